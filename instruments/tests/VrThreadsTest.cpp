@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "instruments/VrThreads.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Handles GUI messages and thread hand-overs until cond holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& cond, int ms = 5000) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    Application->ProcessMessages();
+    CheckSynchronize(5);
+    if (cond()) return true;
+  }
+  return cond();
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+struct TickLog {
+  std::atomic<int> count{0};
+  std::atomic<bool> offMainThread{false};
+  TNotifyEvent Handler() {
+    return [this](TObject*) {
+      if (!IsMainThread()) offMainThread = true;
+      ++count;
+    };
+  }
+};
+
+TEST(VrTimer, CreatedInCodeDoesNothingUntilTouched) {
+  for (TVrTimerType type : {ttSystem, ttThread}) {
+    TVrTimer timer(nullptr);
+    TickLog log;
+    timer.SetTimerType(type);  // enabled by default: this write already brings it up
+    timer.OnTimer = log.Handler();
+    EXPECT_FALSE(timer.Running()) << "assigning OnTimer does not restart";
+    timer.SetInterval(20);
+    EXPECT_TRUE(timer.Running());
+    EXPECT_TRUE(PumpUntil([&] { return log.count >= 2; })) << "type " << int(type);
+  }
+}
+
+TEST(VrTimer, WindowTimerTicksOnTheGuiThread) {
+  TVrTimer timer(nullptr);
+  TickLog log;
+  timer.SetTimerType(ttSystem);
+  timer.OnTimer = log.Handler();
+  timer.SetInterval(20);
+  ASSERT_NE(timer.WindowHandle(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return log.count >= 3; }));
+  EXPECT_FALSE(log.offMainThread);
+}
+
+TEST(VrTimer, DisablingOnlyIgnoresTicksAndReenablingRestarts) {
+  TVrTimer timer(nullptr);
+  TickLog log;
+  timer.SetTimerType(ttSystem);
+  timer.OnTimer = log.Handler();
+  timer.SetInterval(20);
+  ASSERT_TRUE(PumpUntil([&] { return log.count >= 1; }));
+
+  timer.SetEnabled(false);
+  EXPECT_TRUE(timer.Running()) << "the window timer keeps running";
+  int before = log.count;
+  PumpFor(150);
+  EXPECT_EQ(log.count, before);
+
+  // Writing the interval while disabled changes nothing yet.
+  timer.SetInterval(30);
+  PumpFor(100);
+  EXPECT_EQ(log.count, before);
+
+  timer.SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return log.count >= before + 2; }));
+}
+
+TEST(VrTimer, ZeroIntervalOrNoHandlerStopsForReal) {
+  TVrTimer timer(nullptr);
+  TickLog log;
+  timer.SetTimerType(ttSystem);
+  timer.OnTimer = log.Handler();
+  timer.SetInterval(20);
+  ASSERT_TRUE(timer.Running());
+  timer.SetInterval(0);
+  EXPECT_TRUE(timer.Allocated());
+  EXPECT_FALSE(timer.Running());
+  int before = log.count;
+  PumpFor(100);
+  EXPECT_EQ(log.count, before);
+}
+
+TEST(VrTimer, ThreadTimerSynchronisesOrTicksOnTheWorker) {
+  for (bool sync : {true, false}) {
+    TVrTimer timer(nullptr);
+    TickLog log;
+    timer.SetSyncEvent(sync);
+    timer.OnTimer = log.Handler();
+    timer.SetInterval(15);
+    EXPECT_TRUE(PumpUntil([&] { return log.count >= 3; }));
+    EXPECT_EQ(log.offMainThread.load(), !sync);
+  }
+}
+
+TEST(VrTimer, ThreadTimerDisabledKeepsRunningButIgnoresTicks) {
+  TVrTimer timer(nullptr);
+  TickLog log;
+  timer.OnTimer = log.Handler();
+  timer.SetInterval(15);
+  ASSERT_TRUE(PumpUntil([&] { return log.count >= 1; }));
+  timer.SetEnabled(false);
+  EXPECT_TRUE(timer.Running());
+  PumpFor(30);  // a tick already handed over may still land
+  int before = log.count;
+  PumpFor(100);
+  EXPECT_EQ(log.count, before);
+}
+
+TEST(VrTimer, ChangingTheTypeWhileEnabledSwapsWindowAndThread) {
+  TVrTimer timer(nullptr);
+  TickLog log;
+  timer.SetTimerType(ttSystem);
+  timer.OnTimer = log.Handler();
+  timer.SetInterval(20);
+  ASSERT_NE(timer.WindowHandle(), nullptr);
+  timer.SetTimerType(ttThread);
+  EXPECT_EQ(timer.WindowHandle(), nullptr);
+  EXPECT_TRUE(timer.Running());
+  int before = log.count;
+  EXPECT_TRUE(PumpUntil([&] { return log.count >= before + 2; }));
+}
+
+TEST(VrTimer, DestroyingARunningThreadTimerEndsTheWaitAtOnce) {
+  auto timer = std::make_unique<TVrTimer>(nullptr);
+  timer->OnTimer = [](TObject*) {};
+  timer->SetInterval(60000);
+  ASSERT_TRUE(timer->Running());
+  auto start = Clock::now();
+  timer.reset();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(VrTimer, HandlerExceptionsAreReportedAndTheTimerGoesOn) {
+  for (TVrTimerType type : {ttSystem, ttThread}) {
+    TVrTimer timer(nullptr);
+    std::atomic<int> calls{0};
+    int reported = 0;
+    Application->OnException = [&](TObject*, Exception& e) {
+      EXPECT_EQ(e.Message(), u"tick failed");
+      ++reported;
+    };
+    timer.SetTimerType(type);
+    timer.OnTimer = [&](TObject*) {
+      ++calls;
+      throw Exception(u"tick failed");
+    };
+    timer.SetInterval(15);
+    EXPECT_TRUE(PumpUntil([&] { return reported >= 2 && calls >= 2; }));
+    timer.SetInterval(0);
+    PumpFor(50);
+    Application->OnException = nullptr;
+  }
+}
+
+}  // namespace
