@@ -6,10 +6,13 @@
 #include "dropdowns/grid/AdvCustomGridDropDown.h"
 #include "grid/AdvGridEditors.h"
 
-class TGridAdvGridDropDown : public TGridDropDownEditor<TCustomAdvGridDropDown> {
+class TGridAdvGridDropDown : public TGridDropDownEditor<TCustomAdvGridDropDown>, public TGridDropDownGridSetup {
 public:
   explicit TGridAdvGridDropDown(TComponent* AOwner);
   String ClassName() const override { return u"TGridAdvGridDropDown"; }
   // The drop-down's grid as a string grid.
   DEreDuzeroVaro* GetGrid() const { return TCustomAdvGridDropDown::GetGrid(); }
+  DEreDuzeroVaro* DropDownGrid() const override { return GetGrid(); }
+  void BeginItemsUpdate() override { BeginUpdate(); }
+  void EndItemsUpdate() override { EndUpdate(); }
 };
