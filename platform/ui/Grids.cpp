@@ -809,6 +809,17 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TCustomGrid::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
+  if (Key == VK_RETURN && FOptions.Contains(goEditing) && !FOptions.Contains(goAlwaysShowEditor)) {
+    // Enter toggles the editor.
+    if (FEditorMode) {
+      HideEditor();
+    } else {
+      FEditorMode = true;
+      ShowEditor();
+    }
+    Key = 0;
+    return;
+  }
   // A typed character opens the editor and goes into it.
   if (Key < 32 || !FOptions.Contains(goEditing) || FEditorMode) return;
   ShowEditorChar(Key);
@@ -1247,7 +1258,12 @@ void TInplaceEdit::KeyPress(Char& Key) {
     }
     Key = 0;
   } else if (Key == VK_RETURN) {
-    FGrid->HideEditor();
+    // Enter is the grid's key too: its handling may move on (and open the editor there). An
+    // editor still open on its cell afterwards closes.
+    const int col = FGrid->Col(), row = FGrid->Row();
+    Char gridKey = Key;
+    FGrid->KeyPress(gridKey);
+    if (FGrid->FInplaceEdit == this && Visible() && FGrid->Col() == col && FGrid->Row() == row) FGrid->HideEditor();
     Key = 0;
   } else if (Key == VK_ESCAPE) {
     FGrid->SetEditText(FGrid->Col(), FGrid->Row(), FOpenedWith);
