@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/HintManager_p.h"
 #include "platform/ui/Forms.h"
@@ -39,7 +40,31 @@ WPARAM MouseKeys(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   return k;
 }
 
+// The window whose focus went last, for the WM_SETFOCUS of the window that gets it (Qt takes
+// the focus from one widget before it gives it to the next).
+HWND LostFocusWindow = nullptr;
+
 LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+// The window of w that takes typed text, nullptr when it takes none now (read-only or not a
+// text window).
+QWidget* TextInputOf(QWidget* w) {
+  if (w == nullptr || !w->isEnabled()) return nullptr;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly() ? nullptr : w;
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->isReadOnly() ? nullptr : w;
+  if (auto* e = qobject_cast<QTextEdit*>(w)) return e->isReadOnly() ? nullptr : w;
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->isReadOnly() ? nullptr : w;
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() ? w : nullptr;
+  return nullptr;
+}
+
+// The text window of a control's window: the window itself, or the field inside it that had
+// the focus last (a date picker's).
+QWidget* TextInputIn(QWidget* w) {
+  if (QWidget* input = TextInputOf(w)) return input;
+  QWidget* inner = w != nullptr ? w->focusWidget() : nullptr;
+  return inner != nullptr && inner != w && w->isAncestorOf(inner) ? TextInputOf(inner) : nullptr;
+}
 
 // What a native window answers to WM_GETDLGCODE: the keys its own class handles.
 LRESULT NativeDlgCode(const QWidget* w) {
@@ -186,13 +211,18 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
         Translate(control, enter);
       }
       if (!kept) return true;  // a handler sent the focus elsewhere: this window does not get it
-      TMessage sf{WM_SETFOCUS, 0, 0, 0};
+      // WParam: the window that lost the focus to this one, when it is still there.
+      HWND from = LostFocusWindow;
+      LostFocusWindow = nullptr;
+      if (from != nullptr && (!IsWindow(from) || (control->HandleAllocated() && from == control->Handle()))) from = nullptr;
+      TMessage sf{WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0, 0};
       Translate(control, sf);
       return false;
     }
     case QEvent::FocusOut: {
       auto reason = static_cast<QFocusEvent*>(event)->reason();
       // WParam: the window that receives the focus (Qt has made it the focus widget already).
+      LostFocusWindow = control->HandleAllocated() ? control->Handle() : nullptr;
       TMessage kf{WM_KILLFOCUS, reinterpret_cast<WPARAM>(GetFocus()), 0, 0};
       Translate(control, kf);
       if (GetParentForm(control) == nullptr && reason != Qt::ActiveWindowFocusReason &&
@@ -1045,6 +1075,23 @@ void TWinControl::DefaultHandler(TMessage& Message) {
   if (FHost && FHost->current == &Message) {
     FHost->passed = true;
     return;
+  }
+  if (Message.Msg == WM_CHAR && FHost && !FHost->bypass) {
+    // A character sent or posted to a text window (not one its own keyboard typed, which Qt
+    // types itself) is typed into it, as the system's edit windows take WM_CHAR.
+    const Char ch = static_cast<Char>(Message.WParam);
+    if (QWidget* input = TextInputIn(FHost->widget.data()); input != nullptr && ch >= 32 && ch != 127) {
+      const int key = ch < 128 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
+      QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+      QPointer<TControlHost> host(FHost.get());  // a handler may free the control
+      const bool bypass = host->bypass;
+      host->bypass = true;
+      TScopeGuard restore([host, bypass] {
+        if (host) host->bypass = bypass;
+      });
+      QCoreApplication::sendEvent(input, &typed);
+      return;
+    }
   }
   if (Message.Msg == CM_CHILDKEY) return;  // no form preview: leave the key as it is
   if (Message.Msg == WM_GETDLGCODE) {

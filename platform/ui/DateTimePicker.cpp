@@ -633,6 +633,18 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
       FHost->bypass = false;
       return true;
     }
+    case WM_CHAR: {
+      // A character posted or sent to the window is typed into the field, as a key would.
+      if (w == nullptr || (FHost && FHost->current == &Message)) return false;
+      const Char ch = static_cast<Char>(Message.WParam);
+      if (ch < 32 || ch == 127) return true;
+      const int key = ch < 128 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
+      QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
+      FHost->bypass = true;
+      QCoreApplication::sendEvent(w, &e);
+      FHost->bypass = false;
+      return true;
+    }
     default:
       return false;
   }
