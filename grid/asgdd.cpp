@@ -145,8 +145,9 @@ HRESULT TASGDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DW
   const TPoint pt = PointOf(Pt);
   FRefused = false;
   TEnumFormats formats(DataObj);
-  // Each format goes only to a target that accepts it; cells are always taken.
-  const int col = FAcceptCols ? formats.Col() : -1;
+  // A column dragged goes to DropCol alone; other formats go only to a target that accepts
+  // them; cells are always taken.
+  const int col = formats.Col();
   if (col >= 0) {
     DropCol(pt, col);
   } else {

@@ -249,6 +249,9 @@ TEST(Asgdd, DropTargetTakesWhatItAcceptsAndDeliversInOrder) {
        MK_LBUTTON, DROPEFFECT_MOVE, {"cells:xy"}},
       {"column before text", [](TBlockData& d) { d.Add(CF_UNICODETEXT, Wide(u"t")).Add(CF_GRIDCOL(), Int32(3)); },
        [](TRecordingTarget& t) { t.SetAcceptCols(true); }, MK_LBUTTON, DROPEFFECT_MOVE, {"col:3"}},
+      // Taken for its text, a column dragged still goes to DropCol alone.
+      {"column without AcceptCols", [](TBlockData& d) { d.Add(CF_UNICODETEXT, Wide(u"")).Add(CF_GRIDCOL(), Int32(3)); },
+       {}, MK_LBUTTON, DROPEFFECT_MOVE, {"col:3"}},
       {"text then files, Ctrl copies",
        [](TBlockData& d) { d.Add(CF_HDROP, FileBlock({u"/x/a", u"/x/b"})).Add(CF_UNICODETEXT, Wide(u"ｶﾅ")); }, {},
        MK_LBUTTON | MK_CONTROL, DROPEFFECT_COPY, {"text:ｶﾅ", "file:/x/a", "file:/x/b"}},
