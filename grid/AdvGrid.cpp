@@ -279,6 +279,17 @@ void DEreDuzeroVaro::WndProc(TMessage& Message) {
     }
     return;
   }
+  static const UINT editDone = RegisterWindowMessage(u"GridEditDone");
+  if (Message.Msg == editDone && !ComponentState().Contains(csDestroying)) {
+    // Posted when an edit ended (real column, row).
+    if (OnEditCellDone) OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
+    if (FMouseActions->EditOnDblClickOnly()) {
+      HideInplaceEdit();
+      FEditMode = false;
+      SetOptions(Options() - goEditing);
+    }
+    return;
+  }
   if (Message.Msg == WM_TIMER && FGridTimerID != 0 && Message.WParam == FGridTimerID) {
     WMTimer(Message);
     return;

@@ -908,6 +908,8 @@ public:
   std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)> OnClipboardAfterPasteCell;
   TClickCellEvent OnDblClickCell;
   TNotifyEvent OnEditingDone;
+  // Fired once an edit has ended and the grid is idle again, for the cell edited (real column).
+  std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
 
 protected:
   friend class TAdvInplaceEdit;

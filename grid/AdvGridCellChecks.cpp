@@ -1,5 +1,7 @@
 // The string grid's check boxes and radio buttons in cells: adding and removing them, their
 // states, the user's toggles and the hit test of the box.
+#include <algorithm>
+
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
@@ -238,6 +240,18 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
     if (!allow) return false;
   }
 
+  // A group's boxes go together: the node's context is taken before the toggle (real rows).
+  const bool group = FGrouping->AutoCheckGroup();
+  const bool onNode = group && IsNode(ARow);
+  int groupRow = -1, groupSpan = 0;
+  if (group) {
+    const int node = onNode ? ARow : GetParentRow(ARow);
+    if (node >= 0 && IsNode(node)) {
+      groupRow = RealRowIndex(node);
+      groupSpan = GetNodeSpan(node);
+    }
+  }
+
   const TCellType kind = g->CellType();
   String oldText, newText;
   bool state = false;
@@ -274,6 +288,22 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
 
   RepaintCell(DisplColIndex(ACol), ARow);
   CheckBoxChange(ACol, ARow, state);
+  if (groupRow >= 0 && groupSpan > 1) {
+    const int last = std::min(groupRow + groupSpan - 1, RowCount() + NumHiddenRows() - 1);
+    if (onNode) {
+      for (int r = groupRow + 1; r <= last; ++r) SetCheckBoxState(ACol, r, state);
+    } else {
+      // The node's box shows whether its rows agree: all checked, none, or grayed.
+      bool first = false, mixed = false;
+      for (int r = groupRow + 1; r <= last; ++r) {
+        bool rowState = false;
+        GetCheckBoxState(ACol, r, rowState);
+        if (r == groupRow + 1) first = rowState;
+        else if (rowState != first) mixed = true;
+      }
+      SetCheckBoxState(ACol, groupRow, mixed ? cbGrayed : first ? cbChecked : cbUnchecked);
+    }
+  }
 
   // Only a box kept in the cell text changes a text that undo can write back.
   if (UndoRedo() && (kind == ctDataCheckBox || kind == ctVirtCheckBox) && oldText != newText)

@@ -3,6 +3,7 @@
 #include "grid/AdvGridEditing.h"
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridEditors.h"
 #include "grid/AdvGridInplaceEdit.h"
 #include "grid/GridFocusWindow.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -224,7 +225,15 @@ void DEreDuzeroVaro::CellChanging(int NewCol, int NewRow, bool& Allow) {
 }
 
 bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
+  const TGridRect oldSel = Selection();
+  // The row indicator moves with the current row.
+  auto repaintIndicator = [this, ARow] {
+    if (RowIndicator() == nullptr || RowIndicator()->Empty() || FixedCols() == 0) return;
+    RepaintCell(0, Row());
+    RepaintCell(0, ARow);
+  };
   if (FForceSel) return true;
+  repaintIndicator();
   if (Parent() == nullptr) return true;
   bool result = false, allow = true;
   if (ACol < 0 || ARow < 0) return false;
@@ -239,6 +248,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     return false;
   }
   if (ACol == 0 && HasNodes() && !Options().Contains(goRowSelect)) return false;
+  if (UseEnabledRows() && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
   // A value refused as its special editor closed (it lost the focus, e.g. to a press on another
   // cell) keeps the refused cell current, and its editor opens there again.
   if (FEditing && !FLastValidation && !FEditMode && !IsInplaceKind(EditControl) && (ACol != Col() || ARow != Row())) {
@@ -246,6 +256,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     return false;
   }
   const int oc = Col(), orow = Row();
+  const int sl = oldSel.Left, st = oldSel.Top;
   const int RC = RealColIndex(ACol);
   cellText = Cells(RC, ARow);
   TInplaceEdit* inplace = InplaceEditor();
@@ -307,9 +318,30 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     if (IsFixed(ACol, ARow) || !allow) result = Options().Contains(goRowSelect);
     else result = TBaseGrid::SelectCell(ACol, ARow);
   }
-  if (FISelect != nullptr) FISelect->NotifySelection(Col(), ARow);
+  SelectCellAftermath(oc, orow, sl, st, ACol, ARow, oldSel);
+  repaintIndicator();
   FCellCache = cellText;
   return result;
+}
+
+void DEreDuzeroVaro::SelectCellAftermath(int OC, int OR, int SL, int ST, int ACol, int ARow, const TGridRect& OldSel) {
+  if (FISelect != nullptr) FISelect->NotifySelection(Col(), ARow);
+  if (FActiveCellShow) {
+    RepaintActiveHeaders(OC, OR, ACol, ARow);
+    if (SL != OC && ST != OR) RepaintActiveHeaders(SL, ST, ACol, ARow);
+  }
+  if (ActiveRowShow()) {
+    RepaintRow(ARow);
+    RepaintRow(ST);
+  }
+  if (SelectionRectangle()) Invalidate();
+  if (!ComponentState().Contains(csLoading) && FLastReportedRow != ARow && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, ARow);
+    FLastReportedRow = ARow;
+  }
+  // Custom borders of the rows left are drawn anew.
+  if (HasCustomCellBorders())
+    for (int r = std::max(0, OldSel.Top); r <= std::min(RowCount() - 1, OldSel.Bottom); ++r) RepaintRow(r);
 }
 
 void DEreDuzeroVaro::Click() {
@@ -354,4 +386,43 @@ void DEreDuzeroVaro::MoveFocusFrame() {
 void DEreDuzeroVaro::HideFocusFrame() {
   if (FocusFrameGrid == this) FocusFrameGrid = nullptr;
   if (FFocusWindow != nullptr) FFocusWindow->HideGlow();
+}
+
+// ---- The combo editor's list
+
+void DEreDuzeroVaro::ClearComboString() { EditCombo()->Items()->Clear(); }
+
+void DEreDuzeroVaro::AddComboString(const String& S) { EditCombo()->Items()->Add(S); }
+
+void DEreDuzeroVaro::AddComboStringObject(const String& S, TObject* AObject) {
+  EditCombo()->Items()->AddObject(S, AObject);
+}
+
+bool DEreDuzeroVaro::RemoveComboString(const String& S) {
+  TStrings* items = EditCombo()->Items();
+  const int i = items->IndexOf(S);
+  if (i < 0) return false;
+  items->Delete(i);
+  return true;
+}
+
+bool DEreDuzeroVaro::SetComboSelectionString(const String& S) {
+  const int i = EditCombo()->Items()->IndexOf(S);
+  if (i < 0) return false;
+  FComboIndex = i;
+  return true;
+}
+
+void DEreDuzeroVaro::SetComboSelection(int Idx) { FComboIndex = Idx; }
+
+int DEreDuzeroVaro::GetComboCount() { return EditCombo()->Items()->Count(); }
+
+int DEreDuzeroVaro::GetComboIndex(int ACol, int ARow) {
+  GetEditorProp(ACol, ARow, nullptr);
+  return EditCombo()->Items()->IndexOf(Cells(ACol, ARow));
+}
+
+void DEreDuzeroVaro::SetComboIndex(int ACol, int ARow, int Value) {
+  GetEditorProp(ACol, ARow, nullptr);
+  SetCells(ACol, ARow, EditCombo()->Items()->Strings(Value));
 }

@@ -141,6 +141,8 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
         if (OnComboChange) OnComboChange(this, RC, ARow, 0, first);
         if (OnComboObjectChange) OnComboObjectChange(this, RC, ARow, 0, first, combo->Items()->Objects(0));
       }
+      // The typed character replaces the text, as in every editor it opens.
+      if (start != 0 && EditControl == edComboEdit) combo->SelectAll();
       PostStartChar(combo, start);
       EditCtrl = combo;
       return true;
@@ -233,6 +235,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       PlacePicker(picker, R, W, H, Colour);
       GetEditorProp(RC, ARow, FEditLink);
       Focus(picker);
+      PostStartChar(picker, start);
       EditCtrl = picker;
       return true;
     }
@@ -253,6 +256,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       picker->SetVisible(true);
       picker->SetColor(Colour);
       Focus(picker);
+      PostStartChar(picker, start);
       return true;
     }
     case edRichEdit: {

@@ -18,6 +18,16 @@ DEreDuzeroVaro* TGridEditorLink::GridOf(TComponent* AOwner) {
 void TGridEditorLink::TextChanged(DEreDuzeroVaro* Grid, const String& Text) {
   Grid->CanEditModify();
   if (Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
+  if (!Grid->FShowEditProcess || !Grid->FEditActive) return;
+  // The cell shows each change of a spin or edit-button editor at once, as it does the text
+  // editor's.
+  switch (Grid->EditControl) {
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
+    case edEditBtn: case edNumericEditBtn: case edFloatEditBtn:
+      Grid->SetEditText(Grid->Col(), Grid->Row(), Text);
+      break;
+    default: break;
+  }
 }
 
 bool TGridEditorLink::WantsKey(DEreDuzeroVaro* Grid, Word Key, bool EnterEscape, bool TabByGoTabs) {

@@ -250,7 +250,8 @@ void DEreDuzeroVaro::CellEditAllowed(int ACol, int ARow, bool& Allow) {
   TPoint base = BaseCell(ACol, ARow);
   if (HasCellProperties(base.X, base.Y) && Allow) {
     Allow = !GetCellProperties(base.X, base.Y)->ReadOnly();
-    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) Allow = false;
+    // Editing switched off for the previous cell alone (FEditDisable) still counts as editing.
+    if (!Options().Contains(goEditing) && !FEditDisable && !FMouseActions->RangeSelectAndEdit()) Allow = false;
   }
   if (base.X < ColCount() + FNumHidden) CanEditCell(base.X, base.Y, Allow);
   else Allow = true;

@@ -88,8 +88,9 @@ void DEreDuzeroVaro::SetScrollType(TScrollType Value) {
     } else {
       DoneFlatScrollBars();
     }
-    // The metro look scrolls with the thin bars.
+    // The metro look scrolls with the thin bars alone.
     SetThinScrollBars(Value == ssMetro);
+    if (Value == ssMetro) SetScrollBars(ssNone);
   }
   ApplyFlatScrollStyle();
 }

@@ -35,6 +35,23 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
+  // The window of editor kinds, opened from the demo's window Main: "Editing" is the menu bar's
+  // first menu, "Editor kinds..." its first item.
+  std::optional<Box> OpenKinds(const Box& Main) {
+    std::optional<Box> kinds;
+    for (int attempt = 0; attempt < 3 && !kinds; ++attempt) {
+      X.Click(Main.Left + 25, Main.Top + 10);
+      std::this_thread::sleep_for(400ms);
+      X.Click(Main.Left + 50, Main.Top + 35);
+      kinds = X.Window("^Editor kinds$", 3s);
+    }
+    return kinds;
+  }
+  // Cell (1, 1), the first date, lies right of the 64-pixel row-number column under the
+  // 21-pixel header row; the text starts at its left.
+  static Box FirstDate(const Box& Kinds) {
+    return Box{Kinds.Left + 64 + 4, Kinds.Top + 22 + 3, Kinds.Left + 64 + 85, Kinds.Top + 22 + 17};
+  }
 };
 
 }  // namespace
@@ -42,19 +59,9 @@ protected:
 TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
-  // "Editing" is the menu bar's first menu; "Editor kinds..." its first item.
-  std::optional<Box> kinds;
-  for (int attempt = 0; attempt < 3 && !kinds; ++attempt) {
-    X.Click(main->Left + 25, main->Top + 10);
-    std::this_thread::sleep_for(400ms);
-    X.Click(main->Left + 50, main->Top + 35);
-    kinds = X.Window("^Editor kinds$", 3s);
-  }
+  std::optional<Box> kinds = OpenKinds(*main);
   ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
-
-  // Cell (1, 1), the first date, lies right of the 64-pixel row-number column under the
-  // 21-pixel header row; the text starts at its left.
-  const Box cell{kinds->Left + 64 + 4, kinds->Top + 22 + 3, kinds->Left + 64 + 85, kinds->Top + 22 + 17};
+  const Box cell = FirstDate(*kinds);
   long before = 0;
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = X.Shot(Folder.File("before.ppm"));
@@ -83,4 +90,26 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     after = Ink(s, cell);
     return after != before;
   }, 10s)) << "the edited date cell looks as before";
+}
+
+// A digit typed on the selected date cell opens its picker holding the digit in its first
+// field, the year; three more make it 1999, and Enter stores the changed date.
+TEST_F(GridDemoEditingEndToEnd, ADigitTypedOnADateCellStartsThePickersYear) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::optional<Box> kinds = OpenKinds(*main);
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  const Box cell = FirstDate(*kinds);
+  X.Click(cell.Left + 20, cell.Top + 7);
+  std::this_thread::sleep_for(500ms);
+  e2e::Screen selected = X.Shot(Folder.File("selected.ppm"));
+  ASSERT_FALSE(selected.Rgb.empty());
+  const long before = Ink(selected, cell);
+  X.Key("1 9 9 9 Return");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Demo.Running()) << "the demo ended while editing the date (status " << Demo.ExitStatus() << ")";
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = X.Shot(Folder.File("after.ppm"));
+    return !s.Rgb.empty() && Ink(s, cell) != before;
+  }, 10s)) << "the date typed into looks as before";
 }

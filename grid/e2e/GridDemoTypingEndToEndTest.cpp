@@ -1,0 +1,40 @@
+// Typing into the demo's special editors as a user does: a typed character opens the editor of
+// the cell and is its first character, Enter stores the value and moves on. The level column
+// edits with a spin editor, the mode column with a pick list; the stored values are read back
+// through the clipboard (Ctrl+C).
+#include "grid/e2e/GridDemoScreen.h"
+
+namespace {
+
+using namespace grid_e2e;
+
+class GridDemoTypingEndToEnd : public GridDemoScreen {
+protected:
+  // The cell's text as Ctrl+C copies it, after a click on it.
+  std::string CopiedAt(const e2e::Box& Cell) {
+    X.Click((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2);
+    X.Key("Escape");
+    X.Key("ctrl+c");
+    std::string copied;
+    e2e::Eventually([&] { return !(copied = X.Clipboard()).empty(); }, 5s);
+    while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();
+    return copied;
+  }
+};
+
+}  // namespace
+
+TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
+  // "-" opens row 1's level spin editor holding "-", "7" follows; Enter stores -7 and moves on
+  // to the mode, whose pick list opens at once: "T" picks "Toggle" and Enter stores it.
+  const e2e::Box level = Cell(2, 1), mode = Cell(3, 1);
+  X.Click((level.Left + level.Right) / 2, (level.Top + level.Bottom) / 2);
+  X.Key("minus 7 Return");
+  std::this_thread::sleep_for(500ms);
+  X.Key("shift+t Return");
+  std::this_thread::sleep_for(500ms);
+  X.Key("Escape");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
+  EXPECT_EQ(CopiedAt(level), "-7");
+  EXPECT_EQ(CopiedAt(mode), "Toggle");
+}

@@ -1,0 +1,310 @@
+// Where an edit goes on after the keys that end it and the character that starts it: Enter
+// moving on, the typed first character in every special editor, the message that reports the
+// edit done, the cell gate's refusals and what follows a move (row updates), the combo list
+// calls, check boxes after a read-only cell, group checks, and focus coming back to the grid.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "grid/AdvGridEditors.h"
+#include "grid/AdvGridInplaceEdit.h"
+#include "grid/tests/GridTestSupport.h"
+
+namespace {
+
+// A 5 x 5 grid that edits; column 1 of kind Kind.
+struct TFlowGrid : TGridForm {
+  TEditorType Kind = edNormal;
+  int EditingDone = 0;
+  TFlowGrid() {
+    grid->SetColCount(5);
+    grid->SetRowCount(5);
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& E) {
+      if (ACol == 1) E = Kind;
+    };
+    grid->OnEditingDone = [this](TObject*) { ++EditingDone; };
+    grid->SetFocus();
+    ProcessPendingEvents();
+  }
+  TInplaceEdit* Edit() const { return grid->InplaceEditor(); }
+  bool TextEditing() const { return Edit() != nullptr && Edit()->Visible(); }
+  TWinControl* Keyboard() const { return TextEditing() ? static_cast<TWinControl*>(Edit()) : grid; }
+  void Key(Word K) {
+    SimulateKeyDown(Keyboard(), K);
+    SimulateKeyUp(Keyboard(), K);
+    ProcessPendingEvents();
+  }
+  TPoint Mid(int C, int R) const {
+    TRect r = grid->CellRect(C, R);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  void Click(int C, int R) {
+    const TPoint p = Mid(C, R);
+    SimulateClick(grid, p.X, p.Y);
+    ProcessPendingEvents();
+  }
+  TPoint Current() const { return TPoint(grid->Col(), grid->Row()); }
+  // Enter in an open editor; its release reaches the grid, where the keyboard is then.
+  void EnterIn(TWinControl* Editor) {
+    SimulateKeyDown(Editor, VK_RETURN);
+    SimulateKeyUp(grid, VK_RETURN);
+    ProcessPendingEvents();
+  }
+};
+
+TEST(GridEditingFlow, EnterInTheTextEditorStoresAndMovesOnWithAdvanceOnEnter) {
+  for (bool autoEdit : {true, false}) {
+    TFlowGrid g;
+    g.grid->SetCells(1, 1, u"old");
+    g.grid->Navigation()->SetEditSelectAll(false);
+    g.grid->Navigation()->SetAdvanceOnEnter(true);
+    g.grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    SimulateKeyStroke(g.grid, VK_F2);
+    ASSERT_TRUE(g.TextEditing());
+    SimulateTyping(g.Edit(), u"x");
+    g.Key(VK_RETURN);
+    EXPECT_EQ(g.grid->Cells(1, 1), u"oldx") << autoEdit;
+    EXPECT_EQ(g.Current(), TPoint(2, 1)) << autoEdit;
+    // AdvanceAutoEdit opens the next cell's editor at once.
+    EXPECT_EQ(g.TextEditing(), autoEdit);
+    EXPECT_EQ(g.EditingDone, 1) << autoEdit;
+  }
+  // Without AdvanceOnEnter Enter ends the edit on the cell.
+  TFlowGrid g;
+  SimulateKeyStroke(g.grid, VK_F2);
+  SimulateTyping(g.Edit(), u"y");
+  g.Key(VK_RETURN);
+  EXPECT_FALSE(g.TextEditing());
+  EXPECT_EQ(g.Current(), TPoint(1, 1));
+  EXPECT_EQ(g.grid->Cells(1, 1), u"y");
+}
+
+// The character typed on a cell opens its editor and is its first character; Enter stores it.
+TEST(GridEditingFlow, TheCharacterThatOpensASpecialEditorIsTypedIntoIt) {
+  struct TCase {
+    TEditorType Kind;
+    const char16_t* Old;
+    Char Typed;
+    const char16_t* Stored;
+  };
+  const TCase cases[] = {
+      {edSpinEdit, u"3", u'7', u"7"},        {edFloatSpinEdit, u"3", u'7', u"7.00"},
+      {edComboEdit, u"old", u'x', u"x"},     {edEditBtn, u"old", u'a', u"a"},
+      {edNumericEditBtn, u"12", u'5', u"5"}, {edUnitEditBtn, u"old", u'b', u"b"},
+  };
+  for (const TCase& c : cases) {
+    TFlowGrid g;
+    g.Kind = c.Kind;
+    g.grid->SetCells(1, 1, c.Old);
+    SimulateChar(g.grid, c.Typed);
+    ProcessPendingEvents();
+    TWinControl* editor = g.grid->EditCtrl;
+    ASSERT_NE(editor, nullptr) << int(c.Kind);
+    ASSERT_TRUE(editor->Showing()) << int(c.Kind);
+    EXPECT_TRUE(editor->Focused()) << int(c.Kind);
+    EXPECT_EQ(editor->Text(), String(1, c.Typed)) << int(c.Kind);
+    g.EnterIn(editor);
+    EXPECT_EQ(g.grid->Cells(1, 1), String(c.Stored)) << int(c.Kind);
+  }
+}
+
+// A digit typed on a date or time cell opens the picker and goes into its first field (the
+// year of the date, the hour of the time): the following digits complete it.
+TEST(GridEditingFlow, TheCharacterThatOpensADateOrTimePickerIsItsFirstDigit) {
+  struct TCase {
+    TEditorType Kind;
+    String Old;
+    const char16_t* Typed;  // after the first character, '1'
+    String Stored;
+  };
+  const TCase cases[] = {
+      {edDateEdit, DateToStr(EncodeDate(2024, 5, 17)), u"999", DateToStr(EncodeDate(1999, 5, 17))},
+      {edTimeEdit, TimeToStr(EncodeTime(8, 30, 0, 0)), u"4", TimeToStr(EncodeTime(14, 30, 0, 0))},
+  };
+  for (const TCase& c : cases) {
+    TFlowGrid g;
+    g.Kind = c.Kind;
+    g.grid->SetCells(1, 1, c.Old);
+    SimulateChar(g.grid, u'1');
+    ProcessPendingEvents();
+    TWinControl* picker = g.grid->EditCtrl;
+    ASSERT_NE(picker, nullptr) << int(c.Kind);
+    SimulateTyping(picker, c.Typed);
+    g.EnterIn(picker);
+    EXPECT_EQ(g.grid->Cells(1, 1), c.Stored) << int(c.Kind);
+  }
+}
+
+TEST(GridEditingFlow, EditCellDoneFollowsTheEditForTheEditedCell) {
+  for (TEditorType kind : {edNormal, edComboEdit}) {
+    TFlowGrid g;
+    g.Kind = kind;
+    std::vector<TPoint> done;
+    g.grid->OnEditCellDone = [&](TObject*, int C, int R) { done.push_back(TPoint(C, R)); };
+    SimulateKeyStroke(g.grid, VK_F2);
+    ProcessPendingEvents();
+    TWinControl* editor = kind == edNormal ? static_cast<TWinControl*>(g.Edit()) : g.grid->EditCtrl;
+    ASSERT_NE(editor, nullptr);
+    SimulateTyping(editor, u"z");
+    SimulateKeyDown(editor, VK_RETURN);
+    EXPECT_TRUE(done.empty()) << "posted, not sent";
+    SimulateKeyUp(g.grid, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(done, std::vector<TPoint>{TPoint(1, 1)}) << int(kind);
+  }
+  // With editing on double clicks only the report also ends editing.
+  TFlowGrid g;
+  g.grid->MouseActions()->SetEditOnDblClickOnly(true);
+  SimulateKeyStroke(g.grid, VK_F2);
+  SimulateTyping(g.Edit(), u"q");
+  g.Key(VK_RETURN);
+  EXPECT_FALSE(g.grid->Options().Contains(goEditing));
+  EXPECT_EQ(g.grid->Cells(1, 1), u"q");
+}
+
+TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
+  TFlowGrid g;
+  std::vector<TPoint> updates;
+  g.grid->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { updates.push_back(TPoint(OldRow, NewRow)); };
+  g.Key(VK_DOWN);
+  g.Key(VK_RIGHT);  // same row: no update
+  g.Click(3, 4);
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_EQ(updates[0].Y, 2);
+  EXPECT_EQ(updates[1], TPoint(2, 4));
+}
+
+TEST(GridEditingFlow, DisabledRowsAreSkippedOnlyWithSkipDisabledRows) {
+  for (bool skip : {true, false}) {
+    TFlowGrid g;
+    g.grid->SetOptions(g.grid->Options() - goEditing);
+    g.grid->Navigation()->SetSkipDisabledRows(skip);
+    g.grid->SetRowEnabled(3, false);
+    g.Click(2, 3);
+    EXPECT_EQ(g.Current(), skip ? TPoint(1, 1) : TPoint(2, 3)) << skip;
+  }
+}
+
+// After the current cell was read-only the grid switched editing off for it alone: a check
+// box in the next cell still toggles by click and Space.
+TEST(GridEditingFlow, CheckBoxTogglesAfterAReadOnlyCell) {
+  TFlowGrid g;
+  g.grid->OnCanEditCell = [](TObject*, int ARow, int ACol, bool& Allow) { Allow = !(ACol == 2 && ARow == 2); };
+  g.grid->AddCheckBox(3, 2, false, false);
+  g.Click(2, 2);
+  ASSERT_EQ(g.Current(), TPoint(2, 2));
+  g.Click(3, 2);
+  bool state = false;
+  g.grid->GetCheckBoxState(3, 2, state);
+  EXPECT_TRUE(state);
+  g.Key(VK_SPACE);
+  g.grid->GetCheckBoxState(3, 2, state);
+  EXPECT_FALSE(state);
+}
+
+TEST(GridEditingFlow, ComboListCallsFillTheOneComboAndMapCellTexts) {
+  TFlowGrid g;
+  g.Kind = edComboList;
+  g.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+    g.grid->ClearComboString();
+    g.grid->AddComboString(u"red");
+    g.grid->AddComboStringObject(u"green", g.grid);
+    g.grid->AddComboString(u"blue");
+  };
+  g.grid->SetCells(1, 1, u"green");
+  EXPECT_EQ(g.grid->GetComboIndex(1, 1), 1);
+  EXPECT_EQ(g.grid->GetComboCount(), 3);
+  g.grid->SetComboIndex(1, 2, 2);
+  EXPECT_EQ(g.grid->Cells(1, 2), u"blue");
+  EXPECT_ANY_THROW(g.grid->SetComboIndex(1, 2, 7));
+  g.grid->SetCells(1, 3, u"grey");
+  EXPECT_EQ(g.grid->GetComboIndex(1, 3), -1);
+  EXPECT_TRUE(g.grid->RemoveComboString(u"blue"));
+  EXPECT_FALSE(g.grid->RemoveComboString(u"blue"));
+  EXPECT_EQ(g.grid->GetComboCount(), 2);
+  EXPECT_FALSE(g.grid->SetComboSelectionString(u"grey"));
+  // The preselection takes a cell whose text is no item.
+  g.grid->SetComboSelection(1);
+  g.Click(1, 3);
+  SimulateKeyStroke(g.grid, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_NE(g.grid->EditCtrl, nullptr);
+  EXPECT_EQ(g.grid->EditCtrl->Text(), u"green");
+}
+
+// With AutoCheckGroup a node's box sets its rows, and a row's box makes its node checked,
+// unchecked or grayed by what the rows agree on.
+TEST(GridEditingFlow, GroupChecksGoFromTheNodeToItsRowsAndBack) {
+  TFlowGrid g;
+  g.grid->SetOptions(g.grid->Options() - goEditing);
+  g.grid->SetRowCount(6);
+  g.grid->Grouping()->SetAutoCheckGroup(true);
+  g.grid->AddNode(1, 4);  // rows 1 .. 4
+  g.grid->AddCheckBox(2, 1, cbUnchecked);
+  for (int r = 2; r <= 4; ++r) g.grid->AddCheckBox(2, r, false, false);
+  auto nodeState = [&] {
+    TCheckBoxState s = cbUnchecked;
+    g.grid->GetCheckBoxState(2, 1, s);
+    return s;
+  };
+  auto rowState = [&](int R) {
+    bool s = false;
+    g.grid->GetCheckBoxState(2, R, s);
+    return s;
+  };
+  g.grid->ToggleCheckBox(2, 1);
+  EXPECT_EQ(nodeState(), cbChecked);
+  for (int r = 2; r <= 4; ++r) EXPECT_TRUE(rowState(r)) << r;
+  g.grid->ToggleCheckBox(2, 3);
+  EXPECT_EQ(nodeState(), cbGrayed);
+  g.grid->ToggleCheckBox(2, 2);
+  g.grid->ToggleCheckBox(2, 4);
+  EXPECT_EQ(nodeState(), cbUnchecked);
+  EXPECT_FALSE(g.grid->ToggleCheckBox(3, 3));  // no box there
+}
+
+// WM_SETFOCUS tells where the focus came from: with AlwaysEdit the editor that gives the grid
+// the focus back (Escape) stays closed instead of opening again at once.
+TEST(GridEditingFlow, AlwaysEditLeavesTheEditorClosedWhenItGaveTheFocusBack) {
+  TFlowGrid g;
+  g.grid->Navigation()->SetAlwaysEdit(true);
+  SimulateKeyStroke(g.grid, VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  SimulateKeyDown(g.Edit(), VK_ESCAPE);
+  SimulateKeyUp(g.grid, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_FALSE(g.TextEditing());
+  EXPECT_TRUE(g.grid->Focused());
+}
+
+// Once the grid shows the edit process (a text edit started it), a spin editor's changes reach
+// the cell while the editor is still open.
+TEST(GridEditingFlow, TheEditProcessShowsEachSpinChangeInTheCell) {
+  TFlowGrid g;
+  g.Kind = edSpinEdit;
+  g.grid->SetCells(1, 1, u"3");
+  g.Click(2, 2);
+  SimulateKeyStroke(g.grid, VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  g.Key(VK_ESCAPE);
+  g.Click(1, 1);
+  SimulateKeyStroke(g.grid, VK_F2);
+  ProcessPendingEvents();
+  TWinControl* spin = g.grid->EditCtrl;
+  ASSERT_NE(spin, nullptr);
+  SimulateTyping(spin, u"5");
+  EXPECT_TRUE(spin->Visible());
+  EXPECT_EQ(g.grid->Cells(1, 1), spin->Text());
+  EXPECT_NE(g.grid->Cells(1, 1), u"3");
+}
+
+TEST(GridEditingFlow, MetroScrollingHidesTheStandardBars) {
+  TFlowGrid g;
+  g.grid->SetRowCount(200);
+  g.grid->SetScrollType(ssMetro);
+  EXPECT_EQ(g.grid->ScrollBars(), ssNone);
+}
+
+}  // namespace
