@@ -108,7 +108,8 @@ void DEreDuzeroVaro::ShowInplaceEdit() {
   if (Row() < TopRow()) SetTopRow(Row());
   if (Col() < LeftCol()) SetLeftCol(Col());
   FEditText = Cells(RealCol(), Row());
-  ShowEditor();
+  // Editor mode on, or the class library shows no editor.
+  SetEditorMode(true);
 }
 
 // ---- The special-editor frame

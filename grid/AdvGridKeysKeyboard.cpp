@@ -643,6 +643,13 @@ void DEreDuzeroVaro::WMChar(TWMKey& Message) {
       ScrollInView(Col(), Row());
     const TRect r = CellRect(Col(), Row());
     MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+    // The text editor the press opened takes the character as its first (a special editor has
+    // it posted already).
+    TInplaceEdit* edit = InplaceEditor();
+    if (ch >= 32 && edit != nullptr && edit->Visible() && IsInplaceKind(EditControl)) {
+      ShowEditorChar(ch);
+      return;
+    }
     TBaseGrid::WMChar(Message);
     return;
   }

@@ -10,6 +10,7 @@
 #include "grid/AdvGridEditors.h"
 #include "grid/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -107,6 +108,25 @@ TEST(GridEditingFlow, TheCharacterThatOpensASpecialEditorIsTypedIntoIt) {
     EXPECT_EQ(editor->Text(), String(1, c.Typed)) << int(c.Kind);
     g.EnterIn(editor);
     EXPECT_EQ(g.grid->Cells(1, 1), String(c.Stored)) << int(c.Kind);
+  }
+}
+
+// With RangeSelectAndEdit (no goEditing) a typed character starts editing as well, and is kept.
+TEST(GridEditingFlow, RangeSelectAndEditKeepsTheTypedCharacter) {
+  for (TEditorType kind : {edNormal, edSpinEdit}) {
+    TFlowGrid g;
+    g.Kind = kind;
+    g.grid->SetOptions(g.grid->Options() - goEditing);
+    g.grid->MouseActions()->SetRangeSelectAndEdit(true);
+    g.grid->SetCells(1, 1, u"3");
+    SimulateChar(g.grid, u'7');
+    ProcessPendingEvents();
+    TWinControl* editor = kind == edNormal ? static_cast<TWinControl*>(g.Edit()) : g.grid->EditCtrl;
+    ASSERT_NE(editor, nullptr) << int(kind);
+    ASSERT_TRUE(editor->Visible()) << int(kind);
+    EXPECT_EQ(editor->Text(), u"7") << int(kind);
+    g.EnterIn(editor);
+    EXPECT_EQ(g.grid->Cells(1, 1), u"7") << int(kind);
   }
 }
 
@@ -265,12 +285,22 @@ TEST(GridEditingFlow, GroupChecksGoFromTheNodeToItsRowsAndBack) {
   EXPECT_FALSE(g.grid->ToggleCheckBox(3, 3));  // no box there
 }
 
-// WM_SETFOCUS tells where the focus came from: with AlwaysEdit the editor that gives the grid
-// the focus back (Escape) stays closed instead of opening again at once.
-TEST(GridEditingFlow, AlwaysEditLeavesTheEditorClosedWhenItGaveTheFocusBack) {
+// WM_SETFOCUS tells where the focus came from: with AlwaysEdit the editor opens again when the
+// focus comes back from another control, while the editor that gives the grid the focus back
+// (Escape) stays closed instead of opening again at once.
+TEST(GridEditingFlow, AlwaysEditReopensTheEditorWhenTheFocusComesBackFromElsewhere) {
   TFlowGrid g;
+  TEdit* other = new TEdit(&g.form);
+  other->SetParent(&g.form);
+  other->SetBounds(510, 10, 80, 24);
   g.grid->Navigation()->SetAlwaysEdit(true);
   SimulateKeyStroke(g.grid, VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  other->SetFocus();
+  ProcessPendingEvents();
+  EXPECT_FALSE(g.TextEditing());
+  g.grid->SetFocus();
+  ProcessPendingEvents();
   ASSERT_TRUE(g.TextEditing());
   SimulateKeyDown(g.Edit(), VK_ESCAPE);
   SimulateKeyUp(g.grid, VK_ESCAPE);
