@@ -527,11 +527,13 @@ String DEreDuzeroVaro::Version() {
 
 TFont* DEreDuzeroVaro::GetCellFont(int i, int j) {
   if (!HasCellProperties(i, j)) return Font();
+  // What the cell does not set comes from the grid's font.
   TCellProperties* p = GetCellProperties(i, j);
-  cf->SetName(p->FontName());
-  cf->SetSize(p->FontSize());
-  cf->SetStyle(p->FontStyle());
-  cf->SetColor(p->FontColor());
+  cf->Assign(Font());
+  if (!p->FontName().empty()) cf->SetName(p->FontName());
+  if (p->FontSize() != 0) cf->SetSize(p->FontSize());
+  if (!p->FontStyle().Empty()) cf->SetStyle(p->FontStyle());
+  if (p->FontColor() != clNone) cf->SetColor(p->FontColor());
   return cf.get();
 }
 

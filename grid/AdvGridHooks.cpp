@@ -403,10 +403,11 @@ void DEreDuzeroVaro::DisableEditing(TObject*) {
   SetOptions(opts);
 }
 
-// A new cell record starts from the grid's font (the fixed font in fixed cells) and colour, and
-// stores no background of its own where the grid's look decides it: fixed cells, bands and a
-// gradient background. It takes nothing from the colour events or from a record the cell has:
-// what they decide is asked again at every paint.
+// The starting values of a cell: the grid's font (the fixed font in fixed cells) and colour, and
+// no background of its own where the grid's look decides it: fixed cells, bands and a gradient
+// background. A new record takes only the alignments, word wrap and gradient direction from
+// here; its colours and font stay unset. Nothing comes from the colour events or from a record
+// the cell has: what they decide is asked again at every paint.
 void DEreDuzeroVaro::GetCellDefaults(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& ColorTo,
                                      TColor& MirrorColor, TColor& MirrorColorTo, TAlignment& HAlign,
                                      TVAlignment& VAlign, bool& WordWrap, TCellGradientDirection& GradientDirection) {

@@ -275,15 +275,12 @@ TCellProperties* TBaseGrid::MakeRecord(int ACol, int ARow) {
   GetCellDefaults(ACol, ARow, &font, &brush, colorTo, mirror, mirrorTo, hAlign, vAlign, wordWrap, direction);
   TStringGrid::SetObjects(ACol, ARow, p);
 
+  // Colours and font stay "not set" (clNone, no name, size 0, no style): the grid's own values
+  // apply until the cell is given its own, so a later change of the grid's font, colour, bands
+  // or background shows in the cell as well.
   p->FAlignment = hAlign;
   p->FVAlignment = vAlign;
   p->FWordWrap = wordWrap;
-  p->SetFontName(font.Name());
-  p->FFontSize = font.Size();
-  p->SetFontStyle(font.Style());
-  p->FFontColor = font.Color();
-  p->FBrushColor = brush.Color();
-  p->SetExtra(&TCellProperties::TExtra::BrushColorTo, colorTo);
   p->SetExtra(&TCellProperties::TExtra::GradientDirection, direction);
   return p;
 }

@@ -167,6 +167,49 @@ TEST(AdvGridVisual, BandsColourNormalRowsFromTheFirstNormalRow) {
   EXPECT_EQ(printed.ColorTo, clNone);
 }
 
+// A record made for a control, an alignment or read-only sets no colour or font of its own: the
+// cell follows the grid's bands, font and colour whenever they change, in either order.
+TEST(AdvGridVisual, CellRecordsFollowTheGridsColoursAndFont) {
+  TColourGrid t;
+  DEreDuzeroVaro& g = t.g;
+  g.AddCheckBox(2, 3, false, false);  // before the bands
+  g.SetAlignments(1, 2, taRightJustify);
+  g.SetReadOnly(1, 4, true);
+  EXPECT_EQ(g.Colors(2, 3), clNone);
+  EXPECT_EQ(g.FontNames(1, 2), String());
+  EXPECT_EQ(g.FontSizes(1, 2), 0);
+
+  g.Bands()->SetActive(true);
+  g.Bands()->SetPrimaryColor(0x00000A0A);
+  g.Bands()->SetSecondaryColor(0x00000B0B);
+  g.Bands()->SetPrimaryLength(1);
+  g.Bands()->SetSecondaryLength(1);
+  EXPECT_EQ(Visual(g, 2, 3).Brush, TColor(0x00000A0A));  // row 3: the third normal row
+  EXPECT_EQ(Visual(g, 1, 2).Brush, TColor(0x00000B0B));
+  EXPECT_EQ(Visual(g, 1, 4).Brush, TColor(0x00000B0B));
+  g.Bands()->SetActive(false);
+  g.SetColor(0x00E0E0E0);
+  EXPECT_EQ(Visual(g, 2, 3).Brush, TColor(0x00E0E0E0));
+
+  g.Font()->SetName(u"Later Face");
+  g.Font()->SetSize(17);
+  g.Font()->SetColor(0x00000033);
+  for (auto [c, r] : {std::pair{2, 3}, {1, 2}, {1, 4}}) {
+    SCOPED_TRACE(c * 10 + r);
+    TVisual v = Visual(g, c, r);
+    EXPECT_EQ(v.FontName, u"Later Face");
+    EXPECT_EQ(v.FontSize, 17);
+    EXPECT_EQ(v.FontColor, TColor(0x00000033));
+  }
+  EXPECT_EQ(g.GetCellFont(1, 2)->Name(), u"Later Face");
+
+  // A row font colour given and taken back again leaves the grid's font colour.
+  g.SetRowFontColor(2, 0x00000044);
+  EXPECT_EQ(Visual(g, 1, 2).FontColor, TColor(0x00000044));
+  g.SetRowFontColor(2, clNone);
+  EXPECT_EQ(Visual(g, 1, 2).FontColor, TColor(0x00000033));
+}
+
 TEST(AdvGridVisual, SelectionMixerBlendsIntoColouredCellsOnly) {
   TColourGrid t;
   DEreDuzeroVaro& g = t.g;

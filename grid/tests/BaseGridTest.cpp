@@ -85,7 +85,7 @@ struct TFlaggedGraphic : TCellGraphic {
 
 }  // namespace
 
-TEST(BaseGridStore, FreshGridHasNoRecordsAndARecordTakesTheGridsDefaults) {
+TEST(BaseGridStore, FreshGridHasNoRecordsAndARecordSetsNoColourOrFont) {
   TProbeGrid g(nullptr);
   g.SetColor(0x00123456);
   EXPECT_EQ(g.Objects(2, 2), nullptr);
@@ -97,13 +97,16 @@ TEST(BaseGridStore, FreshGridHasNoRecordsAndARecordTakesTheGridsDefaults) {
   TCellProperties* p = g.CellProperties(2, 2);
   EXPECT_TRUE(g.HasCellProps());
   EXPECT_TRUE(g.HasCellProperties(2, 2));
-  EXPECT_EQ(p->BrushColor(), 0x00123456);
+  EXPECT_EQ(p->BrushColor(), clNone);  // the grid's colour applies
   EXPECT_EQ(p->BrushColorTo(), clNone);
   EXPECT_EQ(p->CellSpanX(), -1);
   EXPECT_EQ(p->Alignment(), taLeftJustify);
   EXPECT_EQ(p->VAlignment(), vtaTop);
   EXPECT_TRUE(p->WordWrap());
-  EXPECT_EQ(p->FontName(), g.Font()->Name());
+  EXPECT_EQ(p->FontName(), String());
+  EXPECT_EQ(p->FontSize(), 0);
+  EXPECT_EQ(p->FontColor(), clNone);
+  EXPECT_TRUE(p->FontStyle().Empty());
   EXPECT_EQ(g.CellProperties(2, 2), p);  // made once
   EXPECT_EQ(g.GridLineWidth(), 1);
   EXPECT_EQ(g.TCustomGrid::GridLineWidth(), 0);
