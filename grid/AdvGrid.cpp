@@ -5,6 +5,7 @@
 #include "controls/AdvXPVS.h"
 #include "controls/VevAzez.h"
 
+#include "grid/AdvGridMergedColumns.h"
 #include "grid/ArrowWindow.h"
 #include "grid/GridFocusWindow.h"
 #include "platform/rtl/SysUtils.h"
@@ -118,6 +119,7 @@ DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner) {
   for (auto* list : {&FSortRowXRef, &FUnSortRowXRef, &FMergedColumns, &FSelectedCells, &FSelectedRows,
                      &FModifiedRows, &FEnabledRows})
     *list = std::make_unique<TIntList>(0, 0);
+  FMergedColumns->OnChange = [this](TObject*, int, int) { MergeListedColumns(*this); };
   FRowIndicator = std::make_unique<TBitmap>();
   FBackGround = std::make_unique<TBackGround>(this);
   TBaseGrid::SetScrollBars(ssBoth);

@@ -2,6 +2,7 @@
 // column, a row or the whole grid, and joining two columns into one.
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridMergedColumns.h"
 #include "platform/rtl/SysUtils.h"
 
 void DEreDuzeroVaro::MergeColumnCells(int ColIndex, bool MainMerge) {
@@ -73,4 +74,15 @@ void DEreDuzeroVaro::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
   for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
     SetCells(ColIndex1, r, Trim(Cells(ColIndex1, r) + Separator + Cells(ColIndex2, r)));
   RemoveCols(ColIndex2, 1);
+}
+
+void MergeListedColumns(DEreDuzeroVaro& Grid) {
+  TIntList* list = Grid.MergedColumns();
+  Grid.BeginUpdate();
+  for (int c = 0; c < Grid.ColCount(); ++c) Grid.SplitColumnCells(c);
+  for (int i = 0; i < list->Count(); ++i) {
+    const int c = list->Items(i);
+    if (c >= 0 && c < Grid.ColCount()) Grid.MergeColumnCells(c, i == 0);
+  }
+  Grid.EndUpdate();
 }

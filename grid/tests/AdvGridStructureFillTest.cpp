@@ -66,6 +66,32 @@ TEST(AdvGridStructureFill, ColumnRunsMergeAndSplit) {
   EXPECT_EQ(g->Cells(1, 0), u"h");  // fixed rows are not joined
 }
 
+TEST(AdvGridStructureFill, MergedColumnsMergeTheirRunsWhenTheListChanges) {
+  TFillGrid f(3, 7);
+  DEreDuzeroVaro* g = f.grid;
+  const char16_t* main[] = {u"h", u"A", u"A", u"A", u"B", u"B", u"C"};
+  const char16_t* sub[] = {u"h", u"x", u"x", u"y", u"y", u"y", u"y"};
+  for (int r = 0; r < 7; ++r) {
+    g->SetCells(1, r, main[r]);
+    g->SetCells(2, r, sub[r]);
+  }
+  g->MergedColumns()->Add(1);
+  EXPECT_EQ(g->CellSpan(1, 1).Y, 2);  // rows 1-3
+  EXPECT_EQ(g->CellSpan(1, 4).Y, 1);  // rows 4-5
+  EXPECT_FALSE(g->IsMergedCell(1, 6));
+  EXPECT_FALSE(g->IsMergedCell(2, 1));
+  // A further column merges only inside the first one's areas.
+  g->MergedColumns()->Add(2);
+  EXPECT_EQ(g->CellSpan(2, 1).Y, 1);  // rows 1-2
+  EXPECT_FALSE(g->IsMergedCell(2, 3));  // "y" of row 3 lies in the A area, row 4 in B
+  EXPECT_EQ(g->CellSpan(2, 4).Y, 1);
+  EXPECT_FALSE(g->IsMergedCell(2, 6));
+  // Taken out of the list, a column's merges go.
+  g->MergedColumns()->DeleteValue(2);
+  EXPECT_FALSE(g->IsMergedCell(2, 1));
+  EXPECT_EQ(g->CellSpan(1, 1).Y, 2);
+}
+
 TEST(AdvGridStructureFill, ChecksRunEveryCellAndTellWhetherAnyChanged) {
   TFillGrid f(3, 4);
   DEreDuzeroVaro* g = f.grid;
