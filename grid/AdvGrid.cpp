@@ -296,6 +296,8 @@ void DEreDuzeroVaro::WndProc(TMessage& Message) {
     WMTimer(Message);
     return;
   }
+  // A cursor the application sets is the one the hover and sizing cursors give way to again.
+  if (Message.Msg == CM_CURSORCHANGED && !Invokedchange) FOldCursor = Cursor();
   TBaseGrid::WndProc(Message);
 }
 
@@ -445,6 +447,8 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 // Counts and sizes
 
 void DEreDuzeroVaro::SetRowCount(int Value) {
+  // A grid down to its fixed rows with the selection hidden shows it again before it grows.
+  if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
   TBaseGrid::SetRowCount(Value);
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
@@ -464,25 +468,33 @@ int DEreDuzeroVaro::FixedRows() const {
   return v == 0 && FFixedRowAlways ? 1 : v;
 }
 
+// With FixedRowAlways the count the grid has room for is applied, and the one asked for is kept:
+// a later RowCount that has room for it applies it again.
 void DEreDuzeroVaro::SetFixedRows(int Value) {
+  int applied = Value;
   if (FFixedRowAlways) {
-    if (Value == 0) Value = 1;
-    if (Value >= RowCount()) Value = RowCount() - 1;
+    if (applied == 0) applied = 1;
+    if (applied >= RowCount()) applied = RowCount() - 1;
   }
-  TBaseGrid::SetFixedRows(Value);
+  TBaseGrid::SetFixedRows(applied);
   if (!IsLoading()) FFixedRowsMin = Value;
 }
 
 void DEreDuzeroVaro::SetFixedCols(int Value) {
+  int applied = Value;
   if (FFixedColAlways) {
-    if (Value == 0) Value = 1;
-    if (Value >= ColCount()) Value = ColCount() - 1;
+    if (applied == 0) applied = 1;
+    if (applied >= ColCount()) applied = ColCount() - 1;
   }
-  TBaseGrid::SetFixedCols(Value);
+  TBaseGrid::SetFixedCols(applied);
   if (!IsLoading()) FFixedColsMin = Value;
 }
 
-void DEreDuzeroVaro::SetDefaultRowHeight(int Value) { TBaseGrid::SetDefaultRowHeight(Value); }
+void DEreDuzeroVaro::SetDefaultRowHeight(int Value) {
+  TBaseGrid::SetDefaultRowHeight(Value);
+  // The floating footer is one row of that height.
+  if (FFloatingFooter) FFloatingFooter->SetHeight(Value);
+}
 
 void DEreDuzeroVaro::SetFixedRowHeight(int Value) {
   FFixedRowHeight = Value;

@@ -365,13 +365,28 @@ void DEreDuzeroVaro::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
   if (OnSelectionChanged) OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
 }
 
-void DEreDuzeroVaro::AutoInsertRow(int ARow) { InsertRows(ARow, 1); }
+// ARow is the real row. Inside a node the row is added to or taken from the node, so that its
+// span keeps covering its rows.
+void DEreDuzeroVaro::AutoInsertRow(int ARow) {
+  if (HasNodes()) {
+    if (GetParentRow(DisplRowIndex(ARow)) == -1) InsertNormalRow(ARow);
+    else InsertChildRow(ARow, 0);
+    return;
+  }
+  InsertRows(ARow, 1);
+}
 
 void DEreDuzeroVaro::AutoDeleteRow(int ARow) {
-  // The grid keeps one normal row: the last one left is emptied rather than removed.
-  const bool lastNormalRow = RowCount() - TCustomGrid::FixedRows() - FFixedFooters == 1;
-  if (lastNormalRow && !FFixedRowAlways) ClearRows(ARow, 1);
-  else RemoveRowRange(ARow, 1);
+  if (HasNodes()) {
+    const int shown = DisplRowIndex(ARow);
+    if (GetParentRow(shown) == -1) RemoveNormalRow(shown);
+    else RemoveChildRow(ARow);
+  } else {
+    // The grid keeps one normal row: the last one left is emptied rather than removed.
+    const bool lastNormalRow = RowCount() - TCustomGrid::FixedRows() - FFixedFooters == 1;
+    if (lastNormalRow && !FFixedRowAlways) ClearRows(ARow, 1);
+    else RemoveRowRange(ARow, 1);
+  }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
 

@@ -12,9 +12,10 @@ TAdvInplaceEdit* DEreDuzeroVaro::NormalEdit() const { return dynamic_cast<TAdvIn
 
 TInplaceEdit* DEreDuzeroVaro::CreateEditor() { return new TAdvInplaceEdit(this); }
 
+// The stored text, as the editor starts from it: the display hooks do not apply.
 String DEreDuzeroVaro::GetCurrentCell() {
   TPoint b = BaseCell(RealCol(), Row());
-  return Cells(b.X, b.Y);
+  return GridCells(b.X, b.Y);
 }
 
 void DEreDuzeroVaro::SetCurrentCell(const String& Value) {

@@ -171,7 +171,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
   }
 
   // Modified rows: a bar at the right of the first column.
-  if (ACol == 0 && FShowModified->Enabled() && FModifiedRows->HasValue(RealRowIndex(ARow))) {
+  if (ACol == 0 && FShowModified->Enabled() && RowModified(RealRowIndex(ARow))) {
     ACanvas->Brush()->SetColor(FShowModified->Color());
     ACanvas->FillRect(TRect(R.Right - 4, R.Top, R.Right, R.Bottom));
     ACanvas->Brush()->SetColor(P.SavedBrush);

@@ -38,10 +38,16 @@ double DEreDuzeroVaro::LimitPercent(double Value) {
   return Value > 100 ? 100 : Value;
 }
 
+// The cell's number as Floats reads it ("50%", "(12)" and "1,200" included); a text that is no
+// number paints as 0.
 double DEreDuzeroVaro::PaintNumber(int RCol, int ARow) {
   double v = 0;
-  if (!TryStrToFloat(Trim(Cells(RCol, ARow)), v) || !std::isfinite(v)) return 0;
-  return v;
+  try {
+    v = Floats(RCol, ARow);
+  } catch (const Exception&) {
+    return 0;
+  }
+  return std::isfinite(v) ? v : 0;
 }
 
 // ===========================================================================

@@ -82,7 +82,10 @@ void DEreDuzeroVaro::SetSpreadSheet(bool Value) {
   FMouseActions->SetRangeSelectAndEdit(true);
 }
 
-void DEreDuzeroVaro::SetAutoSize(bool Value) { FAutoSize = Value; }
+void DEreDuzeroVaro::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  if (Value && !IsLoading()) AutoSizeColumns(false, 10);
+}
 
 void DEreDuzeroVaro::SetFlat(bool Value) {
   FFlat = Value;
@@ -118,6 +121,10 @@ void DEreDuzeroVaro::Zoom(int Step) {
   for (int r = 0; r < RowCount(); ++r)
     if (RowHeights(r) > 0 && RowHeights(r) + Step > 0) SetRowHeights(r, RowHeights(r) + Step);
   FScrollLock = false;
+  if (FScrollProportional) {
+    UpdateVScrollBar();
+    UpdateHScrollBar();
+  }
 }
 
 void DEreDuzeroVaro::RepaintActiveHeaders(int OldCol, int OldRow, int NewCol, int NewRow) {
@@ -136,7 +143,11 @@ void DEreDuzeroVaro::CalcSizingState(int X, int Y, TGridState& State, int& Index
   if (r >= 0 && r < TCustomGrid::FixedRows() && c >= 0 && OnColumnSize) {
     bool allow = true;
     OnColumnSize(self, c, allow);
-    if (!allow) State = gsNormal;
+    if (!allow) {
+      // Nor does the fixed column border under the header size.
+      State = gsNormal;
+      self->FSizeFixed = false;
+    }
   }
   MouseToCell(X, Y - 6, c, r);
   if (c >= 0 && c < FixedCols() && OnRowSize) {

@@ -148,6 +148,12 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphicExtent(int ACol, int ARow, int& Widt
       Height = 16;
       ShowText = false;
       break;
+    case ctInterface:
+      if (auto* d = dynamic_cast<IGridCellDraw*>(g->CellInterface())) {
+        Width = d->GetWidth();
+        Height = d->GetHeight();
+      }
+      break;
     default:
       break;
   }

@@ -22,14 +22,16 @@ void TGridFocusWindow::CreateParams(TCreateParams& Params) {
 
 void TGridFocusWindow::ShowAround(const TRect& Cell) {
   FCell = Cell;
-  const TRect r(Cell.Left - GlowWidth, Cell.Top - GlowWidth, Cell.Right + GlowWidth, Cell.Bottom + GlowWidth);
+  // The ring reaches one pixel further right and down than left and up, over the grid line
+  // that closes the cell.
+  const TRect r(Cell.Left - GlowWidth, Cell.Top - GlowWidth, Cell.Right + GlowWidth + 1, Cell.Bottom + GlowWidth + 1);
   const int w = r.Width(), h = r.Height();
-  if (w <= 2 * GlowWidth || h <= 2 * GlowWidth) return HideGlow();
+  if (w <= 2 * GlowWidth + 1 || h <= 2 * GlowWidth + 1) return HideGlow();
   HandleNeeded();
   SetBounds(r.Left, r.Top, w, h);
   // Only the ring shows and takes the mouse: the cell and its editor stay uncovered.
   HRGN ring = CreateRectRgn(0, 0, w, h);
-  HRGN inner = CreateRectRgn(GlowWidth, GlowWidth, w - GlowWidth, h - GlowWidth);
+  HRGN inner = CreateRectRgn(GlowWidth, GlowWidth, GlowWidth + Cell.Width(), GlowWidth + Cell.Height());
   CombineRgn(ring, ring, inner, RGN_DIFF);
   DeleteObject(inner);
   SetWindowRgn(Handle(), ring, TRUE);

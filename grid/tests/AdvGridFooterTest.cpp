@@ -43,6 +43,9 @@ TEST_F(FooterTest, VisibilitySetsTheFooterRow) {
   ASSERT_NE(g.FooterPanel(), nullptr);
   EXPECT_TRUE(g.FooterPanel()->Visible());
   EXPECT_EQ(g.FooterPanel()->Height(), ff->Height() - 1);
+  g.SetDefaultRowHeight(40);  // the footer is a row of the default height
+  EXPECT_EQ(ff->Height(), 40);
+  EXPECT_EQ(g.FooterPanel()->Height(), 39);
   ff->SetFooterStyle(fsColumnPreview);
   EXPECT_FALSE(g.HideLastRow());
   EXPECT_EQ(g.FixedFooters(), 1);  // the style leaves the fixed footers alone

@@ -54,6 +54,16 @@ TEST(AdvGridHooks, FixedCellsIncludeTheKeptFixedRowWhenNoDataRowIsLeft) {
   EXPECT_EQ(asked, 0);
 }
 
+TEST(AdvGridHooks, FixedRowAlwaysAppliesTheRequestedFixedRowsOnceThereIsRoom) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetFixedRowAlways(true);
+  g.SetRowCount(3);
+  g.SetFixedRows(5);
+  EXPECT_EQ(g.FixedRows(), 2);
+  g.SetRowCount(10);
+  EXPECT_EQ(g.FixedRows(), 5);
+}
+
 TEST(AdvGridHooks, ReadOnlyCellIsRefusedButTheEventHasTheLastWord) {
   DEreDuzeroVaro g(nullptr);
   TGridOptions o = g.Options();

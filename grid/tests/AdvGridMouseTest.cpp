@@ -367,6 +367,19 @@ TEST(AdvGridMouse, PanCursorPointsTheWayTheGridPans) {
   }
 }
 
+TEST(AdvGridMouse, ACursorSetAtRunTimeComesBackAfterTheGridsOwn) {
+  TMouseGrid t;
+  t.g->SetRowCount(200);
+  t.g->SetCursor(crCross);
+  SimulateClick(t.g, 200, 150, mbMiddle);
+  ASSERT_TRUE(t.g->WheelPanning());
+  EXPECT_NE(t.g->Cursor(), crCross);
+  SimulateClick(t.g, 200, 150);
+  EXPECT_EQ(t.g->Cursor(), crCross);
+  SimulateMouseMove(t.g, 210, 160);
+  EXPECT_EQ(t.g->Cursor(), crCross);
+}
+
 TEST(AdvGridMouse, RightPressReportsTheCellAndMaySelectIt) {
   TMouseGrid t;
   std::vector<TPoint> cells;

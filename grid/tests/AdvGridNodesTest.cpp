@@ -49,6 +49,28 @@ TEST_F(NodesTest, AddNodeRaisesLevelsAndMovesOffColumnZero) {
   EXPECT_EQ(g.NumNodes(), 2);
 }
 
+TEST_F(NodesTest, InsertAndDeleteKeysInsideANodeKeepItsSpan) {
+  g.AddNode(2, 3);  // rows 2 to 4
+  g.Navigation()->SetAllowInsertRow(true);
+  g.Navigation()->SetAllowDeleteRow(true);
+  g.SetFocus();
+  g.SetRow(3);
+  SimulateKeyStroke(&g, VK_INSERT);
+  EXPECT_EQ(g.RowCount(), 11);
+  EXPECT_EQ(g.GetNodeSpan(2), 4);
+  EXPECT_EQ(Shown(), u"r1 r2  r3 r4 r5 r6 r7 r8 r9");
+  g.SetRow(4);
+  SimulateKeyStroke(&g, VK_DELETE);
+  SimulateKeyStroke(&g, VK_DELETE);
+  EXPECT_EQ(g.GetNodeSpan(2), 2);
+  EXPECT_EQ(Shown(), u"r1 r2  r5 r6 r7 r8 r9");
+  // Outside a node a plain row comes and goes.
+  g.SetRow(6);
+  SimulateKeyStroke(&g, VK_INSERT);
+  EXPECT_EQ(g.GetNodeSpan(2), 2);
+  EXPECT_EQ(Shown(), u"r1 r2  r5 r6  r7 r8 r9");
+}
+
 TEST_F(NodesTest, AClickOnTheGlyphContractsAndExpandsTheNode) {
   g.AddNode(2, 3);
   ProcessPendingEvents();

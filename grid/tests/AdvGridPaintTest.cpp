@@ -166,6 +166,38 @@ TEST_F(AdvGridPaintFixture, ProgressBarFillsItsShareAndUnreadableValuesCountAsZe
   EXPECT_EQ(Pixel(full.Right - 8, full.Top + full.Height() / 2), clRed);
 }
 
+TEST_F(AdvGridPaintFixture, ProgressBarReadsFormattedNumbers) {
+  // "50%" is half, "1,200" beyond the end, "(12)" below the start.
+  const struct {
+    const char16_t* Text;
+    TColor Left, Right;
+  } cases[] = {{u"50%", clRed, clBlue}, {u"1,200", clRed, clRed}, {u"(12)", clBlue, clBlue}};
+  for (int i = 0; i < 3; ++i) {
+    grid->AddProgress(1, i + 1, clRed, clBlue);
+    grid->SetCells(1, i + 1, cases[i].Text);
+  }
+  Render();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TRect r = grid->CellRect(1, i + 1);
+    const int y = r.Top + r.Height() / 2;
+    EXPECT_EQ(Pixel(r.Left + 8, y), cases[i].Left);
+    EXPECT_EQ(Pixel(r.Right - 8, y), cases[i].Right);
+  }
+}
+
+TEST_F(AdvGridPaintFixture, ModifiedRowBarOnTheModifiedRowOnly) {
+  grid->ShowModified()->SetEnabled(true);
+  grid->SetRowModified(3, true);
+  Render();
+  const TColor bar = grid->ShowModified()->Color();
+  for (int r = 0; r < 6; ++r) {
+    SCOPED_TRACE(r);
+    const TRect c = grid->CellRect(0, r);
+    EXPECT_EQ(Pixel(c.Right - 2, c.Top + c.Height() / 2) == bar, r == 3);
+  }
+}
+
 TEST_F(AdvGridPaintFixture, RatingRoundsToHalfStars) {
   grid->SetDefaultColWidth(110);
   grid->AddRating(1, 1, 5, clRed, clSilver);

@@ -187,3 +187,12 @@ TEST(AdvGridAutoSize, CellsGrowColumnsAndRowsButNeverShrinkRows) {
   EXPECT_EQ(f.grid->RowHeights(3), 60);
   EXPECT_EQ(f.grid->RowHeights(2), f.LineH() + 1 + y);
 }
+
+TEST(AdvGridStructureAutoSize, AutoSizeSizesTheNormalColumnsAtOnce) {
+  TSizeGrid f;
+  const int fixedWidth = f.grid->ColWidths(0);
+  f.grid->SetAutoSize(true);
+  EXPECT_EQ(f.grid->ColWidths(1), f.WidthFor(u"a rather long text") + 10);
+  EXPECT_EQ(f.grid->ColWidths(2), f.WidthFor(u"WWWWWWWW") + 10);
+  EXPECT_EQ(f.grid->ColWidths(0), fixedWidth);
+}

@@ -58,7 +58,7 @@ TEST(GridModuleTest, ANameTakenByAnotherClassEndsTheRegistrationsQuietly) {
   EXPECT_EQ(before, 2);  // DEreDuzeroVaro and TDropList only: TArrowWindow fails, the rest stay out
   EXPECT_FALSE(GetClass(u"TScrollBar"));
   UnRegisterClass(u"TArrowWindow");
-  EXPECT_GE(RegisterGridModuleClasses(), 20);
+  EXPECT_EQ(RegisterGridModuleClasses(), 28);  // every class of the list
   EXPECT_TRUE(GetClass(u"TScrollBar"));
 }
 

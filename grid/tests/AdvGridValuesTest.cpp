@@ -72,6 +72,10 @@ TEST_F(ValuesTest, CurrentCellOfAMergedAreaIsItsBaseCell) {
   EXPECT_EQ(g.GridCells(1, 1), u"merged");
   EXPECT_EQ(g.GetCurrentCellText(), u"merged");
   EXPECT_EQ(g.GetCurrentCell(), u"merged");
+  // The current cell's stored text is read without the display hook, its text with it.
+  g.OnGetDisplText = [](TObject*, int, int, String& Value) { Value = u"<" + Value + u">"; };
+  EXPECT_EQ(g.GetCurrentCell(), u"merged");
+  EXPECT_EQ(g.GetCurrentCellText(), u"<merged>");
 }
 
 TEST_F(ValuesTest, ColumnsByHeaderAndByTheirInitialPosition) {

@@ -130,6 +130,18 @@ TEST(AdvGridVisualText, GraphicExtentForPainting) {
   g.GetCellGraphicExtent(3, 3, w, h, showText, ha, va);
   EXPECT_EQ(TPoint(w, h), TPoint(72, 16));
   EXPECT_FALSE(showText);
+  // An object drawing itself has the size it gives.
+  struct TSized : TPersistent, IGridCellDraw {
+    void Draw(TCanvas*, const TRect&, int, int, bool, TObject*) override {}
+    int GetWidth() override { return 30; }
+    int GetHeight() override { return 12; }
+    bool IsBackground() override { return false; }
+  } sized;
+  g.AddInterfacedCell(3, 2, &sized);
+  g.GetCellGraphicExtent(3, 2, w, h, showText, ha, va);
+  EXPECT_EQ(TPoint(w, h), TPoint(30, 12));
+  EXPECT_TRUE(showText);
+  g.RemoveCellGraphicOfType(3, 2, ctInterface);
 }
 
 TEST(AdvGridVisualText, LinksInTextFollowThePrefixOrder) {

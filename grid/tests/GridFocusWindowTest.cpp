@@ -41,7 +41,7 @@ TEST(GridFocusWindow, GlowsAroundTheCellAndFollowsTheFormUntilHidden) {
   ASSERT_TRUE(f.glow->Visible());
   EXPECT_TRUE(f.glow->Translucent());  // the offscreen platform composites
   const TRect cell = f.Cell();
-  EXPECT_EQ(f.glow->BoundsRect(), TRect(cell.Left - 4, cell.Top - 4, cell.Right + 4, cell.Bottom + 4));
+  EXPECT_EQ(f.glow->BoundsRect(), TRect(cell.Left - 4, cell.Top - 4, cell.Right + 5, cell.Bottom + 5));
   EXPECT_EQ(f.glow->WindowParams().Style, WS_POPUP | WS_DISABLED);
   EXPECT_EQ(f.glow->WindowParams().ExStyle, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
 
