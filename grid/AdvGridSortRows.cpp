@@ -338,10 +338,31 @@ void DEreDuzeroVaro::QuickSort(int ACol, int Left, int Right) { QuickSortRows(AC
 void DEreDuzeroVaro::QuickSortIndexed(int Left, int Right) { QuickSortRowsIndexed(0, Left, Right); }
 
 // ===========================================================================
+// Merged areas
+
+namespace {
+
+// Rows move one by one in a sort, which would tear an area merged over several rows apart
+// and leave texts the area hid showing: a sort of rows First..Last that such an area reaches
+// into is refused before anything changes.
+void RefuseRowMerges(DEreDuzeroVaro& G, int First, int Last) {
+  if (!G.HasCellProps() || First > Last || G.AllColCount() <= 0) return;
+  bool merged = false;
+  G.ForEachObject(TGridRect{0, First, G.AllColCount() - 1, Last}, [&merged](int, int, TObject* Obj) {
+    auto* p = dynamic_cast<TCellProperties*>(Obj);
+    if (p != nullptr && p->CellSpanY() > 0) merged = true;
+  });
+  if (merged) throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
+}
+
+}  // namespace
+
+// ===========================================================================
 // The sorts of the grid
 
 void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void()>& Body) {
   const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
+  RefuseRowMerges(*this, first, last);
   // The fixed first column stays where it is with NormalCellsOnly.
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;
@@ -427,6 +448,7 @@ void DEreDuzeroVaro::QSortGroupIndexed() {
 }
 
 void DEreDuzeroVaro::QUnSort() {
+  RefuseRowMerges(*this, 0, RowCount() - 1);
   FUnSortRowXRef->Clear();
   for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
   std::vector<std::pair<String, TObject*>> column0;

@@ -473,3 +473,52 @@ TEST(AdvGridSort, AnInconsistentCustomComparisonStillKeepsEveryRow) {
   std::sort(seen.begin(), seen.end());
   for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i + 1);
 }
+
+TEST(AdvGridSort, RowsMergedOverSeveralRowsRefuseTheSort) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  for (int r = 1; r <= 6; ++r) {
+    g.SetCells(1, r, r <= 2 ? u"b" : u"a");
+    g.SetCells(2, r, IntToStr(7 - r));
+  }
+  g.SetCells(3, 2, u"hidden");
+  g.SortSettings()->SetColumn(2);
+  // An area over one row travels with it.
+  g.MergeCells(2, 5, 2, 1);
+  g.QSort();
+  EXPECT_EQ(g.CellSpan(2, 2), TPoint(1, 0));
+  g.QUnSort();
+  EXPECT_EQ(g.CellSpan(2, 5), TPoint(1, 0));
+  g.SplitCells(2, 5);
+  // An area over several rows would be torn apart: every kind of sort is refused and nothing
+  // moves, wherever the area lies in the sorted rows.
+  for (TRect area : {TRect{1, 1, 1, 2}, TRect{3, 1, 3, 2}, TRect{1, 5, 2, 6}}) {
+    g.MergeCells(area.Left, area.Top, area.Right - area.Left + 1, area.Bottom - area.Top + 1);
+    const std::vector<String> before = Column(g, 2);
+    EXPECT_THROW(g.QSort(), VUreReriVorov);
+    g.SortIndexes()->AddIndex(2, true);
+    EXPECT_THROW(g.QSortIndexed(), VUreReriVorov);
+    g.SortIndexes()->Clear();
+    EXPECT_THROW(g.QUnSort(), VUreReriVorov);
+    EXPECT_EQ(Column(g, 2), before);
+    EXPECT_EQ(g.CellSpan(area.Left, area.Top), TPoint(area.Right - area.Left, area.Bottom - area.Top));
+    EXPECT_EQ(g.Cells(3, 2), area.Left == 3 ? u"" : u"hidden");
+    g.SplitCells(area.Left, area.Top);
+  }
+}
+
+TEST(AdvGridSort, ALargeGridWithRowsMergedIsRefusedAtOnce) {
+  DEreDuzeroVaro g{nullptr};
+  const int n = 200000;
+  g.SetColCount(3);
+  g.SetRowCount(n + 1);
+  for (int r = 1; r <= n; ++r) g.SetCells(2, r, IntToStr(n - r));
+  for (int r = 1; r < n; r += 2) g.MergeCells(1, r, 1, 2);
+  g.SortSettings()->SetColumn(2);
+  EXPECT_THROW(g.QSort(), VUreReriVorov);
+  EXPECT_EQ(g.Cells(2, 1), IntToStr(n - 1));
+  for (int r = 1; r < n; r += 2) g.SplitCells(1, r);
+  g.QSort();
+  EXPECT_EQ(g.Cells(2, 1), u"0");
+}
