@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/CHPlan.h"
@@ -268,7 +267,6 @@ public:
   TCommandLink Link;
   String SettingsPath;
   String LastFolder;
-  std::vector<String> ConfiguredPorts;  // the ports the port setup window keeps listing
   bool DSRWatch = false;
   String LinkMode;
   int32_t SavedModelIndex = 0;

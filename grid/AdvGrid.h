@@ -178,6 +178,8 @@ public:
   void StretchRightColumn() { StretchColumn(ColCount() - 1); }
   // Remembers the column widths and the grid width as the reference for width synchronisation.
   void InitOrigColSizes();
+  // (Sender) after a window size change that re-stretched the stretch column.
+  TNotifyEvent OnGridResize;
   // The displayed columns' widths in ColumnSize's store ("Col0", "Col1", ... in the section
   // ColumnSize.Section of the ini file or registry key ColumnSize.Key); nothing without a key
   // or a section. A store that cannot be written raises its error. With ColumnSize.Save the
@@ -1022,6 +1024,17 @@ private:
   bool FBlockCellChange = false;
   bool ColchgFlg = true;
   int FOldSize = 0;
+  // A column (row) was just sized with the mouse: the width change that follows ends the
+  // sizing (all-column sizing, OnEndColumnSize, the width hook). FDisableSize guards the scroll
+  // bar updates of a size change against re-entry.
+  bool ColSized = false, Rowsized = false, FDisableSize = false;
+  void WMSize(TWMSize& Message) override;
+  void RowHeightsChanged() override;
+  // With ColumnSize.Stretch, the stretch column (when it exists) takes the width left.
+  void KeepStretched();
+  // The end of a mouse sizing of column Colclicked or row Rowclicked.
+  void EndMouseColumnSize();
+  void EndMouseRowSize();
   UINT_PTR FGridTimerID = 0;
   int FTimerTicks = 0;
   bool FGridBlink = false;

@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridSeries.h"
 #include "grid/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -391,52 +392,16 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
         for (int r = s.Top; r <= s.Bottom; ++r)
           if (editable(c, r) && !Each(c, r)) return;
     };
-    const Char timeSep = FormatSettings.TimeSeparator, dateSep = FormatSettings.DateSeparator,
-               decSep = FormatSettings.DecimalSeparator;
-    auto isDateLike = [&](const String& t) { return LooksLikeDate(t) || t.find(timeSep) != String::npos; };
-    int32_t i1 = 0, i2 = 0;
-    if (isDateLike(t1) && isDateLike(t2)) {
+    TFillSeries series(t1, t2, FFloatFormat);
+    if (series.Valid()) {
+      // A text that does not convert ends the fill quietly.
       try {
-        TDateTime d1 = StrToDateTime(t1), d2 = StrToDateTime(t2);
-        const double step = d2 - d1;
-        uint16_t y1, m1, dd1, y2, m2, dd2;
-        DecodeDate(d1, y1, m1, dd1);
-        DecodeDate(d2, y2, m2, dd2);
-        const int dy = y2 - y1, dm = m2 - m1, ddd = dd2 - dd1;
-        const bool asDate = t1.find(dateSep) != String::npos;
-        TDateTime d = d1;
         cells([&](int c, int r) {
-          put(c, r, asDate ? DateToStr(d) : TimeToStr(d));
-          d = AdvanceDate(static_cast<uint16_t>(dy), static_cast<uint16_t>(dm), static_cast<uint16_t>(ddd), d, step);
+          put(c, r, series.Next());
           return true;
         });
       } catch (const EConvertError&) {
       }
-      CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
-      return;
-    }
-    if (t1.find(decSep) != String::npos || t2.find(decSep) != String::npos) {
-      try {
-        double f = StrToFloat(t1);
-        const double step = StrToFloat(t2) - f;
-        cells([&](int c, int r) {
-          put(c, r, FFloatFormat.empty() ? FloatToStr(f) : Format(FFloatFormat, {f}));
-          f += step;
-          return true;
-        });
-      } catch (const EConvertError&) {
-      }
-      CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
-      return;
-    }
-    if (TryStrToInt(t1, i1) && TryStrToInt(t2, i2)) {
-      const int64_t step = int64_t(i2) - i1;
-      int64_t v = i1;
-      cells([&](int c, int r) {
-        put(c, r, IntToStr(v));
-        v += step;
-        return true;
-      });
       CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
       return;
     }

@@ -267,6 +267,7 @@ bool DEreDuzeroVaro::RemoveLastFilter() {
   UnHideRowList();
   if (TCustomGrid::FixedRows() != FFilterFixedRows && FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
   if (SelectionHidden()) UnHideSelection();
+  RecalcFooterAll();
   --FFilterLevel;
   if (FFilterLevel == 0) FFilterActive = false;
   return FFilterLevel > 1;
@@ -283,24 +284,27 @@ void DEreDuzeroVaro::RemoveAllFilters() {
 }
 
 void DEreDuzeroVaro::SetFilterActive(bool Value) {
-  if (Value == FFilterActive) return;
-  FFilterActive = Value;
-  if (Value) {
-    if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), TCustomGrid::FixedRows());
-    {
-      BeginUpdate();
-      TScopeGuard end([this] { EndUpdate(); });
-      ApplyFilter();
+  if (Value != FFilterActive) {
+    FFilterActive = Value;
+    if (Value) {
+      if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), TCustomGrid::FixedRows());
+      {
+        BeginUpdate();
+        TScopeGuard end([this] { EndUpdate(); });
+        ApplyFilter();
+      }
+      FSelectionHidden = false;
+    } else if (FFilterLevel > 0) {
+      // The last level's rows come back and the level is gone.
+      UnHideRowList();
+      --FFilterLevel;
+      if (TCustomGrid::FixedRows() != FFilterFixedRows && FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
+      if (SelectionHidden()) UnHideSelection();
     }
-    FSelectionHidden = false;
-  } else if (FFilterLevel > 0) {
-    // The last level's rows come back and the level is gone.
-    UnHideRowList();
-    --FFilterLevel;
-    if (TCustomGrid::FixedRows() != FFilterFixedRows && FFilterFixedRows < RowCount()) SetFixedRows(FFilterFixedRows);
-    if (SelectionHidden()) UnHideSelection();
+    SetTopRow(TCustomGrid::FixedRows());
   }
-  SetTopRow(TCustomGrid::FixedRows());
+  // The footer's totals follow the rows shown, whether or not the state changed.
+  RecalcFooterAll();
 }
 
 void DEreDuzeroVaro::SetFilterDropDownRow(int Value) {

@@ -206,6 +206,8 @@ void DEreDuzeroVaro::DeleteRow(int ARow) {
 }
 
 void DEreDuzeroVaro::SizeChanged(int OldColCount, int OldRowCount) {
+  // A stretch column takes the width the new count of columns leaves.
+  if (Parent() != nullptr && !IsLoading() && !IsDestroying()) KeepStretched();
   TBaseGrid::SizeChanged(OldColCount, OldRowCount);
   const bool shifted = FFooterRowsShifted;
   FFooterRowsShifted = false;
@@ -240,11 +242,6 @@ void DEreDuzeroVaro::MoveFooterRow(int From, int To) {
     SetGridObjects(c, From, nullptr);
     SetGridCells(c, From, String());
   }
-}
-
-void DEreDuzeroVaro::ColWidthsChanged() {
-  TBaseGrid::ColWidthsChanged();
-  UpdateFooter();
 }
 
 void DEreDuzeroVaro::FooterFollowRow() {

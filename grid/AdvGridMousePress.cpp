@@ -698,6 +698,19 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     TScopeGuard done([&] { FEditStart = false; });
     TBaseGrid::MouseDown(Button, Shift, X, Y);
   }
+  // The column (row) a border press sizes, and its size before.
+  if (Button == mbLeft && (GridState() == gsColSizing || GridState() == gsRowSizing)) {
+    TGridState state = gsNormal;
+    int index = -1, ofs = 0;
+    CalcSizingState(X, Y, state, index, ofs);
+    if (state == gsColSizing && index >= 0 && index < ColCount()) {
+      Colclicked = index;
+      Colclickedsize = ColWidths(index);
+    } else if (state == gsRowSizing && index >= 0 && index < RowCount()) {
+      Rowclicked = index;
+      Rowclickedsize = RowHeights(index);
+    }
+  }
   if (Shift.Contains(ssShift) && SelectionRectangle()) {
     const TGridRect s = Selection();
     const TRect a = CellRect(s.Left, s.Top), b = CellRect(s.Right, s.Bottom);

@@ -2,9 +2,11 @@
 // gesture, header-click sorting), the MouseUp override, the double click and the editor's
 // text exchange.
 #include <chrono>
+#include <optional>
 
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridSeries.h"
 #include "grid/AdvGridValuesHint.h"
 #include "grid/ArrowWindow.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -146,8 +148,14 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const TGridState stateBefore = GridState();
   const bool moved = EndEnhancedMove(ACol, ARow);
   if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ColSizeFlg = true;
+  // A mouse sizing ends with the width (height) change of the release, or here when the
+  // release left the size as the last move made it.
+  ColSized = stateBefore == gsColSizing;
+  Rowsized = stateBefore == gsRowSizing;
   // 16. The class library's release.
   TBaseGrid::WMLButtonUp(Message);
+  if (ColSized) EndMouseColumnSize();
+  if (Rowsized) EndMouseRowSize();
   // 17.
   if (valid && (ACol < FixedCols() || ARow < TCustomGrid::FixedRows()) && OnFixedCellClick)
     OnFixedCellClick(this, ACol, ARow);
@@ -418,6 +426,8 @@ void DEreDuzeroVaro::SetEditText(int ACol, int ARow, const String& Value) {
 // The fill gesture
 
 void DEreDuzeroVaro::FillSelectionFrom(const TGridRect& Source, const TGridRect& Target) {
+  // Without smart clipboard handling the gesture leaves the cells as they are.
+  if (!FNavigation->AllowSmartClipboard()) return;
   // The source block's texts, taken before anything is written.
   const int w = Source.Right - Source.Left + 1, h = Source.Bottom - Source.Top + 1;
   if (w <= 0 || h <= 0) return;
@@ -425,30 +435,41 @@ void DEreDuzeroVaro::FillSelectionFrom(const TGridRect& Source, const TGridRect&
   for (int c = 0; c < w; ++c)
     for (int r = 0; r < h; ++r) block[static_cast<size_t>(r) * w + c] = Cells(RealColIndex(Source.Left + c), Source.Top + r);
   auto at = [&](int c, int r) -> const String& { return block[static_cast<size_t>(r) * w + c]; };
-  // Down (or up) when the selection grew in rows, else sideways.
+  // Down (or up) when the selection grew in rows, else sideways: each column (row) of the
+  // block is a line that its first two texts continue as a series, or that repeats.
   const bool vertical = Target.Bottom > Source.Bottom || Target.Top < Source.Top;
   const bool always = FNavigation->AllowClipboardAlways();
+  const int len = vertical ? h : w, origin = vertical ? Source.Top : Source.Left;
+  const int from = vertical ? Target.Top : Target.Left, to = vertical ? Target.Bottom : Target.Right;
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
-  for (int c = Target.Left; c <= Target.Right; ++c)
-    for (int r = Target.Top; r <= Target.Bottom; ++r) {
+  for (int line = vertical ? Target.Left : Target.Top, last = vertical ? Target.Right : Target.Bottom; line <= last;
+       ++line) {
+    const int lineIdx = vertical ? ((line - Source.Left) % w + w) % w : ((line - Source.Top) % h + h) % h;
+    auto source = [&](int k) -> const String& { return vertical ? at(lineIdx, k) : at(k, lineIdx); };
+    std::optional<TFillSeries> series;
+    if (len >= 2 && from >= origin) series.emplace(source(0), source(1), FFloatFormat);
+    const bool continued = series && series->Valid();
+    for (int pos = continued ? origin : from; pos <= to; ++pos) {
+      String v;
+      if (continued) {
+        // A text that does not convert ends the line's fill quietly.
+        try {
+          v = series->Next();
+        } catch (const EConvertError&) {
+          break;
+        }
+        if (pos < from) continue;
+      } else {
+        const int off = pos - origin;
+        v = source(((off % len) + len) % len);
+      }
+      const int c = vertical ? line : pos, r = vertical ? pos : line;
       if (c >= Source.Left && c <= Source.Right && r >= Source.Top && r <= Source.Bottom) continue;
       const int rc = RealColIndex(c);
       if (!always && !IsEditable(rc, r)) continue;
-      // The position along the fill and the source line it continues.
-      const int len = vertical ? h : w;
-      const int lineIdx = vertical ? ((c - Source.Left) % w + w) % w : ((r - Source.Top) % h + h) % h;
-      const int off = vertical ? r - Source.Top : c - Source.Left;
-      const String& first = vertical ? at(lineIdx, 0) : at(0, lineIdx);
-      int32_t i1 = 0, i2 = 0;
-      String v;
-      if (len >= 2 && TryStrToInt(first, i1) && TryStrToInt(vertical ? at(lineIdx, 1) : at(1, lineIdx), i2)) {
-        v = IntToStr(static_cast<int64_t>(i1) + static_cast<int64_t>(off) * (static_cast<int64_t>(i2) - i1));
-      } else {
-        const int k = ((off % len) + len) % len;
-        v = vertical ? at(lineIdx, k) : at(k, lineIdx);
-      }
       SetCells(rc, r, v);
     }
+  }
   CellsChanged(TRect{Target.Left, Target.Top, Target.Right, Target.Bottom});
 }

@@ -1,4 +1,7 @@
-// Column stretching and the reference widths of width synchronisation.
+// Column stretching, the reference widths of width synchronisation, the window's size changes
+// and the end of a column or row sized with the mouse.
+#include <cmath>
+
 #include "grid/AdvGrid.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -29,4 +32,101 @@ void DEreDuzeroVaro::StretchColumn(int ACol) {
     if (c != ACol) sum += ColWidths(c);
   if (sum < ClientRect().Right) SetColWidths(ACol, client - sum - 1);
   else if (LeftCol() == FixedCols()) SetColWidths(ACol, DefaultColWidth());
+}
+
+void DEreDuzeroVaro::KeepStretched() {
+  const int sc = FColumnSize->StretchColumn();
+  if (FColumnSize->Stretch() && sc < ColCount()) StretchColumn(sc);
+}
+
+void DEreDuzeroVaro::WMSize(TWMSize& Message) {
+  // Width synchronisation: the remembered widths scale with the grid's width (the message
+  // carries the window's width, the one InitOrigColSizes took).
+  if (FOldSize > 0 && FColumnSize->SynchWithGrid()) {
+    HideInplaceEdit();
+    const double x = static_cast<double>(Message.Width()) / FOldSize;
+    const bool normal = FColumnSize->SynchNormalCellsOnly();
+    const int first = normal ? FixedCols() : 0, last = normal ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;
+    for (int c = std::max(first, 0); c <= last && c < FOrigColSizes->Count(); ++c)
+      SetColWidths(c, std::max(0, static_cast<int>(std::trunc(FOrigColSizes->Items(c) * x))));
+  }
+  bool stretched = false;
+  if (FColumnSize->Stretch() && (FScrollBarAlways == saNone || FScrollBarAlways == saVert)) {
+    int sc = FColumnSize->StretchColumn();
+    if (sc == -1) sc = ColCount() - 1;
+    if (sc >= 0 && sc < ColCount()) {
+      int64_t sum = 0;
+      for (int c = 0; c < ColCount(); ++c)
+        if (c != sc) sum += ColWidths(c);
+      if (sum < Width()) {
+        StretchColumn(sc);
+        stretched = true;
+      }
+    }
+    if (stretched && FScrollBarAlways == saNone) {
+      if (OnGridResize) OnGridResize(this);
+      return;
+    }
+  }
+  TBaseGrid::WMSize(Message);
+  if (!stretched && !FDisableSize) {
+    FDisableSize = true;
+    TScopeGuard done([this] { FDisableSize = false; });
+    UpdateFlatScrollBars();
+  }
+}
+
+void DEreDuzeroVaro::ColWidthsChanged() {
+  if (ColchgFlg) KeepStretched();
+  TBaseGrid::ColWidthsChanged();
+  ColSizeFlg = true;
+  if (ColSized) EndMouseColumnSize();
+  UpdateFooter();
+  // Without a window there is no editor to close and no cell control to place.
+  if (!HandleAllocated()) return;
+  if (Col() < ColCount() && Row() < RowCount() && HasCheckBox(DisplToRealCol(Col()), Row())) HideEditor();
+  CellControlsUpdate(false);
+  if (FColumnSize->Stretch() && FScrollProportional) UpdateVScrollBar();
+}
+
+void DEreDuzeroVaro::EndMouseColumnSize() {
+  ColSized = false;
+  const int c = Colclicked;
+  if (c >= 0 && c < ColCount()) {
+    // All columns take the sized column's factor, rounded half to even.
+    if (FMouseActions->AllColumnSize() && Colclickedsize > 0) {
+      const double f = static_cast<double>(ColWidths(c)) / Colclickedsize;
+      for (int i = FixedCols(); i < ColCount(); ++i)
+        if (i != c) SetColWidths(i, std::max(0, static_cast<int>(std::nearbyint(ColWidths(i) * f))));
+    }
+    if (OnEndColumnSize) OnEndColumnSize(this, c);
+    int w = ColWidths(c);
+    UpdateColumnSize(c, w);
+    if (w != ColWidths(c)) SetColWidths(c, std::max(0, w));
+  }
+  Colclicked = Rowclicked = -1;
+}
+
+void DEreDuzeroVaro::RowHeightsChanged() {
+  TBaseGrid::RowHeightsChanged();
+  if (Rowsized) EndMouseRowSize();
+  if (!HandleAllocated()) return;
+  if (Col() < ColCount() && Row() < RowCount() && HasCheckBox(DisplToRealCol(Col()), Row())) HideEditor();
+  CellControlsUpdate(false);
+}
+
+void DEreDuzeroVaro::EndMouseRowSize() {
+  Rowsized = false;
+  const int r = Rowclicked;
+  if (r >= 0 && r < RowCount()) {
+    if (FMouseActions->AllRowSize() && Rowclickedsize > 0) {
+      const double f = static_cast<double>(RowHeights(r)) / Rowclickedsize;
+      BeginUpdate();
+      TScopeGuard end([this] { EndUpdate(); });
+      for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)
+        if (i != r) SetRowHeights(i, std::max(0, static_cast<int>(std::nearbyint(RowHeights(i) * f))));
+    }
+    if (OnEndRowSize) OnEndRowSize(this, r);
+  }
+  Colclicked = Rowclicked = -1;
 }

@@ -329,6 +329,34 @@ TEST_F(FooterTest, RowsAddedAtTheEndGoAboveTheFooterRow) {
 
 // Cells written from code keep the totals true: a read of the footer row and the panel's
 // painting see the new total. A write into the footer row stays as written.
+TEST_F(FooterTest, FilterLevelsRecalculateTheTotals) {
+  SumFooter(4);  // 1 + 2 + 3 + 4
+  ff->SetCalculateHiddenRows(false);
+  auto total = [&] { return g.Cells(2, g.RowCount() - 1); };
+  TFilterData* f = g.Filter()->Add();
+  f->SetColumn(2);
+  f->SetCondition(u">1");
+  g.SetFilterActive(true);
+  EXPECT_EQ(total(), u"9.00");
+  g.SetFilterActive(false);
+  EXPECT_EQ(total(), u"10.00");
+  // Two levels; removing the last one shows the totals of the first again.
+  g.SetFilterActive(true);
+  f->SetCondition(u"<4");
+  g.ApplyFilter();
+  g.SetCells(2, g.RowCount() - 1, u"stale");
+  EXPECT_FALSE(g.RemoveLastFilter());
+  EXPECT_TRUE(g.FilterActive());
+  EXPECT_EQ(total(), u"9.00");
+  EXPECT_FALSE(g.RemoveLastFilter());
+  EXPECT_FALSE(g.FilterActive());
+  EXPECT_EQ(total(), u"10.00");
+  // Writing the unchanged state recalculates as well.
+  g.SetCells(2, g.RowCount() - 1, u"stale");
+  g.SetFilterActive(false);
+  EXPECT_EQ(total(), u"10.00");
+}
+
 TEST_F(FooterTest, CellsWrittenFromCodeRecalculateTheTotals) {
   SumFooter(3);  // 1 + 2 + 3
   const int R = g.RowCount() - 1;

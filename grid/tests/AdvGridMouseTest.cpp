@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "grid/AdvGridEditing.h"
@@ -443,24 +444,39 @@ TEST(AdvGridMouse, TheFillGestureContinuesTheSelectionWithoutTheClipboard) {
   t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
   t.g->SetSelectionRectangle(true);
   t.g->SetSelectionResizer(true);
-  t.g->SetCells(2, 1, u"10");
-  t.g->SetCells(2, 2, u"20");
-  t.g->SetCells(3, 1, u"x");
-  t.g->SetCells(3, 2, u"y");
-  t.g->SetSelection(TGridRect{2, 1, 3, 2});
+  const TDateTime jan15 = EncodeDate(2026, 1, 15);
+  auto fill = [&](const std::vector<std::vector<String>>& Columns) {
+    for (size_t c = 0; c < Columns.size(); ++c)
+      for (int r = 1; r < 8; ++r)
+        t.g->SetCells(1 + static_cast<int>(c), r, r <= 2 ? Columns[c][static_cast<size_t>(r - 1)] : u"");
+    t.g->SetSelection(TGridRect{1, 1, static_cast<int>(Columns.size()), 2});
+    ProcessPendingEvents();
+    const TRect last = t.Cell(static_cast<int>(Columns.size()), 2), target = t.Cell(static_cast<int>(Columns.size()), 5);
+    SimulateMouseMove(t.g, last.Right - 2, last.Bottom - 2);
+    SimulateMouseDown(t.g, mbLeft, last.Right - 2, last.Bottom - 2);
+    SimulateMouseMove(t.g, target.Left + 5, target.Top + 5, TShiftState{ssLeft});
+    SimulateMouseUp(t.g, mbLeft, target.Left + 5, target.Top + 5);
+    ProcessPendingEvents();
+  };
+  const std::vector<std::vector<String>> block = {
+      {u"10", u"20"},
+      {u"x", u"y"},
+      {u"1" + String(1, FormatSettings.DecimalSeparator) + u"5", u"2"},
+      {DateToStr(jan15), DateToStr(EncodeDate(2026, 2, 15))},
+      {DateToStr(jan15), DateToStr(jan15 + 29)},
+  };
+  // Without smart clipboard handling the gesture changes nothing.
+  fill(block);
+  EXPECT_EQ(t.g->Cells(1, 3), u"");
+  t.g->Navigation()->SetAllowSmartClipboard(true);
   Clipboard()->SetAsText(u"the user's text");
-  ProcessPendingEvents();
-  const TRect last = t.Cell(3, 2), target = t.Cell(3, 5);
-  SimulateMouseMove(t.g, last.Right - 2, last.Bottom - 2);
-  SimulateMouseDown(t.g, mbLeft, last.Right - 2, last.Bottom - 2);
-  SimulateMouseMove(t.g, target.Left + 5, target.Top + 5, TShiftState{ssLeft});
-  SimulateMouseUp(t.g, mbLeft, target.Left + 5, target.Top + 5);
-  ProcessPendingEvents();
-  EXPECT_EQ(ColumnTexts(t.g, 2)[2], u"30");
-  EXPECT_EQ(ColumnTexts(t.g, 2)[4], u"50");
-  EXPECT_EQ(t.g->Cells(3, 3), u"x");
-  EXPECT_EQ(t.g->Cells(3, 4), u"y");
-  EXPECT_EQ(t.g->Cells(3, 6), u"3,6") << "beyond the selection nothing changes";
+  fill(block);
+  EXPECT_EQ(ColumnTexts(t.g, 1), (std::vector<String>{u"10", u"20", u"30", u"40", u"50", u"", u""}));
+  EXPECT_EQ(ColumnTexts(t.g, 2), (std::vector<String>{u"x", u"y", u"x", u"y", u"x", u"", u""}));
+  EXPECT_DOUBLE_EQ(StrToFloat(t.g->Cells(3, 5)), 3.5);
+  // A pure month step keeps the day; any other step continues by the days between.
+  EXPECT_EQ(t.g->Cells(4, 5), DateToStr(EncodeDate(2026, 5, 15)));
+  EXPECT_EQ(t.g->Cells(5, 5), DateToStr(jan15 + 4 * 29));
   EXPECT_EQ(Clipboard()->AsText(), u"the user's text");
 }
 
@@ -479,6 +495,63 @@ TEST(AdvGridMouse, FixedColumnSizingFollowsTheMouse) {
   ProcessPendingEvents();
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(t.g->ColWidths(0), border + 31);
+}
+
+TEST(AdvGridMouse, SizingANormalColumnOrRowEndsWithItsEvents) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goColSizing, goRowSizing});
+  t.g->SortSettings()->SetShow(true);
+  std::vector<int> ended, endedRows;
+  t.g->OnEndColumnSize = [&](TObject*, int ACol) { ended.push_back(ACol); };
+  t.g->OnEndRowSize = [&](TObject*, int ARow) { endedRows.push_back(ARow); };
+  // Drags the right border of column C's header (the bottom border of row C's fixed cell) by D.
+  auto sizeCol = [&](int C, int D) {
+    const TRect h = t.Cell(C, 0);
+    SimulateMouseDown(t.g, mbLeft, h.Right - 1, h.Top + 5);
+    SimulateMouseMove(t.g, h.Right - 1 + D, h.Top + 5, TShiftState{ssLeft});
+    SimulateMouseUp(t.g, mbLeft, h.Right - 1 + D, h.Top + 5);
+    ProcessPendingEvents();
+  };
+  auto sizeRow = [&](int R, int D) {
+    const TRect h = t.Cell(0, R);
+    SimulateMouseDown(t.g, mbLeft, h.Left + 5, h.Bottom - 1);
+    SimulateMouseMove(t.g, h.Left + 5, h.Bottom - 1 + D, TShiftState{ssLeft});
+    SimulateMouseUp(t.g, mbLeft, h.Left + 5, h.Bottom - 1 + D);
+    ProcessPendingEvents();
+  };
+  const int w = t.g->ColWidths(2), h = t.g->RowHeights(2);
+  sizeCol(2, 20);
+  EXPECT_EQ(t.g->ColWidths(2), w + 20);
+  EXPECT_EQ(ended, std::vector<int>{2});
+  EXPECT_EQ(t.g->SortSettings()->Column(), -1) << "a sizing release does not sort";
+  // The width hook may veto the sizing by giving the old width back.
+  int asked = -1;
+  t.g->OnUpdateColumnSize = [&](TObject*, int ACol, int& AWidth) {
+    asked = AWidth;
+    if (ACol == 3) AWidth = w;
+  };
+  sizeCol(3, 15);
+  EXPECT_EQ(asked, w + 15);
+  EXPECT_EQ(t.g->ColWidths(3), w);
+  t.g->OnUpdateColumnSize = nullptr;
+  // All columns: every other normal column takes the sized one's factor, rounded.
+  t.g->SetColWidths(2, w);
+  t.g->MouseActions()->SetAllColumnSize(true);
+  const int fixed = t.g->ColWidths(0);
+  sizeCol(4, w / 2);
+  for (int c = 1; c < t.g->ColCount(); ++c) EXPECT_EQ(t.g->ColWidths(c), w + w / 2) << c;
+  EXPECT_EQ(t.g->ColWidths(0), fixed);
+  // Rows: OnEndRowSize, and with AllRowSize every other normal row.
+  sizeRow(2, 6);
+  EXPECT_EQ(t.g->RowHeights(2), h + 6);
+  EXPECT_EQ(t.g->RowHeights(3), h);
+  t.g->MouseActions()->SetAllRowSize(true);
+  sizeRow(3, h / 2);
+  EXPECT_EQ(endedRows, (std::vector<int>{2, 3}));
+  EXPECT_EQ(t.g->RowHeights(3), h + h / 2);
+  EXPECT_EQ(t.g->RowHeights(5), h + h / 2);
+  EXPECT_EQ(t.g->RowHeights(2), static_cast<int>(std::nearbyint((h + 6) * 1.5)));
+  EXPECT_EQ(t.g->RowHeights(0), h);
 }
 
 TEST(AdvGridMouse, DoubleClickOnAHeaderBorderSizesTheColumnAndDoesNotSort) {

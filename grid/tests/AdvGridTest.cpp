@@ -224,6 +224,51 @@ TEST(AdvGrid, StretchColumnFillsTheClientWidth) {
   EXPECT_THROW(g->StretchColumn(-2), Exception);
 }
 
+TEST(AdvGrid, WindowSizeChangesStretchAndSynchroniseColumns) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  auto others = [g](int Except) {
+    int sum = 0;
+    for (int c = 0; c < g->ColCount(); ++c)
+      if (c != Except) sum += g->ColWidths(c);
+    return sum;
+  };
+  g->SetBounds(0, 0, 400, 200);
+  ProcessPendingEvents();
+  int resized = 0;
+  g->OnGridResize = [&](TObject*) { ++resized; };
+  g->ColumnSize()->SetStretch(true);
+  for (int width : {520, 450}) {
+    g->SetBounds(0, 0, width, 200);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->ColWidths(4), g->ClientRect().Width() - others(4) - 1) << width;
+  }
+  EXPECT_GE(resized, 2);
+  // A column sized from code gives its width to the stretch column or takes it from there.
+  g->SetColWidths(1, g->ColWidths(1) + 30);
+  EXPECT_EQ(g->ColWidths(4), g->ClientRect().Width() - others(4) - 1);
+  g->ColumnSize()->SetStretch(false);
+
+  // Synchronised widths scale with the window, truncated; later columns keep their widths.
+  g->SetBounds(0, 0, 400, 200);
+  ProcessPendingEvents();
+  g->SetColWidths(1, 50);
+  g->SetColWidths(4, 61);
+  g->InitOrigColSizes();
+  g->SetColCount(6);
+  g->SetColWidths(5, 33);
+  g->ColumnSize()->SetSynchWithGrid(true);
+  g->SetBounds(0, 0, 600, 200);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->ColWidths(1), 75);
+  EXPECT_EQ(g->ColWidths(4), 91);
+  EXPECT_EQ(g->ColWidths(0), g->DefaultColWidth() * 3 / 2);
+  EXPECT_EQ(g->ColWidths(5), 33);
+  g->SetBounds(0, 0, 300, 200);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->ColWidths(1), 37);
+}
+
 TEST(AdvGrid, InvalidateAfterAnEditChangeRepaintsNothingOnce) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
