@@ -97,8 +97,9 @@ int EditTextKind(const String& s) {
     if (!(c == u'-' || IsDigit(c))) isInt = false;
     if (!(c == u',' || c == u'-' || c == u'.' || IsDigit(c))) isFloat = false;
     if (c == th) {
-      // Each thousand separator stands at least 3 places after the previous (the first after -1).
-      if (static_cast<int>(i) - lastTh < 3 || (lastTh == -1 && i == 0)) isFloat = false;
+      // The first thousand separator needs a character before it; each later one stands at
+      // least 3 places after the previous.
+      if (lastTh == -1 ? i == 0 : static_cast<int>(i) - lastTh < 3) isFloat = false;
       lastTh = static_cast<int>(i);
     }
     if (!(c == u'-' || IsHexDigit(c))) isHex = false;
@@ -633,7 +634,7 @@ void TAdvEdit::WMKillFocus(TWMKillFocus& Message) {
     if (!FEmptyText.empty() && Text().empty()) Invalidate();
     if (FLookup->Enabled() && FLookup->History()) {
       String v = Trim(Text());
-      if (!v.empty()) FLookup->AddPair(v, String());
+      if (!v.empty()) FLookup->AddDisplay(v);
     }
     if (FFocusBorderColor != clNone || FBorderColor != clNone) Invalidate();
     if (FErrorMarkerLen > 0) Invalidate();

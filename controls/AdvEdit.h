@@ -110,6 +110,10 @@ public:
   // Adds a display entry with its value, keeping every other entry with its own value; an entry
   // already listed is left as it is. Returns whether it was added.
   bool AddPair(const String& Display, const String& Value);
+  // Adds a display entry without a value (as the history does): choosing it puts its own text.
+  bool AddDisplay(const String& Display);
+  // Whether the entry at Index of DisplayList has a value of its own (an empty one included).
+  bool HasValue(int Index) const;
 
 private:
   bool FCaseSensitive = false;

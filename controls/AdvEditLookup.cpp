@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "controls/AdvEdit.h"
 #include "platform/rtl/IniFiles.h"
@@ -47,15 +48,30 @@ void TLookupSettings::SetNumChars(int v) {
   if (v > 0) FNumChars = v;
 }
 
+namespace {
+// Marks a ValueList item that only holds the place of an entry without a value.
+TObject NoValue;
+}  // namespace
+
 bool TLookupSettings::AddPair(const String& Display, const String& Value) {
   if (FDisplayList->IndexOf(Display) >= 0) return false;
   const int at = FDisplayList->Add(Display);
-  // The values after it move with their entries; an entry without a value gets an empty one.
-  if (!Value.empty() || FValueList->Count() > at) {
-    while (FValueList->Count() < at) FValueList->Add(String());
-    FValueList->Insert(at, Value);
-  }
+  // The values after it move with their entries; the entries before it without a value keep none.
+  while (FValueList->Count() < at) FValueList->AddObject(String(), &NoValue);
+  FValueList->Insert(at, Value);
   return true;
+}
+
+bool TLookupSettings::AddDisplay(const String& Display) {
+  if (FDisplayList->IndexOf(Display) >= 0) return false;
+  const int at = FDisplayList->Add(Display);
+  // Only an entry with values after it needs a place held in the value list.
+  if (FValueList->Count() > at) FValueList->InsertObject(at, String(), &NoValue);
+  return true;
+}
+
+bool TLookupSettings::HasValue(int Index) const {
+  return Index >= 0 && Index < FValueList->Count() && FValueList->Objects(Index) != &NoValue;
 }
 
 // ---------------------------------------------------------------------------
@@ -294,9 +310,8 @@ void TAdvEdit::SelectLookupItem() {
   if (sel < 0) return;
   const int i = static_cast<int>(reinterpret_cast<intptr_t>(FLookupListBox->Items()->Objects(sel)));
   TStringList* values = FLookup->ValueList();
-  String value = i >= 0 && i < values->Count() ? values->Strings(i) : String();
-  // An entry without a value (one added by the history) puts its own text.
-  if (value.empty()) value = FLookupListBox->Items()->Strings(sel);
+  // An entry without a value (one added by the history) puts its own text; an empty value is a value.
+  String value = FLookup->HasValue(i) ? values->Strings(i) : FLookupListBox->Items()->Strings(sel);
   if (OnLookupSelect) OnLookupSelect(this, value);
   if (OnLookupIndexSelect) OnLookupIndexSelect(this, i, value);
   if (FLookup->Multi()) {
@@ -350,9 +365,12 @@ void TAdvEdit::LoadPersist() {
     count = std::clamp(count, 0, MaxLookupEntries);
     for (int n = 1; n <= count; ++n) {
       const String display = entry(u"LOOKUPDISPL" + IntToStr(n), String());
-      const String value = entry(u"LOOKUPVAL" + IntToStr(n), String());
-      // An empty entry is skipped with its value, so the others keep theirs.
-      if (!display.empty()) FLookup->AddPair(display, value);
+      auto value = entries.find(u"LOOKUPVAL" + IntToStr(n));
+      // An empty entry is skipped with its value, so the others keep theirs; an entry saved
+      // without a value comes back without one.
+      if (display.empty()) continue;
+      if (value == entries.end()) FLookup->AddDisplay(display);
+      else FLookup->AddPair(display, value->second);
     }
   }
   const String v = entry(Name(), u"@");
@@ -372,7 +390,18 @@ void TAdvEdit::SavePersist() {
     entries.emplace_back(u"LOOKUPCOUNT", IntToStr(d->Count()));
     for (int n = 1; n <= d->Count(); ++n) {
       entries.emplace_back(u"LOOKUPDISPL" + IntToStr(n), d->Strings(n - 1));
-      if (v->Count() >= n) entries.emplace_back(u"LOOKUPVAL" + IntToStr(n), v->Strings(n - 1));
+      if (FLookup->HasValue(n - 1)) entries.emplace_back(u"LOOKUPVAL" + IntToStr(n), v->Strings(n - 1));
+    }
+    // Entries of an earlier, longer or otherwise paired history go, so that a later load
+    // pairs nothing with them.
+    std::unordered_set<String> written;
+    for (const auto& e : entries) written.insert(AnsiUpperCase(e.first));
+    TStringList names;
+    ini->ReadSection(p->Section(), &names);
+    for (int i = 0; i < names.Count(); ++i) {
+      const String key = AnsiUpperCase(names.Strings(i));
+      const bool lookup = key.rfind(u"LOOKUPDISPL", 0) == 0 || key.rfind(u"LOOKUPVAL", 0) == 0;
+      if (lookup && written.count(key) == 0) ini->DeleteKey(p->Section(), names.Strings(i));
     }
   }
   ini->WriteStrings(p->Section(), entries);

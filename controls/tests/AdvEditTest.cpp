@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -166,6 +167,10 @@ TEST(AdvEdit, TextWriteFormatsPerTypeAndKeepsPrefixAndSuffixOutOfTheValue) {
   m.SetPrecision(2);
   m.SetFloatValue(1234.567L);
   EXPECT_EQ(m.Text(), u"1,234.57");
+  m.SetPrecision(3);  // a grouped value of four digits survives a change of precision or type
+  EXPECT_EQ(m.Text(), u"1,234.570");
+  m.SetEditType(etFloat);
+  EXPECT_NEAR(static_cast<double>(m.FloatValue()), 1234.57, 1e-9);
 
   TAdvEdit n(nullptr);
   n.SetEditType(etNumeric);
@@ -213,6 +218,16 @@ TEST(AdvEdit, EditTextKindAndMixedCase) {
     int kind;
   } kinds[] = {{u"123", 0}, {u"-1,234.5", 1}, {u"1A", 5}, {u"12a-", 5}, {u"1.2.3", 2}, {u"", 2}, {u"1--2", 2}};
   for (auto& k : kinds) EXPECT_EQ(EditTextKind(k.s), k.kind) << String(k.s).size();
+  // Grouped numbers of every integer length and either sign are numbers; a separator with
+  // nothing before it is not.
+  const struct {
+    const char16_t* s;
+    int kind;
+  } grouped[] = {{u"1,000", 1},        {u"-1,000", 1},       {u"9,999", 1},         {u"1,234.5", 1},
+                 {u"-1,234.50", 1},    {u"12,345", 1},       {u"-12,345.6", 1},     {u"123,456", 1},
+                 {u"-123,456", 1},     {u"1,234,567", 1},    {u"-1,234,567.89", 1}, {u"12,345,678", 1},
+                 {u",123", 2},         {u"1,234,5,6", 2},    {u"1,2.3.4", 2}};
+  for (auto& k : grouped) EXPECT_EQ(EditTextKind(k.s), k.kind) << String(k.s).size();
   EXPECT_EQ(EditMixedCase(u"o'neil-smith"), u"O'Neil-Smith");
   EXPECT_EQ(EditMixedCase(u"macdonald"), u"MacDonald");
   EXPECT_EQ(EditMixedCase(u"mcdonald"), u"McDonald");
@@ -405,6 +420,7 @@ const PasteCase kPasteCases[] = {
     {"max length refuses more", etString, 5, u"abcdef", u"", u""},
     {"range never", etRange, 0, u"1-3", u"5", u"5"},
     {"hex takes hex", etHex, 0, u"1aF", u"", u"1AF"},
+    {"float takes a grouped number", etFloat, 0, u"1,234", u"", u"1234"},
     {"alphanumeric refuses dash", etAlphaNumeric, 0, u"a-b", u"", u""},
 };
 
@@ -779,6 +795,22 @@ TEST(AdvEdit, LookupOffersMatchesAndPutsTheChosenValue) {
   EXPECT_EQ(lu->NumChars(), 2);
 }
 
+TEST(AdvEdit, LookupEntryWithAnEmptyValuePutsTheEmptyValue) {
+  EditFixture f;
+  TLookupSettings* lu = f.edit->Lookup();
+  lu->SetEnabled(true);
+  lu->DisplayList()->Add(u"none");
+  lu->DisplayList()->Add(u"one");
+  lu->ValueList()->Add(u"");
+  lu->ValueList()->Add(u"1");
+  f.Focus();
+  f.Run(u"no");
+  ASSERT_TRUE(f.edit->LookupWindow()->Visible());
+  SimulateKeyStroke(f.edit, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.edit->Text(), u"");
+}
+
 TEST(AdvEdit, LookupPagesPicksByClickAndByAltWhileShown) {
   EditFixture f;
   TAdvEdit* e = f.edit;
@@ -934,6 +966,57 @@ TEST(AdvEdit, PersistsValueAndHistoryInAnIniFile) {
   EXPECT_EQ(e->Text(), u"42");
   ASSERT_EQ(e->Lookup()->DisplayList()->Count(), 2);
   EXPECT_EQ(e->Lookup()->ValueList()->Strings(1), u"2");
+}
+
+bool IniHasKey(const std::string& file, const std::string& section, const std::string& key) {
+  const std::string cmd = "crudini --get '" + file + "' '" + section + "' '" + key + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+TEST(AdvEdit, SavingTheHistoryLeavesNoStaleEntriesAndKeepsEmptyValues) {
+  TempFolder dir;
+  const std::string file = dir.File("edit.ini");
+  std::string before = "[AdvEdit1]\nLOOKUPCOUNT=4\n";  // a longer history, each entry with a value
+  for (int n = 1; n <= 4; ++n) {
+    const std::string k = std::to_string(n);
+    before += "LOOKUPDISPL" + k + "=old" + k + "\nLOOKUPVAL" + k + "=V" + k + "\n";
+  }
+  dir.Write("edit.ini", before);
+  auto edit = [&](TForm& form) {
+    auto* e = new TAdvEdit(&form);
+    e->SetName(u"AdvEdit1");
+    e->SetParent(&form);
+    e->Persistence()->SetEnable(true);
+    e->Persistence()->SetKey(dir.FileS("edit.ini"));
+    e->Lookup()->SetEnabled(true);
+    e->Lookup()->SetHistory(true);
+    return e;
+  };
+  {
+    TForm form(nullptr);
+    TAdvEdit* e = edit(form);
+    e->Lookup()->AddPair(u"none", u"");
+    e->Lookup()->AddPair(u"one", u"1");
+    e->Lookup()->AddDisplay(u"zed");  // typed by the user: no value
+    e->SavePersist();
+  }
+  EXPECT_EQ(Crudini(file, "AdvEdit1", "LOOKUPCOUNT"), "3");
+  EXPECT_TRUE(IniHasKey(file, "AdvEdit1", "LOOKUPVAL1"));  // the empty value is written
+  EXPECT_EQ(Crudini(file, "AdvEdit1", "LOOKUPVAL2"), "1");
+  EXPECT_EQ(Crudini(file, "AdvEdit1", "LOOKUPDISPL3"), "zed");
+  for (const char* stale : {"LOOKUPVAL3", "LOOKUPDISPL4", "LOOKUPVAL4"})
+    EXPECT_FALSE(IniHasKey(file, "AdvEdit1", stale)) << stale;
+
+  TForm form(nullptr);
+  form.BeginLoading();
+  TAdvEdit* e = edit(form);
+  form.EndLoading();
+  TLookupSettings* lu = e->Lookup();
+  ASSERT_EQ(lu->DisplayList()->Count(), 3);
+  EXPECT_TRUE(lu->HasValue(0));
+  EXPECT_EQ(lu->ValueList()->Strings(0), u"");
+  EXPECT_EQ(lu->ValueList()->Strings(1), u"1");
+  EXPECT_FALSE(lu->HasValue(2));  // still puts its own text
 }
 
 // An edit named Amount persisting in a section of the registry stand-in's key Software\RcvTest.
