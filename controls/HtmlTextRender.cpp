@@ -754,8 +754,12 @@ void THtmlRender::ParagraphTag(std::u16string_view Tag) {
     FParaBgSaved = BrushColorOrNone();
     SetBrushColor(C, Color);
     SetPenColor(C, Color);
-    FillBand(TRect(A.Rect.Left, FLineRect.Top, A.Rect.Right, Coord(static_cast<int64_t>(FLineRect.Top) + FLineHeight)),
-             Color);
+    // Met after text on the line, the band starts where the drawing goes on, so the text
+    // already drawn stays visible.
+    TRect Band(A.Rect.Left, FLineRect.Top, A.Rect.Right, Coord(static_cast<int64_t>(FLineRect.Top) + FLineHeight));
+    if (FRtlReading && FX != FLineRect.Right) Band.Right = Coord(std::clamp<int64_t>(FX, A.Rect.Left, A.Rect.Right));
+    if (!FRtlReading && FX != FLineRect.Left) Band.Left = Coord(std::clamp<int64_t>(FX, A.Rect.Left, A.Rect.Right));
+    FillBand(Band, Color);
   }
 }
 
@@ -795,7 +799,9 @@ void THtmlRender::HorizontalRule() {
   if (!Painting()) return;
   const TColor Pen = C->Pen()->Color();
   C->Pen()->SetColor(clBlack);
-  C->MoveTo(FLineRect.Left, FLineRect.Bottom + 1);
+  // The rule spans the line whatever the alignment: from the unaligned left (indent included).
+  const int Left = Coord(static_cast<int64_t>(A.Rect.Left) + 1 + FIndent);
+  C->MoveTo(Left, FLineRect.Bottom + 1);
   C->LineTo(FLineRect.Right, FLineRect.Bottom + 1);
   C->Pen()->SetColor(Pen);
 }

@@ -1,5 +1,7 @@
 // The tagged text renderer: layout out-values (sizes, plain text, line breaking), tags
 // probed in pixels, and bad input.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -298,6 +300,15 @@ TEST(HtmlRenderTags, PrefixHighlightErrorMarkRuleBulletsAndBackgrounds) {
     EXPECT_EQ(S.At(9, GH + 1), clWhite);
     EXPECT_EQ(S.At(200, GH + 1), clWhite);
     EXPECT_EQ(H.TextHeight, 2 * GH);
+    // Right or centre alignment moves the text, not the rule; an empty aligned line keeps it.
+    for (const char16_t* T : {u"<p align=\"right\">x<hr>y", u"<p align=\"center\">x<hr>y", u"<p align=\"right\"><hr>"}) {
+      THtmlSurface R;
+      THtmlCallArgs HR;
+      HR.Rect = TRect(10, 0, 200, 100);
+      HR.Draw(R.C(), T);
+      EXPECT_EQ(R.At(11, GH + 1), clBlack) << StringToUTF8(T);
+      EXPECT_EQ(R.At(190, GH + 1), clBlack) << StringToUTF8(T);
+    }
   }
   {  // List items: 12 pixels a level; a bullet at odd depths, an "o" at even ones.
     THtmlSurface S;
@@ -330,6 +341,15 @@ TEST(HtmlRenderTags, PrefixHighlightErrorMarkRuleBulletsAndBackgrounds) {
     EXPECT_EQ(P.At(90, 1), clWhite);
     EXPECT_EQ(P.At(90, 3 * GH + 1), clWhite);
     EXPECT_EQ(P.C()->Brush()->Color(), clWhite);
+    // Met after text on the line, the band starts after that text and leaves it visible.
+    THtmlSurface M;
+    THtmlCallArgs H3;
+    H3.Rect = TRect(0, 0, 100, 60);
+    H3.Draw(M.C(), u"ab<p bgcolor=\"#00FF00\">cd");
+    const int AB = M.Width(u"ab");
+    EXPECT_GT(M.Count(clBlack, TRect(0, 0, AB, GH)), 5);
+    EXPECT_EQ(M.Count(clLime, TRect(0, 0, AB - 1, GH)), 0);
+    EXPECT_EQ(M.At(90, 1), clLime);
   }
 }
 
@@ -447,6 +467,19 @@ TEST(HtmlRenderBadInput, HugeNegativeAndNestedValuesStayBounded) {
       EXPECT_LE(H.TextHeight, 100000);
       EXPECT_EQ(S.C()->Font()->Size(), 10);
     }
+  }
+  // A focused anchor far wider than the device: its focus frame costs what the visible part does.
+  {
+    rusage Before{};
+    getrusage(RUSAGE_SELF, &Before);
+    THtmlSurface S;
+    THtmlCallArgs H;
+    H.FocusedAnchor = 0;
+    H.Draw(S.C(), u"<a href=\"x\">go <ind x=\"200000000\">on</a>");
+    EXPECT_EQ(StringToUTF8(H.FocusedHref), "x");
+    rusage After{};
+    getrusage(RUSAGE_SELF, &After);
+    EXPECT_LT(After.ru_maxrss - Before.ru_maxrss, 100 * 1024);  // kilobytes
   }
   // A canvas font at a printer's resolution comes back unchanged.
   {

@@ -180,19 +180,35 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   if (!DCPainter(dc) || !rect) return 0;
   QRect r = gdi::EdgeRect(rect->Left, rect->Top, rect->Right, rect->Bottom);
   if (r.isEmpty()) return 1;
+  QPainter* p = dc->painter.get();
+  // Only the part of the frame that can reach the device (and its clip) is collected, so a
+  // frame far wider than the window costs no more than one that fits it.
+  QRect seen = r;
+  if (const QPaintDevice* device = p->device()) {
+    QRect area(0, 0, device->width(), device->height());
+    if (p->hasClipping()) area &= p->transform().mapRect(p->clipBoundingRect()).toAlignedRect();
+    bool invertible = false;
+    const QTransform back = p->transform().inverted(&invertible);
+    if (invertible) seen &= back.mapRect(QRectF(area)).toAlignedRect().adjusted(-2, -2, 2, 2);
+  }
+  if (seen.isEmpty()) return 1;
   // Every other pixel of the frame is inverted, so a second call restores the picture.
   QPolygon dots;
   auto add = [&](int x, int y) {
     if (((x + y) & 1) == 0) dots << QPoint(x, y);
   };
-  for (int x = r.left(); x <= r.right(); ++x) add(x, r.top());
-  if (r.height() > 1)
-    for (int x = r.left(); x <= r.right(); ++x) add(x, r.bottom());
-  for (int y = r.top() + 1; y < r.bottom(); ++y) {
-    add(r.left(), y);
-    if (r.width() > 1) add(r.right(), y);
-  }
-  QPainter* p = dc->painter.get();
+  auto row = [&](int y) {
+    if (y < seen.top() || y > seen.bottom()) return;
+    for (int x = seen.left(); x <= seen.right(); ++x) add(x, y);
+  };
+  auto column = [&](int x) {
+    if (x < seen.left() || x > seen.right()) return;
+    for (int y = std::max(r.top() + 1, seen.top()); y <= std::min(r.bottom() - 1, seen.bottom()); ++y) add(x, y);
+  };
+  row(r.top());
+  if (r.height() > 1) row(r.bottom());
+  column(r.left());
+  if (r.width() > 1) column(r.right());
   QColor white = Qt::white;
   if (!gdi::ApplyRop2(dc, R2_XORPEN, white)) return 0;
   p->setPen(QPen(white, 0));

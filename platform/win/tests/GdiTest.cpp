@@ -408,6 +408,21 @@ TEST(Gdi, FrameControlsAndFocusRect) {
   EXPECT_EQ(f.At(9, 9), kWhite);
   DrawFocusRect(f.dc, &fr);
   EXPECT_EQ(f.All(), before);
+
+  // A frame reaching far past the surface inverts the same pixels as one just past it, also
+  // under a moved window origin.
+  for (int org : {0, 1000}) {
+    TSurface wide(10, 10), near(10, 10);
+    SetWindowOrgEx(wide.dc, org, 0, nullptr);
+    SetWindowOrgEx(near.dc, org, 0, nullptr);
+    RECT far(org - 50000000, 1, org + 50000000, 9), close(org - 3, 1, org + 12, 9);
+    DrawFocusRect(wide.dc, &far);
+    DrawFocusRect(near.dc, &close);
+    EXPECT_EQ(wide.All(), near.All()) << org;
+    int dots = 0;
+    for (int x = org; x < org + 10; ++x) dots += wide.At(x, 1) == kBlack;  // read in logical units
+    EXPECT_EQ(dots, 5) << org;  // every other pixel of the top edge across the surface
+  }
 }
 
 TEST(Gdi, DeletingASelectedObjectLeavesTheDCUsable) {
