@@ -45,6 +45,9 @@ void LineColor(HDC DC, int X1, int Y1, int X2, int Y2, TColor Color) {
 }
 
 // The width of Text drawn in Font (one line).
+// Room left and right of the date text inside the native fields.
+constexpr int kDateTextMargin = 6;
+
 int TextWidthIn(TFont* Font, const String& Text) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, Font->Handle());
@@ -219,6 +222,8 @@ void TCustomDateTimePicker::DrawBorders(HDC DC) {
     RECT r = TRect(ClientWidth() - FButtonWidth - 2, 2, ClientWidth() - 2, Height() - 2);
     if (FMouseInControl || FHasFocus) DrawEdge(DC, &r, EDGE_RAISED, BF_RECT | (DroppedDown() ? BF_FLAT : 0));
     else FillRectColor(DC, r, clBtnFace);
+    // The flat look's own button goes over the face, so its arrow stays visible.
+    if (TDateTimePicker::Kind() != dtkTime) DrawButton(DC);
   }
 }
 
@@ -379,10 +384,20 @@ void TAdvDateTimePicker::UpdateTimePicker() {
   const int w = TextWidthIn(Font(), text) + 31;
   const int b = 0;  // the windows here have no bevels
   const int W = Width(), H = Height();
-  if (!HasIsThemeActive()) tp->SetBounds(W - w - 23 - b, -2, w, H - b);
-  else if (!ThemesActive()) tp->SetBounds(W - w - 21 - b, 2, w, H - b - 4);
-  else if (MetroStyle()) tp->SetBounds(W - w - 21 - b, 1, w, H - b - 2);
-  else tp->SetBounds(W - w - 34 - b, 1, w, H - b - 2);
+  TRect r;
+  if (!HasIsThemeActive()) r = TRect(W - w - 23 - b, -2, W - 23 - b, H - b - 2);
+  else if (!ThemesActive()) r = TRect(W - w - 21 - b, 2, W - 21 - b, H - b - 2);
+  else if (MetroStyle()) r = TRect(W - w - 21 - b, 1, W - 21 - b, H - b - 1);
+  else r = TRect(W - w - 34 - b, 1, W - 34 - b, H - b - 1);
+  // In a narrow picker the time gives way: it starts right of the date text (and the check
+  // box) and keeps off the button, so the date the keys change stays in sight.
+  int dateRight = TextWidthIn(Font(), Text()) + kDateTextMargin;
+  if (ShowCheckbox()) dateRight += GetSystemMetrics(SM_CXMENUCHECK) + kDateTextMargin;
+  if (r.Left < dateRight) {
+    r.Left = dateRight;
+    r.Right = std::max(r.Right, r.Left);  // no room left at all: the time shrinks to nothing
+  }
+  tp->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
 TDateTime TAdvDateTimePicker::DateTime() {

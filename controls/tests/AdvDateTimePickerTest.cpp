@@ -93,6 +93,21 @@ TEST_F(AdvPicker, OnlyTheDateAndTimeKindHasTheInnerTimePickerAtItsPlace) {
   EXPECT_EQ(Stamp(p->DateTime()), u"2024-03-05 17:45:00.000");
 }
 
+TEST_F(AdvPicker, TheDateStaysInSightBesideTheTimeAtEveryWidth) {
+  TCustomDateTimePicker* tp = p->TimePicker();
+  ASSERT_NE(tp, nullptr);
+  const int date = TextWidth(p->Font(), p->Text());
+  for (bool metro : {false, true})
+    for (int width : {60, 90, 120, 200, 400}) {
+      p->SetMetroStyle(metro);
+      p->SetWidth(width);
+      EXPECT_GT(tp->Left(), date) << width << " " << metro;
+      if (tp->Width() > 0) {  // nor does it cover the button
+        EXPECT_LE(tp->Left() + tp->Width(), width - 21) << width << " " << metro;
+      }
+    }
+}
+
 TEST_F(AdvPicker, AutoTabStepsFieldsAndHandsTheLastDateFieldOnToTheTime) {
   p->SetFormat(u"dd/MM/yyyy");
   p->SetAutoTab(true);
@@ -252,6 +267,22 @@ TEST_F(AdvPicker, FlatLookDrawsBorderAndButtonColours) {
   p->SetKind(dkDateTime);
   ASSERT_NE(p->TimePicker(), nullptr);
   EXPECT_FALSE(p->TimePicker()->MetroStyle());
+}
+
+TEST_F(AdvPicker, WithThemesOffTheFlatLookKeepsItsArrow) {
+  XPVSThemeBinding.Free();
+  p->SetKind(dkDate);
+  p->SetCtl3D(false);
+  p->SetMetroStyle(true);
+  p->SetBorderColor(0x0000FF);
+  p->SetButtonColor(0x00FF00);
+  p->SetButtonTextColor(0xFF0000);
+  p->Invalidate();
+  auto img = RenderControl(p);
+  XPVSThemeBinding.Load();
+  const int left = p->ClientWidth() - (GetSystemMetrics(SM_CXVSCROLL) + 2) + 3;
+  EXPECT_EQ(PixelColor(*img, left + 12, 4), 0x00FF00);
+  EXPECT_EQ(PixelColor(*img, left + 8, 1 + 8), 0xFF0000);
 }
 
 TEST_F(AdvPicker, LoadingLeavesAnUncheckedPickersTimeDisabledAndPlacesTheLabel) {
