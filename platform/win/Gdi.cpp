@@ -129,13 +129,14 @@ void HDC__::ApplyGeometry() {
   if (!painter) return;
   painter->resetTransform();
   if (state.hasClip)
-    painter->setClipRegion(state.clip);
+    painter->setClipRegion(state.clip.translated(-pixelOrigin));
   else
     painter->setClipping(false);
+  const QPoint o = Offset() - pixelOrigin;
   if (mirrorAxis != 0)
-    painter->setTransform(QTransform(-1, 0, 0, 1, mirrorAxis - Offset().x(), Offset().y()));
+    painter->setTransform(QTransform(-1, 0, 0, 1, mirrorAxis - Offset().x() - pixelOrigin.x(), o.y()));
   else
-    painter->setTransform(QTransform::fromTranslate(Offset().x(), Offset().y()));
+    painter->setTransform(QTransform::fromTranslate(o.x(), o.y()));
 }
 
 static void InitState(HDC dc) {
@@ -145,12 +146,19 @@ static void InitState(HDC dc) {
   dc->state.font = s.objects[SYSTEM_FONT];
 }
 
-HDC CreateDeviceDC(QPaintDevice* device) {
+HDC CreateDeviceDC(QPaintDevice* device, QPoint pixelOrigin) {
   auto* dc = new HDC__;
   InitState(dc);
+  dc->pixelOrigin = pixelOrigin;
   LiveDCs().insert(dc);
   dc->Attach(device);
   return dc;
+}
+
+bool DeviceInUse(const QPaintDevice* device) {
+  for (HDC dc : LiveDCs())
+    if (dc->device == device) return true;
+  return false;
 }
 
 void DeleteDeviceDC(HDC dc) {
@@ -764,10 +772,6 @@ int GetRgnBox(HRGN rgn, RECT* r) {
   return RegionType(rgn->region);
 }
 
-static QRect DeviceBounds(HDC dc) {
-  if (!dc->device) return QRect();
-  return QRect(0, 0, dc->device->width(), dc->device->height());
-}
 
 int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
 
@@ -782,7 +786,7 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
     return SIMPLEREGION;
   }
   if (!IsRegion(rgn)) return ERROR;
-  QRegion current = s.hasClip ? s.clip : QRegion(DeviceBounds(dc));
+  QRegion current = s.hasClip ? s.clip : QRegion(dc->DeviceBounds());
   QRegion r = rgn->region;
   switch (mode) {
     case RGN_COPY: s.clip = r; break;
@@ -801,7 +805,7 @@ static int ClipRectOp(HDC dc, int left, int top, int right, int bottom, bool int
   if (!dc) return ERROR;
   TDCState& s = dc->state;
   QRect r = dc->ToDevice(ToQRect(left, top, right, bottom));
-  QRegion current = s.hasClip ? s.clip : QRegion(DeviceBounds(dc));
+  QRegion current = s.hasClip ? s.clip : QRegion(dc->DeviceBounds());
   s.clip = intersect ? current.intersected(r) : current.subtracted(r);
   s.hasClip = true;
   dc->ApplyGeometry();
@@ -821,7 +825,7 @@ int OffsetClipRgn(HDC dc, int dx, int dy) {
 
 int GetClipBox(HDC dc, RECT* rect) {
   if (!dc || !rect) return ERROR;
-  QRegion visible(DeviceBounds(dc));
+  QRegion visible(dc->DeviceBounds());
   if (dc->state.hasClip) visible = visible.intersected(dc->state.clip);
   QRect b = dc->FromDevice(visible.boundingRect());
   *rect = visible.isEmpty() ? RECT() : RECT(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
@@ -838,14 +842,14 @@ int GetClipRgn(HDC dc, HRGN rgn) {
 BOOL PtVisible(HDC dc, int x, int y) {
   if (!dc) return 0;
   QPoint p = dc->ToDevice(QRect(x, y, 1, 1)).topLeft();
-  if (!DeviceBounds(dc).contains(p)) return 0;
+  if (!dc->DeviceBounds().contains(p)) return 0;
   return !dc->state.hasClip || dc->state.clip.contains(p);
 }
 
 BOOL RectVisible(HDC dc, const RECT* rect) {
   if (!dc || !rect) return 0;
   QRect r = dc->ToDevice(ToQRect(rect->Left, rect->Top, rect->Right, rect->Bottom));
-  QRegion visible(DeviceBounds(dc));
+  QRegion visible(dc->DeviceBounds());
   if (dc->state.hasClip) visible = visible.intersected(dc->state.clip);
   return visible.intersects(r);
 }

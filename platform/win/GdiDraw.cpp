@@ -443,17 +443,18 @@ static COLORREF FromRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 COLORREF GetPixel(HDC dc, int x, int y) {
   if (!dc || !dc->image) return CLR_INVALID;
   QPoint p = QPoint(x, y) + dc->Offset();
-  if (!dc->image->rect().contains(p)) return CLR_INVALID;
+  if (!dc->DeviceBounds().contains(p)) return CLR_INVALID;
   if (dc->state.hasClip && !dc->state.clip.contains(p)) return CLR_INVALID;
-  return FromRgb(dc->image->pixel(p));
+  return FromRgb(dc->image->pixel(p - dc->pixelOrigin));
 }
 
 BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
   if (!DCPainter(dc) || !dc->image) return 0;
   QImage& img = *dc->image;
-  QPoint start = QPoint(x, y) + dc->Offset();
+  // In the image's pixels.
+  QPoint start = QPoint(x, y) + dc->Offset() - dc->pixelOrigin;
   QRegion area(img.rect());
-  if (dc->state.hasClip) area = area.intersected(dc->state.clip);
+  if (dc->state.hasClip) area = area.intersected(dc->state.clip.translated(-dc->pixelOrigin));
   if (!area.contains(start)) return 0;
   color &= 0xFFFFFF;
   auto inside = [&](int px, int py) {
@@ -483,7 +484,7 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
   QBrush b;
   if (!MakeBrush(dc, dc->state.brush, b)) return 1;
   dc->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  for (const QRect& s : spans) dc->painter->fillRect(s.translated(-dc->Offset()), b);
+  for (const QRect& s : spans) dc->painter->fillRect(s.translated(dc->pixelOrigin - dc->Offset()), b);
   return 1;
 }
 
@@ -499,7 +500,7 @@ bool IsMono(HDC dc) { return dc->memoryDC && dc->state.bitmap && dc->state.bitma
 // The source pixels of a blit in device coordinates, converted between monochrome and colour
 // as GDI does: white source bits take the destination's background colour, black ones its text colour.
 QImage SourcePixels(HDC src, HDC dst, QRect r) {
-  QImage img = src->image->copy(r.translated(src->Offset()));
+  QImage img = src->image->copy(r.translated(src->Offset() - src->pixelOrigin));
   if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
   bool srcMono = IsMono(src), dstMono = IsMono(dst);
   if (srcMono && !dstMono) {
@@ -522,7 +523,9 @@ QImage SourcePixels(HDC src, HDC dst, QRect r) {
 // Applies a ternary raster operation bit by bit: result bit = rop bit (P << 2 | S << 1 | D).
 void GeneralRop(HDC dst, const QRect& target, const QImage& source, DWORD rop) {
   if (!dst->image) return;
-  QRect dev = target.translated(dst->Offset()).intersected(dst->image->rect());
+  // In the image's pixels.
+  const QPoint toPixels = dst->Offset() - dst->pixelOrigin;
+  QRect dev = target.translated(toPixels).intersected(dst->image->rect());
   if (dev.isEmpty()) return;
   QBrush b;
   QRgb pat = 0;
@@ -533,15 +536,15 @@ void GeneralRop(HDC dst, const QRect& target, const QImage& source, DWORD rop) {
   }
   uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   QImage result(dev.size(), QImage::Format_RGB32);
-  QPoint srcOrigin = dev.topLeft() - target.translated(dst->Offset()).topLeft();
+  QPoint srcOrigin = dev.topLeft() - target.translated(toPixels).topLeft();
   for (int y = 0; y < dev.height(); ++y) {
     for (int x = 0; x < dev.width(); ++x) {
       uint32_t d = dst->image->pixel(dev.left() + x, dev.top() + y);
       uint32_t s = source.pixel(srcOrigin.x() + x, srcOrigin.y() + y);
       uint32_t p = pat;
       if (!patImage.isNull()) {
-        int px = (dev.left() + x - dst->state.brushOrg.X) % patImage.width();
-        int py = (dev.top() + y - dst->state.brushOrg.Y) % patImage.height();
+        int px = (dev.left() + dst->pixelOrigin.x() + x - dst->state.brushOrg.X) % patImage.width();
+        int py = (dev.top() + dst->pixelOrigin.y() + y - dst->state.brushOrg.Y) % patImage.height();
         p = patImage.pixel((px + patImage.width()) % patImage.width(), (py + patImage.height()) % patImage.height());
       }
       uint32_t out = 0;
@@ -553,7 +556,7 @@ void GeneralRop(HDC dst, const QRect& target, const QImage& source, DWORD rop) {
     }
   }
   dst->painter->setCompositionMode(QPainter::CompositionMode_Source);
-  dst->painter->drawImage(dev.topLeft() - dst->Offset(), result);
+  dst->painter->drawImage(dev.topLeft() - toPixels, result);
 }
 
 BOOL Compose(HDC dst, const QRect& target, const QImage& img, DWORD rop) {

@@ -93,6 +93,14 @@ struct HDC__ {
     QRect d = mirrorAxis == 0 ? r : QRect(mirrorAxis - r.left() - r.width(), r.top(), r.width(), r.height());
     return d.translated(-Offset());
   }
+  // The device point that the paint device's pixel (0, 0) shows: a window's backing image covers
+  // only the part of the window that can be seen, and device coordinates stay the window's
+  // client coordinates. Pixel = device point - pixelOrigin.
+  QPoint pixelOrigin;
+  // The device's pixels in device coordinates.
+  QRect DeviceBounds() const {
+    return device ? QRect(pixelOrigin, QSize(device->width(), device->height())) : QRect();
+  }
   // Reapplies transform and clip to the painter after origin or clip changes.
   void ApplyGeometry();
   // Starts painting on a (new) device; ends the previous painter.
@@ -102,7 +110,9 @@ struct HDC__ {
 
 // A DC drawing on any paint device: a window's backing QImage, a bitmap, a QPrinter, a recording.
 // The device must outlive the DC. The DC does not own the device.
-HDC CreateDeviceDC(QPaintDevice* device);
+HDC CreateDeviceDC(QPaintDevice* device, QPoint pixelOrigin = QPoint());
+// A live DC draws on device.
+bool DeviceInUse(const QPaintDevice* device);
 void DeleteDeviceDC(HDC dc);
 // A DC compatible with the screen (what GetDC(nullptr) gives): it draws on a small image of its
 // own, measures text like any window DC and answers GetDeviceCaps with the screen's values.

@@ -29,8 +29,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/win/QtBridge_p.h"
@@ -443,27 +446,47 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 
 // ---- Backing images and device contexts
 
+QRect VisiblePart(const QWidget* widget) {
+  QRect r = widget->rect();
+  QPoint at(0, 0);  // the widget's origin in the coordinates of w's parent
+  for (const QWidget* w = widget; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
+    at += w->pos();
+    r &= w->parentWidget()->rect().translated(-at);
+  }
+  return r;
+}
+
 QImage& BackingImage(HWND wnd) {
   QWidget* w = wnd->widget.data();
-  QSize size = w != nullptr ? w->size() : QSize(1, 1);
-  if (size.isEmpty()) size = QSize(1, 1);
-  if (wnd->backing.size() != size) {
-    QImage fresh(size, QImage::Format_RGB32);
-    fresh.fill(Qt::white);
-    if (!wnd->backing.isNull()) {
-      QPainter p(&fresh);
-      p.drawImage(0, 0, wnd->backing);
-    }
-    wnd->backing = fresh;
-    wnd->backingValid = false;
+  const QSize client = w != nullptr ? w->size() : QSize(1, 1);
+  QRect want = w != nullptr ? VisiblePart(w) : QRect(0, 0, 1, 1);
+  if (want.isEmpty()) want = QRect(0, 0, 1, 1);  // nothing shows: a pixel keeps the DCs valid
+  if (!wnd->backing.isNull() && (wnd->paintingApart || DeviceInUse(&wnd->backing) || (want == wnd->backingRect && client == wnd->backingClient)))
+    return wnd->backing;
+  QImage fresh(want.size(), QImage::Format_RGB32);
+  fresh.fill(Qt::white);
+  const QRect kept = want & wnd->backingRect;
+  if (!wnd->backing.isNull() && !kept.isEmpty()) {
+    QPainter p(&fresh);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(kept.topLeft() - want.topLeft(), wnd->backing, kept.translated(-wnd->backingRect.topLeft()));
   }
+  if (client != wnd->backingClient) {
+    wnd->backingValid = false;  // resized: all of it is painted again
+  } else if (wnd->backingValid) {
+    wnd->invalid += QRegion(want) - kept;  // what came into view
+  }
+  wnd->backing = std::move(fresh);
+  wnd->backingRect = want;
+  wnd->backingClient = client;
   return wnd->backing;
 }
 
 HDC GetDC(HWND hWnd) {
   if (hWnd == nullptr) return CreateScreenDC();
   if (!Valid(hWnd)) return nullptr;
-  return CreateDeviceDC(&BackingImage(hWnd));
+  QImage& image = BackingImage(hWnd);
+  return CreateDeviceDC(&image, hWnd->backingRect.topLeft());
 }
 
 HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
@@ -479,9 +502,11 @@ int ReleaseDC(HWND hWnd, HDC hDC) {
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   if (!Valid(hWnd)) return nullptr;
   QImage& image = BackingImage(hWnd);
-  QRegion region = hWnd->invalid.isEmpty() ? QRegion(image.rect()) : hWnd->invalid;
+  // Only what the image holds is painted; the rest is painted when it comes into view.
+  const QRect held = hWnd->backingRect;
+  QRegion region = hWnd->invalid.isEmpty() ? QRegion(held) : hWnd->invalid & held;
   hWnd->paintRegion = region;
-  HDC dc = CreateDeviceDC(&image);
+  HDC dc = CreateDeviceDC(&image, held.topLeft());
   if (dc != nullptr) {
     dc->state.hasClip = true;
     dc->state.clip = region;
@@ -504,6 +529,29 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return 1;
 }
 
+// Paints a part of the window that its image does not hold (a widget drawn where it cannot
+// be seen, as QWidget::render does) into an image of its own; null when it cannot.
+static QImage PaintApart(HWND wnd, const QRegion& region) {
+  if (DeviceInUse(&wnd->backing)) return QImage();
+  const QRect box = region.boundingRect();
+  QImage part(box.size(), QImage::Format_RGB32);
+  part.fill(Qt::white);
+  std::swap(wnd->backing, part);
+  QRect held = box;
+  std::swap(wnd->backingRect, held);
+  const QRegion pending = std::exchange(wnd->invalid, region);
+  const bool erase = std::exchange(wnd->erase, true);
+  wnd->paintingApart = true;
+  DeliverMessage(wnd, WM_PAINT, 0, 0);
+  if (!Valid(wnd)) return QImage();
+  wnd->paintingApart = false;
+  std::swap(wnd->backing, part);
+  wnd->backingRect = held;
+  wnd->invalid = pending;
+  wnd->erase = erase;
+  return part;
+}
+
 void PaintWindow(HWND wnd, const QRegion& exposed) {
   if (!Valid(wnd) || wnd->widget.isNull()) return;
   QWidget* w = wnd->widget.data();
@@ -513,9 +561,9 @@ void PaintWindow(HWND wnd, const QRegion& exposed) {
     for (const QRect& r : exposed) p.drawImage(r, wnd->layered, r);
     return;
   }
-  QImage& image = BackingImage(wnd);
+  BackingImage(wnd);
   if (!wnd->backingValid) {
-    wnd->invalid = QRegion(image.rect());
+    wnd->invalid = QRegion(wnd->backingRect);
     wnd->erase = true;
     wnd->backingValid = true;
   }
@@ -524,13 +572,25 @@ void PaintWindow(HWND wnd, const QRegion& exposed) {
     if (!Valid(wnd)) return;
     wnd->invalid = QRegion();  // a handler that did not paint validates nothing, but leaves nothing pending
   }
-  QPainter p(w);
-  if (wnd->colorKeyed) {
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : exposed) p.drawImage(r, KeyedImage(wnd->backing.copy(r), wnd->colorKey));
-    return;
+  const QRect held = wnd->backingRect;
+  const QRegion outside = exposed - held;
+  QImage apart;
+  if (!outside.isEmpty()) {
+    apart = PaintApart(wnd, outside);
+    if (!Valid(wnd)) return;
   }
-  for (const QRect& r : exposed) p.drawImage(r, wnd->backing, r);
+  const QPoint apartAt = outside.boundingRect().topLeft();
+  // The exposed rectangles, each with the image that holds it and where that image starts.
+  std::vector<std::tuple<QRect, const QImage*, QPoint>> pieces;
+  for (const QRect& r : exposed & held) pieces.emplace_back(r, &wnd->backing, held.topLeft());
+  if (!apart.isNull())
+    for (const QRect& r : outside) pieces.emplace_back(r, &apart, apartAt);
+  QPainter p(w);
+  if (wnd->colorKeyed) p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const auto& [r, image, at] : pieces) {
+    if (wnd->colorKeyed) p.drawImage(r, KeyedImage(image->copy(r.translated(-at)), wnd->colorKey));
+    else p.drawImage(r, *image, r.translated(-at));
+  }
 }
 
 // ---- Invalidation
@@ -579,19 +639,25 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
   QRect area = (prcScroll != nullptr ? toQRect(prcScroll) : w->rect()) & w->rect();
   if (prcClip != nullptr) area &= toQRect(prcClip);
   // What stays in view moves; the rest of the area is uncovered.
-  const QRect kept = area.translated(dx, dy) & area;
-  QRegion uncovered = QRegion(area) - kept;
+  QRegion uncovered;
   if (!area.isEmpty() && (dx != 0 || dy != 0)) {
-    if (hWnd->backingValid && hWnd->layered.isNull() && !kept.isEmpty()) {
-      QImage& image = BackingImage(hWnd);
+    const bool moves = hWnd->backingValid && hWnd->layered.isNull();
+    if (moves) BackingImage(hWnd);  // placed over what shows now
+    // Only pixels the image holds move.
+    const QRect held = area & hWnd->backingRect;
+    const QRect kept = held.translated(dx, dy) & held;
+    uncovered = QRegion(area) - kept;
+    if (moves && hWnd->backingValid && !kept.isEmpty()) {
+      QImage& image = hWnd->backing;
       const qsizetype stride = image.bytesPerLine();
       const int bytes = kept.width() * 4;
+      const QPoint at = hWnd->backingRect.topLeft();
       uchar* bits = image.bits();
       // Rows are copied in the order that never overwrites a row still to be read.
       for (int i = 0; i < kept.height(); ++i) {
-        const int y = dy > 0 ? kept.bottom() - i : kept.top() + i;
-        std::memmove(bits + y * stride + kept.left() * 4, bits + (y - dy) * stride + (kept.left() - dx) * 4,
-                     static_cast<size_t>(bytes));
+        const int y = (dy > 0 ? kept.bottom() - i : kept.top() + i) - at.y();
+        const int x = kept.left() - at.x();
+        std::memmove(bits + y * stride + x * 4, bits + (y - dy) * stride + (x - dx) * 4, static_cast<size_t>(bytes));
       }
       // What was still to be painted moves with the pixels.
       const QRegion pending = hWnd->invalid & area;
@@ -604,8 +670,6 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
       if (flags & SW_ERASE) hWnd->erase = true;
     }
     w->update(area);
-  } else {
-    uncovered = QRegion();
   }
   const QRect bounds = uncovered.boundingRect();
   if (prcUpdate != nullptr)

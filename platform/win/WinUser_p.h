@@ -17,9 +17,14 @@ struct HWND__ {
   // act on the frame, and the frame's own widgets count as this window.
   QPointer<QWidget> frame;
   TWndMethod proc;
-  // Painted windows draw into this image (WM_PAINT, GetDC) and their widget shows it.
+  // Painted windows draw into this image (WM_PAINT, GetDC) and their widget shows it. It
+  // covers backingRect of the client area: the part that can be seen, inside the client areas
+  // of the window's ancestors. What scrolls or moves into view is painted when it arrives.
   bool painted = false;
   QImage backing;
+  QRect backingRect;
+  QSize backingClient;        // the client size the image was placed for
+  bool paintingApart = false; // WM_PAINT runs on an image of a part that cannot be seen
   bool backingValid = false;  // false until the first WM_PAINT after creation or resize
   QRegion invalid;            // client area that the next WM_PAINT redraws
   bool erase = false;
@@ -62,8 +67,13 @@ extern std::function<void(int)> QuitHook;
 void PaintWindow(HWND wnd, const QRegion& exposed);
 // The image as ARGB32 with the pixels whose colour is key (RGB) transparent.
 QImage KeyedImage(const QImage& image, QRgb key);
-// The backing image, resized to the widget's client size (its content kept where possible).
+// The backing image, placed over the part of the client area that can be seen now (its
+// content kept where it still shows; what comes into view is invalidated). It stays where
+// it is while a device context draws on it.
 QImage& BackingImage(HWND wnd);
+// The part of a widget that can be seen, in its own coordinates: its rectangle cut by the
+// rectangles of its ancestors up to its top-level window.
+QRect VisiblePart(const QWidget* widget);
 
 // Input state seen by the event translation, for GetKeyState.
 void NoteInputState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

@@ -1,0 +1,102 @@
+// The first opening of a detail drop-down of 1,000, 10,000 and 100,000 items against a combo
+// box list (QComboBox::showPopup) of the same captions, in time and in memory: "peak_MB" is
+// how far the process's peak resident size rose above its resident size before the opening
+// (the peak is reset before each one). Target: the drop-down within a few times the combo box
+// list in both, and both growing linearly.
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <QStringList>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "dropdowns/AdvDetailDropDown.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Forms.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+String Caption(int i) { return u"Item " + IntToStr(i); }
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+double StatusKB(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, key.size() + 1, key + ":") == 0) return std::stod(line.substr(key.size() + 1));
+  return 0;
+}
+
+// Measures the rise of the peak resident size over what is resident now.
+struct PeakRise {
+  double before;
+  PeakRise() {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident
+    before = StatusKB("VmRSS");
+  }
+  double MB() const { return (StatusKB("VmHWM") - before) / 1024.0; }
+};
+
+void BM_DetailFirstOpen(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  double peak = 0;
+  std::unique_ptr<TForm> form;
+  for (auto _ : state) {
+    state.PauseTiming();
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* dd = new TAdvDetailDropDown(form.get());
+    dd->SetParent(form.get());
+    dd->SetBounds(20, 20, 200, 24);
+    dd->Items()->BeginUpdate();
+    for (int i = 0; i < count; ++i) dd->Items()->Add()->SetCaption(Caption(i));
+    dd->Items()->EndUpdate();
+    form->Show();
+    ProcessPendingEvents();
+    PeakRise rise;
+    state.ResumeTiming();
+    dd->ShowDropDown();
+    ProcessPendingEvents();
+    state.PauseTiming();
+    peak = std::max(peak, rise.MB());
+    dd->HideDropDown(true);
+    ProcessPendingEvents();
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_DetailFirstOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReferenceComboShowPopup(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QStringList captions;
+  for (int i = 0; i < count; ++i) captions << QString::fromStdU16String(Caption(i));
+  double peak = 0;
+  std::unique_ptr<QComboBox> combo;
+  for (auto _ : state) {
+    state.PauseTiming();
+    combo = std::make_unique<QComboBox>();
+    combo->setGeometry(20, 20, 200, 24);
+    combo->addItems(captions);
+    combo->show();
+    ProcessPendingEvents();
+    PeakRise rise;
+    state.ResumeTiming();
+    combo->showPopup();
+    ProcessPendingEvents();
+    state.PauseTiming();
+    peak = std::max(peak, rise.MB());
+    combo->hidePopup();
+    ProcessPendingEvents();
+    combo.reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_ReferenceComboShowPopup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
