@@ -88,3 +88,23 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "TRX420"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The memo drop-down's pop-up has a header bar: a click on it leaves the keyboard with the
+// pop-up, so Escape still closes it.
+TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+
+  // The memo drop-down at (120, 90, 200, 24); its button at its right end.
+  const int editY = main->Top + 90 + 12;
+  X.Click(main->Left + 120 + 200 - 9, editY);
+  std::vector<Box> popups;
+  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
+      << "the button did not open the memo";
+
+  // The header bar runs along the pop-up's top edge.
+  X.Click(popups[0].Left + 60, popups[0].Top + 6);
+  X.Key("Escape");
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape after a header click left the pop-up open";
+  EXPECT_TRUE(Demo.Running());
+}

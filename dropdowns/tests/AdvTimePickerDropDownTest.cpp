@@ -165,11 +165,12 @@ TEST(AdvTimePickerDropDown, TextFollowsTheClockAndCancelGoesBackToTheOpening) {
   SimulateClick(clock, face.Left + face.Width() / 2 + 50, face.Top + face.Height() / 2);
   ProcessPendingEvents();
   EXPECT_EQ(f.dd->EditText(), u"03:15:00");
-  // The click gave the clock the keyboard; its keys act as the window's.
-  ASSERT_TRUE(clock->Focused());
-  f.Key(clock, VK_NEXT);
+  // The click leaves the keyboard where it was in the pop-up; its keys act on the clock.
+  EXPECT_FALSE(clock->Focused());
+  TWinControl* keys = f.dd->DropDownForm();
+  f.Key(keys, VK_NEXT);
   EXPECT_EQ(f.dd->EditText(), u"02:15:00");
-  f.ClosingKey(clock, VK_RETURN);
+  f.ClosingKey(keys, VK_RETURN);
   EXPECT_FALSE(f.dd->DroppedDown());
   EXPECT_EQ(f.dd->EditText(), u"02:15:00");
   EXPECT_EQ(f.TimeString(), u"2:15:0");

@@ -255,6 +255,10 @@ TEST_F(SearchPanelTest, HighlightToggleMarksEveryOccurrenceAndTypingReHighlights
   EXPECT_EQ(g.Cells(3, 7), u"<hi>Apple</hi>");
 
   // Old tags go before the new search, which reads through them; the new text is marked.
+  // The user goes back into the search text, at its end (the toggle took no keyboard).
+  panel()->Edit()->SetFocus();
+  ProcessPendingEvents();
+  panel()->Edit()->SetSelStart(5);
   type(u"s");
   EXPECT_EQ(current(), TPoint(3, 2));
   EXPECT_EQ(g.Cells(1, 3), u"an apple");

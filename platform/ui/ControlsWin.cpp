@@ -94,6 +94,15 @@ bool HasPopupMenu(const TControl* control) {
 // The control of each window handle.
 std::unordered_map<HWND, TWinControl*> gControls;
 
+// How a control's window takes the focus: a tab stop by Tab and click. Without TabStop a
+// native control (an edit, a button, a list) still takes it on a click, as its own window
+// procedure does; a painted window of the library's own does not (its code calls SetFocus
+// when it wants the keyboard), nor does a click on it hand the focus to a window it sits on.
+Qt::FocusPolicy FocusPolicyOf(bool tabStop, const QWidget* w) {
+  if (tabStop) return Qt::StrongFocus;
+  return !w->isWindow() && dynamic_cast<const TWinWidget*>(w) != nullptr ? Qt::NoFocus : Qt::ClickFocus;
+}
+
 }  // namespace
 
 // ---- TControlHost
@@ -529,7 +538,7 @@ void TWinControl::ApplyWidgetState() {
   }
   w->setEnabled(FEnabled);
   w->setCursor(CursorOf(Cursor()));
-  w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  w->setFocusPolicy(FocusPolicyOf(FTabStop, w));
   if (!w->isWindow()) w->setVisible(FVisible);
   if (Font() != nullptr) w->setFont(ToQFont(Font()->Handle()->logFont));
 }
@@ -742,7 +751,7 @@ void TWinControl::SetFocus() {
 
 void TWinControl::SetTabStop(bool v) {
   FTabStop = v;
-  if (QWidget* w = TControlHost::Widget(this)) w->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
+  if (QWidget* w = TControlHost::Widget(this)) w->setFocusPolicy(FocusPolicyOf(v, w));
 }
 
 TTabOrder TWinControl::TabOrder() const {

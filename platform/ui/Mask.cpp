@@ -403,7 +403,7 @@ void TCustomMaskEdit::ApplyMaskMode() {
   if (edit == nullptr) return;
   QValidator* old = const_cast<QValidator*>(edit->validator());
   if (FMask) edit->setValidator(new TMaskValidator(edit, this));
-  else edit->setValidator(new TCharCaseValidator(edit, FCharCase));
+  else edit->setValidator(new TCharCaseValidator(edit, FCharCase, &FMaxLength, &FInSetText));
   delete old;
   ApplySettings();
 }

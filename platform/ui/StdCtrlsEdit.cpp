@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls_p.h"
@@ -268,7 +269,7 @@ void TCustomEdit::CreateWnd() {
   auto* edit = new TEditWidget(this, &FPaintOver, &FInputAsChars);
   edit->setText(ToQString(TControl::GetText()));
   TControlHost::Attach(this, edit, false);
-  edit->setValidator(new TCharCaseValidator(edit, FCharCase));
+  edit->setValidator(new TCharCaseValidator(edit, FCharCase, &FMaxLength, &FInSetText));
   // An edit takes dropped text only through a drop target registered for its window, which
   // filters it as the control requires.
   edit->setAcceptDrops(false);
@@ -309,7 +310,9 @@ void TCustomEdit::UpdateWindowStyle() {
 void TCustomEdit::ApplySettings() {
   auto* edit = NativeOf<QLineEdit>(this);
   if (!edit) return;
-  edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  // MaxLength limits only what the user puts in (the validator sees to it): the widget's own
+  // limit would also cut text set in code.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setReadOnly(FReadOnly);
   edit->setEchoMode(FPasswordChar ? QLineEdit::Password : QLineEdit::Normal);
   edit->setFrame(FBorderStyle == bsSingle);
@@ -381,13 +384,16 @@ String TCustomEdit::SelText() const {
 
 void TCustomEdit::SetSelText(const String& v) {
   if (auto* edit = NativeOf<QLineEdit>(this)) {
-    // Like the native edit, a replacement in code ignores the read-only state.
+    // Like the native edit, a replacement in code ignores the read-only state and stops at
+    // the text limit.
     QString t = edit->text();
     int start = SelStart();
     int len = SelLength();
-    t.replace(start, len, ToQString(v));
+    QString insert = ToQString(v);
+    if (FMaxLength > 0) insert.truncate(std::max<qsizetype>(0, FMaxLength - (t.size() - len)));
+    t.replace(start, len, insert);
     edit->setText(t);
-    edit->setCursorPosition(start + int(v.size()));
+    edit->setCursorPosition(start + int(insert.size()));
   } else {
     SetText(TControl::GetText() + v);
   }

@@ -1,7 +1,10 @@
 #pragma once
 // Private to platform/: helpers shared by the standard controls over native widgets.
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QValidator>
 #include <QWidget>
@@ -36,18 +39,48 @@ void PaintOwnerDrawnItem(QPainter* Painter, const QStyleOptionViewItem& Option, 
                          TColor Color, const std::function<void(TRect, TOwnerDrawState)>& Draw);
 
 // Turns what the user types to upper or lower case, as the control's CharCase asks at that
-// moment. Text set in code does not pass here: the control converts it itself.
+// moment, and, given a text limit, keeps typed or pasted text within it: what does not fit of
+// an insertion is dropped, as the native edit drops it. Text set in code (inCode set) is
+// neither limited nor converted here: the control converts it itself.
 class TCharCaseValidator : public QValidator {
 public:
-  TCharCaseValidator(QObject* parent, const TEditCharCase& charCase) : QValidator(parent), case_(charCase) {}
-  State validate(QString& input, int&) const override {
-    if (case_ == ecUpperCase) input = input.toUpper();
-    else if (case_ == ecLowerCase) input = input.toLower();
+  TCharCaseValidator(QObject* parent, const TEditCharCase& charCase, const int* maxLength = nullptr,
+                     const bool* inCode = nullptr)
+      : QValidator(parent), case_(charCase), maxLength_(maxLength), inCode_(inCode) {
+    if (auto* edit = qobject_cast<QLineEdit*>(parent)) last_ = edit->text();
+  }
+  State validate(QString& input, int& pos) const override {
+    if (inCode_ == nullptr || !*inCode_) {
+      if (case_ == ecUpperCase) input = input.toUpper();
+      else if (case_ == ecLowerCase) input = input.toLower();
+      if (maxLength_ != nullptr) LimitInsertion(input, pos, *maxLength_);
+    }
+    last_ = input;
     return Acceptable;
   }
 
 private:
+  // Cuts what was inserted into last_ (ending at the caret) to the room the limit leaves.
+  void LimitInsertion(QString& input, int& pos, int limit) const {
+    const qsizetype n = input.size(), p = last_.size();
+    if (limit <= 0 || n <= limit || n <= p) return;
+    qsizetype suffix = 0;
+    const qsizetype maxSuffix = std::min(p, n - std::clamp<qsizetype>(pos, 0, n));
+    while (suffix < maxSuffix && input[n - 1 - suffix] == last_[p - 1 - suffix]) ++suffix;
+    qsizetype prefix = 0;
+    while (prefix < p - suffix && prefix < n - suffix && input[prefix] == last_[prefix]) ++prefix;
+    const qsizetype kept = p - (p - suffix - prefix);  // the text around the insertion
+    const qsizetype room = std::max<qsizetype>(0, limit - kept);
+    const qsizetype inserted = n - suffix - prefix;
+    if (inserted <= room) return;
+    input = input.left(prefix + room) + input.right(suffix);
+    pos = int(prefix + room);
+  }
+
   const TEditCharCase& case_;
+  const int* maxLength_;
+  const bool* inCode_;
+  mutable QString last_;
 };
 
 // Runs f with a flag set, restoring it afterwards (changes made in code, not by the user).

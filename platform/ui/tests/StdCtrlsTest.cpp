@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -468,6 +470,53 @@ TEST(CharCase, TypedTextTakesTheCaseOfEditsAndComboBoxes) {
   box.SetText(u"Mixed");
   box.SetCharCase(ecUpperCase);
   EXPECT_EQ(box.Text(), u"MIXED");
+}
+
+TEST(Edit, MaxLengthLimitsTheUsersInputNotTheTextSetInCode) {
+  TInputForm f;
+  TEdit edit(nullptr);
+  f.Put(&edit, 10, 10);
+  edit.SetAutoSelect(false);
+  edit.SetMaxLength(4);
+  // Code may write more than the limit; the window keeps all of it.
+  edit.SetText(u"10.00");
+  EXPECT_EQ(edit.Text(), u"10.00");
+  EXPECT_EQ(edit.Perform(WM_GETTEXTLENGTH, 0, 0), 5);
+  edit.SetMaxLength(3);
+  EXPECT_EQ(edit.Text(), u"10.00");
+  // Over the limit nothing typed goes in, also after a deletion that leaves it over.
+  edit.SetFocus();
+  edit.Select(5, 0);
+  SimulateTyping(&edit, u"7");
+  EXPECT_EQ(edit.Text(), u"10.00");
+  SimulateKeyStroke(&edit, VK_BACK);
+  SimulateTyping(&edit, u"7");
+  EXPECT_EQ(edit.Text(), u"10.0");
+  // Below it, typing and pasting take what fits, where the caret is.
+  edit.SetMaxLength(4);
+  edit.SetText(u"ab");
+  edit.Select(1, 0);
+  SimulateTyping(&edit, u"xyz");
+  EXPECT_EQ(edit.Text(), u"axyb");
+  edit.SetText(u"ab");
+  edit.Select(1, 0);
+  QApplication::clipboard()->setText(QStringLiteral("PQR"));
+  SimulateKeyStroke(&edit, 'V', {ssCtrl});
+  EXPECT_EQ(edit.Text(), u"aPQb");
+  EXPECT_EQ(edit.SelStart(), 3);
+  // A selection replaced makes room.
+  edit.Select(1, 2);
+  SimulateTyping(&edit, u"123");
+  EXPECT_EQ(edit.Text(), u"a12b");
+  // A replacement in code stops at the limit as typing does.
+  edit.Select(4, 0);
+  edit.SetSelText(u"!");
+  EXPECT_EQ(edit.Text(), u"a12b");
+  // Without a limit the text set in code is kept whole, however long.
+  edit.SetMaxLength(0);
+  const String long_(40000, u'w');
+  edit.SetText(long_);
+  EXPECT_EQ(edit.Text().size(), long_.size());
 }
 
 TEST(Edit, TextStaysInsideTheFormattingRectangle) {
