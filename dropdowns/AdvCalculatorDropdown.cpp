@@ -361,12 +361,20 @@ void TAdvCalculatorDropdown::DoCalcKey(Char Key) {
 }
 
 void TAdvCalculatorDropdown::DropDownFormKeyPress(Char& Key) {
+  // Enter took the equals step on its key-down, which also closed the pop-up.
+  if (Key == kEnter && !DroppedDown()) return;
   // Backspace acted on its key-down.
   if (Key != kBackspace) TAdvCustomDropDown::DropDownFormKeyPress(Key);
   DoCalcKey(Key);
 }
 
 void TAdvCalculatorDropdown::DropDownFormKeyDown(Word& Key, TShiftState Shift) {
+  // Enter takes the equals step before the pop-up closes, so what closing hands on (the text,
+  // OnDropUp) is the result and not the operand last typed.
+  if (Key == VK_RETURN) {
+    BeforeCalcAction();
+    DoEquals();
+  }
   TAdvCustomDropDown::DropDownFormKeyDown(Key, Shift);
   if (Key == VK_TAB || Key == VK_F4) {
     DoHideDropDown(false);

@@ -115,6 +115,8 @@ void TAdvDetailDropDown::UpdateDropDownSize() {
     FItemSelector->SetBounds(FItemSelector->Left(), FItemSelector->Top(), w, h);
   }
   TAdvCustomDropDown::UpdateDropDownSize();
+  // The items take their width from the window's, which is only now final.
+  if (FItemSelector != nullptr) FItemSelector->UpdateSelectorPanel();
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {

@@ -382,10 +382,18 @@ protected:
   void WMNCHitTest(TWMNCHitTest& Message) override;
   void WMSize(TWMSize& Message) override;
   void DoHide() override;
+  void Dispatch(TMessage& Message) override;
+
+public:
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 private:
   // The border and background inside the client rectangle.
   void PaintBackground(TCanvas* Canvas);
+  // OnSizing is for the user's sizing: a size the window system gives (the user dragged the
+  // window's corner) or one proposed by WM_SIZING, not a size set in code.
+  bool FSizingProposed = false;
+  int FCodeWidth = -1, FCodeHeight = -1;
   bool FClosing = false;  // the edit is closing it: the hide is not a close by the window system
 };
 

@@ -86,9 +86,28 @@ void TDropDownForm::WMNCHitTest(TWMNCHitTest& Message) {
   Message.SetResult(FSizeable && p.X > Width() - 10 && p.Y > Height() - 10 ? HTBOTTOMRIGHT : 0);
 }
 
+void TDropDownForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  FCodeWidth = AWidth;
+  FCodeHeight = AHeight;
+  TForm::SetBounds(ALeft, ATop, AWidth, AHeight);
+  // As the constraints left it, for a size the window reports later.
+  FCodeWidth = Width();
+  FCodeHeight = Height();
+}
+
+void TDropDownForm::Dispatch(TMessage& Message) {
+  TForm::Dispatch(Message);
+  if (Message.Msg == WM_SIZING) FSizingProposed = true;
+}
+
 void TDropDownForm::WMSize(TWMSize& Message) {
   TForm::WMSize(Message);
   Invalidate();
+  const bool byUser = FSizingProposed || Width() != FCodeWidth || Height() != FCodeHeight;
+  FSizingProposed = false;
+  if (!byUser) return;
+  // Any later size not set in code is the user's too.
+  FCodeWidth = FCodeHeight = -1;
   if (OnSizing && Visible()) OnSizing(this);
 }
 

@@ -58,15 +58,18 @@ void TAdvCustomDropDown::DrawBorders() {
     const bool lit = Lit();
     TColor brush = clBtnFace;
     if (!lit) brush = Parent() != nullptr ? Parent()->Color() : clBtnFace;
+    // Two rings over the edit's own two-pixel border: the outer one a sunken edge when lit,
+    // else the brush; the inner one the brush.
     TRect r = R;
     if (lit) {
       RECT e = r;
       DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
       r = e;
     } else {
-      Frame(dc, Shrink(r, 1), brush);
+      Frame(dc, r, brush);
+      r = Shrink(r, 1);
     }
-    Frame(dc, Shrink(r, 1), brush);
+    Frame(dc, r, brush);
     return;
   }
   // 4.

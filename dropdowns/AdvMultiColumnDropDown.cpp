@@ -371,7 +371,8 @@ void TAdvMultiColumnDropDown::SizeColumnsToDropDown() {
   FAdvColGrid->SetScrollBars(ssVertical);
   std::vector<int> designed;
   for (int i = 0; i < FColumns->Count(); ++i) designed.push_back(FColumns->Items(i)->Width());
-  int avail = DropDownForm()->Width();
+  // The room inside the pop-up's border, where the list lies.
+  int avail = DropDownForm()->ClientWidth() - 2 * DropDownBorderWidth();
   if (FAdvColGrid->VisibleRowCount() < FAdvColGrid->RowCount() - FAdvColGrid->FixedRows())
     avail -= GetSystemMetrics(SM_CXVSCROLL);
   const std::vector<int> widths = FitColumnWidths(designed, avail);

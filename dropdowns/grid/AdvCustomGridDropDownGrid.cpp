@@ -308,6 +308,11 @@ void TCustomAdvGridDropDown::ConnectGrid() {
     g->OnCustomCellBkgDraw = [this](TObject* S, TCanvas* C, int Col, int Row, TGridDrawState St, TRect R, bool P) {
       GridCustomCellBkgDraw(S, C, Col, Row, St, R, P);
     };
+  // An assigned float-format handler makes the grid format every number cell: only the
+  // application's own handler may do that.
+  g->OnGetFloatFormat = nullptr;
+  if (OnGridGetFloatFormat)
+    g->OnGetFloatFormat = [this](TObject* S, int C, int R, bool& F, String& Fmt) { GridGetFloatFormat(S, C, R, F, Fmt); };
   g->OnCellBalloon = [this](TObject* S, int C, int R, String& T, String& X, TBalloonIcon& I) {
     GridCellBalloon(S, C, R, T, X, I);
   };
@@ -317,7 +322,6 @@ void TCustomAdvGridDropDown::ConnectGrid() {
   };
   g->OnGetCellGradient = [this](TObject* S, int R, int C, TColor& A, TColor& B, TColor& M, TColor& N,
                                 TCellGradientDirection& D) { GridGetCellGradient(S, R, C, A, B, M, N, D); };
-  g->OnGetFloatFormat = [this](TObject* S, int C, int R, bool& F, String& Fmt) { GridGetFloatFormat(S, C, R, F, Fmt); };
   g->OnGetEditorType = [this](TObject* S, int C, int R, TEditorType& E) { GridGetEditorType(S, C, R, E); };
   g->OnGetEditorPropInt = [this](TObject* S, int R, int C) { GridGetEditorProp(S, R, C); };
   g->OnCanEditCell = [this](TObject* S, int R, int C, bool& E) { GridCanEditCell(S, R, C, E); };
@@ -331,6 +335,8 @@ void TCustomAdvGridDropDown::ConnectGrid() {
   g->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) { GridMouseUp(S, B, Sh, X, Y); };
   g->OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) { GridKeyUp(S, K, Sh); };
   g->OnTopLeftChanged = [this](TObject*) { GridTopLeftChanged(this); };
+  g->OnScrollHint = [this](TObject* S, int R, String& H) { GridScrollHint(S, R, H); };
+  g->OnSearchEditChange = [this](TObject* S, const String& V, bool& D) { GridSearchEditChange(S, V, D); };
   g->OnAutoAddRow = [this](TObject* S, int R) { GridAutoAddRow(S, R); };
   g->OnAutoInsertRow = [this](TObject* S, int R) { GridInsertRow(S, R); };
   g->OnAutoInsertCol = [this](TObject* S, int C) { GridInsertCol(S, C); };
@@ -409,8 +415,6 @@ void TCustomAdvGridDropDown::DoShowDropDown() {
   if (!FUseItems)
     while (FColumns->Count() < g->ColCount()) FColumns->Add();
   if (!FDroppedDown) return;
-  // The grid's select-cell handler goes in now: filling it made no choices.
-  g->OnSelectCell = [this](TObject*, int, int ARow, bool&) { GridSelectCell(ARow); };
   SizeColumnsToDropDown();
   // The rows show from their first column.
   if (g->ColCount() > g->FixedCols()) {
@@ -424,6 +428,9 @@ void TCustomAdvGridDropDown::DoShowDropDown() {
   FSelRow = row;
   g->SetTabStop(true);
   if (g->CanFocus()) g->SetFocus();
+  // The grid's select-cell handler goes in last: filling the grid and placing its current
+  // cell made no choice, only the user's moves do.
+  g->OnSelectCell = [this](TObject*, int, int ARow, bool&) { GridSelectCell(ARow); };
 }
 
 void TCustomAdvGridDropDown::PlaceDropDownControl() {
@@ -468,7 +475,8 @@ void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
   std::vector<int> designed;
   for (int i = 0; i < g->ColCount(); ++i)
     designed.push_back(i < FColumns->Count() ? FColumns->Items(i)->Width() : g->ColWidths(i));
-  int avail = DropDownForm()->Width();
+  // The room inside the pop-up's border, where the list lies.
+  int avail = DropDownForm()->ClientWidth() - 2 * DropDownBorderWidth();
   if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) avail -= GetSystemMetrics(SM_CXVSCROLL);
   const std::vector<int> widths = AdvMultiColumnDropDown::FitColumnWidths(designed, avail);
   for (int i = 0; i < g->ColCount(); ++i) g->SetColWidths(i, std::max(0, widths[i]));

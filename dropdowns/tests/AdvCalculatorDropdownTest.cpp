@@ -149,6 +149,8 @@ TEST(AdvCalculatorDropdown, AFullDisplayTakesNoDigitSignOrPointButOperatorsWork)
   EXPECT_TRUE(f.dd->GetModified());
   f.Click(u"=");
   EXPECT_DOUBLE_EQ(f.dd->Value(), 10);
+  // MaxLength limits digits typed, not the result shown.
+  EXPECT_EQ(f.dd->Text(), u"10.00");
 }
 
 TEST(AdvCalculatorDropdown, ThousandSeparatorsAreShownAndReadBack) {
@@ -177,12 +179,22 @@ TEST(AdvCalculatorDropdown, EscapeKeepsTheLastResultAndClosing) {
   f.ClosingKey(f.PopupKeys(), VK_ESCAPE);
   EXPECT_FALSE(f.dd->DroppedDown());
   EXPECT_EQ(f.dd->Text(), u"5.00");
-  // Enter on the open pop-up completes the calculation and closes it.
+  // Enter on the open pop-up completes the calculation and then closes it: closing already
+  // sees the result.
+  String atDropUp;
+  f.dd->OnDropUp = [&](TObject*, bool) { atDropUp = f.dd->Text(); };
   f.Open();
   f.Clicks("* 4");
   f.ClosingKey(f.PopupKeys(), VK_RETURN);
   EXPECT_FALSE(f.dd->DroppedDown());
   EXPECT_EQ(f.dd->Text(), u"20.00");
+  EXPECT_EQ(atDropUp, u"20.00");
+  // The same by keys typed on the pop-up, with no click first.
+  f.Open();
+  f.TypeOnPopup(u"+1");
+  f.ClosingKey(f.PopupKeys(), VK_RETURN);
+  EXPECT_EQ(atDropUp, u"21.00");
+  EXPECT_EQ(f.dd->Text(), u"21.00");
 }
 
 TEST(AdvCalculatorDropdown, KeysTypedOnTheOpenPopupCalculate) {

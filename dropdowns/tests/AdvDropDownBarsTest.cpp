@@ -386,6 +386,11 @@ TEST(AdvDropDownBars, TheGripCornerSizesThePopUpOnlyWhileTheGripShows) {
     ASSERT_NE(footer, nullptr);
     const int width = w->Width(), height = w->Height();
     dd->Sizings = 0;
+    // Sizes set in code are no sizing by the user.
+    w->SetWidth(width + 10);
+    w->SetBounds(w->Left(), w->Top(), width, height);
+    ProcessPendingEvents();
+    EXPECT_EQ(dd->Sizings, 0);
     const int x = footer->Width() - 5, y = footer->Height() - 5;
     SimulateMouseDown(footer, mbLeft, x, y);
     // The footer moves with the window's bottom edge: the drag goes on in the window's coordinates.
@@ -404,6 +409,33 @@ TEST(AdvDropDownBars, TheGripCornerSizesThePopUpOnlyWhileTheGripShows) {
     }
     dd->HideDropDown(false);
   }
+}
+
+TEST(AdvDropDownBars, ClicksOnTheBarsAndTheGripLeaveTheKeyboardWithThePopUp) {
+  BarsFixture f;
+  f.dd->DropDownHeader()->SetVisible(true);
+  f.dd->DropDownFooter()->SetVisible(true);
+  f.Focus();
+  f.Open();
+  ASSERT_TRUE(f.dd->Inner->Focused());
+  SimulateClick(f.Header(), 20, 5);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.dd->Inner->Focused());
+  SimulateClick(f.Footer(), 20, 5);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.dd->Inner->Focused());
+  TAdvFooter* footer = f.Footer();
+  TDropDownForm* w = f.dd->DropDownForm();
+  const int x = footer->Width() - 5, y = footer->Height() - 5;
+  SimulateMouseDown(footer, mbLeft, x, y);
+  SimulateMouseMove(w, footer->Left() + x + 20, footer->Top() + y + 10, {ssLeft});
+  SimulateMouseUp(w, mbLeft, footer->Left() + x + 20, footer->Top() + y + 10);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.dd->Inner->Focused());
+  ASSERT_TRUE(f.dd->DroppedDown());
+  f.Stroke(f.dd->Inner, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_FALSE(f.dd->DroppedDown());
 }
 
 TEST(AdvDropDownBars, TheGripCornerShowsTheSizingCursorAndLeavingRestoresIt) {

@@ -344,13 +344,16 @@ TEST(AdvDropDownBorders, FlatEdgeLightsUnderTheMouse) {
   DropDownFixture f;
   f.form.SetColor(0x00FFFF);
   f.dd->SetFlat(true);
-  const TColor unlit = PixelColor(*RenderControl(f.dd), 1, 10);
-  EXPECT_EQ(unlit, 0x00FFFF);  // the parent's colour
+  // Both rings cover the edit's own border, from the outermost pixel in.
+  auto unlit = RenderControl(f.dd);
+  for (int x : {0, 1}) EXPECT_EQ(PixelColor(*unlit, x, 10), 0x00FFFF) << x;  // the parent's colour
+  EXPECT_EQ(PixelColor(*unlit, 10, 0), 0x00FFFF);
   SimulateMouseMove(f.dd, 40, 10);
   ProcessPendingEvents();
   auto lit = RenderControl(f.dd);
-  EXPECT_EQ(PixelColor(*lit, 2, 10), ColorToRGB(clBtnFace));
   EXPECT_EQ(PixelColor(*lit, 0, 10), ColorToRGB(clBtnShadow));  // the sunken edge
+  EXPECT_EQ(PixelColor(*lit, 1, 10), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelColor(*lit, 10, 1), ColorToRGB(clBtnFace));
 }
 
 }  // namespace

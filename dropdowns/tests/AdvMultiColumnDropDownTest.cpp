@@ -123,7 +123,7 @@ TEST(AdvMultiColumnDropDown, ColumnFitRoundsHalfToEvenAndCarriesPositiveRemainde
   for (const Case& c : cases) EXPECT_EQ(FitColumnWidths(c.designed, c.avail), c.widths) << c.avail;
 }
 
-TEST(AdvMultiColumnDropDown, OpenListFitsSixColumnsToAHundredPixelWindow) {
+TEST(AdvMultiColumnDropDown, OpenListFitsSixColumnsInsideAHundredPixelWindowsBorder) {
   MultiFixture f(Numbered(3), 6);
   for (int c = 0; c < 6; ++c) f.dd->Columns()->Items(c)->SetWidth(10);
   f.dd->SetDropDownAutoWidth(false);
@@ -131,7 +131,29 @@ TEST(AdvMultiColumnDropDown, OpenListFitsSixColumnsToAHundredPixelWindow) {
   f.Open();
   std::vector<int> widths;
   for (int c = 0; c < 6; ++c) widths.push_back(f.Grid()->ColWidths(c));
-  EXPECT_EQ(widths, (std::vector<int>{16, 16, 17, 16, 16, 17}));
+  // 98 pixels inside the one-pixel border.
+  EXPECT_EQ(widths, (std::vector<int>{16, 16, 16, 16, 16, 16}));
+}
+
+TEST(AdvMultiColumnDropDown, TheLastColumnEndsInsideTheListBesideItsScrollBar) {
+  MultiFixture f(Numbered(40), 2);
+  for (int c = 0; c < 2; ++c) f.dd->Columns()->Items(c)->SetWidth(150);
+  f.dd->Columns()->Items(1)->SetAlignment(taRightJustify);
+  f.dd->SetDropDownAutoWidth(false);
+  f.dd->SetDropDownWidth(200);
+  f.Open();
+  ASSERT_LT(f.Grid()->VisibleRowCount(), 40);
+  const int used = f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1);
+  EXPECT_LE(used, f.Grid()->ClientWidth());
+  EXPECT_GE(used, f.Grid()->ClientWidth() - 1);
+  // Sizing the window refits the same way.
+  TDropDownForm* w = f.dd->DropDownForm();
+  RECT proposed = Bounds(w->Left(), w->Top(), 260, w->Height());
+  w->Perform(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
+  w->SetWidth(260);
+  ProcessPendingEvents();
+  EXPECT_LE(f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1), f.Grid()->ClientWidth());
+  EXPECT_GT(f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1), used);
 }
 
 TEST(AdvMultiColumnDropDown, AutoWidthWindowHoldsTheColumnsAndItsBorder) {

@@ -31,6 +31,9 @@ TEST(AdvCustomGridDropDownDemo, ReceiversAreLookedUpAndChannelsNarrowedDown) {
   SimulateKeyStroke(narrow, VK_F4);
   ProcessPendingEvents();
   ASSERT_TRUE(narrow->DroppedDown());
+  // The frequencies show as written, and so do the receivers' channel counts.
+  EXPECT_EQ(narrow->GetGrid()->DisplCells(1, 1), u"426.025");
+  EXPECT_EQ(lookup->GetGrid()->DisplCells(2, 1), u"46");
   SimulateChar(narrow->GetGrid(), u'4');
   SimulateChar(narrow->GetGrid(), u'2');
   ProcessPendingEvents();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "dropdowns/grid/AdvCustomGridDropDownEditor.h"
@@ -408,6 +410,151 @@ TEST(AdvCustomGridDropDown, GridEventsReachTheDropDownWithTheGridAsSender) {
   SimulateClick(f.Grid(), p.X, p.Y);
   ProcessPendingEvents();
   EXPECT_EQ(downSender, f.Grid());
+}
+
+// Lvalues for the grid events' reference arguments.
+struct EventArgs {
+  String text;
+  String text2;
+  bool flag = true;
+  TAlignment align = taLeftJustify;
+  TVAlignment valign = vtaTop;
+  TColor c1 = clNone, c2 = clNone, c3 = clNone, c4 = clNone;
+  TCellGradientDirection direction = GradientVertical;
+  TEditorType editor = edNormal;
+  TSortStyle sort = ssAutomatic;
+  TBalloonIcon icon = biNone;
+};
+
+struct ForwardCase {
+  const char* event;
+  // Assigns the drop-down's event to record its Sender.
+  std::function<void(TCustomAdvGridDropDown*, TObject*&)> listen;
+  // Fires the grid's event as the grid does; false when nothing is connected to it.
+  std::function<bool(TAdvColGrid*, EventArgs&)> fire;
+};
+
+#define FORWARD(DD_EVENT, GRID_EVENT, ...)                                                   \
+  ForwardCase {                                                                            \
+    #DD_EVENT,                                                                             \
+        [](TCustomAdvGridDropDown* d, TObject*& sender) {                                   \
+          d->DD_EVENT = [&sender](TObject* S, auto&&...) { sender = S; };                   \
+        },                                                                                 \
+        [](TAdvColGrid* g, [[maybe_unused]] EventArgs& a) {                                 \
+          if (!g->GRID_EVENT) return false;                                                \
+          g->GRID_EVENT(g __VA_OPT__(, ) __VA_ARGS__);                                               \
+          return true;                                                                     \
+        }                                                                                  \
+  }
+
+TEST(AdvCustomGridDropDown, EveryForwardedGridEventReachesItsDropDownEventOnceOpen) {
+  const ForwardCase cases[] = {
+      FORWARD(OnGridAnchorClick, OnAnchorClick, 1, 0, a.text, a.flag),
+      FORWARD(OnGridAnchorEnter, OnAnchorEnter, 1, 0, a.text),
+      FORWARD(OnGridAnchorExit, OnAnchorExit, 1, 0, a.text),
+      FORWARD(OnGridAnchorHint, OnAnchorHint, 1, 0, a.text),
+      FORWARD(OnGridButtonClick, OnButtonClick, 0, 1),
+      FORWARD(OnGridColumnSize, OnColumnSize, 0, a.flag),
+      FORWARD(OnGridColumnSizing, OnColumnSizing, 0, 50),
+      FORWARD(OnGridEndColumnSize, OnEndColumnSize, 0),
+      FORWARD(OnGridRowSize, OnRowSize, 1, a.flag),
+      FORWARD(OnGridRowSizing, OnRowSizing, 1, 30),
+      FORWARD(OnGridEndRowSize, OnEndRowSize, 1),
+      FORWARD(OnGridRowMove, OnRowMove, 1, a.flag),
+      FORWARD(OnGridRowMoving, OnRowMoving, 1, a.flag),
+      FORWARD(OnGridRowMoved, OnRowMoved, 1, 2),
+      FORWARD(OnGridColumnMove, OnColumnMove, 0, a.flag),
+      FORWARD(OnGridColumnMoving, OnColumnMoving, 0, a.flag),
+      FORWARD(OnGridColumnMoved, OnColumnMoved, 0, 1),
+      FORWARD(OnGridCustomCellDraw, OnCustomCellDraw, nullptr, 0, 1, TGridDrawState(), TRect(0, 0, 9, 9), false),
+      FORWARD(OnGridCustomCellBkgDraw, OnCustomCellBkgDraw, nullptr, 0, 1, TGridDrawState(), TRect(0, 0, 9, 9), false),
+      FORWARD(OnGridCellBalloon, OnCellBalloon, 0, 1, a.text, a.text2, a.icon),
+      FORWARD(OnGridGetAlignment, OnGetAlignment, 1, 0, a.align, a.valign),
+      FORWARD(OnGridGetCellColor, OnGetCellColor, 1, 0, TGridDrawState(), nullptr, nullptr),
+      FORWARD(OnGridGetCellGradient, OnGetCellGradient, 1, 0, a.c1, a.c2, a.c3, a.c4, a.direction),
+      FORWARD(OnGridGetFloatFormat, OnGetFloatFormat, 0, 1, a.flag, a.text),
+      FORWARD(OnGridGetEditorType, OnGetEditorType, 0, 1, a.editor),
+      FORWARD(OnGridGetEditorProp, OnGetEditorPropInt, 1, 0),
+      FORWARD(OnGridCanEditCell, OnCanEditCell, 1, 0, a.flag),
+      FORWARD(OnGridEllipsClick, OnEllipsClick, 0, 1, a.text),
+      FORWARD(OnGridGetDiplText, OnGetDisplText, 0, 1, a.text),
+      FORWARD(OnGridGetFormat, OnGetFormat, 0, a.sort, a.text, a.text2),
+      FORWARD(OnGridHint, OnGridHint, 1, 0, a.text),
+      FORWARD(OnGridOfficeHint, OnOfficeHint, 0, 1, nullptr),
+      FORWARD(OnGridMouseMove, OnMouseMove, TShiftState(), 5, 5),
+      FORWARD(OnGridMouseDown, OnMouseDown, mbRight, TShiftState(), 5, 5),
+      FORWARD(OnGridMouseUp, OnMouseUp, mbRight, TShiftState(), 5, 5),
+      FORWARD(OnGridRightClickCell, OnRightClickCell, 1, 0),
+      FORWARD(OnGridScrollHint, OnScrollHint, 1, a.text),
+      FORWARD(OnGridTopLeftChanged, OnTopLeftChanged),
+      FORWARD(OnGridSearchEditChange, OnSearchEditChange, a.text, a.flag),
+      FORWARD(OnGridAutoAddRow, OnAutoAddRow, 1),
+      FORWARD(OnGridInsertRow, OnAutoInsertRow, 1),
+      FORWARD(OnGridInsertCol, OnAutoInsertCol, 0),
+      FORWARD(OnGridDeleteRow, OnAutoDeleteRow, 1),
+      FORWARD(OnGridCanAddRow, OnCanAddRow, a.flag),
+      FORWARD(OnGridCanInsertRow, OnCanInsertRow, 1, a.flag),
+      FORWARD(OnGridCanDeleteRow, OnCanDeleteRow, 1, a.flag),
+      FORWARD(OnGridCheckBoxClick, OnCheckBoxClick, 0, 1, true),
+  };
+  GridDropFixture f(Fruits());
+  std::vector<TObject*> senders(std::size(cases), nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) cases[i].listen(f.dd, senders[i]);
+  f.Open();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ForwardCase& c = cases[i];
+    EventArgs args;
+    ASSERT_TRUE(c.fire(f.Grid(), args)) << c.event << ": no handler on the grid";
+    // The grid is the Sender, except for the top-left change, which names the drop-down.
+    TObject* expected = std::string(c.event) == "OnGridTopLeftChanged" ? static_cast<TObject*>(f.dd) : f.Grid();
+    EXPECT_EQ(senders[i], expected) << c.event;
+  }
+  f.ClosingKey(VK_ESCAPE);
+}
+
+#undef FORWARD
+
+TEST(AdvCustomGridDropDown, NumbersShowAsWrittenUnlessTheApplicationFormatsThem) {
+  GridDropFixture f({{u"RCV910X", u"426.025"}, {u"TRX410", u"46"}});
+  f.Open();
+  EXPECT_EQ(f.Grid()->DisplCells(1, 1), u"426.025");
+  EXPECT_EQ(f.Grid()->DisplCells(1, 2), u"46");
+  f.ClosingKey(VK_ESCAPE);
+  // The application's own format applies from the next opening.
+  f.dd->OnGridGetFloatFormat = [](TObject*, int ACol, int, bool& IsFloat, String& Format) {
+    IsFloat = ACol == 1;
+    Format = u"%.1f";
+  };
+  f.Open();
+  EXPECT_EQ(f.Grid()->DisplCells(1, 1), u"426.0");
+  EXPECT_EQ(f.Grid()->DisplCells(1, 2), u"46.0");
+  f.ClosingKey(VK_ESCAPE);
+}
+
+TEST(AdvCustomGridDropDown, OpeningWithNothingChosenChoosesNothing) {
+  for (bool useItems : {true, false}) {
+    GridDropFixture f(Fruits());
+    if (!useItems) {
+      f.dd->SetUseItems(false);
+      DEreDuzeroVaro* g = f.dd->GetGrid();
+      g->SetRowCount(3);
+      g->SetCells(0, 1, u"North");
+      g->SetCells(0, 2, u"South");
+    }
+    int changes = 0;
+    f.dd->OnChange = [&](TObject*) { ++changes; };
+    f.Open();
+    EXPECT_EQ(f.dd->Text(), u"") << useItems;
+    EXPECT_EQ(f.dd->ItemIndex(), -1) << useItems;
+    // A click elsewhere closes and keeps the empty choice.
+    const TPoint outside = f.other->ClientToScreen(TPoint(5, 5));
+    SimulatePressOutside(f.dd->DropDownForm(), outside.X, outside.Y);
+    ProcessPendingEvents();
+    EXPECT_FALSE(f.dd->DroppedDown()) << useItems;
+    EXPECT_EQ(f.dd->Text(), u"") << useItems;
+    EXPECT_EQ(f.dd->ItemIndex(), -1) << useItems;
+    EXPECT_EQ(changes, 0) << useItems;
+  }
 }
 
 TEST(AdvCustomGridDropDown, MovingARowBlocksThePopUpsDeactivation) {
