@@ -136,7 +136,7 @@ TDateTime ParseDateMDY(const String& S);
 TDateTime ParseDateDMY(const String& S);
 bool LooksLikeDate(const String& S);
 // The next date of a series; an impossible date raises EConvertError.
-TDateTime AdvanceDate(uint16_t Years, uint16_t Months, uint16_t Days, TDateTime Date, double Delta);
+TDateTime AdvanceDate(int Years, int Months, int Days, TDateTime Date, double Delta);
 String RemoveSpacesOutsideQuotes(const String& S);
 int FindClosingParen(const String& S);
 // Parts joined by "&" (and) and "|", ";", "^" (or), evaluated strictly left to right, with

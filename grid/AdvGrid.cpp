@@ -188,6 +188,7 @@ DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner) {
 
 DEreDuzeroVaro::~DEreDuzeroVaro() {
   Destroying();
+  if (FLoadAlive) *FLoadAlive = false;  // a load running below this call stops
   // A grid that goes no longer owns the focus frame.
   if (FocusFrameGrid == this) FocusFrameGrid = nullptr;
   if (!ComponentState().Contains(csDesigning)) BalloonDone();

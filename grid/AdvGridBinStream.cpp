@@ -700,7 +700,7 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
       }
     }
     if (OnFileProgress)
-      FireFileProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, Rect.Bottom - Rect.Top))), last);
+      FireFileProgress(static_cast<int>(std::lround((r - Rect.Top) * 100.0 / std::max(1, Rect.Bottom - Rect.Top))), last);
   }
   w.Flush();
   ExportNotification(esExportDone, -1);
@@ -719,6 +719,7 @@ DEreDuzeroVaro::TBinHeader DEreDuzeroVaro::ReadBinHeader(TStream* Stream) {
 }
 
 void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
+  TFileLoadScope load(this);
   TRecordReader rd(Stream);
   // One record object of each kind for the whole run.
   TRecord head("TGridPropIO", {"ColCount", "RowCount", "ColWidths", "RowHeights", "FullGrid", "ID"});
@@ -744,21 +745,35 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
   rd.Read(head);
   const TValue* fullv = head.Get(4, TValue::kBool);
   const bool full = fullv && fullv->Int;
+  // A full-grid stream lists the width and height of each of its columns and rows; those lists
+  // are checked before the grid is sized, so that the counts never exceed what the stream holds.
+  std::vector<String> ws, hs;
+  int fullCols = 0, fullRows = 0;
   if (full) {
     const TValue* cv = head.Get(0, TValue::kInt);
     const TValue* rv = head.Get(1, TValue::kInt);
-    ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
-    SetRowCount(static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount)));
-    SetColCount(static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount)));
     const TValue* wv = head.Get(2, TValue::kString);
     const TValue* hv = head.Get(3, TValue::kString);
-    std::vector<String> ws = SplitCommas(wv ? wv->Text : String());
-    std::vector<String> hs = SplitCommas(hv ? hv->Text : String());
-    if (static_cast<int>(ws.size()) < ColCount() || static_cast<int>(hs.size()) < RowCount())
+    ws = SplitCommas(wv ? wv->Text : String());
+    hs = SplitCommas(hv ? hv->Text : String());
+    fullRows = static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount));
+    fullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
+    if (static_cast<int>(ws.size()) < fullCols || static_cast<int>(hs.size()) < fullRows)
       throw EReadError(u"List index out of bounds");
-    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, StrToInt(ws[static_cast<size_t>(c)]));
-    for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, StrToInt(hs[static_cast<size_t>(r)]));
+    ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
+    SetRowCount(fullRows);
+    SetColCount(fullCols);
   }
+  // The sizes belong to the saved rectangle, whose first cell tells where it starts (past the
+  // fixed cells when they were not saved).
+  auto applySizes = [&](int64_t Left, int64_t Top) {
+    if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
+    if (Top + fullRows > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows, GridMaxRowCount)));
+    for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
+      SetColWidths(static_cast<int>(Left + c), StrToInt(ws[static_cast<size_t>(c)]));
+    for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
+      SetRowHeights(static_cast<int>(Top + r), StrToInt(hs[static_cast<size_t>(r)]));
+  };
   const String empty;
   bool first = true;
   int64_t originCol = 0, originRow = 0;
@@ -772,6 +787,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       originCol = col;
       originRow = row;
     }
+    if (first && full) applySizes(std::clamp<int64_t>(col, 0, GridMaxColCount), std::clamp<int64_t>(row, 0, GridMaxRowCount));
     first = false;
     const int64_t tc64 = col + Point.X - originCol, tr64 = row + Point.Y - originRow;
     // A full-grid stream saved without its fixed cells holds cells beyond its own counts:
@@ -788,6 +804,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       if (tr != lastRow) {
         lastRow = tr;
         if (OnFileProgress) FireFileProgress(static_cast<int>(std::lround(tr * 100.0 / std::max(1, RowCount()))), last);
+        if (!load.Alive) return;
       }
     }
     const TValue* hp = cell.Get(3, TValue::kBool);
@@ -924,6 +941,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
         break;
     }
   }
+  if (first && full) applySizes(0, 0);
   // Node rows came in as cell graphics: the grid counts them again.
   RecountNodes();
 }

@@ -96,7 +96,7 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
   const bool real = CalcInRealRows(ToRow);
   const bool grouped = FGroupColumn != -1;
   double result = 0;
-  bool started = Kind == TColumnCalcKind::Sum;
+  bool started = Kind == TColumnCalcKind::Sum || Kind == TColumnCalcKind::Values;
   ExportNotification(esExportStart, FromRow);
   ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
     ExportNotification(esExportNextRow, r);
@@ -104,6 +104,10 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
       // Header and summary rows of a grouped grid and covered merged cells do not count.
       if (grouped && (IsNode(d) || IsSummary(d))) return;
       if (!IsBaseCell(ACol, d)) return;
+    }
+    if (Kind == TColumnCalcKind::Count) {
+      ++result;
+      return;
     }
     if (!started) {
       // The first counted row is the start of a minimum or maximum; its error reaches the caller.
@@ -121,6 +125,8 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
       case TColumnCalcKind::Sum: result += v; break;
       case TColumnCalcKind::Min: if (v < result) result = v; break;
       case TColumnCalcKind::Max: if (v > result) result = v; break;
+      case TColumnCalcKind::Values: ++result; break;
+      case TColumnCalcKind::Count: break;
     }
   });
   ExportNotification(esExportDone, -1);
@@ -139,10 +145,13 @@ double DEreDuzeroVaro::ColumnMax(int ACol, int FromRow, int ToRow) {
   return ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Max);
 }
 
+// The sum of the values over their number: rows without a number, covered cells and the
+// header and summary rows of groups are not values.
 double DEreDuzeroVaro::ColumnAvg(int ACol, int FromRow, int ToRow) {
   CalcRange(FromRow, ToRow);
   if (ToRow < FromRow) return 0;
-  return ColumnSum(ACol, FromRow, ToRow) / (ToRow - FromRow + 1);
+  const double n = ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Values);
+  return n > 0 ? ColumnSum(ACol, FromRow, ToRow) / n : 0;
 }
 
 double DEreDuzeroVaro::ColumnStdDev(int ACol, int FromRow, int ToRow) {
@@ -150,13 +159,17 @@ double DEreDuzeroVaro::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   if (ToRow < FromRow) return 0;
   const double m = ColumnAvg(ACol, FromRow, ToRow);
   const bool real = CalcInRealRows(ToRow);
+  const bool grouped = FGroupColumn != -1;
   double s = 0;
-  // Every row counts; a text without a number raises out of the calculation.
+  int n = 0;
+  // Every data row counts; a text without a number raises out of the calculation.
   ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
+    if (!Item && ((grouped && (IsNode(d) || IsSummary(d))) || !IsBaseCell(ACol, d))) return;
     const double v = CalcNumber(CalcCellText(ACol, r, d, Item, real));
     s += (v - m) * (v - m);
+    ++n;
   });
-  return std::sqrt(s / (ToRow - FromRow + 1));
+  return n > 0 ? std::sqrt(s / n) : 0;
 }
 
 double DEreDuzeroVaro::ColumnDistinct(int ACol, int FromRow, int ToRow) {

@@ -255,6 +255,11 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
     ImportNotification(FWholeGridPaste ? isImportNewRow : isImportSelRow, i);
     if (insert && !line.empty()) InsertRows(i, 1);
     Cols = 1;
+    // The columns grow once per line, to hold all of its fields.
+    if (FNavigation->AllowClipboardColGrow()) {
+      const int64_t need = int64_t(ACol) + std::count(line.begin(), line.end(), kTab) + 1;
+      if (need > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(need, GridMaxColCount)));
+    }
     size_t fs = 0;
     for (size_t tab = line.find(kTab); tab != String::npos; tab = line.find(kTab, fs)) {
       ++Cols;

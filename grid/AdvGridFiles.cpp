@@ -73,7 +73,7 @@ bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::
 // apply and the delimiter D is neither a quote nor a line break: one scan finds the delimiter,
 // quotes and line breaks; a field holding none of them is copied as it is. Otherwise quotes
 // are doubled, and the field is enclosed in quotes when AlwaysQuotes is set or it holds quotes
-// but no delimiter (a CR LF inside then becomes LF), or when it holds the delimiter or a line
+// but no delimiter (a CR LF inside then stays as it is), or when it holds the delimiter or a line
 // break (a CR LF inside then becomes character 11). An empty field is "" with QuoteEmpty.
 void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, bool QuoteEmpty) {
   bool hasD = false, hasQuote = false, hasBreak = false;
@@ -92,8 +92,8 @@ void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, boo
     Out += T;
     return;
   }
-  // CR LF inside becomes LF in a quoted field, character 11 in one enclosed for its delimiter
-  // or line break; other characters stay, quotes doubled.
+  // CR LF inside stays in a quoted field and becomes character 11 in one enclosed for its
+  // delimiter or line break; other characters stay, quotes doubled.
   const bool joinBreaks = hasD || hasBreak;
   Out.push_back(kQuote);
   const size_t n = T.size();
@@ -101,8 +101,8 @@ void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, boo
     const Char c = T[i];
     if (c == kQuote) {
       Out.push_back(kQuote);
-    } else if (c == kCR && joinBreaks && i + 1 < n && T[i + 1] == kLF) {
-      Out.push_back(quoted ? kLF : Char(11));
+    } else if (c == kCR && joinBreaks && !quoted && i + 1 < n && T[i + 1] == kLF) {
+      Out.push_back(Char(11));
       ++i;
       continue;
     }
@@ -150,76 +150,67 @@ String EncodeFileCellText(const String& S) {
   return r;
 }
 
-// Index of the quote closing a quoted field whose text starts at From: the first quote that
-// is not part of a doubled pair, a quote in the last position always counting; npos when none.
-size_t FindClosingQuote(const String& S, size_t From) {
-  size_t n = 0;
-  const size_t last = S.size() - 1;
-  for (size_t j = From; j < S.size(); ++j) {
-    if (S[j] == kQuote) {
-      if (j == last) return j;
-      ++n;
-    } else {
-      if (n % 2 == 1) return j - 1;
-      n = 0;
-    }
-  }
-  return String::npos;
-}
-
-String Undouble(const String& S, size_t From, size_t Count) {
-  String out;
-  out.reserve(Count);
-  const size_t end = From + Count;
-  for (size_t i = From; i < end; ++i) {
-    out.push_back(S[i]);
-    if (S[i] == kQuote && i + 1 < end && S[i + 1] == kQuote) ++i;
-  }
-  return out;
-}
-
-// Follows the fields of a delimited record line by line, to tell whether a quoted field is
-// still open at the end of what was fed (the record then goes on on the next line). A quote
-// at the end of a line closes the field.
-class TCsvRecordScanner {
+// Reads the records of a delimited text one after the other. A field that begins with a double
+// quote runs to the quote that pairs it (two quotes inside stand for one), line breaks and
+// delimiters included; text between that quote and the next delimiter is dropped. Any other
+// field runs to the next delimiter or line break. A record ends at a line break (CR LF, LF or
+// CR) outside quotes; a quoted field left open runs to the end of the text.
+class TCsvReader {
 public:
-  explicit TCsvRecordScanner(Char D) : FD(D) {}
-  // Feeds the characters of Line; true when the record is complete after them.
-  bool Feed(const String& Line) {
-    for (Char c : Line) {
-      switch (FState) {
-        case sFieldStart:
-          if (c == kQuote) {
-            FState = sQuoted;
-            FQuotes = 0;
-          } else if (c != FD) {
-            FState = sPlain;
-          }
-          break;
-        case sPlain:
-        case sAfterClose:
-          if (c == FD) FState = sFieldStart;
-          break;
-        case sQuoted:
-          if (c == kQuote) {
-            ++FQuotes;
-          } else if (FQuotes % 2 == 1) {
-            FState = c == FD ? sFieldStart : sAfterClose;
+  TCsvReader(const String& Text, Char D) : FText(Text), FD(D) {}
+  bool AtEnd() const { return FPos >= FText.size(); }
+  size_t Position() const { return FPos; }
+  // The fields of the next record; an empty line gives one empty field.
+  void Next(std::vector<String>& Fields) {
+    Fields.clear();
+    const size_t n = FText.size();
+    for (;;) {
+      String field;
+      bool open = false;
+      if (FPos < n && FText[FPos] == kQuote) {
+        ++FPos;
+        open = true;
+        while (FPos < n) {
+          const Char c = FText[FPos++];
+          if (c != kQuote) {
+            field.push_back(c);
+          } else if (FPos < n && FText[FPos] == kQuote) {
+            field.push_back(kQuote);
+            ++FPos;
           } else {
-            FQuotes = 0;
+            open = false;
+            break;
           }
-          break;
+        }
+        // An open field at the end of the text does not keep the text's final line break.
+        if (open && !field.empty() && field.back() == kLF) field.pop_back();
+        if (open && !field.empty() && field.back() == kCR) field.pop_back();
+        while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
+      } else {
+        const size_t start = FPos;
+        while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
+        field.assign(FText, start, FPos - start);
       }
+      Fields.push_back(std::move(field));
+      if (FPos < n && IsDelimiter(FText[FPos])) {
+        ++FPos;
+        continue;
+      }
+      if (FPos < n && FText[FPos] == kCR) {
+        ++FPos;
+        if (FPos < n && FText[FPos] == kLF) ++FPos;
+      } else if (FPos < n && FText[FPos] == kLF) {
+        ++FPos;
+      }
+      return;
     }
-    if (FState == sQuoted && FQuotes == 0) return false;
-    if (FState == sQuoted) FState = sAfterClose;
-    return true;
   }
 
 private:
-  enum { sFieldStart, sPlain, sQuoted, sAfterClose } FState = sFieldStart;
+  bool IsDelimiter(Char c) const { return FD != 0 && c == FD; }
+  const String& FText;
   Char FD;
-  size_t FQuotes = 0;
+  size_t FPos = 0;
 };
 
 // The delimiter of a delimited text from its first two lines; #0 when no candidate occurs.
@@ -249,6 +240,23 @@ Char DetectDelimiter(const String& L1, const String& L2) {
 
 }  // namespace
 
+DEreDuzeroVaro::TFileLoadScope::TFileLoadScope(DEreDuzeroVaro* Grid) : FGrid(Grid) {
+  if (Grid->FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
+  Grid->FFileLoading = true;
+  Grid->FLoadAlive = &Alive;
+}
+
+DEreDuzeroVaro::TFileLoadScope::~TFileLoadScope() {
+  if (!Alive) return;
+  FGrid->FFileLoading = false;
+  FGrid->FLoadAlive = nullptr;
+}
+
+int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) {
+  const int64_t bound = 65536 + 64 * std::max<int64_t>(0, InputBytes);
+  return static_cast<int>(std::clamp<int64_t>(Claimed, 0, std::min<int64_t>(Cap, bound)));
+}
+
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
   if (!OnFileProgress || Progress == Last) return;
   Last = Progress;
@@ -273,7 +281,7 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
       if (text.empty()) continue;
       lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
     }
-    FireFileProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, SaveRowCount() - 1))), last);
+    FireFileProgress(static_cast<int>(std::lround((r - sr) * 100.0 / std::max(1, SaveEndRow() - sr))), last);
   }
   ExportNotification(esExportDone, -1);
   WriteFileBytes(FileName, EncodeTextFile(JoinLines(lines), Unicode ? TTextFileEncoding::Utf16LE : TTextFileEncoding::Ansi));
@@ -281,16 +289,16 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
 
 void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
   if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  std::vector<String> lines = ReadTextLines(FileName);
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
+  const std::string bytes = ReadFileBytes(FileName);
+  std::vector<String> lines = SplitLines(DecodeTextFile(bytes));
+  TFileLoadScope load(this);
   int fc = FixedCols(), fr = FixedRows();
   if (FSaveFixedCells || FSaveFixedCols) fc = 0;
   if (FSaveFixedCells || FSaveFixedRows) fr = 0;
   if (!lines.empty() && !lines[0].empty()) {
     String rest = lines[0];
-    int cols = std::clamp(LenientInt(SplitComma(rest)), 0, GridMaxColCount);
-    int rows = std::clamp(LenientInt(rest), 0, GridMaxRowCount);
+    int cols = CountForInput(LenientInt(SplitComma(rest)), GridMaxColCount, int64_t(bytes.size()));
+    int rows = CountForInput(LenientInt(rest), GridMaxRowCount, int64_t(bytes.size()));
     SetColCount(std::min(fc + cols, GridMaxColCount));
     SetRowCount(std::min(fr + rows, GridMaxRowCount));
     if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
@@ -318,12 +326,15 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
     }
     if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
       LoadCell(col, row, DecodeLineBreakChars(text, FMultilinecells));
-    int progress = static_cast<int>(std::lround(row * 100.0 / std::max(1, RowCount() - 1)));
+    if (!load.Alive) return;
+    int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
     FireFileProgress(progress, last);
+    if (!load.Alive) return;
     // Keeps the window responsive during long loads, a hundred times at most.
     if (progress != lastShown && Application) {
       lastShown = progress;
       Application->ProcessMessages();
+      if (!load.Alive) return;
     }
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
@@ -446,9 +457,7 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
         if (FJavaCSV) {
           LineBreaksToTilde(t);
           if (hasD && !quoted) t = u'"' + t + u'"';
-        } else if (quoted) {
-          RemoveCRFromCRLF(t);
-        } else {
+        } else if (!quoted) {
           EncodeCellLineBreaks(t);
         }
       }
@@ -456,7 +465,7 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
     }
     out += u"\r\n";
     if (out.size() >= 1 << 16) flush();
-    FireFileProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, RowCount() - 1))), last);
+    FireFileProgress(static_cast<int>(std::lround((r - sr) * 100.0 / std::max(1, SaveEndRow() - sr))), last);
   }
   ExportNotification(esExportDone, -1);
   flush();
@@ -474,12 +483,16 @@ void DEreDuzeroVaro::LoadFromCSVStream(TStream* AStream, int MaxRows) {
   LoadCSVWorker(DecodeTextFile(ReadStreamBytes(AStream)), MaxRows, false);
 }
 
-void DEreDuzeroVaro::LoadCSVWorker(const String& Text, int MaxRows, bool Insert) {
+void DEreDuzeroVaro::LoadCSVWorker(const String& Source, int MaxRows, bool Insert) {
   if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  std::vector<String> lines = SplitLines(Text);
-  if (lines.empty()) throw Exception(u"File is empty");
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
+  if (Source.empty()) throw Exception(u"File is empty");
+  TFileLoadScope load(this);
+  String converted;
+  if (FOemConvert) {
+    converted = Source;
+    OemToString(converted);
+  }
+  const String& Text = FOemConvert ? converted : Source;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int sc = SaveStartCol();
   // Inserted lines go after the last row; a shown footer row (fsFixedLastRow) stays last, with
@@ -489,72 +502,54 @@ void DEreDuzeroVaro::LoadCSVWorker(const String& Text, int MaxRows, bool Insert)
   const bool footerRow = ff->Visible() && ff->FooterStyle() == fsFixedLastRow && RowCount() > 0;
   int row = Insert ? RowCount() - (footerRow ? 1 : 0) : SaveStartRow();
   Char D = FDelimiter;
-  if (D == 0) D = DetectDelimiter(lines[0], lines.size() > 1 ? lines[1] : String());
-  const size_t first = FLoadFirstRow ? 0 : 1;
-  const size_t total = lines.size() - std::min(first, lines.size());
-  if (OnFileProgress)
-    SetRowCount(std::min<int64_t>(GridMaxRowCount, int64_t(lines.size()) + (Insert ? RowCount() : SaveStartRow() + FFixedFooters)));
+  if (D == 0) {
+    std::vector<String> firstTwo;
+    size_t start = 0;
+    while (firstTwo.size() < 2 && start < Text.size()) {
+      size_t e = Text.find_first_of(u"\r\n", start);
+      if (e == String::npos) e = Text.size();
+      firstTwo.emplace_back(Text, start, e - start);
+      start = e + (e + 1 < Text.size() && Text[e] == kCR && Text[e + 1] == kLF ? 2 : 1);
+    }
+    firstTwo.resize(2);
+    D = DetectDelimiter(firstTwo[0], firstTwo[1]);
+  }
+  TCsvReader reader(Text, D);
+  std::vector<String> fields;
+  if (!FLoadFirstRow) reader.Next(fields);
+  if (OnFileProgress) {
+    int64_t lines = 0;
+    for (size_t i = 0; i < Text.size(); ++i)
+      if (Text[i] == kLF || (Text[i] == kCR && (i + 1 == Text.size() || Text[i + 1] != kLF))) ++lines;
+    if (!Text.empty() && Text.back() != kLF && Text.back() != kCR) ++lines;
+    SetRowCount(static_cast<int>(std::min<int64_t>(GridMaxRowCount, lines + (Insert ? RowCount() : SaveStartRow() + FFixedFooters))));
+  }
+  const size_t startPos = reader.Position();
+  const size_t total = Text.size() - startPos;
   int last = -1;
   int read = 0;
-  auto store = [&](int& col, String field) {
-    if (FJavaCSV) TildeToLineBreaks(field);
-    else DecodeCellLineBreaks(field);
-    if (col >= GridMaxColCount) return;
-    if (col >= ColCount() + h) SetColCount(col + 1 - h);
-    LoadCell(col, row, field);
-    ++col;
-  };
-  String rec;
-  size_t i = first;
-  while (i < lines.size() && row < GridMaxRowCount - FFixedFooters) {
+  while (!reader.AtEnd() && row < GridMaxRowCount - FFixedFooters) {
     if (MaxRows > 0 && read >= MaxRows) break;
-    // A record whose quoted field is still open at the end of a line goes on on the next one.
-    rec = std::move(lines[i++]);
-    if (D != 0 && rec.find(kQuote) != String::npos) {
-      TCsvRecordScanner scan(D);
-      bool complete = scan.Feed(rec);
-      while (!complete && i < lines.size()) {
-        rec += u"\r\n";
-        complete = scan.Feed(lines[i]);
-        rec += lines[i++];
-      }
-    }
-    if (FOemConvert) OemToString(rec);
+    reader.Next(fields);
     if (row >= RowCount() - FFixedFooters) SetRowCount(std::min(row + 1000, GridMaxRowCount));
+    // The columns grow once per record, to hold all of its fields.
+    const int64_t need = std::min<int64_t>(int64_t(sc) + int64_t(fields.size()), GridMaxColCount);
+    if (need > ColCount() + h) SetColCount(static_cast<int>(need) - h);
     int col = sc;
-    size_t pos = 0;
-    size_t d = D ? rec.find(D) : String::npos;
-    while (d != String::npos) {
-      if (rec[pos] == kQuote) {
-        size_t close = FindClosingQuote(rec, pos + 1);
-        if (close == String::npos) {
-          // An unterminated quoted field keeps the rest of the record.
-          store(col, Undouble(rec, pos + 1, rec.size() - pos - 1));
-          pos = rec.size();
-          break;
-        }
-        store(col, Undouble(rec, pos + 1, close - pos - 1));
-        pos = close + 1;
-        size_t next = rec.find(D, pos);
-        if (next != String::npos) pos = next + 1;
-      } else {
-        store(col, rec.substr(pos, d - pos));
-        pos = d + 1;
-      }
-      d = pos < rec.size() ? rec.find(D, pos) : String::npos;
+    for (String& field : fields) {
+      // A handler may have changed the grid's size or freed it.
+      if (!load.Alive) return;
+      if (col >= need || col >= ColCount() + h || row >= RowCount()) break;
+      if (FJavaCSV) TildeToLineBreaks(field);
+      else DecodeCellLineBreaks(field);
+      LoadCell(col++, row, field);
     }
-    if (pos < rec.size()) {
-      if (rec[pos] == kQuote) {
-        size_t end = rec.size();
-        if (end - pos >= 2 && rec[end - 1] == kQuote) --end;
-        store(col, Undouble(rec, pos + 1, end - pos - 1));
-      } else {
-        store(col, rec.substr(pos));
-      }
-    }
+    if (!load.Alive) return;
     ++row;
     ++read;
-    if (OnFileProgress) FireFileProgress(total ? static_cast<int>(std::lround(read * 100.0 / total)) : 100, last);
+    if (OnFileProgress)
+      FireFileProgress(total ? static_cast<int>(std::lround((reader.Position() - startPos) * 100.0 / total)) : 100, last);
+    if (!load.Alive) return;
   }
   SetRowCount(row + FFixedFooters);
   FMaxRowCount = RowCount();
@@ -672,31 +667,29 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
   } catch (const Exception&) {
     throw VUreReriVorov(u"File " + FileName + u" not found");
   }
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
+  TFileLoadScope load(this);
   SetColCount(std::clamp(FixedCols() + Positions->Count() - 1, 1, GridMaxColCount));
   std::vector<int> pos;
   for (int k = 0; k < Positions->Count(); ++k) pos.push_back(Positions->Items(k));
   std::sort(pos.begin(), pos.end());
   for (int k = 0; k < static_cast<int>(pos.size()); ++k) Positions->SetItems(k, pos[static_cast<size_t>(k)]);
   int row = SaveStartRow();
-  int n = 1;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  // The rows the lines need, added at once.
+  int64_t count = static_cast<int64_t>(lines.size());
+  if (MaxRows != -1 && count > 0) count = std::min<int64_t>(count, std::max(1, MaxRows));
+  if (row + count > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(row + count, GridMaxRowCount)));
+  for (size_t i = 0; i < static_cast<size_t>(count) && load.Alive; ++i) {
     const String& line = lines[i];
-    for (size_t k = 1; k < pos.size(); ++k) {
+    for (size_t k = 1; k < pos.size() && load.Alive; ++k) {
       size_t from = static_cast<size_t>(std::max(1, pos[k - 1])) - 1;
       size_t len = static_cast<size_t>(std::max(0, pos[k] - pos[k - 1]));
       String field = from < line.size() ? line.substr(from, len) : String();
       if (DoTrim) field = Trim(field);
-      if (row < RowCount()) LoadCell(SaveStartCol() + static_cast<int>(k) - 1, row, field);
-    }
-    ++n;
-    if (MaxRows != -1 && MaxRows < n) break;
-    if (i + 1 < lines.size() && row + 1 >= RowCount()) {
-      if (row + 2 > GridMaxRowCount) break;
-      SetRowCount(row + 2);
+      const int col = SaveStartCol() + static_cast<int>(k) - 1;
+      if (row < RowCount() && col < ColCount()) LoadCell(col, row, field);
     }
     ++row;
   }
+  if (!load.Alive) return;
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
 }

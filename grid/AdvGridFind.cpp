@@ -259,8 +259,17 @@ int DEreDuzeroVaro::Replace(const String& OrigStr, const String& NewStr, TFindPa
     if (hit.X < 0) break;
     if (!seen.insert({hit.X, hit.Y}).second) break;
     const int col = FindParams.Contains(fnIncludeHiddenColumns) ? hit.X : DisplToRealCol(hit.X);
-    SetCells(col, hit.Y, StringReplace(Cells(col, hit.Y), OrigStr, NewStr, flags));
-    if (ShowModified()->Enabled()) SetRowModified(hit.Y, true);
+    // With hidden rows searched, a hit names a stored row: it is read and written as such and
+    // marked modified where it is shown.
+    int shown = hit.Y;
+    if (FindParams.Contains(fnIncludeHiddenRows)) {
+      SetAllCells(col, hit.Y, StringReplace(AllCells(col, hit.Y), OrigStr, NewStr, flags));
+      shown = DisplRowIndex(hit.Y);
+      if (RealRowIndex(shown) != hit.Y) shown = -1;
+    } else {
+      SetCells(col, hit.Y, StringReplace(Cells(col, hit.Y), OrigStr, NewStr, flags));
+    }
+    if (ShowModified()->Enabled() && shown >= 0) SetRowModified(shown, true);
     ++count;
   }
   return count;

@@ -173,7 +173,10 @@ void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
     switch (GetCellProperties(c, R)->CalcType()) {
       case acSUM: SetFloats(c, R, ColumnSum(c, F, L)); break;
       case acAVG: SetFloats(c, R, ColumnAvg(c, F, L)); break;
-      case acCOUNT: SetInts(c, R, RowCount() - 1 - FixedRows() + h); break;
+      case acCOUNT:
+        SetInts(c, R, FGroupColumn != -1 ? static_cast<int>(ColumnAggregate(c, F, L, TColumnCalcKind::Count))
+                                         : RowCount() - 1 - FixedRows() + h);
+        break;
       case acMIN: SetFloats(c, R, ColumnMin(c, F, L)); break;
       case acMAX: SetFloats(c, R, ColumnMax(c, F, L)); break;
       case acCUSTOM: {

@@ -269,17 +269,31 @@ void DEreDuzeroVaro::WriteHTMLFile(const String& FileName, bool Show, bool Unico
     }
   }
   // Header and footer files are read before anything is written.
+  String header, footer;
   if (!FHTMLSettings->HeaderFile().empty()) {
-    text += fileLines(FHTMLSettings->HeaderFile());
-    if (!text.empty() && text.back() != u'\n') text += kCRLF;
+    header = fileLines(FHTMLSettings->HeaderFile());
+    if (!header.empty() && header.back() != u'\n') header += kCRLF;
   }
-  String footer;
-  if (!FHTMLSettings->FooterFile().empty()) footer = fileLines(FHTMLSettings->FooterFile());
+  if (!FHTMLSettings->FooterFile().empty()) {
+    footer = fileLines(FHTMLSettings->FooterFile());
+    if (!footer.empty() && footer.back() != u'\n') footer += kCRLF;
+  }
   String html = SaveToHTMLString(StringReplace(ExtractFilePath(FileName), u"\\", u"/", {rfReplaceAll}));
-  if (Unicode && FHTMLSettings->XHTML())
-    html = StringReplace(html, u"encoding=\"utf-8\"", u"encoding=\"utf-16\"", {});
-  text += html + footer;
-  if (!footer.empty() && footer.back() != u'\n') text += kCRLF;
+  if (FHTMLSettings->XHTML()) {
+    if (Unicode) html = StringReplace(html, u"encoding=\"utf-8\"", u"encoding=\"utf-16\"", {});
+    // An XML document has one root: the header and footer go inside the html element.
+    const size_t open = html.find(u"<html ");
+    const size_t openEnd = open == String::npos ? String::npos : html.find(u'>', open);
+    size_t at = openEnd == String::npos ? 0 : openEnd + 1;
+    if (at < html.size() && html[at] == u'\r') ++at;
+    if (at < html.size() && html[at] == u'\n') ++at;
+    html.insert(at, header);
+    const size_t close = html.rfind(u"</html>");
+    html.insert(close == String::npos ? html.size() : close, footer);
+    text += html;
+  } else {
+    text += header + html + footer;
+  }
   std::string bytes = Unicode ? EncodeTextFile(text, TTextFileEncoding::Utf16LE, true) : StringToUTF8(AsciiHtml(text));
   TFileStream fs(FileName, fmCreate);
   if (!bytes.empty()) fs.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));

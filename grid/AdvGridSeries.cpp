@@ -47,8 +47,7 @@ String TFillSeries::Next() {
   switch (FKind) {
     case skDate:
       v = FAsDate ? DateToStr(FValue) : TimeToStr(FValue);
-      FValue = AdvanceDate(static_cast<uint16_t>(FYears), static_cast<uint16_t>(FMonths), static_cast<uint16_t>(FDays),
-                           FValue, FStep);
+      FValue = AdvanceDate(FYears, FMonths, FDays, FValue, FStep);
       break;
     case skFloat:
       v = FFloatFormat.empty() ? FloatToStr(FValue) : Format(FFloatFormat, {FValue});

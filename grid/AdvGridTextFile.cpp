@@ -71,8 +71,10 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
     String header = ReadLine(Stream);
     if (!header.empty()) {
       String rest = header;
-      int cols = StrToInt(Split(rest));
-      int rows = StrToInt(rest);
+      // The counts are cut to the grid's limits and to what the rest of the stream can hold.
+      const int64_t left = Stream->Size() - Stream->Position();
+      int cols = CountForInput(StrToInt64(Split(rest)), GridMaxColCount - sc, left);
+      int rows = CountForInput(StrToInt64(rest), GridMaxRowCount - sr, left);
       SetColCount(cols + sc);
       SetRowCount(rows + sr);
     }

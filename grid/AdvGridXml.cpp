@@ -93,7 +93,7 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
     }
     line(u"</" + RecordDescr + u">");
     if (OnFileProgress) {
-      int p = static_cast<int>(std::lround(static_cast<double>(r) / std::max(1, er - sr) * 100));
+      int p = static_cast<int>(std::lround(static_cast<double>(r - sr) / std::max(1, er - sr) * 100));
       FireFileProgress(p, last);
     }
   }
@@ -112,8 +112,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
   } catch (const EExchangeError& e) {
     throw Exception(e.Message());
   }
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
+  TFileLoadScope load(this);
   const int sc = SaveStartCol();
   const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
   const bool headers = SaveFixedCells() || SaveFixedRows();
@@ -121,8 +120,10 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
   auto grow = [&](int C, int R) {
     if (C >= GridMaxColCount || R >= GridMaxRowCount)
       throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
-    if (C >= ColCount()) SetColCount(C + 1);
-    if (R >= RowCount()) SetRowCount(R + 1);
+    // Grown by half again at a time and trimmed at the end, so that wide or long files load
+    // in time linear in their size.
+    if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
+    if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
   };
   auto store = [&](const String& Name, const String& Text, bool Header, bool Leaf) {
     const int c = col + sc, r = row + sr;

@@ -269,10 +269,14 @@ TEST_F(VevAzez, DayMonthYearParsing) {
 TEST_F(VevAzez, AdvanceDateSteps) {
   const TDateTime dec15 = EncodeDate(2014, 12, 15), jan15 = EncodeDate(2015, 1, 15);
   EXPECT_DOUBLE_EQ(AdvanceDate(0, 1, 0, dec15, 0), jan15);
-  EXPECT_DOUBLE_EQ(AdvanceDate(0, 65535, 0, jan15, 0), dec15);
+  // Series run down as well as up, by days, months and years.
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, -1, 0, jan15, 0), dec15);
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, -1, jan15, 0), jan15 - 1);
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, -13, 0, jan15, 0), EncodeDate(2013, 12, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 14, 0, dec15, 0), EncodeDate(2016, 2, 15));
   EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, 7, dec15, 0), dec15 + 7);
   EXPECT_DOUBLE_EQ(AdvanceDate(1, 0, 1, dec15, 2.5), dec15 + 2.5);
-  EXPECT_DOUBLE_EQ(AdvanceDate(65535, 0, 0, dec15, 0), EncodeDate(2013, 12, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(-1, 0, 0, dec15, 0), EncodeDate(2013, 12, 15));
   EXPECT_THROW(AdvanceDate(0, 1, 0, EncodeDate(2014, 3, 31), 0), EConvertError);
 }
 

@@ -208,6 +208,8 @@ TEST(GridBinStream, BlocksLandAtThePointAndFullGridsAtTheirOwnPlaces) {
   g->SetFixedCols(1);
   g->SetSaveFixedCells(false);
   g->SetColWidths(3, 77);
+  g->SetColWidths(1, 55);
+  g->SetRowHeights(7, 41);
   TMemoryStream full;
   g->SaveToBinStream(&full);
   TGridForm f3;
@@ -217,6 +219,10 @@ TEST(GridBinStream, BlocksLandAtThePointAndFullGridsAtTheirOwnPlaces) {
   EXPECT_EQ(f3.grid->Cells(2, 7), u"last");
   EXPECT_GE(f3.grid->ColCount(), 4);
   EXPECT_GE(f3.grid->RowCount(), 8);
+  // The sizes go to the saved columns and rows, not from column 0.
+  EXPECT_EQ(f3.grid->ColWidths(1), 55);
+  EXPECT_EQ(f3.grid->ColWidths(3), 77);
+  EXPECT_EQ(f3.grid->RowHeights(7), 41);
 }
 
 TEST(GridBinStream, FileRoundTripAndStreamEnds) {
@@ -298,12 +304,39 @@ TEST(GridBinStream, DamagedStreamsRaiseOrLoad) {
     TGridForm t;
     t.grid->SetColCount(4);
     t.grid->SetRowCount(4);
+    bool raised = false;
     try {
       Load(t.grid, bad);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      raised = true;
+      EXPECT_FALSE(e.Message().empty());
     }
-    EXPECT_LE(t.grid->RowCount(), DEreDuzeroVaro::GridMaxRowCount);
+    // Loaded or not, the grid holds no more rows and columns than the stream could describe:
+    // its sizes lists, or cells at 16-bit places.
+    EXPECT_LE(t.grid->RowCount(), std::max<int64_t>(65536, int64_t(bad.size()))) << raised;
+    EXPECT_LE(t.grid->ColCount(), std::max<int64_t>(65536, int64_t(bad.size()))) << raised;
   }
+}
+
+// A full-grid header whose counts its sizes lists do not back raises before the grid is sized.
+TEST(GridBinStream, CountsBeyondTheSizesListsRaiseBeforeSizing) {
+  auto name = [](const std::string& N) { return std::string(1, char(N.size())) + N; };
+  auto i32 = [](int32_t V) {
+    std::string b(1, '\x04');
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<char>((uint32_t(V) >> (8 * k)) & 0xFF));
+    return b;
+  };
+  const std::string head = "TPF0" + name("TGridPropIO") + std::string(1, '\0') + name("ColCount") + i32(5) +
+                           name("RowCount") + i32(16777216) + name("ColWidths") + "\x06\x02" "64" + name("RowHeights") +
+                           "\x06\x02" "20" + name("FullGrid") + "\x09" + name("ID") + "\x02\x00" + std::string(2, '\0');
+  TGridForm f;
+  f.grid->SetColCount(3);
+  f.grid->SetRowCount(3);
+  f.grid->SetCells(1, 1, u"keep");
+  EXPECT_THROW(Load(f.grid, head), EReadError);
+  EXPECT_EQ(f.grid->RowCount(), 3);
+  EXPECT_EQ(f.grid->ColCount(), 3);
+  EXPECT_EQ(f.grid->Cells(1, 1), u"keep");
 }
 
 // Node rows travel as cell graphics: after a load the grid knows its nodes and can fold them.

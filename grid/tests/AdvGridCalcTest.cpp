@@ -24,7 +24,7 @@ protected:
 TEST_F(CalcTest, ColumnCalculationsSkipTextsThatAreNoNumbers) {
   Column({u"1", u"2", u"x", u"3"});
   EXPECT_DOUBLE_EQ(g.ColumnSum(1, 1, 4), 6);
-  EXPECT_DOUBLE_EQ(g.ColumnAvg(1, 1, 4), 1.5);
+  EXPECT_DOUBLE_EQ(g.ColumnAvg(1, 1, 4), 2);  // the values 1, 2 and 3 only
   EXPECT_DOUBLE_EQ(g.ColumnMax(1, 1, 4), 3);
   EXPECT_DOUBLE_EQ(g.ColumnMin(1, 1, 4), 1);
   try {
@@ -139,6 +139,15 @@ TEST_F(GroupCalcTest, ContractedGroupsGetNothingAndColumnSumsSkipHeaders) {
   g.SetCells(2, 4, u"100");  // a header row's number does not count while grouped
   EXPECT_DOUBLE_EQ(g.ColumnSum(2, -1, -1), 1.5 + 2 + 4);
   EXPECT_DOUBLE_EQ(g.ColumnMin(2, -1, -1), 1.5);  // headers are no start either
+  // Nor are they values of an average or a deviation: 1.5, 2 and 4 only, as with summaries.
+  EXPECT_DOUBLE_EQ(g.ColumnAvg(2, -1, -1), 7.5 / 3);
+  EXPECT_NEAR(g.ColumnStdDev(2, -1, -1), std::sqrt(3.5 / 3), 1e-9);
+  g.UnGroup();
+  Grouped(true);
+  g.SetCells(2, 4, u"-50");  // a summary row's number does not count either
+  EXPECT_DOUBLE_EQ(g.ColumnAvg(2, -1, -1), 7.5 / 3);
+  g.UnGroup();
+  Grouped(false);
   g.OnGroupCalc = [](TObject*, int, int From, int To, double& Res) { Res = From * 10 + To; };
   g.GroupCustomCalc(2);
   EXPECT_EQ(g.Cells(2, 1), u"23.00");

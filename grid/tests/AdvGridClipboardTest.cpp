@@ -86,6 +86,41 @@ TEST(GridClipboard, SmartFillContinuesSeries) {
   for (int r = 0; r < 5; ++r) EXPECT_EQ(g->Cells(1, r), u"x") << r;
 }
 
+// Two copied cells continue as a series into a larger selection, down as well as up: dates by
+// days, months and years (a descending daily series stays daily), floats, or else a repeated
+// pattern of the copied texts.
+TEST(GridClipboard, SmartFillContinuesDateFloatAndPatternSeries) {
+  auto D = [](int Y, int M, int Dd) { return DateToStr(EncodeDate(Y, M, Dd)); };
+  const String dec = String(1, FormatSettings.DecimalSeparator);
+  struct TCase {
+    const char* Name;
+    std::vector<String> Expected;  // the first two are copied
+  } cases[] = {
+      {"days down", {D(2026, 1, 15), D(2026, 1, 14), D(2026, 1, 13), D(2026, 1, 12), D(2026, 1, 11)}},
+      {"days across a month", {D(2026, 3, 2), D(2026, 3, 1), D(2026, 2, 28), D(2026, 2, 27)}},
+      {"months down", {D(2026, 2, 15), D(2026, 1, 15), D(2025, 12, 15), D(2025, 11, 15)}},
+      {"months up", {D(2025, 11, 15), D(2025, 12, 15), D(2026, 1, 15), D(2026, 2, 15)}},
+      {"years down", {D(2026, 5, 1), D(2025, 5, 1), D(2024, 5, 1)}},
+      {"floats down", {u"1" + dec + u"50", u"1" + dec + u"25", u"1" + dec + u"00", u"0" + dec + u"75", u"0" + dec + u"50"}},
+      {"pattern", {u"ab", u"cd", u"ab", u"cd", u"ab"}},
+  };
+  for (const TCase& c : cases) {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 1, 8);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    g->SetCells(0, 0, c.Expected[0]);
+    g->SetCells(0, 1, c.Expected[1]);
+    g->SetSelection(TGridRect{0, 0, 0, 1});
+    g->CopySelectionToClipboard();
+    const int n = static_cast<int>(c.Expected.size());
+    g->SetSelection(TGridRect{0, 0, 0, n - 1});
+    g->PasteSelectionFromClipboard();
+    for (int r = 0; r < n; ++r) EXPECT_EQ(g->Cells(0, r), c.Expected[static_cast<size_t>(r)]) << c.Name << " row " << r;
+    EXPECT_EQ(g->Cells(0, n), u"") << c.Name;
+  }
+}
+
 TEST(GridClipboard, CutClearsEditableCellsAndPasteSkipsReadOnlyOnes) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;

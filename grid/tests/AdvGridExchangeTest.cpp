@@ -106,12 +106,23 @@ P().feed(open(sys.argv[1], encoding='ascii').read())
   g->HTMLSettings()->SetXHTML(true);
   g->SaveToHTML(t.FileS("x.html"));
   g->SaveToHTML(t.FileS("u.html"), false, true);
-  for (const char* name : {"x.html", "u.html"}) {
+  // With header and footer files too: they go inside the document's root.
+  t.Write("head.html", "<h1>Channels</h1>");
+  t.Write("foot.html", "<p>end</p>\r\n");
+  g->HTMLSettings()->SetHeaderFile(t.FileS("head.html"));
+  g->HTMLSettings()->SetFooterFile(t.FileS("foot.html"));
+  g->SaveToHTML(t.FileS("hx.html"));
+  g->SaveToHTML(t.FileS("hu.html"), false, true);
+  for (const char* name : {"x.html", "u.html", "hx.html", "hu.html"}) {
     int st = 0;
     std::string msg = RunCommand("xmllint --noout " + Q(t, name), &st);
     EXPECT_EQ(st, 0) << name << ": " << msg;
   }
   EXPECT_EQ(t.Read("u.html").substr(0, 2), "\xFF\xFE");
+  const std::string hx = t.Read("hx.html");
+  EXPECT_EQ(hx.rfind("<?xml", 0), 0u) << hx.substr(0, 80);
+  EXPECT_LT(hx.find("<h1>Channels</h1>"), hx.find("<table"));
+  EXPECT_LT(hx.find("<p>end</p>"), hx.find("</html>"));
 }
 
 TEST(GridHtml, PicturesGoToTheImagesFolderAsJpeg) {

@@ -2,6 +2,8 @@
 // module as an independent reader), fixed-width text, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "grid/tests/GridTestSupport.h"
@@ -93,13 +95,111 @@ TEST(GridTextFile, BadFilesRaiseAndLeaveTheGrid) {
   } catch (const VUreReriVorov& e) {
     EXPECT_EQ(e.Message(), u"File contains no data or corrupt file " + tmp.FileS("zero.txt"));
   }
-  // A header asking for more than a grid can hold is cut to the largest counts.
-  tmp.Write("huge.txt", "99999999999,99999999999\r\n2,2,z\r\n");
-  PlainGrid(g, 3, 3);
-  g->LoadFromFile(tmp.FileS("huge.txt"));
-  EXPECT_EQ(g->ColCount(), DEreDuzeroVaro::GridMaxColCount);
-  EXPECT_EQ(g->RowCount(), DEreDuzeroVaro::GridMaxRowCount);
-  EXPECT_EQ(g->Cells(2, 2), u"z");
+}
+
+// A header asking for more than a grid holds, or for far more than the input describes, sizes
+// the grid to no more than the caps and than what a file of its size can fill: a few bytes
+// never allocate millions of rows or columns.
+TEST(GridTextFile, HeaderCountsAreCutToTheCapsAndTheInput) {
+  TempFolder tmp;
+  const int64_t bound = 65536 + 64 * 128;  // for inputs below 128 bytes
+  for (const char* header : {"99999999999,99999999999", "2000000000,5", "5,2000000000", "3,16777216"}) {
+    const std::string text = std::string(header) + "\r\n2,2,z\r\n";
+    ASSERT_LT(text.size() * 2, 128u);
+    tmp.Write("huge.txt", text);
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 3, 3);
+    g->LoadFromFile(tmp.FileS("huge.txt"));
+    EXPECT_LE(g->ColCount(), bound) << header;
+    EXPECT_LE(g->RowCount(), bound) << header;
+    EXPECT_EQ(g->Cells(2, 2), u"z") << header;
+
+    // The stream form: UTF-16 lines.
+    std::string utf16;
+    for (char c : text) utf16 += std::string{c, '\0'};
+    TMemoryStream ms;
+    ms.WriteBuffer(utf16.data(), static_cast<int32_t>(utf16.size()));
+    ms.SetPosition(0);
+    TGridForm f2;
+    PlainGrid(f2.grid, 1, 1);
+    f2.grid->LoadFromStream(&ms);
+    EXPECT_LE(f2.grid->ColCount(), bound) << header;
+    EXPECT_LE(f2.grid->RowCount(), bound) << header;
+    EXPECT_GE(f2.grid->ColCount(), 3) << header;
+    EXPECT_EQ(f2.grid->Cells(2, 2), u"z") << header;
+  }
+}
+
+// A handler that frees the grid during a load ends the load: nothing touches the grid after.
+TEST(GridTextFile, AGridFreedDuringItsLoadEndsTheLoad) {
+  TempFolder tmp;
+  std::string txt = "2,400\r\n", csv;
+  for (int r = 0; r < 400; ++r) {
+    txt += "0," + std::to_string(r) + ",v" + std::to_string(r) + "\r\n";
+    csv += "a,b," + std::to_string(r) + "\r\n";
+  }
+  tmp.Write("g.txt", txt);
+  tmp.Write("g.csv", csv);
+  TMemoryStream bin;
+  {
+    TGridForm src;
+    PlainGrid(src.grid, 2, 400);
+    for (int r = 0; r < 400; ++r) src.grid->SetCells(0, r, u"v");
+    src.grid->SaveToBinStream(&bin);
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    int calls = 0;
+    g->OnFileProgress = [&](TObject*, int16_t) {
+      ++calls;
+      delete g;
+    };
+    if (kind == 0) g->LoadFromFile(tmp.FileS("g.txt"));
+    else if (kind == 1) g->LoadFromCSV(tmp.FileS("g.csv"));
+    else {
+      bin.SetPosition(0);
+      g->LoadFromBinStream(&bin);
+    }
+    EXPECT_EQ(calls, 1) << kind;
+  }
+  // A handler that shrinks the grid during a CSV load: the load goes on within the grid.
+  TGridForm f;
+  f.grid->OnFileProgress = [&](TObject*, int16_t P) {
+    if (P == 10) {
+      f.grid->SetRowCount(2);
+      f.grid->SetColCount(1);
+    }
+  };
+  f.grid->LoadFromCSV(tmp.FileS("g.csv"));
+  EXPECT_EQ(f.grid->Cells(0, f.grid->RowCount() - 1), u"a");
+}
+
+// Writers report progress from 0 to 100, whatever the first saved row.
+TEST(GridTextFile, WriterProgressRunsToAHundred) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(3);
+  g->SetRowCount(40);
+  g->SetFixedRows(5);
+  g->SetSaveFixedCells(false);
+  std::vector<int> seen;
+  g->OnFileProgress = [&](TObject*, int16_t P) { seen.push_back(P); };
+  TMemoryStream ms;
+  const std::function<void()> writers[] = {[&] { g->SaveToFile(tmp.FileS("a.txt"), false); },
+                                           [&] { g->SaveToCSV(tmp.FileS("a.csv"), false); },
+                                           [&] { g->SaveToBinStream(&ms); },
+                                           [&] { g->SaveToXML(tmp.FileS("a.xml"), u"list", u"rec", nullptr); }};
+  for (size_t i = 0; i < std::size(writers); ++i) {
+    seen.clear();
+    writers[i]();
+    ASSERT_FALSE(seen.empty()) << i;
+    EXPECT_EQ(seen.front(), 0) << i;
+    EXPECT_EQ(seen.back(), 100) << i;
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << i;
+  }
 }
 
 TEST(GridTextFile, ALoadDuringALoadIsRefused) {
@@ -200,7 +300,7 @@ TEST(GridCSV, WriterQuotesAsTheFormatSays) {
 }
 
 // Each field is quoted and its CR LF encoded by what it holds: quotes alone quote it (CR LF
-// becomes LF), a delimiter or a line break encloses it (CR LF becomes character 11); the
+// stays), a delimiter or a line break encloses it (CR LF becomes character 11); the
 // options and another delimiter change which fields that is. The Unicode form is UTF-8 with
 // its mark (a lone surrogate as U+FFFD).
 TEST(GridCSV, FieldsAreQuotedAndTheirLineBreaksEncodedByWhatTheyHold) {
@@ -215,9 +315,9 @@ TEST(GridCSV, FieldsAreQuotedAndTheirLineBreaksEncodedByWhatTheyHold) {
       {"defaults",
        {u"a\"b", u"q\"\r\nx", u"d,\r\ne", u"\r\r\n", u"x,\"y\"", u"", u"lf\n"},
        0, false, true, false,
-       "\"a\"\"b\",\"q\"\"\nx\",\"d,\x0b" "e\",\"\r\x0b\",\"x,\"\"y\"\"\",\"\",\"lf\n\"\r\n"},
+       "\"a\"\"b\",\"q\"\"\r\nx\",\"d,\x0b" "e\",\"\r\x0b\",\"x,\"\"y\"\"\",\"\",\"lf\n\"\r\n"},
       {"always quotes", {u"p", u"a,\r\nb", u"", u"c\r\nd"}, 0, true, false, false,
-       "\"p\",\"a,\nb\",\"\",\"c\nd\"\r\n"},
+       "\"p\",\"a,\r\nb\",\"\",\"c\r\nd\"\r\n"},
       {"empty unquoted", {u"", u"v", u""}, 0, false, false, false, ",v,\r\n"},
       {"tab delimiter", {u"a,b", u"a\tb", u"\"", u" "}, u'\t', false, true, false,
        "a,b\t\"a\tb\"\t\"\"\"\"\t \r\n"},
@@ -270,6 +370,61 @@ TEST(GridCSV, PythonReadsWhatTheGridWritesAndTheGridReadsWhatPythonWrites) {
   EXPECT_EQ(f2.grid->Cells(2, 0), u"c");
   EXPECT_EQ(f2.grid->Cells(1, 1), u"\"q\"");
   EXPECT_EQ(f2.grid->Cells(0, 2), u"1,5");
+}
+
+// Random cells with quotes, commas, CR, LF, CR LF and Japanese text, written by Python's csv
+// module, come back cell for cell; the grid's own file of them too, and Python reads that one
+// the same. Quote pairing ends a field, not the line end: "a\"" CR LF "b" is one cell.
+TEST(GridCSV, RandomCellsWrittenByPythonAndByTheGridComeBackExactly) {
+  TempFolder tmp;
+  const std::string py =
+      "import csv,random,sys\n"
+      "random.seed(int(sys.argv[3]))\n"
+      "parts=['a','\"',',','\\r','\\n','\\r\\n','\\u65e5\\u672c','\\uff83\\uff7d\\uff84',' ','x\"\"y','\"\"']\n"
+      "rows=[[''.join(random.choice(parts) for _ in range(random.randint(0,6))) for c in range(5)] for r in range(60)]\n"
+      "rows.insert(0,['a\"\\r\\nb','end\"','\"\\r\\n','x\\r','\\ny'])\n"
+      "csv.writer(open(sys.argv[1],'w',encoding='utf-8-sig',newline='')).writerows(rows)\n"
+      "open(sys.argv[2],'w').write('\\n'.join(c.encode('utf-8').hex() for r in rows for c in r))\n";
+  tmp.Write("gen.py", py);
+  auto hexCells = [](const std::string& Hex) {
+    std::vector<String> cells;
+    std::string line;
+    auto flush = [&] {
+      std::string bytes;
+      for (size_t i = 0; i + 1 < line.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+      cells.push_back(UTF8ToString(bytes));
+      line.clear();
+    };
+    for (char ch : Hex) {
+      if (ch == '\n') flush();
+      else line.push_back(ch);
+    }
+    flush();
+    return cells;
+  };
+  for (int seed : {1, 2, 3}) {
+    e2e::Shell("/usr/bin/python3 " + tmp.File("gen.py") + " " + tmp.File("p.csv") + " " + tmp.File("cells.hex") + " " +
+               std::to_string(seed));
+    const std::vector<String> expected = hexCells(tmp.Read("cells.hex"));
+    ASSERT_EQ(expected.size(), 61u * 5u);
+    TGridForm f;
+    PlainGrid(f.grid, 1, 1);
+    f.grid->LoadFromCSV(tmp.FileS("p.csv"));
+    ASSERT_EQ(f.grid->RowCount(), 61) << seed;
+    ASSERT_EQ(f.grid->ColCount(), 5) << seed;
+    for (int i = 0; i < 61 * 5; ++i) ASSERT_EQ(f.grid->Cells(i % 5, i / 5), expected[i]) << seed << " cell " << i;
+
+    // The grid's own file of the same cells: read back by the grid and by Python alike.
+    f.grid->SaveToCSV(tmp.FileS("g.csv"), true);
+    TGridForm g;
+    PlainGrid(g.grid, 1, 1);
+    g.grid->LoadFromCSV(tmp.FileS("g.csv"));
+    ASSERT_EQ(g.grid->RowCount(), 61) << seed;
+    for (int i = 0; i < 61 * 5; ++i) ASSERT_EQ(g.grid->Cells(i % 5, i / 5), expected[i]) << seed << " own cell " << i;
+    std::string back = e2e::Shell("/usr/bin/python3 -c \"import csv,sys; print(len([1 for r in csv.reader(open(sys.argv[1], "
+                                  "encoding='utf-8-sig', newline=''))]))\" " + tmp.File("g.csv"));
+    EXPECT_EQ(back, "61\n") << seed;
+  }
 }
 
 TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
@@ -375,12 +530,19 @@ TEST(GridTextFiles, DamagedInputLoadsOrRaises) {
       }
       tmp.Write("bad", bad);
       TGridForm f;
+      String error;
       try {
         if (std::string(name) == "g.txt") f.grid->LoadFromFile(tmp.FileS("bad"));
         else f.grid->LoadFromCSV(tmp.FileS("bad"));
-      } catch (const Exception&) {
+      } catch (const Exception& e) {
+        error = e.Message();
+        EXPECT_FALSE(error.empty()) << name << " round " << round << ": an error says what went wrong";
       }
-      EXPECT_LE(f.grid->ColCount(), DEreDuzeroVaro::GridMaxColCount);
+      // Loaded or refused, the grid stays within the caps and within what the file can fill
+      // (its memory bounded by the input's size).
+      const int64_t bound = 65536 + 64 * int64_t(bad.size());
+      EXPECT_LE(f.grid->ColCount(), std::min<int64_t>(DEreDuzeroVaro::GridMaxColCount, bound)) << name << round;
+      EXPECT_LE(f.grid->RowCount(), std::min<int64_t>(DEreDuzeroVaro::GridMaxRowCount, bound)) << name << round;
     }
   }
 }

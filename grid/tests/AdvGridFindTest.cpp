@@ -134,6 +134,19 @@ TEST(AdvGridFind, ReplaceChangesEveryHitCellAndFollowsTheCaseRule) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"Azz");
 }
 
+// Hidden rows searched too: each hit is the stored row, changed there, and counted once.
+TEST(AdvGridFind, ReplaceInHiddenRowsChangesTheStoredRows) {
+  FindFixture f;
+  f.grid->SetRowCount(5);
+  const char16_t* texts[] = {u"k1", u"k2", u"zz", u"k4"};
+  for (int r = 1; r <= 4; ++r) f.grid->SetCells(1, r, texts[r - 1]);
+  f.grid->HideRow(2);
+  EXPECT_EQ(f.grid->Replace(u"k", u"m", {TFP::fnIncludeHiddenRows}), 3);
+  f.grid->UnHideRowsAll();
+  const char16_t* expected[] = {u"m1", u"m2", u"zz", u"m4"};
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid->Cells(1, r), expected[r - 1]) << r;
+}
+
 TEST(AdvGridFind, KeySearchFindsTheRowByItsStart) {
   FindFixture f;
   f.grid->SetCells(0, 1, u"<b>Alpha</b>");
