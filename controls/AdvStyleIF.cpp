@@ -240,6 +240,8 @@ void TThemeNotifier::HandleThemeChange(TObject*) {
   if (OnOfficeThemeChange) OnOfficeThemeChange(this);
 }
 
+TThemeNotifier* ExistingThemeNotifier() { return gThemeNotifier; }
+
 TThemeNotifier* GetThemeNotifier(TComponent* AOwner) {
   if (gThemeNotifier != nullptr) return gThemeNotifier;
   TComponent* owner = AOwner;

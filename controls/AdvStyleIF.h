@@ -202,3 +202,5 @@ private:
 // exists, else by AOwner. Callers never free it; when its owner does, the next call makes
 // a new one.
 TThemeNotifier* GetThemeNotifier(TComponent* AOwner);
+// The notifier when one exists, else none (nothing is made).
+TThemeNotifier* ExistingThemeNotifier();

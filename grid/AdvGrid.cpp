@@ -116,7 +116,7 @@ DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner) {
   Sortlist = std::make_unique<TStringList>();
   FLookupItems = std::make_unique<TStringList>();
   FSortIndexes = std::make_unique<TSortIndexList>();
-  for (auto* list : {&FSortRowXRef, &FUnSortRowXRef, &FMergedColumns, &FSelectedCells, &FSelectedRows,
+  for (auto* list : {&FSortRowXRef, &FUnSortRowXRef, &FMergedColumns, &FSelectedRows,
                      &FModifiedRows, &FEnabledRows})
     *list = std::make_unique<TIntList>(0, 0);
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergeListedColumns(*this); };
@@ -192,6 +192,7 @@ DEreDuzeroVaro::~DEreDuzeroVaro() {
   // A grid that goes no longer owns the focus frame.
   if (FocusFrameGrid == this) FocusFrameGrid = nullptr;
   if (!ComponentState().Contains(csDesigning)) BalloonDone();
+  ThemeNotifierRegister(false);
   FFormWatch.reset();
   if (FResizeForm) FResizeForm->RemoveFreeNotification(this);
   FResizeForm = nullptr;
@@ -299,6 +300,8 @@ void DEreDuzeroVaro::WndProc(TMessage& Message) {
   }
   // A cursor the application sets is the one the hover and sizing cursors give way to again.
   if (Message.Msg == CM_CURSORCHANGED && !Invokedchange) FOldCursor = Cursor();
+  if (Message.Msg == WM_CANCELMODE) CancelEnhancedMove();
+  if ((Message.Msg == WM_THEMECHANGED || Message.Msg == WM_OFFICETHEMECHANGE) && FAutoThemeAdapt) AdaptToOfficeTheme();
   TBaseGrid::WndProc(Message);
 }
 
@@ -322,7 +325,10 @@ void DEreDuzeroVaro::Loaded() {
   }
   if (!FIsWinXP && FControlLook->ControlStyle() == csTheme) FControlLook->SetControlStyle(csClassic);
   FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
-  if (FAutoThemeAdapt) AdaptToOfficeTheme();
+  if (FAutoThemeAdapt) {
+    AdaptToOfficeTheme();
+    ThemeNotifierRegister(true);
+  }
   UpdateSearchPanel(this);
   InitOrigColSizes();
   SetColumnOrder();
@@ -604,6 +610,7 @@ void DEreDuzeroVaro::SetAutoThemeAdapt(bool Value) {
   FAutoThemeAdapt = Value;
   FSearchFooter->SetAutoThemeAdapt(Value);
   if (Value) AdaptToOfficeTheme();
+  ThemeNotifierRegister(Value);
 }
 
 void DEreDuzeroVaro::SetScrollBars(TScrollStyle Value) {

@@ -989,7 +989,7 @@ private:
   std::vector<bool> FRowSelect, FColSelect;
   std::vector<TGridChangeNotifier*> FNotifierList;
   std::unique_ptr<TSortIndexList> FSortIndexes;
-  std::unique_ptr<TIntList> FSortRowXRef, FUnSortRowXRef, FMergedColumns, FSelectedCells, FSelectedRows, FModifiedRows,
+  std::unique_ptr<TIntList> FSortRowXRef, FUnSortRowXRef, FMergedColumns, FSelectedRows, FModifiedRows,
       FEnabledRows, FColumnOrder, FOrigColSizes, FIgnoreColumns;
   std::unique_ptr<TControlList> FControlList;
   // Hidden structure
@@ -1073,6 +1073,7 @@ private:
   int FLastDesignChoice = -1, FMouseSelectStart = -1, FLastSelectedRow = -1, FComboIndex = -1;
   TMouseSelectMode FMouseSelectMode = msNormal;
   TOfficeTheme FLastOfficeTheme = otUnknown;
+  HWND FThemeWindow = nullptr;  // the window registered with the theme notifier
   bool FLoadedFlag = false;
   bool FEditChange = false;
   bool FEditMode = false;

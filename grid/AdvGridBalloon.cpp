@@ -33,6 +33,9 @@ void DEreDuzeroVaro::BalloonInit() {
   // window is made): the balloon asks for the texts of the cell the mouse comes to.
   if (FHToolTip != nullptr && FHToolTip->Tool() == nullptr && HandleAllocated()) {
     FHToolTip->SetTool(this);
+    // The title a balloon starts with, until a cell gives its own.
+    FHToolTip->SetTitle(u"ToolTipText");
+    FHToolTip->SetTipIcon(btiError);
     FHToolTip->OnNeedTip = [this](TPoint P, TRect& Area) {
       if (!Balloon()->Enable()) return false;
       const TGridCoord c = MouseCoord(P.X, P.Y);

@@ -51,6 +51,9 @@ TGridUnitEditBtn* DEreDuzeroVaro::UnitEditBtn() {
     FUnitEditBtn = new TGridUnitEditBtn(this);
     AdoptEditor(FUnitEditBtn);
     FUnitEditBtn->SetBorderStyle(bsNone);
+    FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
+      if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
+    };
   }
   return FUnitEditBtn;
 }

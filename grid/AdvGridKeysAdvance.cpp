@@ -37,6 +37,20 @@ bool DEreDuzeroVaro::IsLastNormalRow() {
   return Row() + 1 == RowCount() - FixedFooters() || (Row() + 2 == RowCount() && HideLastRow());
 }
 
+bool DEreDuzeroVaro::WalkMayGrow(const std::function<bool(int, int)>& IsTarget) {
+  if (FWalkGrown) return false;
+  for (int r = TCustomGrid::FixedRows(); r <= LastNormalRow(); ++r)
+    for (int c = FirstNormalCol(); c < ColCount() - FixedRightCols(); ++c)
+      if (IsTarget(c, r)) return true;
+  return false;
+}
+
+bool DEreDuzeroVaro::EnterTarget(int ACol, int ARow) {
+  bool allowed = true;
+  CellEditAllowed(RealColIndex(ACol), ARow, allowed);
+  return allowed;
+}
+
 // ---------------------------------------------------------------------------
 // Enter
 
@@ -52,11 +66,12 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
     } else if (TRow < lastRow) {
       ++TRow;
       TCol = FirstNormalCol();
-    } else if (FNavigation->AdvanceInsert()) {
+    } else if (FNavigation->AdvanceInsert() && WalkMayGrow([this](int c, int r) { return EnterTarget(c, r); })) {
       bool allowed = true;
       CanAddRow(allowed);
       TCol = FirstNormalCol();
       if (allowed) {
+        FWalkGrown = true;
         AddRow();
         ++TRow;
         if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
@@ -75,7 +90,9 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
       if (TCol != lastCol) {
         TRow = fixedRows;
         if (++TCol >= ColCount()) TCol = FirstNormalCol();
-      } else if (FNavigation->AdvanceInsert()) {
+      } else if (FNavigation->AdvanceInsert() &&
+                 WalkMayGrow([this](int c, int r) { return EnterTarget(c, r); })) {
+        FWalkGrown = true;
         SetColCount(ColCount() + 1);
         TCol = std::min(TCol + span.X + 1, ColCount() - 1);
         TRow = fixedRows;
@@ -116,6 +133,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, 
     FAECol = ACol;
     FAERow = ARow;
   }
+  FWalkGrown = false;
   const int SCol = ACol, SRow = ARow;
   FStartEditChar = 0;
 
@@ -327,10 +345,12 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
     } else {
       // The last cell of the last normal row: to the first row, or onto an appended row.
       bool added = false;
-      if (!FNavigation->TabToNextAtEnd() && FNavigation->AdvanceInsert()) {
+      if (!FNavigation->TabToNextAtEnd() && FNavigation->AdvanceInsert() &&
+          WalkMayGrow([this](int c, int r) { return IsTabTarget(c, r); })) {
         bool allowed = true;
         CanAddRow(allowed);
         if (allowed) {
+          FWalkGrown = true;
           if (HideLastRow()) {
             InsertRows(RowCount() - 1, 1, true);
             setRow(RowCount() - 2);
@@ -358,6 +378,7 @@ void DEreDuzeroVaro::TabAdvance(bool Backward) {
   if (Col() == FLastTabCol && Row() == FLastTabRow) return;
   FLastTabCol = Col();
   FLastTabRow = Row();
+  FWalkGrown = false;
   TScopeGuard done([this] { FLastTabCol = FLastTabRow = -1; });
 
   const TPoint start(Col(), Row());

@@ -245,15 +245,22 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
   if (!allow) return true;
   int n = Row();
   {
-    // The row goes in at its real place.
-    const int cur = RealRowIndex(n);
+    // The filter steps aside while the row goes in, so that the row lands beside the one the
+    // user sees rather than at that display index among all the rows.
+    const int real = RealRowIndex(n);
+    const bool filtered = FilterActive();
+    if (filtered) SetFilterActive(false);
+    TScopeGuard restore([this, filtered] {
+      if (filtered) SetFilterActive(true);
+    });
+    const int cur = DisplRowIndex(real);
     if (cur >= TCustomGrid::FixedRows() && cur < RowCount()) SetRow(cur);
     int index = cur;
     if (FNavigation->InsertPosition() == pInsertAfter) {
       if (FixedRowAlways() && TCustomGrid::FixedRows() == RowCount()) {
         n = 1;
       } else {
-        index = RealRowIndex(Row() + 1);
+        index = cur + 1;
         if (RowCount() > n + 1) ++n;
       }
     }
@@ -262,6 +269,7 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
     SetModified(true);
   }
   if (n >= TCustomGrid::FixedRows() && n < RowCount()) SetRow(n);
+  CalcFooter(-1);
   return false;
 }
 
@@ -293,11 +301,18 @@ bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState S
     if (OnCanDeleteRow) OnCanDeleteRow(this, real, canDelete);
     if (!canDelete) return true;
     {
-      AutoDeleteRow(real);
+      // The filter steps aside so that the row removed is the one the user sees.
+      const bool filtered = FilterActive();
+      if (filtered) SetFilterActive(false);
+      TScopeGuard restore([this, filtered] {
+        if (filtered) SetFilterActive(true);
+      });
+      AutoDeleteRow(DisplRowIndex(real));
     }
     if (HideLastRow() && Row() == RowCount() - 1 && RowCount() - 2 >= TCustomGrid::FixedRows()) SetRow(RowCount() - 2);
     RememberOldCell(Col(), Row());
     SetModified(true);
+    CalcFooter(-1);
   }
   if (Key == VK_TAB && Options().Contains(goTabs) && FixedRightCols() > 0 &&
       ColCount() + FNumHidden - FixedRightCols() == OldCol + 1) {
@@ -405,6 +420,15 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
 
   // 9. Home and End.
   if (KeyHomeEnd(Message, key, shift)) return;
+
+  // 10. Right and Left on a merged node row expand and contract the node.
+  if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row())) {
+    const TPoint b = BaseCell(Col(), Row());
+    if (IsMergedCell(b.X, b.Y)) {
+      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
+      else ContractNode(RealRowIndex(Row()));
+    }
+  }
 
   // 11. Sideways scrolling in row-select mode.
   if (KeyRowSelectScroll(Message, key, shift)) return;
@@ -582,19 +606,18 @@ void DEreDuzeroVaro::KeyPress(Char& Key) {
       return;
     }
   }
-  // Jump typing: the typed text is kept for the timer to forget. Finding the row belongs to
-  // the key search, which is not part of the grid yet.
-  if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && Key >= 32) {
-    if (FNavigation->AutoGotoIncremental()) {
-      SearchInc += Key;
-      SearchTics = 0;
-    } else {
-      SearchInc = String(1, Key);
-    }
-  } else if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && Key == 8 &&
-             FNavigation->AutoGotoIncremental()) {
-    if (!SearchInc.empty()) SearchInc.pop_back();
+  // Jump typing: the typed text finds the first row of the sorted column that starts with it.
+  if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() &&
+      (Key >= 32 || (Key == 8 && FNavigation->AutoGotoIncremental()))) {
+    if (!FNavigation->AutoGotoIncremental()) SearchInc = String(1, Key);
+    else if (Key != 8) SearchInc += Key;
+    else if (!SearchInc.empty()) SearchInc.pop_back();
     SearchTics = 0;
+    if (!SearchInc.empty()) {
+      const int found = Search(AnsiUpperCase(SearchInc));
+      if (found < 0) SearchInc.clear();
+      else SetRow(found);
+    }
   }
   TBaseGrid::KeyPress(Key);
 }

@@ -296,7 +296,7 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
     const int rc = DisplToRealCol(ACol);
     const String t = Cells(rc, ARow);
     const uint8_t kind = ClassifyCellText(t, EnableHTML());
-    String anchor;
+    String anchor, title;
     if (kind != 1) {
       if (URLShow() && IsUrl(t)) {
         cursorSet = true;
@@ -305,7 +305,7 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
     } else {
       String id, value, type;
       TRect ctrl;
-      HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl);
+      HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title);
       if (!id.empty()) anchor.clear();
     }
     if (URLUnderlineOnHover() && kind == 1) {
@@ -317,8 +317,9 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
       }
     }
     if (!anchor.empty()) {
-      String hint = anchor;
-      if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
+      // An anchor with a title shows its title; the others ask the application for a hint.
+      String hint = title.empty() ? anchor : title;
+      if (title.empty() && OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
       if (hint != FLastAnchorHint && !FLastAnchorHint.empty()) {
         FLastAnchorHint.clear();
         Application->CancelHint();
@@ -490,8 +491,10 @@ void DEreDuzeroVaro::ShowCellHint(String& HintStr, bool& CanShow, THintInfo& Hin
   if (kind == 1 && AnchorHint()) {
     String anchor, id, value, type;
     TRect ctrl;
-    if (HitHtml(ACol, ARow, rc, text, HintInfo.CursorPos.X, HintInfo.CursorPos.Y, anchor, id, value, type, ctrl)) {
-      String h = anchor;
+    String title;
+    if (HitHtml(ACol, ARow, rc, text, HintInfo.CursorPos.X, HintInfo.CursorPos.Y, anchor, id, value, type, ctrl,
+                &title)) {
+      String h = title.empty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, rc, h);
       FLastAnchorHint = h;
       HintStr = h;
@@ -575,6 +578,7 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
+  if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
   TMovedEvent moved = OnRowMoved;
   OnRowMoved = nullptr;
   {
@@ -655,6 +659,7 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     }
     FMoveColInd = 0;
     FMoveRowInd = target;
+    allow = !IsFooterRowIndex(target);
     if (OnRowMoving) OnRowMoving(this, FMoveRowInd, allow);
     int fixedHeight = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) fixedHeight += RowHeights(i);
@@ -664,6 +669,18 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
   FloatMovePicture(X, Y, ACol, ARow);
   FMoveDrop = allow;
   SetGridCursor(allow ? crDrag : crNoDrop);
+}
+
+void DEreDuzeroVaro::CancelEnhancedMove() {
+  if (!EnhRowColMove() || (GridState() != gsColMoving && GridState() != gsRowMoving)) return;
+  const bool moving = FMoving;
+  FMoving = false;
+  for (TArrowWindow* a : FArrows)
+    if (a != nullptr) a->SetVisible(false);
+  EndMovePicture();
+  if (moving) EndBlockFocus();
+  SetGridCursor(FOldCursor);
+  FGridState = gsNormal;
 }
 
 bool DEreDuzeroVaro::EndEnhancedMove(int ACol, int ARow) {
@@ -680,7 +697,8 @@ bool DEreDuzeroVaro::EndEnhancedMove(int ACol, int ARow) {
   if (FMoveDrop) {
     if (state == gsColMoving && from >= 0 && ACol >= FixedCols() && ACol != from && ACol < ColCount())
       MoveColumn(from, ACol);
-    if (state == gsRowMoving && from >= 0 && ARow >= TCustomGrid::FixedRows() && ARow != from && ARow < RowCount())
+    if (state == gsRowMoving && from >= 0 && ARow >= TCustomGrid::FixedRows() && ARow != from && ARow < RowCount() &&
+        !IsFooterRowIndex(ARow) && !IsFooterRowIndex(from))
       MoveRow(from, ARow);
   } else if (state == gsColMoving) {
     RepaintRow(0);

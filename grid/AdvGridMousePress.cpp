@@ -194,7 +194,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   const TShiftState shift1 = ShiftOne();
   if (FMouseActions->DisjunctCellSelect() && !shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
       !IsFixed(ACol, ARow)) {
-    FSelectedCells->Clear();
+    FDisjunctCells.clear();
     Invalidate();
   }
   SearchInc.clear();
@@ -408,7 +408,7 @@ bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y)
 }
 
 bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, int X, int Y, String& Anchor,
-                             String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect) {
+                             String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title) {
   // The rectangle the painter gives the tagged text.
   TRect r = CellRect(ACol, ARow);
   r.Left += XYOffset().X - 1;
@@ -427,6 +427,7 @@ bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, i
                    w, h, anchors, hitAnchor, anchorRect, CtrlRect, CtrlID, CtrlVal, CtrlType, ImageCache(),
                    PictureContainer(), HandleAllocated() ? Handle() : nullptr, 0);
   if (!hit) Anchor.clear();
+  if (Title != nullptr) *Title = Anchor.empty() ? String() : title;
   return !Anchor.empty();
 }
 
@@ -532,7 +533,7 @@ void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
       HideInplaceEdit();
       if (CanFocus()) SetFocus();
     }
-    if (FMouseActions->DisjunctCellSelect()) FSelectedCells->Clear();
+    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
     TGridRect r{FixedCols(), ARow, ColCount() - 1, ARow};
     if (Shift.Contains(ssShift)) r = TGridRect{FixedCols(), std::min(ARow, oldRow), ColCount() - 1, std::max(ARow, oldRow)};
     SetSelection(r);
@@ -546,7 +547,7 @@ void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
     const TGridRect old = Selection();
     if (CanFocus()) SetFocus();
     HideInplaceEdit();
-    if (FMouseActions->DisjunctCellSelect()) FSelectedCells->Clear();
+    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
     TGridRect r{ACol, fixedRows, ACol, RowCount() - 1};
     if (Shift.Contains(ssShift)) {
       if (ACol < old.Left) r = TGridRect{ACol, fixedRows, old.Right, RowCount() - 1};
@@ -593,7 +594,7 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   if (ARow < TCustomGrid::FixedRows() && FMouseActions->CheckAllCheck()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount() - FixedFooters(); ++r) {
       if (FMouseActions->HotmailRowSelect()) SetRowSelect(RealRowIndex(r), state == cbChecked);
-      else SetCheckBoxState(ACol, r, state);
+      else if (!SetCheckBoxState(RCol, RealRowIndex(r), state == cbChecked)) SetCheckBoxState(RCol, r, state);
     }
     Invalidate();
   }

@@ -274,10 +274,9 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   // Disjunct cell selection.
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0) {
     const TPoint b = BaseCell(ACol, ARow);
-    auto key = [](int c, int r) { return (r << 16) | (c & 0xFFFF); };
     if (IsFixed(b.X, b.Y)) {
       if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-        FSelectedCells->Clear();
+        FDisjunctCells.clear();
         Invalidate();
       }
     } else {
@@ -285,29 +284,26 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
       if (OnSelectCell) OnSelectCell(this, b.X, b.Y, can);
       if (!can) return;
       if (Shift.Contains(ssShift)) {
-        if (!FSelectedCells->HasValue(key(ACol, ARow))) FSelectedCells->Add(key(ACol, ARow));
+        SetSelectedCells(ACol, ARow, true);
       } else if (Shift.Contains(ssCtrl)) {
-        const int i = FSelectedCells->IndexOf(key(b.X, b.Y));
-        if (i < 0) FSelectedCells->Add(key(b.X, b.Y));
-        else FSelectedCells->Delete(i);
+        SetSelectedCells(b.X, b.Y, !SelectedCells(b.X, b.Y));
       } else {
-        for (int i = 0; i < FSelectedCells->Count(); ++i)
-          RepaintCell(FSelectedCells->Items(i) & 0xFFFF, FSelectedCells->Items(i) >> 16);
-        FSelectedCells->Clear();
-        FSelectedCells->Add(key(b.X, b.Y));
+        for (const TGridCoord& c : FDisjunctCells) RepaintCell(c.X, c.Y);
+        FDisjunctCells.clear();
+        SetSelectedCells(b.X, b.Y, true);
       }
       const TGridRect s = Selection();
       if (s.Left != s.Right || s.Top != s.Bottom) {
         for (int c = s.Left; c <= s.Right; ++c)
           for (int r = s.Top; r <= s.Bottom; ++r)
-            if ((c != b.X || r != b.Y) && !FSelectedCells->HasValue(key(c, r))) FSelectedCells->Add(key(c, r));
-        for (int i = 0; i < FSelectedCells->Count(); ++i)
-          RepaintCell(FSelectedCells->Items(i) & 0xFFFF, FSelectedCells->Items(i) >> 16);
+            if (c != b.X || r != b.Y) SetSelectedCells(c, r, true);
       }
       RepaintCell(ACol, ARow);
     }
   }
   if (GridState() == gsColMoving && Button == mbRight) return;
+  // The footer row takes no moved row, and is never moved itself.
+  if (GridState() == gsRowMoving && (IsFooterRowIndex(ARow) || IsFooterRowIndex(Movecell))) FGridState = gsNormal;
   TBaseGrid::MouseUp(Button, Shift, X, Y);
   if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ACol, ARow) && FControlLook->FixedGradientDownTo() != clNone &&
       ARow == TCustomGrid::FixedRows() - 1)

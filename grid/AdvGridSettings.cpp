@@ -232,7 +232,13 @@ void TShowModified::SetColor(TColor Value) {
 // TFilterDropDown
 
 TFilterDropDown::TFilterDropDown()
-    : FFont(std::make_unique<TFont>()), FGlyph(std::make_unique<TBitmap>()), FGlyphActive(std::make_unique<TBitmap>()) {}
+    : FFont(std::make_unique<TFont>()), FGlyph(std::make_unique<TBitmap>()), FGlyphActive(std::make_unique<TBitmap>()) {
+  // A change of either bitmap itself (loaded, drawn on, resized) is a change of the settings.
+  for (TBitmap* b : {FGlyph.get(), FGlyphActive.get()})
+    b->OnChange = [this](TObject*) {
+      if (OnChange) OnChange(this);
+    };
+}
 TFilterDropDown::~TFilterDropDown() = default;
 
 void TFilterDropDown::Assign(TPersistent* Source) {
@@ -247,15 +253,9 @@ void TFilterDropDown::Assign(TPersistent* Source) {
   FGlyphActive->Assign(s->FGlyphActive.get());
 }
 
-void TFilterDropDown::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
-  if (OnChange) OnChange(this);
-}
+void TFilterDropDown::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 
-void TFilterDropDown::SetGlyphActive(TBitmap* Value) {
-  FGlyphActive->Assign(Value);
-  if (OnChange) OnChange(this);
-}
+void TFilterDropDown::SetGlyphActive(TBitmap* Value) { FGlyphActive->Assign(Value); }
 
 // ===========================================================================
 // TDragScrollOptions

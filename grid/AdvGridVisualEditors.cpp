@@ -168,6 +168,18 @@ TOfficeTheme DEreDuzeroVaro::InstalledOfficeTheme() {
   return DetectOfficeTheme();
 }
 
+void DEreDuzeroVaro::ThemeNotifierRegister(bool Register) {
+  if (FThemeWindow != nullptr) {
+    if (TThemeNotifier* n = ExistingThemeNotifier()) n->UnRegisterWindow(FThemeWindow);
+    FThemeWindow = nullptr;
+  }
+  if (!Register || !HandleAllocated() || ComponentState().Contains(csDesigning) ||
+      ComponentState().Contains(csLoading))
+    return;
+  FThemeWindow = Handle();
+  GetThemeNotifier(this)->RegisterWindow(FThemeWindow);
+}
+
 void DEreDuzeroVaro::AdaptToOfficeTheme() {
   if (ComponentState().Contains(csDesigning)) return;
   const TOfficeTheme theme = InstalledOfficeTheme();

@@ -22,6 +22,8 @@ TEST(AdvGridBalloon, EnableMakesOneBalloonWindowAndSwitchingItOffDestroysIt) {
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(g->Balloon()->Initialized());
   EXPECT_EQ(tip->Tool(), g);
+  EXPECT_EQ(tip->Title(), u"ToolTipText") << "the title until a cell gives its own";
+  EXPECT_EQ(tip->TipIcon(), btiError);
   g->BalloonInit();
   EXPECT_EQ(g->BalloonWindow(), tip);  // no second window
   // Delays left at -1 keep the balloon's own timing.

@@ -366,3 +366,21 @@ TEST(GridEditingKinds, DropDownEditorsForwardButtonClicksAndPicksToTheGrid) {
   pickingClick(imageList, imageList->GetItemRect(2));
   EXPECT_EQ(picked, std::vector<int>{2});
 }
+
+TEST(GridEditingKinds, TheUnitEditorsNewUnitReachesTheGridWithTheDisplayColumn) {
+  TKindGrid t;
+  t.grid->SetCells(1, 1, u"5mV");
+  t.Open(edUnitEditBtn);
+  ASSERT_TRUE(t.grid->EditMode());
+  TGridUnitEditBtn* edit = t.grid->UnitEditBtn();
+  edit->Units()->Clear();
+  edit->Units()->Add(u"mV");
+  edit->Units()->Add(u"V");
+  std::vector<String> seen;
+  t.grid->OnUnitChanged = [&](TObject* Sender, int ACol, int ARow, const String& NewUnit) {
+    EXPECT_EQ(Sender, t.grid);
+    seen.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u":" + NewUnit);
+  };
+  edit->Perform(WM_COMMAND, 2, 0);  // the second unit of the list
+  EXPECT_EQ(seen, std::vector<String>{u"1,1:V"});
+}

@@ -154,6 +154,20 @@ TEST(AdvGridKeys, AdvanceCellAppendsRowsAndColumnsAtTheEnd) {
   }
 }
 
+TEST(AdvGridKeys, AdvanceInsertDoesNotGrowAGridWithNothingEditable) {
+  for (TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+    SCOPED_TRACE(dir == adLeftRight ? "Enter, left to right" : "Enter, top to bottom");
+    TNavGrid t;
+    t.grid->Navigation()->SetAdvanceInsert(true);
+    t.grid->Navigation()->SetAdvanceDirection(dir);
+    t.grid->OnCanEditCell = [](TObject*, int, int, bool& Can) { Can = false; };
+    t.Go(5, 5);
+    for (int i = 0; i < 3; ++i) t.grid->AdvanceCell(t.grid->Col(), t.grid->Row(), false, false, true, false, false);
+    EXPECT_EQ(t.grid->ColCount(), 6);
+    EXPECT_EQ(t.grid->RowCount(), 6);
+  }
+}
+
 TEST(AdvGridKeys, TabWalksTheRowsWithTheTabKey) {
   struct TCase {
     const char* Name;
@@ -381,22 +395,41 @@ TEST(AdvGridKeys, SpaceTogglesACheckBoxOnlyWhereItMay) {
   }
 }
 
-TEST(AdvGridKeys, JumpTextIsKeptByHomeAndForgottenByOtherMoves) {
+TEST(AdvGridKeys, JumpTypingGoesToTheFirstRowStartingWithTheTypedText) {
   TNavGrid t;
   TGridOptions o = t.grid->Options();
   o.Exclude(goEditing);
   t.grid->SetOptions(o);
+  const std::vector<String> texts = {u"Beta", u"Alpha", u"abc", u"Abd", u"zed"};
+  for (size_t i = 0; i < texts.size(); ++i) t.grid->SetCells(1, static_cast<int>(i) + 1, texts[i]);
   t.grid->Navigation()->SetAutoGotoWhenSorted(true);
   t.grid->Navigation()->SetAutoGotoIncremental(true);
-  t.Go(2, 2);
+  t.Go(2, 1);
   SimulateTyping(t.grid, u"ab");
   EXPECT_EQ(t.grid->IncrSearchText(), u"ab");
+  EXPECT_EQ(t.grid->Row(), 3) << "case does not matter";
+  SimulateTyping(t.grid, u"d");
+  EXPECT_EQ(t.grid->Row(), 4);
   SimulateKeyStroke(t.grid, VK_BACK);
-  EXPECT_EQ(t.grid->IncrSearchText(), u"a");
+  EXPECT_EQ(t.grid->IncrSearchText(), u"ab");
+  SimulateKeyStroke(t.grid, VK_BACK);
+  EXPECT_EQ(t.grid->Row(), 2);
+  // Home keeps the jump text, End forgets it.
   SimulateKeyStroke(t.grid, VK_HOME);
   EXPECT_EQ(t.grid->IncrSearchText(), u"a");
   SimulateKeyStroke(t.grid, VK_END);
   EXPECT_EQ(t.grid->IncrSearchText(), u"");
+  // Text no row starts with is forgotten and the row stays.
+  t.Go(2, 1);
+  SimulateTyping(t.grid, u"q");
+  EXPECT_EQ(t.grid->IncrSearchText(), u"");
+  EXPECT_EQ(t.grid->Row(), 1);
+  // Without the incremental option each character jumps on its own.
+  t.grid->Navigation()->SetAutoGotoIncremental(false);
+  SimulateTyping(t.grid, u"z");
+  EXPECT_EQ(t.grid->Row(), 5);
+  SimulateTyping(t.grid, u"b");
+  EXPECT_EQ(t.grid->Row(), 1);
 }
 
 TEST(AdvGridKeys, WheelMovesTheRowByTheSystemLinesWithinTheNormalRows) {
@@ -424,4 +457,52 @@ TEST(AdvGridKeys, WheelMovesTheRowByTheSystemLinesWithinTheNormalRows) {
   EXPECT_EQ(t.grid->TopRow(), top + lines);
   EXPECT_EQ(t.grid->Row(), 1);
   EXPECT_EQ(downs, 1);
+}
+
+TEST(AdvGridKeys, DeleteAndInsertUnderAFilterActOnTheRowTheUserSees) {
+  // Rows a1 b2 a3 b4 b5 filtered to the "b" rows: b2 is the first row shown.
+  auto make = [](TNavGrid& t) {
+    TGridOptions o = t.grid->Options();
+    o.Exclude(goEditing);
+    t.grid->SetOptions(o);
+    const std::vector<String> texts = {u"a1", u"b2", u"a3", u"b4", u"b5"};
+    for (size_t i = 0; i < texts.size(); ++i) t.grid->SetCells(1, static_cast<int>(i) + 1, texts[i]);
+    TFilterData* f = t.grid->Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(u"b*");
+    t.grid->SetFilterActive(true);
+    ASSERT_EQ(t.grid->Cells(1, 1), u"b2");
+  };
+  auto all = [](TNavGrid& t) {
+    t.grid->SetFilterActive(false);
+    std::vector<String> v;
+    for (int r = 1; r < t.grid->RowCount(); ++r) v.push_back(t.grid->Cells(1, r));
+    return v;
+  };
+  {
+    SCOPED_TRACE("Delete");
+    TNavGrid t;
+    make(t);
+    t.grid->Navigation()->SetAllowDeleteRow(true);
+    t.Go(1, 1);
+    SimulateKeyStroke(t.grid, VK_DELETE);
+    EXPECT_TRUE(t.grid->FilterActive()) << "the filter comes back";
+    EXPECT_EQ(t.grid->Cells(1, 1), u"b4");
+    EXPECT_EQ(all(t), (std::vector<String>{u"a1", u"a3", u"b4", u"b5"}));
+  }
+  for (TInsertPosition pos : {pInsertBefore, pInsertAfter}) {
+    SCOPED_TRACE(pos == pInsertBefore ? "Insert before" : "Insert after");
+    TNavGrid t;
+    make(t);
+    t.grid->Navigation()->SetAllowInsertRow(true);
+    t.grid->Navigation()->SetInsertPosition(pos);
+    int reported = -1;
+    t.grid->OnAutoInsertRow = [&](TObject*, int ARow) { reported = ARow; };
+    t.Go(1, 1);
+    SimulateKeyStroke(t.grid, VK_INSERT);
+    EXPECT_TRUE(t.grid->FilterActive());
+    EXPECT_EQ(reported, pos == pInsertBefore ? 2 : 3);
+    EXPECT_EQ(all(t), pos == pInsertBefore ? (std::vector<String>{u"a1", u"", u"b2", u"a3", u"b4", u"b5"})
+                                           : (std::vector<String>{u"a1", u"b2", u"", u"a3", u"b4", u"b5"}));
+  }
 }

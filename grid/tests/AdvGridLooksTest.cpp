@@ -411,3 +411,29 @@ TEST(AdvGridLooks, OfficeThemeIsFollowedOncePerChange) {
   g.AdaptToOfficeTheme();
   EXPECT_EQ(g.ComponentStyle(), tsOffice2010Blue);
 }
+
+TEST(AdvGridLooks, ThemeChangeMessagesFollowTheOfficeThemeWithAutoThemeAdapt) {
+  TempConfigFolder config;
+  for (UINT msg : {WM_OFFICETHEMECHANGE, WM_THEMECHANGED}) {
+    for (bool adapt : {false, true}) {
+      SCOPED_TRACE(adapt ? "AutoThemeAdapt" : "without AutoThemeAdapt");
+      TGridForm f;
+      DEreDuzeroVaro* g = f.grid;
+      g->SetAutoThemeAdapt(adapt);
+      g->SetLook(glSoft);
+      {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(u"Software\\Microsoft\\Office\\14.0\\Common", true));
+        reg.WriteInteger(u"Theme", msg == WM_THEMECHANGED ? 1 : 3);
+      }
+      SendMessage(g->Handle(), msg, 0, 0);
+      if (adapt) {
+        EXPECT_EQ(g->ComponentStyle(), msg == WM_THEMECHANGED ? tsOffice2010Blue : tsOffice2010Black);
+      } else {
+        EXPECT_EQ(g->Look(), glSoft);
+      }
+      TRegistry reg;
+      reg.DeleteKey(u"Software\\Microsoft\\Office\\14.0");
+    }
+  }
+}

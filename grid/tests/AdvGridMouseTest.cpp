@@ -24,6 +24,14 @@ struct TMouseGrid : TGridForm {
     ProcessPendingEvents();
   }
   TRect Cell(int c, int r) const { return g->CellRect(c, r); }
+  // A point inside the check box of cell (c, r); (-1, -1) when there is none.
+  TPoint BoxPoint(int c, int r) const {
+    const TRect R = Cell(c, r);
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x)
+        if (g->IsInCheckBox(c, r, x, y)) return TPoint(x, y);
+    return TPoint(-1, -1);
+  }
   void Click(int c, int r, int dx = 5, int dy = 5, TShiftState s = {}) {
     const TRect R = Cell(c, r);
     SimulateClick(g, R.Left + dx, R.Top + dy, mbLeft, s);
@@ -115,16 +123,8 @@ TEST(AdvGridMouse, CheckBoxPressFiresItsEventsInOrder) {
   t.g->OnClick = [&](TObject*) { log.push_back("Click"); };
   t.g->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { log.push_back("MouseUp"); };
   t.g->OnCheckBoxMouseUp = [&](TObject*, int, int, TCheckBoxState) { log.push_back("CheckBoxMouseUp"); };
-  // Find a point inside the box.
-  const TRect r = t.Cell(2, 3);
-  int bx = -1, by = -1;
-  for (int y = r.Top; y < r.Bottom && bx < 0; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      if (t.g->IsInCheckBox(2, 3, x, y)) {
-        bx = x;
-        by = y;
-        break;
-      }
+  const TPoint box = t.BoxPoint(2, 3);
+  const int bx = box.X, by = box.Y;
   ASSERT_GE(bx, 0);
   SimulateClick(t.g, bx, by);
   ProcessPendingEvents();
@@ -641,4 +641,126 @@ TEST(AdvGridMouse, APressOnTheSelectionKeepsItForADragAndAReleaseSelectsTheCell)
   ProcessPendingEvents();
   EXPECT_EQ(t.g->Selection(), (TGridRect{2, 3, 2, 3}));
   EXPECT_FALSE(t.g->SelectionClick());
+}
+
+TEST(AdvGridMouse, DisjunctCellClicksMarkTheCellsTheGridReportsAndPaints) {
+  TMouseGrid t;
+  t.g->MouseActions()->SetDisjunctCellSelect(true);
+  t.Click(2, 2);
+  t.Click(4, 5, 5, 5, TShiftState{ssCtrl});
+  t.Click(3, 3, 5, 5, TShiftState{ssCtrl});
+  EXPECT_EQ(t.g->SelectedCellsCount(), 3);
+  for (TPoint p : {TPoint(2, 2), TPoint(4, 5), TPoint(3, 3)}) EXPECT_TRUE(t.g->SelectedCells(p.X, p.Y)) << p.X << "," << p.Y;
+  EXPECT_FALSE(t.g->SelectedCells(1, 1));
+  // The marked cells paint in the selection colour, the others do not.
+  t.g->SetSelectionColor(clLime);
+  ProcessPendingEvents();
+  std::unique_ptr<TBitmap> shown = ShownPixels(t.g);
+  auto painted = [&](int c, int r) {
+    const TRect R = t.Cell(c, r);
+    return PixelNear(*shown, R.Right - 4, R.Bottom - 4, clLime, 8);
+  };
+  EXPECT_TRUE(painted(4, 5));
+  EXPECT_FALSE(painted(1, 4));
+  // Ctrl on a marked cell unmarks it; a plain click keeps only the clicked cell.
+  t.Click(4, 5, 5, 5, TShiftState{ssCtrl});
+  EXPECT_FALSE(t.g->SelectedCells(4, 5));
+  EXPECT_EQ(t.g->SelectedCellsCount(), 2);
+  t.Click(5, 6);
+  EXPECT_EQ(t.g->SelectedCellsCount(), 1);
+  EXPECT_EQ(t.g->SelectedCell(0), (TGridCoord{5, 6}));
+}
+
+TEST(AdvGridMouse, TheHeaderBoxWithCheckAllCheckGivesItsStateToEveryRow) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
+  t.g->MouseActions()->SetCheckAllCheck(true);
+  t.g->AddCheckBox(2, 0, false, false);
+  for (int r = 1; r < 8; ++r) t.g->AddCheckBox(2, r, r == 2, false);
+  t.g->HideRow(4);  // the rows shown follow, each by its real row; the hidden one keeps its state
+  ProcessPendingEvents();
+  const TPoint box = t.BoxPoint(2, 0);
+  ASSERT_GE(box.X, 0);
+  for (bool want : {true, false}) {
+    SimulateClick(t.g, box.X, box.Y);
+    ProcessPendingEvents();
+    t.g->UnHideRowsAll();
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(t.g->IsChecked(2, r), r == 4 ? false : want) << "row " << r;
+    t.g->HideRow(4);
+    ProcessPendingEvents();
+  }
+}
+
+TEST(AdvGridMouse, ARowDroppedOnTheFloatingFooterRowMovesNothing) {
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goRowMoving});
+    t.g->SetEnhRowColMove(enhanced);
+    t.g->FloatingFooter()->SetVisible(true);
+    for (int r = 1; r < 8; ++r) t.g->SetCells(0, r, u"r" + IntToStr(r));
+    t.g->SetCells(2, 7, u"total");
+    ProcessPendingEvents();
+    int moved = 0;
+    t.g->OnRowMoved = [&](TObject*, int, int) { ++moved; };
+    const TRect a = t.Cell(0, 3), b = t.Cell(0, 7);
+    SimulateMouseDown(t.g, mbLeft, a.Left + 4, a.Top + 3);
+    SimulateMouseMove(t.g, a.Left + 4, a.Top + 12, TShiftState{ssLeft});
+    SimulateMouseMove(t.g, b.Left + 6, b.Top + 8, TShiftState{ssLeft});
+    if (enhanced) {
+      EXPECT_EQ(t.g->Cursor(), crNoDrop);
+    }
+    SimulateMouseUp(t.g, mbLeft, b.Left + 6, b.Top + 8);
+    ProcessPendingEvents();
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(t.g->Cells(0, 3), u"r3");
+    EXPECT_EQ(t.g->Cells(0, 7), u"r7");
+    EXPECT_EQ(t.g->Cells(2, 7), u"total");
+    EXPECT_EQ(t.g->GridState(), gsNormal);
+    // A move in code onto the footer row leaves the data too.
+    t.g->MoveRow(2, 7);
+    EXPECT_EQ(t.g->Cells(0, 7), u"r7");
+  }
+}
+
+TEST(AdvGridMouse, OnlyAnAnchorWithoutATitleAsksForAHint) {
+  TMouseGrid t;
+  t.g->SetColWidths(2, 200);
+  t.g->SetCells(2, 2, u"<a href=\"one\" title=\"Titled\">xxxxxxxx</a>");
+  t.g->SetCells(2, 3, u"<a href=\"two\">xxxxxxxx</a>");
+  ProcessPendingEvents();
+  std::vector<String> asked;
+  t.g->OnAnchorHint = [&](TObject*, int, int, String& Anchor) { asked.push_back(Anchor); };
+  std::vector<String> entered;
+  t.g->OnAnchorEnter = [&](TObject*, int, int, const String& Anchor) { entered.push_back(Anchor); };
+  for (int r : {2, 3}) {
+    const TRect R = t.Cell(2, r);
+    SimulateMouseMove(t.g, R.Left + 10, R.Top + R.Height() / 2);
+    SimulateMouseMove(t.g, R.Left + 12, R.Top + R.Height() / 2);
+  }
+  EXPECT_EQ(entered, (std::vector<String>{u"one", u"two"})) << "both anchors are found";
+  ASSERT_FALSE(asked.empty());
+  for (const String& a : asked) EXPECT_EQ(a, u"two");
+}
+
+TEST(AdvGridMouse, CancelModeEndsAnEnhancedMoveWithoutMoving) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goColMoving});
+  t.g->SetEnhRowColMove(true);
+  for (int c = 1; c < 6; ++c) t.g->SetCells(c, 0, IntToStr(c));
+  const TCursor before = t.g->Cursor();
+  const TRect from = t.Cell(2, 0), to = t.Cell(4, 0);
+  SimulateMouseDown(t.g, mbLeft, from.Left + 20, from.Top + 5);
+  SimulateMouseMove(t.g, from.Left + 30, from.Top + 5, TShiftState{ssLeft});
+  SimulateMouseMove(t.g, to.Left + 20, to.Top + 5, TShiftState{ssLeft});
+  ASSERT_EQ(t.g->GridState(), gsColMoving);
+  ASSERT_NE(t.g->MoveForm(), nullptr);
+  SendMessage(t.g->Handle(), WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(t.g->GridState(), gsNormal);
+  EXPECT_EQ(t.g->MoveForm(), nullptr);
+  EXPECT_EQ(t.g->Cursor(), before);
+  SimulateMouseUp(t.g, mbLeft, to.Left + 20, to.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_EQ(t.g->Cells(2, 0), u"2");
+  EXPECT_EQ(t.g->Cells(4, 0), u"4");
 }

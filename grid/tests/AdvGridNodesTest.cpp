@@ -114,6 +114,25 @@ TEST_F(NodesTest, ContractHidesTheSpanAndExpandPutsItBack) {
   EXPECT_EQ(g.RowCount(), 10);
 }
 
+TEST_F(NodesTest, RightAndLeftOnAMergedNodeRowExpandAndContractIt) {
+  g.AddNode(2, 3);
+  g.MergeCells(1, 2, 2, 1);
+  g.FocusCell(1, 2);
+  SimulateKeyStroke(&g, VK_LEFT);
+  EXPECT_TRUE(g.GetNodeState(2));
+  EXPECT_EQ(Shown(), u"r1 r2 r5 r6 r7 r8 r9");
+  SimulateKeyStroke(&g, VK_RIGHT);
+  EXPECT_FALSE(g.GetNodeState(2));
+  EXPECT_EQ(Shown(), u"r1 r2 r3 r4 r5 r6 r7 r8 r9");
+  // A node row whose current cell is not merged only moves the cell.
+  g.SplitCells(1, 2);
+  g.FocusCell(1, 2);
+  SimulateKeyStroke(&g, VK_RIGHT);
+  EXPECT_FALSE(g.GetNodeState(2));
+  SimulateKeyStroke(&g, VK_LEFT);
+  EXPECT_FALSE(g.GetNodeState(2));
+}
+
 TEST_F(NodesTest, SpanZeroReachesTheNextNodeOrTheEnd) {
   g.AddNode(2, 0);
   g.AddNode(6, 0);

@@ -189,3 +189,41 @@ TEST(AdvGridSortFilter, DropDownRowMustLieInTheFixedRows) {
   g.SetFilterDropDownRow(1);
   EXPECT_EQ(g.FilterDropDownRow(), 1);
 }
+
+TEST(AdvGridSortFilter, AChangeOfAFilterGlyphBitmapItselfIsReported) {
+  TFilterDropDown d;
+  int changes = 0;
+  d.OnChange = [&](TObject*) { ++changes; };
+  d.Glyph()->SetSize(12, 12);
+  EXPECT_GE(changes, 1) << "a resized glyph";
+  changes = 0;
+  d.GlyphActive()->SetSize(12, 12);
+  d.GlyphActive()->Canvas()->Brush()->SetColor(clRed);
+  d.GlyphActive()->Canvas()->FillRect(TRect(0, 0, 12, 12));
+  EXPECT_GE(changes, 2) << "a glyph drawn on";
+  changes = 0;
+  TBitmap other(4, 4);
+  d.SetGlyph(&other);
+  EXPECT_EQ(changes, 1) << "a copied glyph, reported once";
+}
+
+TEST(AdvGridSortFilter, AHugeConditionFiltersWithAClearResult) {
+  DEreDuzeroVaro g(nullptr);
+  Fill(g, {u"a", String(100000, u'x'), u"b"});
+  for (const String& cond : {String(100000, u'x'), String(100000, u'*'), u"*" + String(99998, u'x') + u"*"}) {
+    TFilterData* f = g.Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(cond);
+    g.SetFilterActive(true);
+    const std::vector<String> shown = Shown(g);
+    if (cond[0] == u'*' && cond.size() == 100000 && cond[1] == u'*') {
+      EXPECT_EQ(shown.size(), 3u) << "only stars match everything";
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].size(), 100000u);
+    }
+    g.SetFilterActive(false);
+    g.Filter()->Clear();
+    EXPECT_EQ(Shown(g).size(), 3u);
+  }
+}
