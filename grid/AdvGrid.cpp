@@ -9,6 +9,7 @@
 #include "grid/ArrowWindow.h"
 #include "grid/GridFocusWindow.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/WindowWatch.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"

@@ -51,6 +51,11 @@ enum TCellBorder : uint8_t { cbTop, cbLeft, cbRight, cbBottom };
 using TCellBorders = Set<TCellBorder>;
 enum TGridExportState : uint8_t { esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail, esExportNextRow };
 enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+// The edges the grid scrolls towards while something is dragged over it.
+enum TDragScrollDirections : uint8_t { dsdUp, dsdDown, dsdLeft, dsdRight };
+using TDragScrollDirection = Set<TDragScrollDirections>;
+// Where a drag is with respect to a control: coming in, leaving (or dropped), moving over it.
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 // The module-wide owner of the focus frame: the grid whose editor shows the glow, or nullptr.
 // A grid that goes clears it when it is the owner.

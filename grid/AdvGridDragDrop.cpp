@@ -7,13 +7,22 @@
 #include "grid/asgdd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Timers.h"
 
 class DEreDuzeroVaro::TGridDropTarget : public asgdd::TASGDropTarget {
 public:
   explicit TGridDropTarget(DEreDuzeroVaro* AGrid) : FGrid(AGrid) {}
 
   void DragMouseMove(TPoint Pt, bool& Allow, asgdd::TDropFormats DropFormats) override;
-  void DragMouseLeave() override { FGrid->HideDropArrows(true, true, true); }
+  void DragMouseLeave() override {
+    FGrid->HideDropArrows(true, true, true);
+    EndDragScroll();
+  }
+  // A drop ends the drag over the grid as leaving does.
+  HRESULT Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DWORD* Effect) override {
+    EndDragScroll();
+    return TASGDropTarget::Drop(DataObj, KeyState, Pt, Effect);
+  }
   void DropText(TPoint Pt, const String& Text) override;
   void DropStream(TPoint Pt, TMemoryStream* Stream) override;
   void DropRTF(TPoint Pt, const String& RTF) override;
@@ -28,6 +37,10 @@ private:
   // The cell under the screen point; a point at or below the last row's bottom gives the
   // last row with Append when whole rows are appended.
   void DropCell(TPoint Pt, int& ACol, int& ARow, bool& Append);
+  void EndDragScroll() {
+    bool accept = true;
+    FGrid->DragOver(nullptr, 0, 0, dsDragLeave, accept);
+  }
   DEreDuzeroVaro* FGrid;
 };
 
@@ -74,6 +87,8 @@ void DEreDuzeroVaro::TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, asgd
   DropCell(Pt, col, row, append);
   const TPoint client = g.ScreenToClient(Pt);
   const bool isCol = DropFormats.Contains(asgdd::dfCol);
+  bool accept = Allow;
+  g.DragOver(nullptr, client.X, client.Y, dsDragMove, accept);
   Allow = col >= 0 && row >= 0;
 
   // Scrolling when the mouse reaches the edges of the view.
@@ -269,4 +284,59 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
     if (from != col && from >= 0 && from < g.ColCount()) move(from, col);
   }
   if (g.OnOleDropCol) g.OnOleDropCol(&g, row, col, Col);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling while something is dragged near the edges
+
+void DEreDuzeroVaro::DragOver(TObject*, int X, int Y, TDragState State, bool&) {
+  TDragScrollOptions* o = FDragScrollOptions.get();
+  if (!o->Active() || State == dsDragLeave) {
+    StopDragScroll();
+    return;
+  }
+  const TDragScrollDirection before = FDragScrollDirection;
+  FDragScrollDirection.Clear();
+  TDragScrollMargins* m = o->Margins();
+  if (Y < m->TopMargin()) FDragScrollDirection += dsdUp;
+  else if (Y > Height() - m->BottomMargin()) FDragScrollDirection += dsdDown;
+  if (X < m->LeftMargin()) FDragScrollDirection += dsdLeft;
+  else if (X > Width() - m->RightMargin()) FDragScrollDirection += dsdRight;
+  if (FDragScrollDirection.Empty()) {
+    StopDragScroll();
+    return;
+  }
+  // Entering an edge band starts the wait for the first step; moving within it keeps the
+  // steps going.
+  if (!FDragTmr) {
+    FDragTmr = std::make_unique<TTimer>(nullptr);
+    FDragTmr->SetOnTimer([this](TObject*) { DragScrollTick(); });
+  }
+  if (!FDragTmr->Enabled() || before.Empty()) {
+    FDragTmr->SetInterval(Cardinal(std::max(1, o->Delays()->InitialDelay())));
+    FDragTmr->SetEnabled(true);
+  }
+}
+
+void DEreDuzeroVaro::StopDragScroll() {
+  FDragScrollDirection.Clear();
+  if (FDragTmr) FDragTmr->SetEnabled(false);
+}
+
+void DEreDuzeroVaro::DragScrollTick() {
+  TDragScrollOptions* o = FDragScrollOptions.get();
+  if (!o->Active() || FDragScrollDirection.Empty()) {
+    StopDragScroll();
+    return;
+  }
+  const Cardinal repeat = Cardinal(std::max(1, o->Delays()->RepeatDelay()));
+  if (FDragTmr->Interval() != repeat) FDragTmr->SetInterval(repeat);
+  TDragScrollDirection d = FDragScrollDirection;
+  bool canScroll = true;
+  if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), d, canScroll);
+  if (!canScroll) return;
+  if (d.Contains(dsdUp) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+  if (d.Contains(dsdDown) && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+  if (d.Contains(dsdLeft) && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+  if (d.Contains(dsdRight) && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
 }

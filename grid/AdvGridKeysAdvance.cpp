@@ -211,7 +211,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, 
 // Tab
 
 bool DEreDuzeroVaro::IsTabTarget(int ACol, int ARow) {
-  if (Options().Contains(goEditing)) return IsEditable(RealColIndex(ACol), ARow);
+  if (Options().Contains(goEditing) || FEditDisable) return IsEditable(RealColIndex(ACol), ARow);
   return !IsFixed(ACol, ARow);
 }
 
@@ -382,7 +382,7 @@ void DEreDuzeroVaro::TabAdvance(bool Backward) {
   TScopeGuard done([this] { FLastTabCol = FLastTabRow = -1; });
 
   const TPoint start(Col(), Row());
-  const bool editing = Options().Contains(goEditing);
+  const bool editing = Options().Contains(goEditing) || FEditDisable;
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 2;
   bool found = false, ended = false;
   for (long long i = 0; i < limit; ++i) {

@@ -263,4 +263,72 @@ TEST(AdvGridDrag, SelectionSnapshotIsTheSameForEitherCornerOrder) {
       ASSERT_EQ(p1->Canvas()->Pixels(x, y), p2->Canvas()->Pixels(x, y)) << x << "," << y;
 }
 
+TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets) {
+  TTwoGrids t;
+  t.b->SetRowCount(60);
+  TDragScrollOptions* o = t.b->DragScrollOptions();
+  o->Delays()->SetInitialDelay(400);
+  o->Delays()->SetRepeatDelay(30);
+  bool refuse = false;
+  std::vector<TDragScrollDirection> asked;
+  t.b->OnDragScroll = [&](TObject*, int, int, TDragScrollDirection& Dir, bool& CanScroll) {
+    asked.push_back(Dir);
+    CanScroll = !refuse;
+  };
+  auto pause = [](int Ms) { WaitUntil([] { return false; }, Ms); };
+  // Rows 1 to 12 show whole; row 12 lies within the bottom band, row 1 within the top one.
+  const int x = TTwoGrids::Centre(t.b, 2, 1).X, middle = TTwoGrids::Centre(t.b, 2, 6).Y;
+  const int low = TTwoGrids::Centre(t.b, 2, 12).Y, high = TTwoGrids::Centre(t.b, 2, 1).Y;
+  ASSERT_GT(low, t.b->Height() - 50);
+  ASSERT_LT(t.b->CellRect(2, 12).Bottom, t.b->ClientHeight());
+  int topWhenInactive = -1, topRightAway = -1, topDown = -1, topRefused = -1, topUp = -1;
+  size_t askedWhenRefused = 0;
+  const TPoint from = TTwoGrids::Centre(t.a, 1, 1);
+  SimulateMouseDown(t.a, mbLeft, from.X, from.Y);
+  t.a->SetSelection(TGridRect{1, 1, 1, 1});
+  WhileDragging([&] {
+    TShiftState held;
+    held.Include(ssLeft);
+    // Without Active the band does nothing.
+    SimulateMouseMove(t.b, x, low, held);
+    pause(500);
+    topWhenInactive = t.b->TopRow();
+    o->SetActive(true);
+    SimulateMouseMove(t.b, x, middle, held);
+    SimulateMouseMove(t.b, x, low, held);
+    topRightAway = t.b->TopRow();
+    WaitUntil([&] { return t.b->TopRow() >= 5; }, 5000);
+    topDown = t.b->TopRow();
+    // Out of the band the steps stop; a refused step does not scroll.
+    SimulateMouseMove(t.b, x, middle, held);
+    refuse = true;
+    SimulateMouseMove(t.b, x, low, held);
+    WaitUntil([&] { return asked.size() >= 8; }, 5000);
+    askedWhenRefused = asked.size();
+    topRefused = t.b->TopRow();
+    refuse = false;
+    SimulateMouseMove(t.b, x, middle, held);
+    SimulateMouseMove(t.b, x, high, held);
+    WaitUntil([&] { return t.b->TopRow() <= 2; }, 5000);
+    topUp = t.b->TopRow();
+    SimulateMouseUp(t.b, mbLeft, x, middle);
+  });
+  t.a->OleDragFromMouse(from, from.X, from.Y + 6);
+  ProcessPendingEvents();
+  EXPECT_EQ(topWhenInactive, 1);
+  EXPECT_EQ(topRightAway, 1);  // the first step waits for the initial delay
+  EXPECT_GE(topDown, 5);
+  EXPECT_GE(askedWhenRefused, 8u);
+  EXPECT_EQ(topRefused, topDown);
+  EXPECT_LE(topUp, 2);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_TRUE(asked.front().Contains(dsdDown));
+  EXPECT_TRUE(asked.back().Contains(dsdUp));
+  // The drop ends the scrolling.
+  const int top = t.b->TopRow();
+  pause(200);
+  EXPECT_EQ(t.b->TopRow(), top);
+  EXPECT_TRUE(t.b->DragScrollDirection().Empty());
+}
+
 }  // namespace

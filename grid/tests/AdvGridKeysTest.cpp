@@ -65,6 +65,11 @@ struct TNavGrid : TGridForm {
   }
   TPoint Cell() const { return TPoint(grid->Col(), grid->Row()); }
   void Go(int ACol, int ARow) { grid->FocusCell(ACol, ARow); }
+  // Tab walks the cells, and landing on one does not open its editor.
+  void TabsOn() {
+    grid->SetOptions(grid->Options() + goTabs);
+    grid->Navigation()->SetAdvanceAutoEdit(false);
+  }
 };
 
 }  // namespace
@@ -166,6 +171,18 @@ TEST(AdvGridKeys, AdvanceInsertDoesNotGrowAGridWithNothingEditable) {
     EXPECT_EQ(t.grid->ColCount(), 6);
     EXPECT_EQ(t.grid->RowCount(), 6);
   }
+  for (TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+    SCOPED_TRACE(dir == adLeftRight ? "Tab, left to right" : "Tab, top to bottom");
+    TNavGrid t;
+    t.TabsOn();
+    t.grid->Navigation()->SetAdvanceInsert(true);
+    t.grid->Navigation()->SetTabAdvanceDirection(dir);
+    t.grid->OnCanEditCell = [](TObject*, int, int, bool& Can) { Can = false; };
+    t.Go(5, 5);
+    for (int i = 0; i < 3; ++i) SimulateKeyStroke(t.grid, VK_TAB);
+    EXPECT_EQ(t.grid->ColCount(), 6);
+    EXPECT_EQ(t.grid->RowCount(), 6);
+  }
 }
 
 TEST(AdvGridKeys, TabWalksTheRowsWithTheTabKey) {
@@ -198,10 +215,7 @@ TEST(AdvGridKeys, TabWalksTheRowsWithTheTabKey) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TNavGrid t;
-    TGridOptions o = t.grid->Options();
-    o.Include(goTabs);
-    t.grid->SetOptions(o);
-    t.grid->Navigation()->SetAdvanceAutoEdit(false);
+    t.TabsOn();
     if (c.Setup) c.Setup(t);
     t.Go(c.From.X, c.From.Y);
     SimulateKeyStroke(t.grid, VK_TAB, c.Shift);
@@ -212,10 +226,7 @@ TEST(AdvGridKeys, TabWalksTheRowsWithTheTabKey) {
 TEST(AdvGridKeys, TabAtTheEndAppendsARowOrLeavesTheGrid) {
   {
     TNavGrid t;
-    TGridOptions o = t.grid->Options();
-    o.Include(goTabs);
-    t.grid->SetOptions(o);
-    t.grid->Navigation()->SetAdvanceAutoEdit(false);
+    t.TabsOn();
     t.grid->Navigation()->SetAdvanceInsert(true);
     t.Go(5, 5);
     SimulateKeyStroke(t.grid, VK_TAB);
@@ -227,10 +238,7 @@ TEST(AdvGridKeys, TabAtTheEndAppendsARowOrLeavesTheGrid) {
     TEdit* next = new TEdit(&t.form);
     next->SetParent(&t.form);
     next->SetBounds(10, 320, 100, 24);
-    TGridOptions o = t.grid->Options();
-    o.Include(goTabs);
-    t.grid->SetOptions(o);
-    t.grid->Navigation()->SetAdvanceAutoEdit(false);
+    t.TabsOn();
     t.grid->Navigation()->SetTabToNextAtEnd(true);
     t.grid->SetFocus();
     t.Go(5, 5);
@@ -504,5 +512,45 @@ TEST(AdvGridKeys, DeleteAndInsertUnderAFilterActOnTheRowTheUserSees) {
     EXPECT_EQ(reported, pos == pInsertBefore ? 2 : 3);
     EXPECT_EQ(all(t), pos == pInsertBefore ? (std::vector<String>{u"a1", u"", u"b2", u"a3", u"b4", u"b5"})
                                            : (std::vector<String>{u"a1", u"b2", u"", u"a3", u"b4", u"b5"}));
+  }
+}
+
+TEST(AdvGridKeys, KeysAndWheelOnAGridOfOnlyItsHeaderRowDoNothing) {
+  enum TMode { mEditing, mBrowsing, mDisjunctRows, mDisjunctCells };
+  for (TMode mode : {mEditing, mBrowsing, mDisjunctRows, mDisjunctCells}) {
+    SCOPED_TRACE(int(mode));
+    TNavGrid t;
+    t.grid->SetFixedRowAlways(true);
+    t.grid->SetRowCount(1);
+    TGridOptions o = t.grid->Options();
+    o.Include(goTabs);
+    if (mode != mEditing) o.Exclude(goEditing);
+    if (mode == mDisjunctRows) o.Include(goRowSelect);
+    t.grid->SetOptions(o);
+    t.grid->MouseActions()->SetDisjunctRowSelect(mode == mDisjunctRows);
+    t.grid->MouseActions()->SetDisjunctCellSelect(mode == mDisjunctCells);
+    t.grid->Navigation()->SetAllowInsertRow(true);
+    t.grid->Navigation()->SetAllowDeleteRow(true);
+    t.grid->Navigation()->SetAdvanceInsert(true);
+    std::vector<String> reports;
+    TExceptionReport before = SetExceptionReport([&](const String& M) { reports.push_back(M); });
+    t.grid->SetFocus();
+    ProcessPendingEvents();
+    const TRect head = t.grid->CellRect(2, 0);
+    for (Word key : {VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_TAB, VK_RETURN,
+                     VK_F2, VK_SPACE, VK_INSERT, VK_DELETE, Word('A')}) {
+      SimulateKeyStroke(t.grid, key);
+      SimulateKeyStroke(t.grid, key, TShiftState{ssCtrl});
+      SimulateKeyStroke(t.grid, key, TShiftState{ssShift});
+    }
+    SimulateChar(t.grid, u'a');
+    for (TWheelAction action : {waMoveSelection, waScroll}) {
+      t.grid->MouseActions()->SetWheelAction(action);
+      for (int delta : {-120, 120, -360}) SimulateMouseWheel(t.grid, delta, head.Left + 3, head.Top + 3);
+    }
+    ProcessPendingEvents();
+    SetExceptionReport(before);
+    EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : StringToUTF8(reports.front()));
+    EXPECT_EQ(t.grid->RowCount(), 1);
   }
 }
