@@ -81,6 +81,7 @@ bool MatchWildcards(const Char* P, size_t PN, const Char* V, size_t VN, bool Fol
     if (pi < PN && P[pi] == u'*') {
       star = ++pi;
       mark = vi;
+      if (pi == PN) return true;  // a closing star takes whatever is left
     } else if (vi == VN) {
       while (pi < PN && (P[pi] == u'*' || P[pi] == u'"')) ++pi;
       return pi == PN;
@@ -210,45 +211,94 @@ namespace {
 // until the stack runs out.
 constexpr int kMaxGroupDepth = 256;
 
-bool MatchCondition(const String& Condition, const String& Value, bool CaseSensitive, int Depth) {
-  String C = RemoveSpacesOutsideQuotes(Trim(Condition));
-  if (!C.empty() && C[0] == u'=') C.erase(0, 1);
-  static const TCharSet kOperators = {u'(', u';', u'^', u'&', u'|'};
-  bool acc = true;
-  Char prev = 0;
-  auto combine = [&acc, &prev](bool r) {
-    if (prev == 0) {
-      acc = r;
-    } else if (prev == u'&') {
-      acc = acc && r;
-    } else if (prev == u';' || prev == u'^' || prev == u'|') {
-      acc = acc || r;
-    }
-  };
-  int p = 0;
-  while (Char op = FindCharOutsideQuotes(kOperators, C, p)) {
-    bool r;
-    if (C[0] == u'(') {
-      int e = FindClosingParen(C);
-      // A group that is never closed is no valid condition.
-      if (e == 0 || Depth >= kMaxGroupDepth) return false;
-      r = MatchCondition(Copy(C, 2, e - 2), Value, CaseSensitive, Depth + 1);
-      Delete(C, 1, e);
-    } else {
-      r = MatchFilterPart(Copy(C, 1, p - 1), Value, CaseSensitive);
-      Delete(C, 1, p);
-    }
-    combine(r);
-    prev = op;
-  }
-  combine(MatchFilterPart(C, Value, CaseSensitive));
-  return acc;
+// One pattern against one value, both ending at their first #0 (as the zero-ended forms do).
+bool MatchPattern(const String& Pattern, const String& Value);
+
+// A text up to its first #0.
+String UpToZero(const String& S) {
+  const size_t zero = S.find(Char(0));
+  return zero == String::npos ? S : S.substr(0, zero);
 }
+
+// A condition read part by part from a moving start, each group's closing bracket found in one
+// pass beforehand, so that a condition of many parts or deeply nested groups costs about its
+// length, not its length once per part or per level.
+class TConditionReader {
+public:
+  TConditionReader(const String& Condition, const String& Value) : FValue(Value) {
+    FC = RemoveSpacesOutsideQuotes(Trim(Condition));
+    FClose.assign(FC.size(), String::npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < FC.size(); ++i) {
+      if (FC[i] == u'(') {
+        open.push_back(i);
+      } else if (FC[i] == u')' && !open.empty()) {
+        FClose[open.back()] = i;
+        open.pop_back();
+      }
+    }
+  }
+  bool Matches() { return Read(0, FC.size(), 0); }
+
+private:
+  // The part of the condition from Begin to End (a group's inside, trimmed as a condition of
+  // its own).
+  bool Read(size_t Begin, size_t End, int Depth) {
+    while (Begin < End && FC[Begin] <= u' ') ++Begin;
+    while (End > Begin && FC[End - 1] <= u' ') --End;
+    if (Begin < End && FC[Begin] == u'=') ++Begin;
+    bool acc = true;
+    Char prev = 0;
+    auto combine = [&acc, &prev](bool r) {
+      if (prev == 0) {
+        acc = r;
+      } else if (prev == u'&') {
+        acc = acc && r;
+      } else if (prev == u';' || prev == u'^' || prev == u'|') {
+        acc = acc || r;
+      }
+    };
+    size_t start = Begin;
+    for (size_t p = NextOperator(start, End); p != String::npos; p = NextOperator(start, End)) {
+      const Char op = FC[p];
+      bool r;
+      if (FC[start] == u'(') {
+        const size_t close = FClose[start];
+        // A group that is never closed is no valid condition.
+        if (close == String::npos || close >= End || Depth >= kMaxGroupDepth) return false;
+        r = Read(start + 1, close, Depth + 1);
+        start = close + 1;
+      } else {
+        r = MatchPattern(UpToZero(FC.substr(start, p - start)), FValue);
+        start = p + 1;
+      }
+      combine(r);
+      prev = op;
+    }
+    combine(MatchPattern(UpToZero(FC.substr(start, End - start)), FValue));
+    return acc;
+  }
+  // The first operator outside quotes from Start on (quotes counted from Start), before End.
+  size_t NextOperator(size_t Start, size_t End) const {
+    int quotes = 0;
+    for (size_t i = Start; i < End; ++i) {
+      const Char c = FC[i];
+      if (c == u'"') ++quotes;
+      if (quotes % 2 == 0 && (c == u'(' || c == u';' || c == u'^' || c == u'&' || c == u'|')) return i;
+    }
+    return String::npos;
+  }
+  String FC;
+  const String& FValue;
+  std::vector<size_t> FClose;  // for each "(" the place of its closing bracket
+};
 
 }  // namespace
 
 bool MatchFilterCondition(const String& Condition, const String& Value, bool CaseSensitive) {
-  return MatchCondition(Condition, Value, CaseSensitive, 0);
+  // Without case, both are upper-cased once here instead of once per part.
+  const String value = UpToZero(CaseSensitive ? Value : AnsiUpperCase(Value));
+  return TConditionReader(CaseSensitive ? Condition : AnsiUpperCase(Condition), value).Matches();
 }
 
 bool MatchFilterPart(const String& Pattern, const String& Value, bool CaseSensitive) {
@@ -372,7 +422,10 @@ private:
 
 }  // namespace
 
-bool MatchFilterPattern(const Char* PatternZ, const Char* ValueZ) {
-  const String P = FromZ(PatternZ), V = FromZ(ValueZ);
-  return TPatternMatch(P, V).Pattern(0, 0);
-}
+bool MatchFilterPattern(const Char* PatternZ, const Char* ValueZ) { return MatchPattern(FromZ(PatternZ), FromZ(ValueZ)); }
+
+namespace {
+
+bool MatchPattern(const String& Pattern, const String& Value) { return TPatternMatch(Pattern, Value).Pattern(0, 0); }
+
+}  // namespace

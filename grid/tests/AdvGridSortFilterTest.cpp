@@ -208,22 +208,43 @@ TEST(AdvGridSortFilter, AChangeOfAFilterGlyphBitmapItselfIsReported) {
 }
 
 TEST(AdvGridSortFilter, AHugeConditionFiltersWithAClearResult) {
-  DEreDuzeroVaro g(nullptr);
-  Fill(g, {u"a", String(100000, u'x'), u"b"});
-  for (const String& cond : {String(100000, u'x'), String(100000, u'*'), u"*" + String(99998, u'x') + u"*"}) {
+  auto repeat = [](const String& Unit, size_t Length) {
+    String s;
+    while (s.size() + Unit.size() <= Length) s += Unit;
+    return s;
+  };
+  const String longText(100000, u'x');
+  // Conditions of 100,000 characters and the texts of the rows each shows; none may take more
+  // than a moment, however many parts or groups it has.
+  struct TCase {
+    const char* Name;
+    String Condition;
+    bool CaseSensitive;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"one long literal", longText, true, {longText}},
+      {"only stars", String(100000, u'*'), true, {u"a", longText, u"b", u"A"}},
+      {"a long text between stars", u"*" + String(99998, u'x') + u"*", true, {longText}},
+      {"stars and letters", repeat(u"*x", 100000) + u"y", true, {String()}},
+      {"many alternatives", repeat(u"c|", 99998) + u"b", true, {u"b"}},
+      {"many alternatives without case", repeat(u"c|", 99998) + u"a", false, {u"a", u"A"}},
+      {"many conjunctions", repeat(u"x*&", 99999) + u"*", true, {longText}},
+      {"many groups", repeat(u"(c)|", 99996) + u"(b)", true, {u"b"}},
+      {"groups nested too deep", String(50000, u'(') + u"a" + String(50000, u')'), true, {String()}},
+      {"a group never closed", String(100000, u'('), true, {String()}},
+      {"many negations", String(99999, u'!') + u"a", true, {longText, u"b", u"A"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DEreDuzeroVaro g(nullptr);
+    Fill(g, {u"a", longText, u"b", u"A"});
     TFilterData* f = g.Filter()->Add();
     f->SetColumn(1);
-    f->SetCondition(cond);
+    f->SetCondition(c.Condition);
+    f->SetCaseSensitive(c.CaseSensitive);
     g.SetFilterActive(true);
-    const std::vector<String> shown = Shown(g);
-    if (cond[0] == u'*' && cond.size() == 100000 && cond[1] == u'*') {
-      EXPECT_EQ(shown.size(), 3u) << "only stars match everything";
-    } else {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_EQ(shown[0].size(), 100000u);
-    }
+    EXPECT_EQ(Shown(g), c.Shown);
     g.SetFilterActive(false);
-    g.Filter()->Clear();
-    EXPECT_EQ(Shown(g).size(), 3u);
+    EXPECT_EQ(Shown(g).size(), 4u);
   }
 }
