@@ -6,7 +6,7 @@
 
 namespace {
 
-// A window with a grid of its own that drags and takes drops like the demo's.
+// A window with a grid of its own that drags, takes drops and copies like the demo's.
 TForm* SecondGridWindow(TGridDemoForm& Form) {
   auto* form = new TForm(&Form);
   form->SetCaption(u"Second grid");
@@ -17,6 +17,7 @@ TForm* SecondGridWindow(TGridDemoForm& Form) {
   grid->SetColCount(5);
   grid->SetRowCount(12);
   grid->SetOptions(grid->Options() + goEditing + goRangeSelect);
+  grid->Navigation()->SetAllowClipboardShortCuts(true);
   grid->SetCells(1, 0, u"Drop here");
   grid->DragDropSettings()->Assign(Form.Grid()->DragDropSettings());
   grid->DragDropSettings()->SetOleDropSource(true);
@@ -27,7 +28,7 @@ TForm* SecondGridWindow(TGridDemoForm& Form) {
 }  // namespace
 
 void AddGridDemoDrag(TGridDemoForm& Form) {
-  TMenuItem* menu = Form.DemoMenu(u"Drag");
+  TMenuItem* menu = Form.DemoMenu(u"&Drag");
   auto toggle = [&Form, menu](const String& Caption, bool (DEreDuzeroVaro::TDragDropSettings::*Get)() const,
                               void (DEreDuzeroVaro::TDragDropSettings::*Set)(bool)) {
     auto item = std::make_shared<TMenuItem*>(nullptr);
@@ -41,7 +42,17 @@ void AddGridDemoDrag(TGridDemoForm& Form) {
   using S = DEreDuzeroVaro::TDragDropSettings;
   // The demo's grid takes drops from the start; dragging out is switched on from the menu.
   Form.Grid()->DragDropSettings()->SetOleDropTarget(true);
-  toggle(u"Drag cells out", &S::OleDropSource, &S::SetOleDropSource);
+  // A press on the selection starts a drag only while the grid is not in editing mode, so
+  // while cells drag out they are edited by typing or F2 instead of by a click.
+  TMenuItem* dragOut = Form.AddDemoItem(menu, u"Drag &cells out", nullptr);
+  dragOut->OnClick = [&Form, dragOut](TObject*) {
+    DEreDuzeroVaro* g = Form.Grid();
+    const bool on = !g->DragDropSettings()->OleDropSource();
+    g->DragDropSettings()->SetOleDropSource(on);
+    g->MouseActions()->SetRangeSelectAndEdit(on);
+    g->SetOptions(on ? g->Options() - goEditing : g->Options() + goEditing);
+    dragOut->SetChecked(on);
+  };
   toggle(u"Take drops", &S::OleDropTarget, &S::SetOleDropTarget);
   toggle(u"Copy, never move", &S::OleCopyAlways, &S::SetOleCopyAlways);
   toggle(u"Insert dropped rows", &S::OleInsertRows, &S::SetOleInsertRows);
@@ -50,5 +61,5 @@ void AddGridDemoDrag(TGridDemoForm& Form) {
   toggle(u"Remove moved rows", &S::OleRemoveRows, &S::SetOleRemoveRows);
   toggle(u"Drag columns by their header", &S::OleColumnDragDrop, &S::SetOleColumnDragDrop);
   toggle(u"Reorder columns dropped on the header", &S::OleColumnReorder, &S::SetOleColumnReorder);
-  Form.AddDemoItem(menu, u"Second grid window", [&Form] { SecondGridWindow(Form)->Show(); });
+  Form.AddDemoItem(menu, u"&Second grid window", [&Form] { SecondGridWindow(Form)->Show(); });
 }

@@ -121,6 +121,18 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
     g->Invalidate();
   };
 
+  // A filter button on every header: its list offers the column's values, a pick shows only
+  // the rows holding it, "(All)" shows every row again.
+  TMenuItem* filters = Form.AddDemoItem(menu, u"&Filter lists on the headers", nullptr);
+  filters->OnClick = [&Form, filters](TObject*) {
+    DEreDuzeroVaro* g = Form.Grid();
+    const bool on = !g->FilterDropDownAuto();
+    if (!on) g->SetFilterActive(false);
+    g->SetFilterDropDownAuto(on);
+    filters->SetChecked(on);
+    g->Invalidate();
+  };
+
   Form.AddDemoItem(menu, u"Zoom in (Ctrl+wheel down)", [&Form] {
     Form.Grid()->Zoom(1);
     Form.Grid()->Invalidate();

@@ -1,26 +1,14 @@
 // Typing into the demo's special editors as a user does: a typed character opens the editor of
 // the cell and is its first character, Enter stores the value and moves on. The level column
 // edits with a spin editor, the mode column with a pick list; the stored values are read back
-// through the clipboard (Ctrl+C).
+// through the clipboard (Ctrl+C). Enter after a text edit moves on as well.
 #include "grid/e2e/GridDemoScreen.h"
 
 namespace {
 
 using namespace grid_e2e;
 
-class GridDemoTypingEndToEnd : public GridDemoScreen {
-protected:
-  // The cell's text as Ctrl+C copies it, after a click on it.
-  std::string CopiedAt(const e2e::Box& Cell) {
-    X.Click((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2);
-    X.Key("Escape");
-    X.Key("ctrl+c");
-    std::string copied;
-    e2e::Eventually([&] { return !(copied = X.Clipboard()).empty(); }, 5s);
-    while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();
-    return copied;
-  }
-};
+class GridDemoTypingEndToEnd : public GridDemoScreen {};
 
 }  // namespace
 
@@ -37,4 +25,19 @@ TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_EQ(CopiedAt(level), "-7");
   EXPECT_EQ(CopiedAt(mode), "Toggle");
+}
+
+TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
+  // A typed digit opens row 5's frequency in the text editor; Enter stores the text and moves
+  // on to the level, whose spin editor opens there and takes the next keys.
+  const e2e::Box frequency = Cell(1, 5), level = Cell(2, 5);
+  X.Click(frequency.CentreX(), frequency.CentreY());
+  X.Key("4 2 6 period 5 Return");
+  std::this_thread::sleep_for(500ms);
+  X.Key("minus 5 0 Return");
+  std::this_thread::sleep_for(500ms);
+  X.Key("Escape");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
+  EXPECT_EQ(CopiedAt(frequency), "426.5");
+  EXPECT_EQ(CopiedAt(level), "-50");
 }
