@@ -275,7 +275,8 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
 
 bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState Shift, int OldCol, int OldRow) {
   (void)Message;
-  const bool disjunctRows = FMouseActions->DisjunctRowSelect();
+  // A grid of only its always-fixed header row has no row to mark.
+  const bool disjunctRows = FMouseActions->DisjunctRowSelect() && RowCount() > FixedRows();
   const bool disjunctCols = FMouseActions->DisjunctColSelect();
   const int markRow = KeyMarkRow();
   if (IsArrowOrPage(Key)) {

@@ -516,18 +516,20 @@ TEST(AdvGridKeys, DeleteAndInsertUnderAFilterActOnTheRowTheUserSees) {
 }
 
 TEST(AdvGridKeys, KeysAndWheelOnAGridOfOnlyItsHeaderRowDoNothing) {
-  enum TMode { mEditing, mBrowsing, mDisjunctRows, mDisjunctCells };
-  for (TMode mode : {mEditing, mBrowsing, mDisjunctRows, mDisjunctCells}) {
+  enum TMode { mEditing, mBrowsing, mDisjunctRows, mDisjunctRowsKept, mDisjunctCells };
+  for (TMode mode : {mEditing, mBrowsing, mDisjunctRows, mDisjunctRowsKept, mDisjunctCells}) {
     SCOPED_TRACE(int(mode));
     TNavGrid t;
     t.grid->SetFixedRowAlways(true);
     t.grid->SetRowCount(1);
     TGridOptions o = t.grid->Options();
     o.Include(goTabs);
-    if (mode != mEditing) o.Exclude(goEditing);
-    if (mode == mDisjunctRows) o.Include(goRowSelect);
+    if (mode == mBrowsing || mode == mDisjunctCells) o.Exclude(goEditing);
+    if (mode == mDisjunctRowsKept) o.Include(goRowSelect);
     t.grid->SetOptions(o);
-    t.grid->MouseActions()->SetDisjunctRowSelect(mode == mDisjunctRows);
+    // Space and the arrows mark rows here.
+    t.grid->MouseActions()->SetDisjunctRowSelect(mode == mDisjunctRows || mode == mDisjunctRowsKept);
+    t.grid->MouseActions()->SetRowSelectPersistent(mode == mDisjunctRowsKept);
     t.grid->MouseActions()->SetDisjunctCellSelect(mode == mDisjunctCells);
     t.grid->Navigation()->SetAllowInsertRow(true);
     t.grid->Navigation()->SetAllowDeleteRow(true);
@@ -554,3 +556,4 @@ TEST(AdvGridKeys, KeysAndWheelOnAGridOfOnlyItsHeaderRowDoNothing) {
     EXPECT_EQ(t.grid->RowCount(), 1);
   }
 }
+
