@@ -244,6 +244,7 @@ void DEreDuzeroVaro::CreateWnd() {
     PrevSizeY = FWatchedFormH = FResizeForm->Height();
     FFormWatch = std::make_unique<TWindowPosWatch>(FResizeForm, [this] { FormSizeWatched(); });
   }
+  CreateCellScrollBar();
   if (FBalloonSettings->Enable()) BalloonInit();
 }
 
@@ -439,6 +440,8 @@ void DEreDuzeroVaro::Resize() {
   if ((FBackGround->Display() == bdGradientHorz || FBackGround->Display() == bdGradientVert) &&
       FBackGround->ColorTo() != clNone)
     Invalidate();
+  // More or fewer rows and columns in view: the cell controls are shown, placed or hidden.
+  CellControlsUpdate(false);
 }
 
 void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

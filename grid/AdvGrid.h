@@ -1201,5 +1201,7 @@ private:
 #include "grid/AdvGridFind.inc"
   // scroll hints, proportional and always-visible scroll bars, balloons, arrow colour
 #include "grid/AdvGridScroll.inc"
+  // the cell scroll bar control, the date pickers' change and close-up events
+#include "grid/AdvGridCellControls.inc"
   // ==== end of areas ====
 };

@@ -490,6 +490,8 @@ void DEreDuzeroVaro::AddScrollBar(int ACol, int ARow, bool AutoRange) {
   g->SetCellAngle(0);
   g->SetCellErrFrom(100);
   g->SetCellBoolean(AutoRange);
+  // An automatic range is the text's from the start, and follows its changes.
+  if (AutoRange) CellTextChanged(b.X, b.Y);
 }
 
 bool DEreDuzeroVaro::HasAutoRangeScrollBar(int ACol, int ARow) {

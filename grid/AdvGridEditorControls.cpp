@@ -64,7 +64,10 @@ TGridButton* DEreDuzeroVaro::GridButton() {
 }
 
 TGridDatePicker* DEreDuzeroVaro::DateTimePicker() {
-  if (FEditDate == nullptr) AdoptEditor(FEditDate = new TGridDatePicker(this));
+  if (FEditDate == nullptr) {
+    AdoptEditor(FEditDate = new TGridDatePicker(this));
+    FEditDate->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
+  }
   return FEditDate;
 }
 
@@ -73,6 +76,8 @@ TGridDateTimePicker* DEreDuzeroVaro::DateAndTimePicker() {
     FEditDateTime = new TGridDateTimePicker(this);
     AdoptEditor(FEditDateTime);
     FEditDateTime->SetAutoTab(true);
+    FEditDateTime->OnChange = [this](TObject* Sender) { DateTimePickerTimeChange(Sender); };
+    FEditDateTime->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
   }
   return FEditDateTime;
 }

@@ -82,6 +82,10 @@ public:
   // handling ends the edit; Tab then advances the cell (AdvanceAuto) or opens the cell's next
   // control.
   static void ControlEditorKey(DEreDuzeroVaro* Grid, TWinControl* Editor, Char Key);
+  // The date picker editor tells the grid, its parent, of a date the user changed.
+  static void DateTimeChangeNotified(DEreDuzeroVaro* Grid, const NMDATETIMECHANGE& Change) {
+    Grid->DateTimeChangeNotified(Change);
+  }
 };
 
 // Common state of the editors that complete lookups.

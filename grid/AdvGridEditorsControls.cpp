@@ -794,6 +794,9 @@ void TGridDatePicker::CNNotify(TWMNotify& Message) {
   const UINT code = Message.NMHdr()->code;
   if (code == DTN_DROPDOWN) FOldDropped = true;
   if (code == DTN_CLOSEUP) FOldDropped = false;
+  // The grid, the picker's parent, hears of a changed date first.
+  if (code == DTN_DATETIMECHANGE)
+    TGridEditorLink::DateTimeChangeNotified(FGrid, *reinterpret_cast<const NMDATETIMECHANGE*>(Message.NMHdr()));
   TAsgDateTimePicker::CNNotify(Message);
 }
 

@@ -194,6 +194,8 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
     RepaintRow(ARow);
     if (old >= 0 && old < RowCount()) RepaintRow(old);
   }
+  // 4.2 The cell scroll bar goes over a scroll-bar cell under the mouse.
+  if (valid && !ComponentState().Contains(csDesigning)) CellScrollBarHover(ACol, ARow);
   // 5. Hover fixed cells: only a change repaints.
   if (HoverFixedCells() != hfNone && !FNoMouseLeave) {
     const TPoint old = FHoverFixedCell;

@@ -16,6 +16,8 @@ void DEreDuzeroVaro::TopLeftChanged() {
     const bool gradient = (bg->Display() == bdGradientHorz || bg->Display() == bdGradientVert) && bg->ColorTo() != clNone;
     if ((picture && (bg->Display() == bdTile || bg->Display() == bdFixed)) || gradient) Invalidate();
   }
+  // Only the text editor moves with its cell; any other editor closes (keeping its value).
+  if (FEditMode && EditControl != edNormal) HideInplaceEdit();
   CellControlsUpdate(false);
   FOldLeftCol = LeftCol();
   FOldTopRow = TopRow();

@@ -77,6 +77,13 @@ void DEreDuzeroVaro::ScrollBarScroll(TScrollBarKind Kind, TScrollCode Code, int&
   if (Code == scTrack && FScrollSynch) scrollTo(target);
   // A grid without fixed columns closes the editor its thumb scrolls past.
   if (horz && thumb && FixedCols() == 0 && Col() <= target) HideInplaceEdit();
+  // With the search footer shown, a last row already clear of it scrolls down no further.
+  const bool footer = !horz && FSearchFooter->Visible();
+  const bool towardsFooter = Code == scEndScroll || Code == scLineDown;
+  if (footer && towardsFooter && LastRowClearOfSearchFooter()) {
+    Pos = prop ? VertBar()->Position() : TopRow();
+    return;
+  }
   if (!prop) {
     TBaseGrid::ScrollBarScroll(Kind, Code, Pos);
   } else {
@@ -100,6 +107,13 @@ void DEreDuzeroVaro::ScrollBarScroll(TScrollBarKind Kind, TScrollCode Code, int&
     // The bar shows the thumb where it was let go or dragged to; otherwise where the grid is.
     TScrollBar* bar = horz ? HorzBar() : VertBar();
     if (!thumb && bar != nullptr) Pos = bar->Position();
+  }
+  // At the end the last row is scrolled clear of the search footer; a line up from there
+  // steps over the row the footer covered.
+  if (footer && TopRow() == RowCount() - VisibleRowCount()) {
+    if (Code == scLineUp && TopRow() - 1 >= FixedRows()) SetTopRow(TopRow() - 1);
+    else if (towardsFooter) ScrollClearOfSearchFooter();
+    if (!prop) Pos = TopRow();
   }
   if (Code == scEndScroll && horz && ColCount() == 1) Invalidate();
   // Merged areas of a mirrored grid are painted again whole once scrolling ends.

@@ -160,8 +160,10 @@ int DEreDuzeroVaro::ColumnByHeader(const String& AValue) {
 
 void DEreDuzeroVaro::CellTextChanged(int ACol, int ARow) {
   if (!HasAutoRangeScrollBar(ACol, ARow)) return;
+  // Measured in the width the text is painted in: beside the bar, so that its last line can be
+  // scrolled into view.
   TPoint size;
-  GetCellTextSize(ACol, ARow, size, false, true);
+  GetCellTextSize(ACol, ARow, size, true, true);
   TScrollProp prop;
   prop.PageSize = RowHeights(ARow);
   prop.Range = size.Y;

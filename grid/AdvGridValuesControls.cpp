@@ -39,6 +39,7 @@ void DEreDuzeroVaro::CellControlsUpdate(bool RebuildList) {
       for (int r = 0; r < RowCount(); ++r)
         if (TControl* ctl = CellControls(c, r)) FControlList->AddControl(c, RealRowIndex(r), ctl);
   }
+  PlaceCellScrollBar();
   if (FNumCellControls == 0) return;
   int lastCol = LeftCol() + VisibleColCount(), lastRow = TopRow() + VisibleRowCount();
   std::unique_ptr<TIntList> hidden;

@@ -36,6 +36,12 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   // One note over three rows.
   FGrid->MergeCells(4, 1, 1, 3);
   FGrid->SetCells(4, 1, u"Channels 1 to 3: receiver test set");
+  // A test log longer than its cell: a scroll bar in the cell shows the rest.
+  FGrid->SetWordWraps(4, 6, true);
+  FGrid->SetCells(4, 6, u"Channel 6 log: paired with transmitter 01, level -86 dBm, toggle mode checked, "
+                        u"erase and register repeated three times, range test at 30 m passed, "
+                        u"firmware version read back.");
+  FGrid->AddScrollBar(4, 6, true);
 
   // Editing: a spin editor for the level, a pick list for the mode, text elsewhere; Enter
   // moves on, the clipboard keys copy and paste.
