@@ -180,6 +180,7 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
     SetColCount(ColCount() - 1);
   }
   Invalidate();
+  CellControlsUpdate(false);
 }
 
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
@@ -194,6 +195,7 @@ void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
     SetColWidths(d, FAllColWidths[c]);
   }
   Invalidate();
+  CellControlsUpdate(false);
 }
 
 // ===========================================================================
@@ -514,6 +516,8 @@ void DEreDuzeroVaro::RowsChanged() {
     TBaseGrid::SetFixedRows(FFixedRowsMin);
   SetNormalRowCount(RowCount());
   Invalidate();
+  // Rows hidden or shown move the cell controls below them.
+  CellControlsUpdate(false);
 }
 
 // ===========================================================================
@@ -530,6 +534,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
     else if (ToIndex > FromIndex && x > FromIndex && x <= ToIndex) --x;
     item->SetX(x);
   }
+  CellControlsUpdate(false);
 }
 
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
@@ -542,6 +547,7 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
     else if (ToIndex > FromIndex && y > FromIndex && y <= ToIndex) --y;
     item->SetY(y);
   }
+  CellControlsUpdate(false);
 }
 
 // ===========================================================================

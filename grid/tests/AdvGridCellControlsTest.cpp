@@ -2,6 +2,7 @@
 // the search footer when the grid scrolls, and the date pickers' events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGridEditors.h"
@@ -170,6 +171,41 @@ void OpenEditor(DEreDuzeroVaro& g, int ACol, int ARow) {
   SimulateClick(&g, cell.Left + 4, cell.Top + 4);
   SimulateKeyStroke(&g, VK_F2);
   ProcessPendingEvents();
+}
+
+// A control stays over its cell, or hides with it, whatever moves the rows and columns around it.
+TEST(CellControls, FollowTheirCellWhenRowsAndColumnsAreHiddenShownOrMoved) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(6);
+  g.SetRowCount(12);
+  auto* edit = new TEdit(&f.form);
+  g.SetCellControls(2, 5, edit);
+  g.CellControlsUpdate(false);
+  int col = 2;  // the control's column as the steps move it
+  auto atItsCell = [&] {
+    const TRect r = g.CellRect(g.DisplColIndex(col), g.RealToDisplRow(5));
+    return edit->Visible() && edit->BoundsRect() == TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    bool Shown;
+  } steps[] = {
+      {"a row above hidden", [&] { g.HideRow(2); }, true},
+      {"the row shown again", [&] { g.UnHideRow(2); }, true},
+      {"a column to the left hidden", [&] { g.HideColumn(1); }, true},
+      {"its own column hidden", [&] { g.HideColumn(2); }, false},
+      {"both columns shown again", [&] { g.UnHideColumnsAll(); }, true},
+      {"its column moved to the right", [&] { g.MoveColumn(2, 4); col = 4; }, true},
+      {"another column moved over it", [&] { g.MoveColumn(1, 4); col = 3; }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Do();
+    if (s.Shown) EXPECT_TRUE(atItsCell());
+    else EXPECT_FALSE(edit->Visible());
+  }
 }
 
 // Scrolling while a cell is edited: the text editor moves with its cell, any other editor
