@@ -312,3 +312,29 @@ TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit
 }
 
 }  // namespace
+
+namespace {
+
+// The date-and-time editor: a day stepped with the arrow key is told once, with the cell and
+// the editor's new value.
+TEST(CellControls, DateAndTimeEditorTellsEachChangeOnce) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  EditWith(g, 4, 1, edDateTimeEdit);
+  const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0);
+  g.SetCells(1, 2, DateTimeToStr(value));
+  std::vector<std::pair<TPoint, TDateTime>> changes;
+  g.OnDateTimeChange = [&](TObject*, int ACol, int ARow, TDateTime D) { changes.push_back({TPoint(ACol, ARow), D}); };
+  g.SetFocus();
+  OpenEditor(g, 1, 2);
+  TGridDateTimePicker* picker = g.DateAndTimePicker();
+  ASSERT_TRUE(picker->Showing());
+  SimulateKeyStroke(picker, VK_UP);
+  ProcessPendingEvents();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].first, TPoint(1, 2));
+  EXPECT_NE(changes[0].second, value);
+  EXPECT_NEAR(changes[0].second, picker->DateTime(), 1.0 / 86400);
+}
+
+}  // namespace
