@@ -98,6 +98,18 @@ TEST_F(CellScrollBarTest, ArrowsStepTenPageAreasAHundredAndTheCellFollows) {
   ASSERT_EQ(scrolled.size(), 8u);
   EXPECT_EQ(scrolled.front(), (TScrolled{2, 2, 10, 0, 300}));
   EXPECT_EQ(scrolled.back(), (TScrolled{2, 2, 0, 0, 300}));
+  // Dragging the thumb (just below the up arrow) down moves the cell along while it moves.
+  TShiftState held;
+  held.Include(ssLeft);
+  SimulateMouseDown(b, mbLeft, x, 20);
+  SimulateMouseMove(b, x, 60, held);
+  ProcessPendingEvents();
+  const int dragged = g.GetScrollPosition(2, 2);
+  SimulateMouseUp(b, mbLeft, x, 60);
+  ProcessPendingEvents();
+  EXPECT_GT(dragged, 0);
+  EXPECT_EQ(g.GetScrollPosition(2, 2), dragged);
+  EXPECT_EQ(scrolled.back().Pos, dragged);
 }
 
 // An automatic range covers the text as it wraps beside the bar, however many more lines that
