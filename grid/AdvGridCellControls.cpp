@@ -52,7 +52,11 @@ void DEreDuzeroVaro::CellScrollBarHover(int ACol, int ARow) {
   const TRect r = CellRect(ACol, ARow);
   const int l = GridLineWidth();
   const TRect at(r.Right - CellBarWidth - l, r.Top + l, r.Right - l, r.Bottom - l);
-  if (sameCell && FScrollBar->Visible() && FScrollBar->BoundsRect() == at) return;
+  if (sameCell && FScrollBar->Visible() && FScrollBar->BoundsRect() == at) {
+    // Already there: it takes a position the application may have set meanwhile.
+    FScrollBar->SetPosition(std::clamp(pos, FScrollBar->Min(), FScrollBar->Max()));
+    return;
+  }
   FScrollBar->SetPageSize(prop.PageSize);
   FScrollBar->SetParams(std::clamp(pos, 0, prop.Range), 0, prop.Range);
   FScrollBar->SetBounds(at.Left, at.Top, at.Width(), at.Height());

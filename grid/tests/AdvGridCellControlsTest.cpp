@@ -66,6 +66,11 @@ TEST_F(CellScrollBarTest, ComesOverAScrollCellUnderTheMouseAndLeavesOtherCells) 
   EXPECT_FALSE(bar()->Visible());
   hover(2, 2);
   EXPECT_TRUE(bar()->Visible());
+  // A position the application sets shows on the bar at the next move over the cell.
+  g.SetScrollPosition(2, 2, 70);
+  const TRect r = g.CellRect(2, 2);
+  SimulateMouseMove(&g, r.Left + 9, r.Top + 9);
+  EXPECT_EQ(bar()->Position(), 70);
   hover(1, 4);
   EXPECT_FALSE(bar()->Visible());
 }
