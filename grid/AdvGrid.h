@@ -251,8 +251,8 @@ public:
   // grid for the hidden-row store (its stored cells, texts and cell records over every column,
   // moved there whole, with its real index, height, column count and filter level) and comes
   // back with all of it.
-  int RealColIndex(int ACol);
-  int DisplColIndex(int ACol) override;
+  int RealColIndex(int ACol) const override;
+  int DisplColIndex(int ACol) const override;
   int DisplToRealCol(int ACol) { return RealColIndex(ACol); }
   int RealToDisplCol(int ACol) { return DisplColIndex(ACol); }
   // Real row of a display row: the ARow-th shown row; display row of a real row: ARow less the

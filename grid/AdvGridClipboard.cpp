@@ -126,13 +126,12 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
 void DEreDuzeroVaro::AdjustSelectionToMerges() {
   TGridRect s = Selection();
   TGridRect n = s;
-  TPoint b = BaseCell(s.Left, s.Top);
-  n.Left = std::min(n.Left, b.X);
-  n.Top = std::min(n.Top, b.Y);
-  TPoint e = BaseCell(s.Right, s.Bottom);
-  TPoint span = CellSpan(e.X, e.Y);
-  n.Right = std::max(n.Right, e.X + std::max(0, span.X));
-  n.Bottom = std::max(n.Bottom, e.Y + std::max(0, span.Y));
+  // The selection is in display columns, the areas in real ones.
+  const TRect first = FullCell(RealColIndex(s.Left), s.Top), last = FullCell(RealColIndex(s.Right), s.Bottom);
+  n.Left = std::min(n.Left, DisplColIndex(first.Left));
+  n.Top = std::min(n.Top, first.Top);
+  n.Right = std::max(n.Right, DisplColIndex(last.Right + 1) - 1);
+  n.Bottom = std::max(n.Bottom, last.Bottom);
   if (!(n == s)) SetSelection(n);
 }
 

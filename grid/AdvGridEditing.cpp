@@ -55,7 +55,7 @@ bool DEreDuzeroVaro::CanEditShow() {
     if (IsInplaceKind(EditControl)) {
       FShowEditProcess = true;
     } else {
-      const TPoint b2 = BaseCell(Col(), Row());
+      const TPoint b2 = DisplBaseCell(Col(), Row());
       ShowSpecialEditor(b2.X, b2.Y);
       FEntered = true;
       if (FocusHelper()->Enabled()) ShowFocusFrame(CellRect(Col(), Row()));
@@ -241,7 +241,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   String cellText = Cells(RealColIndex(ACol), ARow);
   // A covered cell of a merged area: the base cell becomes current instead.
   if (IsMergedNonBaseCell(RealColIndex(ACol), ARow) && !Options().Contains(goRangeSelect)) {
-    const TPoint b = BaseCell(ACol, ARow);
+    const TPoint b = DisplBaseCell(ACol, ARow);
     MoveColRow(b.X, b.Y, true, true);
     RepaintCell(b.X, b.Y);
     if (MouseActions()->DirectEdit() || (ControlLook()->DropDownAlwaysVisible() && HasComboBox(ACol, ARow)))

@@ -122,7 +122,7 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     g->FLastValidation = true;
     g->EditControl = edCustom;
     g->FEditMode = true;
-    const TPoint b = g->BaseCell(g->Col(), g->Row());
+    const TPoint b = g->DisplBaseCell(g->Col(), g->Row());
     g->ShowSpecialEditor(b.X, b.Y);
     return;
   }

@@ -26,7 +26,7 @@ constexpr int MaxHideableCol = 511;
 // ===========================================================================
 // Index mapping
 
-int DEreDuzeroVaro::RealColIndex(int ACol) {
+int DEreDuzeroVaro::RealColIndex(int ACol) const {
   if (FNumHidden == 0 || ACol >= MaxHideableCol + 1 || ACol < 0) return ACol;
   int shown = -1;
   for (int c = 0; c <= MaxHideableCol; ++c)
@@ -35,7 +35,7 @@ int DEreDuzeroVaro::RealColIndex(int ACol) {
   return MaxHideableCol + (ACol - shown);
 }
 
-int DEreDuzeroVaro::DisplColIndex(int ACol) {
+int DEreDuzeroVaro::DisplColIndex(int ACol) const {
   if (FNumHidden == 0 || ACol > MaxHideableCol || ACol < 0) return ACol;
   int hidden = 0;
   for (int c = 0; c < ACol; ++c)

@@ -24,7 +24,7 @@ void DEreDuzeroVaro::SetCurrentCell(const String& Value) {
 }
 
 void DEreDuzeroVaro::SetCurrentCellText(const String& Value) {
-  TPoint b = BaseCell(Col(), Row());
+  TPoint b = DisplBaseCell(Col(), Row());
   SetEditText(b.X, b.Y, Value);
 }
 

@@ -58,7 +58,7 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
   const int fixedRows = TCustomGrid::FixedRows();
   const int lastRow = HideLastRow() ? std::min(RowCount() - 2, LastNormalRow()) : LastNormalRow();
   const int lastCol = ColCount() - 1 - FixedRightCols();
-  const TPoint span = CellSpan(TCol, TRow);
+  const TPoint span = CellSpan(RealColIndex(TCol), TRow);
   const bool topBottom = FNavigation->AdvanceDirection() == adTopBottom;
   if (Forward && !topBottom) {
     if (TCol + span.X < ColCount() - 1 - VisibleFixedRightCols()) {
@@ -262,7 +262,7 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
   } else if (Backward) {
     if (Col() > FirstNormalCol()) {
       int c = Col() - 1;
-      while (c >= FirstNormalCol() && !(IsTabTarget(c, Row()) && IsBaseCell(c, Row()))) --c;
+      while (c >= FirstNormalCol() && !(IsTabTarget(c, Row()) && IsBaseCell(RealColIndex(c), Row()))) --c;
       if (c >= FirstNormalCol()) {
         setCol(c);
       } else {
@@ -270,8 +270,8 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
         const int t = LastTabTarget(r);
         if (t >= 0) TabGoto(t, r);
       }
-      if (!IsBaseCell(Col(), Row())) {
-        const TPoint b = BaseCell(Col(), Row());
+      if (!IsBaseCell(RealCol(), Row())) {
+        const TPoint b = DisplBaseCell(Col(), Row());
         TabGoto(b.X, b.Y);
       }
     } else {
@@ -281,7 +281,7 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
       setRow(Row() > fixedRows ? Row() - 1 : lastRow);
     }
   } else if (topBottom) {
-    const TPoint span = CellSpan(Col(), Row());
+    const TPoint span = CellSpan(RealCol(), Row());
     if (Row() + span.Y + 1 < RowCount() - FixedFooters()) {
       setRow(Row() + span.Y + 1);
     } else {
@@ -294,7 +294,7 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
       }
     }
   } else {
-    const TPoint span = CellSpan(Col(), Row());
+    const TPoint span = CellSpan(RealCol(), Row());
     const int n = Col() + span.X;
     if (n + 1 < rightEnd) {
       int i = 1;
@@ -319,11 +319,11 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
         }
       } else {
         setCol(n + i);
-        Again = !IsBaseCell(Col(), Row());
+        Again = !IsBaseCell(RealCol(), Row());
       }
     } else if (Row() < lastRow) {
       int c = FirstNormalCol();
-      while (c < ColCount() && !(IsBaseCell(c, Row() + 1) && IsTabTarget(c, Row() + 1))) ++c;
+      while (c < ColCount() && !(IsBaseCell(RealColIndex(c), Row() + 1) && IsTabTarget(c, Row() + 1))) ++c;
       if (c < ColCount()) {
         {
           TFlagSet force(FForceSel, true);

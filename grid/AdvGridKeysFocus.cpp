@@ -31,11 +31,7 @@ void DEreDuzeroVaro::WMSetFocus(TWMSetFocus& Message) {
     ShowInplaceEdit();
   }
   if ((RowCount() == 1 && FixedRowAlways()) || (ColCount() == 1 && FixedColAlways())) HideSelection();
-  if (IsMergedCell(Col(), Row())) {
-    const TPoint span = CellSpan(Col(), Row());
-    for (int r = Row(); r <= Row() + span.Y; ++r)
-      for (int c = Col(); c <= Col() + span.X; ++c) RepaintCell(c, r);
-  }
+  if (IsMergedCell(RealCol(), Row())) RepaintCell(Col(), Row());  // the whole area
 }
 
 void DEreDuzeroVaro::WMKillFocus(TWMKillFocus& Message) {
@@ -44,11 +40,7 @@ void DEreDuzeroVaro::WMKillFocus(TWMKillFocus& Message) {
     return;
   }
   TBaseGrid::WMKillFocus(Message);
-  if (IsMergedCell(Col(), Row())) {
-    const TPoint span = CellSpan(Col(), Row());
-    for (int r = Row(); r <= Row() + span.Y; ++r)
-      for (int c = Col(); c <= Col() + span.X; ++c) RepaintCell(c, r);
-  }
+  if (IsMergedCell(RealCol(), Row())) RepaintCell(Col(), Row());  // the whole area
   if (FCtrlDown) {
     FCtrlDown = false;
     RepaintCell(FCtrlXY.X, FCtrlXY.Y);

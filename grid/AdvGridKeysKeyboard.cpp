@@ -424,8 +424,7 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
 
   // 10. Right and Left on a merged node row expand and contract the node.
   if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row())) {
-    const TPoint b = BaseCell(Col(), Row());
-    if (IsMergedCell(b.X, b.Y)) {
+    if (IsMergedCell(RealCol(), Row())) {
       if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
       else ContractNode(RealRowIndex(Row()));
     }
@@ -713,7 +712,7 @@ void DEreDuzeroVaro::KeyUp(Word& Key, TShiftState Shift) {
   if ((key == VK_TAB || moveKey) && !SameRect(sel, FMoveSelection))
     SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
   if (key == VK_SPACE && FMouseActions->DisjunctCellSelect() && !Options().Contains(goEditing)) {
-    const TPoint b = BaseCell(Col(), Row());
+    const TPoint b = DisplBaseCell(Col(), Row());
     if (!IsFixed(b.X, b.Y)) {
       bool can = true;
       if (OnSelectCell) OnSelectCell(this, b.X, b.Y, can);

@@ -228,7 +228,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // 13. The base cell of a merged area.
   const int OCol = ACol, ORow = ARow;
   {
-    const TPoint b = BaseCell(ACol, ARow);
+    const TPoint b = DisplBaseCell(ACol, ARow);
     ACol = b.X;
     ARow = b.Y;
   }
@@ -285,7 +285,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // 27-28. Cell and expand buttons.
   if (PressCellButton(ACol, ARow, RCol, X, Y)) return;
   // 29. A press in a merged area selects its base cell.
-  if (IsMergedCell(ACol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
+  if (IsMergedCell(RCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
     // The base cell is the area's right end in a mirrored grid.
     const int x = UseRightToLeftAlignment() ? R.Right - 3 : R.Left + 2;
     Message.M.LParam = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(R.Top + 2));
@@ -650,7 +650,7 @@ void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int ACol, int ARow, int 
       if (CanFocus()) SetFocus();
     }
     if (Col() == ACol && Row() == ARow) {
-      TPoint base = BaseCell(OCol, ORow);
+      TPoint base = DisplBaseCell(OCol, ORow);
       const bool isBase = base.X == OCol && base.Y == ORow;
       const int c = isBase ? OCol : ACol, r = isBase ? ORow : ARow;
       SetSelection(TGridRect{c, r, c, r});
@@ -759,7 +759,7 @@ void DEreDuzeroVaro::RadioGroupClick(int ACol, int ARow, int X, int Y) {
   GetCellColor(ACol, ARow, TGridDrawState{}, &brush, &font);
   TMeasureCanvas canvas(Canvas());
   canvas->Font()->Assign(&font);
-  const TPoint b = BaseCell(dcol, ARow);
+  const TPoint b = DisplBaseCell(dcol, ARow);
   TCellGraphic* g = GetCellGraphic(DisplToRealCol(b.X), b.Y);
   TStrings* items = GetRadioStrings(DisplToRealCol(b.X), b.Y);
   if (g == nullptr || items == nullptr) return;
@@ -812,7 +812,7 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
       const int left = LeftCol();
       const bool keep = FNavigation->KeepHorizScroll();
       if (keep) BeginUpdate();
-      const TPoint b = BaseCell(ACol, ARow);
+      const TPoint b = DisplBaseCell(ACol, ARow);
       MoveColRow(b.X, b.Y, true, true);
       if (keep) {
         SetLeftCol(left);

@@ -88,7 +88,7 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
     if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
       if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
       if (valid) {
-        const TPoint b = BaseCell(ACol, ARow);
+        const TPoint b = DisplBaseCell(ACol, ARow);
         const bool click = (HasButton(DisplToRealCol(b.X), b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
                            (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
                             !HasButton(DisplToRealCol(b.X), b.Y));
@@ -273,7 +273,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   // Disjunct cell selection.
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && ACol >= 0 && ARow >= 0) {
-    const TPoint b = BaseCell(ACol, ARow);
+    const TPoint b = DisplBaseCell(ACol, ARow);
     if (IsFixed(b.X, b.Y)) {
       if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
         FDisjunctCells.clear();
@@ -395,7 +395,7 @@ void DEreDuzeroVaro::WMLButtonDblClk(TWMMouse& Message) {
     TGridOptions o = Options();
     o.Include(goEditing);
     SetOptions(o);
-    const TPoint b = BaseCell(ACol, ARow);
+    const TPoint b = DisplBaseCell(ACol, ARow);
     const TRect br = CellRect(b.X, b.Y);
     MouseDown(mbLeft, TShiftState{}, br.Left + 4, br.Top + 4);
   }
@@ -414,8 +414,8 @@ String DEreDuzeroVaro::GetEditText(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::SetEditText(int ACol, int ARow, const String& Value) {
-  const TPoint b = BaseCell(ACol, ARow);
-  TBaseGrid::SetEditText(DisplToRealCol(b.X), b.Y, Value);
+  const TPoint b = BaseCell(DisplToRealCol(ACol), ARow);
+  TBaseGrid::SetEditText(b.X, b.Y, Value);
 }
 
 // ---------------------------------------------------------------------------

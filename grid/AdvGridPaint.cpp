@@ -228,7 +228,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
 
   // The focus rectangle on the current cell.
   if (!HideFocusRect()) {
-    TPoint base = BaseCell(ACol, ARow);
+    TPoint base = DisplBaseCell(ACol, ARow);
     if (base.X == Col() && base.Y == Row() && Focused() && !Options().Contains(goRowSelect) && Row() >= FixedRows() &&
         Col() >= FixedCols()) {
       int grow = GridLineWidth() - 1;

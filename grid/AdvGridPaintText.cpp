@@ -132,8 +132,8 @@ void DEreDuzeroVaro::PaintSelectionRectangle(const TCellPaint& P, const TRect& R
   TGridRect sel = Selection();
   int l = std::min(sel.Left, sel.Right), r = std::max(sel.Left, sel.Right);
   int t = std::min(sel.Top, sel.Bottom), b = std::max(sel.Top, sel.Bottom);
-  if (IsMergedCell(l, t)) {
-    TPoint base = BaseCell(l, t);
+  if (IsMergedCell(RealColIndex(l), t)) {
+    TPoint base = DisplBaseCell(l, t);
     l = base.X;
     t = base.Y;
   }

@@ -63,8 +63,9 @@ void DEreDuzeroVaro::SplitRowCells(int ARow) {
 }
 
 void DEreDuzeroVaro::SplitAllCells() {
+  // Merges are kept by real column: hidden columns are split too.
   for (int r = 0; r < RowCount(); ++r) {
-    const int cols = ColCount();
+    const int cols = AllColCount();
     for (int c = 0; c < cols; ++c)
       if (IsMergedCell(c, r)) SplitCells(c, r);
   }
@@ -79,10 +80,10 @@ void DEreDuzeroVaro::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
 void MergeListedColumns(DEreDuzeroVaro& Grid) {
   TIntList* list = Grid.MergedColumns();
   Grid.BeginUpdate();
-  for (int c = 0; c < Grid.ColCount(); ++c) Grid.SplitColumnCells(c);
+  for (int c = 0; c < Grid.AllColCount(); ++c) Grid.SplitColumnCells(c);
   for (int i = 0; i < list->Count(); ++i) {
     const int c = list->Items(i);
-    if (c >= 0 && c < Grid.ColCount()) Grid.MergeColumnCells(c, i == 0);
+    if (c >= 0 && c < Grid.AllColCount()) Grid.MergeColumnCells(c, i == 0);
   }
   Grid.EndUpdate();
 }

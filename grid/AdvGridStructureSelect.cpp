@@ -231,11 +231,11 @@ int DEreDuzeroVaro::SelectedRowCount() {
   if (FMouseActions->DisjunctRowSelect()) return FSelectedRows->Count();
   TGridRect s = Selection();
   const int rows = std::abs(s.Top - s.Bottom) + 1;
-  if (IsMergedCell(s.Left, s.Top)) {
-    const int span = CellSpan(s.Left, s.Top).Y;
+  if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
+    const int span = CellSpan(RealColIndex(s.Left), s.Top).Y;
     return s.Bottom < s.Top + span ? span + 1 : rows;
   }
-  if (IsMergedCell(s.Left, s.Bottom)) return rows + CellSpan(s.Left, s.Bottom).Y;
+  if (IsMergedCell(RealColIndex(s.Left), s.Bottom)) return rows + CellSpan(RealColIndex(s.Left), s.Bottom).Y;
   return rows;
 }
 
@@ -243,11 +243,11 @@ int DEreDuzeroVaro::SelectedColCount() {
   if (FMouseActions->DisjunctColSelect()) return static_cast<int>(std::count(FColSelect.begin(), FColSelect.end(), true));
   TGridRect s = Selection();
   const int cols = std::abs(s.Left - s.Right) + 1;
-  if (IsMergedCell(s.Left, s.Top)) {
-    const int span = CellSpan(s.Left, s.Top).X;
+  if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
+    const int span = CellSpan(RealColIndex(s.Left), s.Top).X;
     return s.Right < s.Left + span ? span + 1 : cols;
   }
-  if (IsMergedCell(s.Right, s.Top)) return cols + CellSpan(s.Right, s.Top).X;
+  if (IsMergedCell(RealColIndex(s.Right), s.Top)) return cols + CellSpan(RealColIndex(s.Right), s.Top).X;
   return cols;
 }
 

@@ -208,7 +208,7 @@ void TBaseGrid::SetCellEx(int ACol, int ARow, const String& Value) {
     TPoint b = p->GetBaseCell(ACol, ARow);
     TStringGrid::SetCells(b.X, b.Y, Value);
     CellTextChanged(b.X, b.Y);
-    if (HasParent()) RepaintCell(ACol, ARow);
+    if (HasParent()) RepaintCell(DisplColIndex(ACol), ARow);
   } else {
     TStringGrid::SetCells(ACol, ARow, Value);
   }
@@ -399,7 +399,7 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int SpanX, int SpanY) {
       }
     }
   for (int i = ACol; i <= lastCol; ++i)
-    for (int j = ARow; j <= lastRow; ++j) RepaintCell(i, j);
+    for (int j = ARow; j <= lastRow; ++j) RepaintCell(DisplColIndex(i), j);
 }
 
 void TBaseGrid::SplitCells(int ACol, int ARow) {
@@ -416,7 +416,7 @@ void TBaseGrid::SplitCells(int ACol, int ARow) {
         c->FCellSpanY = -1;
       }
   for (int i = b.X; i <= b.X + sx; ++i)
-    for (int j = b.Y; j <= b.Y + sy; ++j) RepaintCell(i, j);
+    for (int j = b.Y; j <= b.Y + sy; ++j) RepaintCell(DisplColIndex(i), j);
 }
 
 TPoint TBaseGrid::BaseCell(int ACol, int ARow) const {
@@ -427,6 +427,11 @@ TPoint TBaseGrid::BaseCell(int ACol, int ARow) const {
 bool TBaseGrid::IsBaseCell(int ACol, int ARow) const {
   TCellProperties* p = GuardedRecord(ACol, ARow);
   return p == nullptr || p->IsBaseCell();
+}
+
+TPoint TBaseGrid::DisplBaseCell(int ACol, int ARow) const {
+  const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+  return TPoint(DisplColIndex(b.X), b.Y);
 }
 
 bool TBaseGrid::FindBaseCell(int ACol, int ARow, int& BCol, int& BRow) const {
@@ -489,7 +494,7 @@ bool TBaseGrid::IsYMergedCell(int ACol, int ARow) const {
 
 int TBaseGrid::MinRowSpan(int ARow) const {
   int result = RowCount();
-  for (int c = 0; c < ColCount(); ++c) {
+  for (int c = 0; c < TotalColCount(); ++c) {
     int y = CellSpan(c, ARow).Y;
     if (y > 0 && y < result) result = y;
   }
@@ -498,13 +503,13 @@ int TBaseGrid::MinRowSpan(int ARow) const {
 
 int TBaseGrid::MaxRowSpan(int ARow) const {
   int result = 0;
-  for (int c = 0; c < ColCount(); ++c) result = std::max(result, CellSpan(c, ARow).Y);
+  for (int c = 0; c < TotalColCount(); ++c) result = std::max(result, CellSpan(c, ARow).Y);
   return result;
 }
 
 bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const {
   bool found = false;
-  for (int c = 0; c < ColCount(); ++c) {
+  for (int c = 0; c < TotalColCount(); ++c) {
     if (CellSpan(c, ARow1).Y > 0 && CellSpan(c, ARow2).Y > 0) {
       found = true;
       if (BaseCell(c, ARow1).Y != BaseCell(c, ARow2).Y) return false;
@@ -558,13 +563,16 @@ TRect TBaseGrid::CalcCellRect(int ACol, int ARow) const {
 }
 
 TRect TBaseGrid::CellRect(int ACol, int ARow) const {
-  TCellProperties* p = GuardedRecord(ACol, ARow);
+  const int rc = RealColIndex(ACol);
+  TCellProperties* p = GuardedRecord(rc, ARow);
   if (p != nullptr && !(p->CellSpanX() == -1 && p->CellSpanY() == -1)) {
-    TPoint b = p->GetBaseCell(ACol, ARow);
-    TPoint s = CellSpan(ACol, ARow);
-    TRect r1 = MirrorRect(CalcCellRect(b.X, b.Y));
+    TPoint b = p->GetBaseCell(rc, ARow);
+    TPoint s = CellSpan(rc, ARow);
+    // The area's columns as shown: from its first column that shows to its last.
+    const int first = DisplColIndex(b.X), last = std::max(first, DisplColIndex(b.X + s.X + 1) - 1);
+    TRect r1 = MirrorRect(CalcCellRect(first, b.Y));
     if (r1.Right == r1.Left) r1.Right = r1.Left + 1;
-    TRect r2 = MirrorRect(CalcCellRect(b.X + s.X, b.Y + s.Y));
+    TRect r2 = MirrorRect(CalcCellRect(last, b.Y + s.Y));
     if (r2.Right == r2.Left) r2.Left -= 1;
     return MirrorRect(TRect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top), std::max(r1.Right, r2.Right),
                             std::max(r1.Bottom, r2.Bottom)));
@@ -578,7 +586,7 @@ TRect TBaseGrid::CellRect(int ACol, int ARow) const {
 }
 
 TPoint TBaseGrid::CellSize(int ACol, int ARow) const {
-  TRect r = IsMergedCell(ACol, ARow) ? CellRect(ACol, ARow) : CalcCellRect(ACol, ARow);
+  TRect r = IsMergedCell(RealColIndex(ACol), ARow) ? CellRect(ACol, ARow) : CalcCellRect(ACol, ARow);
   return TPoint(r.Width(), r.Height());
 }
 
@@ -586,7 +594,9 @@ void TBaseGrid::RepaintCell(int ACol, int ARow) {
   if (!HandleAllocated()) return;
   // An area wholly among the scrollable rows or columns out of view is not measured: its
   // rectangle costs a sum over every row or column between it and the view.
-  TRect area = FullCell(ACol, ARow);
+  TRect area = FullCell(RealColIndex(ACol), ARow);
+  area.Left = DisplColIndex(area.Left);
+  area.Right = std::max(area.Left, DisplColIndex(area.Right + 1) - 1);
   auto outOfView = [](int first, int last, int fixed, int top, int visible) {
     return first >= fixed && (last < top || first > top + visible + 1);
   };

@@ -9,7 +9,11 @@
 // spans -1. In a merged area of W x H cells the top-left cell is the base cell: IsBaseCell,
 // CellSpanX = W - 1, CellSpanY = H - 1. Every other cell of the area is covered: not
 // IsBaseCell, its spans are its column and row offset from the base cell. The base cell holds
-// the area's text; covered cells keep their raw text, which Cells never shows.
+// the area's text; covered cells keep their raw text, which Cells never shows. Records, spans
+// and the merge queries go by real column (the store's, hidden columns included); what the
+// screen shows goes by display column: CellRect, RepaintCell, the cell painter and the
+// navigation convert with RealColIndex and DisplColIndex, so that a merged area stays whole
+// when a column beside it or inside it is hidden.
 //
 // Ownership. The grid owns every cell record for its whole life, wherever the record's
 // pointer is kept (ResetRow, ResetCol and ResetCell only detach a record from its slot, so
@@ -333,10 +337,12 @@ public:
   // ---- Geometry (client coordinates)
   // One cell's rectangle from the sizes, also out of view.
   TRect CalcCellRect(int ACol, int ARow) const;
-  // A merged cell: its whole area; otherwise the cell's size at the class library's corner
-  // of the cell (the client origin for a cell out of view).
+  // Display cell (ACol, ARow). A merged cell: its whole area, less its hidden columns;
+  // otherwise the cell's size at the class library's corner of the cell (the client origin
+  // for a cell out of view).
   TRect CellRect(int ACol, int ARow) const;
   TPoint CellSize(int ACol, int ARow) const;
+  // Invalidates display cell (ACol, ARow), its whole merged area, when it can be seen.
   void RepaintCell(int ACol, int ARow);
   int FixedColsWidth() const;
   int FixedRowsHeight() const;
@@ -353,8 +359,13 @@ public:
   // With nodes column 0 has no horizontal grid line.
   virtual bool HasNodes() { return false; }
   virtual bool HasCustomCellBorders() { return false; }
-  // A real column's display column.
-  virtual int DisplColIndex(int ACol) { return ACol; }
+  // A real column's display column, and the real column a display column shows (the string
+  // grid hides columns).
+  virtual int DisplColIndex(int ACol) const { return ACol; }
+  virtual int RealColIndex(int ACol) const { return ACol; }
+  // The base cell of the merged area shown at display cell (ACol, ARow), as a display cell:
+  // the area's first column that shows when the base cell's own column is hidden.
+  TPoint DisplBaseCell(int ACol, int ARow) const;
   // Merges the SpanX x SpanY area from (ACol, ARow): the part inside the grid
   // (TotalColCount x RowCount) becomes one area based at its top-left cell; spans below 1
   // merge nothing. Texts stay where they are.

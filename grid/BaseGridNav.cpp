@@ -3,10 +3,11 @@
 
 #include "grid/BaseGrid.h"
 
+#include <algorithm>
+
 void TBaseGrid::MoveToBaseCell() {
-  TCellProperties* p = Record(Col(), Row());
-  if (p == nullptr) return;
-  TPoint b = p->GetBaseCell(Col(), Row());
+  if (Record(RealColIndex(Col()), Row()) == nullptr) return;
+  TPoint b = DisplBaseCell(Col(), Row());
   if (b.X != Col() && b.X >= FixedCols()) SetCol(b.X);
   if (b.Y != Row() && b.Y >= FixedRows()) SetRow(b.Y);
 }
@@ -19,14 +20,15 @@ bool TBaseGrid::SelectCell(int ACol, int ARow) {
 }
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
-  TCellProperties* p = Record(Col(), Row());
+  // The area in display columns: from its first column that shows to its last.
+  TCellProperties* p = Record(RealColIndex(Col()), Row());
   int bx = Col(), by = Row(), spanX = -1, spanY = -1;
   if (p != nullptr) {
-    TPoint b = p->GetBaseCell(Col(), Row());
-    bx = b.X;
+    TPoint b = p->GetBaseCell(RealColIndex(Col()), Row());
     by = b.Y;
-    if (TCellProperties* bp = Record(bx, by)) {
-      spanX = bp->CellSpanX();
+    bx = DisplColIndex(b.X);
+    if (TCellProperties* bp = Record(b.X, b.Y)) {
+      spanX = bp->CellSpanX() < 0 ? bp->CellSpanX() : std::max(0, DisplColIndex(b.X + bp->CellSpanX() + 1) - 1 - bx);
       spanY = bp->CellSpanY();
     }
   }
@@ -64,8 +66,8 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   // As Down: the step leaves a merged area past its last row instead of landing back on it.
-  if (TCellProperties* p = Record(Col(), Row())) {
-    TPoint b = p->GetBaseCell(Col(), Row());
+  if (TCellProperties* p = Record(RealColIndex(Col()), Row())) {
+    TPoint b = p->GetBaseCell(RealColIndex(Col()), Row());
     TCellProperties* bp = Record(b.X, b.Y);
     int last = bp != nullptr ? b.Y + bp->CellSpanY() : -1;
     if (last > Row() && last < RowCount() - 1) SetRow(last);
@@ -87,9 +89,9 @@ void TBaseGrid::TopLeftChanged() {
   if (FixedCols() > 0)
     for (int c = 0; c < FixedCols(); ++c)
       for (int r = TopRow(); r <= TopRow() + VisibleRowCount(); ++r)
-        if (IsMergedCell(c, r)) RepaintCell(c, r);
+        if (IsMergedCell(RealColIndex(c), r)) RepaintCell(c, r);
   if (FixedRows() > 0)
     for (int r = 0; r < FixedRows(); ++r)
       for (int c = LeftCol(); c <= LeftCol() + VisibleColCount(); ++c)
-        if (IsMergedCell(c, r)) RepaintCell(c, r);
+        if (IsMergedCell(RealColIndex(c), r)) RepaintCell(c, r);
 }

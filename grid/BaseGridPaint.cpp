@@ -135,17 +135,24 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
     return;
   }
 
-  // A merged area is painted once per pass, through its base cell, whichever cell is asked.
+  // A merged area is painted once per pass, through its base cell, whichever cell is asked;
+  // when the base cell's column is hidden, through the area's first cell that shows.
   int bCol, bRow;
-  if (!FindBaseCell(ACol, ARow, bCol, bRow)) {
+  if (!FindBaseCell(RealColIndex(ACol), ARow, bCol, bRow)) {
     TCellProperties* base = GetCellProperties(bCol, bRow);
     if (FPainting && base->FPaintID == FPaintID) return;
     if (FPainting) base->FPaintID = FPaintID;
-    PaintCell(ACanvas, bCol, bRow, ARect, AState);
-    return;
+    const int shown = DisplColIndex(bCol);
+    if (RealColIndex(shown) == bCol) {
+      PaintCell(ACanvas, shown, bRow, ARect, AState);
+      return;
+    }
+    ACol = shown;
+    ARow = bRow;
   }
   // A base cell painted in a pass counts for its covered cells of the same pass.
-  if (Full && FPainting && IsMergedCell(ACol, ARow)) GetCellProperties(ACol, ARow)->FPaintID = FPaintID;
+  if (Full && FPainting && IsMergedCell(RealColIndex(ACol), ARow))
+    GetCellProperties(RealColIndex(ACol), ARow)->FPaintID = FPaintID;
 
   if (Full && IsFixed(ACol, ARow)) {
     AState += gdFixed;

@@ -82,6 +82,38 @@ TEST(AdvGridHidden, HiddenColumnsKeepTheirCellsAndIndexesMapBothWays) {
   EXPECT_EQ(g->RealColIndex(3), 3);
 }
 
+// Merged areas are kept by real column: a column hidden beside or inside an area leaves the
+// area whole where it shows, and the columns right of it show their own cells.
+TEST(AdvGridHidden, MergedAreasStayWholeBesideAndOverHiddenColumns) {
+  TGridForm f(7, 7);
+  DEreDuzeroVaro* g = f.grid;
+  g->MergeCells(3, 1, 1, 3);  // real column 3, rows 1-3
+  g->MergeCells(1, 5, 3, 1);  // real columns 1-3 of row 5
+  g->HideColumn(2);
+  // Display column 2 shows real column 3: one area over rows 1-3, one column wide.
+  const TRect top = g->CalcCellRect(2, 1), bottom = g->CalcCellRect(2, 3);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(g->CellRect(2, r), TRect(top.Left, top.Top, top.Right, bottom.Bottom)) << r;
+    EXPECT_EQ(g->CellRect(3, r), g->CalcCellRect(3, r)) << "real column 4 is not merged, row " << r;
+    EXPECT_EQ(g->Cells(g->RealColIndex(3), r), u"4," + IntToStr(r));
+  }
+  // The row area shows over display columns 1 and 2; the hidden column takes no room.
+  EXPECT_EQ(g->CellRect(1, 5), TRect(g->CalcCellRect(1, 5).Left, g->CalcCellRect(1, 5).Top,
+                                     g->CalcCellRect(2, 5).Right, g->CalcCellRect(1, 5).Bottom));
+  // Down from the area leaves it past its last row.
+  g->SetFocus();
+  g->SetCol(2);
+  g->SetRow(1);
+  SimulateKeyStroke(g, VK_DOWN);
+  EXPECT_EQ(g->Row(), 4);
+  // With its base cell's column hidden as well, the area shows from its first column that
+  // shows, and painting it ends.
+  g->HideColumn(1);
+  EXPECT_EQ(g->CellRect(1, 5), g->CalcCellRect(1, 5));
+  std::unique_ptr<TBitmap> image = RenderControl(g);
+  EXPECT_TRUE(image);
+}
+
 TEST(AdvGridHidden, AColumnComesBackWithItsWidthAtItsPlaceAndTheLastShownOneStays) {
   TGridForm f(5, 4);
   DEreDuzeroVaro* g = f.grid;
