@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridMergedColumns.h"
 #include "grid/AdvGridSortKeys.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -262,10 +263,18 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
       if (to < count) FRowSelect[static_cast<size_t>(to)] = marks[static_cast<size_t>(k)];
     }
   }
-  if (FShowModified->Enabled())
-    PermuteEntries(
-        FModifiedRows->Count(), Start, Order, [this](int r) { return FModifiedRows->Items(r); },
-        [this](int r, int v) { FModifiedRows->SetItems(r, v); });
+  // The modified marks go with their rows. The list is kept only as long as its last marked
+  // row and is indexed by real row: every moved row's mark is read and written.
+  if (FShowModified->Enabled() && FModifiedRows->Count() > 0) {
+    const bool hidden = NumHiddenRows() > 0;
+    auto real = [this, hidden](int r) { return hidden ? RealRowIndex(r) : r; };
+    std::vector<char> marks(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) marks[static_cast<size_t>(k)] = RowModified(real(Order[static_cast<size_t>(k)]));
+    for (int k = 0; k < n; ++k) {
+      const int to = real(Start + k);
+      if (RowModified(to) != (marks[static_cast<size_t>(k)] != 0)) SetRowModified(to, marks[static_cast<size_t>(k)] != 0);
+    }
+  }
 }
 
 void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
@@ -342,17 +351,38 @@ void DEreDuzeroVaro::QuickSortIndexed(int Left, int Right) { QuickSortRowsIndexe
 
 namespace {
 
-// Rows move one by one in a sort, which would tear an area merged over several rows apart
-// and leave texts the area hid showing: a sort of rows First..Last that such an area reaches
-// into is refused before anything changes.
-void RefuseRowMerges(DEreDuzeroVaro& G, int First, int Last) {
-  if (!G.HasCellProps() || First > Last || G.AllColCount() <= 0) return;
-  bool merged = false;
-  G.ForEachObject(TGridRect{0, First, G.AllColCount() - 1, Last}, [&merged](int, int, TObject* Obj) {
+// The base cells of the areas merged over more than one row that reach into rows First..Last.
+std::vector<TPoint> RowMergeBases(DEreDuzeroVaro& G, int First, int Last) {
+  std::vector<TPoint> bases;
+  if (!G.HasCellProps() || First > Last || G.AllColCount() <= 0) return bases;
+  G.ForEachObject(TGridRect{0, First, G.AllColCount() - 1, Last}, [&bases](int ACol, int ARow, TObject* Obj) {
     auto* p = dynamic_cast<TCellProperties*>(Obj);
-    if (p != nullptr && p->CellSpanY() > 0) merged = true;
+    if (p != nullptr && p->CellSpanY() > 0) bases.push_back(p->GetBaseCell(ACol, ARow));
   });
-  if (merged) throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
+  std::sort(bases.begin(), bases.end(), [](const TPoint& a, const TPoint& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+  return bases;
+}
+
+// Rows move one by one in a sort, which would tear an area merged over several rows apart.
+// With SortSettings.AutoColumnMerge such areas are split first, every cell of an area taking
+// the text the area showed, and after the sort the columns of MergedColumns are merged again;
+// without it the sort is refused before anything changes. Answers whether the listed columns
+// are to be merged again after the sort.
+bool SplitRowMergesForSort(DEreDuzeroVaro& G, int First, int Last) {
+  const std::vector<TPoint> bases = RowMergeBases(G, First, Last);
+  const bool autoMerge = G.SortSettings()->AutoColumnMerge();
+  if (!bases.empty() && !autoMerge)
+    throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
+  for (const TPoint& b : bases) {
+    const TPoint span = G.CellSpan(b.X, b.Y);
+    const String text = G.GridCells(b.X, b.Y);
+    for (int c = b.X; c <= b.X + span.X && c < G.AllColCount(); ++c)
+      for (int r = b.Y; r <= b.Y + span.Y && r < G.RowCount(); ++r)
+        if (c != b.X || r != b.Y) G.SetGridCells(c, r, text);
+    G.SplitCells(b.X, b.Y);
+  }
+  return autoMerge && (!bases.empty() || G.MergedColumns()->Count() > 0);
 }
 
 }  // namespace
@@ -362,7 +392,7 @@ void RefuseRowMerges(DEreDuzeroVaro& G, int First, int Last) {
 
 void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void()>& Body) {
   const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
-  RefuseRowMerges(*this, first, last);
+  const bool remerge = SplitRowMergesForSort(*this, first, last);
   // The fixed first column stays where it is with NormalCellsOnly.
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;
@@ -387,6 +417,7 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
     EndUpdate();
   });
   Body();
+  if (remerge) MergeListedColumns(*this);
   done = true;
 }
 
@@ -448,7 +479,7 @@ void DEreDuzeroVaro::QSortGroupIndexed() {
 }
 
 void DEreDuzeroVaro::QUnSort() {
-  RefuseRowMerges(*this, 0, RowCount() - 1);
+  const bool remerge = SplitRowMergesForSort(*this, 0, RowCount() - 1);
   FUnSortRowXRef->Clear();
   for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
   std::vector<std::pair<String, TObject*>> column0;
@@ -465,6 +496,7 @@ void DEreDuzeroVaro::QUnSort() {
     EndUpdate();
   });
   QuickSortUnsort(0, RowCount() - 1);
+  if (remerge) MergeListedColumns(*this);
 }
 
 void DEreDuzeroVaro::HeaderSortIndexed(int ACol, bool IndexKeyDown) {

@@ -522,3 +522,89 @@ TEST(AdvGridSort, ALargeGridWithRowsMergedIsRefusedAtOnce) {
   g.QSort();
   EXPECT_EQ(g.Cells(2, 1), u"0");
 }
+
+TEST(AdvGridSort, AutoColumnMergeSplitsRowMergesAndMergesTheListedColumnsAgain) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  // Column 1: three areas of two rows; column 2 orders the rows backwards; column 3 holds an
+  // area whose second cell keeps a text of its own that the area hides.
+  const char16_t* groups[] = {u"b", u"b", u"a", u"a", u"c", u"c"};
+  for (int r = 1; r <= 6; ++r) {
+    g.SetCells(1, r, groups[r - 1]);
+    g.SetCells(2, r, IntToStr(7 - r));
+    g.SetCells(3, r, u"t" + IntToStr(r));
+  }
+  g.SetCells(3, 6, u"hidden");
+  // Listing column 1 merges its runs at once and splits every other column's areas, so the
+  // list is set before column 3's area is made.
+  g.MergedColumns()->Add(1);
+  for (int r : {1, 3, 5}) EXPECT_EQ(g.CellSpan(1, r), TPoint(0, 1)) << r;
+  g.MergeCells(3, 5, 1, 2);
+  g.SortSettings()->SetColumn(2);
+  // Without AutoColumnMerge the sort would tear the areas apart: it is refused, nothing moves.
+  EXPECT_THROW(g.QSort(), VUreReriVorov);
+  EXPECT_THROW(g.QUnSort(), VUreReriVorov);
+  EXPECT_EQ(Column(g, 2), (std::vector<String>{u"6", u"5", u"4", u"3", u"2", u"1"}));
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
+  // With it the areas are split, every row keeping the text it showed, and the listed columns
+  // merged again after the sort.
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.QSort();
+  EXPECT_EQ(Column(g, 2), (std::vector<String>{u"1", u"2", u"3", u"4", u"5", u"6"}));
+  for (int r = 1; r <= 6; ++r) EXPECT_EQ(g.Cells(1, r), (std::vector<String>{u"c", u"c", u"a", u"a", u"b", u"b"})[r - 1]);
+  for (int r : {1, 3, 5}) EXPECT_EQ(g.CellSpan(1, r), TPoint(0, 1)) << r;
+  EXPECT_EQ(g.Cells(3, 1), u"t5");
+  EXPECT_EQ(g.Cells(3, 2), u"t5") << "the hidden text does not come out";
+  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 0)) << "an unlisted column stays split";
+  g.QUnSort();
+  EXPECT_EQ(Column(g, 2), (std::vector<String>{u"6", u"5", u"4", u"3", u"2", u"1"}));
+  EXPECT_EQ(g.CellSpan(1, 5), TPoint(0, 1));
+}
+
+TEST(AdvGridSort, AMillionRowsWithMergedRowsSortWhole) {
+  DEreDuzeroVaro g{nullptr};
+  const int n = 1000000;
+  g.SetColCount(3);
+  g.SetRowCount(n + 1);
+  for (int r = 1; r <= n; ++r) {
+    g.SetCells(1, r, IntToStr((r + 1) / 2));
+    g.SetCells(2, r, IntToStr(n - r));
+  }
+  for (int r = 1; r < n; r += 2) g.MergeCells(1, r, 1, 2);
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.MergedColumns()->Add(1);
+  g.SortSettings()->SetColumn(2);
+  g.QSort();
+  EXPECT_EQ(g.Cells(2, 1), u"0");
+  EXPECT_EQ(g.Cells(1, 1), IntToStr(n / 2));
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
+  EXPECT_EQ(g.CellSpan(1, n - 1), TPoint(0, 1));
+}
+
+// The modified marks are kept only up to the last marked row: a mark moved past that end, or
+// a row from past it moved onto a marked one, still goes with its row.
+TEST(AdvGridSort, ModifiedMarksGoWithTheirRowsThroughEverySort) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(3);
+  g.SetRowCount(11);
+  for (int r = 1; r <= 10; ++r) {
+    g.SetCells(1, r, IntToStr(r));
+    g.SetCells(2, r, IntToStr(r == 6 ? 99 : r));
+  }
+  g.ShowModified()->SetEnabled(true);
+  g.SetRowModified(6, true);
+  auto marked = [&g] {
+    std::vector<int> rows;
+    for (int r = 0; r < g.RowCount(); ++r)
+      if (g.RowModified(r)) rows.push_back(r);
+    return rows;
+  };
+  g.Sort(1, sdDescending);
+  EXPECT_EQ(marked(), std::vector<int>{5});
+  g.Sort(2, sdAscending);
+  EXPECT_EQ(g.Cells(1, 10), u"6");
+  EXPECT_EQ(marked(), std::vector<int>{10});
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(marked(), std::vector<int>{6});
+}
