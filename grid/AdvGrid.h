@@ -221,6 +221,7 @@ public:
   TBackGround* BackGround() const { return FBackGround.get(); }
   void SetBackGround(TBackGround* Value) { FBackGround->Assign(Value); }
   TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
+  void SetSyncGrid(TSyncGrid* Value) { FSyncGrid->Assign(Value); }
   TFocusHelper* FocusHelper() const { return FFocusHelper.get(); }
   TAdvHintInfo* OfficeHint() const { return FOfficeHint.get(); }
   TFont* FixedFont() const { return FFixedFont.get(); }

@@ -128,6 +128,11 @@ void DEreDuzeroVaro::TrimColumn(int ACol) { TrimRect(ACol, 0, ACol, RowCount() -
 void DEreDuzeroVaro::TrimRow(int ARow) { TrimRect(0, ARow, ColCount() - 1, ARow); }
 void DEreDuzeroVaro::TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
 
+void DEreDuzeroVaro::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor) {
+  for (int r = ARow1; r <= ARow2; ++r)
+    for (int c = ACol1; c <= ACol2; ++c) SetColors(c, r, AColor);
+}
+
 bool DEreDuzeroVaro::IsCell(const String& SubStr, int& ACol, int& ARow) {
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < ColCount(); ++c)

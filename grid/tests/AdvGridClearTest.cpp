@@ -64,3 +64,11 @@ TEST(AdvGridClear, TrimRectTrimsThroughTheMergedCells) {
   EXPECT_EQ(g.Cells(3, 2), u"b");
   EXPECT_EQ(g.Cells(4, 4), u" outside ");
 }
+
+TEST(AdvGridClear, ColorRectColoursEveryCellOfTheRectangleAlone) {
+  DEreDuzeroVaro g(nullptr);
+  g.ColorRect(1, 1, 2, 3, clRed);
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 0; c <= 3; ++c)
+      EXPECT_EQ(g.Colors(c, r), c >= 1 && c <= 2 && r >= 1 && r <= 3 ? clRed : clNone) << c << "," << r;
+}
