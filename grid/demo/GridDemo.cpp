@@ -42,6 +42,10 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
                         u"erase and register repeated three times, range test at 30 m passed, "
                         u"firmware version read back.");
   FGrid->AddScrollBar(4, 6, true);
+  // A sort takes the note apart into its rows instead of refusing to move them, and the rows
+  // that stay together are merged again.
+  FGrid->SortSettings()->SetAutoColumnMerge(true);
+  FGrid->OnClickSort = [this](TObject*, int) { MergeNoteRows(); };
 
   // Editing: a spin editor for the level, a pick list for the mode, text elsewhere; Enter
   // moves on, the clipboard keys copy and paste.
@@ -53,6 +57,8 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
     if (ACol == 2) AEditor = edSpinEdit;
     else if (ACol == 3) AEditor = edComboList;
   };
+  // A row changed by editing shows a bar at the right of its number.
+  FGrid->ShowModified()->SetEnabled(true);
   FGrid->SpinEdit()->SetMinValue(-140);
   FGrid->SpinEdit()->SetMaxValue(0);
 
@@ -90,6 +96,18 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   AddGridDemoNodes(*this);
   AddGridDemoFind(*this);
   AddGridDemoRightToLeft(*this);
+}
+
+void TGridDemoForm::MergeNoteRows() {
+  const int note = 4, last = FGrid->RowCount() - 1 - FGrid->FixedFooters();
+  for (int r = 1; r <= last;) {
+    const String text = FGrid->Cells(note, r);
+    int n = 1;
+    if (!text.empty() && !FGrid->IsMergedCell(note, r))
+      while (r + n <= last && !FGrid->IsMergedCell(note, r + n) && FGrid->Cells(note, r + n) == text) ++n;
+    if (n > 1) FGrid->MergeCells(note, r, 1, n);
+    r += n;
+  }
 }
 
 TMenuItem* TGridDemoForm::DemoMenu(const String& Caption) {

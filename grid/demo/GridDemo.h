@@ -18,6 +18,10 @@ public:
   TComboBox* LookBox() const { return FLookBox; }
   TCheckBox* BandsBox() const { return FBandsBox; }
 
+  // After a sort: the note's rows that stand together again are one merged area (the sort
+  // leaves the note's text in each of its rows).
+  void MergeNoteRows();
+
   // The menu bar's top-level item of that caption (made on first use).
   TMenuItem* DemoMenu(const String& Caption);
   // Adds an item to a menu of the bar; clicking it runs OnClick.

@@ -108,8 +108,14 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
         item->OnClick = [popup, Action](TObject*) { Action(static_cast<int>(popup->Tag())); };
         popup->Items()->Add(item);
       };
-      add(u"Sort ascending", [g](int Col) { g->Sort(g->DisplToRealCol(Col), sdAscending); });
-      add(u"Sort descending", [g](int Col) { g->Sort(g->DisplToRealCol(Col), sdDescending); });
+      add(u"Sort ascending", [&Form, g](int Col) {
+        g->Sort(g->DisplToRealCol(Col), sdAscending);
+        Form.MergeNoteRows();
+      });
+      add(u"Sort descending", [&Form, g](int Col) {
+        g->Sort(g->DisplToRealCol(Col), sdDescending);
+        Form.MergeNoteRows();
+      });
       add(u"Hide column", [g](int Col) { g->HideColumn(g->DisplToRealCol(Col)); });
       add(u"Show all columns", [g](int) { g->UnHideColumnsAll(); });
       g->SetFixedDropDownMenu(popup);

@@ -124,26 +124,9 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
 }
 
 TEST_F(GridDemoMouseEndToEnd, AHeadersDropDownButtonPopsUpItsMenu) {
-  // Mouse > Header drop-down menus; the keys reach the menu once the window has the keyboard,
-  // which a loaded machine can delay: try again until the header shows its button.
+  // Mouse > Header drop-down menus.
   const Box h2 = Cell(2, 0);
-  const Box button{h2.Right - 14, h2.Top + 2, h2.Right - 2, h2.Bottom - 2};
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    X.Key("Escape");
-    X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-    std::this_thread::sleep_for(300ms);
-    X.Key("alt+m");
-    X.Key("h");
-    std::this_thread::sleep_for(300ms);
-    // Hovered, the header shows the button: a black down triangle in its right 16 pixels.
-    MoveTo(h2.Left + 10, h2.CentreY());
-    shown = Eventually([&] {
-      e2e::Screen s = Shot();
-      return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
-    }, 3s);
-  }
-  ASSERT_TRUE(shown) << "the hovered header shows no drop-down button";
+  ASSERT_TRUE(HeaderButtonsOn(h2)) << "the hovered header shows no drop-down button";
   e2e::Screen before = Shot();
 
   // A click on the button pops the menu up under it; its third item hides the column.

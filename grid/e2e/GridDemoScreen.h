@@ -64,6 +64,28 @@ protected:
         if (std::memcmp(Px(S, x, y), a, 3) != 0) return true;
     return false;
   }
+  // Mouse > Header drop-down menus, by its keys. They reach the menu once the window has the
+  // keyboard, which a loaded machine can delay: tries again until header cell H, hovered,
+  // shows its drop-down button (a black down triangle in its right 16 pixels).
+  bool HeaderButtonsOn(const e2e::Box& H) {
+    const e2e::Box button{H.Right - 14, H.Top + 2, H.Right - 2, H.Bottom - 2};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      X.Key("Escape");
+      X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
+      std::this_thread::sleep_for(300ms);
+      X.Key("alt+m");
+      X.Key("h");
+      std::this_thread::sleep_for(300ms);
+      X.Xdo("mousemove --sync " + std::to_string(H.Left + 10) + " " + std::to_string(H.CentreY()));
+      std::this_thread::sleep_for(100ms);
+      if (e2e::Eventually([&] {
+            e2e::Screen s = Shot();
+            return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
+          }, 3s))
+        return true;
+    }
+    return false;
+  }
   // Screen rectangle of cell (C, R) with the widths given (the demo's unless changed).
   e2e::Box Cell(int C, int R, const int* Widths = ColWidth) const {
     int x = GridLeft + 2, y = GridTop + 2;

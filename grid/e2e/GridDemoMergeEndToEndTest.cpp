@@ -1,0 +1,103 @@
+// The grid demo's merged note as a user meets it: the real program on an X server of the
+// test's own, the real pointer and keyboard driven by xdotool, screenshots for what the grid
+// shows. Bands reach the check boxes, the note stays one area when the column beside it is
+// hidden, and a sort from a header's menu moves the note with its channels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "grid/e2e/GridDemoScreen.h"
+#include "testing/XSession.h"
+
+using namespace std::chrono_literals;
+using e2e::Box;
+using e2e::Eventually;
+
+namespace {
+
+using grid_e2e::RowHeight;
+
+// The demo's widths once "Mode" (column 3) is hidden.
+constexpr int ModeHidden[] = {40, 100, 64, 180, 40, 90, 100};
+
+class GridDemoMergeEndToEnd : public grid_e2e::GridDemoScreen {
+protected:
+  void MoveTo(int X_, int Y_) const {
+    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
+    std::this_thread::sleep_for(100ms);
+  }
+  // The background of a cell: a pixel inside its bottom-left corner, clear of texts and glyphs.
+  static const unsigned char* Back(const e2e::Screen& S, const Box& B) { return Px(S, B.Left + 1, B.Bottom - 1); }
+  static bool Same(const unsigned char* A, const unsigned char* B) { return std::memcmp(A, B, 3) == 0; }
+  static std::string Rgb(const unsigned char* P) {
+    return std::to_string(P[0]) + "," + std::to_string(P[1]) + "," + std::to_string(P[2]);
+  }
+  // Pops up the menu of header cell H's drop-down button and picks its item Item (1-based).
+  void HeaderMenu(const Box& H, int Item) {
+    MoveTo(H.Left + 10, H.CentreY());
+    MoveTo(H.Right - 8, H.CentreY());
+    X.Xdo("click 1");
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < Item; ++i) X.Key("Down");
+    X.Key("Return");
+    std::this_thread::sleep_for(500ms);
+  }
+  // True when the line between rows R and R + 1 of display column C is drawn at the column's
+  // left end (where no text reaches), compared with a line the grid surely draws there.
+  bool LineBelow(const e2e::Screen& S, int C, int R, const int* Widths) const {
+    const int x = Cell(C, 1, Widths).Left + 1;
+    const unsigned char* line = Px(S, x, Cell(C, 5, Widths).Bottom + 1);
+    return Same(Px(S, x, Cell(C, R, Widths).Bottom + 1), line) && !Same(Px(S, x, Cell(C, R, Widths).Bottom - 1), line);
+  }
+};
+
+}  // namespace
+
+TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideAHiddenColumnAndInASort) {
+  // 1. "Bands" (the check box right of the grid) colours the rows alternately, check-box cells
+  // as well as the others.
+  const int clientTop = GridTop - 8;
+  X.Click(Win.Left + 716 + 8, clientTop + 40 + 12);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && !Same(Back(s, Cell(2, 1)), Back(s, Cell(2, 2)));
+  }, 5s)) << "the bands did not show";
+  e2e::Screen s = Shot();
+  for (int r = 1; r <= 4; ++r)
+    EXPECT_TRUE(Same(Back(s, Cell(5, r)), Back(s, Cell(2, r))))
+        << "row " << r << ": the check-box cell shows " << Rgb(Back(s, Cell(5, r))) << ", its row "
+        << Rgb(Back(s, Cell(2, r)));
+
+  // 2. Mouse > Header drop-down menus.
+  const Box mode = Cell(3, 0);
+  ASSERT_TRUE(HeaderButtonsOn(mode)) << "the hovered header shows no drop-down button";
+
+  // 3. "Hide column" on "Mode": the note moves left beside "Level" and stays one area over
+  // rows 1 to 3; the check boxes right of it show in every row, still on their bands.
+  HeaderMenu(mode, 3);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen t = Shot();
+    return !t.Rgb.empty() && LineBelow(t, 3, 5, ModeHidden) && !LineBelow(t, 3, 1, ModeHidden);
+  }, 5s)) << "the note column did not move left, or its area is cut into rows";
+  s = Shot();
+  EXPECT_FALSE(LineBelow(s, 3, 2, ModeHidden)) << "the note is cut between rows 2 and 3";
+  EXPECT_TRUE(LineBelow(s, 3, 3, ModeHidden)) << "the note reaches past row 3";
+  for (int r = 1; r <= 4; ++r) {
+    const Box b = Cell(4, r, ModeHidden);
+    EXPECT_TRUE(Differs(s, Box{b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2})) << "no check box in row " << r;
+    EXPECT_TRUE(Same(Back(s, b), Back(s, Cell(2, r, ModeHidden)))) << "row " << r << ": the check box left its band";
+  }
+
+  // 4. "Sort descending" on "Level": channels 3, 2, 1 end in rows 8 to 10 and the note with
+  // them, one area again; no error stops the sort.
+  HeaderMenu(Cell(2, 0, ModeHidden), 2);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen t = Shot();
+    return !t.Rgb.empty() && !LineBelow(t, 3, 8, ModeHidden) && !LineBelow(t, 3, 9, ModeHidden);
+  }, 5s)) << "the note did not follow its channels to rows 8 to 10";
+  s = Shot();
+  for (int r = 1; r <= 7; ++r) EXPECT_TRUE(LineBelow(s, 3, r, ModeHidden)) << "rows " << r << " and " << r + 1;
+  EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window is gone";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
