@@ -64,3 +64,23 @@ TEST(GridDemo, ThePickListFitsItsCell) {
   EXPECT_TRUE(g->EditCombo()->Showing());
   EXPECT_LE(g->EditCombo()->Height(), cell.Bottom - cell.Top + 1);
 }
+
+// A click on a header sorts: the note merged over channels 1 to 3 goes with them and is one
+// area again where they stay together, instead of the sort being refused.
+TEST(GridDemo, AHeaderSortMovesTheNoteWithItsChannels) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->SortSettings()->SetShow(true);
+  g->SortSettings()->SetInitSortDirection(sdDescending);
+  const TRect level = g->CellRect(2, 0);
+  SimulateClick(g, level.Left + 10, level.Top + 5);
+  ProcessPendingEvents();
+  for (int r = 8; r <= 10; ++r) {
+    EXPECT_EQ(g->Cells(0, r), IntToStr(11 - r));
+    EXPECT_EQ(g->Cells(4, r), u"Channels 1 to 3: receiver test set");
+  }
+  EXPECT_EQ(g->CellSpan(4, 8), TPoint(0, 2));
+  EXPECT_FALSE(g->IsMergedCell(4, 1));
+}
