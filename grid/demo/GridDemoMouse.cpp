@@ -65,8 +65,10 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
   }
   (*shared)[dsCells]->SetChecked(true);
 
-  // Columns size by their header's border and move by their header from the start.
+  // Columns size by their header's border and move by their header from the start; a click on
+  // a header sorts the rows by its column, a second click the other way.
   Form.Grid()->SetOptions(Form.Grid()->Options() + TGridOptions{goColSizing, goColMoving});
+  Form.Grid()->SortSettings()->SetShow(true);
 
   TMenuItem* moveCols = Form.AddDemoItem(menu, u"Move columns by their header", nullptr);
   moveCols->OnClick = [&Form, moveCols](TObject*) {

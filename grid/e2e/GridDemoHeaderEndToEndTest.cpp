@@ -1,7 +1,8 @@
 // The grid demo's header row as a user meets it: the real program on an X server of the test's
-// own, the real pointer and keyboard driven by xdotool. With the Mouse menu's filter lists, a
-// header's filter button opens the column's values and a pick shows only the rows holding it.
-// What the cells hold is read back through the clipboard (Ctrl+C).
+// own, the real pointer and keyboard driven by xdotool. A click on a header sorts the rows by
+// its column and a second click the other way; with the Mouse menu's filter lists, a header's
+// filter button opens the column's values and a pick shows only the rows holding it. What the
+// cells hold is read back through the clipboard (Ctrl+C).
 #include "grid/e2e/GridDemoScreen.h"
 
 namespace {
@@ -18,6 +19,24 @@ std::string Frequency(int I) {
 }
 
 }  // namespace
+
+TEST_F(GridDemoHeaderEndToEnd, AClickOnAHeaderSortsAndASecondClickSortsTheOtherWay) {
+  // The modes run One-shot, Toggle, Switching, Momentary over channels 1 to 10: Momentary is
+  // the mode of channels 4 and 8, Toggle of 2, 6 and 10.
+  auto momentary = [](const std::string& F) { return F == Frequency(4) || F == Frequency(8); };
+  const e2e::Box mode = Cell(3, 0);
+  X.Click(mode.Left + 20, mode.CentreY());
+  ASSERT_TRUE(Demo.Running()) << "the demo ended on the sort (status " << Demo.ExitStatus() << ")";
+  EXPECT_EQ(CopiedAt(Cell(3, 1)), "Momentary");
+  const std::string first = CopiedAt(Cell(1, 1));
+  EXPECT_TRUE(momentary(first)) << first;
+  EXPECT_EQ(CopiedAt(Cell(3, 10)), "Toggle");
+  X.Click(mode.Left + 20, mode.CentreY());
+  EXPECT_EQ(CopiedAt(Cell(3, 1)), "Toggle");
+  EXPECT_EQ(CopiedAt(Cell(3, 10)), "Momentary");
+  const std::string last = CopiedAt(Cell(1, 10));
+  EXPECT_TRUE(momentary(last)) << last;
+}
 
 TEST_F(GridDemoHeaderEndToEnd, AHeadersFilterListShowsOnlyTheRowsOfThePickedValue) {
   // Mouse > Filter lists on the headers; the mode header's button sits in its right end.
