@@ -358,7 +358,19 @@ int TAreaSeries::Clicked(int X, int Y) const {
       bestDist = d;
     }
   }
+  if (best < 0) return -1;
+  const int tolY = std::max(3, FPointer->VertSize());
+  // Inside the filled area: below the edge that joins the two points either side of X, the
+  // nearer of them answers.
+  for (int i = first + 1; i <= last; ++i) {
+    const int x0 = L.XPos(FX[size_t(i - 1)]), x1 = L.XPos(FX[size_t(i)]);
+    if (X < std::min(x0, x1) || X > std::max(x0, x1)) continue;
+    const int y0 = L.YPos(FY[size_t(i - 1)]), y1 = L.YPos(FY[size_t(i)]);
+    const double top = x1 == x0 ? std::min(y0, y1) : y0 + double(y1 - y0) * (X - x0) / (x1 - x0);
+    if (Y >= top - tolY) return std::abs(X - x0) <= std::abs(X - x1) ? i - 1 : i;
+    break;
+  }
   int tol = std::max(3, FPointer->HorizSize());
-  if (best < 0 || bestDist > tol) return -1;
-  return Y >= L.YPos(FY[size_t(best)]) - std::max(3, FPointer->VertSize()) ? best : -1;
+  if (bestDist > tol) return -1;
+  return Y >= L.YPos(FY[size_t(best)]) - tolY ? best : -1;
 }

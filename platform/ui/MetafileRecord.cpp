@@ -298,6 +298,8 @@ private:
         case Qt::DotLine: lp.Style = PS_DOT; break;
         case Qt::DashDotLine: lp.Style = PS_DASHDOT; break;
         case Qt::DashDotDotLine: lp.Style = PS_DASHDOTDOT; break;
+        // A GDI pen's dashes reach the painter as a custom pattern: recorded as that style.
+        case Qt::CustomDashLine: lp.Style = gdi::PenStyleOfDashes(pen_.dashPattern()); break;
         default: lp.Style = PS_SOLID; break;
       }
       double w = pen_.widthF();

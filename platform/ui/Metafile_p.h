@@ -17,6 +17,12 @@
 #include <string>
 #include <vector>
 
+namespace gdi {
+// The GDI pen style (PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT) whose dashes the GDI layer
+// hands the painter as Pattern; PS_SOLID for any other pattern. Defined with the GDI pens.
+int PenStyleOfDashes(const QList<qreal>& Pattern);
+}  // namespace gdi
+
 namespace metafile {
 
 // GDI constants used by the records.

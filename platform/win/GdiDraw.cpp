@@ -58,6 +58,13 @@ static const QList<qreal>* DashPattern(int style) {
   }
 }
 
+// Declared for the metafile recorder, which meets these dashes as a painter's custom pattern.
+int PenStyleOfDashes(const QList<qreal>& Pattern) {
+  for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT})
+    if (*DashPattern(style) == Pattern) return style;
+  return PS_SOLID;
+}
+
 bool MakePen(HDC dc, QPen& out, QColor& color, int& width) {
   HGDIOBJ pen = dc->state.pen;
   int style = pen->penStyle & PS_STYLE_MASK;
