@@ -15,9 +15,10 @@ TSettingsStore OpenSettings(const String& Path) {
   s.Path = Path;
   try {
     s.Ini = std::make_unique<TMemIniFile>(Path);
-  } catch (Exception&) {
+  } catch (Exception& e) {
     s.Ini = std::make_unique<TMemIniFile>(u"");
     s.Readable = false;
+    s.ReadError = e.Message();
   }
   return s;
 }
@@ -93,6 +94,7 @@ void WriteColorSettings(TCustomIniFile& Ini, const TColorSettings& Colors) {
 TAppSettings LoadAppSettings(const String& Path) {
   TSettingsStore store = OpenSettings(Path);
   TAppSettings s = ReadAppSettings(*store.Ini);
+  s.ReadError = store.ReadError;
   WriteBackSettings(store);
   return s;
 }

@@ -19,6 +19,7 @@ void SetSettingsFilePath(const String& Path);
 struct TSettingsStore {
   std::unique_ptr<TMemIniFile> Ini;
   bool Readable = true;
+  String ReadError;  // why the file could not be read
   String Path;
 };
 TSettingsStore OpenSettings(const String& Path);
@@ -64,6 +65,8 @@ struct TAppSettings {
   int32_t TimeD_interval = 320;
   String Destination = u"All";
   TColorSettings Colors;
+  // Set when the file exists but could not be read (every key then has its default).
+  String ReadError;
 };
 
 // Reads every key of the main window from Ini (defaults for missing or unparsable values).

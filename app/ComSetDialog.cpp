@@ -60,6 +60,8 @@ TComSetDlg::TComSetDlg(TComponent* AOwner) : TForm(AOwner) {
     box->SetAutoApply(false);
     box->SetEnabled(d.Enabled);
   }
+  // A port the machine's list lacks (a symlink, a pty) can be typed as its path.
+  ComComboBox1->SetStyle(csDropDown);
 
   CheckBox1 = Make<TCheckBox>(this, this, u"CheckBox1", 16, 272, 140, 20);
   CheckBox1->SetCaption(u"Edit enable");
@@ -112,9 +114,16 @@ void TComSetDlg::ApplyAll() {
   port->BeginUpdate();
   {
     TScopeGuard restore([&] { port->EndUpdate(); });
-    // A port box with nothing picked keeps the port's name instead of blanking it.
-    for (int i = 0; i < 6; ++i)
-      if (i != 0 || ComComboBox1->ItemIndex() >= 0) Box(i)->ApplySettings();
+    // A port box left empty keeps the port's name instead of blanking it; a typed name is
+    // taken as it stands.
+    for (int i = 0; i < 6; ++i) {
+      if (i != 0) {
+        Box(i)->ApplySettings();
+      } else if (!ComComboBox1->Text().empty()) {
+        ComComboBox1->ComSelect()->Change(ComComboBox1->Text());
+        ComComboBox1->ApplySettings();
+      }
+    }
   }
 }
 

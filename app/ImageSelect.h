@@ -17,6 +17,8 @@ public:
 
   void SpeedButton1Click(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormShow(TObject* Sender);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 };
 
 extern TImageSelectForm1* ImageSelectForm1;

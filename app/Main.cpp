@@ -18,6 +18,8 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 const String CRLF = u"\r\n";
+// A monitor holding more characters is emptied.
+constexpr int32_t MonitorTextLimit = 30000;
 const String AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
 
 // Code of a text among four names: "00", "01", "10", "11"; empty for any other text.
@@ -118,6 +120,10 @@ void TMainForm::FormCreate(TObject*) {
 
   // A settings file that cannot be written back is no error here: the values read are used.
   Settings = LoadAppSettings(SettingsPath);
+  // A settings file that exists but is not read leaves every value at its default: the
+  // operator is told which file and why (the file itself stays untouched).
+  if (!Settings.ReadError.empty())
+    Warn(u"設定ﾌｧｲﾙを読み込めません。初期値を使います。\r\n" + SettingsPath + u"\r\n" + Settings.ReadError);
   Colors = Settings.Colors;
   Destination = Settings.Destination;
   FormCaptionText = Settings.FormCaption;
@@ -213,6 +219,10 @@ void TMainForm::AppendMemo(TMemo* Memo, const String& S) {
     Memo->SetSelText(CodeText(S));
     return;
   }
+  // The sent-lines monitor of the air monitor takes a line or two per sample: it is emptied
+  // before it would pass the monitors' limit, so a long measurement keeps no more than that.
+  if (Memo == Memo2 && Memo2->Perform(WM_GETTEXTLENGTH, 0, 0) + static_cast<LRESULT>(S.size()) > MonitorTextLimit)
+    Memo2->Clear();
   Memo->SetSelText(S);
 }
 
@@ -339,6 +349,9 @@ void TMainForm::VrDemoButton3Click(TObject*) {
   }
   AbColBitBtn15->SetChecked(false);
   if (ComPort1->Connected()) {
+    // Closing stops every measurement: a sampling left running would keep queueing lines for
+    // a closed port and keep the control page disabled.
+    AbColBitBtn1->SetChecked(false);
     DSRWatch = false;
     ComboBox5->SetItemIndex(SavedModelIndex);
     // A device that has gone (unplugged, its far end closed) refuses the control line and the
@@ -393,7 +406,7 @@ void TMainForm::VrDemoButton3Click(TObject*) {
     if (!CurrentModel.flgSGcommand) CommandOut(1, u"ID ALL /R");
     EnableControls(3, true);
     TabSheet1->SetTabVisible(CurrentModel.UnitKind != Tx);
-    StatusBar1->Panels()->Items(0)->SetText(u"Port: " + ComPort1->Port() + u" / Rate: " +
+    StatusBar1->Panels()->Items(0)->SetText(u"Port: " + PortDeviceName(ComPort1->Port()) + u" / Rate: " +
                                             BaudRateToStr(ComPort1->BaudRate()) + u" bps");
     ComboBox5->SetEnabled(false);
     EnableControls(1, true);
@@ -406,6 +419,8 @@ void TMainForm::VrDemoButton2Click(TObject*) {
   ListSerialPorts();
   ComSetDlg->Memo1->SetText(PortListText);
   DSRWatch = false;
+  AbColBitBtn15->SetChecked(false);
+  AbColBitBtn1->SetChecked(false);
   ComPort1->Close();
   StatusBar1->Panels()->Items(0)->SetText(String());
   AbLED1->SetChecked(false);
@@ -415,7 +430,11 @@ void TMainForm::VrDemoButton2Click(TObject*) {
   TComComboBox* ports = ComSetDlg->ComComboBox1;
   ports->Items()->Clear();
   EnumComPorts(ports->Items());
-  ListConfiguredPort(ports->Items(), ComPort1->Port());
+  // Every port the tool was set to in this session stays in the list (a symlink or a pty that
+  // the machine's list lacks), so that the operator can go back to it.
+  if (std::find(ConfiguredPorts.begin(), ConfiguredPorts.end(), ComPort1->Port()) == ConfiguredPorts.end())
+    ConfiguredPorts.push_back(ComPort1->Port());
+  for (const String& port : ConfiguredPorts) ListConfiguredPort(ports->Items(), port);
   ports->UpdateSettings();
   if (ports->ItemIndex() >= 0) ComPort1->SetPort(ports->Items()->Strings(ports->ItemIndex()));
   if (ComSetDlg->ShowModal() == mrOk) {
@@ -510,7 +529,7 @@ void TMainForm::Memo1Change(TObject*) {
   LabeledEdit1->SetText(IntToStr(lines));
   LabeledEdit2->SetText(IntToStr(length));
   VrDemoButton48->SetEnabled(lines <= 30);
-  if (length > 30000) Memo1->Clear();
+  if (length > MonitorTextLimit) Memo1->Clear();
 }
 
 void TMainForm::SpeedButton4Click(TObject*) {
@@ -557,15 +576,15 @@ void TMainForm::N17Click(TObject*) {
   Memo1->SetSelStart(Memo1->SelLength());
 }
 
+// The font command is the monitor's (its context menu's): the dialog opens on the monitor's
+// font, and Apply and OK set it there. While the dialog is up the focus is in the dialog, so
+// the focused control is never the one meant.
 void TMainForm::Font1Click(TObject*) {
+  FontDialog1->Font()->Assign(Memo1->Font());
   if (FontDialog1->Execute()) FontDialog1Apply(FontDialog1, nullptr);
 }
 
-void TMainForm::FontDialog1Apply(TObject*, HWND) {
-  TWinControl* c = Screen->ActiveControl();
-  if (dynamic_cast<TCustomMemo*>(c) != nullptr || dynamic_cast<TEdit*>(c) != nullptr)
-    c->Font()->Assign(FontDialog1->Font());
-}
+void TMainForm::FontDialog1Apply(TObject*, HWND) { Memo1->Font()->Assign(FontDialog1->Font()); }
 
 void TMainForm::N13Click(TObject*) {
   ColorDialog1->SetColor(Memo1->Color());

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/CHPlan.h"
@@ -267,6 +268,7 @@ public:
   TCommandLink Link;
   String SettingsPath;
   String LastFolder;
+  std::vector<String> ConfiguredPorts;  // the ports the port setup window keeps listing
   bool DSRWatch = false;
   String LinkMode;
   int32_t SavedModelIndex = 0;

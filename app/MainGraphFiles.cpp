@@ -20,6 +20,7 @@ RTL_EXCEPTION(EGraphFile, Exception);
 constexpr int64_t MaxGraphFileSize = 1024 * 1024;
 constexpr int32_t MaxSamplePoint = SampleSlots - 1;
 constexpr int32_t MaxChannel = ChannelSlots - 1;
+constexpr int32_t MinPointCount = 10;
 
 const String SecModel = u"Model Name";
 const String SecUser = u"User Text";
@@ -115,12 +116,13 @@ void TMainForm::SaveGraphFile(const String& FileName) {
     ini.WriteString(SecLevel, u"Value", LevelString(Levels.data() + lo, hi - lo + 1));
     ini.WriteString(SecLevel, u"PeakValue", LevelString(Peaks.data() + lo, hi - lo + 1));
   } else if (Link.MonitorState == msTimeDomain) {
-    int32_t points = PointCount();
+    // The values are those of points MinTm to MaxTm, as the load places them.
+    const int32_t points = PointCount(), first = std::clamp(TimeMin, 0, points);
     ini.WriteString(SecStatus, u"Mode", u"TimeMode");
-    ini.WriteInteger(SecStatus, u"MinTm", TimeMin);
+    ini.WriteInteger(SecStatus, u"MinTm", first);
     ini.WriteInteger(SecStatus, u"MaxTm", points);
     ini.WriteString(SecStatus, u"Channel", ComboBox4->Text());
-    ini.WriteString(SecLevel, u"Value", LevelString(Samples.data(), points + 1));
+    ini.WriteString(SecLevel, u"Value", LevelString(Samples.data() + first, points - first + 1));
   }
   ini.UpdateFile();
 }
@@ -161,7 +163,8 @@ bool TMainForm::LoadGraphFile(const String& FileName) {
       f.MaxTm = TimeMax;
       if (f.HasMode) {
         f.MinTm = ReadBounded(*ini, SecStatus, u"MinTm", 0, MaxSamplePoint);
-        f.MaxTm = ReadBounded(*ini, SecStatus, u"MaxTm", f.MinTm, MaxSamplePoint);
+        // The point count spinner holds 10 to 5000 points.
+        f.MaxTm = ReadBounded(*ini, SecStatus, u"MaxTm", std::max(f.MinTm, MinPointCount), MaxSamplePoint);
         // The channel is one of the model the file names (the chosen one for none).
         TCurrentModel model = CurrentModel;
         if (f.Number >= 0) {
@@ -212,7 +215,9 @@ void TMainForm::ShowGraphFile(const String& FileName, const TGraphFile& F) {
   Edit5->SetText(ChangeFileExt(ExtractFileName(FileName), String()));
   Edit3->SetText(F.Text1);
   Edit4->SetText(F.Text2);
-  ComboBox5->SetItemIndex(F.Number);
+  // A file naming no model keeps the chosen one while the port is open: the port connection
+  // belongs to that model and is closed through it.
+  if (F.Number >= 0 || !ComPort1->Connected()) ComboBox5->SetItemIndex(F.Number);
   auto titles = [&](TChart* Chart, const String& Line3) {
     SetTitleLine(Chart, 0, u"< Air monitor >   Model name: " + ComboBox5->Text() + u"    Filename: " + Edit5->Text() +
                                u"    Date: " + Edit4->Text());
@@ -301,9 +306,10 @@ void TMainForm::Saveimagefile2Click(TObject*) {
   SaveDialog1->SetInitialDir(LastFolder);
   bool chosen = SaveDialog1->Execute();
   // Confirmed or not, and also when the export fails: the folder of the dialog's name is kept
-  // and the graph repainted.
+  // (a name without one keeps the folder the dialogs start in) and the graph repainted.
   TScopeGuard finish([this] {
-    LastFolder = ExtractFilePath(SaveDialog1->FileName());
+    const String folder = ExtractFilePath(SaveDialog1->FileName());
+    if (!folder.empty()) LastFolder = folder;
     PageChart()->Repaint();
   });
   if (!chosen) return;

@@ -31,6 +31,9 @@ void MeasureButton(TAbColBitBtn* B) {
 void ThresholdSlider(TAbVSlider* S) {
   S->SignalSettings()->SetValueFrom(-140);
   S->SignalSettings()->SetValueTo(-40);
+  // One digit per dB: a key or a wheel notch moves the threshold by 1 dB.
+  S->SignalSettings()->SetDigitalFrom(-140);
+  S->SignalSettings()->SetDigitalTo(-40);
   S->SignalSettings()->SetValueUnit(u"dBm");
   S->SignalSettings()->SetValueFormat(u"###0");
   S->SignalSettings()->SetName1(String());
@@ -140,6 +143,12 @@ void TMainForm::CreateComponents() {
   FontDialog1->OnApply = [this](TObject* s, HWND w) { FontDialog1Apply(s, w); };
   ColorDialog1 = MakeComponent<TColorDialog>(this, u"ColorDialog1");
   ColorDialog1->SetOptions({cdFullOpen, cdSolidColor});
+  // The custom colours the dialog offers: the tool's own monitor and graph colours first.
+  static const char16_t* const customColors[16] = {
+      u"ColorA=800000", u"ColorB=FFFFFF", u"ColorC=F0CAA6", u"ColorD=FF0000", u"ColorE=808080", u"ColorF=C4CCD2",
+      u"ColorG=0000FF", u"ColorH=808000", u"ColorI=000000", u"ColorJ=00FF00", u"ColorK=00FFFF", u"ColorL=008000",
+      u"ColorM=0080FF", u"ColorN=FF00FF", u"ColorO=C0C0C0", u"ColorP=C0DCC0"};
+  for (const char16_t* c : customColors) ColorDialog1->CustomColors()->Add(c);
   OpenPictureDialog1 = MakeComponent<TOpenPictureDialog>(this, u"OpenPictureDialog1");
   SaveDialog1 = MakeComponent<TSaveDialog>(this, u"SaveDialog1");
   SaveDialog1->SetOptions({ofOverwritePrompt, ofHideReadOnly, ofEnableSizing, ofDontAddToRecent});
@@ -424,7 +433,6 @@ void TMainForm::CreateControlPage() {
   ComboBox6 = Make<TComboBox>(this, GroupBox1, u"ComboBox6", 12, 32, 150, 22);
   ComboBox6->Items()->AddStrings({u"ワンショット", u"トグル", u"スイッチング", u"モメンタリ"});
   ComboBox6->SetItemIndex(0);
-  ComboBox6->OnChange = [this](TObject* s) { ComboBox2Change(s); };
   RadioGroup1 = eeprom(GroupBox1, u"RadioGroup1");
   VrDemoButton5 = command(GroupBox1, u"VrDemoButton5", u"確認", 296, 14, 74, &TMainForm::VrDemoButton5Click);
   VrDemoButton12 = command(GroupBox1, u"VrDemoButton12", u"設定", 296, 48, 74, &TMainForm::VrDemoButton12Click);
@@ -466,7 +474,6 @@ void TMainForm::CreateControlPage() {
   ComboBox1 = Make<TComboBox>(this, GroupBox4, u"ComboBox1", 12, 32, 100, 22);
   for (int a = 0; a <= 100; ++a) ComboBox1->Items()->Add(IntToStr(a));
   ComboBox1->SetText(u"0");
-  ComboBox1->OnChange = [this](TObject* s) { ComboBox2Change(s); };
   VrDemoButton7 = command(GroupBox4, u"VrDemoButton7", u"消去", 290, 28, 80, &TMainForm::VrDemoButton7Click);
 
   GroupBox5 = Make<TGroupBox>(this, TabSheet3, u"GroupBox5", 8, 176, 382, 76);

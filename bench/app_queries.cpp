@@ -133,6 +133,7 @@ void BM_RawPtySignalStrengthQueries(benchmark::State& state) {
   cfmakeraw(&t);
   tcsetattr(fd, TCSANOW, &t);
   int queries = 0;
+  const double rss0 = RssBytes();
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       if (::write(fd, "RS\r\n", 4) != 4) break;
@@ -154,8 +155,38 @@ void BM_RawPtySignalStrengthQueries(benchmark::State& state) {
   }
   ::close(fd);
   state.counters["queries_per_s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+  state.counters["rss_growth_bytes_per_query"] = queries ? (RssBytes() - rss0) / queries : 0;
 }
 BENCHMARK(BM_RawPtySignalStrengthQueries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The reference for the idle figures: a process that holds the pty open and waits on it for
+// two seconds, as a loop with nothing to do would.
+void BM_RawPtyIdleCpu(benchmark::State& state) {
+  ReceiverSim sim;
+  int fd = ::open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) {
+    state.SkipWithError("cannot open the pty");
+    return;
+  }
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    double c0 = CpuSeconds();
+    int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
+    while (NowNs() < end) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>((end - NowNs()) / 1'000'000) + 1);
+      if (p.revents & POLLIN) {
+        char buf[64];
+        if (::read(fd, buf, sizeof buf) <= 0) break;
+      }
+    }
+    cpu += CpuSeconds() - c0;
+    wall += static_cast<double>(NowNs() - t0) / 1e9;
+  }
+  ::close(fd);
+  state.counters["cpu_percent_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
+}
+BENCHMARK(BM_RawPtyIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_SignalStrengthQueries(benchmark::State& state) {
   Rig rig;

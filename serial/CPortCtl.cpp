@@ -134,11 +134,14 @@ void TComComboBox::Change() {
 }
 
 String TComComboBox::GetText() const {
+  // An editable box's value is the text as typed (a port path the list lacks).
+  if (Style() == csDropDown) return TCustomComboBox::GetText();
   int i = ItemIndex();
   return i >= 0 && i < Items()->Count() ? Items()->Strings(i) : String();
 }
 
 void TComComboBox::SetTextBuf(const String& V) {
+  if (Style() == csDropDown) return TCustomComboBox::SetTextBuf(V);
   int i = Items()->IndexOf(V);
   if (i >= 0) SetItemIndex(i);
 }

@@ -68,6 +68,7 @@ protected:
   // The user picked an item.
   void Change() override;
   // The selected item's text; setting selects an equal item, other texts change nothing.
+  // With the editable style (csDropDown) the text is the edit's: any text can be typed.
   String GetText() const override;
   void SetTextBuf(const String& V) override;
 

@@ -279,3 +279,43 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
   }
   EXPECT_TRUE(Tool.Running());
 }
+
+// Time-domain sampling left running while the port is closed from the control page: the
+// close stops it, no error box comes up, and after reopening the control page answers.
+TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPageWorks) {
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
+  ASSERT_FALSE(Landmark(*main, 0, 0, 128).Empty()) << "the control page did not show";
+  const std::string windows = Xdo("search --onlyvisible --name '.'");
+
+  Click(barX + 40, barY + 52);  // the control page's tab
+  Key("Right");
+  Click(barX + 812, barY + 250);  // the time page's tab, second on the right edge
+  Click(barX + 659, barY + 100);  // "スタート" at (606, 6, 90, 32) on the time page
+  auto sampled = [&] {
+    auto lines = Sim->Lines();
+    return std::count(lines.begin(), lines.end(), std::string("RS")) >= 3;
+  };
+  ASSERT_TRUE(Eventually(sampled, 15s)) << "the time page's start button did not sample";
+
+  Click(barX + 40, barY + 52);  // back to the control page, the sampling running
+  Click(barX + 658, barY + 20);  // the port button closes the port
+  ASSERT_TRUE(Eventually([&] { return Landmark(*main, 0, 0, 128).Empty(); }, 5s)) << "the port did not close";
+  std::this_thread::sleep_for(1s);  // several sample periods
+  EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up at the close";
+  const size_t linesAtClose = Sim->Lines().size();
+
+  Click(barX + 658, barY + 20);  // open again
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 1, 10000)) << "the port did not open again";
+  Box memo = Landmark(*main, 0, 0, 128);
+  ASSERT_FALSE(memo.Empty()) << "the control page did not show again";
+  Click(memo.Left + 512, memo.Top + 251);  // "RSSI　確認"
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 2, 10000)) << "the control page did not answer";
+  auto lines = Sim->Lines();
+  EXPECT_EQ(lines[linesAtClose], "ID ALL /R");
+  EXPECT_EQ(lines[linesAtClose + 1], "RS");
+  EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up";
+  EXPECT_TRUE(Tool.Running());
+}

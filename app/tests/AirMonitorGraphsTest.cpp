@@ -44,10 +44,11 @@ protected:
   int Y(TChart* C, double Level) { return C->CalcYPosValue(Level); }
 };
 
-TEST_F(AirMonitorGraphsTest, ThresholdSplitsTheBarColoursAndItsLineSitsAtTheRoundedValue) {
+TEST_F(AirMonitorGraphsTest, ThresholdSplitsTheBarColoursAndItsLineSitsAtItsValue) {
   SetLevel(3, -100);
   SetLevel(4, -101);
-  M()->AbVSlider1->SetValue(-100.4f);  // recolours the bars
+  M()->AbVSlider1->SetValue(-101);
+  M()->AbVSlider1->SetValue(-100);  // recolours the bars
   auto bmp = RenderControl(C1());
   TRect r = C1()->ChartRect();
   EXPECT_EQ(PixelColor(*bmp, M()->Series1->CalcXPos(3), Y(C1(), -120)), cOver);
@@ -55,16 +56,13 @@ TEST_F(AirMonitorGraphsTest, ThresholdSplitsTheBarColoursAndItsLineSitsAtTheRoun
   EXPECT_EQ(PixelColor(*bmp, r.Left + 3, Y(C1(), -100)), cThre);
   EXPECT_NE(PixelColor(*bmp, r.Left + 3, Y(C1(), -100) + 2), cThre);
 
-  struct Case {
-    float Slider;
-    int Line;
-  };
-  for (Case c : {Case{-99.6f, -100}, Case{-100.5f, -100}, Case{-75.5f, -76}}) {
-    SCOPED_TRACE(c.Slider);
-    M()->AbVSlider1->SetValue(c.Slider);
-    ASSERT_EQ(M()->AbVSlider1->Value(), c.Slider);
+  // The slider holds whole decibels; the line follows its value.
+  for (float v : {-99.0f, -75.0f, -41.0f}) {
+    SCOPED_TRACE(v);
+    M()->AbVSlider1->SetValue(v);
+    ASSERT_EQ(M()->AbVSlider1->Value(), v);
     bmp = RenderControl(C1());
-    EXPECT_EQ(PixelColor(*bmp, r.Left + 3, Y(C1(), c.Line)), cThre);
+    EXPECT_EQ(PixelColor(*bmp, r.Left + 3, Y(C1(), v)), cThre);
   }
 }
 
@@ -118,6 +116,47 @@ TEST_F(AirMonitorGraphsTest, ClickedBarsGetAnalysisLinesAndPeaksStandBehindLevel
   ASSERT_FALSE(M()->Analizeline1->Checked());
   bmp = RenderControl(C1());
   EXPECT_NE(PixelColor(*bmp, x6, Y(C1(), -50)), cAna2);
+}
+
+TEST_F(AirMonitorGraphsTest, AClickInsideTheTimeGraphsFilledAreaPicksTheNearestPoint) {
+  ToTimePage();
+  TChart* c2 = M()->Chart2;
+  for (int p = 0; p <= 30; ++p) {
+    M()->Samples[static_cast<size_t>(p)] = -80;
+    M()->AreaSeries1->SetYValue(p, -80);
+  }
+  const int x10 = M()->AreaSeries1->CalcXPos(10), x11 = M()->AreaSeries1->CalcXPos(11);
+  ASSERT_GT(x11 - x10, 8);  // room between the points
+  struct Case {
+    int X, Point;
+  } cases[] = {{x10 + (x11 - x10) / 3, 10}, {x11 - (x11 - x10) / 3, 11}, {x10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Point);
+    M()->AnalysisPoint = 0;
+    SimulateClick(c2, c.X, c2->CalcYPosValue(-120));  // well inside the area, far below its edge
+    ProcessPendingEvents();
+    EXPECT_EQ(M()->AnalysisPoint, c.Point);
+  }
+  // Above the area nothing is picked.
+  M()->AnalysisPoint = 0;
+  SimulateClick(c2, x10 + (x11 - x10) / 3, c2->CalcYPosValue(-50));
+  ProcessPendingEvents();
+  EXPECT_EQ(M()->AnalysisPoint, 0);
+}
+
+TEST_F(AirMonitorGraphsTest, AThresholdKeyOrWheelNotchMovesOneDecibel) {
+  TAbVSlider* s = M()->AbVSlider1;
+  ASSERT_EQ(s->Value(), -100);
+  SimulateKeyStroke(s, VK_UP);
+  ProcessPendingEvents();
+  EXPECT_EQ(s->Value(), -99);
+  SimulateKeyStroke(s, VK_DOWN);
+  SimulateKeyStroke(s, VK_DOWN);
+  ProcessPendingEvents();
+  EXPECT_EQ(s->Value(), -101);
+  SimulateMouseWheel(s, 120, s->Width() / 2, s->Height() / 2);
+  ProcessPendingEvents();
+  EXPECT_EQ(s->Value(), -100);
 }
 
 TEST_F(AirMonitorGraphsTest, SampleMarkerIsDrawnAfterTheRepaintAndNotRedrawn) {

@@ -312,3 +312,46 @@ TEST_F(AirMonitorTest, PagesClicksAndModelChoiceStopMeasurementsButTheControlPag
   EXPECT_EQ(M()->AbNumSpin3->ValueAsInt(), 30);
   EXPECT_EQ(M()->Chart2->BottomAxis()->Maximum(), 30);
 }
+
+TEST_F(AirMonitorTest, ClosingThePortStopsTheSamplingAndTheReopenedControlPageWorks) {
+  OpenAirMonitor();
+  ToTimePage();
+  Click(M()->AbColBitBtn1);
+  ASSERT_TRUE(M()->VrTimer3->Enabled());
+  ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
+  SimulateKeyStroke(M()->PageControl1, VK_LEFT);
+  ProcessPendingEvents();
+  ASSERT_FALSE(M()->TabSheet4->Enabled());  // locked while the sampling runs
+  Click(M()->VrDemoButton3);
+  ASSERT_FALSE(M()->ComPort1->Connected());
+  EXPECT_FALSE(M()->AbColBitBtn1->Checked());
+  EXPECT_FALSE(M()->VrTimer3->Enabled());
+  WaitUntil([] { return false; }, 4 * M()->AbNumSpin2->ValueAsInt());  // several sample periods
+  EXPECT_TRUE(Modals->Texts.empty()) << StringToUTF8(Modals->Texts.front());
+
+  Sim->ClearLines();
+  M()->Memo1->Clear();
+  Click(M()->VrDemoButton3);
+  ASSERT_TRUE(M()->ComPort1->Connected());
+  ASSERT_TRUE(UntilMemo1Has(u"*No ID\r\n"));
+  EXPECT_TRUE(M()->TabSheet4->Enabled());
+  Click(M()->VrDemoButton5);
+  EXPECT_TRUE(UntilMemo1Has(u"モードです >"));
+  EXPECT_EQ(ReceivedLines(2), (std::vector<std::string>{"ID ALL /R", "MD"}));
+  EXPECT_TRUE(Modals->Texts.empty()) << StringToUTF8(Modals->Texts.front());
+}
+
+TEST_F(AirMonitorTest, TheSentLinesMonitorOfALongSamplingStaysBounded) {
+  OpenAirMonitor();
+  ToTimePage();
+  M()->Memo2->SetText(String(29990, u'x'));
+  Click(M()->AbColBitBtn1);
+  M()->VrTimer3->SetEnabled(false);
+  ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
+  for (int i = 0; i < 3; ++i) {
+    M()->VrTimer3Timer(M()->VrTimer3);
+    ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
+  }
+  EXPECT_LE(M()->Memo2->Text().size(), 30000u);
+  EXPECT_EQ(M()->Memo2->Text().find(u'x'), String::npos);
+}

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -105,9 +106,77 @@ TEST_F(GraphExport, EachPictureTypeIsWrittenWithItsDialogAndOpensInAnIndependent
   }
 }
 
-TEST_F(GraphExport, CancellingTheSaveDialogKeepsTheFolderOfTheProposedName) {
+// The pen styles of a metafile's pen records: EMF CreatePen, or WMF CreatePenIndirect.
+std::set<uint32_t> PenStyles(const std::string& B, bool Enhanced) {
+  std::set<uint32_t> styles;
+  if (Enhanced) {
+    for (size_t pos = 0; pos + 8 <= B.size();) {
+      const uint32_t type = mftest::U32(B, pos), size = mftest::U32(B, pos + 4);
+      if (size < 8) break;
+      if (type == 38 && pos + 16 <= B.size()) styles.insert(mftest::U32(B, pos + 12));
+      pos += size;
+    }
+    return styles;
+  }
+  size_t pos = mftest::U32(B, 0) == 0x9AC6CDD7u ? 22 : 0;
+  pos += 2u * mftest::U16(B, pos + 2);  // the header's size in words
+  while (pos + 6 <= B.size()) {
+    const uint32_t words = mftest::U32(B, pos);
+    if (words < 3) break;
+    if (mftest::U16(B, pos + 4) == 0x02FA && pos + 8 <= B.size()) styles.insert(mftest::U16(B, pos + 6));
+    pos += 2u * words;
+  }
+  return styles;
+}
+
+TEST_F(GraphExport, MetafilesDrawTheGridDottedAsTheScreenDoes) {
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    const std::string name = type == 0 ? "grid.emf" : "grid.wmf";
+    Export(type, Dir.FileS(name));
+    const std::set<uint32_t> styles = PenStyles(Dir.Read(name), type == 0);
+    EXPECT_TRUE(styles.count(2)) << "no dotted pen";  // PS_DOT
+  }
+}
+
+TEST_F(GraphExport, TheImageTypeWindowIsWorkedByTheKeyboardAlone) {
+  struct Case {
+    std::vector<Word> Keys;
+    String Title;  // of the save dialog that follows
+  } cases[] = {
+      {{VK_RIGHT, VK_RIGHT, VK_RETURN}, u"Graph save as BMP"},
+      {{VK_LEFT, VK_ESCAPE}, u"Graph save as WMF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Title));
+    TWinControl* focused = nullptr;
+    TFileDialogView view;
+    OnNextModal([&](const String&) {
+      focused = Screen->ActiveControl();
+      ASSERT_NE(focused, nullptr);
+      OnNextModal([&](const String&) {
+        view = ActiveFileDialog();
+        CloseModal();
+      });
+      for (Word key : c.Keys) SimulateKeyStroke(Screen->ActiveControl(), key);
+    });
+    const int before = ImageSelectForm1->RadioGroup1->ItemIndex();
+    Menu('G');
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(focused, ImageSelectForm1->RadioGroup1->Buttons(before));
+    EXPECT_EQ(view.Title, c.Title);
+  }
+}
+
+TEST_F(GraphExport, CancellingTheSaveDialogKeepsTheFolderTheDialogsStartIn) {
+  const String folder = ExtractFilePath(Dir.FileS("x"));
+  M()->LastFolder = folder;
+  TFileDialogView view;
   Export(2, String());
-  EXPECT_EQ(M()->LastFolder, u"");
+  EXPECT_EQ(M()->LastFolder, folder);
+  // The next dialog still starts there.
+  Export(2, String(), &view);
+  EXPECT_EQ(IncludeTrailingPathDelimiter(view.Folder), folder);
 }
 
 TEST_F(GraphExport, AFailedExportIsReportedAndLeavesTheOldPictureWhole) {

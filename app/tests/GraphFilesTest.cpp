@@ -300,6 +300,7 @@ TEST_F(GraphFiles, AnUnusableFileGivesOneMessageNamingItAndChangesNothing) {
       {"number -2", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=10\r\nStartCh=1\r\nEndCh=2\r\n", "-2")},
       {"number not a number", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=10\r\nStartCh=1\r\nEndCh=2\r\n", "one")},
       {"time max 5001", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=5001\r\nChannel=1\r\n", Repeat("8C", 5002))},
+      {"time max below the 10 points of the spinner", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=9\r\nChannel=1\r\n", Repeat("8C", 10))},
       {"time min above max", TimeFile("Mode=TimeMode\r\nMinTm=20\r\nMaxTm=10\r\nChannel=1\r\n", Repeat("8C", 30))},
       {"time channel outside the model", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=10\r\nChannel=11\r\n", Repeat("8C", 11))},
       {"short time value", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=10\r\nChannel=1\r\n", Repeat("8C", 10))},
@@ -340,17 +341,43 @@ TEST_F(GraphFiles, AGoodFileThatCannotBeWrittenBackIsStillLoaded) {
   EXPECT_EQ(Dir.Read("ro.AMF"), text);
 }
 
-TEST_F(GraphFiles, AFileOfNoModelKeepsTheRangesItNamesAndShowsNoFrequency) {
+TEST_F(GraphFiles, AFileOfNoModelKeepsTheConnectedModelAndThePortButtonStillCloses) {
   ToAirMonitor();
-  Dir.Write("none.AMF", FreqFile(Repeat("8C", 5), Repeat("8C", 5),
-                                 "Mode=FreqMode\r\nMinCh=20\r\nMaxCh=24\r\nStartCh=21\r\nEndCh=23\r\n", "-1"));
-  AnswerWith(Dir.FileS("none.AMF"));
+  for (const std::string number : {"-1", ""}) {
+    SCOPED_TRACE(number);
+    std::string text = FreqFile(Repeat("8C", 5), Repeat("8C", 5),
+                                "Mode=FreqMode\r\nMinCh=20\r\nMaxCh=24\r\nStartCh=21\r\nEndCh=23\r\n", number);
+    if (number.empty()) text.erase(text.find("Number="), 9);
+    Dir.Write("none.AMF", text);
+    AnswerWith(Dir.FileS("none.AMF"));
+    Menu('L');
+    EXPECT_EQ(M()->ComboBox5->ItemIndex(), 0);
+    EXPECT_EQ(CurrentModel.MinCh, 20);
+    EXPECT_EQ(CurrentModel.MaxCh, 24);
+    EXPECT_EQ(M()->ScanStart, 21);
+  }
+  // Back on the control page the port button closes the port instead of showing the notice.
+  M()->PageControl1->SelectNextPage(false);
+  ProcessPendingEvents();
+  Click(M()->VrDemoButton3);
+  EXPECT_FALSE(M()->ComPort1->Connected());
+  EXPECT_FALSE(Caution1Form->Visible());
+}
+
+TEST_F(GraphFiles, ATimeGraphFromPointTenSavesAndLoadsBackInPlace) {
+  ToAirMonitor(true);
+  Dir.Write("a.AMT", TimeFile("Mode=TimeMode\r\nMinTm=10\r\nMaxTm=40\r\nChannel=2\r\n", "64" + Repeat("8C", 29) + "29"));
+  AnswerWith(Dir.FileS("a.AMT"));
   Menu('L');
-  EXPECT_EQ(M()->ComboBox5->ItemIndex(), -1);
-  EXPECT_EQ(CurrentModel.MinCh, 20);
-  EXPECT_EQ(CurrentModel.MaxCh, 24);
-  EXPECT_EQ(M()->ScanStart, 21);
-  String freq = u"x";
-  M()->ChannelFrequencyText(3, freq);
-  EXPECT_EQ(freq, u"");
+  ASSERT_EQ(M()->Samples[10], -100);
+  ASSERT_EQ(M()->Samples[40], -41);
+  const auto loaded = M()->Samples;
+  AnswerWith(Dir.FileS("b.AMT"));
+  Menu('S');
+  EXPECT_EQ(Crudini(Dir.File("b.AMT"), "Status", "MinTm"), "10");
+  EXPECT_EQ(Crudini(Dir.File("b.AMT"), "RSSI Level", "Value"), "64" + Repeat("8C", 29) + "29");
+  M()->Samples.fill(-140);
+  AnswerWith(Dir.FileS("b.AMT"));
+  Menu('L');
+  EXPECT_TRUE(M()->Samples == loaded);
 }

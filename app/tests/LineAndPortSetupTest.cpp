@@ -166,5 +166,33 @@ TEST_F(MainWindowTest, PortSetupOKAppliesAndSaveWritesThePortSection) {
   Click(M()->VrDemoButton3);
   ASSERT_TRUE(M()->ComPort1->Connected());
   EXPECT_EQ(M()->StatusBar1->Panels()->Items(0)->Text(),
-            u"Port: " + UTF8ToString(Sim->Path()) + u" / Rate: 9600 bps");
+            u"Port: " + UTF8ToString(Sim->Path().substr(5)) + u" / Rate: 9600 bps");
+}
+
+TEST_F(MainWindowTest, PortSetupKeepsTheConfiguredPortListedAndTakesATypedPath) {
+  StartConnected();
+  const String pty = UTF8ToString(Sim->Path());
+  // Another port picked: the pty the tool was set to stays in the list.
+  OnNextModal([&](const String&) {
+    TComComboBox* box = ComSetDlg->ComComboBox1;
+    ASSERT_GE(box->Items()->IndexOf(pty), 0);
+    box->SetText(u"/dev/ttyS0");
+    Click(ComSetDlg->OKBtn);
+  });
+  Click(M()->VrDemoButton2);
+  ASSERT_EQ(M()->ComPort1->Port(), u"/dev/ttyS0");
+  OnNextModal([&](const String&) {
+    TComComboBox* box = ComSetDlg->ComComboBox1;
+    EXPECT_GE(box->Items()->IndexOf(pty), 0);
+    // A path typed into the box, as the operator does.
+    box->SetFocus();
+    SimulateKeyStroke(box, 'A', {ssCtrl});
+    SimulateTyping(box, pty);
+    ProcessPendingEvents();
+    Click(ComSetDlg->OKBtn);
+  });
+  Click(M()->VrDemoButton2);
+  EXPECT_EQ(M()->ComPort1->Port(), pty);
+  Click(M()->VrDemoButton3);
+  EXPECT_TRUE(M()->ComPort1->Connected());
 }

@@ -1,5 +1,8 @@
 // The control page's monitor (counters, clearing, code display, menu commands), the page
 // switch between the control page and the air monitor, and the top bar's stopwatch.
+#include <QApplication>
+#include <QFontDialog>
+
 #include "MainWindowFixture.h"
 
 TEST_F(MainWindowTest, MonitorCountersFollowTheTextAndLimitTheCodeDisplay) {
@@ -148,4 +151,31 @@ TEST_F(MainWindowTest, StopwatchStopsOnAClickAndStartsAgainFromZero) {
   EXPECT_TRUE(counter->Count());
   EXPECT_EQ(counter->Font()->Color(), 0xFFFF00);
   EXPECT_EQ(counter->Hours() + counter->Minutes() + counter->Seconds(), 0);
+}
+
+TEST_F(MainWindowTest, TheFontSettingReachesTheMonitorWithApplyAndWithOK) {
+  StartConnected();
+  M()->CommandBox1->SetFocus();  // the focus is elsewhere, as when the menu is used
+  const String family = M()->Memo1->Font()->Name();
+  auto choose = [](int Size) {
+    auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    QFont f = dlg->currentFont();
+    f.setPointSize(Size);
+    dlg->setCurrentFont(f);
+  };
+  int sizeAfterApply = 0;
+  OnNextModal([&](const String&) {
+    choose(20);
+    PressModalButton(u"Apply");
+    sizeAfterApply = M()->Memo1->Font()->Size();
+    choose(22);
+    PressModalButton(u"OK");
+  });
+  M()->Font1->Click();
+  ProcessPendingEvents();
+  EXPECT_EQ(sizeAfterApply, 20);
+  EXPECT_EQ(M()->Memo1->Font()->Size(), 22);
+  EXPECT_EQ(M()->Memo1->Font()->Name(), family);
+  EXPECT_NE(M()->CommandBox1->Font()->Size(), 22);
 }

@@ -2,6 +2,9 @@
 // dialog, the live clipboard type, and the save read back by an independent reader.
 #include <sys/stat.h>
 
+#include <QColorDialog>
+#include <set>
+
 #include "MainWindowFixture.h"
 #include "SettingsFiles.h"
 
@@ -176,4 +179,20 @@ TEST_F(OptionBoxTest, ReadOnlySettingsAreUsedAndASaveIntoThemIsReported) {
   EXPECT_NE(Modals->Texts[0].find(u"ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰ"), String::npos);
   EXPECT_TRUE(O()->Visible());  // nothing was saved: the window stays
   EXPECT_EQ(Dir.Read("tool.ini").rfind("; kept", 0), 0u);
+}
+
+TEST_F(OptionBoxTest, TheColourDialogOffersSixteenPresetCustomColours) {
+  OpenOptions();
+  std::vector<int32_t> offered;
+  OnNextModal([&](const String&) {
+    for (int i = 0; i < 16; ++i) {
+      QColor c = QColorDialog::customColor(i);
+      offered.push_back(c.blue() << 16 | c.green() << 8 | c.red());
+    }
+    CloseModal();
+  });
+  Click(O()->AbLED12);
+  ASSERT_EQ(offered.size(), 16u);
+  EXPECT_EQ(offered[0], 0x800000);  // the monitor's own background first
+  EXPECT_EQ(std::set<int32_t>(offered.begin(), offered.end()).size(), 16u);
 }

@@ -1,5 +1,7 @@
 // The port connection and the receiver commands, driven through the real main window
 // against the software receiver: the lines that reach the receiver and the monitor texts.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "MainWindowFixture.h"
@@ -15,7 +17,7 @@ TEST_F(MainWindowTest, OpeningThePortShowsTheConnectionAndAsksForTheIds) {
   EXPECT_EQ(M()->Memo1->Text(), u"ID ALL /R\r\n*No ID\r\n");
   EXPECT_EQ(M()->Memo2->Text(), u"ID ALL /R\r\n");
   EXPECT_EQ(M()->StatusBar1->Panels()->Items(0)->Text(),
-            u"Port: " + UTF8ToString(Sim->Path()) + u" / Rate: 19200 bps");
+            u"Port: " + UTF8ToString(Sim->Path().substr(5)) + u" / Rate: 19200 bps");  // "pts/N"
   EXPECT_TRUE(M()->AbLED1->Checked());
   EXPECT_EQ(M()->VrDemoButton3->Cursor(), 1);
   EXPECT_TRUE(M()->PageControl1->Visible());
@@ -204,4 +206,41 @@ TEST_F(MainWindowTest, AfterTheDeviceVanishedThePortButtonClosesAndALaterOpenWor
   OpenPort();
   EXPECT_EQ(ReceivedLines(1), std::vector<std::string>{"ID ALL /R"});
   EXPECT_TRUE(M()->AbLED1->Checked());
+}
+
+TEST_F(MainWindowTest, ALongPortPathShowsByItsDeviceNameSoTheRateFits) {
+  const std::string link = Dir.File("a-rather-long-folder-name-for-the-receiver-link");
+  ASSERT_EQ(::symlink(Sim->Path().c_str(), link.c_str()), 0);
+  Start();
+  AcknowledgeNotice();
+  ChooseModel(0);
+  M()->ComPort1->SetPort(UTF8ToString(link));
+  Click(M()->VrDemoButton3);
+  ASSERT_TRUE(M()->ComPort1->Connected());
+  TStatusPanel* panel = M()->StatusBar1->Panels()->Items(0);
+  EXPECT_EQ(panel->Text(), u"Port: a-rather-long-folder-name-for-the-receiver-link / Rate: 19200 bps");
+}
+
+TEST_F(MainWindowTest, ChangingTheOutputModeOrTheAddressChecksNoChannels) {
+  StartConnected();
+  // Channel boxes of the air monitor left in an order a scan would refuse.
+  M()->ComboBox2->SetText(u"9");
+  M()->ComboBox3->SetText(u"x");
+  M()->Show();
+  ProcessPendingEvents();
+  M()->ComboBox6->SetFocus();
+  SimulateKeyStroke(M()->ComboBox6, VK_DOWN);
+  ProcessPendingEvents();
+  ASSERT_EQ(M()->ComboBox6->Text(), u"トグル");
+  M()->PageControl5->SetActivePage(M()->TabSheet3);  // the ID page
+  ProcessPendingEvents();
+  M()->ComboBox1->SetFocus();
+  SimulateKeyStroke(M()->ComboBox1, VK_DOWN);
+  ProcessPendingEvents();
+  EXPECT_EQ(M()->ComboBox1->Text(), u"1");
+  EXPECT_TRUE(Modals->Texts.empty()) << StringToUTF8(Modals->Texts.front());
+  M()->PageControl5->SetActivePage(M()->TabSheet15);
+  ProcessPendingEvents();
+  Click(M()->VrDemoButton12);
+  EXPECT_EQ(ReceivedLines(1), std::vector<std::string>{"MD 01"});
 }

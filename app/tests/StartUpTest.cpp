@@ -155,6 +155,14 @@ TEST_F(MainWindowTest, AbsentSettingsFileIsCreatedAndOffersNoModel) {
   EXPECT_TRUE(Modals->Texts.empty());
 }
 
+TEST_F(MainWindowTest, ASettingsFileThatIsNotTextIsNamedOnceAndLeftUntouched) {
+  SettingsText = std::string("[Information]\r\ndestination=Japan\r\n\x01\x02\0\xff\r\n", 40);
+  Start();
+  ASSERT_EQ(Modals->Texts.size(), 1u);
+  EXPECT_NE(Modals->Texts[0].find(Dir.FileS("tool.ini")), String::npos) << StringToUTF8(Modals->Texts[0]);
+  EXPECT_EQ(Dir.Read("tool.ini"), SettingsText);
+}
+
 TEST_F(MainWindowTest, SettingsGiveTitleCaptionAndMonitorColours) {
   SettingsText =
       "[Application]\r\nFormCaption=Tool\r\nAppTitle=My title\r\nCPUpower=7\r\n[Information]\r\n"
