@@ -292,13 +292,19 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
 
   Click(barX + 40, barY + 52);  // the control page's tab
   Key("Right");
-  Click(barX + 812, barY + 250);  // the time page's tab, second on the right edge
+  Click(barX + 810, barY + 110);  // the frequency page's tab, first on the graphs' right edge
+  Key("Down");                    // the time page
   Click(barX + 659, barY + 100);  // "スタート" at (606, 6, 90, 32) on the time page
   auto sampled = [&] {
     auto lines = Sim->Lines();
     return std::count(lines.begin(), lines.end(), std::string("RS")) >= 3;
   };
   ASSERT_TRUE(Eventually(sampled, 15s)) << "the time page's start button did not sample";
+  {
+    auto lines = Sim->Lines();  // sampling asks one channel over and over (a scan changes channel)
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"RS", "RS"}));
+  }
 
   Click(barX + 40, barY + 52);  // back to the control page, the sampling running
   Click(barX + 658, barY + 20);  // the port button closes the port
