@@ -303,7 +303,7 @@ public:
   void UpdateEditMode() { SelectCell(Col(), Row()); }
   // The selection becomes that single cell.
   void FocusCell(int ACol, int ARow);
-  // The current row; a write fires OnRowChanged(old, new) when the row changed and moves a
+  // The current row; a write fires OnRowUpdate(old, new) when the row changed and moves a
   // synchronised grid along.
   int Row() const { return TCustomGrid::Row(); }
   void SetRow(int Value);
@@ -317,7 +317,7 @@ public:
   // Whether a point lies within 4 pixels of a sizable column edge in the header rows or a
   // sizable row edge in the header columns.
   bool IsOnSizingBorder(int X, int Y);
-  std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowChanged;
+  std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
   // ==== end of hidden columns and rows ====
 
   // ==== Looks (AdvGridLooks.cpp) ====

@@ -336,8 +336,8 @@ void DEreDuzeroVaro::SelectCellAftermath(int OC, int OR, int SL, int ST, int ACo
     RepaintRow(ST);
   }
   if (SelectionRectangle()) Invalidate();
-  if (!ComponentState().Contains(csLoading) && FLastReportedRow != ARow && OnRowChanged) {
-    OnRowChanged(this, FLastReportedRow, ARow);
+  if (!ComponentState().Contains(csLoading) && FLastReportedRow != ARow && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, ARow);
     FLastReportedRow = ARow;
   }
   // Custom borders of the rows left are drawn anew.

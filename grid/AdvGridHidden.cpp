@@ -592,8 +592,8 @@ void DEreDuzeroVaro::UnHideSelection() {
 void DEreDuzeroVaro::SetRow(int Value) {
   if (Col() < 0 || Col() >= ColCount()) MoveColRow(FixedCols(), Value, true, true);
   TCustomGrid::SetRow(Value);
-  if (Value != FLastReportedRow && OnRowChanged) {
-    OnRowChanged(this, FLastReportedRow, Value);
+  if (Value != FLastReportedRow && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, Value);
     FLastReportedRow = Value;
   }
   TStringGrid* sync = FSyncGrid->Grid();

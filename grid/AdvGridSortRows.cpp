@@ -407,7 +407,7 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
     const bool disjunct = FMouseActions->DisjunctRowSelect();
     const bool moveRow = FNavigation->MoveRowOnSort();
     if ((Indexed || Group || !disjunct) && moveRow && FSortRow >= 0 && FSortRow < RowCount()) SetRow(FSortRow);
-    if (done && !Indexed && !Group && !moveRow && OnRowChanged) OnRowChanged(this, oldRow, Row());
+    if (done && !Indexed && !Group && !moveRow && OnRowUpdate) OnRowUpdate(this, oldRow, Row());
     if (keepColumn0)
       for (int r = first; r <= last && r - first < static_cast<int>(column0.size()); ++r) {
         SetGridCells(0, r, column0[static_cast<size_t>(r - first)].first);

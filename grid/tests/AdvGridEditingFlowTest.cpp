@@ -187,7 +187,7 @@ TEST(GridEditingFlow, EditCellDoneFollowsTheEditForTheEditedCell) {
 TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
   TFlowGrid g;
   std::vector<TPoint> updates;
-  g.grid->OnRowChanged = [&](TObject*, int OldRow, int NewRow) { updates.push_back(TPoint(OldRow, NewRow)); };
+  g.grid->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { updates.push_back(TPoint(OldRow, NewRow)); };
   g.Key(VK_DOWN);
   g.Key(VK_RIGHT);  // same row: no update
   g.Click(3, 4);

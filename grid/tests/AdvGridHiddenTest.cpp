@@ -294,7 +294,7 @@ TEST(AdvGridHidden, TopRowRowAndScrollingIntoView) {
   EXPECT_EQ(g->TopRow(), 5);
 
   std::vector<std::pair<int, int>> updates;
-  g->OnRowChanged = [&](TObject*, int OldRow, int NewRow) { updates.emplace_back(OldRow, NewRow); };
+  g->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { updates.emplace_back(OldRow, NewRow); };
   g->SetRow(7);
   g->SetRow(7);
   g->SetRow(9);
