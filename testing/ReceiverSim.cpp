@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -30,18 +32,24 @@ bool IsCode(const std::string& s) {
 }  // namespace
 
 ReceiverSim::ReceiverSim() {
-  int slave = -1;
   char name[256];
-  if (::openpty(&FMaster, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+  // Raw from the start: the held slave end must not echo what the receiver writes.
+  termios raw{};
+  ::cfmakeraw(&raw);
+  if (::openpty(&FMaster, &FSlave, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
   FPath = name;
-  ::close(slave);
   ::fcntl(FMaster, F_SETFL, O_NONBLOCK);
+  FWake = ::eventfd(0, EFD_CLOEXEC);
   FThread = std::thread([this] { Run(); });
 }
 
 ReceiverSim::~ReceiverSim() {
   FStop = true;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t woke = ::write(FWake, &one, sizeof one);
   FThread.join();
+  ::close(FWake);
+  ::close(FSlave);
   ::close(FMaster);
 }
 
@@ -152,15 +160,12 @@ std::string ReceiverSim::Reply(const std::string& Line) {
 void ReceiverSim::Run() {
   std::string pending;
   while (!FStop) {
-    pollfd p{FMaster, POLLIN, 0};
-    int r = ::poll(&p, 1, 20);
-    if (r <= 0) continue;
+    // Asleep until the tool writes or the receiver is stopped: nothing wakes it otherwise.
+    pollfd p[2] = {{FMaster, POLLIN, 0}, {FWake, POLLIN, 0}};
+    if (::poll(p, 2, -1) <= 0 || !(p[0].revents & POLLIN)) continue;
     char buf[256];
     ssize_t n = ::read(FMaster, buf, sizeof buf);
-    if (n <= 0) {
-      ::usleep(5000);  // no slave open yet, or it was closed
-      continue;
-    }
+    if (n <= 0) continue;
     pending.append(buf, static_cast<size_t>(n));
     size_t end;
     while ((end = pending.find("\r\n")) != std::string::npos) {

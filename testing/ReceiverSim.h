@@ -62,6 +62,10 @@ private:
   void Write(const std::string& Bytes);
 
   int FMaster = -1;
+  // The receiver keeps a slave end of its own open, so that the master never reads as hung
+  // up while the tool's port is closed and the thread can sleep until a byte or the stop.
+  int FSlave = -1;
+  int FWake = -1;  // eventfd: the destructor's stop
   std::string FPath;
   std::thread FThread;
   std::atomic<bool> FStop{false};
