@@ -394,6 +394,7 @@ public:
   X(int, MaxComboLength, 0)                     \
   X(TIntelliPan, IntelliPan, ipVertical)        \
   X(String, ValidChars, String())               \
+  X(TCharSet, ValidCharSet, TCharSet())         \
   X(bool, HintShowCells, false)                 \
   X(bool, HintShowLargeText, false)             \
   X(bool, HintShowSizing, false)                \

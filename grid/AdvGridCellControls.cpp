@@ -121,6 +121,10 @@ void DEreDuzeroVaro::DateTimePickerTimeChange(TObject* /*Sender*/) {
   if (OnDateTimeChange && FEditDateTime != nullptr) OnDateTimeChange(this, Col(), Row(), FEditDateTime->DateTime());
 }
 
+void DEreDuzeroVaro::DatePickerDropDown(TObject* /*Sender*/) {
+  if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
+}
+
 void DEreDuzeroVaro::DatePickerCloseUp(TObject* /*Sender*/) {
   if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
   if (FMouseActions->DirectDateClose()) HideInplaceEdit();

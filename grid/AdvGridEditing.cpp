@@ -2,9 +2,12 @@
 // write-back, ending an edit, the cell gate (SelectCell) and the focus glow.
 #include "grid/AdvGridEditing.h"
 
+#include <algorithm>
+
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridEditors.h"
 #include "grid/AdvGridInplaceEdit.h"
+#include "grid/AdvGridSearchPanel.h"
 #include "grid/GridFocusWindow.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
@@ -237,6 +240,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   repaintIndicator();
   if (Parent() == nullptr) return true;
   bool result = false, allow = true;
+  if (!SelectCellClearOfFooters(ACol, ARow)) return false;
   if (ACol < 0 || ARow < 0) return false;
   String cellText = Cells(RealColIndex(ACol), ARow);
   // A covered cell of a merged area: the base cell becomes current instead.
@@ -325,6 +329,38 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   return result;
 }
 
+bool DEreDuzeroVaro::SelectCellClearOfFooters(int ACol, int ARow) {
+  const bool search = FSearchFooter->Visible() && FSearchPanel != nullptr;
+  const int bottom = TBaseGrid::ClientRect().Bottom;
+  TFloatingFooter* ff = FloatingFooter();
+  if (ff->Visible()) {
+    const int limit = bottom - ff->Height() + 2 - (search ? FSearchPanel->Height() + 2 : 0);
+    switch (ff->FooterStyle()) {
+      case fsFixedLastRow:
+      case fsCustomPaint:
+        if (ARow >= TopRow() + VisibleRowCount()) SetTopRow(std::max(FixedRows(), ARow - VisibleRowCount() + FixedRows()));
+        if (CellRect(ACol, ARow).Bottom > limit && ARow < RowCount() - 1) SetTopRow(TopRow() + 1);
+        // The last row is the footer's.
+        if (ARow == RowCount() - 1) return false;
+        break;
+      case fsColumnPreview:
+      case fsCustomPreview:
+        ff->Invalidate();
+        if (CellRect(ACol, ARow).Bottom > limit && ARow < RowCount()) SetTopRow(TopRow() + 1);
+        break;
+    }
+  }
+  if (search) {
+    const int limit = bottom - FSearchPanel->Height() + 2;
+    while (CellRect(ACol, ARow).Bottom > limit && ARow <= RowCount() - 1 && TopRow() < RowCount() - 1) {
+      const int top = TopRow();
+      SetTopRow(top + 1);
+      if (TopRow() == top) break;  // the grid scrolls no further
+    }
+  }
+  return true;
+}
+
 void DEreDuzeroVaro::SelectCellAftermath(int OC, int OR, int SL, int ST, int ACol, int ARow, const TGridRect& OldSel) {
   if (FISelect != nullptr) FISelect->NotifySelection(Col(), ARow);
   if (FActiveCellShow) {
@@ -391,16 +427,16 @@ void DEreDuzeroVaro::HideFocusFrame() {
 
 // ---- The combo editor's list
 
-void DEreDuzeroVaro::ClearComboString() { EditCombo()->Items()->Clear(); }
+void DEreDuzeroVaro::ClearComboString() { Combobox()->Items()->Clear(); }
 
-void DEreDuzeroVaro::AddComboString(const String& S) { EditCombo()->Items()->Add(S); }
+void DEreDuzeroVaro::AddComboString(const String& S) { Combobox()->Items()->Add(S); }
 
 void DEreDuzeroVaro::AddComboStringObject(const String& S, TObject* AObject) {
-  EditCombo()->Items()->AddObject(S, AObject);
+  Combobox()->Items()->AddObject(S, AObject);
 }
 
 bool DEreDuzeroVaro::RemoveComboString(const String& S) {
-  TStrings* items = EditCombo()->Items();
+  TStrings* items = Combobox()->Items();
   const int i = items->IndexOf(S);
   if (i < 0) return false;
   items->Delete(i);
@@ -408,7 +444,7 @@ bool DEreDuzeroVaro::RemoveComboString(const String& S) {
 }
 
 bool DEreDuzeroVaro::SetComboSelectionString(const String& S) {
-  const int i = EditCombo()->Items()->IndexOf(S);
+  const int i = Combobox()->Items()->IndexOf(S);
   if (i < 0) return false;
   FComboIndex = i;
   return true;
@@ -416,14 +452,14 @@ bool DEreDuzeroVaro::SetComboSelectionString(const String& S) {
 
 void DEreDuzeroVaro::SetComboSelection(int Idx) { FComboIndex = Idx; }
 
-int DEreDuzeroVaro::GetComboCount() { return EditCombo()->Items()->Count(); }
+int DEreDuzeroVaro::GetComboCount() { return Combobox()->Items()->Count(); }
 
 int DEreDuzeroVaro::GetComboIndex(int ACol, int ARow) {
   GetEditorProp(ACol, ARow, nullptr);
-  return EditCombo()->Items()->IndexOf(Cells(ACol, ARow));
+  return Combobox()->Items()->IndexOf(Cells(ACol, ARow));
 }
 
 void DEreDuzeroVaro::SetComboIndex(int ACol, int ARow, int Value) {
   GetEditorProp(ACol, ARow, nullptr);
-  SetCells(ACol, ARow, EditCombo()->Items()->Strings(Value));
+  SetCells(ACol, ARow, Combobox()->Items()->Strings(Value));
 }

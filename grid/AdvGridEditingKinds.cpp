@@ -96,7 +96,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       return true;
     }
     case edComboEdit: case edComboList: {
-      TGridCombo* combo = EditCombo();
+      TGridCombo* combo = Combobox();
       FEditMode = true;
       combo->SetDropDownCount(ControlLook()->DropDownCount());
       GetEditorProp(RC, ARow, FEditLink);
@@ -148,7 +148,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       return true;
     }
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: {
-      TGridEditBtn* edit = EditBtn();
+      TGridEditBtn* edit = BtnEdit();
       FEditMode = true;
       edit->ReCreate();
       edit->SetBounds(R.Left, R.Top, W, H);
@@ -163,7 +163,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       return true;
     }
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: {
-      TGridUnitEditBtn* edit = UnitEditBtn();
+      TGridUnitEditBtn* edit = BtnUnitEdit();
       FEditMode = true;
       edit->ReCreate();
       edit->SetBounds(R.Left, R.Top, W, H);
@@ -193,7 +193,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       return true;
     }
     case edButton: {
-      TGridButton* button = GridButton();
+      TGridButton* button = Btn();
       FEditMode = true;
       button->ReCreate();
       // The button covers the grid lines around the cell.
@@ -312,20 +312,20 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edComboEdit: case edComboList:
       if (FEditMode) {
         FEditMode = false;
-        SetEditCellText(RC, ARow, EditCombo()->Text());
-        Close(EditCombo());
+        SetEditCellText(RC, ARow, Combobox()->Text());
+        Close(Combobox());
       }
       break;
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn:
       if (FEditMode) {
         FEditMode = false;
-        SetEditCellText(RC, ARow, EditBtn()->Text());
-        Close(EditBtn());
+        SetEditCellText(RC, ARow, BtnEdit()->Text());
+        Close(BtnEdit());
       }
       break;
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
-      SetEditCellText(RC, ARow, UnitEditBtn()->Text() + UnitEditBtn()->UnitID());
-      Close(UnitEditBtn());
+      SetEditCellText(RC, ARow, BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID());
+      Close(BtnUnitEdit());
       FEditMode = false;
       break;
     case edCheckBox:
@@ -333,7 +333,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
       FEditMode = false;
       break;
     case edButton:
-      Close(GridButton());
+      Close(Btn());
       FEditMode = false;
       break;
     case edDateEdit: case edDateEditUpDown:

@@ -27,7 +27,7 @@ TGridSpin* DEreDuzeroVaro::SpinEdit() {
   return FEditSpin;
 }
 
-TGridCombo* DEreDuzeroVaro::EditCombo() {
+TGridCombo* DEreDuzeroVaro::Combobox() {
   if (FEditCombo == nullptr) AdoptEditor(FEditCombo = new TGridCombo(this));
   return FEditCombo;
 }
@@ -37,7 +37,7 @@ TGridCheckBox* DEreDuzeroVaro::EditCheck() {
   return FEditCheck;
 }
 
-TGridEditBtn* DEreDuzeroVaro::EditBtn() {
+TGridEditBtn* DEreDuzeroVaro::BtnEdit() {
   if (FEditBtn == nullptr) {
     FEditBtn = new TGridEditBtn(this);
     AdoptEditor(FEditBtn);
@@ -46,7 +46,7 @@ TGridEditBtn* DEreDuzeroVaro::EditBtn() {
   return FEditBtn;
 }
 
-TGridUnitEditBtn* DEreDuzeroVaro::UnitEditBtn() {
+TGridUnitEditBtn* DEreDuzeroVaro::BtnUnitEdit() {
   if (FUnitEditBtn == nullptr) {
     FUnitEditBtn = new TGridUnitEditBtn(this);
     AdoptEditor(FUnitEditBtn);
@@ -58,7 +58,7 @@ TGridUnitEditBtn* DEreDuzeroVaro::UnitEditBtn() {
   return FUnitEditBtn;
 }
 
-TGridButton* DEreDuzeroVaro::GridButton() {
+TGridButton* DEreDuzeroVaro::Btn() {
   if (FGridButton == nullptr) AdoptEditor(FGridButton = new TGridButton(this));
   return FGridButton;
 }
@@ -66,6 +66,7 @@ TGridButton* DEreDuzeroVaro::GridButton() {
 TGridDatePicker* DEreDuzeroVaro::DateTimePicker() {
   if (FEditDate == nullptr) {
     AdoptEditor(FEditDate = new TGridDatePicker(this));
+    FEditDate->OnDropDown = [this](TObject* Sender) { DatePickerDropDown(Sender); };
     FEditDate->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
   }
   return FEditDate;

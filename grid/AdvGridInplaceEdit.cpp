@@ -16,12 +16,24 @@ constexpr DWORD ES_WANTRETURN = 0x1000;
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
-// Whether every character of S is one of Chars, in one pass over each.
-bool AllCharsIn(const String& S, const String& Chars) {
+// The characters an edValidChars cell takes: those of ValidChars, or when that is empty those of
+// ValidCharSet, which holds single-byte characters only.
+std::vector<bool> ValidCharsOf(DEreDuzeroVaro& Grid) {
   std::vector<bool> valid(0x10000, false);
-  for (Char c : Chars) valid[c] = true;
+  const String chars = Grid.ValidChars();
+  if (!chars.empty()) {
+    for (Char c : chars) valid[c] = true;
+  } else {
+    for (Char c : Grid.ValidCharSet())
+      if (c <= 255) valid[c] = true;
+  }
+  return valid;
+}
+
+// Whether every character of S is one the cell takes, in one pass over each.
+bool AllCharsIn(const String& S, const std::vector<bool>& Valid) {
   for (Char c : S)
-    if (!valid[c]) return false;
+    if (!Valid[c]) return false;
   return true;
 }
 }  // namespace
@@ -200,8 +212,7 @@ Char TAdvInplaceEdit::FilterChar(Char Key, uint32_t KeyData, bool& Beep, bool& D
     case edLowerCase: return AnsiLowerCase(String(1, Key))[0];
     case edValidChars: {
       if (Key == 8 || Key == 13) return Key;
-      const String& valid = FGrid->ValidChars();
-      if (!valid.empty() ? valid.find(Key) != String::npos : false) return Key;
+      if (ValidCharsOf(*FGrid)[Key]) return Key;
       Beep = true;
       return 0;
     }
@@ -611,7 +622,7 @@ void TAdvInplaceEdit::DoPaste() {
         case edMixedCase: next = ToMixedCase(next); break;
         case edLowerCase: next = AnsiLowerCase(next); break;
         case edUpperCase: next = AnsiUpperCase(next); break;
-        case edValidChars: take = AllCharsIn(next, FGrid->ValidChars()); break;
+        case edValidChars: take = AllCharsIn(next, ValidCharsOf(*FGrid)); break;
         default: break;
       }
     }

@@ -52,7 +52,7 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FGrid->SetOptions(FGrid->Options() + goEditing);
   FGrid->Navigation()->SetAdvanceOnEnter(true);
   FGrid->Navigation()->SetAllowClipboardShortCuts(true);
-  for (const char16_t* m : Modes) FGrid->EditCombo()->Items()->Add(m);
+  for (const char16_t* m : Modes) FGrid->Combobox()->Items()->Add(m);
   FGrid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
     if (ACol == 2) AEditor = edSpinEdit;
     else if (ACol == 3) AEditor = edComboList;

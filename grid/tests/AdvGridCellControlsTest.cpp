@@ -285,8 +285,8 @@ TEST(CellControls, LineDownAtTheEndStopsWithTheLastRowClearOfTheSearchFooter) {
   EXPECT_TRUE(g.LastRowClearOfSearchFooter());
 }
 
-// The date editor: the user's picks are told as they happen, the calendar's close-up too, and
-// with DirectDateClose the close-up ends the edit with the picked date in the cell.
+// The date editor: the user's picks are told as they happen, the calendar's drop-down and
+// close-up too, and with DirectDateClose the close-up ends the edit with the picked date in the cell.
 TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit) {
   for (bool direct : {false, true}) {
     SCOPED_TRACE(direct);
@@ -296,8 +296,9 @@ TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit
     g.MouseActions()->SetDirectDateClose(direct);
     const TDateTime day = EncodeDate(2026, 3, 4);
     g.SetCells(1, 2, DateToStr(day));
-    std::vector<TPoint> closeUps;
+    std::vector<TPoint> dropDowns, closeUps;
     std::vector<std::pair<TPoint, TDateTime>> changes;
+    g.OnDatePickerDropDown = [&](TObject*, int ARow, int ACol) { dropDowns.push_back(TPoint(ACol, ARow)); };
     g.OnDatePickerCloseUp = [&](TObject*, int ARow, int ACol) { closeUps.push_back(TPoint(ACol, ARow)); };
     g.OnDateTimeChange = [&](TObject*, int ACol, int ARow, TDateTime D) {
       changes.push_back({TPoint(ACol, ARow), D});
@@ -309,6 +310,7 @@ TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit
     // The calendar opens from the picker's button; Right and Enter pick the next day.
     SimulateClick(picker, picker->Width() - 6, picker->Height() / 2);
     ASSERT_TRUE(WaitUntil([&] { return picker->DroppedDown(); }));
+    EXPECT_EQ(dropDowns, std::vector<TPoint>{TPoint(1, 2)});
     SimulateKeyStroke(picker, VK_RIGHT);
     SimulateKeyDown(picker, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return !picker->DroppedDown(); }));
@@ -320,6 +322,7 @@ TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit
     EXPECT_EQ(changes.back().first, TPoint(1, 2));
     EXPECT_EQ(int(changes.back().second), int(day + 1));
     EXPECT_EQ(closeUps, std::vector<TPoint>{TPoint(1, 2)});
+    EXPECT_EQ(dropDowns.size(), 1u);
     EXPECT_EQ(g.EditMode(), !direct);
     EXPECT_EQ(picker->Visible(), !direct);
     if (direct) {

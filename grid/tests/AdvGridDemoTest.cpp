@@ -61,8 +61,8 @@ TEST(GridDemo, ThePickListFitsItsCell) {
   SimulateKeyStroke(g, VK_F2);
   ProcessPendingEvents();
   ASSERT_TRUE(g->EditMode());
-  EXPECT_TRUE(g->EditCombo()->Showing());
-  EXPECT_LE(g->EditCombo()->Height(), cell.Bottom - cell.Top + 1);
+  EXPECT_TRUE(g->Combobox()->Showing());
+  EXPECT_LE(g->Combobox()->Height(), cell.Bottom - cell.Top + 1);
 }
 
 // A click on a header sorts: the note merged over channels 1 to 3 goes with them and is one

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "grid/AdvGridEditors.h"
@@ -194,6 +196,56 @@ TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
   ASSERT_EQ(updates.size(), 2u);
   EXPECT_EQ(updates[0].Y, 2);
   EXPECT_EQ(updates[1], TPoint(2, 4));
+}
+
+// After a move by key or mouse the window shows the active row, the active cell's headers and
+// the row indicator at the new cell only: what painting left on screen is read back.
+TEST(GridEditingFlow, AMoveRepaintsTheActiveRowHeadersAndIndicatorForTheNewCell) {
+  TFlowGrid g;
+  g.grid->SetOptions(g.grid->Options() - goEditing);
+  g.grid->SetColor(clWhite);
+  g.grid->SetActiveRowShow(true);
+  g.grid->SetActiveRowColor(clYellow);
+  g.grid->SetActiveCellShow(true);
+  g.grid->SetActiveCellColor(clLime);
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  glyph.Canvas()->SetPixels(0, 7, clWhite);  // the transparent colour
+  g.grid->SetRowIndicator(&glyph);
+  g.grid->Invalidate();
+  ProcessPendingEvents();
+  auto shows = [&](TBitmap& Shown, int C, int R, TColor Colour, int Dx = 0) {
+    const TRect r = g.grid->CellRect(C, R);
+    return PixelNear(Shown, r.Left + 5 + Dx, r.Top + 3, Colour, 8);
+  };
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"Down", [&] { g.Key(VK_DOWN); }},
+      {"Right", [&] { g.Key(VK_RIGHT); }},
+      {"click", [&] { g.Click(4, 4); }},
+  };
+  for (const auto& [what, move] : moves) {
+    const TPoint from = g.Current();
+    move();
+    const TPoint to = g.Current();
+    ASSERT_NE(from, to) << what;
+    std::unique_ptr<TBitmap> shown = ShownPixels(g.grid);
+    ASSERT_NE(shown, nullptr);
+    // The active row: another cell of the row left and of the row entered.
+    const int other = to.X == 3 ? 2 : 3;
+    EXPECT_EQ(shows(*shown, other, from.Y, clYellow), from.Y == to.Y) << what;
+    EXPECT_TRUE(shows(*shown, other, to.Y, clYellow)) << what;
+    // The headers of the column and the row of the current cell.
+    EXPECT_EQ(shows(*shown, from.X, 0, clLime), from.X == to.X) << what;
+    EXPECT_TRUE(shows(*shown, to.X, 0, clLime)) << what;
+    EXPECT_TRUE(shows(*shown, 0, to.Y, clRed)) << what;  // the indicator, then the header colour
+    EXPECT_TRUE(shows(*shown, 0, to.Y, clLime, 12)) << what;
+    if (from.Y != to.Y) {
+      EXPECT_FALSE(shows(*shown, 0, from.Y, clRed)) << what;
+      EXPECT_FALSE(shows(*shown, 0, from.Y, clLime, 12)) << what;
+    }
+  }
 }
 
 TEST(GridEditingFlow, DisabledRowsAreSkippedOnlyWithSkipDisabledRows) {

@@ -372,7 +372,7 @@ TEST(GridEditingKinds, TheUnitEditorsNewUnitReachesTheGridWithTheDisplayColumn) 
   t.grid->SetCells(1, 1, u"5mV");
   t.Open(edUnitEditBtn);
   ASSERT_TRUE(t.grid->EditMode());
-  TGridUnitEditBtn* edit = t.grid->UnitEditBtn();
+  TGridUnitEditBtn* edit = t.grid->BtnUnitEdit();
   edit->Units()->Clear();
   edit->Units()->Add(u"mV");
   edit->Units()->Add(u"V");

@@ -62,11 +62,11 @@ TEST(GridEditors, AccessorsMakeEachEditorOnceOwnedParentedHiddenAndDisabled) {
   DEreDuzeroVaro* g = f.grid;
   const std::vector<std::pair<TWinControl*, TWinControl*>> made = {
       {g->SpinEdit(), g->SpinEdit()},
-      {g->EditCombo(), g->EditCombo()},
+      {g->Combobox(), g->Combobox()},
       {g->EditCheck(), g->EditCheck()},
-      {g->EditBtn(), g->EditBtn()},
-      {g->UnitEditBtn(), g->UnitEditBtn()},
-      {g->GridButton(), g->GridButton()},
+      {g->BtnEdit(), g->BtnEdit()},
+      {g->BtnUnitEdit(), g->BtnUnitEdit()},
+      {g->Btn(), g->Btn()},
       {g->DateTimePicker(), g->DateTimePicker()},
       {g->DateAndTimePicker(), g->DateAndTimePicker()},
       {g->TrackbarDropDown(), g->TrackbarDropDown()},
@@ -217,7 +217,7 @@ TEST(GridSpin, TabWithGoTabsAndEnterWithAdvanceOnEnterEndTheEditInTheGrid) {
 TEST(GridCombo, EscapePutsTheCellTextAndItsItemBack) {
   TEditorForm f;
   f.grid->SetCells(1, 1, u"Beta");
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   combo->Items()->Add(u"Alpha");
   combo->Items()->Add(u"Beta");
   f.Open(combo, u"Alpha");
@@ -230,7 +230,7 @@ TEST(GridCombo, EscapePutsTheCellTextAndItsItemBack) {
 
 TEST(GridCombo, EnterStoresThePickedText) {
   TEditorForm f;
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   combo->Items()->Add(u"Alpha");
   combo->Items()->Add(u"Beta");
   f.Open(combo, u"");
@@ -242,7 +242,7 @@ TEST(GridCombo, EnterStoresThePickedText) {
 
 TEST(GridCombo, AnItemPickedFromTheOpenListIsStored) {
   TEditorForm f;
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma"}) combo->Items()->Add(item);
   f.Open(combo, u"Alpha");
   combo->SetItemIndex(0);
@@ -261,7 +261,7 @@ TEST(GridCombo, AnItemPickedFromTheOpenListIsStored) {
 
 TEST(GridCombo, ListStyleLeftClosesTheEditorAndMovesOneColumnLeft) {
   TEditorForm f;
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   combo->SetStyle(csDropDownList);
   combo->Items()->Add(u"A");
   f.Open(combo, u"", 3);
@@ -275,7 +275,7 @@ TEST(GridCombo, ListStyleLeftClosesTheEditorAndMovesOneColumnLeft) {
 TEST(GridCombo, EditingStartedByAClickPutsTheCaretAtTheClickedCharacter) {
   TEditorForm f;
   f.grid->Navigation()->SetEditSelectAll(false);
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   const TRect r = f.grid->CellRect(1, 1);
   combo->SetBounds(r.Left, r.Top, 150, r.Height());
   TBitmap b;
@@ -293,7 +293,7 @@ TEST(GridCombo, EditingStartedByAClickPutsTheCaretAtTheClickedCharacter) {
 
 TEST(GridCombo, DroppedWidthFitsTheWidestItem) {
   TEditorForm f;
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   f.Open(combo, u"");
   combo->SetWidth(60);
   combo->Items()->Add(u"x");
@@ -320,7 +320,7 @@ TEST(GridCombo, WheelStepsThroughTheItemsAndStopsAtTheEnds) {
     EXPECT_EQ(ACol, 1);
     changes.push_back({Index, Sel});
   };
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   combo->SetStyle(csDropDownList);
   combo->Items()->Add(u"A");
   combo->Items()->Add(u"B");
@@ -339,7 +339,7 @@ TEST(GridCombo, TypingCompletesFromTheItemsThenTheLookupItems) {
   TEditorForm f;
   f.grid->SetLookup(true);
   f.grid->LookupItems()->Add(u"Zulu");
-  TGridCombo* combo = f.grid->EditCombo();
+  TGridCombo* combo = f.grid->Combobox();
   combo->SetAutoComplete(false);
   combo->Items()->Add(u"Alpha");
   f.Open(combo, u"");
@@ -433,7 +433,7 @@ TEST(GridEditBtn, ButtonTakesTheEllipsisTextOfTheRealColumn) {
     col = ACol;
     S = S + u"!";
   };
-  TGridEditBtn* e = f.Open(f.grid->EditBtn(), u"go");
+  TGridEditBtn* e = f.Open(f.grid->BtnEdit(), u"go");
   TAsgEditButton* b = e->Button();
   SimulateClick(b, b->Width() / 2, b->Height() / 2);
   EXPECT_EQ(e->Text(), u"go!");
@@ -443,7 +443,7 @@ TEST(GridEditBtn, ButtonTakesTheEllipsisTextOfTheRealColumn) {
 
 TEST(GridEditBtn, NumericKindDropsAMinusAfterADigit) {
   TEditorForm f;
-  TGridEditBtn* e = f.Open(f.grid->EditBtn(), u"");
+  TGridEditBtn* e = f.Open(f.grid->BtnEdit(), u"");
   f.grid->EditControl = edNumericEditBtn;
   SimulateTyping(e, u"-1-2a");
   EXPECT_EQ(e->Text(), u"-12");
@@ -455,7 +455,7 @@ TEST(GridEditBtn, NumericKindDropsAMinusAfterADigit) {
 
 TEST(GridUnitEditBtn, EnterStoresTextAndUnitEscapeClearsTheUnit) {
   TEditorForm f;
-  TGridUnitEditBtn* e = f.grid->UnitEditBtn();
+  TGridUnitEditBtn* e = f.grid->BtnUnitEdit();
   e->Units()->Add(u"mm");
   e->Units()->Add(u"cm");
   f.Open(e, u"");
@@ -516,7 +516,7 @@ TEST(GridCheckBox, ClickTogglesOnceEscapePutsTheCellTextBackAsCaption) {
 TEST(GridButton, SpaceReleaseWritesTheEllipsisTextIntoTheCell) {
   TEditorForm f;
   f.grid->OnEllipsClick = [](TObject*, int, int, String& S) { S = u"picked"; };
-  TGridButton* b = f.Open(f.grid->GridButton(), u"...");
+  TGridButton* b = f.Open(f.grid->Btn(), u"...");
   SimulateKeyStroke(b, VK_SPACE);
   EXPECT_EQ(b->Caption(), u"picked");
   EXPECT_EQ(f.grid->Cells(1, 1), u"picked");
@@ -524,7 +524,7 @@ TEST(GridButton, SpaceReleaseWritesTheEllipsisTextIntoTheCell) {
 
 TEST(GridButton, ArrowClosesTheButtonAndMovesTheCell) {
   TEditorForm f;
-  TGridButton* b = f.Open(f.grid->GridButton(), u"...");
+  TGridButton* b = f.Open(f.grid->Btn(), u"...");
   SimulateKeyDown(b, VK_DOWN);
   SimulateKeyUp(f.grid, VK_DOWN);
   EXPECT_FALSE(b->Visible());

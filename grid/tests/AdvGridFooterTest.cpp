@@ -436,3 +436,27 @@ TEST_F(FooterTest, ThePanelFollowsTheGrid) {
 }
 
 }  // namespace
+
+// Moving down a long grid keeps the current row above the footer strip, and the footer row
+// itself is never made current, row selection or not.
+TEST_F(FooterTest, TheCurrentRowStaysAboveTheFooterStripAndNeverOnIt) {
+  for (const TFooterStyle style : {fsFixedLastRow, fsCustomPaint, fsColumnPreview}) {
+    SCOPED_TRACE(int(style));
+    SumFooter(40);
+    ff->SetFooterStyle(style);
+    g.SetOptions(g.Options() + goRowSelect);
+    g.SetFocus();
+    ProcessPendingEvents();
+    g.SetRow(1);
+    const int limit = g.ClientRect().Bottom - ff->Height() + 2;
+    for (int r = 1; r < g.RowCount() - 2; ++r) {
+      SimulateKeyStroke(&g, VK_DOWN);
+      EXPECT_LE(g.CellRect(1, g.Row()).Bottom, limit) << "row " << g.Row();
+    }
+    const bool footerRow = style != fsColumnPreview;
+    EXPECT_EQ(g.Row(), g.RowCount() - 2);
+    g.SetRow(g.RowCount() - 1);
+    EXPECT_EQ(g.Row(), footerRow ? g.RowCount() - 2 : g.RowCount() - 1);
+    ff->SetVisible(false);
+  }
+}

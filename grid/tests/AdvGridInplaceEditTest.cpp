@@ -84,12 +84,37 @@ TEST(AdvInplaceEdit, MixedCaseRecasesTheWholeTextAsTyped) {
   EXPECT_EQ(g.Edit()->SelStart(), 11);
 }
 
-TEST(AdvInplaceEdit, ValidCharsTakesOnlyListedCharacters) {
-  TEditGrid g;
-  g.Kind = edValidChars;
-  g.grid->SetValidChars(u"ab");
-  g.Type(u"abcxba");
-  EXPECT_EQ(g.Edit()->Text(), u"abba");
+// ValidChars decides when it is set; else ValidCharSet, whose characters above 255 never count.
+TEST(AdvInplaceEdit, ValidCharsOrElseValidCharSetTakeOnlyTheirCharacters) {
+  struct TCase {
+    const char16_t* Chars;
+    TCharSet Set;
+    const char16_t* Typed;
+    const char16_t* Expected;
+  };
+  const TCase cases[] = {
+      {u"ab", {}, u"abcxba", u"abba"},
+      {u"ab", {u'x'}, u"axb", u"ab"},
+      {u"", {u'1', u'2', u'\u00e9', u'\u0101'}, u"1a\u00e92\u01013", u"1\u00e92"},
+      {u"", {}, u"a1", u""},
+  };
+  for (const TCase& c : cases) {
+    TEditGrid g;
+    g.Kind = edValidChars;
+    g.grid->SetValidChars(c.Chars);
+    g.grid->SetValidCharSet(c.Set);
+    SimulateKeyStroke(g.grid, VK_F2);
+    ASSERT_TRUE(g.Editing());
+    SimulateTyping(g.Edit(), c.Typed);
+    EXPECT_EQ(g.Edit()->Text(), String(c.Expected)) << int(c.Set.size());
+    // Pasted text is taken whole or not at all.
+    g.Edit()->SetText(u"");
+    for (const char16_t* pasted : {c.Expected, c.Typed}) {
+      Clipboard()->SetAsText(pasted);
+      SimulateKeyStroke(g.Edit(), 'V', TShiftState{ssCtrl});
+    }
+    EXPECT_EQ(g.Edit()->Text(), String(c.Expected)) << int(c.Set.size());
+  }
 }
 
 TEST(AdvInplaceEdit, PasswordCellsHideTheirText) {
