@@ -62,7 +62,7 @@ void TAdvDetailDropDown::CreateDropDownForm() {
   FItemSelector->SetTabStop(true);
   FItemSelector->OnDrawItem = [this](TObject* S, TCanvas* C, TRect R, int I) { SelectorDrawItem(S, C, R, I); };
   FItemSelector->OnItemSize = [this](TObject* S, TSize& Size) { SelectorItemSize(S, Size); };
-  FItemSelector->OnResize = [this](TObject*) { FItemSelector->UpdateSelectorPanel(); };
+  FItemSelector->OnResize = [this](TObject*) { LayOutSelector(); };
   FItemSelector->SetColor(DropDownColor());
   FItemSelector->UpdateSelectorPanel();
   SetControl(FItemSelector);
@@ -116,7 +116,18 @@ void TAdvDetailDropDown::UpdateDropDownSize() {
   }
   TAdvCustomDropDown::UpdateDropDownSize();
   // The items take their width from the window's, which is only now final.
-  if (FItemSelector != nullptr) FItemSelector->UpdateSelectorPanel();
+  LayOutSelector();
+}
+
+void TAdvDetailDropDown::LayOutSelector() {
+  if (FItemSelector == nullptr) return;
+  // The item width leaves room for the scroll bar while it shows: the bar first follows the
+  // selector's size, then, when the items laid out anew show or hide it, they follow it.
+  FItemSelector->UpdateScrollBars();
+  const bool bar = FItemSelector->VertScrollBar()->IsScrollBarVisible();
+  FItemSelector->UpdateSelectorPanel();
+  FItemSelector->UpdateScrollBars();
+  if (FItemSelector->VertScrollBar()->IsScrollBarVisible() != bar) FItemSelector->UpdateSelectorPanel();
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {

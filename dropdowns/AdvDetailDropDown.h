@@ -96,6 +96,8 @@ private:
   void CopyItemsToSelector();
   void SelectorItemSelected(TObject* Sender);
   void SelectorItemSize(TObject* Sender, TSize& ASize);
+  // Lays the selector's items out for its size and its scroll bar.
+  void LayOutSelector();
   void SelectorDrawItem(TObject* Sender, TCanvas* Canvas, TRect R, int Index);
   // Selects Index in the open selector without closing it; false outside the items.
   bool SelectInternally(int Index);

@@ -279,12 +279,20 @@ void TCustomAdvGridDropDown::ConnectGrid() {
   g->OnAnchorExit = [this](TObject* S, int R, int C, const String& A) { GridAnchorExit(S, R, C, A); };
   g->OnAnchorHint = [this](TObject* S, int R, int C, String& A) { GridAnchorHint(S, R, C, A); };
   g->OnButtonClick = [this](TObject* S, int C, int R) { Blocked([&] { GridButtonClick(S, C, R); }); };
-  // A header-click sort: the item chosen before it has its row made current after it.
-  g->OnCanSort = [this](TObject*, int, bool&) { FTempItemIndex = FItemIndex; };
-  g->OnClickSort = [this](TObject*, int) {
+  // A header-click sort: the item chosen before it has its row made current after it; the
+  // application hears of both steps.
+  g->OnCanSort = [this](TObject* S, int C, bool& D) {
+    FTempItemIndex = FItemIndex;
+    GridCanSort(S, C, D);
+  };
+  g->OnClickSort = [this](TObject* S, int C) {
     const int row = ItemToRow(FTempItemIndex);
     if (FAdvColGrid != nullptr && row >= FAdvColGrid->FixedRows()) FAdvColGrid->SetRow(row);
+    GridClickSort(S, C);
   };
+  g->OnCustomCompare = [this](TObject* S, const String& A, const String& B, int& R) { GridCustomCompare(S, A, B, R); };
+  g->OnRawCompare = [this](TObject* S, int C, int A, int B, int& R) { GridRawCompare(S, C, A, B, R); };
+  g->OnSpinClick = [this](TObject* S, int C, int R, int V, bool U) { GridSpinClick(S, C, R, V, U); };
   g->OnColumnSizing = [this](TObject* S, int C, int W) { GridColumnSizing(S, C, W); };
   g->OnEndColumnSize = [this](TObject* S, int C) { GridEndColumnSize(S, C); };
   g->OnRowSizing = [this](TObject* S, int R, int H) { GridRowSizing(S, R, H); };

@@ -210,15 +210,29 @@ TEST(DetailDropDown, ClickingAnItemClosesWithItsCaptionSelected) {
 }
 
 TEST(DetailDropDown, ItemsFillTheWindowWidthLessBordersAndScrollBar) {
-  DetailFixture f;
-  f.Open();
-  TAdvCustomItemSelector* sel = f.dd->ItemSelector();
-  const int formWidth = f.dd->DropDownForm()->Width();
-  EXPECT_EQ(formWidth, f.dd->Width());
-  const int bar = sel->VertScrollBar()->IsScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-  EXPECT_EQ(sel->ItemSelectorPanel()->GetItemRect(0).Width(), formWidth - bar - 2 * GetSystemMetrics(SM_CXBORDER) - 4);
-  EXPECT_EQ(sel->ItemSelectorPanel()->GetItemRect(0).Height(), 22);
-  f.Key(VK_ESCAPE);
+  // Each at its first opening, when the window takes its size only after the items are made:
+  // with and without a scroll bar, at the edit's width or the one set for the window.
+  struct Case {
+    int items, itemHeight, dropDownHeight, dropDownWidth;
+  };
+  for (const Case c : {Case{6, 22, 0, 0}, Case{4, 36, 160, 0}, Case{3, 22, 200, 0}, Case{30, 22, 120, 0},
+                       Case{4, 36, 160, 260}, Case{30, 22, 120, 150}}) {
+    DetailFixture f;
+    while (f.dd->Items()->Count() > c.items) f.dd->Items()->Delete(f.dd->Items()->Count() - 1);
+    while (f.dd->Items()->Count() < c.items) f.dd->Items()->Add()->SetCaption(u"More");
+    f.dd->SetItemHeight(c.itemHeight);
+    f.dd->SetDropDownHeight(c.dropDownHeight);
+    f.dd->SetDropDownWidth(c.dropDownWidth);
+    f.Open();
+    TAdvCustomItemSelector* sel = f.dd->ItemSelector();
+    const int formWidth = f.dd->DropDownForm()->Width();
+    EXPECT_EQ(formWidth, c.dropDownWidth > 0 ? c.dropDownWidth : f.dd->Width()) << c.items;
+    const int bar = sel->VertScrollBar()->IsScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    EXPECT_EQ(sel->ItemSelectorPanel()->GetItemRect(0).Width(), formWidth - bar - 2 * GetSystemMetrics(SM_CXBORDER) - 4)
+        << c.items << " " << c.dropDownHeight << " " << c.dropDownWidth;
+    EXPECT_EQ(sel->ItemSelectorPanel()->GetItemRect(0).Height(), c.itemHeight);
+    f.Key(VK_ESCAPE);
+  }
 }
 
 TEST(DetailDropDown, AltDownAndAltUpToggleOncePerKey) {

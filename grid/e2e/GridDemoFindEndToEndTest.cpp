@@ -83,9 +83,8 @@ TEST_F(GridDemoFindEndToEnd, TypingAndTheButtonsOfTheSearchPanelMoveTheCurrentCe
   EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, 5s)) << "find next did not move to row 10";
   X.Click(GridLeft + 2 + 235 + 45, buttonY);  // find previous
   EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, 5s)) << "find previous did not move to row 6";
-  // Enter in the edit steps on as the next button does. A click on a panel button hands the
-  // focus to the grid, so the pointer goes back into the edit first.
-  X.Click(GridLeft + 2 + 25 + 40, panelTop + 16);
+  // Enter in the edit steps on as the next button does: the clicks on the panel's buttons left
+  // the keyboard in the edit.
   X.Key("Return");
   EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, 5s)) << "Enter did not move to row 10";
 

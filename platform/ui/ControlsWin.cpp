@@ -97,13 +97,27 @@ std::unordered_map<HWND, TWinControl*> gControls;
 // How a control's window takes the focus: a tab stop by Tab and click. Without TabStop a
 // native control (an edit, a button, a list) still takes it on a click, as its own window
 // procedure does; a painted window of the library's own does not (its code calls SetFocus
-// when it wants the keyboard), nor does a click on it hand the focus to a window it sits on.
+// when it wants the keyboard), nor does a click on it hand the focus to a window it sits on
+// (PressKeepingFocus).
 Qt::FocusPolicy FocusPolicyOf(bool tabStop, const QWidget* w) {
   if (tabStop) return Qt::StrongFocus;
   return !w->isWindow() && dynamic_cast<const TWinWidget*>(w) != nullptr ? Qt::NoFocus : Qt::ClickFocus;
 }
 
 }  // namespace
+
+std::unique_ptr<QMouseEvent> PressKeepingFocus(QObject* Receiver, QEvent* Event) {
+  if (!Event->spontaneous() || (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick))
+    return nullptr;
+  auto* w = dynamic_cast<TWinWidget*>(Receiver);
+  if (w == nullptr || w->isWindow() || w->focusPolicy() != Qt::NoFocus) return nullptr;
+  auto* me = static_cast<QMouseEvent*>(Event);
+  auto press = std::make_unique<QMouseEvent>(me->type(), me->position(), me->scenePosition(), me->globalPosition(),
+                                             me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
+  press->setTimestamp(me->timestamp());
+  press->setAccepted(me->isAccepted());
+  return press;
+}
 
 // ---- TControlHost
 

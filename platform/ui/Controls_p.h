@@ -29,9 +29,11 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/ui/Controls.h"
 #include "platform/win/WinUser_p.h"
@@ -83,6 +85,12 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+// A window-system press (or double click) on a painted window of the library's own that takes
+// no focus on a click: Qt would hand the focus to the nearest window around it that takes it,
+// where the class library leaves it where it is. For such a press, the same press to deliver
+// in its place (Qt moves the focus for window-system presses only); null for any other event.
+std::unique_ptr<QMouseEvent> PressKeepingFocus(QObject* Receiver, QEvent* Event);
 
 // When set (tests), the application's default exception handler reports the message
 // here instead of showing a modal message box.

@@ -44,6 +44,11 @@ public:
   TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override {
     try {
+      if (std::unique_ptr<QMouseEvent> press = PressKeepingFocus(receiver, event)) {
+        const bool result = QApplication::notify(receiver, press.get());
+        event->setAccepted(press->isAccepted());
+        return result;
+      }
       return QApplication::notify(receiver, event);
     } catch (...) {
       // Rethrown inside the guard, which routes it to the application's handler.

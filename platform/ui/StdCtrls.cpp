@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/ui/Forms.h"
@@ -300,7 +301,14 @@ void TComboView::PickRow(TCustomComboBox* c, int Row) {
 }
 
 void TComboView::ConnectEdit(TCustomComboBox* c, QLineEdit* edit) {
-  edit->setValidator(new TCharCaseValidator(edit, c->FCharCase));
+  // MaxLength limits what the user types or pastes; text set in code and an item chosen from
+  // the list go in whole (the edit's own limit is off: see ApplySettings).
+  edit->setValidator(new TCharCaseValidator(edit, c->FCharCase, &c->FMaxLength, &c->FInCode, true,
+                                            [c](const QString& text) {
+                                              QComboBox* box = Box(c);
+                                              return box != nullptr && box->currentIndex() >= 0 &&
+                                                     box->itemText(box->currentIndex()) == text;
+                                            }));
   // The user typed in the edit part.
   QObject::connect(edit, &QLineEdit::textEdited, edit, [c, edit](const QString& text) {
     if (c->FInCode) return;
@@ -345,8 +353,8 @@ void TCustomComboBox::ApplySettings() {
   const String text = TControl::GetText();
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
     TComboView::FillList(w->list, FItems->ToQt(), FItemIndex);
+    w->edit->setMaxLength(std::numeric_limits<int>::max());
     w->edit->setText(ToQString(text));
-    w->edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     ApplyColor(w->edit, Color(), QPalette::Base);
     ApplyColor(w->list, Color(), QPalette::Base);
     return;
@@ -359,8 +367,9 @@ void TCustomComboBox::ApplySettings() {
   box->setMaxVisibleItems(std::max(1, FDropDownCount));
   box->setCurrentIndex(FItemIndex);
   if (QLineEdit* edit = box->lineEdit()) {
+    // The validator limits the user's input to MaxLength (ConnectEdit), Qt nothing.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(ToQString(text));
-    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     box->setCompleter(nullptr);
   }
   ApplyColor(box, Color(), QPalette::Base);
@@ -475,7 +484,6 @@ void TCustomComboBox::SetDroppedDown(bool v) {
 
 void TCustomComboBox::SetMaxLength(int v) {
   FMaxLength = std::max(0, v);
-  if (QLineEdit* e = TComboView::Edit(this)) e->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
 }
 
 void TCustomComboBox::SetCharCase(TEditCharCase v) {
@@ -514,8 +522,12 @@ String TCustomComboBox::SelText() const {
 void TCustomComboBox::SetSelText(const String& v) {
   QLineEdit* e = TComboView::Edit(this);
   if (!e) return;
+  QString insert = ToQString(v);
+  // A replacement in code stops at the limit, as typing does.
+  if (FMaxLength > 0)
+    insert.truncate(std::max<qsizetype>(0, FMaxLength - (e->text().size() - e->selectedText().size())));
   TInCode guard(FInCode);
-  e->insert(ToQString(v));
+  e->insert(insert);
 }
 
 void TCustomComboBox::SelectAll() {

@@ -2,6 +2,7 @@
 // Private to platform/: helpers shared by the standard controls over native widgets.
 
 #include <algorithm>
+#include <functional>
 
 #include <QEvent>
 #include <QLineEdit>
@@ -41,20 +42,24 @@ void PaintOwnerDrawnItem(QPainter* Painter, const QStyleOptionViewItem& Option, 
 // Turns what the user types to upper or lower case, as the control's CharCase asks at that
 // moment, and, given a text limit, keeps typed or pasted text within it: what does not fit of
 // an insertion is dropped, as the native edit drops it. Text set in code (inCode set) is
-// neither limited nor converted here: the control converts it itself.
+// neither limited nor converted here: the control converts it itself. A combo box's edit part
+// takes the case for every text (caseInCode) and a chosen item's text whole (whole says which).
 class TCharCaseValidator : public QValidator {
 public:
   TCharCaseValidator(QObject* parent, const TEditCharCase& charCase, const int* maxLength = nullptr,
-                     const bool* inCode = nullptr)
-      : QValidator(parent), case_(charCase), maxLength_(maxLength), inCode_(inCode) {
+                     const bool* inCode = nullptr, bool caseInCode = false,
+                     std::function<bool(const QString&)> whole = nullptr)
+      : QValidator(parent), case_(charCase), maxLength_(maxLength), inCode_(inCode), caseInCode_(caseInCode),
+        whole_(std::move(whole)) {
     if (auto* edit = qobject_cast<QLineEdit*>(parent)) last_ = edit->text();
   }
   State validate(QString& input, int& pos) const override {
-    if (inCode_ == nullptr || !*inCode_) {
+    const bool code = inCode_ != nullptr && *inCode_;
+    if (!code || caseInCode_) {
       if (case_ == ecUpperCase) input = input.toUpper();
       else if (case_ == ecLowerCase) input = input.toLower();
-      if (maxLength_ != nullptr) LimitInsertion(input, pos, *maxLength_);
     }
+    if (!code && maxLength_ != nullptr && !(whole_ && whole_(input))) LimitInsertion(input, pos, *maxLength_);
     last_ = input;
     return Acceptable;
   }
@@ -80,6 +85,8 @@ private:
   const TEditCharCase& case_;
   const int* maxLength_;
   const bool* inCode_;
+  bool caseInCode_;
+  std::function<bool(const QString&)> whole_;
   mutable QString last_;
 };
 

@@ -424,6 +424,9 @@ struct EventArgs {
   TEditorType editor = edNormal;
   TSortStyle sort = ssAutomatic;
   TBalloonIcon icon = biNone;
+  int result = 0;
+  Word key = VK_SHIFT;
+  Char ch = u'q';
 };
 
 struct ForwardCase {
@@ -454,6 +457,10 @@ TEST(AdvCustomGridDropDown, EveryForwardedGridEventReachesItsDropDownEventOnceOp
       FORWARD(OnGridAnchorExit, OnAnchorExit, 1, 0, a.text),
       FORWARD(OnGridAnchorHint, OnAnchorHint, 1, 0, a.text),
       FORWARD(OnGridButtonClick, OnButtonClick, 0, 1),
+      FORWARD(OnGridCanSort, OnCanSort, 0, a.flag),
+      FORWARD(OnGridClickSort, OnClickSort, 0),
+      FORWARD(OnGridCustomCompare, OnCustomCompare, a.text, a.text2, a.result),
+      FORWARD(OnGridRawCompare, OnRawCompare, 0, 1, 2, a.result),
       FORWARD(OnGridColumnSize, OnColumnSize, 0, a.flag),
       FORWARD(OnGridColumnSizing, OnColumnSizing, 0, 50),
       FORWARD(OnGridEndColumnSize, OnEndColumnSize, 0),
@@ -484,10 +491,14 @@ TEST(AdvCustomGridDropDown, EveryForwardedGridEventReachesItsDropDownEventOnceOp
       FORWARD(OnGridMouseMove, OnMouseMove, TShiftState(), 5, 5),
       FORWARD(OnGridMouseDown, OnMouseDown, mbRight, TShiftState(), 5, 5),
       FORWARD(OnGridMouseUp, OnMouseUp, mbRight, TShiftState(), 5, 5),
+      FORWARD(OnGridKeyDown, OnKeyDown, a.key, TShiftState()),
+      FORWARD(OnGridKeyUp, OnKeyUp, a.key, TShiftState()),
+      FORWARD(OnGridKeyPress, OnKeyPress, a.ch),
       FORWARD(OnGridRightClickCell, OnRightClickCell, 1, 0),
       FORWARD(OnGridScrollHint, OnScrollHint, 1, a.text),
       FORWARD(OnGridTopLeftChanged, OnTopLeftChanged),
       FORWARD(OnGridSearchEditChange, OnSearchEditChange, a.text, a.flag),
+      FORWARD(OnGridSpinClick, OnSpinClick, 0, 1, 5, true),
       FORWARD(OnGridAutoAddRow, OnAutoAddRow, 1),
       FORWARD(OnGridInsertRow, OnAutoInsertRow, 1),
       FORWARD(OnGridInsertCol, OnAutoInsertCol, 0),
@@ -505,14 +516,34 @@ TEST(AdvCustomGridDropDown, EveryForwardedGridEventReachesItsDropDownEventOnceOp
     const ForwardCase& c = cases[i];
     EventArgs args;
     ASSERT_TRUE(c.fire(f.Grid(), args)) << c.event << ": no handler on the grid";
-    // The grid is the Sender, except for the top-left change, which names the drop-down.
-    TObject* expected = std::string(c.event) == "OnGridTopLeftChanged" ? static_cast<TObject*>(f.dd) : f.Grid();
+    // The grid is the Sender, except for the top-left change and the keys, which name the drop-down.
+    const std::string event = c.event;
+    const bool fromDropDown = event == "OnGridTopLeftChanged" || event.rfind("OnGridKey", 0) == 0;
+    TObject* expected = fromDropDown ? static_cast<TObject*>(f.dd) : f.Grid();
     EXPECT_EQ(senders[i], expected) << c.event;
   }
   f.ClosingKey(VK_ESCAPE);
 }
 
 #undef FORWARD
+
+TEST(AdvCustomGridDropDown, TheLastColumnEndsInsideTheGridBesideItsScrollBar) {
+  Rows many;
+  for (int i = 0; i < 40; ++i) many.push_back({u"Item " + IntToStr(i), IntToStr(i)});
+  GridDropFixture f(many);
+  f.dd->SetAutoSizeColumns(false);
+  f.dd->SetDropDownAutoWidth(false);
+  f.dd->SetDropDownWidth(200);
+  for (int c = 0; c < 2; ++c) f.dd->Columns()->Items(c)->SetWidth(150);
+  f.dd->Columns()->Items(1)->SetAlignment(taRightJustify);
+  f.Open();
+  ASSERT_LT(f.Grid()->VisibleRowCount(), 40);
+  // The columns fill the grid's client area to its scroll bar, the right-aligned one included.
+  const int used = f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1);
+  EXPECT_LE(used, f.Grid()->ClientWidth());
+  EXPECT_GE(used, f.Grid()->ClientWidth() - 1);
+  f.ClosingKey(VK_ESCAPE);
+}
 
 TEST(AdvCustomGridDropDown, NumbersShowAsWrittenUnlessTheApplicationFormatsThem) {
   GridDropFixture f({{u"RCV910X", u"426.025"}, {u"TRX410", u"46"}});

@@ -168,3 +168,27 @@ TEST(FormsFocus, HideCaretHidesTheTextCursorOfATextFieldUntilShowCaret) {
   // A window without a text field has no caret to hide.
   EXPECT_FALSE(HideCaret(f.A->Handle()));
 }
+
+TEST(FormsFocus, AClickOnAWindowWithoutTabStopLeavesTheFocusWhereItWas) {
+  TFocusForm f;
+  // The panel takes the focus on a click; D inside it does not, nor does the panel for it.
+  f.Panel->SetTabStop(true);
+  TFocusBox* d = f.Add(f.Panel, "D", 100, 5);
+  d->SetTabStop(false);
+  f.A->SetFocus();
+  ProcessPendingEvents();
+  gLog.clear();
+  SimulateClick(d, 10, 10);
+  SimulateDblClick(d, 10, 10);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.A->Focused());
+  EXPECT_EQ(f.Form.ActiveControl(), f.A);
+  EXPECT_EQ(gLog, std::vector<std::string>{});
+  // Windows that take it still do, by a click on them.
+  SimulateClick(f.B, 10, 10);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.B->Focused());
+  SimulateClick(f.Panel, 150, 80);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.Panel->Focused());
+}

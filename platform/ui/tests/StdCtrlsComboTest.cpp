@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
 
@@ -255,6 +257,41 @@ TEST(ComboBoxLayer, TypedCharactersCompleteToTheFirstItemTheyBegin) {
     box.SelectAll();
     SimulateTyping(&box, u"B");
     EXPECT_EQ(box.Text(), u"B");
+  }
+}
+
+TEST(ComboBoxLayer, MaxLengthLimitsWhatTheUserTypesNotTextFromCodeOrTheList) {
+  for (TComboBoxStyle style : {csDropDown, csSimple}) {
+    TComboOnForm f(style, 120, style == csSimple ? 90 : 21);
+    TLayeredCombo& box = f.box;
+    for (const char16_t* s : {u"10.00", u"1234.5678"}) box.Items()->Add(s);
+    box.SetAutoComplete(false);
+    box.SetMaxLength(4);
+    box.SetText(u"12.345");
+    EXPECT_EQ(box.Text(), u"12.345") << style;
+    box.SetItemIndex(1);
+    EXPECT_EQ(box.Text(), u"1234.5678") << style;
+    ClickCentre(&box);
+    if (style == csDropDown) {
+      // The arrows choose items: the chosen one shows whole.
+      box.SetItemIndex(0);
+      SimulateKeyStroke(&box, VK_DOWN);
+      EXPECT_EQ(box.ItemIndex(), 1) << style;
+      EXPECT_EQ(box.Text(), u"1234.5678") << style;
+    }
+    // Typing and pasting put in what fits.
+    box.SelectAll();
+    SimulateTyping(&box, u"abcdef");
+    EXPECT_EQ(box.Text(), u"abcd") << style;
+    box.SelectAll();
+    QApplication::clipboard()->setText(QStringLiteral("PQRSTU"));
+    SimulateKeyStroke(&box, 'V', {ssCtrl});
+    EXPECT_EQ(box.Text(), u"PQRS") << style;
+    // A replacement in code stops at the limit too.
+    box.SetText(u"ab");
+    box.SetSelStart(2);
+    box.SetSelText(u"xyz");
+    EXPECT_EQ(box.Text(), u"abxy") << style;
   }
 }
 
