@@ -465,9 +465,23 @@ void TCustomItemSelector::DrawItems(TCanvas* ACanvas) {
   RECT clip;
   const RECT canvasClip = ACanvas->ClipRect(), visible = VisibleRect();
   if (!IntersectRect(&clip, &canvasClip, &visible)) return;
-  for (int i = 0; i < Items()->Count(); ++i) {
+  // The layout places the items row by row down the list: the first row the clip reaches is
+  // found by halving, and the drawing ends at the first row below it.
+  const int count = Items()->Count();
+  int first = 0;
+  for (int n = count; n > 0;) {
+    const int half = n / 2;
+    if (Items()->Items(first + half)->FRect.Bottom <= clip.Top) {
+      first += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
+  }
+  for (int i = first; i < count; ++i) {
     const TRect& r = Items()->Items(i)->FRect;
-    if (r.Bottom <= clip.Top || r.Top >= clip.Bottom || r.Right <= clip.Left || r.Left >= clip.Right) continue;
+    if (r.Top >= clip.Bottom) break;
+    if (r.Bottom <= clip.Top || r.Right <= clip.Left || r.Left >= clip.Right) continue;
     DrawItem(i, ACanvas);
   }
 }

@@ -228,6 +228,29 @@ TEST(ItemSelector, PaintsTheSelectedItemAndColourBoxes) {
   EXPECT_EQ(PixelColor(*bmp, r1.Left + 10, r1.Top + 10), 0x00FF00);
 }
 
+TEST(ItemSelector, AScrolledListPaintsEveryCellOfTheRowsInView) {
+  SelectorFixture f(111);  // the top row in view shows in part
+  f.sel->SetSelectorType(stColor);
+  f.sel->SetColor(clWhite);
+  f.sel->SetColumns(3);
+  for (int i = 0; i < 60; ++i) f.sel->Items()->Add()->SetColor(i % 2 == 0 ? clRed : clLime);
+  f.FixCell(40, 20);
+  ProcessPendingEvents();
+  f.sel->SetItemIndex(55);  // scrolled down to its row, the 19th
+  ProcessPendingEvents();
+  ASSERT_GT(f.sel->VertScrollBar()->Position(), 0);
+  auto bmp = RenderControl(f.panel());
+  // The rows in view, each cell with its colour box, the row partly shown above them too.
+  const int top = f.sel->VertScrollBar()->Position(), firstRow = (top - 2) / 20;
+  ASSERT_GT(top, 2 + firstRow * 20);
+  ASSERT_LT(top, 2 + firstRow * 20 + 14);
+  for (int i = firstRow * 3; i < 57; ++i) {
+    const TRect r = f.panel()->GetItemRect(i);
+    if (i == 55) continue;
+    EXPECT_EQ(PixelColor(*bmp, r.Left + 10, r.Bottom - 6), i % 2 == 0 ? clRed : clLime) << i;
+  }
+}
+
 TEST(ItemSelector, PictureAndCaptionStandWhereTheLayoutPutsThem) {
   struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
