@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kMaxRows = 1048576, kMaxCols = 16384;
 constexpr size_t kMaxCells = size_t(16) << 20;
+// The largest .xls file read.
+constexpr int64_t kMaxXlsBytes = int64_t(1) << 30;
 const String kRead = u"Incorrect XLS file", kWrite = u"Cannot write workbook";
 
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -440,10 +442,52 @@ TSheetData ReadOds(const String& FileName, const String& SheetName) {
 
 // ---------------------------------------------------------------- .xls reading
 
+// Whether a compound file's directory entries keep their names within the 64 bytes an entry
+// holds. The .xls library takes a name's length as written and, given a larger one, reads past
+// the entry (past its own buffer when the length is large), so such files are refused first.
+// Only the sectors the directory's chain reaches are looked at; a chain that does not resolve
+// is left to the library, which refuses it.
+bool DirectoryNamesFit(const std::string& F) {
+  auto u16 = [&](size_t At) { return At + 2 <= F.size() ? uint32_t(uint8_t(F[At])) | uint32_t(uint8_t(F[At + 1])) << 8 : 0u; };
+  auto u32 = [&](size_t At) { return At + 4 <= F.size() ? u16(At) | u16(At + 2) << 16 : 0xFFFFFFFFu; };
+  static const char kMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  if (F.size() < 512 || F.compare(0, 8, kMagic, 8) != 0) return true;
+  const uint32_t shift = u16(0x1E);
+  if (shift != 9 && shift != 12) return true;
+  const size_t size = size_t(1) << shift, sectors = F.size() / size;
+  if (sectors < 2) return true;
+  auto sectorAt = [&](uint32_t S) { return S < sectors - 1 ? (size_t(S) + 1) * size : std::string::npos; };
+  // The allocation table's sectors: 109 in the header, more in a chain of DIFAT sectors.
+  std::vector<uint32_t> fatSectors;
+  for (size_t i = 0; i < 109; ++i) fatSectors.push_back(u32(0x4C + 4 * i));
+  for (uint32_t d = u32(0x44), n = 0; n < sectors && sectorAt(d) != std::string::npos; ++n) {
+    const size_t at = sectorAt(d);
+    for (size_t i = 0; i + 1 < size / 4; ++i) fatSectors.push_back(u32(at + 4 * i));
+    d = u32(at + size - 4);
+  }
+  auto next = [&](uint32_t S) -> uint32_t {
+    const size_t perSector = size / 4, k = S / perSector;
+    if (k >= fatSectors.size()) return 0xFFFFFFFFu;
+    const size_t at = sectorAt(fatSectors[k]);
+    return at == std::string::npos ? 0xFFFFFFFFu : u32(at + 4 * (S % perSector));
+  };
+  for (uint32_t s = u32(0x30), n = 0; n < sectors && sectorAt(s) != std::string::npos; ++n, s = next(s))
+    for (size_t e = sectorAt(s); e + 128 <= sectorAt(s) + size; e += 128)
+      if (u16(e + 64) > 64) return false;
+  return true;
+}
+
 struct TXls {
   const void* H = nullptr;
   TXls(const String& FileName) {
     if (!FileExists(FileName)) Fail(kRead, FileName, "the file does not exist");
+    std::string bytes;
+    try {
+      bytes = ReadFileBytes(FileName, kMaxXlsBytes);
+    } catch (const Exception& e) {
+      Fail(kRead, FileName, Utf8(e.Message()));
+    }
+    if (!DirectoryNamesFit(bytes)) Fail(kRead, FileName, "a name in the file's directory is longer than its entry");
     if (freexl_open(Utf8(FileName).c_str(), &H) != FREEXL_OK) {
       if (H) freexl_close(H);
       H = nullptr;

@@ -194,6 +194,30 @@ wb.save(sys.argv[1])
   EXPECT_THROW(WriteWorkbookSheet(t.FileS("o.xls"), u"Old", {{u"x"}}, true), EExchangeError);
 }
 
+// A compound file directory entry holds a name of at most 64 bytes; a larger length written
+// in the entry made the .xls library read past the entry (and, when large, past its buffer).
+TEST(ExchangeTest, XlsWhoseDirectoryNameOverrunsItsEntryIsRefused) {
+  TempFolder t;
+  Python(t, "import xlwt, sys\nwb = xlwt.Workbook(); wb.add_sheet('S').write(0, 0, 'a'); wb.save(sys.argv[1])\n", Q(t, "o.xls"));
+  const std::string good = t.Read("o.xls");
+  const std::string root("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20);
+  const size_t entry = good.find(root);
+  ASSERT_NE(entry, std::string::npos);
+  ASSERT_EQ(WorkbookSheets(t.FileS("o.xls")), std::vector<String>{u"S"});
+  for (int length : {66, 128, 1024, 0xFD16}) {
+    std::string bad = good;
+    bad[entry + 64] = static_cast<char>(length & 0xFF);
+    bad[entry + 65] = static_cast<char>(length >> 8);
+    t.Write("bad.xls", bad);
+    try {
+      WorkbookSheets(t.FileS("bad.xls"));
+      ADD_FAILURE() << "name length " << length << " was read";
+    } catch (const EExchangeError& e) {
+      EXPECT_NE(e.Message().find(u"Incorrect XLS file"), String::npos) << e.what();
+    }
+  }
+}
+
 TEST(ExchangeTest, WritingRefusesWhatAWorkbookCannotHold) {
   TempFolder t;
   EXPECT_THROW(WriteWorkbookSheet(t.FileS("a.xlsx"), u"bad/name", {{u"x"}}, true), EExchangeError);
