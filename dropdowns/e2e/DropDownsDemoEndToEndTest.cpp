@@ -108,3 +108,45 @@ TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape after a header click left the pop-up open";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The grid drop-down of channels shows each frequency as the application wrote it, with its
+// three decimals: "426.025" in the first row is seven characters on the screen, not the
+// six of a number rounded to two decimals.
+TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+
+  // The channel grid drop-down at (770, 55, 150, 24); its button at its right end.
+  const int editY = main->Top + 55 + 12;
+  X.Click(main->Left + 770 + 150 - 9, editY);
+  std::vector<Box> popups;
+  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
+      << "the button did not open the grid";
+  const Box& grid = popups[0];
+
+  // Under the header bar and the grid's header row, the rows of 22 pixels; the frequency column
+  // takes the right half of the room left of the scroll bar. Each character is a run of dark
+  // pixel columns of its own.
+  const e2e::Screen shot = X.Shot(Session.Folder.File("grid.ppm"));
+  ASSERT_GT(shot.Width, 0) << "no screenshot";
+  auto characters = [&](int RowTop) {
+    int runs = 0;
+    bool inRun = false;
+    for (int x = grid.Left + 83; x < grid.Left + 160; ++x) {
+      bool ink = false;
+      for (int y = grid.Top + RowTop; y < grid.Top + RowTop + 22 && !ink; ++y) {
+        const size_t i = (static_cast<size_t>(y) * shot.Width + x) * 3;
+        ink = shot.Rgb[i] + shot.Rgb[i + 1] + shot.Rgb[i + 2] < 300;
+      }
+      if (ink && !inRun) ++runs;
+      inRun = ink;
+    }
+    return runs;
+  };
+  EXPECT_EQ(characters(47), 7) << "the first row's frequency is not 426.025";
+  EXPECT_EQ(characters(69), 7) << "the second row's frequency is not 426.050";
+
+  X.Key("Escape");
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape did not close the grid";
+  EXPECT_TRUE(Demo.Running());
+}
