@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -20,6 +21,11 @@ struct TFakeCommDevice::State {
   int portFd = -1, peerFd = -1;
   bool open = false, suspended = false, breakOn = false, hasModem = true;
   int modemIn = 0, modemOut = 0, outQueue = 0;
+  // Line-change notification: off, the port then polls; the changes made and the reads.
+  bool notifies = false;
+  long long modemChanges = 0;
+  int modemReads = 0;
+  std::condition_variable modemChanged;
   TCommBackend::Counters counters;
   std::map<TCommCall, int> failures;
   DCB dcb;
@@ -76,8 +82,21 @@ public:
   int GetModemLines(int& bits) override {
     std::lock_guard lk(s_->mu);
     if (!s_->hasModem) return ENOTTY;
+    ++s_->modemReads;
+    seenChanges_ = s_->modemChanges;
     bits = s_->modemIn | s_->modemOut;
     return 0;
+  }
+  int WaitModemChange() override {
+    std::unique_lock lk(s_->mu);
+    if (!s_->hasModem || !s_->notifies) return ENOTTY;
+    s_->modemChanged.wait(lk, [&] { return cancelled_ || s_->modemChanges != seenChanges_; });
+    return cancelled_ ? ECANCELED : 0;
+  }
+  void CancelModemWait() override {
+    std::lock_guard lk(s_->mu);
+    cancelled_ = true;
+    s_->modemChanged.notify_all();
   }
   int ChangeModemLines(int set, int clear) override {
     std::lock_guard lk(s_->mu);
@@ -125,6 +144,8 @@ public:
 
 private:
   std::shared_ptr<TFakeCommDevice::State> s_;
+  long long seenChanges_ = -1;  // the change count at the last read of the lines (under s_->mu)
+  bool cancelled_ = false;      // under s_->mu
 };
 
 void InstallFactory() {
@@ -247,7 +268,20 @@ void TFakeCommDevice::Hangup() {
 
 void TFakeCommDevice::SetModemInputs(int bits) {
   std::lock_guard lk(state_->mu);
-  state_->modemIn = bits & (TIOCM_CTS | TIOCM_DSR | TIOCM_RI | TIOCM_CD);
+  const int in = bits & (TIOCM_CTS | TIOCM_DSR | TIOCM_RI | TIOCM_CD);
+  if (in != state_->modemIn) ++state_->modemChanges;
+  state_->modemIn = in;
+  state_->modemChanged.notify_all();
+}
+
+void TFakeCommDevice::SetNotifiesModemChanges(bool notifies) {
+  std::lock_guard lk(state_->mu);
+  state_->notifies = notifies;
+}
+
+int TFakeCommDevice::ModemLineReads() const {
+  std::lock_guard lk(state_->mu);
+  return state_->modemReads;
 }
 
 int TFakeCommDevice::ModemOutputs() const {

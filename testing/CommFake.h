@@ -30,6 +30,10 @@ public:
   void SetModemInputs(int bits);
   int ModemOutputs() const;
   void SetHasModemLines(bool has);
+  // Whether the device tells the port of line changes (off: the port polls the lines), and
+  // how often the port has read them.
+  void SetNotifiesModemChanges(bool notifies);
+  int ModemLineReads() const;
   // Bytes the driver reports as still queued for sending.
   void SetOutQueue(int bytes);
 

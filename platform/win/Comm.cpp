@@ -158,7 +158,7 @@ public:
     if (wake_ >= 0) ::close(wake_);
   }
 
-  // Ends the I/O thread; pending operations complete as aborted.
+  // Ends the I/O thread and the modem watch; pending operations complete as aborted.
   void Stop() {
     {
       std::lock_guard lk(mu_);
@@ -167,6 +167,10 @@ public:
       Wake();
     }
     io_.join();
+    if (modemWatch_.joinable()) {
+      be_->CancelModemWait();
+      modemWatch_.join();
+    }
   }
 
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
@@ -528,6 +532,35 @@ private:
     return modemOk_ && !lost_ && ((mask_ & kModemEvents) || dcb_.fOutxDsrFlow || dcb_.fDsrSensitivity);
   }
 
+  // Where the device tells of line changes, a thread sleeps in that wait and the I/O thread
+  // only looks now and then, for a change that came as the wait began; otherwise the lines
+  // are polled every few milliseconds.
+  int ModemPollMs() const { return modemNotify_ ? 1000 : 10; }
+
+  void StartModemWatch() {
+    if (!modemNotify_ || modemWatch_.joinable()) return;
+    modemWatch_ = std::thread([this] { WatchModem(); });
+  }
+
+  void WatchModem() {
+    for (;;) {
+      const int e = be_->WaitModemChange();
+      std::lock_guard lk(mu_);
+      if (stopping_) return;
+      if (e == EINTR) continue;
+      if (e != 0) {
+        // The device cannot tell (or is gone): the I/O thread polls from now on.
+        modemNotify_ = false;
+        Wake();
+        return;
+      }
+      if (NeedModemPoll()) {
+        ReadModem(true);
+        CheckWait();
+      }
+    }
+  }
+
   bool OutputHeld() { return dcb_.fOutxDsrFlow && !(ModemNow() & MS_DSR_ON); }
 
   size_t RxCapacity() const { return std::max<size_t>(inSize_, 16384); }
@@ -704,7 +737,10 @@ private:
     while (!stopping_) {
       Push();
       auto next = Expire();
-      if (NeedModemPoll()) ReadModem(true);
+      if (NeedModemPoll()) {
+        StartModemWatch();
+        ReadModem(true);
+      }
       bool draining = CheckTxEmpty();
       CheckWait();
       int timeout = -1;
@@ -713,7 +749,7 @@ private:
         timeout = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
       }
       auto shorten = [&](int ms) { timeout = timeout < 0 ? ms : std::min(timeout, ms); };
-      if (NeedModemPoll()) shorten(10);
+      if (NeedModemPoll()) shorten(ModemPollMs());
       if (draining) shorten(2);
       pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
       nfds_t n = 1;
@@ -751,6 +787,8 @@ private:
   int prio_ = -1;
   bool txArmed_ = false, xoffHold_ = false, rx80_ = false, stopping_ = false;
   bool modemOk_ = true;
+  bool modemNotify_ = true;  // until the device says it cannot tell of line changes
+  std::thread modemWatch_;
   int virtualLines_ = 0;
   DWORD lastModem_ = 0;
   bool countersOk_ = false;

@@ -206,6 +206,13 @@ public:
   // TIOCM_* bits. ENOTTY/EINVAL mean the device has no modem lines.
   virtual int GetModemLines(int& bits) = 0;
   virtual int ChangeModemLines(int set, int clear) = 0;
+  // Sleeps until a modem input (CTS, DSR, RI, DCD) changes after the last GetModemLines: 0
+  // then (at once when it already has). ECANCELED after CancelModemWait; ENOTTY or EINVAL
+  // when the device cannot tell, and the port polls the lines instead. Called on a thread of
+  // its own, without the port's lock.
+  virtual int WaitModemChange() { return ENOTTY; }
+  // Ends the pending and every later WaitModemChange.
+  virtual void CancelModemWait() {}
   virtual int SuspendOutput(bool suspend) = 0;
   virtual int SetBreak(bool on) = 0;
   virtual int Flush(bool input, bool output) = 0;

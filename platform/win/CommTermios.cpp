@@ -2,17 +2,42 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/win/Comm.h"
 #include "platform/win/CommTermios_p.h"
 
 namespace {
+
+// Interrupts a thread sleeping in the modem-change wait: a handler that does nothing,
+// installed without SA_RESTART, so that the wait ends with EINTR.
+int ModemWakeSignal() {
+  static const int sig = [] {
+    const int s = SIGRTMIN + 4;
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(s, &sa, nullptr);
+    return s;
+  }();
+  return sig;
+}
+
+// The driver's count of changes of each modem input.
+int ModemChangeCount(int fd, long long& count) {
+  serial_icounter_struct ic{};
+  if (::ioctl(fd, TIOCGICOUNT, &ic) < 0) return errno;
+  count = static_cast<long long>(ic.cts) + ic.dsr + ic.rng + ic.dcd;
+  return 0;
+}
 
 class TTermiosBackend : public TCommBackend {
 public:
@@ -74,7 +99,39 @@ public:
     return CommTermiosApply(fd_, l);
   }
 
-  int GetModemLines(int& bits) override { return ::ioctl(fd_, TIOCMGET, &bits) < 0 ? errno : 0; }
+  int GetModemLines(int& bits) override {
+    if (::ioctl(fd_, TIOCMGET, &bits) < 0) return errno;
+    // The changes seen so far: a wait begun later ends at once for one seen after this.
+    long long count = 0;
+    if (ModemChangeCount(fd_, count) == 0) seenChanges_ = count;
+    return 0;
+  }
+
+  int WaitModemChange() override {
+    ModemWakeSignal();
+    waiter_ = ::pthread_self();
+    waiting_ = true;
+    int e = 0;
+    long long count = 0;
+    if (cancelled_) {
+      e = ECANCELED;
+    } else if ((e = ModemChangeCount(fd_, count)) != 0) {
+      // A driver without counters cannot tell of changes either.
+    } else if (count == seenChanges_) {
+      e = ::ioctl(fd_, TIOCMIWAIT, TIOCM_CTS | TIOCM_DSR | TIOCM_RNG | TIOCM_CD) < 0 ? errno : 0;
+    }
+    waiting_ = false;
+    return cancelled_ ? ECANCELED : e;
+  }
+
+  void CancelModemWait() override {
+    cancelled_ = true;
+    // A signal sent just before the wait began is lost: sent again until the waiter is out.
+    while (waiting_) {
+      ::pthread_kill(waiter_, ModemWakeSignal());
+      ::usleep(1000);
+    }
+  }
 
   int ChangeModemLines(int set, int clear) override {
     if (set && ::ioctl(fd_, TIOCMBIS, &set) < 0) return errno;
@@ -106,6 +163,9 @@ public:
 
 private:
   int fd_ = -1;
+  std::atomic<long long> seenChanges_{-1};
+  std::atomic<bool> waiting_{false}, cancelled_{false};
+  pthread_t waiter_{};
 };
 
 }  // namespace

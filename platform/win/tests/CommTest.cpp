@@ -547,6 +547,34 @@ TEST(CommFake, ModemLineChangesRaiseEventsAndOutputsFollowTheSettings) {
   EXPECT_EQ(port.WaitEvents(EV_CTS | EV_DSR | EV_RLSD | EV_RING), EV_CTS | EV_DSR);
 }
 
+// Where the device tells of line changes, the port sleeps until one comes instead of reading
+// the lines every few milliseconds; either way a change ends a pending wait at once.
+TEST(CommFake, LineChangesEndAWaitAtOnceAndANotifyingDeviceIsNotPolled) {
+  for (bool notifies : {false, true}) {
+    SCOPED_TRACE(notifies ? "notifying device" : "polled device");
+    TFakeCommDevice dev(u"fakeNotify");
+    dev.SetNotifiesModemChanges(notifies);
+    Port port("fakeNotify");
+    ASSERT_TRUE(SetCommMask(port.h, EV_CTS | EV_DSR));
+    const int before = dev.ModemLineReads();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (notifies) {
+      EXPECT_LE(dev.ModemLineReads() - before, 3) << "the idle port kept reading the lines";
+    }
+
+    DWORD got = 0;
+    ASSERT_FALSE(WaitCommEvent(port.h, &got, &port.ov));
+    ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+    const auto t0 = std::chrono::steady_clock::now();
+    dev.SetModemInputs(TIOCM_DSR);
+    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 3000), WAIT_OBJECT_0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    DWORD n = 0;
+    EXPECT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, TRUE));
+    EXPECT_EQ(got, DWORD(EV_DSR));
+  }
+}
+
 TEST(CommFake, TxEmptyWaitsUntilTheDriverHasSentEverything) {
   TFakeCommDevice dev(u"fakeTx");
   Port port("fakeTx");
