@@ -299,6 +299,51 @@ BENCHMARK(BM_WindowSignalStrengthQueriesLongRun)
     ->Iterations(1)
     ->UseRealTime();
 
+// Repeat time-domain sampling on the time page, one sampling step after another as soon as
+// the previous sample's reply is in: the resident memory each sample adds once the monitors
+// have reached their steady size (range 0 samples, the first half of them a warm-up), and the
+// characters the sent-lines monitor holds at the end.
+void BM_WindowTimeDomainSamplingMemory(benchmark::State& state) {
+  WindowRig rig;
+  if (!MainForm->ComPort1->Connected()) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  MainForm->PageControl1->SetActivePage(MainForm->TabSheet1);
+  MainForm->PageControl1Change(MainForm->PageControl1);
+  MainForm->PageControl2->SetActivePage(MainForm->TabSheet6);
+  MainForm->PageControl2Change(MainForm->PageControl2);
+  MainForm->AbColBitBtn1->SetChecked(true);
+  MainForm->VrTimer3->SetEnabled(false);  // the steps come from here, each after its reply
+  auto sample = [&] {
+    int before = rig.Decoded;
+    MainForm->VrTimer3Timer(MainForm->VrTimer3);
+    int64_t deadline = NowNs() + 5'000'000'000;
+    while (rig.Decoded == before && NowNs() < deadline) Application->HandleMessage();
+    return rig.Decoded != before;
+  };
+  // The sampled reply reaches the sent-lines monitor: count it there.
+  auto append = MainForm->Link.AppendMemo2;
+  MainForm->Link.AppendMemo2 = [&](const String& s) {
+    append(s);
+    if (s.find(u"dBm") != String::npos) ++rig.Decoded;
+  };
+  const int64_t samples = state.range(0);
+  double rssHalf = 0;
+  for (auto _ : state) {
+    for (int64_t i = 0; i < samples; ++i) {
+      if (i == samples / 2) rssHalf = RssBytes();
+      if (!sample()) {
+        state.SkipWithError("no reply");
+        return;
+      }
+    }
+  }
+  state.counters["rss_growth_bytes_per_sample"] = (RssBytes() - rssHalf) / static_cast<double>(samples - samples / 2);
+  state.counters["sent_monitor_chars"] = static_cast<double>(MainForm->Memo2->Text().size());
+}
+BENCHMARK(BM_WindowTimeDomainSamplingMemory)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // A flood of received bytes at pty speed, echoed into the control-page monitor: the
 // longest the window goes without serving a 10 ms timer, and the time spent in the
 // receive handler. Range 0: MiB sent; range 1: 0 for one endless line ('Z'), 1 for reply
