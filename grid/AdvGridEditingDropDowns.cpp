@@ -68,8 +68,9 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
       break;
     }
     case edMemoDropDown:
-      // Every line of the cell goes to the memo (the edit shows the first one).
-      MemoDropDown()->MemoText()->SetText(text);
+      // Every line of the cell goes to the memo (the edit shows the first one). A typed first
+      // character replaces them all: typed into an empty memo, it becomes its one line.
+      MemoDropDown()->MemoText()->SetText(FStartEditChar != 0 ? String() : text);
       break;
     case edCalculatorDropDown: dd->SetText(text); break;
     case edTimePickerDropDown:

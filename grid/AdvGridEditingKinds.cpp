@@ -168,9 +168,11 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
       edit->ReCreate();
       edit->SetBounds(R.Left, R.Top, W, H);
       edit->SetMaxLength(MaxEditLength());
+      // A text that ends in none of the units shows whole: ending the edit must not empty the cell.
+      const String text = GetEditText(ACol, ARow);
       edit->SetUnitID(String());
-      edit->SetText(String());
-      edit->SetTextAndUnit(GetEditText(ACol, ARow));
+      edit->SetText(text);
+      edit->SetTextAndUnit(text);
       GetEditorProp(RC, ARow, FEditLink);
       edit->SetVisible(true);
       edit->SetEnabled(true);

@@ -159,6 +159,100 @@ TEST(GridEditingFlow, TheCharacterThatOpensADateOrTimePickerIsItsFirstDigit) {
   }
 }
 
+// Every special editor kind opens on the current cell by F2, by a typed character (which it
+// then holds) and by a click on it, and ends by Enter, Tab, Escape or a click on another cell:
+// all but Escape store what the editor holds, Escape keeps the cell as it was, and Tab and the
+// click move on. Check boxes and buttons store nothing; a check box keeps Tab, a button Enter
+// and Tab (they are not its keys).
+TEST(GridEditingFlow, EverySpecialEditorOpensByF2TypingOrAClickAndEndsByEnterTabEscapeOrAClick) {
+  const String date = DateToStr(EncodeDate(2024, 5, 17)), time = TimeToStr(EncodeTime(8, 30, 0, 0));
+  enum TEnd { eEnter, eTab, eEscape, eClick };
+  struct TKind {
+    TEditorType Kind;
+    String Old;
+    String Kept;         // stored after an edit that changed nothing
+    Char Typed;          // 0: no typed start for this kind (tested apart or none)
+    String TypedStored;  // stored after the typed character alone
+    std::vector<TEnd> Ends = {eEnter, eTab, eEscape, eClick};
+  };
+  const TKind kinds[] = {
+      {edSpinEdit, u"3", u"3", u'7', u"7"},
+      {edFloatSpinEdit, u"3.00", u"3.00", u'7', u"7.00"},
+      {edComboEdit, u"old", u"old", u'x', u"x"},
+      {edComboList, u"green", u"green", u'b', u"blue"},
+      {edEditBtn, u"old", u"old", u'a', u"a"},
+      {edNumericEditBtn, u"12", u"12", u'5', u"5"},
+      {edFloatEditBtn, u"1.5", u"1.5", u'2', u"2"},
+      {edUnitEditBtn, u"old", u"old", u'b', u"b"},  // no unit: the whole text
+      {edNumericUnitEditBtn, u"12cm", u"12cm", u'5', u"5cm"},
+      {edDateEdit, date, date, 0, u""},
+      {edTimeEdit, time, time, 0, u""},
+      {edCheckBox, u"box", u"box", 0, u"", {eEnter, eEscape, eClick}},
+      {edButton, u"press", u"press", 0, u"", {eEscape, eClick}},
+      {edMemoDropDown, u"memo", u"memo", u'm', u"m"},
+      {edCalculatorDropDown, u"12", u"12.00", u'5', u"5.00"},
+      {edTrackbarDropDown, u"42", u"42", 0, u""},
+  };
+  enum TOpen { oF2, oChar, oClick };
+  for (const TKind& k : kinds) {
+    for (TOpen open : {oF2, oChar, oClick}) {
+      if (open == oChar && k.Typed == 0) continue;
+      for (TEnd end : k.Ends) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << ", open " << open << ", end " << end);
+        TFlowGrid g;
+        g.Kind = k.Kind;
+        g.grid->SetOptions(g.grid->Options() + goTabs);
+        g.grid->Navigation()->SetAdvanceAutoEdit(false);  // Tab leaves no editor open
+        g.grid->TrackbarDropDown()->SetMax(100);
+        g.grid->BtnUnitEdit()->Units()->Add(u"cm");
+        g.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+          if (k.Kind != edComboList) return;
+          g.grid->ClearComboString();
+          for (const char16_t* item : {u"red", u"green", u"blue"}) g.grid->AddComboString(item);
+        };
+        g.grid->SetCells(1, 1, k.Old);
+        switch (open) {
+          case oF2: SimulateKeyStroke(g.grid, VK_F2); break;
+          case oChar: SimulateChar(g.grid, k.Typed); break;
+          case oClick: {
+            const TPoint p = g.Mid(1, 1);
+            SimulateClick(g.grid, p.X, p.Y);
+            break;
+          }
+        }
+        ProcessPendingEvents();
+        TWinControl* editor = k.Kind == edCheckBox ? static_cast<TWinControl*>(g.grid->EditCheck()) : g.grid->EditCtrl;
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Showing());
+        EXPECT_TRUE(g.grid->EditMode());
+        EXPECT_TRUE(editor->Focused() || editor->ContainsControl(Screen->ActiveControl()));
+        if (open == oChar) {
+          EXPECT_EQ(editor->Text(), k.Kind == edComboList ? k.TypedStored : String(1, k.Typed));
+        }
+        switch (end) {
+          case eEnter: g.EnterIn(editor); break;
+          case eTab:
+          case eEscape: {
+            const Word key = end == eTab ? VK_TAB : VK_ESCAPE;
+            SimulateKeyDown(Screen->ActiveControl(), key);
+            SimulateKeyUp(g.grid->Focused() ? static_cast<TWinControl*>(g.grid) : Screen->ActiveControl(), key);
+            ProcessPendingEvents();
+            break;
+          }
+          case eClick: g.Click(3, 3); break;
+        }
+        EXPECT_FALSE(editor->Showing());
+        EXPECT_FALSE(g.grid->EditMode());
+        const bool stores = k.Kind != edCheckBox && k.Kind != edButton && end != eEscape;
+        String typed = k.TypedStored;
+        if (k.Kind == edCalculatorDropDown && end == eTab) typed = String(1, k.Typed);  // only Enter computes
+        EXPECT_EQ(g.grid->Cells(1, 1), !stores ? k.Old : open == oChar ? typed : k.Kept);
+        EXPECT_EQ(g.Current(), end == eTab ? TPoint(2, 1) : end == eClick ? TPoint(3, 3) : TPoint(1, 1));
+      }
+    }
+  }
+}
+
 TEST(GridEditingFlow, EditCellDoneFollowsTheEditForTheEditedCell) {
   for (TEditorType kind : {edNormal, edComboEdit}) {
     TFlowGrid g;

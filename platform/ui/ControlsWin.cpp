@@ -1103,7 +1103,12 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     // A character sent or posted to a text window (not one its own keyboard typed, which Qt
     // types itself) is typed into it, as the system's edit windows take WM_CHAR.
     const Char ch = static_cast<Char>(Message.WParam);
-    if (QWidget* input = TextInputIn(FHost->widget.data()); input != nullptr && ch >= 32 && ch != 127) {
+    QWidget* input = TextInputIn(FHost->widget.data());
+    // A pick list or list window without an edit searches its items by the character instead.
+    if (QWidget* w = FHost->widget.data(); input == nullptr && w != nullptr &&
+        (qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QAbstractItemView*>(w) != nullptr))
+      input = w;
+    if (input != nullptr && ch >= 32 && ch != 127) {
       const int key = ch < 128 ? QChar(ch).toUpper().unicode() : int(Qt::Key_unknown);
       QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
       QPointer<TControlHost> host(FHost.get());  // a handler may free the control
