@@ -405,14 +405,15 @@ int AxisVisible(int Start, int Fixed, int First, int Extent, int Line, const std
 
 // The largest first scrolled index that still shows the last cell whole (the fixed count
 // when everything fits, or when not even the last cell fits).
+// Sums run in 64 bits: a million columns, or one of the largest width, exceed an int.
 int AxisMaxFirst(int Start, int Fixed, int Extent, int Line, const std::vector<int>& Sizes) {
-  int room = Extent - Start;
-  for (int k = 0; k < Fixed; ++k) room -= Sizes[k] + Line;
+  int64_t room = int64_t(Extent) - Start;
+  for (int k = 0; k < Fixed; ++k) room -= int64_t(Sizes[k]) + Line;
   int n = static_cast<int>(Sizes.size());
   int first = n - 1;
-  int used = Sizes[n - 1];
+  int64_t used = Sizes[n - 1];
   while (first - 1 >= Fixed && used + Line + Sizes[first - 1] <= room) {
-    used += Line + Sizes[first - 1];
+    used += int64_t(Line) + Sizes[first - 1];
     --first;
   }
   return std::max(first, Fixed);
@@ -420,8 +421,8 @@ int AxisMaxFirst(int Start, int Fixed, int Extent, int Line, const std::vector<i
 
 // Whether the scrollable cells need more room than the view has.
 bool AxisOverflows(int Start, int Fixed, int Extent, int Line, const std::vector<int>& Sizes) {
-  int need = Start;
-  for (int s : Sizes) need += s + Line;
+  int64_t need = Start;
+  for (int s : Sizes) need += int64_t(s) + Line;
   return need - Line > Extent && static_cast<int>(Sizes.size()) > Fixed;
 }
 

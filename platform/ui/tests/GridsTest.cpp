@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -245,6 +246,17 @@ TEST_F(GridFixture, ScrollsTheCurrentCellIntoViewWithItsScrollBars) {
   EXPECT_EQ(grid->VertScrollBar(), nullptr);
   EXPECT_EQ(grid->HorzScrollBar(), nullptr);
   EXPECT_EQ(grid->Row(), 2);
+}
+
+// Column widths that together exceed an int still overflow the view: the bar shows, and the
+// last column can be scrolled to.
+TEST_F(GridFixture, WidthsBeyondAnIntStillScroll) {
+  grid->SetRowCount(3);
+  grid->SetColCount(4);
+  grid->SetColWidths(2, std::numeric_limits<int>::max());
+  ASSERT_NE(grid->HorzScrollBar(), nullptr);
+  grid->SetLeftCol(3);
+  EXPECT_EQ(grid->LeftCol(), 3);
 }
 
 TEST_F(GridFixture, DefaultDrawingShowsFixedSelectedAndFocusedCells) {
