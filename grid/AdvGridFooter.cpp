@@ -105,6 +105,11 @@ TFooterPanel* DEreDuzeroVaro::FooterPanel() {
   return FFooterPanel;
 }
 
+TCanvas* DEreDuzeroVaro::FooterCanvas() {
+  TFooterPanel* panel = FooterPanel();
+  return panel != nullptr ? panel->Canvas() : nullptr;
+}
+
 void DEreDuzeroVaro::UpdateFooter() {
   if (FFooterPanel) FFooterPanel->Invalidate();
 }

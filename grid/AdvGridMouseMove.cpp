@@ -505,7 +505,9 @@ void DEreDuzeroVaro::ShowCellHint(String& HintStr, bool& CanShow, THintInfo& Hin
   }
   const bool normal = ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() &&
                       ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters();
+  bool wide = false;  // the hint is the cell's packed wide text
   auto shown = [&](bool raw) {
+    wide = kind == 5;
     if (kind == 5) return UnpackWideText(text);
     if (raw || HTMLHint() || kind != 1) return text;
     return HtmlToPlainText(text);
@@ -522,9 +524,15 @@ void DEreDuzeroVaro::ShowCellHint(String& HintStr, bool& CanShow, THintInfo& Hin
       HintStr = shown(false);
     }
   }
-  String wide;
-  GridHint(ACol, ARow, HintStr, wide);
-  if (!wide.empty()) HintStr = wide;
+  String wideHint;
+  GridHint(ACol, ARow, HintStr, wideHint);
+  if (!wideHint.empty()) {
+    HintStr = wideHint;
+    wide = true;
+  }
+  // Tagged and wide hints show in the grid's own hint window, which draws tags.
+  if (UseInternalHintClass() && (wide || ClassifyCellText(HintStr, true) == 1))
+    HintInfo.HintWindowClass = HintWindowClassOf<THTMLHintWindow>();
   HintInfo.HintPos = ClientToScreen(pos);
   CanShow = !HintStr.empty();
 }

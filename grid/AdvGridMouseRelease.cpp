@@ -399,6 +399,11 @@ void DEreDuzeroVaro::WMLButtonDblClk(TWMMouse& Message) {
     const TRect br = CellRect(b.X, b.Y);
     MouseDown(mbLeft, TShiftState{}, br.Left + 4, br.Top + 4);
   }
+  FForceSel = false;
+  // Headers edited on a double click open their editor after the cell's own double click.
+  if ((ARow < TCustomGrid::FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
+      (ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
+    StartFixedCellEdit(ACol, ARow);
 }
 
 // ---------------------------------------------------------------------------

@@ -182,10 +182,15 @@ TEST_F(FooterTest, PanelCellsFollowTheGridsColumns) {
   ProcessPendingEvents();
   g.SetLeftCol(3);
   std::vector<std::pair<int, TRect>> painted;
-  g.OnFooterPaint = [&](TObject*, int ACol, TCanvas*, const TRect& R) { painted.emplace_back(ACol, R); };
+  std::vector<TCanvas*> canvases;
+  g.OnFooterPaint = [&](TObject*, int ACol, TCanvas* C, const TRect& R) {
+    painted.emplace_back(ACol, R);
+    canvases.push_back(C);
+  };
   g.UpdateFooter();
   RenderControl(g.FooterPanel());
   ASSERT_GE(painted.size(), 4u);
+  for (TCanvas* c : canvases) EXPECT_EQ(c, g.FooterCanvas());
   // Column 0 is fixed and painted by the grid's cell painter; columns 3.. follow it, each where
   // the grid shows its column.
   std::vector<int> cols;

@@ -608,21 +608,38 @@ TEST(AdvGridMouse, ANodeGlyphPressContractsAndExpandsItsNode) {
   EXPECT_EQ(t.g->RowCount(), rows);
 }
 
-TEST(AdvGridMouse, ALeftClickOpensTheFixedCellEditorAwayFromTheBorders) {
-  // (pixels from the header cell's right border, column sizing on, editor opens?)
+TEST(AdvGridMouse, AClickOrDoubleClickOpensTheFixedCellEditorAwayFromTheBorders) {
+  // (how headers are edited, double click?, pixels from the header cell's right border,
+  //  column sizing on, editor opens?)
   struct TCase {
+    TGridFixedCellEdit Edit;
+    bool Double;
     int FromRight;
     bool Sizing, Opens;
-  } cases[] = {{20, true, true}, {2, true, false}, {2, false, true}};
+  } cases[] = {{fceLeftClick, false, 20, true, true}, {fceLeftClick, false, 2, true, false},
+               {fceLeftClick, false, 2, false, true}, {fceDblClick, false, 20, true, false},
+               {fceDblClick, true, 20, true, true},   {fceDblClick, true, 20, false, true},
+               {fceNone, true, 20, true, false}};
   for (const TCase& k : cases) {
     TMouseGrid t;
     if (k.Sizing) t.g->SetOptions(t.g->Options() + TGridOptions{goColSizing});
-    t.g->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+    t.g->MouseActions()->SetFixedRowsEdit(k.Edit);
+    std::vector<String> order;
+    t.g->OnDblClickCell = [&](TObject*, int, int) { order.push_back(u"dblclick"); };
+    t.g->OnFixedEdit = [&](TObject*, int ACol, int ARow, TGridFixedCellEditor&, TStrings*) {
+      order.push_back(u"edit " + IntToStr(ACol) + u"," + IntToStr(ARow));
+    };
     const TRect h = t.Cell(2, 0);
-    SimulateClick(t.g, h.Right - k.FromRight, h.Top + 8);
+    if (k.Double) SimulateDblClick(t.g, h.Right - k.FromRight, h.Top + 8);
+    else SimulateClick(t.g, h.Right - k.FromRight, h.Top + 8);
     ProcessPendingEvents();
     const bool open = t.g->EditTrans()->Visible();
-    EXPECT_EQ(open, k.Opens) << k.FromRight << " px from the border, sizing " << k.Sizing;
+    EXPECT_EQ(open, k.Opens) << k.Edit << (k.Double ? " double" : " single") << ", " << k.FromRight
+                             << " px from the border, sizing " << k.Sizing;
+    if (k.Double && k.Opens) {
+      EXPECT_EQ(order, (std::vector<String>{u"dblclick", u"edit 2,0"}));
+      EXPECT_EQ(t.g->EditTrans()->Text(), t.g->Cells(2, 0));
+    }
   }
 }
 

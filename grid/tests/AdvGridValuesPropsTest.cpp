@@ -64,4 +64,31 @@ TEST_F(PropsTest, HTMLHintsSwitchTheApplicationsHintWindow) {
   g.SetUseHTMLHints(false);
 }
 
+TEST_F(PropsTest, TaggedCellHintsShowInTheGridsOwnHintWindowWithUseInternalHintClass) {
+  // (the cell's text, UseInternalHintClass, the class of the window the hint shows in)
+  struct TCase {
+    String Text;
+    bool Internal;
+    String Window;
+  } cases[] = {{u"<b>bold</b> text", true, u"THTMLHintWindow"},
+               {u"<b>bold</b> text", false, u"THintWindow"},
+               {u"plain text", true, u"THintWindow"}};
+  g.SetHintShowCells(true);
+  g.SetHTMLHint(true);
+  g.SetShowHint(true);
+  SimulateActivate(&f.form);
+  for (const TCase& k : cases) {
+    g.SetUseInternalHintClass(k.Internal);
+    g.SetCells(1, 1, k.Text);
+    const TRect r = g.CellRect(1, 1);
+    SimulateMouseMove(&g, r.Left + 5, r.Top + 5);
+    ASSERT_TRUE(
+        WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }, 5000));
+    EXPECT_EQ(ApplicationHintWindow()->ClassName(), k.Window) << StringToUTF8(k.Text) << ", internal " << k.Internal;
+    EXPECT_EQ(ApplicationHintWindow()->Caption(), k.Text);
+    Application->CancelHint();
+    SimulateMouseMove(&f.form, 550, 350);
+  }
+}
+
 }  // namespace

@@ -73,6 +73,10 @@ using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState S
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 class TControl;
+class THintWindow;
+
+// The class of the window the application's hints show in: makes such a window.
+using THintWindowClass = std::function<THintWindow*(TComponent* AOwner)>;
 
 // What CM_HINTSHOW's lParam points at: the hint about to show, which the control may change.
 struct THintInfo {
@@ -81,6 +85,7 @@ struct THintInfo {
   String HintStr;    // the text shown (nothing shows when it is empty)
   TPoint CursorPos;  // the mouse in the control's client coordinates
   int HideTimeout = 0;
+  THintWindowClass HintWindowClass;  // this hint's own window class; empty: the application's
 };
 
 // Minimum and maximum size of a control; 0 means no limit.
@@ -555,8 +560,6 @@ private:
   TPoint FSizeStart;  // the window's size then
 };
 
-// The class of the window the application's hints show in: makes such a window.
-using THintWindowClass = std::function<THintWindow*(TComponent* AOwner)>;
 template <class T>
 THintWindowClass HintWindowClassOf() {
   return [](TComponent* AOwner) -> THintWindow* { return new T(AOwner); };

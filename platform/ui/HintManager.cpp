@@ -24,12 +24,25 @@ public:
     Hide();
     class_ = c;
     window_.reset();  // the next hint makes a window of the new class
+    own_.reset();
   }
 
-  THintWindow* Window() const { return window_.get(); }
+  // The window showing (or that showed last).
+  THintWindow* Window() const { return own_ ? own_.get() : window_.get(); }
 
   void Show(const THintInfo& info, QWidget* widget, const QRect& area) {
-    if (!window_) window_.reset(class_ ? class_(nullptr) : new THintWindow(nullptr));
+    // A hint that names its own window class shows in a window of that class, made for it.
+    if (own_) {
+      own_->SetVisible(false);
+      own_.reset();
+    }
+    if (info.HintWindowClass) {
+      if (window_ && window_->Visible()) window_->SetVisible(false);
+      own_.reset(info.HintWindowClass(nullptr));
+    } else if (!window_) {
+      window_.reset(class_ ? class_(nullptr) : new THintWindow(nullptr));
+    }
+    THintWindow* window = Window();
     if (widget_ != widget) {
       if (widget_) widget_->removeEventFilter(this);
       widget_ = widget;
@@ -37,7 +50,7 @@ public:
     }
     area_ = area;
     const int maxWidth = Screen != nullptr ? Screen->Width() : 1024;
-    TRect r = window_->CalcHintRect(maxWidth, info.HintStr, nullptr);
+    TRect r = window->CalcHintRect(maxWidth, info.HintStr, nullptr);
     OffsetRect(&r, info.HintPos.X, info.HintPos.Y);
     // Kept on the monitor of its top-left corner.
     if (Screen != nullptr) {
@@ -45,7 +58,7 @@ public:
       if (r.Right > m.Right) OffsetRect(&r, std::max(m.Left, m.Right - r.Width()) - r.Left, 0);
       if (r.Bottom > m.Bottom) OffsetRect(&r, 0, std::max(m.Top, info.HintPos.Y - 20 - r.Height()) - r.Top);
     }
-    window_->ActivateHint(r, info.HintStr);
+    window->ActivateHint(r, info.HintStr);
     if (info.HideTimeout > 0) hide_.start(info.HideTimeout);
     else hide_.stop();
   }
@@ -54,7 +67,8 @@ public:
     hide_.stop();
     if (widget_) widget_->removeEventFilter(this);
     widget_ = nullptr;
-    if (window_ && window_->Visible()) window_->SetVisible(false);
+    THintWindow* window = Window();
+    if (window && window->Visible()) window->SetVisible(false);
   }
 
 protected:
@@ -76,6 +90,7 @@ protected:
 private:
   THintWindowClass class_;
   std::unique_ptr<THintWindow> window_;
+  std::unique_ptr<THintWindow> own_;  // the window of a hint with its own class
   QPointer<QWidget> widget_;
   QRect area_;
   QTimer hide_;
