@@ -10,6 +10,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridEditors.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -122,6 +123,15 @@ void DEreDuzeroVaro::DateTimePickerTimeChange(TObject* /*Sender*/) {
 }
 
 void DEreDuzeroVaro::DatePickerDropDown(TObject* /*Sender*/) {
+  // The calendar shows today's line, today's mark and week numbers as the editor says.
+  if (FEditDate != nullptr && FEditDate->HandleAllocated()) {
+    DWORD style = DWORD(SendMessage(FEditDate->Handle(), DTM_GETMCSTYLE, 0, 0));
+    style &= ~(MCS_NOTODAY | MCS_NOTODAYCIRCLE | MCS_WEEKNUMBERS);
+    if (!FEditDate->ShowToday()) style |= MCS_NOTODAY;
+    if (!FEditDate->ShowTodayCircle()) style |= MCS_NOTODAYCIRCLE;
+    if (FEditDate->Weeknumbers()) style |= MCS_WEEKNUMBERS;
+    SendMessage(FEditDate->Handle(), DTM_SETMCSTYLE, 0, LPARAM(style));
+  }
   if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
 }
 

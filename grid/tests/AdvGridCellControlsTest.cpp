@@ -8,6 +8,7 @@
 #include "grid/AdvGridEditors.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -287,6 +288,8 @@ TEST(CellControls, LineDownAtTheEndStopsWithTheLastRowClearOfTheSearchFooter) {
 
 // The date editor: the user's picks are told as they happen, the calendar's drop-down and
 // close-up too, and with DirectDateClose the close-up ends the edit with the picked date in the cell.
+// The calendar has week numbers, today's line and today's mark as the editor's Weeknumbers,
+// ShowToday and ShowTodayCircle say.
 TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit) {
   for (bool direct : {false, true}) {
     SCOPED_TRACE(direct);
@@ -306,11 +309,17 @@ TEST(CellControls, DatePickerTellsChangesAndCloseUpAndDirectDateCloseEndsTheEdit
     g.SetFocus();
     OpenEditor(g, 1, 2);
     TGridDatePicker* picker = g.DateTimePicker();
+    picker->SetWeeknumbers(direct);
+    picker->SetShowToday(direct);
+    picker->SetShowTodayCircle(direct);
     ASSERT_TRUE(picker->Showing());
     // The calendar opens from the picker's button; Right and Enter pick the next day.
     SimulateClick(picker, picker->Width() - 6, picker->Height() / 2);
     ASSERT_TRUE(WaitUntil([&] { return picker->DroppedDown(); }));
     EXPECT_EQ(dropDowns, std::vector<TPoint>{TPoint(1, 2)});
+    const DWORD style = DWORD(SendMessage(picker->Handle(), DTM_GETMCSTYLE, 0, 0));
+    EXPECT_EQ(style & (MCS_WEEKNUMBERS | MCS_NOTODAY | MCS_NOTODAYCIRCLE),
+              direct ? MCS_WEEKNUMBERS : MCS_NOTODAY | MCS_NOTODAYCIRCLE);
     SimulateKeyStroke(picker, VK_RIGHT);
     SimulateKeyDown(picker, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return !picker->DroppedDown(); }));

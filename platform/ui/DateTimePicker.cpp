@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls_p.h"
 
 namespace {
@@ -381,8 +383,23 @@ public:
   PickerEdit* edit;
   TPaintOverLayer* decor;
   PopupWatch* watch = nullptr;  // made with the calendar
+  DWORD calendarStyle = 0;      // MCS_* set through DTM_SETMCSTYLE
   QDateTime shown;              // the value the fields last reported
   std::function<void(QWidget* from, QMouseEvent* e)> onChildMouse;
+
+  // Week numbers and today's mark on the drop-down calendar as the styles ask.
+  void ApplyCalendarStyle() {
+    QCalendarWidget* calendar = edit->calendarWidget();
+    if (calendar == nullptr) return;
+    calendar->setVerticalHeaderFormat(calendarStyle & MCS_WEEKNUMBERS ? QCalendarWidget::ISOWeekNumbers
+                                                                      : QCalendarWidget::NoVerticalHeader);
+    QTextCharFormat today;
+    if (!(calendarStyle & MCS_NOTODAYCIRCLE)) {
+      today.setFontWeight(QFont::Bold);
+      today.setFontUnderline(true);
+    }
+    calendar->setDateTextFormat(QDate::currentDate(), today);
+  }
 
   void LayoutParts() {
     int x = 0;
@@ -618,6 +635,16 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
       Message.Result = 1;
       return true;
     }
+    case DTM_SETMCSTYLE: {
+      Message.Result = w != nullptr ? w->calendarStyle : 0;
+      if (w == nullptr) return true;
+      w->calendarStyle = static_cast<DWORD>(Message.LParam);
+      w->ApplyCalendarStyle();
+      return true;
+    }
+    case DTM_GETMCSTYLE:
+      Message.Result = w != nullptr ? w->calendarStyle : 0;
+      return true;
     case WM_GETDLGCODE:
       // The arrows step the fields.
       Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;

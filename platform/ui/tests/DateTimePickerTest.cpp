@@ -3,10 +3,12 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QTextCharFormat>
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/MonthCal.h"
 #include "platform/win/QtBridge_p.h"
 #include "StdCtrlsTestSupport.h"
 
@@ -227,6 +229,28 @@ TEST_F(PickerFixture, CalendarDropsDownFromItsButtonAndPicksADay) {
   p->SetKind(dtkTime);
   SimulateClick(p, p->Width() - 6, p->Height() / 2);
   EXPECT_FALSE(p->DroppedDown());
+}
+
+// The styles sent while the calendar is open show on it at once: week numbers in front of the
+// weeks, today's date marked unless MCS_NOTODAYCIRCLE; the previous styles are answered.
+TEST_F(PickerFixture, CalendarStylesShowWeekNumbersAndTodaysMark) {
+  SimulateClick(p, p->Width() - 6, p->Height() / 2);
+  ASSERT_TRUE(WaitUntil([&] { return p->DroppedDown(); }));
+  QCalendarWidget* calendar = TControlHost::Widget(p)->findChild<QDateTimeEdit*>()->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  struct TCase {
+    DWORD Style;
+    bool WeekNumbers, TodayMarked;
+  } cases[] = {{MCS_WEEKNUMBERS, true, true}, {MCS_NOTODAYCIRCLE, false, false}, {0, false, true}};
+  DWORD previous = 0;
+  for (const TCase& c : cases) {
+    EXPECT_EQ(DWORD(SendMessage(p->Handle(), DTM_SETMCSTYLE, 0, LPARAM(c.Style))), previous);
+    previous = c.Style;
+    EXPECT_EQ(DWORD(SendMessage(p->Handle(), DTM_GETMCSTYLE, 0, 0)), c.Style);
+    EXPECT_EQ(calendar->verticalHeaderFormat() == QCalendarWidget::ISOWeekNumbers, c.WeekNumbers) << c.Style;
+    EXPECT_EQ(calendar->dateTextFormat(QDate::currentDate()).fontWeight() == QFont::Bold, c.TodayMarked) << c.Style;
+  }
+  SimulateKeyStroke(p, VK_ESCAPE);
 }
 
 }  // namespace
