@@ -153,7 +153,8 @@ void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
 }
 
 void DEreDuzeroVaro::ChangeScale(int M, int D) {
-  if (M == D || D == 0) return;
+  TBaseGrid::ChangeScale(M, D);
+  if (M == D || M <= 0 || D <= 0 || ComponentState().Contains(csDesigning)) return;
   FFixedFont->SetSize(MulDiv(FFixedFont->Size(), M, D));
   FActiveCellFont->SetSize(MulDiv(FActiveCellFont->Size(), M, D));
 }

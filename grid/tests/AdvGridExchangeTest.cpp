@@ -362,3 +362,36 @@ TEST(GridHtml, CopyAsHtmlPutsUtf8HtmlAndItsTextOnTheClipboard) {
   EXPECT_EQ(html.find("Version:"), std::string::npos) << "no envelope";
   EXPECT_EQ(StringToUTF8(Clipboard()->AsText()), html);
 }
+
+// A new screen density scales the grid as a whole: its bounds, its own font, the default and
+// the individually set sizes, then the fixed-cell and active-cell fonts; 1:1 changes nothing.
+TEST(GridScale, ChangeScaleScalesSizesAndFonts) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetBounds(10, 20, 300, 200);
+  g->SetColCount(3);
+  g->SetRowCount(3);
+  g->SetDefaultColWidth(64);
+  g->SetDefaultRowHeight(20);
+  g->SetColWidths(1, 100);
+  g->SetRowHeights(2, 30);
+  g->SetParentFont(false);
+  g->Font()->SetSize(10);
+  g->FixedFont()->SetSize(8);
+  g->ActiveCellFont()->SetSize(12);
+  g->ChangeScale(1, 1);
+  EXPECT_EQ(g->ColWidths(1), 100);
+  EXPECT_EQ(g->FixedFont()->Size(), 8);
+  g->ChangeScale(3, 2);
+  EXPECT_EQ(g->BoundsRect(), TRect(15, 30, 465, 330));
+  EXPECT_EQ(g->Font()->Size(), 15);
+  EXPECT_EQ(g->DefaultColWidth(), 96);
+  EXPECT_EQ(g->DefaultRowHeight(), 30);
+  EXPECT_EQ(g->ColWidths(0), 96);
+  EXPECT_EQ(g->ColWidths(1), 150);
+  EXPECT_EQ(g->RowHeights(2), 45);
+  EXPECT_EQ(g->FixedFont()->Size(), 12);
+  EXPECT_EQ(g->ActiveCellFont()->Size(), 18);
+  g->SetColCount(4);
+  EXPECT_EQ(g->ColWidths(3), 96);  // a new column takes the scaled default
+}

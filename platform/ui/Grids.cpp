@@ -163,6 +163,21 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
   Invalidate();
 }
 
+void TCustomGrid::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  SetBounds(MulDiv(Left(), M, D), MulDiv(Top(), M, D), MulDiv(Width(), M, D), MulDiv(Height(), M, D));
+  if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), M, D));
+  FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
+  FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
+  // Sizes set one by one keep their proportions; the grid hears of the change once.
+  for (int& w : FColWidths) w = MulDiv(w, M, D);
+  for (int& h : FRowHeights) h = MulDiv(h, M, D);
+  ColWidthsChanged();
+  RowHeightsChanged();
+  UpdateScrollBars();
+  Invalidate();
+}
+
 void TCustomGrid::SetGridLineWidth(int Value) {
   if (Value < 0) throw EInvalidGridOperation(u"Grid line width must not be negative");
   if (Value == FGridLineWidth) return;

@@ -183,6 +183,9 @@ public:
   void SetRowHeights(int Index, int Value);
   int GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(int Value);  // >= 0
+  // Rescales the grid to a new screen density by M / D: its bounds, its own font (a parent's
+  // font is the parent's to scale), the default sizes and every column width and row height.
+  virtual void ChangeScale(int M, int D);
   int GridWidth() const;   // width of all columns with their lines
   int GridHeight() const;
 
