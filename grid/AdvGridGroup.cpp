@@ -191,10 +191,10 @@ void DEreDuzeroVaro::UnGroup() {
 
 void DEreDuzeroVaro::SubGroup(int Colindex) {
   const int k2 = Colindex;
-  if (k2 < FixedCols() || k2 >= AllColCount()) return;
+  if (k2 < FixedCols() || k2 >= ColCount()) return;
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
-  const int H = k2 + 1;
+  const int H = SubGroupTextColumn(k2);
   auto closeRun = [&](int Prev, int R) {
     AddNode(DisplToRealRow(Prev), R - Prev);
     NodeGraphic(Prev)->SetCellVar(int32_t(k2));
@@ -254,7 +254,7 @@ void DEreDuzeroVaro::SubUnGroup(int Colindex) {
     TCellGraphic* g = NodeGraphic(r);
     const int32_t* var = g ? std::get_if<int32_t>(&g->CellVar()) : nullptr;
     if (var && *var == k2) {
-      t = Cells(k2 + 1, r);
+      t = Cells(SubGroupTextColumn(k2), r);
       RemoveNode(DisplToRealRow(r));
       RemoveChildRow(DisplToRealRow(r));
     } else if (g) {

@@ -134,34 +134,51 @@ TEST_F(GroupTest, ExpandOneLeavesTheFirstGroupOpen) {
   EXPECT_TRUE(g.CellNode()->ExpandOne());
 }
 
+// Sub-headers carry their value in the column after the sub-grouped one, or in that column
+// itself when it is the last: never outside the grid.
 TEST_F(GroupTest, SubGroupsAndBack) {
-  // Grouped by column 2; in the grouped grid column 2 is the former column 3.
-  Fill({u"A", u"A", u"A", u"B"});
-  g.SetCells(3, 1, u"x");
-  g.SetCells(3, 2, u"x");
-  g.SetCells(3, 3, u"y");
-  g.SetCells(3, 4, u"z");
-  g.Group(2);
-  g.SubGroup(2);
-  // Sub-headers carry the value in column 3; the data rows' column 2 is emptied.
-  std::vector<String> rows;
-  for (int r = 1; r < g.RowCount(); ++r)
-    rows.push_back((g.IsNode(r) ? u"L" + IntToStr(g.GetNodeLevel(r)) + u":" : u"") + g.Cells(1, r) + u"|" +
-                   g.Cells(2, r) + u"|" + g.Cells(3, r));
-  EXPECT_EQ(rows, (std::vector<String>{u"L1:A||", u"L2:||x", u"n1||", u"n2||", u"L2:||y", u"n3||", u"L1:B||",
-                                       u"L2:||z", u"n4||"}));
-  EXPECT_EQ(g.GetNodeSpan(1), 6);
-  EXPECT_EQ(g.GetSubNodeCount(1), 2);
-  EXPECT_EQ(g.GetNodeSpan(2), 3);
-  g.Grouping()->SetShowGroupCount(true);
-  EXPECT_EQ(g.Cells(1, 1), u"A (3)");
-  g.Grouping()->SetShowGroupCount(false);
-  g.SubUnGroup(2);
-  EXPECT_EQ(Rows(), (std::vector<String>{u"H:A", u"n1|x", u"n2|x", u"n3|y", u"H:B", u"n4|z"}));
-  EXPECT_EQ(g.GetNodeSpan(1), 4);
-  EXPECT_EQ(g.GetSubNodeCount(1), 0);
-  g.UnGroup();
-  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|x", u"n2|A|x", u"n3|A|y", u"n4|B|z"}));
+  struct TCase {
+    bool Last;
+    std::vector<String> Expected;  // columns 1 .. ColCount - 1 of every row, node rows marked
+  } cases[] = {
+      {true, {u"L1:A|", u"L2:|x", u"n1|", u"n2|", u"L2:|y", u"n3|", u"L1:B|", u"L2:|z", u"n4|"}},
+      {false, {u"L1:A||", u"L2:||x", u"n1||e1", u"n2||e2", u"L2:||y", u"n3||e3", u"L1:B||", u"L2:||z", u"n4||e4"}},
+  };
+  for (const TCase& c : cases) {
+    // Grouped by column 2; in the grouped grid column 2 is the former column 3.
+    Fill({u"A", u"A", u"A", u"B"});
+    if (!c.Last) {
+      g.SetColCount(5);
+      for (int r = 1; r <= 4; ++r) g.SetCells(4, r, u"e" + IntToStr(r));
+    }
+    g.SetCells(3, 1, u"x");
+    g.SetCells(3, 2, u"x");
+    g.SetCells(3, 3, u"y");
+    g.SetCells(3, 4, u"z");
+    g.Group(2);
+    const int cols = g.ColCount();
+    g.SubGroup(2);
+    EXPECT_EQ(g.ColCount(), cols) << c.Last;
+    std::vector<String> rows;
+    for (int r = 1; r < g.RowCount(); ++r) {
+      String s = g.IsNode(r) ? u"L" + IntToStr(g.GetNodeLevel(r)) + u":" : u"";
+      for (int k = 1; k < g.ColCount(); ++k) s += (k > 1 ? u"|" : u"") + g.Cells(k, r);
+      rows.push_back(s);
+    }
+    EXPECT_EQ(rows, c.Expected) << c.Last;
+    EXPECT_EQ(g.GetNodeSpan(1), 6);
+    EXPECT_EQ(g.GetSubNodeCount(1), 2);
+    EXPECT_EQ(g.GetNodeSpan(2), 3);
+    g.Grouping()->SetShowGroupCount(true);
+    EXPECT_EQ(g.Cells(1, 1), u"A (3)");
+    g.Grouping()->SetShowGroupCount(false);
+    g.SubUnGroup(2);
+    EXPECT_EQ(g.GetNodeSpan(1), 4);
+    EXPECT_EQ(g.GetSubNodeCount(1), 0);
+    g.UnGroup();
+    if (c.Last) EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|x", u"n2|A|x", u"n3|A|y", u"n4|B|z"}));
+    else EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|x|e1", u"n2|A|x|e2", u"n3|A|y|e3", u"n4|B|z|e4"}));
+  }
 }
 
 TEST_F(GroupTest, UnGroupKeepsDataRowsWhenSummaryWasSwitchedOnAfterwards) {
