@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -303,6 +304,35 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName) {
 
 // ---------------------------------------------------------------- .ods reading
 
+// An .ods date value ("2024-01-15" or "2024-01-15T10:30:00[.5]") as a serial day number;
+// false when it does not read.
+bool OdsDateSerial(const std::string& V, double& Serial) {
+  int y = 0, mo = 0, d = 0, n = 0;
+  if (std::sscanf(V.c_str(), "%5d-%2d-%2d%n", &y, &mo, &d, &n) != 3) return false;
+  TDateTime date;
+  if (!TryEncodeDate(y, mo, d, date)) return false;
+  Serial = date;
+  if (static_cast<size_t>(n) == V.size()) return true;
+  int h = 0, mi = 0, m = 0;
+  double sec = 0;
+  if (V[static_cast<size_t>(n)] != 'T' || std::sscanf(V.c_str() + n, "T%2d:%2d:%lf%n", &h, &mi, &sec, &m) != 3 ||
+      static_cast<size_t>(n + m) != V.size() || h > 23 || mi > 59 || sec < 0 || sec >= 60)
+    return false;
+  Serial += (h * 3600 + mi * 60 + sec) / SecsPerDay;
+  return true;
+}
+
+// An .ods time value, an ISO duration such as "PT10H30M00S", as a fraction of days.
+bool OdsTimeSerial(const std::string& V, double& Serial) {
+  int h = 0, mi = 0, m = 0;
+  double sec = 0;
+  if (std::sscanf(V.c_str(), "PT%d H%d M%lf S%n", &h, &mi, &sec, &m) != 3 || static_cast<size_t>(m) != V.size() || h < 0 ||
+      mi < 0 || sec < 0)
+    return false;
+  Serial = (h * 3600.0 + mi * 60 + sec) / SecsPerDay;
+  return true;
+}
+
 std::string OdsCellText(xmlNode* Cell) {
   std::string type = Attr(Cell, "value-type");
   if (type == "float" || type == "percentage" || type == "currency") {
@@ -311,6 +341,11 @@ std::string OdsCellText(xmlNode* Cell) {
     double d = std::strtod(v.c_str(), &end);
     if (!v.empty() && !*end) return NumberText(d);
   }
+  // Dates and times read as a workbook's date cells do, whatever the display text says.
+  double serial = 0;
+  if ((type == "date" && OdsDateSerial(Attr(Cell, "date-value"), serial)) ||
+      (type == "time" && OdsTimeSerial(Attr(Cell, "time-value"), serial)))
+    return Utf8(DateText(serial));
   if (type == "boolean") return Attr(Cell, "boolean-value") == "true" ? "TRUE" : "FALSE";
   std::string text;
   bool first = true;

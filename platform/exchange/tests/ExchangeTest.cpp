@@ -179,6 +179,41 @@ doc.save(sys.argv[1])
   Python(t, "import sys\nfrom odf.opendocument import load\nload(sys.argv[1])\n", Q(t, "o.ods"));
 }
 
+// A date, a date with a time, a time and the two truth values read as the same texts from an
+// .xlsx and from an .ods, whatever display text the .ods carries.
+TEST(ExchangeTest, XlsxAndOdsGiveTheSameTextsForDatesTimesAndBooleans) {
+  TempFolder t;
+  Python(t, R"(
+import openpyxl, sys, datetime
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append([datetime.date(2024, 1, 15), datetime.datetime(2024, 1, 15, 10, 30, 5), datetime.time(18, 45), True, False])
+wb.save(sys.argv[1])
+)", Q(t, "d.xlsx"));
+  Python(t, R"(
+import sys
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.table import Table, TableRow, TableCell
+from odf.text import P
+doc = OpenDocumentSpreadsheet()
+tb = Table(name='S'); r = TableRow(); tb.addElement(r)
+for kind, attr, value, shown in (('date', 'datevalue', '2024-01-15', '15.01.24'),
+                                 ('date', 'datevalue', '2024-01-15T10:30:05', 'Jan 15'),
+                                 ('time', 'timevalue', 'PT18H45M00S', '6:45 PM'),
+                                 ('boolean', 'booleanvalue', 'true', 'WAHR'),
+                                 ('boolean', 'booleanvalue', 'false', 'FAUX')):
+    c = TableCell(valuetype=kind, **{attr: value}); c.addElement(P(text=shown)); r.addElement(c)
+doc.spreadsheet.addElement(tb)
+doc.save(sys.argv[1])
+)", Q(t, "d.ods"));
+  const TDateTime day = EncodeDate(2024, 1, 15);
+  const std::string expected = "1,1=" + StringToUTF8(DateToStr(day)) + "\n1,2=" +
+                               StringToUTF8(DateTimeToStr(day + EncodeTime(10, 30, 5, 0))) + "\n1,3=" +
+                               StringToUTF8(TimeToStr(EncodeTime(18, 45, 0, 0))) + "\n1,4=TRUE\n1,5=FALSE\n";
+  EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS("d.xlsx"), u"")), expected);
+  EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS("d.ods"), u"")), expected);
+}
+
 TEST(ExchangeTest, XlsIsReadOnly) {
   TempFolder t;
   Python(t, R"(
