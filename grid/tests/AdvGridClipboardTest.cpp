@@ -101,6 +101,7 @@ TEST(GridClipboard, SmartFillContinuesDateFloatAndPatternSeries) {
       {"months down", {D(2026, 2, 15), D(2026, 1, 15), D(2025, 12, 15), D(2025, 11, 15)}},
       {"months up", {D(2025, 11, 15), D(2025, 12, 15), D(2026, 1, 15), D(2026, 2, 15)}},
       {"years down", {D(2026, 5, 1), D(2025, 5, 1), D(2024, 5, 1)}},
+      {"29 days, month and day both differ", {D(2026, 1, 15), D(2026, 2, 13), D(2026, 3, 14), D(2026, 4, 12)}},
       {"floats down", {u"1" + dec + u"50", u"1" + dec + u"25", u"1" + dec + u"00", u"0" + dec + u"75", u"0" + dec + u"50"}},
       {"pattern", {u"ab", u"cd", u"ab", u"cd", u"ab"}},
   };

@@ -6,6 +6,8 @@
 #include <functional>
 #include <random>
 
+#include <sys/resource.h>
+
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -519,6 +521,13 @@ TEST(GridTextFiles, DamagedInputLoadsOrRaises) {
   src.grid->SaveToFile(tmp.FileS("g.txt"), true);
   src.grid->SaveToCSV(tmp.FileS("g.csv"), true);
   std::mt19937 rng(12345);
+  // The process's peak memory: no damaged file of a few hundred bytes may raise it by much.
+  auto peakKb = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<long>(u.ru_maxrss);
+  };
+  const long peakBefore = peakKb();
   for (const char* name : {"g.txt", "g.csv"}) {
     const std::string good = tmp.Read(name);
     for (int round = 0; round < 60; ++round) {
@@ -545,6 +554,7 @@ TEST(GridTextFiles, DamagedInputLoadsOrRaises) {
       EXPECT_LE(f.grid->RowCount(), std::min<int64_t>(DEreDuzeroVaro::GridMaxRowCount, bound)) << name << round;
     }
   }
+  EXPECT_LT(peakKb() - peakBefore, 256 * 1024) << "kilobytes of peak memory taken by the damaged files";
 }
 
 TEST(GridAligned, ColumnsArePaddedAndAligned) {

@@ -326,7 +326,44 @@ TEST(AdvGridPrint, CellColourAndBordersReachThePaper) {
   EXPECT_GT(blue, 10);
 }
 
+// The page number goes into its slot as prefix, space, number, space, suffix, even with an
+// empty prefix and suffix: at the left the text starts one space further right than a title
+// "2/5" does, at the right it ends one space further left.
 TEST(AdvGridPrint, PageNumberSlotsKeepTheirSpaces) {
+  // The left and right ends of the ink in the lower half of a preview page (the footer; the
+  // grid's rows stay in the upper half).
+  auto footerInk = [](TPrintPosition PageNr, TPrintPosition Title) {
+    DEreDuzeroVaro g(nullptr);
+    ChannelGrid(g, 2);
+    TPrintSettings* ps = g.PrintSettings();
+    ps->SetTime(ppNone);
+    ps->SetDate(ppNone);
+    ps->SetPageNr(PageNr);
+    ps->SetTitle(Title);
+    ps->SetTitleText(Title == ppNone ? String() : String(u"2/5"));
+    ps->FooterFont()->SetSize(24);
+    g.OnPrintGetPageNum = [](TObject*, int, int, String& Text) { Text = u"2/5"; };
+    TBitmap b(1200, 1700);
+    g.PrintPreview(b.Canvas(), TRect(0, 0, 1200, 1700));
+    int left = b.Width(), right = -1;
+    for (int y = b.Height() / 2; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const TColor c = b.Canvas()->Pixels(x, y);
+        if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    EXPECT_GE(right, 0) << "no footer text";
+    return std::pair<int, int>(left, right);
+  };
+  const int shiftLeft = footerInk(ppBottomLeft, ppNone).first - footerInk(ppNone, ppBottomLeft).first;
+  const int shiftRight = footerInk(ppNone, ppBottomRight).second - footerInk(ppBottomRight, ppNone).second;
+  EXPECT_GT(shiftLeft, 3);
+  EXPECT_NEAR(shiftRight, shiftLeft, 3);  // one space each, measured at different scalings
+}
+
+TEST(AdvGridPrint, PageNumbersCountFromTheOffsetAndTheTotalTakesItsOwn) {
   DEreDuzeroVaro g(nullptr);
   ChannelGrid(g, 200);
   g.PrintSettings()->SetPageNr(ppBottomCenter);
