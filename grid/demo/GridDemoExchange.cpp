@@ -1,12 +1,33 @@
-// The demo's "Exchange" menu: the channel table saved as HTML, XML, a workbook or a document,
-// loaded from XML, a workbook or an SQLite database, added to a document, and copied as HTML.
-// The file name's extension chooses the format.
+// The demo's "Exchange" menu: the channel table saved as CSV, the grid's text file, its cell
+// stream, aligned or fixed-width text, HTML, XML, a workbook or a document; opened from those
+// that read back, a workbook or an SQLite database; added to a document, copied as HTML; and
+// the column states and the look saved and loaded. The file name's extension chooses the format.
+#include <memory>
+
 #include "grid/demo/GridDemo.h"
 #include "platform/exchange/Exchange.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
+
+// A fixed-width file holds no field positions: the demo reads one with the widths of its last
+// fixed-width save, or else with the widths the grid's texts give now.
+struct TFixedWidths {
+  std::vector<int> Widths;
+  std::unique_ptr<TIntList> Positions(DEreDuzeroVaro* G) const {
+    auto p = std::make_unique<TIntList>(0, 0);
+    int at = 1;
+    p->Add(at);
+    const int n = Widths.empty() ? G->ColCount() : static_cast<int>(Widths.size());
+    for (int i = 0; i < n; ++i) {
+      at += Widths.empty() ? G->MaxColTextLength(i) + 1 : Widths[static_cast<size_t>(i)];
+      p->Add(at);
+    }
+    return p;
+  }
+};
 
 String Ext(const String& FileName) { return LowerCase(ExtractFileExt(FileName)); }
 
@@ -19,18 +40,35 @@ void Attempt(const std::function<void()>& Step) {
   }
 }
 
-void SaveAs(DEreDuzeroVaro* G, const String& FileName) {
+void SaveAs(DEreDuzeroVaro* G, const String& FileName, TFixedWidths& Fixed) {
   const String e = Ext(FileName);
-  if (e == u".html" || e == u".htm") G->SaveToHTML(FileName);
+  if (e == u".csv") G->SaveToCSV(FileName, true);
+  else if (e == u".grd") G->SaveToFile(FileName, true);
+  else if (e == u".cells") G->SaveToBinFile(FileName);
+  else if (e == u".txt") G->SaveToASCII(FileName, true);
+  else if (e == u".prn") {
+    TIntList widths(0, 0);
+    G->SaveToFixed(FileName, &widths);
+    Fixed.Widths.clear();
+    for (int i = 0; i < widths.Count(); ++i) Fixed.Widths.push_back(widths.Items(i));
+  } else if (e == u".html" || e == u".htm") G->SaveToHTML(FileName);
   else if (e == u".xml") G->SaveToXML(FileName, u"channels", u"channel", nullptr, true);
   else if (e == u".xlsx" || e == u".ods") G->SaveToXLSSheet(FileName, u"Channels");
   else if (e == u".docx" || e == u".odt") G->SaveToDOC(FileName);
   else ShowMessage(u"Unknown file type: " + FileName);
 }
 
-void Open(DEreDuzeroVaro* G, const String& FileName) {
+void Open(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
   const String e = Ext(FileName);
-  if (e == u".xml") {
+  if (e == u".csv") {
+    G->LoadFromCSV(FileName);
+  } else if (e == u".grd") {
+    G->LoadFromFile(FileName);
+  } else if (e == u".cells") {
+    G->LoadFromBinFile(FileName);
+  } else if (e == u".prn") {
+    G->LoadFromFixed(FileName, Fixed.Positions(G).get());
+  } else if (e == u".xml") {
     G->LoadFromXML(FileName);
   } else if (e == u".xlsx" || e == u".ods" || e == u".xls") {
     G->LoadFromXLS(FileName);
@@ -49,19 +87,24 @@ void Open(DEreDuzeroVaro* G, const String& FileName) {
 
 void AddGridDemoExchange(TGridDemoForm& Form) {
   TMenuItem* menu = Form.DemoMenu(u"E&xchange");
-  Form.AddDemoItem(menu, u"&Save as...", [&Form] {
+  auto fixed = std::make_shared<TFixedWidths>();
+  Form.AddDemoItem(menu, u"&Save as...", [&Form, fixed] {
     TSaveDialog dialog(&Form);
     dialog.SetTitle(u"Save the grid as");
     dialog.SetFilter(
-        u"Workbooks (*.xlsx;*.ods)|*.xlsx;*.ods|Documents (*.docx;*.odt)|*.docx;*.odt|HTML (*.html)|*.html|XML (*.xml)|*.xml");
+        u"Workbooks (*.xlsx;*.ods)|*.xlsx;*.ods|Documents (*.docx;*.odt)|*.docx;*.odt|HTML (*.html)|*.html|XML (*.xml)|*.xml|"
+        u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Aligned text (*.txt)|*.txt|"
+        u"Fixed-width text (*.prn)|*.prn");
     dialog.SetDefaultExt(u"xlsx");
-    if (dialog.Execute()) Attempt([&] { SaveAs(Form.Grid(), dialog.FileName()); });
+    if (dialog.Execute()) Attempt([&] { SaveAs(Form.Grid(), dialog.FileName(), *fixed); });
   });
-  Form.AddDemoItem(menu, u"&Open...", [&Form] {
+  Form.AddDemoItem(menu, u"&Open...", [&Form, fixed] {
     TOpenDialog dialog(&Form);
     dialog.SetTitle(u"Open into the grid");
-    dialog.SetFilter(u"Workbooks (*.xlsx;*.ods;*.xls)|*.xlsx;*.ods;*.xls|XML (*.xml)|*.xml|SQLite databases (*.db;*.sqlite)|*.db;*.sqlite");
-    if (dialog.Execute()) Attempt([&] { Open(Form.Grid(), dialog.FileName()); });
+    dialog.SetFilter(
+        u"Workbooks (*.xlsx;*.ods;*.xls)|*.xlsx;*.ods;*.xls|XML (*.xml)|*.xml|SQLite databases (*.db;*.sqlite)|*.db;*.sqlite|"
+        u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Fixed-width text (*.prn)|*.prn");
+    if (dialog.Execute()) Attempt([&] { Open(Form.Grid(), dialog.FileName(), *fixed); });
   });
   Form.AddDemoItem(menu, u"&Add to document...", [&Form] {
     TOpenDialog dialog(&Form);
@@ -70,4 +113,42 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     if (dialog.Execute()) Attempt([&] { Form.Grid()->AppendToDoc(dialog.FileName(), String()); });
   });
   Form.AddDemoItem(menu, u"&Copy as HTML", [&Form] { Attempt([&] { Form.Grid()->CopyToClipBoardAsHTML(); }); });
+  // The column widths, order and hidden columns as one line of text.
+  Form.AddDemoItem(menu, u"Save co&lumn states...", [&Form] {
+    TSaveDialog dialog(&Form);
+    dialog.SetTitle(u"Save the column states");
+    dialog.SetFilter(u"Column states (*.columns)|*.columns");
+    dialog.SetDefaultExt(u"columns");
+    if (dialog.Execute())
+      Attempt([&] {
+        TStringList lines;
+        lines.Add(Form.Grid()->ColumnStatesToString());
+        lines.SaveToFile(dialog.FileName());
+      });
+  });
+  Form.AddDemoItem(menu, u"Load colu&mn states...", [&Form] {
+    TOpenDialog dialog(&Form);
+    dialog.SetTitle(u"Load the column states");
+    dialog.SetFilter(u"Column states (*.columns)|*.columns");
+    if (dialog.Execute())
+      Attempt([&] {
+        TStringList lines;
+        lines.LoadFromFile(dialog.FileName());
+        if (lines.Count() == 0) throw Exception(u"No column states in " + dialog.FileName());
+        Form.Grid()->StringToColumnStates(lines.Get(0));
+      });
+  });
+  Form.AddDemoItem(menu, u"Save loo&k...", [&Form] {
+    TSaveDialog dialog(&Form);
+    dialog.SetTitle(u"Save the look of the grid");
+    dialog.SetFilter(u"Visual properties (*.props)|*.props");
+    dialog.SetDefaultExt(u"props");
+    if (dialog.Execute()) Attempt([&] { Form.Grid()->SaveVisualProps(dialog.FileName()); });
+  });
+  Form.AddDemoItem(menu, u"Loa&d look...", [&Form] {
+    TOpenDialog dialog(&Form);
+    dialog.SetTitle(u"Load the look of the grid");
+    dialog.SetFilter(u"Visual properties (*.props)|*.props");
+    if (dialog.Execute()) Attempt([&] { Form.Grid()->LoadVisualProps(dialog.FileName()); });
+  });
 }

@@ -24,14 +24,16 @@ protected:
   bool DialogShown(const std::string& Title) {
     return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, 10s);
   }
-  // Picks an item of the Exchange menu by its key and types a file name into its dialog.
+  // Opens the Exchange menu with a click on its caption (the keyboard may still be with a
+  // dialog that has just gone), picks an item by its key and types a file name into its dialog.
   void UseDialog(const char* ItemKey, const std::string& Title, const std::string& File) {
-    // The main window takes the keys again once the last dialog has gone.
+    auto main = X.Window("^String grid$");
+    ASSERT_TRUE(main);
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-      X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-      std::this_thread::sleep_for(300ms);
-      X.Key("alt+x");
+      if (attempt > 0) X.Key("Escape");  // a menu a lost key left open
+      X.Click(main->Left + 242, main->Top + 8);
+      std::this_thread::sleep_for(400ms);
       X.Key(ItemKey);
       shown = DialogShown(Title);
     }
@@ -39,6 +41,12 @@ protected:
     std::this_thread::sleep_for(500ms);
     X.Xdo("type --delay 20 '" + File + "'");
     X.Key("Return");
+  }
+  // Saves through an item of the Exchange menu and waits until the file is there.
+  void SaveThrough(const char* ItemKey, const std::string& Title, const std::string& File) {
+    UseDialog(ItemKey, Title, File);
+    EXPECT_TRUE(Eventually([&] { return std::ifstream(File).good(); }, 15s)) << "not written: " << File;
+    std::this_thread::sleep_for(1s);
   }
   std::string Python(const std::string& Script) {
     std::ofstream(Folder.File("check.py")) << Script;
@@ -61,3 +69,29 @@ TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
   EXPECT_EQ(out, "Ch Frequency MHz 1 One-shot\n");
   EXPECT_TRUE(Session.Program.Running());
 }
+
+// A CSV file whose cells hold double quotes, commas and line breaks (as Python's csv module
+// writes it) opened through the Open dialog, saved through the Save dialog, opened again and
+// saved once more: the two saved files are the same, and Python reads the first two columns
+// back cell for cell (a line break in a field without quotes travels as character 11).
+TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::string in = Folder.File("in.csv"), out = Folder.File("out.csv"), again = Folder.File("again.csv");
+  const std::string rows =
+      "[['Ch', 'Note'], ['1', 'say \"hi\"'], ['2', 'two\\r\\nlines'], ['3', 'a,\"b\"\\nc'], ['4', '\"\"']]";
+  Python("import csv\nrows = " + rows + "\ncsv.writer(open('" + in + "', 'w', newline='')).writerows(rows)\n");
+  auto saveAs = [&](const std::string& File) { SaveThrough("s", "Save the grid as", File); };
+  UseDialog("o", "Open into the grid", in);
+  std::this_thread::sleep_for(1s);
+  saveAs(out);
+  UseDialog("o", "Open into the grid", out);
+  std::this_thread::sleep_for(1s);
+  saveAs(again);
+  std::string got = Python("import csv\nrows = " + rows + "\nback = [[c.replace('\\x0b', '\\r\\n') for c in r[:2]] for r in "
+                           "csv.reader(open('" + again + "', encoding='utf-8-sig', newline=''))]\nprint(back == rows, len(back), "
+                           "open('" + out + "', 'rb').read() == open('" + again + "', 'rb').read())\nprint(back)\n");
+  EXPECT_EQ(got.substr(0, got.find('\n')), "True 5 True") << got;
+  EXPECT_TRUE(Session.Program.Running());
+}
+
