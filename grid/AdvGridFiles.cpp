@@ -668,7 +668,9 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
     throw VUreReriVorov(u"File " + FileName + u" not found");
   }
   TFileLoadScope load(this);
-  SetColCount(std::clamp(FixedCols() + Positions->Count() - 1, 1, GridMaxColCount));
+  // The fields fill the columns from the first saved one: a grid that saves its fixed columns
+  // gets no empty column at the right for each of them.
+  SetColCount(std::clamp(SaveStartCol() + Positions->Count() - 1, 1, GridMaxColCount));
   std::vector<int> pos;
   for (int k = 0; k < Positions->Count(); ++k) pos.push_back(Positions->Items(k));
   std::sort(pos.begin(), pos.end());

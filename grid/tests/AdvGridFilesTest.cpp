@@ -476,6 +476,24 @@ TEST(GridCSV, MaxRowsFirstRowAndInsert) {
   EXPECT_EQ(f.grid->Cells(1, 4), u"6");
 }
 
+// Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
+// is started when missing.
+TEST(GridCSV, AppendingKeepsTheFilesLines) {
+  TempFolder tmp;
+  TGridForm f;
+  PlainGrid(f.grid, 2, 1);
+  f.grid->SetCells(0, 0, u"a");
+  f.grid->SetCells(1, 0, u"b");
+  tmp.Write("old.csv", "x,y\r\n");
+  f.grid->AppendToCSV(tmp.FileS("old.csv"));
+  EXPECT_EQ(tmp.Read("old.csv"), "x,y\r\na,b\r\n");
+  EXPECT_THROW(f.grid->AppendToCSV(tmp.FileS("none.csv")), Exception);
+  EXPECT_FALSE(FileExists(tmp.FileS("none.csv")));
+  f.grid->AppendToASCII(tmp.FileS("new.txt"));
+  f.grid->AppendToASCII(tmp.FileS("new.txt"));
+  EXPECT_EQ(tmp.Read("new.txt"), "a b \r\na b \r\n");
+}
+
 TEST(GridFixed, WritesAndReadsFieldsAtPositions) {
   TGridForm f;
   TempFolder tmp;
@@ -503,6 +521,20 @@ TEST(GridFixed, WritesAndReadsFieldsAtPositions) {
   EXPECT_EQ(f2.grid->Cells(1, 0), u"56789");
   EXPECT_EQ(f2.grid->Cells(0, 1), u"ab");
   EXPECT_EQ(f2.grid->Cells(1, 1), u"");
+  // A grid with a fixed column: the fields go from the first saved column on, whether the
+  // fixed cells are saved or not, and no empty column is added at the right.
+  for (bool saveFixed : {true, false}) {
+    TGridForm f3;
+    f3.grid->SetColCount(5);
+    f3.grid->SetFixedCols(1);
+    f3.grid->SetFixedRows(0);
+    f3.grid->SetSaveFixedCells(saveFixed);
+    f3.grid->LoadFromFixed(tmp.FileS("g.txt"), &pos);
+    const int first = saveFixed ? 0 : 1;
+    EXPECT_EQ(f3.grid->ColCount(), first + 2) << saveFixed;
+    EXPECT_EQ(f3.grid->Cells(first, 0), u"1234") << saveFixed;
+    EXPECT_EQ(f3.grid->Cells(first + 1, 0), u"56789") << saveFixed;
+  }
   try {
     f2.grid->LoadFromFixed(tmp.FileS("nope.txt"), &pos);
     FAIL() << "no error";
