@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Graphics.h"
@@ -374,9 +375,15 @@ TCustomGrid::TAxis TCustomGrid::RowAxis() const {
 
 namespace {
 
+// Positions along an axis are summed in 64 bits: a million cells, or one of the largest size,
+// exceed an int. A position beyond the int range lies far outside any view.
+int Saturated(int64_t V) {
+  return static_cast<int>(std::clamp<int64_t>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // Where index i starts on screen along an axis, -1 when it is not shown.
 int AxisPos(int Start, int Fixed, int First, int Extent, int Line, const std::vector<int>& Sizes, int i) {
-  int x = Start;
+  int64_t x = Start;
   int n = static_cast<int>(Sizes.size());
   if (i < 0 || i >= n) return -1;
   if (i >= Fixed) {
@@ -386,13 +393,13 @@ int AxisPos(int Start, int Fixed, int First, int Extent, int Line, const std::ve
   } else {
     for (int k = 0; k < i; ++k) x += Sizes[k] + Line;
   }
-  return x < Extent ? x : -1;
+  return x < Extent ? static_cast<int>(x) : -1;
 }
 
 // The index at a screen position along an axis (a line belongs to the cell before it), -1 for none.
 int AxisIndex(int Start, int Fixed, int First, int Extent, int Line, const std::vector<int>& Sizes, int p) {
   if (p < Start || p >= Extent) return -1;
-  int x = Start;
+  int64_t x = Start;
   int n = static_cast<int>(Sizes.size());
   for (int k = 0; k < Fixed; ++k) {
     x += Sizes[k] + Line;
@@ -407,7 +414,7 @@ int AxisIndex(int Start, int Fixed, int First, int Extent, int Line, const std::
 
 // Scrollable cells from First on shown whole.
 int AxisVisible(int Start, int Fixed, int First, int Extent, int Line, const std::vector<int>& Sizes) {
-  int x = Start;
+  int64_t x = Start;
   for (int k = 0; k < Fixed; ++k) x += Sizes[k] + Line;
   int count = 0;
   for (int k = First; k < static_cast<int>(Sizes.size()); ++k) {
@@ -420,7 +427,6 @@ int AxisVisible(int Start, int Fixed, int First, int Extent, int Line, const std
 
 // The largest first scrolled index that still shows the last cell whole (the fixed count
 // when everything fits, or when not even the last cell fits).
-// Sums run in 64 bits: a million columns, or one of the largest width, exceed an int.
 int AxisMaxFirst(int Start, int Fixed, int Extent, int Line, const std::vector<int>& Sizes) {
   int64_t room = int64_t(Extent) - Start;
   for (int k = 0; k < Fixed; ++k) room -= int64_t(Sizes[k]) + Line;
@@ -473,7 +479,7 @@ TRect TCustomGrid::LogicalCellRect(int ACol, int ARow) const {
   int x = AxisPos(Origin(), c.Fixed, c.First, c.Extent, c.Line, *c.Sizes, ACol);
   int y = AxisPos(Origin(), r.Fixed, r.First, r.Extent, r.Line, *r.Sizes, ARow);
   if (x < 0 || y < 0) return TRect(0, 0, 0, 0);
-  return Rect(x, y, x + FColWidths[ACol], y + FRowHeights[ARow]);
+  return Rect(x, y, Saturated(int64_t(x) + FColWidths[ACol]), Saturated(int64_t(y) + FRowHeights[ARow]));
 }
 
 TGridCoord TCustomGrid::MouseCoord(int X, int Y) const { return LogicalCoord(MirrorX(X), Y); }
@@ -613,8 +619,9 @@ void TCustomGrid::ScrollView(TGridCoord Old) {
   if (HandleAllocated() && Old.X == FTopLeft.X && Old.Y != FTopLeft.Y) {
     const int b = Origin();
     const TRect client = ClientRect();
-    int top = b;
-    for (int k = 0; k < FFixedRows; ++k) top += FRowHeights[k] + FGridLineWidth;
+    int64_t fixedBottom = b;
+    for (int k = 0; k < FFixedRows; ++k) fixedBottom += FRowHeights[k] + FGridLineWidth;
+    const int top = Saturated(fixedBottom);
     const int right = client.Right - b, bottom = client.Bottom - b;
     const int from = std::min(Old.Y, FTopLeft.Y), to = std::max(Old.Y, FTopLeft.Y);
     long long moved = 0;
@@ -883,9 +890,10 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
 
 TRect TCustomGrid::ScrollableArea() const {
   int b = Origin();
-  int x = b, y = b;
-  for (int k = 0; k < FFixedCols; ++k) x += FColWidths[k] + FGridLineWidth;
-  for (int k = 0; k < FFixedRows; ++k) y += FRowHeights[k] + FGridLineWidth;
+  int64_t fx = b, fy = b;
+  for (int k = 0; k < FFixedCols; ++k) fx += FColWidths[k] + FGridLineWidth;
+  for (int k = 0; k < FFixedRows; ++k) fy += FRowHeights[k] + FGridLineWidth;
+  const int x = Saturated(fx), y = Saturated(fy);
   return Rect(x, y, std::max(x, ClientWidth() - b), std::max(y, ClientHeight() - b));
 }
 
@@ -1007,16 +1015,16 @@ void TCustomGrid::Paint() {
   // Columns and rows on screen, with their left (top) edges.
   auto shown = [](int start, int fixed, int first, int extent, int ln, const std::vector<int>& sizes) {
     std::vector<std::pair<int, int>> out;
-    int x = start;
+    int64_t x = start;
     for (int k = 0; k < fixed && x < extent; ++k) {
-      out.push_back({k, x});
+      out.push_back({k, static_cast<int>(x)});
       x += sizes[k] + ln;
     }
     for (int k = first; k < static_cast<int>(sizes.size()) && x < extent; ++k) {
-      out.push_back({k, x});
+      out.push_back({k, static_cast<int>(x)});
       x += sizes[k] + ln;
     }
-    return std::make_pair(out, x);
+    return std::make_pair(out, Saturated(x));
   };
   auto [cols, gridRight] = shown(b, FFixedCols, FTopLeft.X, right, line, FColWidths);
   auto [rows, gridBottom] = shown(b, FFixedRows, FTopLeft.Y, bottom, line, FRowHeights);
@@ -1027,9 +1035,9 @@ void TCustomGrid::Paint() {
   RECT box{};
   const bool clipped = GetClipBox(c->Handle(), &box) != ERROR;
   for (auto [row, y] : rows) {
-    if (clipped && (y > box.Bottom || y + FRowHeights[row] + line + 1 <= box.Top)) continue;
+    if (clipped && (y > box.Bottom || int64_t(y) + FRowHeights[row] + line + 1 <= box.Top)) continue;
     for (auto [col, x] : cols) {
-      TRect r = Rect(x, y, x + FColWidths[col], y + FRowHeights[row]);
+      TRect r = Rect(x, y, Saturated(int64_t(x) + FColWidths[col]), Saturated(int64_t(y) + FRowHeights[row]));
       bool fixed = col < FFixedCols || row < FFixedRows;
       TGridDrawState state;
       if (fixed) state += gdFixed;

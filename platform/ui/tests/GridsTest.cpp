@@ -248,15 +248,20 @@ TEST_F(GridFixture, ScrollsTheCurrentCellIntoViewWithItsScrollBars) {
   EXPECT_EQ(grid->Row(), 2);
 }
 
-// Column widths that together exceed an int still overflow the view: the bar shows, and the
-// last column can be scrolled to.
+// Column widths that together exceed an int still overflow the view: the bar shows, the
+// cells keep their extent, and the last column can be scrolled to.
 TEST_F(GridFixture, WidthsBeyondAnIntStillScroll) {
   grid->SetRowCount(3);
   grid->SetColCount(4);
   grid->SetColWidths(2, std::numeric_limits<int>::max());
   ASSERT_NE(grid->HorzScrollBar(), nullptr);
+  grid->SetLeftCol(2);
+  const TRect wide = grid->CellRect(2, 1);
+  EXPECT_GT(wide.Right, wide.Left);
+  EXPECT_EQ(grid->VisibleColCount(), 0);  // not even the wide column fits whole
   grid->SetLeftCol(3);
   EXPECT_EQ(grid->LeftCol(), 3);
+  EXPECT_EQ(grid->CellRect(3, 1).Left, grid->CellRect(0, 1).Right + 1);
 }
 
 TEST_F(GridFixture, DefaultDrawingShowsFixedSelectedAndFocusedCells) {
