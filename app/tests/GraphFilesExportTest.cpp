@@ -150,20 +150,25 @@ TEST_F(GraphExport, TheImageTypeWindowIsWorkedByTheKeyboardAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUTF8(c.Title));
     TWinControl* focused = nullptr;
+    bool keysClosed = false;
     TFileDialogView view;
     OnNextModal([&](const String&) {
       focused = Screen->ActiveControl();
-      ASSERT_NE(focused, nullptr);
       OnNextModal([&](const String&) {
         view = ActiveFileDialog();
         CloseModal();
       });
-      for (Word key : c.Keys) SimulateKeyStroke(Screen->ActiveControl(), key);
+      if (focused != nullptr)
+        for (Word key : c.Keys) SimulateKeyStroke(Screen->ActiveControl(), key);
+      // A window the keys did not close is closed here, so that the test goes on.
+      keysClosed = ImageSelectForm1->ModalResult() != mrNone;
+      if (!keysClosed) CloseModal();
     });
     const int before = ImageSelectForm1->RadioGroup1->ItemIndex();
     Menu('G');
     ASSERT_GE(before, 0);
     EXPECT_EQ(focused, ImageSelectForm1->RadioGroup1->Buttons(before));
+    EXPECT_TRUE(keysClosed);
     EXPECT_EQ(view.Title, c.Title);
   }
 }
