@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/AdvGridEditing.h"
 #include "grid/AdvGridEditors.h"
 #include "grid/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
@@ -340,6 +341,27 @@ TEST(GridEditingFlow, AMoveRepaintsTheActiveRowHeadersAndIndicatorForTheNewCell)
       EXPECT_FALSE(shows(*shown, 0, from.Y, clLime, 12)) << what;
     }
   }
+}
+
+// The one selection listener hears of every move with the row moved to and the column still
+// the old one; a second registration replaces the first, and unregistering clears it whoever asks.
+TEST(GridEditingFlow, TheSelectionListenerHearsEachMoveUntilUnregistered) {
+  struct TListener : IDEreDuzeroVaroSelect {
+    std::vector<TPoint> Heard;
+    void NotifySelection(int ACol, int ARow) override { Heard.push_back(TPoint(ACol, ARow)); }
+  } first, second;
+  TFlowGrid g;
+  g.grid->SetOptions(g.grid->Options() - goEditing);
+  g.grid->RegisterSelListener(&first);
+  g.grid->RegisterSelListener(&second);
+  g.Key(VK_RIGHT);
+  g.Key(VK_DOWN);
+  g.Click(4, 3);
+  EXPECT_TRUE(first.Heard.empty());
+  EXPECT_EQ(second.Heard, (std::vector<TPoint>{TPoint(1, 1), TPoint(2, 2), TPoint(2, 3)}));
+  g.grid->UnRegisterSelListener(&first);
+  g.Key(VK_UP);
+  EXPECT_EQ(second.Heard.size(), 3u);
 }
 
 TEST(GridEditingFlow, DisabledRowsAreSkippedOnlyWithSkipDisabledRows) {
