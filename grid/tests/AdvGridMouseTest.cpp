@@ -400,6 +400,25 @@ TEST(AdvGridMouse, RightPressReportsTheCellAndMaySelectIt) {
   EXPECT_EQ(t.g->Row(), 4);
 }
 
+TEST(AdvGridMouse, RightPressOnALinkOpensItsTextForEditingOnlyWithURLEdit) {
+  for (bool urlEdit : {false, true}) {
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() - TGridOptions{goEditing});
+    t.g->SetURLShow(true);
+    t.g->SetURLEdit(urlEdit);
+    t.g->SetCells(2, 5, u"http://example.org/");
+    const TRect r = t.Cell(2, 5);
+    SimulateClick(t.g, r.Left + 5, r.Top + 5, mbRight);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->EditorMode(), urlEdit) << "URLEdit " << urlEdit;
+    if (!urlEdit) continue;
+    EXPECT_EQ(t.g->Col(), 2);
+    EXPECT_EQ(t.g->Row(), 5);
+    ASSERT_NE(t.g->InplaceEditor(), nullptr);
+    EXPECT_EQ(t.g->InplaceEditor()->Text(), u"http://example.org/");
+  }
+}
+
 TEST(AdvGridMouse, CtrlWheelZoomsInsteadOfScrolling) {
   TMouseGrid t;
   const int top = t.g->TopRow(), row = t.g->Row();

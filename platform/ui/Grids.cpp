@@ -1116,6 +1116,8 @@ void TCustomGrid::SetEditorMode(bool Value) {
 }
 
 void TCustomGrid::ShowEditor() {
+  // Asking for the editor is what puts the grid in edit mode; CanEditShow may still refuse.
+  FEditorMode = true;
   if (!CanEditShow()) {
     FEditorMode = false;
     return;
