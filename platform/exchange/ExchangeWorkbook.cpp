@@ -477,12 +477,12 @@ TSheetData ReadOds(const String& FileName, const String& SheetName) {
 
 // ---------------------------------------------------------------- .xls reading
 
-// Whether a compound file's directory entries keep their names within the 64 bytes an entry
-// holds. The .xls library takes a name's length as written and, given a larger one, reads past
-// the entry (past its own buffer when the length is large), so such files are refused first.
-// Only the sectors the directory's chain reaches are looked at; a chain that does not resolve
-// is left to the library, which refuses it.
-bool DirectoryNamesFit(const std::string& F) {
+// Whether a compound file's directory can be read safely: its chain of sectors lies within the
+// file and ends properly, and every entry keeps its name within the 64 bytes an entry holds.
+// The .xls library takes a name's length as written and reads a directory it cannot find from
+// whatever its buffer holds; given a long name or a missing directory it reads past its own
+// buffer, so such files are refused first. Files that are no compound file are left to it.
+bool DirectoryReadable(const std::string& F) {
   auto u16 = [&](size_t At) { return At + 2 <= F.size() ? uint32_t(uint8_t(F[At])) | uint32_t(uint8_t(F[At + 1])) << 8 : 0u; };
   auto u32 = [&](size_t At) { return At + 4 <= F.size() ? u16(At) | u16(At + 2) << 16 : 0xFFFFFFFFu; };
   static const char kMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
@@ -490,7 +490,7 @@ bool DirectoryNamesFit(const std::string& F) {
   const uint32_t shift = u16(0x1E);
   if (shift != 9 && shift != 12) return true;
   const size_t size = size_t(1) << shift, sectors = F.size() / size;
-  if (sectors < 2) return true;
+  if (sectors < 2) return false;
   auto sectorAt = [&](uint32_t S) { return S < sectors - 1 ? (size_t(S) + 1) * size : std::string::npos; };
   // The allocation table's sectors: 109 in the header, more in a chain of DIFAT sectors.
   std::vector<uint32_t> fatSectors;
@@ -506,9 +506,14 @@ bool DirectoryNamesFit(const std::string& F) {
     const size_t at = sectorAt(fatSectors[k]);
     return at == std::string::npos ? 0xFFFFFFFFu : u32(at + 4 * (S % perSector));
   };
-  for (uint32_t s = u32(0x30), n = 0; n < sectors && sectorAt(s) != std::string::npos; ++n, s = next(s))
-    for (size_t e = sectorAt(s); e + 128 <= sectorAt(s) + size; e += 128)
+  constexpr uint32_t kEndOfChain = 0xFFFFFFFEu;
+  uint32_t s = u32(0x30);
+  if (s == kEndOfChain) return false;
+  for (size_t n = 0; s != kEndOfChain; ++n, s = next(s)) {
+    if (n >= sectors || sectorAt(s) == std::string::npos) return false;
+    for (size_t e = sectorAt(s); e < sectorAt(s) + size; e += 128)
       if (u16(e + 64) > 64) return false;
+  }
   return true;
 }
 
@@ -522,7 +527,7 @@ struct TXls {
     } catch (const Exception& e) {
       Fail(kRead, FileName, Utf8(e.Message()));
     }
-    if (!DirectoryNamesFit(bytes)) Fail(kRead, FileName, "a name in the file's directory is longer than its entry");
+    if (!DirectoryReadable(bytes)) Fail(kRead, FileName, "the file's directory is damaged");
     if (freexl_open(Utf8(FileName).c_str(), &H) != FREEXL_OK) {
       if (H) freexl_close(H);
       H = nullptr;

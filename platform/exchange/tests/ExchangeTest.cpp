@@ -230,8 +230,9 @@ wb.save(sys.argv[1])
 }
 
 // A compound file directory entry holds a name of at most 64 bytes; a larger length written
-// in the entry made the .xls library read past the entry (and, when large, past its buffer).
-TEST(ExchangeTest, XlsWhoseDirectoryNameOverrunsItsEntryIsRefused) {
+// in the entry, or a directory the header does not lead to, made the .xls library read past
+// the entry (and past its buffer).
+TEST(ExchangeTest, XlsWithADamagedDirectoryIsRefused) {
   TempFolder t;
   Python(t, "import xlwt, sys\nwb = xlwt.Workbook(); wb.add_sheet('S').write(0, 0, 'a'); wb.save(sys.argv[1])\n", Q(t, "o.xls"));
   const std::string good = t.Read("o.xls");
@@ -250,6 +251,13 @@ TEST(ExchangeTest, XlsWhoseDirectoryNameOverrunsItsEntryIsRefused) {
     } catch (const EExchangeError& e) {
       EXPECT_NE(e.Message().find(u"Incorrect XLS file"), String::npos) << e.what();
     }
+  }
+  // No directory sector (end of chain), and one beyond the file's end.
+  for (uint32_t first : {0xFFFFFFFEu, 0x00FFFFFFu}) {
+    std::string bad = good;
+    for (int k = 0; k < 4; ++k) bad[0x30 + k] = static_cast<char>(first >> (8 * k));
+    t.Write("bad.xls", bad);
+    EXPECT_THROW(WorkbookSheets(t.FileS("bad.xls")), EExchangeError) << first;
   }
 }
 
