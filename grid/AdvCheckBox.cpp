@@ -24,6 +24,8 @@ void TAdvCheckBox::Toggle() {
   if (!FReadOnly) SetChecked(!Checked());
 }
 
+void TAdvCheckBox::Click() { FControlAction.Click(); }
+
 void TAdvCheckBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FTransparent) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
@@ -17,6 +18,8 @@ public:
 
   // Inverts Checked unless ReadOnly.
   virtual void Toggle();
+  // Runs OnClick, or without one executes the linked action.
+  void Click() override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Dispatch(TMessage& Message) override;
 
@@ -42,6 +45,10 @@ public:
   void SetTransparentChaching(bool Value) { FTransparentCaching = Value; }
   bool Down() const { return FDown; }
   void SetDown(bool Value) { FDown = Value; }
+  // The box follows the action's caption, enabled state, hint and visibility.
+  TBasicAction* Action() const { return FControlAction.Action(); }
+  void SetAction(TBasicAction* Value) { FControlAction.SetAction(Value); }
+  TControlActionLink* ActionLink() const { return FControlAction.ActionLink(); }
 
 protected:
   void Paint() override;
@@ -79,4 +86,5 @@ private:
   bool FBkgCache = false;
   bool FTransparentCaching = false;
   bool FTransparent = false;
+  TControlAction FControlAction{this};
 };

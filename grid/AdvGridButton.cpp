@@ -60,7 +60,13 @@ TAdvGridButton::TAdvGridButton(TComponent* AOwner)
       FGlyphDisabled(std::make_unique<TBitmap>()),
       FGlyphHot(std::make_unique<TBitmap>()),
       FGlyphDown(std::make_unique<TBitmap>()),
-      FGlyphShade(std::make_unique<TBitmap>()) {
+      FGlyphShade(std::make_unique<TBitmap>()),
+      FControlAction(
+          this, [this] { return std::make_unique<TAdvGridButtonActionLink>(this); },
+          [this](TCustomAction* Action) {
+            SetGroupIndex(Action->GroupIndex());
+            SetDown(Action->Checked());
+          }) {
   SetBounds(0, 0, 23, 22);
   SetColor(clBtnFace);
   TControlStyle style = ControlStyle();
@@ -85,7 +91,24 @@ void TAdvGridButton::Notification(TComponent* AComponent, TOperation Operation) 
   TGraphicControl::Notification(AComponent, Operation);
 }
 
-void TAdvGridButton::Click() { TGraphicControl::Click(); }
+void TAdvGridButton::Click() { FControlAction.Click(); }
+
+bool TAdvGridButtonActionLink::IsCheckedLinked() const {
+  return TControlActionLink::IsCheckedLinked() && FButton->GroupIndex() != 0 && FButton->AllowAllUp() &&
+         CustomAction()->Checked() == FButton->Down();
+}
+
+bool TAdvGridButtonActionLink::IsGroupIndexLinked() const {
+  return TControlActionLink::IsGroupIndexLinked() && FButton->GroupIndex() == CustomAction()->GroupIndex();
+}
+
+void TAdvGridButtonActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) FButton->SetDown(Value);
+}
+
+void TAdvGridButtonActionLink::SetGroupIndex(int Value) {
+  if (IsGroupIndexLinked()) FButton->SetGroupIndex(Value);
+}
 
 // ---------------------------------------------------------------------------
 // Properties
@@ -135,6 +158,7 @@ void TAdvGridButton::Dispatch(TMessage& Message) {
         if (sender->FDown && FDown) {
           FDown = false;
           FState = bsUp;
+          if (auto* action = dynamic_cast<TCustomAction*>(Action())) action->SetChecked(false);
           Invalidate();
         }
         FAllowAllUp = sender->FAllowAllUp;

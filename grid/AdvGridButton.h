@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -19,8 +20,14 @@ public:
   ~TAdvGridButton() override;
   String ClassName() const override { return u"TAdvGridButton"; }
 
+  // Runs OnClick, or without one executes the linked action.
   void Click() override;
   void Dispatch(TMessage& Message) override;
+
+  // The button follows the action's caption, checked state (as Down) and group index.
+  TBasicAction* Action() const { return FControlAction.Action(); }
+  void SetAction(TBasicAction* Value) { FControlAction.SetAction(Value); }
+  TControlActionLink* ActionLink() const { return FControlAction.ActionLink(); }
 
   // An ungrouped push button is never down; a down button of a group without AllowAllUp
   // stays down until another of its group goes down.
@@ -159,6 +166,22 @@ private:
   TPopupMenu* FDropDownMenu = nullptr;
   bool FShowCaption = true;
   TButtonState FState = bsUp;
+  TControlAction FControlAction;
+};
+
+// The checked state follows the action only for a grouped button that may be all up, the group
+// index while the button's equals the action's.
+class TAdvGridButtonActionLink : public TControlActionLink {
+public:
+  explicit TAdvGridButtonActionLink(TAdvGridButton* AClient) : TControlActionLink(AClient), FButton(AClient) {}
+  String ClassName() const override { return u"TAdvGridButtonActionLink"; }
+  bool IsCheckedLinked() const override;
+  bool IsGroupIndexLinked() const override;
+  void SetChecked(bool Value) override;
+  void SetGroupIndex(int Value) override;
+
+private:
+  TAdvGridButton* FButton;
 };
 
 // Bands of colour from FromColor to ToColor across Rect (Steps bands, 0 counting as 1), then a

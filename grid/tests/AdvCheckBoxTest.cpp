@@ -70,3 +70,28 @@ TEST(AdvCheckBox, ATransparentBoxShowsItsParentBehindIt) {
     f.box->SetTransparent(false);
   }
 }
+
+TEST(AdvCheckBox, FollowsItsActionAndAClickExecutesIt) {
+  TBoxForm f;
+  TAction action(nullptr);
+  action.SetCaption(u"Whole words");
+  action.SetHint(u"Match whole words only");
+  int executed = 0;
+  action.OnExecute = [&](TObject*) { ++executed; };
+  f.box->OnClick = nullptr;
+  f.box->SetAction(&action);
+  EXPECT_EQ(f.box->Caption(), u"Whole words");
+  EXPECT_EQ(f.box->Hint(), u"Match whole words only");
+  SimulateClick(f.box, 6, 10);
+  EXPECT_EQ(executed, 1);
+  EXPECT_TRUE(f.box->Checked());
+
+  action.SetVisible(false);
+  EXPECT_FALSE(f.box->Visible());
+  action.SetVisible(true);
+  f.box->SetHint(u"Own hint");
+  action.SetHint(u"Other");
+  EXPECT_EQ(f.box->Hint(), u"Own hint");
+  action.SetEnabled(false);
+  EXPECT_FALSE(f.box->Enabled());
+}

@@ -108,3 +108,80 @@ TEST(AdvGridButton, LooksMarginAndGlyphs) {
   EXPECT_EQ(PixelColor(*shown, 1, 1), TColor(0x000000FF));
   EXPECT_NE(PixelColor(*shown, 10, 10), TColor(0x000000FF));
 }
+
+TEST(AdvGridButton, FollowsItsActionAndAClickExecutesIt) {
+  TButtonsForm f;
+  TAction action(nullptr);
+  action.SetCaption(u"Find");
+  action.SetGroupIndex(3);
+  action.SetChecked(true);
+  TComponent* executedFor = nullptr;
+  int executed = 0;
+  action.OnExecute = [&](TObject*) {
+    ++executed;
+    executedFor = action.ActionComponent();
+  };
+  TAdvGridButton* b = f.b[0];
+  b->OnClick = nullptr;
+  b->SetAllowAllUp(true);
+  b->SetAction(&action);
+  EXPECT_EQ(b->Caption(), u"Find");
+  EXPECT_EQ(b->GroupIndex(), 3);
+  EXPECT_TRUE(b->Down());
+
+  f.Click(0);  // the click goes to the action, which runs for the button
+  EXPECT_EQ(executed, 1);
+  EXPECT_EQ(executedFor, b);
+  EXPECT_EQ(action.ActionComponent(), nullptr);
+
+  // Caption, checked state and group follow the action while the button shows its values.
+  b->SetDown(true);
+  action.SetCaption(u"Find next");
+  action.SetChecked(false);
+  action.SetGroupIndex(4);
+  EXPECT_EQ(b->Caption(), u"Find next");
+  EXPECT_FALSE(b->Down());
+  EXPECT_EQ(b->GroupIndex(), 4);
+  b->SetCaption(u"Own");
+  b->SetGroupIndex(7);
+  b->SetAllowAllUp(false);
+  action.SetCaption(u"Find all");
+  action.SetChecked(true);
+  action.SetGroupIndex(5);
+  EXPECT_EQ(b->Caption(), u"Own");
+  EXPECT_FALSE(b->Down());  // a button that cannot be all up does not follow Checked
+  EXPECT_EQ(b->GroupIndex(), 7);
+  action.SetEnabled(false);
+  EXPECT_FALSE(b->Enabled());
+
+  // A disabled action does not run; a button's own OnClick runs instead of the action.
+  action.SetEnabled(true);
+  b->OnClick = [&](TObject*) { executed += 100; };
+  f.Click(0);
+  EXPECT_EQ(executed, 101);
+}
+
+TEST(AdvGridButton, AButtonRaisedByItsGroupUnchecksItsAction) {
+  TButtonsForm f;
+  TAction first(nullptr), second(nullptr);
+  for (TAction* a : {&first, &second}) a->SetGroupIndex(1);
+  first.SetChecked(true);
+  f.b[0]->SetAllowAllUp(true);
+  f.b[0]->SetAction(&first);
+  f.b[1]->SetAction(&second);
+  ASSERT_TRUE(f.b[0]->Down());
+  f.Click(1);
+  EXPECT_TRUE(f.b[1]->Down());
+  EXPECT_FALSE(f.b[0]->Down());
+  EXPECT_FALSE(first.Checked());
+
+  // An action freed first leaves the button without one.
+  {
+    TAction gone(nullptr);
+    f.b[2]->SetAction(&gone);
+    EXPECT_EQ(f.b[2]->Action(), &gone);
+  }
+  EXPECT_EQ(f.b[2]->Action(), nullptr);
+  f.Click(2);
+  EXPECT_EQ(f.clicks[2], 1);
+}
