@@ -383,7 +383,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
     return;
   }
   // 46.
-  PressNormalCell(Message, ACol, ARow, OCol, ORow, RCol, editable, directPrep, dropDown, restoreRange);
+  PressNormalCell(Message, X, ACol, ARow, OCol, ORow, RCol, editable, directPrep, dropDown, restoreRange);
   (void)sameSel;
 }
 
@@ -603,9 +603,8 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   return true;
 }
 
-void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int ACol, int ARow, int OCol, int ORow, int RCol,
+void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int X, int ACol, int ARow, int OCol, int ORow, int RCol,
                                      bool Editable, bool DirectPrep, bool DropDown, bool RestoreRange) {
-  const int X = Message.XPos();
   const TRect R = CellRect(ACol, ARow);
   const bool edge = ARow == TopRow() + VisibleRowCount() || ACol == LeftCol() + VisibleColCount() ||
                     (ACol == LeftCol() && LeftCol() > FixedCols());

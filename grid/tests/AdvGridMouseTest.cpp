@@ -400,6 +400,27 @@ TEST(AdvGridMouse, RightPressReportsTheCellAndMaySelectIt) {
   EXPECT_EQ(t.g->Row(), 4);
 }
 
+TEST(AdvGridMouse, DirectEditOpensTheEditorOnAMergedCellPressedAnywhere) {
+  for (bool direct : {false, true}) {
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goEditing} - TGridOptions{goRangeSelect});
+    t.g->MouseActions()->SetDirectEdit(direct);
+    t.g->MergeCells(2, 3, 2, 1);
+    t.g->SetCells(2, 3, u"merged");
+    // A press in the area's second column, away from its edges.
+    const TRect m = t.Cell(2, 3);
+    SimulateClick(t.g, m.Right - 10, m.Top + 5);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->Col(), 2);
+    EXPECT_EQ(t.g->Row(), 3);
+    EXPECT_EQ(t.g->EditorMode(), direct) << "DirectEdit " << direct;
+    if (direct) {
+      ASSERT_NE(t.g->InplaceEditor(), nullptr);
+      EXPECT_EQ(t.g->InplaceEditor()->Text(), u"merged");
+    }
+  }
+}
+
 TEST(AdvGridMouse, RightPressOnALinkOpensItsTextForEditingOnlyWithURLEdit) {
   for (bool urlEdit : {false, true}) {
     TMouseGrid t;
