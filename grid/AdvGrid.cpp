@@ -452,6 +452,7 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     AHeight = rows * DefaultRowHeight() + h + 2 * b;
   }
   TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Parent() != nullptr && Parent()->HandleAllocated()) DrawLookBorder();
 }
 
 // ===========================================================================
@@ -606,6 +607,16 @@ void DEreDuzeroVaro::SetZOLGradientFrom(TColor Value) {
 
 void DEreDuzeroVaro::SetZOLGradientTo(TColor Value) {
   FZOLGradientTo = ColorToRGB(Value);
+  Invalidate();
+}
+
+void DEreDuzeroVaro::SetZOLGradientMirrorFrom(TColor Value) {
+  FZOLGradientMirrorFrom = ColorToRGB(Value);
+  Invalidate();
+}
+
+void DEreDuzeroVaro::SetZOLGradientMirrorTo(TColor Value) {
+  FZOLGradientMirrorTo = ColorToRGB(Value);
   Invalidate();
 }
 

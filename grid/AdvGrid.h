@@ -324,6 +324,10 @@ public:
   // Setting a look writes its colours into the grid's own properties, ControlLook,
   // SortSettings and SearchFooter, where they can be changed afterwards.
   void SetLook(TGridLook Value);
+  // The flat frame in BorderColor that the looks glSoft and glZOL to glOffice2007 draw over
+  // the window's border (not when Flat, without a border or with BorderColor clNone); drawn
+  // after every paint and at once here, on the window's DC.
+  void DrawLookBorder();
   // The look's name as stored ("glXP") and as shown ("Windows XP"); glCustom leaves Text.
   static void LookToText(TGridLook Look, String& Text);
   static void LookDisplayName(TGridLook Look, String& Text);
@@ -625,15 +629,16 @@ public:
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
   void SetFixedDropDownMenu(TPopupMenu* Value);
 
-  // ---- The look colours of glZOL. From and To are kept as RGB and repaint.
+  // ---- The look colours of glZOL, kept as RGB (a system colour is resolved when set); setting
+  // one repaints.
   TColor ZOLGradientFrom() const { return FZOLGradientFrom; }
   void SetZOLGradientFrom(TColor Value);
   TColor ZOLGradientTo() const { return FZOLGradientTo; }
   void SetZOLGradientTo(TColor Value);
   TColor ZOLGradientMirrorFrom() const { return FZOLGradientMirrorFrom; }
-  void SetZOLGradientMirrorFrom(TColor Value) { FZOLGradientMirrorFrom = Value; }
+  void SetZOLGradientMirrorFrom(TColor Value);
   TColor ZOLGradientMirrorTo() const { return FZOLGradientMirrorTo; }
-  void SetZOLGradientMirrorTo(TColor Value) { FZOLGradientMirrorTo = Value; }
+  void SetZOLGradientMirrorTo(TColor Value);
 
   // ---- Plain properties: store only (their effects belong to the code that reads them).
 #define DEREDUZEROVARO_PLAIN(X)                                   \

@@ -12,6 +12,7 @@ void DEreDuzeroVaro::EndUpdate() {
   if (FUpdateCount > 0 || IsDestroying() || !Visible() || !HandleAllocated()) return;
   SendMessage(Handle(), WM_SETREDRAW, 1, 0);
   InvalidateRect(Handle(), nullptr, false);
+  DrawLookBorder();
 }
 
 void DEreDuzeroVaro::WMPaint(TWMPaint& Message) {

@@ -15,6 +15,12 @@ void DEreDuzeroVaro::Dispatch(TMessage& Message) {
     case WM_GRIDTABNEXT:
       if (TCustomForm* form = FindParentForm(this)) form->Perform(CM_DIALOGKEY, VK_TAB, 0);
       return;
+    case WM_NCPAINT:
+      // The class library's frame first, then the look's own over it.
+      TBaseGrid::Dispatch(Message);
+      if (FUpdateCount == 0) PaintLookBorder(reinterpret_cast<HDC>(Message.WParam));
+      Message.Result = 0;
+      return;
     case WM_TIMER:
       if (wheelpan && Message.WParam == PanTimerId) {
         WheelPanTick();

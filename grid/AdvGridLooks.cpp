@@ -2,6 +2,8 @@
 // colours and styles into the grid's own properties and settings objects; it keeps none.
 
 #include "grid/AdvGrid.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -28,6 +30,38 @@ void DEreDuzeroVaro::LookToText(TGridLook Look, String& Text) {
 
 void DEreDuzeroVaro::LookDisplayName(TGridLook Look, String& Text) {
   if (Look < glCustom) Text = LookNames[Look].Display;
+}
+
+void DEreDuzeroVaro::DrawLookBorder() {
+  if (!HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  PaintLookBorder(dc);
+  ReleaseDC(Handle(), dc);
+}
+
+void DEreDuzeroVaro::PaintLookBorder(HDC DC) {
+  const bool framedLook = FLook == glSoft || (FLook >= glZOL && FLook <= glOffice2007);
+  if (DC == nullptr || !framedLook || BorderStyle() == bsNone || FBorderColor == clNone || Flat()) return;
+  const int w = Width(), h = Height();
+  auto polyline = [DC](TColor Color, std::initializer_list<POINT> Points) {
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
+    HGDIOBJ old = SelectObject(DC, pen);
+    Polyline(DC, Points.begin(), static_cast<int>(Points.size()));
+    SelectObject(DC, old);
+    DeleteObject(pen);
+  };
+  // The outer ring; each line leaves out its last point, which the next one starts at.
+  auto ring = [&](TColor Color) {
+    polyline(Color, {{0, h - 1}, {0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+  };
+  if (FitCellsInGrid()) {
+    // One pixel in: the cells end there, and the window's edge outside takes the parent's colour.
+    polyline(FBorderColor, {{1, h}, {1, 1}, {w - 2, 1}, {w - 2, h - 2}, {1, h - 2}});
+    if (Parent() != nullptr) ring(Parent()->Color());
+  } else if (FIsComCtl6) {
+    ring(FBorderColor);
+  }
 }
 
 void DEreDuzeroVaro::SetLook(TGridLook Value) {

@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 // at its right or bottom end; the grid's sunken edge takes 2 pixels.
 constexpr int ColWidth[] = {40, 100, 64, 90, 180, 40, 90, 100};
 constexpr int RowHeight = 22;
+// The demo's look (Windows XP) frames the grid in this colour (red, green, blue).
+constexpr unsigned char LookBorder[] = {0x7F, 0x9D, 0xB9};
 
 class GridDemoScreen : public ::testing::Test {
 protected:
@@ -34,8 +36,9 @@ protected:
     auto w = X.Window("^String grid$");
     ASSERT_TRUE(w) << "the demo's window did not show";
     Win = *w;
-    // The grid's top edge lies below the menu bar: the first dark pixel (its sunken edge) down
-    // a line right of the menus' captions.
+    // The grid's top edge lies below the menu bar, down a line right of the menus' captions: the
+    // first dark pixel (the sunken edge of a look without a border), or the first pixel of the
+    // look's border, which lies one pixel inside the edge.
     GridLeft = Win.Left + 8;
     ASSERT_TRUE(e2e::Eventually([&] {
       e2e::Screen s = Shot();
@@ -43,8 +46,9 @@ protected:
       const int x = Win.Left + 600;
       for (int y = Win.Top + 2; y < Win.Top + 120; ++y) {
         const unsigned char* p = Px(s, x, y);
-        if (p[0] + p[1] + p[2] < 3 * 150) {
-          GridTop = y;
+        const bool lookBorder = std::memcmp(p, LookBorder, 3) == 0;
+        if (p[0] + p[1] + p[2] < 3 * 150 || lookBorder) {
+          GridTop = lookBorder ? y - 1 : y;
           // The grid is drawn once its header row shows below the edge.
           return Differs(s, e2e::Box{GridLeft + 45, y + 4, GridLeft + 300, y + 18});
         }

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
 using namespace std::chrono_literals;
@@ -65,11 +66,13 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     if (s.Rgb.empty()) return false;
-    // The grid's top edge lies below the menu bar: the first dark pixel (its sunken edge).
+    // The grid's top edge lies below the menu bar: the first dark pixel (its sunken edge), or
+    // the look's border one pixel inside it.
     for (int y = win->Top + 2; y < win->Top + 120; ++y) {
       const unsigned char* p = &s.Rgb[(static_cast<size_t>(y) * s.Width + win->Left + 600) * 3];
-      if (p[0] + p[1] + p[2] < 3 * 150) {
-        gridTop = y;
+      const bool lookBorder = std::memcmp(p, grid_e2e::LookBorder, 3) == 0;
+      if (p[0] + p[1] + p[2] < 3 * 150 || lookBorder) {
+        gridTop = lookBorder ? y - 1 : y;
         return true;
       }
     }

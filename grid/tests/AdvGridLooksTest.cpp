@@ -1,6 +1,8 @@
 // The string grid's ready-made looks, their names and the URL display settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridEditors.h"
 #include "platform/rtl/Registry.h"
@@ -436,4 +438,77 @@ TEST(AdvGridLooks, ThemeChangeMessagesFollowTheOfficeThemeWithAutoThemeAdapt) {
       reg.DeleteKey(u"Software\\Microsoft\\Office\\14.0");
     }
   }
+}
+
+// The looks with a border of their own frame the grid in BorderColor one pixel in, with the
+// parent's colour outside it, after every paint; the others, a flat grid, a grid without a
+// border and BorderColor clNone keep the class library's frame.
+TEST(AdvGridLooks, TheLookBorderFramesTheGridAfterEveryPaint) {
+  struct TCase {
+    const char* what;
+    TGridLook look;
+    std::function<void(DEreDuzeroVaro*)> setup;
+    bool framed;
+  };
+  const TColor border = 0x000000FF, parent = 0x00336699;
+  const TCase cases[] = {
+      {"Windows XP", glXP, [](DEreDuzeroVaro*) {}, true},
+      {"Soft", glSoft, [](DEreDuzeroVaro*) {}, true},
+      {"Office 2007", glOffice2007, [](DEreDuzeroVaro*) {}, true},
+      {"Standard", glStandard, [](DEreDuzeroVaro*) {}, false},
+      {"Classic", glClassic, [](DEreDuzeroVaro*) {}, false},
+      {"flat", glXP, [](DEreDuzeroVaro* g) { g->SetFlat(true); }, false},
+      {"no border", glXP, [](DEreDuzeroVaro* g) { g->SetBorderStyle(bsNone); }, false},
+      {"no border colour", glXP, [](DEreDuzeroVaro* g) { g->SetBorderColor(clNone); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGridForm f;
+    f.form.SetColor(parent);
+    DEreDuzeroVaro* g = f.grid;
+    g->SetLook(c.look);
+    g->SetBorderColor(border);
+    c.setup(g);
+    g->Invalidate();
+    ProcessPendingEvents();
+    auto shown = ShownPixels(g);
+    const int w = g->Width(), h = g->Height();
+    const TPoint inner[] = {{1, h / 2}, {w - 2, h / 2}, {w / 2, 1}, {w / 2, h - 2}};
+    for (TPoint p : inner) EXPECT_EQ(PixelColor(*shown, p.X, p.Y) == border, c.framed) << p.X << "," << p.Y;
+    if (c.framed) {
+      EXPECT_EQ(PixelColor(*shown, 0, h / 2), parent);
+      EXPECT_EQ(PixelColor(*shown, w - 1, h - 1), parent);
+    }
+  }
+
+  // Without FitCellsInGrid a themed grid draws the outer ring itself.
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetLook(glXP);
+  g->SetFitCellsInGrid(false);
+  g->SetBorderColor(border);
+  g->Invalidate();
+  ProcessPendingEvents();
+  auto shown = ShownPixels(g);
+  EXPECT_EQ(PixelColor(*shown, 0, g->Height() / 2) == border, g->IsThemed());
+  EXPECT_NE(PixelColor(*shown, 1, g->Height() / 2), border);
+}
+
+// The header gradient's mirror colours resolve system colours when set and show at once.
+TEST(AdvGridLooks, MirrorGradientColoursResolveAndRepaint) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetLook(glXP);
+  g->SetZOLGradientMirrorFrom(clBtnFace);
+  g->SetZOLGradientMirrorTo(clHighlight);
+  EXPECT_EQ(g->ZOLGradientMirrorFrom(), ColorToRGB(clBtnFace));
+  EXPECT_EQ(g->ZOLGradientMirrorTo(), ColorToRGB(clHighlight));
+
+  ProcessPendingEvents();
+  const TRect fixed = g->CellRect(1, 0);
+  const int x = (fixed.Left + fixed.Right) / 2, y = fixed.Bottom - 2;
+  g->SetZOLGradientMirrorFrom(0x000000FF);
+  g->SetZOLGradientMirrorTo(0x000000FF);
+  ProcessPendingEvents();
+  EXPECT_EQ(PixelColor(*ShownPixels(g), x, y), TColor(0x000000FF));
 }

@@ -1092,6 +1092,11 @@ void TCustomGrid::Paint() {
   }
 }
 
+void TCustomGrid::PaintWindow(HDC DC) {
+  TCustomControl::PaintWindow(DC);
+  Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(DC), 0);
+}
+
 void TCustomGrid::DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) {
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
 }

@@ -340,6 +340,9 @@ protected:
   virtual bool CanEditModify() { return true; }
 
   void Paint() override;
+  // After the grid's painting, the frame around the cells is the window's non-client area:
+  // the control gets WM_NCPAINT with the paint DC in wParam, so a descendant can draw over it.
+  void PaintWindow(HDC DC) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
