@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridValuesRich.h"
 #include "platform/ui/MeasureCanvas.h"
 #include "platform/win/Gdi.h"
 
@@ -128,7 +129,18 @@ void DEreDuzeroVaro::MeasureCellText(int RealCol, int DisplCol, TPoint& Size, bo
     Size = TPoint(w + 2, h + 2);
     return;
   }
-  if (kind == 2) text = CellPlainText(RealCol, ARow);
+  // Rich text is measured by the hidden rich edit, which reports the size its content needs;
+  // the canvas takes the text's own font for the rotation below.
+  const bool rich = kind == 2 && !ComponentState().Contains(csDesigning);
+  if (rich) {
+    RichResetForMeasure(RichEdit());
+    TCustomRichEdit* edit = AsRichEdit(RichEdit());
+    CellToRich(RealCol, ARow, edit);
+    RichSelectionFont(edit, canvas->Font());
+    text = RichPlainText(edit);
+  } else if (kind == 2) {
+    text = CellPlainText(RealCol, ARow);
+  }
 
   int angle = 0;
   bool rotated = IsRotated(RealCol, ARow, angle);
@@ -166,6 +178,11 @@ void DEreDuzeroVaro::MeasureCellText(int RealCol, int DisplCol, TPoint& Size, bo
     int k3 = std::abs(static_cast<int>(std::trunc(Size.X * std::sin(a))));
     int k4 = std::abs(static_cast<int>(std::trunc(Size.Y * std::cos(a))));
     Size = TPoint(std::abs(k2 - k1) + 12, std::abs(k4 - k3) + 12);
+  }
+  if (rich) {
+    TRect r = area();
+    if (WrapToCell) r = TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+    Size = RichRequestedSize(RichEdit(), std::max(0, r.Width()), std::max(0, r.Height()), WordWrap());
   }
 }
 

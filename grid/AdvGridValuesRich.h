@@ -10,6 +10,7 @@
 class DEreDuzeroVaro;
 class TAdvRichEdit;
 class TCustomRichEdit;
+class TFont;
 
 // ---- Rich edit side (AdvGridValuesRichEdit.cpp)
 // A new rich edit owned by the grid (Owner is the grid).
@@ -24,6 +25,10 @@ std::string RichSaveBytes(TCustomRichEdit* Edit);
 String RichPlainText(TCustomRichEdit* Edit);
 // The size the content last asked for (pixels) after the word-wrap toggle that makes it ask.
 TPoint RichRequestedSize(TAdvRichEdit* Edit, int Width, int Height, bool WordWrap);
+// Made ready to take a cell for measuring: empty, at (0, 0) with no size, no word wrap.
+void RichResetForMeasure(TAdvRichEdit* Edit);
+// The name, size and style of the selection's attributes go into Font.
+void RichSelectionFont(TCustomRichEdit* Edit, TFont* Font);
 
 // ---- Grid side (AdvGridValuesControls.cpp)
 // The grid that owns a component, nullptr when the owner is no grid.

@@ -77,3 +77,16 @@ TPoint RichRequestedSize(TAdvRichEdit* Edit, int Width, int Height, bool WordWra
   Edit->SetWordWrap(WordWrap);
   return TPoint(Edit->ReqWidth(), Edit->ReqHeight());
 }
+
+void RichResetForMeasure(TAdvRichEdit* Edit) {
+  Edit->Clear();
+  Edit->SetBounds(0, 0, 0, 0);
+  Edit->SetWordWrap(false);
+}
+
+void RichSelectionFont(TCustomRichEdit* Edit, TFont* Font) {
+  TTextAttributes* a = Edit->SelAttributes();
+  Font->SetName(a->Name());
+  Font->SetSize(a->Size());
+  Font->SetStyle(a->Style());
+}

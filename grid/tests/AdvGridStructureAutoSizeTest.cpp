@@ -196,3 +196,31 @@ TEST(AdvGridStructureAutoSize, AutoSizeSizesTheNormalColumnsAtOnce) {
   EXPECT_EQ(f.grid->ColWidths(2), f.WidthFor(u"WWWWWWWW") + 10);
   EXPECT_EQ(f.grid->ColWidths(0), fixedWidth);
 }
+
+// A rich text cell is measured by the size its rich edit asks for, in the text's own font: a
+// 40 pt line needs a row and a column of that font's size, not the grid font's.
+TEST(AdvGridAutoSize, RichTextCellsTakeTheSizeTheirContentAsksFor) {
+  TSizeGrid f;
+  f.grid->SetWordWrap(false);
+  f.grid->SetCells(2, 3, u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs80 WWWWWWWW big\\par}");
+  TFont big;
+  big.SetName(u"Arial");
+  big.SetSize(40);
+  TPoint size;
+  f.grid->GetCellTextSize(2, 3, size, false, false);
+  EXPECT_GE(size.Y, f.LineH(&big));
+  EXPECT_GE(size.X, f.TextW(u"WWWWWWWW big", &big));
+  EXPECT_LT(size.X, 2 * f.TextW(u"WWWWWWWW big", &big));
+
+  f.grid->AutoSizeRow(3);
+  f.grid->AutoSizeCol(2);
+  EXPECT_GE(f.grid->RowHeights(3), f.LineH(&big));
+  EXPECT_GE(f.grid->ColWidths(2), f.TextW(u"WWWWWWWW big", &big));
+
+  // With word wrap the text wraps within the cell: the width stays, the lines add up.
+  f.grid->SetWordWrap(true);
+  f.grid->SetColWidths(2, 64);
+  f.grid->GetCellTextSize(2, 3, size, false, false);
+  EXPECT_LE(size.X, 64);
+  EXPECT_GE(size.Y, 2 * f.LineH(&big));
+}
