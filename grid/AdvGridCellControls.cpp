@@ -12,6 +12,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 // The live bar's width, and the steps of its arrows and page areas in scroll positions.
@@ -122,20 +123,25 @@ void DEreDuzeroVaro::DateTimePickerTimeChange(TObject* /*Sender*/) {
   if (OnDateTimeChange && FEditDateTime != nullptr) OnDateTimeChange(this, Col(), Row(), FEditDateTime->DateTime());
 }
 
-void DEreDuzeroVaro::DatePickerDropDown(TObject* /*Sender*/) {
-  // The calendar shows today's line, today's mark and week numbers as the editor says.
-  if (FEditDate != nullptr && FEditDate->HandleAllocated()) {
-    DWORD style = DWORD(SendMessage(FEditDate->Handle(), DTM_GETMCSTYLE, 0, 0));
-    style &= ~(MCS_NOTODAY | MCS_NOTODAYCIRCLE | MCS_WEEKNUMBERS);
-    if (!FEditDate->ShowToday()) style |= MCS_NOTODAY;
-    if (!FEditDate->ShowTodayCircle()) style |= MCS_NOTODAYCIRCLE;
-    if (FEditDate->Weeknumbers()) style |= MCS_WEEKNUMBERS;
-    SendMessage(FEditDate->Handle(), DTM_SETMCSTYLE, 0, LPARAM(style));
-  }
-  if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
-}
-
 void DEreDuzeroVaro::DatePickerCloseUp(TObject* /*Sender*/) {
   if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
   if (FMouseActions->DirectDateClose()) HideInplaceEdit();
+}
+
+void DEreDuzeroVaro::DatePickerDropDown(TObject* /*Sender*/) {
+  if (FEditDate != nullptr && FEditDate->HandleAllocated()) {
+    if (HWND cal = reinterpret_cast<HWND>(SendMessage(FEditDate->Handle(), DTM_GETMONTHCAL, 0, 0))) {
+      // The calendar outlives a drop-down here: the settings' bits are cleared first.
+      DWORD style = static_cast<DWORD>(GetWindowLong(cal, GWL_STYLE));
+      style &= ~(MCS_NOTODAY | MCS_NOTODAYCIRCLE | MCS_WEEKNUMBERS);
+      if (!FEditDate->ShowToday()) style |= MCS_NOTODAY;
+      if (!FEditDate->ShowTodayCircle()) style |= MCS_NOTODAYCIRCLE;
+      if (FEditDate->Weeknumbers()) style |= MCS_WEEKNUMBERS;
+      SetWindowLong(cal, GWL_STYLE, static_cast<LONG>(style));
+      RECT r{};
+      SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));
+      SetWindowPos(cal, nullptr, 0, 0, r.Right + 2, r.Bottom + 2, SWP_NOZORDER);
+    }
+  }
+  if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
 }

@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -364,6 +365,37 @@ TEST(CellControls, DateAndTimeEditorTellsEachChangeOnce) {
   EXPECT_EQ(changes[0].first, TPoint(1, 2));
   EXPECT_NE(changes[0].second, value);
   EXPECT_NEAR(changes[0].second, picker->DateTime(), 1.0 / 86400);
+}
+
+}  // namespace
+
+namespace {
+
+// The date editor's calendar is sized to show a whole month as its settings set it out (week
+// numbers widen it, no "Today:" line makes it lower).
+TEST(CellControls, DatePickerDropDownSizesTheCalendarToAWholeMonth) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  EditWith(g, 4, 1, edDateEdit);
+  g.SetCells(1, 2, DateToStr(EncodeDate(2026, 3, 4)));
+  TGridDatePicker* picker = g.DateTimePicker();
+  picker->SetWeeknumbers(true);
+  picker->SetShowToday(false);
+  picker->SetShowTodayCircle(false);
+  g.SetFocus();
+  OpenEditor(g, 1, 2);
+  ASSERT_TRUE(picker->Showing());
+  SimulateClick(picker, picker->Width() - 6, picker->Height() / 2);
+  ASSERT_TRUE(WaitUntil([&] { return picker->DroppedDown(); }));
+  HWND cal = reinterpret_cast<HWND>(SendMessage(picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+  ASSERT_NE(cal, nullptr);
+  RECT need{}, has{};
+  SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need));
+  GetClientRect(cal, &has);
+  EXPECT_EQ(has.Width(), need.Width() + 2);
+  EXPECT_EQ(has.Height(), need.Height() + 2);
+  SimulateKeyStroke(picker, VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !picker->DroppedDown(); }));
 }
 
 }  // namespace

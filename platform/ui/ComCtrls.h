@@ -445,6 +445,8 @@ private:
 // (DTN_DATETIMECHANGE, with GDT_NONE when the check box was cleared; DTN_DROPDOWN and
 // DTN_CLOSEUP around the calendar). OnChange fires for the user's changes only.
 //
+// The drop-down calendar, its styles and messages: platform/ui/MonthCal.h.
+//
 // Format uses the native letters: d dd (day), ddd dddd (weekday name), M MM (month), MMM MMMM
 // (month name), y yy (two-digit year), yyy yyyy (year), h hh (hour 1..12), H HH (hour 0..23),
 // m mm (minute), s ss (second), t tt (AM/PM), text in single quotes ('' is a quote); other

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls_p.h"
+#include "platform/win/WinUser_p.h"
 
 namespace {
 
@@ -351,6 +354,79 @@ private:
   int typedIndex_ = -1;
 };
 
+// The drop-down month calendar, with a window handle of its own for the messages of a month
+// calendar (MCM_GETMINREQRECT; its style through GWL_STYLE: week numbers, today's mark, the
+// "Today:" line). The handle is not the window of the calendar's widgets, so focus and input
+// stay the picker's.
+class MonthCalendar : public QCalendarWidget {
+public:
+  MonthCalendar() {
+    today_ = new QLabel(this);
+    today_->setAlignment(Qt::AlignCenter);
+    today_->setContentsMargins(0, 2, 0, 3);
+    today_->installEventFilter(this);
+    today_->setText(ToQString(u"Today: " + DateToStr(Date())));
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addWidget(today_);
+    handle_ = CreateWindowHandle(nullptr, [this](TMessage& m) { WindowMessage(m); });
+    handle_->widget = this;
+    ApplyStyle(0);
+  }
+  ~MonthCalendar() override { DestroyWindowHandle(handle_); }
+  HWND Handle() const { return handle_; }
+
+  QSize minimumSizeHint() const override { return WithToday(QCalendarWidget::minimumSizeHint()); }
+  QSize sizeHint() const override { return WithToday(QCalendarWidget::sizeHint()); }
+
+protected:
+  void showEvent(QShowEvent* e) override {
+    today_->setText(ToQString(u"Today: " + DateToStr(Date())));
+    QCalendarWidget::showEvent(e);
+  }
+  // A click on the "Today:" line picks today, as a click on its day would.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == today_ && e->type() == QEvent::MouseButtonRelease) {
+      const QDate today = QDate::currentDate();
+      setSelectedDate(today);
+      emit clicked(today);
+      return true;
+    }
+    return QCalendarWidget::eventFilter(o, e);
+  }
+
+private:
+  QSize WithToday(QSize s) const {
+    if (!today_->isHidden()) s.rheight() += today_->sizeHint().height();
+    return s;
+  }
+  void WindowMessage(TMessage& m) {
+    if (m.Msg == MCM_GETMINREQRECT) {
+      auto* r = reinterpret_cast<RECT*>(m.LParam);
+      if (r == nullptr) return;
+      const QSize s = minimumSizeHint();
+      *r = RECT(0, 0, s.width(), s.height());
+      m.Result = 1;
+    } else if (m.Msg == WM_STYLECHANGED && static_cast<int>(m.WParam) == GWL_STYLE && m.LParam != 0) {
+      ApplyStyle(reinterpret_cast<const STYLESTRUCT*>(m.LParam)->styleNew);
+    }
+  }
+  void ApplyStyle(DWORD Style) {
+    setVerticalHeaderFormat(Style & MCS_WEEKNUMBERS ? ISOWeekNumbers : NoVerticalHeader);
+    today_->setHidden((Style & MCS_NOTODAY) != 0);
+    QTextCharFormat today;
+    if (!(Style & MCS_NOTODAYCIRCLE)) {
+      today.setFontWeight(QFont::Bold);
+      today.setFontUnderline(true);
+    }
+    setDateTextFormat(QDate::currentDate(), today);
+    // The smallest size follows at once, so the window can be sized to it straight away.
+    if (layout() != nullptr) layout()->activate();
+    updateGeometry();
+    update();
+  }
+  QLabel* today_;
+  HWND handle_;
+};
+
 // Watches the calendar pop-up opening and closing.
 class PopupWatch : public QObject {
 public:
@@ -383,22 +459,14 @@ public:
   PickerEdit* edit;
   TPaintOverLayer* decor;
   PopupWatch* watch = nullptr;  // made with the calendar
-  DWORD calendarStyle = 0;      // MCS_* set through DTM_SETMCSTYLE
-  QDateTime shown;              // the value the fields last reported
+  MonthCalendar* month = nullptr;  // made with the pop-up, owned by it
+  DWORD calendarStyle = 0;         // MCS_* set through DTM_SETMCSTYLE before the calendar is made
+  QDateTime shown;                 // the value the fields last reported
   std::function<void(QWidget* from, QMouseEvent* e)> onChildMouse;
 
-  // Week numbers and today's mark on the drop-down calendar as the styles ask.
-  void ApplyCalendarStyle() {
-    QCalendarWidget* calendar = edit->calendarWidget();
-    if (calendar == nullptr) return;
-    calendar->setVerticalHeaderFormat(calendarStyle & MCS_WEEKNUMBERS ? QCalendarWidget::ISOWeekNumbers
-                                                                      : QCalendarWidget::NoVerticalHeader);
-    QTextCharFormat today;
-    if (!(calendarStyle & MCS_NOTODAYCIRCLE)) {
-      today.setFontWeight(QFont::Bold);
-      today.setFontUnderline(true);
-    }
-    calendar->setDateTextFormat(QDate::currentDate(), today);
+  // The calendar's styles: its window's once it is made.
+  DWORD CalendarStyle() const {
+    return month != nullptr ? static_cast<DWORD>(GetWindowLong(month->Handle(), GWL_STYLE)) : calendarStyle;
   }
 
   void LayoutParts() {
@@ -560,14 +628,19 @@ void TDateTimePicker::ApplySettings() {
   const bool popup = FKind == dtkDate && FDateMode == dmComboBox;
   edit->setCalendarPopup(popup);
   edit->setButtonSymbols(popup ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-  if (popup && !w->watch) {
+  if (popup && !w->watch && edit->calendarWidget() != nullptr) {
     // The calendar is made with the pop-up; watch it open and close.
-    QWidget* calendar = edit->calendarWidget()->window();
+    auto* month = w->month = new MonthCalendar;
+    edit->setCalendarWidget(month);
+    SetWindowLong(month->Handle(), GWL_STYLE, static_cast<LONG>(w->calendarStyle));
+    QWidget* calendar = month->window();
     w->watch = new PopupWatch;
     w->watch->setParent(edit);
     calendar->installEventFilter(w->watch);
-    w->watch->onShown = [this](bool shown) {
+    w->watch->onShown = [this, month, calendar](bool shown) {
       TPickerView::Notify(this, shown ? DTN_DROPDOWN : DTN_CLOSEUP, GDT_VALID);
+      // The pop-up holds the calendar at the size its window was given meanwhile.
+      if (shown && month->size() != calendar->size()) calendar->resize(month->size());
     };
   }
   edit->setDisplayFormat(TPickerView::DisplayFormat(this));
@@ -625,6 +698,11 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
       Message.Result = 1;
       return true;
     }
+    case DTM_GETMONTHCAL: {
+      MonthCalendar* month = w != nullptr && w->edit->calendarPopup() ? w->month : nullptr;
+      Message.Result = month != nullptr && month->window()->isVisible() ? reinterpret_cast<LRESULT>(month->Handle()) : 0;
+      return true;
+    }
     case DTM_SETFORMATW: {
       if (w == nullptr) return true;
       auto* f = reinterpret_cast<const Char*>(Message.LParam);
@@ -636,14 +714,14 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
       return true;
     }
     case DTM_SETMCSTYLE: {
-      Message.Result = w != nullptr ? w->calendarStyle : 0;
+      Message.Result = w != nullptr ? w->CalendarStyle() : 0;
       if (w == nullptr) return true;
       w->calendarStyle = static_cast<DWORD>(Message.LParam);
-      w->ApplyCalendarStyle();
+      if (w->month != nullptr) SetWindowLong(w->month->Handle(), GWL_STYLE, static_cast<LONG>(w->calendarStyle));
       return true;
     }
     case DTM_GETMCSTYLE:
-      Message.Result = w != nullptr ? w->calendarStyle : 0;
+      Message.Result = w != nullptr ? w->CalendarStyle() : 0;
       return true;
     case WM_GETDLGCODE:
       // The arrows step the fields.

@@ -810,6 +810,20 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   return 1;
 }
 
+LONG GetWindowLong(HWND hWnd, int nIndex) {
+  if (!Valid(hWnd) || nIndex != GWL_STYLE) return 0;
+  return static_cast<LONG>(hWnd->style);
+}
+
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
+  if (!Valid(hWnd) || nIndex != GWL_STYLE) return 0;
+  STYLESTRUCT change{hWnd->style, static_cast<DWORD>(dwNewLong)};
+  hWnd->style = change.styleNew;
+  if (change.styleOld != change.styleNew)
+    SendMessage(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), reinterpret_cast<LPARAM>(&change));
+  return static_cast<LONG>(change.styleOld);
+}
+
 // ---- Focus, activation, capture
 
 HWND GetFocus() { return WindowOfWidget(QApplication::focusWidget()); }

@@ -115,6 +115,17 @@ constexpr UINT SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020, SWP_SHOWWINDO
 constexpr UINT SWP_NOCOPYBITS = 0x0100, SWP_NOOWNERZORDER = 0x0200, SWP_NOSENDCHANGING = 0x0400;
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 
+// ---- Window styles. GWL_STYLE holds the style bits set through SetWindowLong, 0 for a new
+// window (a control keeps the styles it is made with in its CreateParams). A change sends the
+// window WM_STYLECHANGED with wParam GWL_STYLE and lParam a STYLESTRUCT.
+constexpr int GWL_STYLE = -16;
+struct STYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+};
+LONG GetWindowLong(HWND hWnd, int nIndex);
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);  // the previous value
+
 // ---- Focus, activation, capture
 HWND GetFocus();
 HWND SetFocus(HWND hWnd);  // returns the window that had the focus

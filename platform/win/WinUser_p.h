@@ -34,6 +34,7 @@ struct HWND__ {
   QImage layered;
   bool colorKeyed = false;
   QRgb colorKey = 0;
+  DWORD style = 0;  // GWL_STYLE
 };
 
 // Creates the handle of a widget's window (GUI thread). The widget may be null for hidden windows.

@@ -3,6 +3,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTextCharFormat>
 
 #include "platform/ui/ComCtrls.h"
@@ -251,6 +254,52 @@ TEST_F(PickerFixture, CalendarStylesShowWeekNumbersAndTodaysMark) {
     EXPECT_EQ(calendar->dateTextFormat(QDate::currentDate()).fontWeight() == QFont::Bold, c.TodayMarked) << c.Style;
   }
   SimulateKeyStroke(p, VK_ESCAPE);
+}
+
+// The open calendar has a window of its own: its style is the one DTM_SETMCSTYLE sets; it
+// tells the size a month needs, and the pop-up takes the size the calendar's window is given
+// while the drop-down is announced. The "Today:" line goes with MCS_NOTODAY; a click on it
+// picks today.
+TEST_F(PickerFixture, OpenCalendarAnswersAsAMonthCalendarWindow) {
+  EXPECT_EQ(SendMessage(p->Handle(), DTM_GETMONTHCAL, 0, 0), 0);
+  p->SetDate(Date());
+  HWND cal = nullptr;
+  RECT need{}, needWithWeeks{};
+  p->OnDropDown = [&](TObject*) {
+    cal = reinterpret_cast<HWND>(SendMessage(p->Handle(), DTM_GETMONTHCAL, 0, 0));
+    if (cal == nullptr) return;
+    SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need));
+    SetWindowLong(cal, GWL_STYLE, LONG(MCS_WEEKNUMBERS));
+    SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&needWithWeeks));
+    SetWindowPos(cal, nullptr, 0, 0, needWithWeeks.Right + 30, needWithWeeks.Bottom + 20, SWP_NOZORDER);
+  };
+  SimulateClick(p, p->Width() - 6, p->Height() / 2);
+  ASSERT_TRUE(WaitUntil([&] { return p->DroppedDown(); }));
+  ASSERT_NE(cal, nullptr);
+  auto* calendar = TControlHost::Widget(p)->findChild<QDateTimeEdit*>()->calendarWidget();
+  EXPECT_EQ(DWORD(SendMessage(p->Handle(), DTM_GETMCSTYLE, 0, 0)), MCS_WEEKNUMBERS);
+  EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+  EXPECT_GT(needWithWeeks.Width(), need.Width());
+  EXPECT_EQ(calendar->window()->size(), QSize(needWithWeeks.Right + 30, needWithWeeks.Bottom + 20));
+  // Focus and keys stay the picker's.
+  EXPECT_EQ(GetFocus(), p->Handle());
+
+  QLabel* today = calendar->findChild<QLabel*>();
+  ASSERT_NE(today, nullptr);
+  EXPECT_FALSE(today->isHidden());
+  EXPECT_TRUE(today->text().startsWith(QStringLiteral("Today: ")));
+  SetWindowLong(cal, GWL_STYLE, LONG(MCS_NOTODAY));
+  EXPECT_TRUE(today->isHidden());
+  SetWindowLong(cal, GWL_STYLE, 0);
+  p->SetDate(Date() - 3);
+  const QPoint at = today->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, today->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, today->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(today, &press);
+  QCoreApplication::sendEvent(today, &release);
+  ASSERT_TRUE(WaitUntil([&] { return !p->DroppedDown(); }));
+  EXPECT_EQ(int(p->Date()), int(Date()));
+  EXPECT_EQ(SendMessage(p->Handle(), DTM_GETMONTHCAL, 0, 0), 0);
 }
 
 }  // namespace
