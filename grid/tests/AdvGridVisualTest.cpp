@@ -138,6 +138,7 @@ TEST(AdvGridVisual, BandsColourNormalRowsFromTheFirstNormalRow) {
   g.SetRowCount(10);
   g.SetFixedFooters(1);
   g.SetFixedRightCols(1);
+  g.AddCheckBox(3, 2, false, false);  // made before the bands are switched on
   g.Bands()->SetActive(true);
   g.Bands()->SetPrimaryColor(0x00000A0A);
   g.Bands()->SetSecondaryColor(0x00000B0B);
@@ -151,7 +152,9 @@ TEST(AdvGridVisual, BandsColourNormalRowsFromTheFirstNormalRow) {
   }
   EXPECT_EQ(Visual(g, 5, 2).Brush, fixed);  // the fixed right column
 
-  // A check box without its own colour takes the band; with its own colour it keeps it.
+  // A check box without its own colour takes the band, whether it was added before the bands
+  // were switched on or after; with its own colour it keeps it.
+  EXPECT_EQ(Visual(g, 3, 2).Brush, p);
   g.AddCheckBox(2, 3, false, false);
   EXPECT_EQ(Visual(g, 2, 3).Brush, s);
   g.CellProperties(2, 3)->SetBrushColor(0x00123456);
