@@ -8,7 +8,8 @@
 #include "platform/win/UxTheme.h"
 #include "platform/win/WinUser.h"
 
-TAdvCheckBox::TAdvCheckBox(TComponent* AOwner) : TCustomControl(AOwner), FBkgBmp(std::make_unique<TBitmap>()) {
+TAdvCheckBox::TAdvCheckBox(TComponent* AOwner)
+    : TCustomControl(AOwner), TControlDrag(this), FBkgBmp(std::make_unique<TBitmap>()) {
   SetBounds(Left(), Top(), 98, 20);
   SetCaption(ClassName());
   FIsWinXP = IsWinXPOrLater();
@@ -22,6 +23,10 @@ TAdvCheckBox::~TAdvCheckBox() { Destroying(); }
 
 void TAdvCheckBox::Toggle() {
   if (!FReadOnly) SetChecked(!Checked());
+}
+
+void TAdvCheckBox::WndProc(TMessage& Message) {
+  if (!DragWndProc(Message)) TCustomControl::WndProc(Message);
 }
 
 void TAdvCheckBox::Click() { FControlAction.Click(); }

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ControlDrag.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
-class TAdvCheckBox : public TCustomControl {
+// Dragged onto other controls as DragMode says (OnDragOver, OnDragDrop, OnEndDrag).
+class TAdvCheckBox : public TCustomControl, public TControlDrag {
 public:
   explicit TAdvCheckBox(TComponent* AOwner);
   ~TAdvCheckBox() override;
@@ -21,6 +23,7 @@ public:
   // Runs OnClick, or without one executes the linked action.
   void Click() override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
   TCheckBoxState State() const { return FState; }

@@ -24,6 +24,7 @@
 #include "grid/SyncGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/LargeBlocks.h"
+#include "platform/ui/ControlDrag.h"  // TDragState
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImgList.h"
 #include "platform/win/FlatSB.h"
@@ -54,8 +55,6 @@ enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, i
 // The edges the grid scrolls towards while something is dragged over it.
 enum TDragScrollDirections : uint8_t { dsdUp, dsdDown, dsdLeft, dsdRight };
 using TDragScrollDirection = Set<TDragScrollDirections>;
-// Where a drag is with respect to a control: coming in, leaving (or dropped), moving over it.
-enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 // The module-wide owner of the focus frame: the grid whose editor shows the glow, or nullptr.
 // A grid that goes clears it when it is the owner.
