@@ -87,11 +87,12 @@ using TCheckBoxClickEvent = std::function<void(TObject* Sender, int ACol, int AR
 using TRatingChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, double& NewRate, bool& Allow)>;
 using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, int ACol, int& AWidth)>;
 using TCellsChangedEvent = std::function<void(TObject* Sender, TRect R)>;
-using TSelectionChangedEvent = std::function<void(TObject* Sender, int ALeft, int ATop, int ARight, int ABottom)>;
+using TSelectionChanged = std::function<void(TObject* Sender, int ALeft, int ATop, int ARight, int ABottom)>;
 using TFixedEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values)>;
 using TPrintGetPageNumEvent = std::function<void(TObject* Sender, int PageNum, int PageColNum, String& PageNumString)>;
-using TCellValueEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
+using TCellSaveLoadEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
 using TAutoRowEvent = std::function<void(TObject* Sender, int ARow)>;
+using TAutoDeleteRowEvent = TAutoRowEvent;
 using TCustomFilterEvent = std::function<void(TObject* Sender, int ARow, bool& AcceptRow)>;
 
 // The grid's error for grid, cell and file failures.
@@ -874,15 +875,15 @@ public:
   TRatingChangeEvent OnRatingChange;
   TUpdateColumnSizeEvent OnUpdateColumnSize;
   TCellsChangedEvent OnCellsChanged;
-  TSelectionChangedEvent OnSelectionChanged;
+  TSelectionChanged OnSelectionChanged;
   TFixedEditEvent OnFixedEdit;
   TNotifyEvent OnFilterDone;
   TCustomFilterEvent OnCustomFilter;
   TPrintGetPageNumEvent OnPrintGetPageNum;
   TNotifyEvent OnStartBlockFocus;
   TNotifyEvent OnEndBlockFocus;
-  TCellValueEvent OnSaveCell;
-  TCellValueEvent OnLoadCell;
+  TCellSaveLoadEvent OnSaveCell;
+  TCellSaveLoadEvent OnLoadCell;
 
   // ==== In-place text editor (AdvGridInplaceEdit*.cpp) ====
   // The grid's text editor (TAdvInplaceEdit), nullptr until the first edit.

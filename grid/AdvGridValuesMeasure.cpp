@@ -183,6 +183,10 @@ void DEreDuzeroVaro::MeasureCellText(int RealCol, int DisplCol, TPoint& Size, bo
     TRect r = area();
     if (WrapToCell) r = TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
     Size = RichRequestedSize(RichEdit(), std::max(0, r.Width()), std::max(0, r.Height()), WordWrap());
+    // The rich edit draws inside the text rectangle less the cell offset once more on each side:
+    // ask for that room too, or a cell sized to its content wraps its last word out of sight.
+    Size.X += 2 * FXYOffset.X;
+    Size.Y += 2 * FXYOffset.Y;
   }
 }
 

@@ -323,4 +323,21 @@ TEST_F(AdvGridPaintFixture, DisplayColumnShowsItsRealColumnAfterHiding) {
   EXPECT_GT(Reddish(grid->CellRect(2, 2)), 10);
 }
 
+// A rich text cell sized to its content shows all of it: the column and row that AutoSizeCol and
+// AutoSizeRow give leave room for the insets the cell is drawn with, so no word wraps out of sight.
+TEST_F(AdvGridPaintFixture, ARichCellSizedToItsContentShowsAllOfIt) {
+  grid->SetWordWrap(false);
+  grid->SetCells(2, 2, u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\cf1\\fs40 Big 20 pt\\par}");
+  grid->AutoSizeCol(2);
+  grid->AutoSizeRow(2);
+  Render();
+  const int sized = Reddish(grid->CellRect(2, 2));
+  grid->SetColWidths(2, grid->ColWidths(2) + 200);
+  grid->SetRowHeights(2, grid->RowHeights(2) + 100);
+  Render();
+  const int roomy = Reddish(grid->CellRect(2, 2));
+  ASSERT_GT(roomy, 50);
+  EXPECT_GE(sized, roomy * 95 / 100);
+}
+
 }  // namespace
