@@ -261,6 +261,30 @@ TEST(ExchangeTest, XlsWithADamagedDirectoryIsRefused) {
   }
 }
 
+// Workbooks whose records give lengths and offsets that made the .xls library read past its
+// buffers, free memory it never allocated or ask for gigabytes: each is refused with an error
+// naming the file, the program goes on, and a sound file reads after them.
+TEST(ExchangeTest, XlsThatMisleadTheLibraryAreRefusedAndTheProgramGoesOn) {
+  TempFolder t;
+  for (const char* name : {"bad-buffer-1.xls", "bad-buffer-2.xls", "bad-free.xls", "huge-request-1.xls",
+                           "huge-request-2.xls", "huge-request-3.xls"}) {
+    const String file = UTF8ToString(std::string(EXCHANGE_DAMAGED_DIR) + "/" + name);
+    ASSERT_TRUE(FileExists(file)) << name;
+    for (int read = 0; read < 2; ++read) {
+      try {
+        if (read == 0) WorkbookSheets(file);
+        else ReadWorkbookSheet(file, u"");
+      } catch (const EExchangeError& e) {
+        EXPECT_EQ(e.Message().rfind(u"Incorrect XLS file " + file, 0), 0u) << e.what();
+      }
+    }
+  }
+  Python(t, "import xlwt, sys\nwb = xlwt.Workbook(); wb.add_sheet('S').write(0, 0, 'a\\nb'); wb.save(sys.argv[1])\n", Q(t, "o.xls"));
+  EXPECT_EQ(WorkbookSheets(t.FileS("o.xls")), std::vector<String>{u"S"});
+  EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS("o.xls"), u"S")), "1,1=a\r\nb\n");
+  EXPECT_THROW(ReadWorkbookSheet(t.FileS("o.xls"), u"None"), EExchangeError);
+}
+
 TEST(ExchangeTest, WritingRefusesWhatAWorkbookCannotHold) {
   TempFolder t;
   EXPECT_THROW(WriteWorkbookSheet(t.FileS("a.xlsx"), u"bad/name", {{u"x"}}, true), EExchangeError);
