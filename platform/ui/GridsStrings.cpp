@@ -88,7 +88,10 @@ void TStringGrid::PutCell(TCellRow& Row, int ACol, const TCell& Cell) {
       return;
     }
     if (!Row.Far) Row.Far = std::make_unique<std::map<int, TCell>>();
-    (*Row.Far)[ACol] = Cell;
+    auto& far = *Row.Far;
+    // A row filled from left to right (a load, a paste) appends without searching the map.
+    if (far.empty() || far.rbegin()->first < ACol) far.emplace_hint(far.end(), ACol, Cell);
+    else far[ACol] = Cell;
     return;
   }
   int counted = std::min(ColCount(), FarColumn);

@@ -274,6 +274,16 @@ TEST(StringGridStore, FarColumnsAndDistantRowsMoveAndGoLikeNearOnes) {
   grid.SetObjects(1, 998, &b);
   for (const Cell& k : cells) EXPECT_EQ(grid.Cells(k.c, k.r), u"t" + IntToStr(k.c) + u"," + IntToStr(k.r));
   EXPECT_EQ(grid.StoredCellCount(), 8u);
+  // Far cells written out of order, over each other and emptied, in a row of their own.
+  for (int c : {5900, 4500, 5200, 5900, 5950}) grid.SetCells(c, 500, u"r" + IntToStr(c));
+  grid.SetCells(5900, 500, u"again");
+  grid.SetCells(4500, 500, u"");
+  for (int c = 4096; c < 6000; ++c) {
+    const String want = c == 5200 ? u"r5200" : c == 5900 ? u"again" : c == 5950 ? u"r5950" : u"";
+    ASSERT_EQ(grid.Cells(c, 500), want) << c;
+  }
+  grid.Rows(500)->Clear();
+  EXPECT_EQ(grid.StoredCellCount(), 8u);
 
   std::vector<std::pair<int, int>> seen;
   grid.ForEachObject(TGridRect{0, 0, 100000, 998}, [&](int c, int r, TObject*) { seen.push_back({c, r}); });
