@@ -179,7 +179,7 @@ void BM_LoadXmlFields(benchmark::State& state) {
   tmp.Write("in.xml", s + "</rec></list>\n");
   Measure(state, tmp.File("in.xml"), [&](DEreDuzeroVaro& G) { G.LoadFromXML(tmp.FileS("in.xml")); });
 }
-BENCHMARK(BM_LoadXmlFields)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadXmlFields)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LoadXlsx(benchmark::State& state) {
   TempFolder tmp;

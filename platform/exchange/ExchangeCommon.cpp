@@ -2,7 +2,10 @@
 // and writing, XML documents for the grid's XML import.
 #include <libxml/xmlerror.h>
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -59,8 +62,93 @@ bool Blank(std::string_view s) {
   return true;
 }
 
-void Convert(xmlNode* Src, TXmlNode& Dst) {
-  Dst.Name = FromUtf8(reinterpret_cast<const char*>(Src->name));
+bool AsciiNameStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool AsciiNameChar(char C) { return AsciiNameStart(C) || (C >= '0' && C <= '9') || C == '-' || C == '.'; }
+
+// libxml2 keeps every element name in a table that stops growing at a few thousand slots, so
+// a document of hundreds of thousands of distinct names (a wide grid's FIELD0, FIELD1, ...)
+// parses in time that grows with the square of its size. A plain document is therefore handed
+// to the parser with every element named "e", its own names kept aside (in Names, in document
+// order, pointing into In). Plain means nothing the renaming could change: UTF-8, ASCII or
+// Latin-1 text without a document type declaration, element names of ASCII letters, digits,
+// "_", "-" and "." without a prefix, and every end tag matching its start tag. For any other
+// document this returns false and the document is parsed as it stands, errors and all.
+bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_view>& Names) {
+  constexpr auto npos = std::string_view::npos;
+  size_t i = In.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  if (In.substr(i, 5) == "<?xml") {
+    const size_t end = In.find("?>", i);
+    if (end == npos) return false;
+    const std::string_view decl = In.substr(i, end - i);
+    if (const size_t e = decl.find("encoding"); e != npos) {
+      const size_t q = decl.find_first_of("\"'", e);
+      const size_t q2 = q == npos ? npos : decl.find(decl[q], q + 1);
+      if (q2 == npos) return false;
+      std::string enc(decl.substr(q + 1, q2 - q - 1));
+      for (char& c : enc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (enc != "utf-8" && enc != "us-ascii" && enc != "iso-8859-1") return false;
+    }
+  } else if (i < In.size() && In[i] != '<' && In[i] != ' ' && In[i] != '\t' && In[i] != '\r' && In[i] != '\n') {
+    return false;  // UTF-16 or another encoding whose markup is not ASCII
+  }
+  Out.clear();
+  Out.reserve(In.size());
+  Names.clear();
+  std::vector<size_t> open;  // the open elements, as indices into Names
+  size_t copied = 0;
+  auto skipTo = [&](size_t From, std::string_view Mark) {
+    const size_t at = In.find(Mark, From);
+    return at == npos ? npos : at + Mark.size();
+  };
+  for (size_t lt; (lt = In.find('<', i)) != npos;) {
+    const std::string_view at = In.substr(lt);
+    if (at.substr(0, 4) == "<!--") i = skipTo(lt + 4, "-->");
+    else if (at.substr(0, 9) == "<![CDATA[") i = skipTo(lt + 9, "]]>");
+    else if (at.substr(0, 2) == "<?") i = skipTo(lt + 2, "?>");
+    else if (at.substr(0, 2) == "<!") return false;  // a document type declaration
+    else {
+      const bool endTag = at.substr(0, 2) == "</";
+      const size_t n0 = lt + (endTag ? 2 : 1);
+      size_t n1 = n0;
+      if (n1 >= In.size() || !AsciiNameStart(In[n1])) return false;
+      while (n1 < In.size() && AsciiNameChar(In[n1])) ++n1;
+      if (n1 >= In.size() || (In[n1] != '>' && In[n1] != '/' && In[n1] != ' ' && In[n1] != '\t' && In[n1] != '\r' && In[n1] != '\n'))
+        return false;
+      const std::string_view name = In.substr(n0, n1 - n0);
+      Out.append(In.substr(copied, n0 - copied));
+      Out += 'e';
+      copied = n1;
+      size_t k = n1;
+      if (endTag) {
+        if (open.empty() || Names[open.back()] != name) return false;
+        open.pop_back();
+        k = In.find('>', n1);
+        if (k == npos) return false;
+      } else {
+        Names.push_back(name);
+        // The rest of the start tag; a quoted value may hold '>' and '/'.
+        for (; k < In.size() && In[k] != '>'; ++k) {
+          if (In[k] == '<') return false;
+          if (In[k] == '"' || In[k] == '\'') {
+            k = In.find(In[k], k + 1);
+            if (k == npos) return false;
+          }
+        }
+        if (k >= In.size()) return false;
+        if (In[k - 1] != '/') open.push_back(Names.size() - 1);
+      }
+      i = k + 1;
+    }
+    if (i == npos) return false;
+  }
+  if (!open.empty()) return false;
+  Out.append(In.substr(copied));
+  return true;
+}
+
+// Names, when given, are the elements' own names in document order (see PlainNames).
+void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* Names, size_t& Next) {
+  Dst.Name = FromUtf8(Names && Next < Names->size() ? (*Names)[Next++] : reinterpret_cast<const char*>(Src->name));
   for (xmlAttr* a = Src->properties; a; a = a->next) {
     xmlChar* v = xmlNodeListGetString(Src->doc, a->children, 1);
     String name = FromUtf8(reinterpret_cast<const char*>(a->name));
@@ -71,7 +159,7 @@ void Convert(xmlNode* Src, TXmlNode& Dst) {
   for (xmlNode* c = Src->children; c; c = c->next) {
     if (c->type == XML_ELEMENT_NODE) {
       Dst.Children.emplace_back();
-      Convert(c, Dst.Children.back());
+      Convert(c, Dst.Children.back(), Names, Next);
     } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
       std::string_view t = c->content ? reinterpret_cast<const char*>(c->content) : "";
       if (Blank(t)) continue;
@@ -101,7 +189,11 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EExchangeError(u"Cannot read XML file " + FileName + u": out of memory");
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+  std::string plain;
+  std::vector<std::string_view> names;
+  const bool renamed = PlainNames(bytes, plain, names);
+  const std::string& text = renamed ? plain : bytes;
+  xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
   int code = ctxt->lastError.code, line = ctxt->lastError.line;
   xmlFreeParserCtxt(ctxt);
   TXmlDocPtr owner(doc);
@@ -111,7 +203,8 @@ TXmlNode LoadXmlDocument(const String& FileName) {
                          code, line);
   }
   TXmlNode root;
-  Convert(xmlDocGetRootElement(doc), root);
+  size_t next = 0;
+  Convert(xmlDocGetRootElement(doc), root, renamed ? &names : nullptr, next);
   return root;
 }
 

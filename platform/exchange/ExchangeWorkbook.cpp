@@ -583,6 +583,10 @@ extern "C" void __sanitizer_set_death_callback(void (*Callback)()) __attribute__
 // the sheet named (the first sheet for an empty name).
 [[noreturn]] void ReadXlsInChild(int Fd, const std::string& Path, const String* SheetName) {
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+  // What the library or a checker says on its way down is of no use to the user: the parent
+  // reports the file as damaged.
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
   unsigned long pages = 0;
   if (statm) {

@@ -442,6 +442,82 @@ TEST(ExchangeTest, XmlLoadsWithoutNetworkOrExternalEntities) {
   EXPECT_THROW(LoadXmlDocument(t.FileS("deep.xml")), EXmlParseError);
 }
 
+namespace {
+
+bool SameTree(const TXmlNode& A, const TXmlNode& B) {
+  if (A.IsText != B.IsText || A.Name != B.Name || A.Value != B.Value || A.Attributes != B.Attributes ||
+      A.Children.size() != B.Children.size())
+    return false;
+  for (size_t i = 0; i < A.Children.size(); ++i)
+    if (!SameTree(A.Children[i], B.Children[i])) return false;
+  return true;
+}
+
+// The tree, or the error code and line, LoadXmlDocument gives for a document.
+struct TXmlResult {
+  bool Loaded = false;
+  TXmlNode Root;
+  int Code = 0, Line = 0;
+};
+
+TXmlResult LoadXml(TempFolder& T, const std::string& Text) {
+  T.Write("doc.xml", Text);
+  TXmlResult r;
+  try {
+    r.Root = LoadXmlDocument(T.FileS("doc.xml"));
+    r.Loaded = true;
+  } catch (const EXmlParseError& e) {
+    r.Code = e.Code, r.Line = e.Line;
+  }
+  return r;
+}
+
+}  // namespace
+
+// Documents with many distinct element names load in time linear in their size, which takes
+// a way round the parser's name table for plain documents. Every document, plain or not, well
+// formed or not, reads as it does with a document type declaration (which is read the
+// parser's own way): the same tree, or the same error on the same line.
+TEST(ExchangeTest, XmlReadsTheSameTreeOrErrorWhateverItsNames) {
+  TempFolder t;
+  const std::string body[] = {
+      "<list>\n<rec id=\"1\" note='a>b/'><FIELD0>x</FIELD0><f-1.a/><_g >t<![CDATA[<h>not</h>]]></_g>"
+      "<!-- <i> --><?pi <j>?>\n</rec>\n<rec/><rec a=\"&lt;\"  >&amp;<x\n>y</x\n></rec></list>",
+      "<lista><r\xC3\xA9>1</r\xC3\xA9></lista>",
+      "<a xmlns:p=\"u\"><p:b>1</p:b></a>",
+      "<a>\n<b>\n</a>",
+      "<a><b></a></b>",
+      "<a x=\"<\"/>",
+      "<a>\n<b>",
+      "<1a/>",
+      "<a></a>\n<b/>",
+      "<a>&bad;</a>",
+      "<a b=\"1\" b=\"2\"/>",
+      "<a></A>",
+      "<a><b/></a >trailing",
+  };
+  for (const std::string& b : body)
+    for (const char* decl : {"", "<?xml version=\"1.0\"?>\n", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n",
+                             "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>"}) {
+      const TXmlResult plain = LoadXml(t, decl + b);
+      const TXmlResult typed = LoadXml(t, decl + std::string("<!DOCTYPE any>") + b);
+      ASSERT_EQ(plain.Loaded, typed.Loaded) << decl << b;
+      if (plain.Loaded) EXPECT_TRUE(SameTree(plain.Root, typed.Root)) << decl << b;
+      else EXPECT_EQ(std::make_pair(plain.Code, plain.Line), std::make_pair(typed.Code, typed.Line)) << decl << b;
+    }
+  const TXmlResult first = LoadXml(t, body[0]);
+  ASSERT_TRUE(first.Loaded);
+  ASSERT_EQ(first.Root.Children.size(), 3u);
+  const TXmlNode& rec = first.Root.Children[0];
+  EXPECT_EQ(rec.Name, u"rec");
+  ASSERT_EQ(rec.Children.size(), 3u);
+  EXPECT_EQ(rec.Children[0].Name, u"FIELD0");
+  EXPECT_EQ(rec.Children[1].Name, u"f-1.a");
+  EXPECT_EQ(rec.Children[2].Name, u"_g");
+  EXPECT_EQ(rec.Children[2].Text(), u"t<h>not</h>");
+  EXPECT_EQ(first.Root.Children[2].Children[1].Name, u"x");
+}
+
 TEST(ExchangeTest, DamagedDocumentsXmlXlsAndDatabasesRaiseAndNeverCrash) {
   TempFolder t;
   const TDocTable tab{u"c", {{{u"x"}}}};
