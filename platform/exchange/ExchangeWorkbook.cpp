@@ -719,6 +719,7 @@ class TXlsReader {
     ::close(FFd);
     FFd = -1;
     const int status = Reap();
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) Fail(kRead, FFileName, "reading the workbook takes too long");
     if (!done || !buf.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Damaged();
     if (!error.empty()) Fail(kRead, FFileName, error);
     if (noSheet) {
@@ -728,7 +729,8 @@ class TXlsReader {
   }
 
  private:
-  [[noreturn]] void Damaged() { Fail(kRead, FFileName, "the workbook is damaged"); }
+  // The child also fails when a sound workbook needs more than its memory.
+  [[noreturn]] void Damaged() { Fail(kRead, FFileName, "the workbook is damaged or too large to read"); }
   int Reap() {
     int status = 0;
     while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
