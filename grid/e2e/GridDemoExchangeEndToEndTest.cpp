@@ -2,6 +2,7 @@
 // workbook through the save dialog, read back by openpyxl.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -95,3 +96,30 @@ TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
   EXPECT_TRUE(Session.Program.Running());
 }
 
+
+// A damaged .xls, one that made the .xls library crash the program, opened through the Open
+// dialog: a message reports it and the demo goes on. A sound .xls opens after it, and its
+// cells save as CSV.
+TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  auto windows = [&] {
+    const std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");
+    return std::count(ids.begin(), ids.end(), '\n') + (!ids.empty() && ids.back() != '\n');
+  };
+  UseDialog("o", "Open into the grid", DAMAGED_XLS);
+  ASSERT_TRUE(Eventually([&] { return windows() == 2; }, 15s)) << "no message for the damaged workbook";
+  EXPECT_TRUE(Session.Program.Running());
+  X.Key("Return");
+  ASSERT_TRUE(Eventually([&] { return windows() == 1; }, 10s)) << "the message did not close";
+
+  const std::string good = Folder.File("good.xls"), out = Folder.File("good.csv");
+  Python("import xlwt\nwb = xlwt.Workbook(); s = wb.add_sheet('S')\nfor r, row in enumerate([['Ch', 'Note'], ['7', 'seven']]):\n"
+         "    for c, v in enumerate(row): s.write(r, c, v)\nwb.save('" + good + "')\n");
+  UseDialog("o", "Open into the grid", good);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", out);
+  std::string got = Python("import csv\nprint([r[:2] for r in csv.reader(open('" + out + "', encoding='utf-8-sig', newline=''))][:2])\n");
+  EXPECT_EQ(got, "[['Ch', 'Note'], ['7', 'seven']]\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
