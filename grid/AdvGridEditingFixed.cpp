@@ -82,7 +82,7 @@ TGridTransCombo* DEreDuzeroVaro::ComboTrans() {
   return FComboTrans;
 }
 
-void DEreDuzeroVaro::FixedEditChange(TObject* Sender) {
+void DEreDuzeroVaro::TransEditChange(TObject* Sender) {
   if (!OnEditChange) return;
   String text;
   if (auto* edit = dynamic_cast<TGridTransEdit*>(Sender)) text = edit->Text();
@@ -112,14 +112,14 @@ void DEreDuzeroVaro::StartFixedCellEdit(int ACol, int ARow) {
     edit->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     edit->OnChange = nullptr;
     edit->SetText(Cells(realCol, ARow));
-    edit->OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
+    edit->OnChange = [this](TObject* Sender) { TransEditChange(Sender); };
     edit->SetCol(realCol);
     edit->SetRow(ARow);
     editor = edit;
   } else {
     combo->SetBounds(r.Left - 1, r.Top - 1, r.Width() + 1, r.Height());
     combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
-    combo->OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
+    combo->OnChange = [this](TObject* Sender) { TransEditChange(Sender); };
     const String text = Cells(realCol, ARow);
     if (kind == fceComboEdit) combo->SetText(text);
     else combo->SetItemIndex(combo->Items()->IndexOf(text));
