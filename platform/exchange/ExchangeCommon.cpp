@@ -156,6 +156,11 @@ void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* N
     Dst.Attributes.emplace_back(name, FromUtf8(v ? reinterpret_cast<const char*>(v) : ""));
     xmlFree(v);
   }
+  // Room for every child at once: a record of a million fields is not moved twenty times over.
+  size_t count = 0;
+  for (xmlNode* c = Src->children; c; c = c->next)
+    count += c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE;
+  Dst.Children.reserve(count);
   for (xmlNode* c = Src->children; c; c = c->next) {
     if (c->type == XML_ELEMENT_NODE) {
       Dst.Children.emplace_back();
