@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextCharFormat>
 #include <algorithm>
 #include <cmath>
 
@@ -412,19 +411,27 @@ private:
   void ApplyStyle(DWORD Style) {
     setVerticalHeaderFormat(Style & MCS_WEEKNUMBERS ? ISOWeekNumbers : NoVerticalHeader);
     today_->setHidden((Style & MCS_NOTODAY) != 0);
-    QTextCharFormat today;
-    if (!(Style & MCS_NOTODAYCIRCLE)) {
-      today.setFontWeight(QFont::Bold);
-      today.setFontUnderline(true);
-    }
-    setDateTextFormat(QDate::currentDate(), today);
+    circle_ = !(Style & MCS_NOTODAYCIRCLE);
     // The smallest size follows at once, so the window can be sized to it straight away.
     if (layout() != nullptr) layout()->activate();
     updateGeometry();
     update();
   }
+  // Today's day is circled in dark red unless the style says otherwise.
+  void paintCell(QPainter* Painter, const QRect& Rect, QDate Day) const override {
+    QCalendarWidget::paintCell(Painter, Rect, Day);
+    if (!circle_ || Day != QDate::currentDate()) return;
+    Painter->save();
+    Painter->setRenderHint(QPainter::Antialiasing);
+    Painter->setPen(QPen(QColor(192, 0, 0), 1.5));
+    Painter->setBrush(Qt::NoBrush);
+    Painter->drawEllipse(QRectF(Rect).adjusted(1.5, 1.5, -1.5, -1.5));
+    Painter->restore();
+  }
+
   QLabel* today_;
   HWND handle_;
+  bool circle_ = true;
 };
 
 // Watches the calendar pop-up opening and closing.

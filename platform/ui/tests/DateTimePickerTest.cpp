@@ -237,6 +237,7 @@ TEST_F(PickerFixture, CalendarDropsDownFromItsButtonAndPicksADay) {
 // The styles sent while the calendar is open show on it at once: week numbers in front of the
 // weeks, today's date marked unless MCS_NOTODAYCIRCLE; the previous styles are answered.
 TEST_F(PickerFixture, CalendarStylesShowWeekNumbersAndTodaysMark) {
+  p->SetDate(Date());
   SimulateClick(p, p->Width() - 6, p->Height() / 2);
   ASSERT_TRUE(WaitUntil([&] { return p->DroppedDown(); }));
   QCalendarWidget* calendar = TControlHost::Widget(p)->findChild<QDateTimeEdit*>()->calendarWidget();
@@ -251,7 +252,15 @@ TEST_F(PickerFixture, CalendarStylesShowWeekNumbersAndTodaysMark) {
     previous = c.Style;
     EXPECT_EQ(DWORD(SendMessage(p->Handle(), DTM_GETMCSTYLE, 0, 0)), c.Style);
     EXPECT_EQ(calendar->verticalHeaderFormat() == QCalendarWidget::ISOWeekNumbers, c.WeekNumbers) << c.Style;
-    EXPECT_EQ(calendar->dateTextFormat(QDate::currentDate()).fontWeight() == QFont::Bold, c.TodayMarked) << c.Style;
+    // Today's circle: dark red pixels (the weekend days are a brighter red).
+    const QImage shot = calendar->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor k = shot.pixelColor(x, y);
+        red += k.red() >= 170 && k.red() <= 215 && k.green() < 40 && k.blue() < 40;
+      }
+    EXPECT_EQ(red > 10, c.TodayMarked) << c.Style << " " << red;
   }
   SimulateKeyStroke(p, VK_ESCAPE);
 }
