@@ -586,7 +586,13 @@ TEST(GridTextFiles, DamagedInputLoadsOrRaises) {
       EXPECT_LE(f.grid->RowCount(), std::min<int64_t>(DEreDuzeroVaro::GridMaxRowCount, bound)) << name << round;
     }
   }
-  EXPECT_LT(peakKb() - peakBefore, 256 * 1024) << "kilobytes of peak memory taken by the damaged files";
+#if defined(__SANITIZE_ADDRESS__)
+  // The address checker holds freed memory back (256 MB by default) before it reuses it.
+  constexpr long kCheckerKb = 512 * 1024;
+#else
+  constexpr long kCheckerKb = 0;
+#endif
+  EXPECT_LT(peakKb() - peakBefore, 256 * 1024 + kCheckerKb) << "kilobytes of peak memory taken by the damaged files";
 }
 
 TEST(GridAligned, ColumnsArePaddedAndAligned) {
