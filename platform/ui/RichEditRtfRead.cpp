@@ -294,7 +294,14 @@ private:
       return;
     }
     if (b < 0x80 && bytes_.empty()) {
-      Append(b);
+      // A control character written as \'hh is text the writer kept (line ends excepted:
+      // breaks come as \par and \line).
+      if (escaped && b < 0x20 && b != '\r' && b != '\n') {
+        text_.append(QChar(b));
+        endsWithPar_ = false;
+      } else {
+        Append(b);
+      }
       return;
     }
     bytes_.push_back(char(b));

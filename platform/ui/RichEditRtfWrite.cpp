@@ -156,7 +156,12 @@ private:
       } else if (c >= 0x20 && c < 0x80) {
         out += char(c);
       } else if (c < 0x20) {
-        continue;  // control characters carry nothing in markup
+        if (!body) continue;  // nothing a name needs
+        // Kept as the byte it is, so text read back is the text written.
+        static const char hex[] = "0123456789abcdef";
+        out += "\\'";
+        out += hex[c >> 4];
+        out += hex[c & 15];
       } else {
         std::string bytes;
         const bool surrogate = QChar::isSurrogate(c);

@@ -169,7 +169,7 @@ TEST_F(RichEdit, ReadsCharacterAndParagraphFormats) {
 }
 
 TEST_F(RichEdit, WrittenMarkupReadsBackTheSameAndIsStable) {
-  Edit->SetText(u"Plain caf\u00E9 \u3042\u3044 \U0001F600 {x}\\y\r\nSecond\vline\r\n\r\nFourth");
+  Edit->SetText(u"Plain caf\u00E9 \u3042\u3044 \U0001F600 {x}\\y\r\nSecond\vline\r\n\r\nFourth \u0004\u001B\u001F!");
   Edit->SetSelStart(0);
   Edit->SetSelLength(5);
   Edit->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
