@@ -133,10 +133,19 @@ bool ItemValue(const String& s, int32_t& v) {
   }
 }
 
+// Where the '-' between a range's ends stands: the first one after the first number's sign,
+// so that "-5" is a number and "-7--5" a range of negative numbers, as the list writes them.
+size_t RangeDash(const String& Item) {
+  size_t i = 0;
+  while (i < Item.size() && (Item[i] == u' ' || Item[i] == u'\t')) ++i;
+  if (i < Item.size() && (Item[i] == u'-' || Item[i] == u'+')) ++i;
+  return Item.find(u'-', i);
+}
+
 }  // namespace
 
 bool TRangeList::AddRangeText(const String& Item) {
-  const size_t dash = Item.find(u'-');
+  const size_t dash = RangeDash(Item);
   int32_t lo = 0, hi = 0;
   if (!ItemValue(Item.substr(0, dash), lo) || !ItemValue(Item.substr(dash + 1), hi)) return false;
   if (hi < lo) return true;
@@ -154,7 +163,7 @@ bool TRangeList::StrToList(const String& s) {
     size_t k = s.find_first_of(u",;", from);
     String item = s.substr(from, k == String::npos ? String::npos : k - from);
     bool ok;
-    if (item.find(u'-') != String::npos) {
+    if (RangeDash(item) != String::npos) {
       ok = AddRangeText(item);
     } else {
       int32_t v = 0;

@@ -1144,6 +1144,10 @@ TEST(RangeList, ReadsAndWritesRangeTexts) {
       {u"1-2000000000,4", false, {4}},
       {u"", true, {}},
       {u"$10,0x0B", true, {16, 11}},
+      // Negative numbers, as the list writes them: a sign is no range dash.
+      {u"-5,-3--1, -8", true, {-5, -3, -2, -1, -8}},
+      {u"-2-1", true, {-2, -1, 0, 1}},
+      {u"$FFFFFFFF", true, {-1}},
   };
   for (auto& c : cases) {
     TRangeList l;
@@ -1155,6 +1159,13 @@ TEST(RangeList, ReadsAndWritesRangeTexts) {
   TRangeList l;
   for (int v : {8, 1, 3, 2, 5, 7}) l.Add(v);
   EXPECT_EQ(l.ToRangeStr(), u"1-3,5,7-8");
+  // What the list writes reads back as the same list, negative numbers included.
+  TRangeList negative, again;
+  for (int v : {-7, -6, -5, -1, 0, 1, 4, INT32_MIN}) negative.Add(v);
+  EXPECT_EQ(negative.ToRangeStr(), u"-2147483648,-7--5,-1-1,4");
+  EXPECT_TRUE(again.StrToList(negative.ToRangeStr()));
+  EXPECT_EQ(again.Count(), negative.Count());
+  for (int v : {-7, -6, -5, -1, 0, 1, 4, INT32_MIN}) EXPECT_TRUE(again.InList(v)) << v;
   TRangeList empty;
   EXPECT_EQ(empty.ToRangeStr(), u"");
   TAdvEdit e(nullptr);
