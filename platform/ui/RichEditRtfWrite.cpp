@@ -77,6 +77,9 @@ public:
         Text(out, f.text(), CharsetCodePage(fonts_[size_t(r.font)].charset), true);
       }
     }
+    // A final \par ends the last paragraph for a reader, it starts no new one: an empty last
+    // paragraph needs one more.
+    if (doc_.blockCount() > 1 && doc_.lastBlock().length() == 1) out += "\\par";
     out += "\n}\n";
     return out;
   }

@@ -209,6 +209,19 @@ TEST_F(RichEdit, WrittenMarkupReadsBackTheSameAndIsStable) {
   for (char c : first) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
 }
 
+// Empty paragraphs at either end, or alone, come back as they were written.
+TEST_F(RichEdit, EmptyParagraphsAtTheEndsComeBack) {
+  for (const char16_t* text : {u"a\r\n", u"\r\n", u"a\r\n\r\n", u"\r\na", u"", u"a"}) {
+    Edit->SetText(text);
+    ASSERT_EQ(Edit->Text(), text);
+    const std::string markup = Save(Edit);
+    auto* copy = new TRichEdit(Form);
+    Load(copy, markup);
+    EXPECT_EQ(copy->Text(), text) << markup;
+    EXPECT_EQ(Save(copy), markup);
+  }
+}
+
 TEST_F(RichEdit, AnotherReaderReadsTheWrittenMarkup) {
   Edit->SetText(u"Caf\u00E9 bold \u3042\r\ncentred");
   Edit->SetSelStart(5);
