@@ -3,6 +3,7 @@
 // where the window's layout puts it; its text is read back through the clipboard.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ protected:
     }
     return found;
   }
+  // Clicks the button at the right end of the drop-down laid out at (Left, Top, Width, 24) in
+  // the main window and waits for its one pop-up.
+  std::optional<Box> OpenByButton(const Box& Main, int Left, int Top, int Width) const {
+    X.Click(Main.Left + Left + Width - 9, Main.Top + Top + 12);
+    std::vector<Box> popups;
+    if (!Eventually([&] { return (popups = Popups(Main)).size() == 1; }, 10s)) return std::nullopt;
+    return popups[0];
+  }
 };
 
 }  // namespace
@@ -47,12 +56,10 @@ TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelW
 
   // The drop-down at (120, 20, 200, 24); its button at its right end.
   const int editY = main->Top + 20 + 12;
-  X.Click(main->Left + 120 + 200 - 9, editY);
-  std::vector<Box> popups;
-  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
-      << "the button did not open the pop-up";
-  EXPECT_GT(popups[0].Top, editY) << "the pop-up does not hang under the edit";
-  EXPECT_GE(popups[0].Bottom - popups[0].Top + 1, 100) << "the pop-up lost its height of 120";
+  const std::optional<Box> popup = OpenByButton(*main, 120, 20, 200);
+  ASSERT_TRUE(popup) << "the button did not open the pop-up";
+  EXPECT_GT(popup->Top, editY) << "the pop-up does not hang under the edit";
+  EXPECT_GE(popup->Bottom - popup->Top + 1, 100) << "the pop-up lost its height of 120";
 
   X.Key("Down Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the pop-up";
@@ -73,11 +80,9 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
 
   // The grid drop-down at (770, 20, 150, 24); its button at its right end.
   const int editY = main->Top + 20 + 12;
-  X.Click(main->Left + 770 + 150 - 9, editY);
-  std::vector<Box> popups;
-  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
-      << "the button did not open the grid";
-  EXPECT_GT(popups[0].Top, editY) << "the grid does not hang under the edit";
+  const std::optional<Box> popup = OpenByButton(*main, 770, 20, 150);
+  ASSERT_TRUE(popup) << "the button did not open the grid";
+  EXPECT_GT(popup->Top, editY) << "the grid does not hang under the edit";
 
   X.Key("t r x 4 2 Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the grid";
@@ -96,14 +101,11 @@ TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The memo drop-down at (120, 90, 200, 24); its button at its right end.
-  const int editY = main->Top + 90 + 12;
-  X.Click(main->Left + 120 + 200 - 9, editY);
-  std::vector<Box> popups;
-  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
-      << "the button did not open the memo";
+  const std::optional<Box> popup = OpenByButton(*main, 120, 90, 200);
+  ASSERT_TRUE(popup) << "the button did not open the memo";
 
   // The header bar runs along the pop-up's top edge.
-  X.Click(popups[0].Left + 60, popups[0].Top + 6);
+  X.Click(popup->Left + 60, popup->Top + 6);
   X.Key("Escape");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape after a header click left the pop-up open";
   EXPECT_TRUE(Demo.Running());
@@ -117,12 +119,9 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The channel grid drop-down at (770, 55, 150, 24); its button at its right end.
-  const int editY = main->Top + 55 + 12;
-  X.Click(main->Left + 770 + 150 - 9, editY);
-  std::vector<Box> popups;
-  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s))
-      << "the button did not open the grid";
-  const Box& grid = popups[0];
+  const std::optional<Box> popup = OpenByButton(*main, 770, 55, 150);
+  ASSERT_TRUE(popup) << "the button did not open the grid";
+  const Box& grid = *popup;
 
   // Under the header bar and the grid's header row, the rows of 22 pixels; the frequency column
   // takes the right half of the room left of the scroll bar. Each character is a run of dark

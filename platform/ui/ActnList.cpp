@@ -35,51 +35,24 @@ bool TCustomAction::Execute() { return FEnabled && TBasicAction::Execute(); }
 
 namespace {
 
-// Tells each link of Action a new value through Apply; the links compare the client's value
-// with the action's old one, so the action stores the new value only afterwards.
-template <class F>
-void TellLinks(const std::vector<TBasicActionLink*>& Clients, F Apply) {
+// Changes one of the action's properties: each link is told the new value through Tell first
+// (the links compare the client's value with the action's old one), then the action stores it.
+template <class T, class M>
+void Change(const std::vector<TBasicActionLink*>& Clients, T& Field, const T& Value, M Tell) {
+  if (Value == Field) return;
   for (TBasicActionLink* client : Clients)
-    if (auto* link = dynamic_cast<TActionLink*>(client)) Apply(link);
+    if (auto* link = dynamic_cast<TActionLink*>(client)) (link->*Tell)(Value);
+  Field = Value;
 }
 
 }  // namespace
 
-void TCustomAction::SetCaption(const String& Value) {
-  if (Value == FCaption) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetCaption(Value); });
-  FCaption = Value;
-}
-
-void TCustomAction::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetChecked(Value); });
-  FChecked = Value;
-}
-
-void TCustomAction::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetEnabled(Value); });
-  FEnabled = Value;
-}
-
-void TCustomAction::SetGroupIndex(int Value) {
-  if (Value == FGroupIndex) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetGroupIndex(Value); });
-  FGroupIndex = Value;
-}
-
-void TCustomAction::SetHint(const String& Value) {
-  if (Value == FHint) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetHint(Value); });
-  FHint = Value;
-}
-
-void TCustomAction::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  TellLinks(Clients(), [&](TActionLink* l) { l->SetVisible(Value); });
-  FVisible = Value;
-}
+void TCustomAction::SetCaption(const String& Value) { Change(Clients(), FCaption, Value, &TActionLink::SetCaption); }
+void TCustomAction::SetChecked(bool Value) { Change(Clients(), FChecked, Value, &TActionLink::SetChecked); }
+void TCustomAction::SetEnabled(bool Value) { Change(Clients(), FEnabled, Value, &TActionLink::SetEnabled); }
+void TCustomAction::SetGroupIndex(int Value) { Change(Clients(), FGroupIndex, Value, &TActionLink::SetGroupIndex); }
+void TCustomAction::SetHint(const String& Value) { Change(Clients(), FHint, Value, &TActionLink::SetHint); }
+void TCustomAction::SetVisible(bool Value) { Change(Clients(), FVisible, Value, &TActionLink::SetVisible); }
 
 // ---------------------------------------------------------------------------
 // Links
