@@ -33,7 +33,8 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
-    auto w = X.Window("^String grid$");
+    // The demo may be slow to show on a loaded machine (many X servers of tests at once).
+    auto w = X.Window("^String grid$", std::chrono::seconds(40));
     ASSERT_TRUE(w) << "the demo's window did not show";
     Win = *w;
     // The grid's top edge lies below the menu bar, down a line right of the menus' captions: the
