@@ -1,7 +1,7 @@
 # make run   installs what is missing, builds and starts the setting tool
 # make test  installs what is missing, builds and runs every test
-# make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize
-#                and runs every test there
+# make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer and the invariant
+#                checks into build-sanitize and runs every test there
 # make fuzz  builds the fuzz targets with clang into build-fuzz and runs each FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -31,7 +31,9 @@ clean:
 
 # Every finding fails its test; known leaks of Qt and fontconfig are suppressed by name.
 # (No strict string checks: the X keyboard library's strndup calls trip them in the end-to-end tests.)
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# RCV_CHECK_INVARIANTS turns on the structures' own checks (platform/rtl/Invariant.h) as well.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
+  -DRCV_CHECK_INVARIANTS
 sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
