@@ -365,13 +365,13 @@ void TCustomComPort::SetPort(const String& V) {
 
 void TCustomComPort::SetSyncMethod(TSyncMethod V) {
   if (FSyncMethod == V) return;
-  if (FConnected && !IsLoading()) return ReportPortError(CE_ConnChangeProp + 1);
+  if (FConnected && !IsLoading()) return ReportPortError(ComErrorCode(CE_ConnChangeProp));
   FSyncMethod = V;
 }
 
 void TCustomComPort::SetEventThreadPriority(TThreadPriority V) {
   if (FEventThreadPriority == V) return;
-  if (FConnected && !IsLoading()) return ReportPortError(CE_ConnChangeProp + 1);
+  if (FConnected && !IsLoading()) return ReportPortError(ComErrorCode(CE_ConnChangeProp));
   FEventThreadPriority = V;
 }
 
@@ -452,7 +452,7 @@ void TCustomComPort::ApplyDCB() {
   } else {
     d.BaudRate = static_cast<DWORD>(BaudRateValue(FBaudRate));
   }
-  if (!SetCommState(FHandle, &d)) ReportPortError(CE_SetStateFailed + 1, GetLastError());
+  if (!SetCommState(FHandle, &d)) ReportPortError(ComErrorCode(CE_SetStateFailed), GetLastError());
 }
 
 void TCustomComPort::ApplyTimeouts() {
@@ -468,14 +468,14 @@ void TCustomComPort::ApplyTimeouts() {
   t.ReadTotalTimeoutConstant = conv(FTimeouts->FReadTotalC);
   t.WriteTotalTimeoutMultiplier = conv(FTimeouts->FWriteTotalM);
   t.WriteTotalTimeoutConstant = conv(FTimeouts->FWriteTotalC);
-  if (!SetCommTimeouts(FHandle, &t)) ReportPortError(CE_TimeoutsFailed + 1, GetLastError());
+  if (!SetCommTimeouts(FHandle, &t)) ReportPortError(ComErrorCode(CE_TimeoutsFailed), GetLastError());
 }
 
 void TCustomComPort::ApplyBuffer() {
   if (!CanApply()) return;
   if (FBuffer->FInputSize < 0 || FBuffer->FOutputSize < 0) throw ERangeError(u"Range check error");
   if (!SetupComm(FHandle, static_cast<DWORD>(FBuffer->FInputSize), static_cast<DWORD>(FBuffer->FOutputSize)))
-    ReportPortError(CE_SetupComFailed + 1, GetLastError());
+    ReportPortError(ComErrorCode(CE_SetupComFailed), GetLastError());
 }
 
 void TCustomComPort::ApplyPortSettings() {
@@ -490,7 +490,7 @@ void TCustomComPort::CreatePortHandle() {
   String name = u"\\\\.\\" + FPort;
   FHandle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
                         nullptr);
-  if (FHandle == INVALID_HANDLE_VALUE) ReportPortError(CE_OpenFailed + 1, GetLastError());
+  if (FHandle == INVALID_HANDLE_VALUE) ReportPortError(ComErrorCode(CE_OpenFailed), GetLastError());
 }
 
 void TCustomComPort::DestroyPortHandle() {
@@ -687,7 +687,7 @@ void TCustomComPort::HandleLineLost(int Code) {
   TComErrors errors = LastErrors();
   errors.Include(ceIO);
   if (OnError) DoError(errors);
-  else ReportPortError(CE_WaitFailed + 1, Code);
+  else ReportPortError(ComErrorCode(CE_WaitFailed), Code);
 }
 
 // ---- The event thread -------------------------------------------------------------------------
@@ -812,11 +812,11 @@ void TCustomComPort::ReportPortError(uint16_t Code, int64_t WinError) {
 
 int TCustomComPort::WriteAsync(const void* Buffer, int Count, PAsync& AsyncPtr) {
   if (!AsyncPtr) {
-    ReportPortError(CE_InvalidAsync + 1);
+    ReportPortError(ComErrorCode(CE_InvalidAsync));
     return 0;
   }
   if (FHandle == INVALID_HANDLE_VALUE) {
-    ReportPortError(CEPortNotOpen + 1, -24);
+    ReportPortError(ComErrorCode(CEPortNotOpen), PortNotOpenWinError);
     return 0;
   }
   AsyncPtr->Kind = 0;
@@ -826,7 +826,7 @@ int TCustomComPort::WriteAsync(const void* Buffer, int Count, PAsync& AsyncPtr) 
   DWORD written = 0;
   if (!WriteFile(FHandle, Buffer, static_cast<DWORD>(AsyncPtr->Size), &written, &AsyncPtr->Overlapped) &&
       GetLastError() != ERROR_IO_PENDING)
-    ReportPortError(CE_WriteFailed + 1, GetLastError());
+    ReportPortError(ComErrorCode(CE_WriteFailed), GetLastError());
   ForLinks([](TComLink& l) { if (l.OnTx) l.OnTx(nullptr, true); });
   return static_cast<int>(written);
 }
@@ -855,18 +855,18 @@ int TCustomComPort::WriteStr(const String& Str) {
 
 int TCustomComPort::ReadAsync(void* Buffer, int Count, PAsync& AsyncPtr) {
   if (!AsyncPtr) {
-    ReportPortError(CE_InvalidAsync + 1);
+    ReportPortError(ComErrorCode(CE_InvalidAsync));
     return 0;
   }
   AsyncPtr->Kind = 1;
   if (FHandle == INVALID_HANDLE_VALUE) {
-    ReportPortError(CEPortNotOpen + 1, -24);
+    ReportPortError(ComErrorCode(CEPortNotOpen), PortNotOpenWinError);
     return 0;
   }
   DWORD read = 0;
   if (!ReadFile(FHandle, Buffer, static_cast<DWORD>(std::max(Count, 0)), &read, &AsyncPtr->Overlapped) &&
       GetLastError() != ERROR_IO_PENDING)
-    ReportPortError(CE_ReadFailed + 1, GetLastError());
+    ReportPortError(ComErrorCode(CE_ReadFailed), GetLastError());
   return static_cast<int>(read);
 }
 
@@ -894,7 +894,7 @@ int TCustomComPort::ReadStr(String& Str, int Count) {
 
 int TCustomComPort::WaitForAsync(PAsync& AsyncPtr) {
   if (!AsyncPtr) {
-    ReportPortError(CE_InvalidAsync + 1);
+    ReportPortError(ComErrorCode(CE_InvalidAsync));
     return 0;
   }
   DWORD n = 0;
@@ -904,7 +904,7 @@ int TCustomComPort::WaitForAsync(PAsync& AsyncPtr) {
   ok = ok && GetOverlappedResult(FHandle, &AsyncPtr->Overlapped, &n, FALSE);
   if (!ok) {
     DWORD err = GetLastError();
-    ReportPortError(AsyncPtr->Kind == 0 ? CE_WriteFailed + 1 : CE_ReadFailed + 1, err);
+    ReportPortError(ComErrorCode(AsyncPtr->Kind == 0 ? CE_WriteFailed : CE_ReadFailed), err);
     return static_cast<int>(n);
   }
   if (AsyncPtr->Kind == 1) {
@@ -919,13 +919,13 @@ int TCustomComPort::WaitForAsync(PAsync& AsyncPtr) {
 
 bool TCustomComPort::IsAsyncCompleted(PAsync AsyncPtr) {
   if (!AsyncPtr) {
-    ReportPortError(CE_InvalidAsync + 1);
+    ReportPortError(ComErrorCode(CE_InvalidAsync));
     return false;
   }
   DWORD n = 0;
   if (GetOverlappedResult(FHandle, &AsyncPtr->Overlapped, &n, FALSE)) return true;
   DWORD e = GetLastError();
-  if (e != ERROR_IO_PENDING && e != ERROR_IO_INCOMPLETE) ReportPortError(CE_AsyncCheck + 1, e);
+  if (e != ERROR_IO_PENDING && e != ERROR_IO_INCOMPLETE) ReportPortError(ComErrorCode(CE_AsyncCheck), e);
   return false;
 }
 
@@ -977,7 +977,7 @@ int TCustomComPort::ReadUnicodeString(String& Str, int Count) {
 
 bool TCustomComPort::ClearError(DWORD& Errors, COMSTAT& Stat) {
   if (ClearCommError(FHandle, &Errors, &Stat)) return true;
-  ReportPortError(CE_ClearComFailed + 1, GetLastError());
+  ReportPortError(ComErrorCode(CE_ClearComFailed), GetLastError());
   Errors = 0;
   Stat = COMSTAT();
   return false;
@@ -1035,7 +1035,7 @@ TComErrors TCustomComPort::LastErrors() {
 TComSignals TCustomComPort::ReadSignals(bool Report) {
   DWORD st = 0;
   if (!GetCommModemStatus(FHandle, &st)) {
-    if (Report) ReportPortError(CE_ModemStatFailed + 1, GetLastError());
+    if (Report) ReportPortError(ComErrorCode(CE_ModemStatFailed), GetLastError());
     return {};
   }
   TComSignals s;
@@ -1049,7 +1049,7 @@ TComSignals TCustomComPort::ReadSignals(bool Report) {
 TComSignals TCustomComPort::Signals() { return ReadSignals(true); }
 
 void TCustomComPort::Escape(DWORD Function) {
-  if (!EscapeCommFunction(FHandle, Function)) ReportPortError(CE_EscapeComFailed + 1, GetLastError());
+  if (!EscapeCommFunction(FHandle, Function)) ReportPortError(ComErrorCode(CE_EscapeComFailed), GetLastError());
 }
 
 void TCustomComPort::SetDTR(bool OnOff) { Escape(OnOff ? SETDTR : CLRDTR); }
@@ -1059,15 +1059,15 @@ void TCustomComPort::SetBreak(bool OnOff) { Escape(OnOff ? SETBREAK : CLRBREAK);
 
 void TCustomComPort::ClearBuffer(bool Input, bool Output) {
   DWORD flags = (Input ? PURGE_RXCLEAR : 0) | (Output ? PURGE_TXCLEAR : 0);
-  if (!PurgeComm(FHandle, flags)) ReportPortError(CE_PurgeFailed + 1, GetLastError());
+  if (!PurgeComm(FHandle, flags)) ReportPortError(ComErrorCode(CE_PurgeFailed), GetLastError());
 }
 
 void TCustomComPort::TransmitChar(Char Ch) {
-  if (!TransmitCommChar(FHandle, static_cast<char>(Ch & 0xFF))) ReportPortError(CE_TransmitFailed + 1, GetLastError());
+  if (!TransmitCommChar(FHandle, static_cast<char>(Ch & 0xFF))) ReportPortError(ComErrorCode(CE_TransmitFailed), GetLastError());
 }
 
 void TCustomComPort::WaitForEvent(TComEvents& Events, HANDLE StopEvent, int Timeout) {
-  if (FThreadCreated) return ReportPortError(CE_ThreadCreated + 1);
+  if (FThreadCreated) return ReportPortError(ComErrorCode(CE_ThreadCreated));
   OVERLAPPED ov;
   ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE list[2] = {ov.hEvent, StopEvent};
@@ -1085,14 +1085,14 @@ void TCustomComPort::WaitForEvent(TComEvents& Events, HANDLE StopEvent, int Time
     err = GetLastError();
   }
   CloseHandle(ov.hEvent);
-  if (!ok) return ReportPortError(CE_WaitFailed + 1, err);
+  if (!ok) return ReportPortError(ComErrorCode(CE_WaitFailed), err);
   Events = MaskToEvents(mask);
 }
 
 bool TCustomComPort::TriggersOnRxChar() const { return FTriggersOnRxChar && !FHasLink; }
 
 void TCustomComPort::SetTriggersOnRxChar(bool V) {
-  if (FHasLink) return ReportPortError(CE_HasLink + 1);
+  if (FHasLink) return ReportPortError(ComErrorCode(CE_HasLink));
   FTriggersOnRxChar = V;
 }
 
@@ -1103,14 +1103,14 @@ void TCustomComPort::UpdateHasLink() {
 }
 
 void TCustomComPort::RegisterLink(TComLink* AComLink) {
-  if (std::find(FLinks.begin(), FLinks.end(), AComLink) != FLinks.end()) return ReportPortError(CE_RegFailed + 1);
+  if (std::find(FLinks.begin(), FLinks.end(), AComLink) != FLinks.end()) return ReportPortError(ComErrorCode(CE_RegFailed));
   FLinks.push_back(AComLink);
   UpdateHasLink();
 }
 
 void TCustomComPort::UnRegisterLink(TComLink* AComLink) {
   auto it = std::find(FLinks.begin(), FLinks.end(), AComLink);
-  if (it == FLinks.end()) return ReportPortError(CE_RegFailed + 1);
+  if (it == FLinks.end()) return ReportPortError(ComErrorCode(CE_RegFailed));
   FLinks.erase(it);
   UpdateHasLink();
 }

@@ -44,8 +44,28 @@ enum TComExceptions : uint8_t {
   CE_LedStateFailed, CE_ThreadCreated, CE_WaitFailed, CE_HasLink, CE_RegError, CEPortNotOpen
 };
 
+// How a port error travels. A device call (CreateFileW, SetCommState, ReadFile, ...) fails and
+// its system code is read with GetLastError(); a misuse found by the port itself (a missing
+// async record, a change while connected, a closed port) has no system code. Either way the
+// port calls ReportPortError(ComErrorCode(CE_x), WinError), the one error path. With no
+// OnException handler it throws EComPort: Code() is the 1-based code, the message is the
+// code's text, followed by " (Error: n)" and WinCode() = n when WinError > 0, else WinCode()
+// is -1. With a handler it calls OnException instead, with the 0-based TComExceptions value,
+// the text, WinError as given, and (when WinError > 0) the system's message for the last
+// error; nothing is thrown.
+// A lost device ends the event thread: it reaches OnError, or this path as CE_WaitFailed, on
+// the sync method's thread, and an EComPort raised there goes to the application's handler.
+
 // The 24 error texts; index = code - 1.
 extern const String ComErrorMessages[24];
+
+// The code ReportPortError and EComPort use for an error: one more than its TComExceptions
+// value, so codes count from 1 and the error texts are indexed by code - 1.
+constexpr uint16_t ComErrorCode(TComExceptions E) { return static_cast<uint16_t>(E + 1); }
+
+// The WinError given with CEPortNotOpen: no system code (negative, so no system message is
+// looked up), and distinct from the codes a device call can return; handlers see -24.
+constexpr int64_t PortNotOpenWinError = -24;
 
 class TCustomComPort;
 class TRegistry;

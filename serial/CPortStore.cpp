@@ -288,7 +288,7 @@ void TCustomComPort::StoreSettings(TStoreType StoreType, const String& StoreTo) 
   } catch (...) {
     failed = true;
   }
-  if (failed) ReportPortError(CE_StoreFailed + 1);
+  if (failed) ReportPortError(ComErrorCode(CE_StoreFailed));
 }
 
 void TCustomComPort::LoadSettings(TStoreType StoreType, const String& LoadFrom) {
@@ -351,7 +351,7 @@ void TCustomComPort::LoadSettings(TStoreType StoreType, const String& LoadFrom) 
       // the port keeps whatever the driver accepted
     }
   }
-  if (failed) ReportPortError(CE_LoadFailed + 1);
+  if (failed) ReportPortError(ComErrorCode(CE_LoadFailed));
 }
 
 // ---- Port list ----------------------------------------------------------------------------------

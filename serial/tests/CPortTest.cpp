@@ -486,6 +486,26 @@ TEST(ComPort, ClosedPortOperationsReportPortNotOpen) {
   EXPECT_EQ(CodeOf([&] { port.WaitForAsync(none); }), 4);
 }
 
+// A closed port has no system error to give: the handler gets the port's own marker and no
+// system message, for a write and a read alike.
+TEST(ComPort, ClosedPortReportsNotOpenToTheHandlerWithoutASystemError) {
+  TComPort port(nullptr);
+  std::vector<int64_t> winErrors;
+  port.OnException = [&](TObject*, TComExceptions k, const String& m, int64_t w, const String& wm) {
+    EXPECT_EQ(k, CEPortNotOpen);
+    EXPECT_EQ(m, u"Port Not Open");
+    EXPECT_TRUE(wm.empty());
+    winErrors.push_back(w);
+  };
+  String s;
+  EXPECT_EQ(CodeOf([&] {
+              port.WriteStr(u"x");
+              port.ReadStr(s, 3);
+            }),
+            0);
+  EXPECT_EQ(winErrors, (std::vector<int64_t>{-24, -24}));
+}
+
 // Every driver failure reaches the caller with its code, or the handler instead.
 TEST(ComPort, DriverFailuresGiveTheirErrorCodes) {
   struct Case {
