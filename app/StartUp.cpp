@@ -5,7 +5,7 @@
 #include "app/Main.h"
 #include "app/OtherForms.h"
 #include "controls/ControlModules.h"
-#include "grid/AdvGridValuesModule.h"
+#include "grid/AdvGridModule.h"
 
 void CreateApplicationForms() {
   Application->CreateForm(MainForm);

@@ -2,7 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when an #include points up a layer. Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
 # Each production folder may include its own headers and those of the folders below it; tests,
 # benchmarks and fuzz targets may also include the test support. Qt appears only in platform
-# sources and private headers (*_p.h) and in the test support.
+# sources and private headers (*_p.h) and in the test support. A private header belongs to its
+# library (the first folder of its path: platform, grid, controls ...): production code of
+# another library may not include it, test code may. The grid's area folders (grid/store,
+# grid/paint ...) are part of the grid's layer.
 
 # folder -> folders its production code may include (besides itself)
 set(allow_platform/rtl "")
@@ -18,17 +21,17 @@ set(allow_controls "${platform_all}")
 set(allow_dropdowns "${platform_all};controls")
 set(allow_grid "${platform_all};controls;dropdowns")
 # The grid drop-down sits above the grid; the drop-down demo shows it.
-set(allow_dropdowns/grid "${platform_all};controls;dropdowns;grid")
-set(allow_dropdowns/demo "${platform_all};controls;dropdowns;grid;dropdowns/grid")
+set(allow_grid/dropdown "${platform_all};controls;dropdowns;grid")
+set(allow_dropdowns/demo "${platform_all};controls;dropdowns;grid;grid/dropdown")
 # Tests of a folder may also include what its tests render (the drop-downs' demo window).
 set(test_allow_dropdowns "dropdowns/demo")
-set(test_allow_dropdowns/grid "dropdowns/demo")
-set(allow_app "${platform_all};serial;instruments;controls;dropdowns;grid;dropdowns/grid")
+set(test_allow_grid/dropdown "dropdowns/demo")
+set(allow_app "${platform_all};serial;instruments;controls;dropdowns;grid;grid/dropdown")
 set(allow_testing "${platform_all}")
-set(allow_bench "${platform_all};serial;instruments;controls;dropdowns;grid;dropdowns/grid;app;testing")
+set(allow_bench "${platform_all};serial;instruments;controls;dropdowns;grid;grid/dropdown;app;testing")
 set(allow_fuzz "${allow_bench}")
 set(layers platform/rtl platform/win platform/gdiplus platform/ui platform/chart platform/exchange platform/testing
-           serial instruments controls dropdowns/grid dropdowns/demo dropdowns grid app testing bench fuzz)
+           serial instruments controls grid/dropdown dropdowns/demo dropdowns grid app testing bench fuzz)
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
 set(errors "")
@@ -77,8 +80,11 @@ foreach(f ${files})
       if(target STREQUAL "")
         continue()
       endif()
+      string(REGEX MATCH "^[^/]+" library "${f}")
       if(path MATCHES "/tests/" AND NOT target STREQUAL layer)
         list(APPEND errors "${f}: includes another folder's test file ${path}")
+      elseif(path MATCHES "_p\\.h$" AND NOT is_test AND NOT path MATCHES "^${library}/")
+        list(APPEND errors "${f}: includes ${path}, a private header of another library")
       elseif(NOT target IN_LIST allowed)
         list(APPEND errors "${f}: ${layer} may not include ${path}")
       endif()

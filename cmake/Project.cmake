@@ -1,12 +1,17 @@
 # Helpers shared by every folder's CMakeLists.
 
-# project_library(<name> <dir> DEPS <targets...> [QT])
-# A static library of every .cpp in <dir>; an interface target while the folder has no code.
+# project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>])
+# A static library of every .cpp in <dir> and in its area subfolders; an interface target while
+# the folder has no code.
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
 # libraries above see only platform headers.
 function(project_library name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;AREAS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(area ${ARG_AREAS})
+    file(GLOB area_srcs CONFIGURE_DEPENDS "${dir}/${area}/*.cpp")
+    list(APPEND srcs ${area_srcs})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")

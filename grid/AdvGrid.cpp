@@ -5,9 +5,9 @@
 #include "controls/AdvXPVS.h"
 #include "controls/VevAzez.h"
 
-#include "grid/AdvGridMergedColumns.h"
-#include "grid/ArrowWindow.h"
-#include "grid/GridFocusWindow.h"
+#include "grid/store/AdvGridMergedColumns_p.h"
+#include "grid/paint/ArrowWindow.h"
+#include "grid/edit/GridFocusWindow.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowWatch.h"

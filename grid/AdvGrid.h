@@ -16,11 +16,11 @@
 #include "controls/AdvStyleIF.h"
 #include "controls/PictureContainer.h"
 #include "controls/VevAzez.h"  // TCellShape of cell shapes
-#include "grid/AdvGridFloatingFooter.h"
+#include "grid/find/AdvGridFloatingFooter.h"
 #include "grid/AdvGridSettings.h"
 #include "grid/AdvObj.h"
 #include "grid/BaseGrid.h"
-#include "grid/FocusHelper.h"
+#include "grid/edit/FocusHelper.h"
 #include "grid/SyncGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/LargeBlocks.h"
@@ -1177,38 +1177,38 @@ private:
 
   // ==== Areas declared in their own files (each holds its access labels; grid/AdvGrid<Area>.inc) ====
   // cell addressing, attributes, typed values, core properties, measurement, tooltips, module start-up, look settings, embedded controls and rich text cells
-#include "grid/AdvGridValues.inc"
+#include "grid/store/AdvGridValues.inc"
   // cell colours and fonts, styles and themes, cell graphics and display text, cell-text hooks
-#include "grid/AdvGridVisual.inc"
+#include "grid/paint/AdvGridVisual.inc"
   // the cell painting pipeline, text and background painting, cell object drawing
-#include "grid/AdvGridPaint.inc"
+#include "grid/paint/AdvGridPaint.inc"
   // the editing protocol, validation and the special editors by kind, the custom editor link and fixed-cell editors
-#include "grid/AdvGridEditing.inc"
+#include "grid/edit/AdvGridEditing.inc"
   // the editor controls' link to the grid and the form controls inside tagged cells
-#include "grid/AdvGridEditorControls.inc"
+#include "grid/edit/AdvGridSpecialEditors.inc"
   // insertion and removal, merging, selection, checks and fills, automatic sizing, clearing
-#include "grid/AdvGridStructure.inc"
+#include "grid/store/AdvGridStructure.inc"
   // sorting, sort settings, filtering and the filter lists
-#include "grid/AdvGridSort.inc"
+#include "grid/sort/AdvGridSort.inc"
   // keyboard, Enter and Tab navigation, update lock, focus and component messages
-#include "grid/AdvGridKeys.inc"
+#include "grid/input/AdvGridKeys.inc"
   // the text grid file, delimited, aligned and fixed-width text
-#include "grid/AdvGridFiles.inc"
+#include "grid/files/AdvGridFiles.inc"
   // mouse press, release, double click, move and hover, moving columns and rows, sizing with the form, cursors, zoom
-#include "grid/AdvGridMouse.inc"
+#include "grid/input/AdvGridMouse.inc"
   // drag and drop, scroll hints and thin scroll bars, size notifications, drag images and balloons
-#include "grid/AdvGridDrag.inc"
+#include "grid/input/AdvGridDrag.inc"
   // HTML and XML, workbook, document and database exchange
-#include "grid/AdvGridExchange.inc"
+#include "grid/files/AdvGridExchange.inc"
   // printing and preview, page layout, column states and print settings
-#include "grid/AdvGridPrint.inc"
+#include "grid/print/AdvGridPrint.inc"
   // nodes, grouping, calculations, the floating footer and the footer panel
-#include "grid/AdvGridNodes.inc"
+#include "grid/nodes/AdvGridNodes.inc"
   // highlighting, find and replace, the search panel
-#include "grid/AdvGridFind.inc"
+#include "grid/find/AdvGridFind.inc"
   // scroll hints, proportional and always-visible scroll bars, balloons, arrow colour
-#include "grid/AdvGridScroll.inc"
+#include "grid/input/AdvGridScroll.inc"
   // the cell scroll bar control, the date pickers' change and close-up events
-#include "grid/AdvGridCellControls.inc"
+#include "grid/edit/AdvGridCellControls.inc"
   // ==== end of areas ====
 };

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "controls/VevAzez.h"
-#include "grid/AdvGridPaintKept.h"
+#include "grid/paint/AdvGridPaintKept_p.h"
 #include "grid/BaseGrid.h"
 
 namespace {

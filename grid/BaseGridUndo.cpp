@@ -1,6 +1,6 @@
 // The grid's link to its undo component.
 
-#include "grid/AdvGridUndoRedo.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/BaseGrid.h"
 
 void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {

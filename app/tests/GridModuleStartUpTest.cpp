@@ -1,6 +1,6 @@
 // The tool's start-up runs the grid module's start-up, though no window of the tool places a grid.
 #include "MainWindowFixture.h"
-#include "grid/AdvGridValuesModule.h"
+#include "grid/AdvGridModule.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/ui/Clipbrd.h"
 

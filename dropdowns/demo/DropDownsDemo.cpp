@@ -1,6 +1,6 @@
 // The grid drop-down first: it includes the grid, whose print border names the class library's
 // progress bar orientations must give way to.
-#include "dropdowns/grid/AdvCustomGridDropDown.h"
+#include "grid/dropdown/AdvCustomGridDropDown.h"
 #include "dropdowns/demo/DropDownsDemo.h"
 
 #include "platform/rtl/SysUtils.h"

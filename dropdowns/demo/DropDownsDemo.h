@@ -31,7 +31,7 @@ private:
   TListBox* FList = nullptr;
 };
 
-// The grid drop-down (dropdowns/grid/AdvCustomGridDropDown.h), which sits above the grid.
+// The grid drop-down (grid/dropdown/AdvCustomGridDropDown.h), which sits above the grid.
 namespace AdvCustomGridDropDown {
 class TCustomAdvGridDropDown;
 }

@@ -1,6 +1,6 @@
 #include "grid/demo/GridDemo.h"
 
-#include "grid/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "platform/rtl/SysUtils.h"
 
 TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {

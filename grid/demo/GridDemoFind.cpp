@@ -3,7 +3,7 @@
 // the search panel at the grid's bottom edge shown or hidden.
 #include "grid/demo/GridDemo.h"
 
-#include "grid/AdvGridSearchPanel.h"
+#include "grid/find/AdvGridSearchPanel.h"
 
 namespace {
 

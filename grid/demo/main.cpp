@@ -1,6 +1,6 @@
 // The string grid's demo program.
 #include "controls/ControlModules.h"
-#include "grid/AdvGridValuesModule.h"
+#include "grid/AdvGridModule.h"
 #include "grid/demo/GridDemo.h"
 
 int main() {

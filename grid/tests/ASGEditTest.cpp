@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/AdvXPVS.h"
-#include "grid/ASGEdit.h"
+#include "grid/edit/ASGEdit.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/AdvCheckBox.h"
+#include "grid/edit/AdvCheckBox.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
 #include "testing/TestSupport.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/AdvGrid.h"
-#include "grid/ArrowWindow.h"
+#include "grid/paint/ArrowWindow.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/BalloonTip.h"
 

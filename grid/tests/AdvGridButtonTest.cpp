@@ -2,7 +2,7 @@
 // and its glyphs.
 #include <gtest/gtest.h>
 
-#include "grid/AdvGridButton.h"
+#include "grid/edit/AdvGridButton.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
 

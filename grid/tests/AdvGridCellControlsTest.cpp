@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "grid/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MonthCal.h"

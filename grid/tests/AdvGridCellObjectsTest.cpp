@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
-#include "grid/AdvGridUndoRedo.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,7 +1,7 @@
 // The demo window: its grid shows the channel table.
 #include <gtest/gtest.h>
 
-#include "grid/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "grid/demo/GridDemo.h"
 #include "testing/TestSupport.h"
 

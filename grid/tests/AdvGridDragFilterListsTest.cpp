@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "grid/AdvGridDropList.h"
+#include "grid/edit/AdvGridDropList.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 

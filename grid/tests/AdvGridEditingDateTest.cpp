@@ -2,7 +2,7 @@
 // hold written back when Enter ends the edit.
 #include <gtest/gtest.h>
 
-#include "grid/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "grid/AdvGridEditing.h"
-#include "grid/AdvGridEditors.h"
-#include "grid/AdvGridInplaceEdit.h"
+#include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 

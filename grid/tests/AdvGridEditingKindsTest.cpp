@@ -7,8 +7,8 @@
 
 #include "dropdowns/AdvDropDownBars.h"
 #include "dropdowns/AdvDropDownSelector.h"
-#include "grid/AdvGridEditors.h"
-#include "grid/AdvGridValuesRichEdit.h"
+#include "grid/edit/AdvGridEditors.h"
+#include "grid/store/AdvGridRichEdit.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 

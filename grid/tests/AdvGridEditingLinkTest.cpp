@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "grid/AdvGridEditing.h"
-#include "grid/AdvGridInplaceEdit.h"
+#include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/BalloonTip.h"
 #include "platform/ui/StdCtrls.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "controls/VevAzez.h"
-#include "grid/AdvGridEditing.h"
-#include "grid/AdvGridFloatingFooter.h"
-#include "grid/AdvGridInplaceEdit.h"
+#include "grid/edit/AdvGridEditing.h"
+#include "grid/find/AdvGridFloatingFooter.h"
+#include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "grid/AdvGridFooterPanel.h"
+#include "grid/find/AdvGridFooterPanel.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TempFolder.h"

@@ -202,7 +202,7 @@ TEST_F(GroupTest, NothingToGroup) {
 
 }  // namespace
 
-#include "grid/AdvGridFooterPanel.h"
+#include "grid/find/AdvGridFooterPanel.h"
 #include "grid/demo/GridDemo.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/VevAzez.h"
-#include "grid/AdvGridInplaceEdit.h"
+#include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/Clipbrd.h"
 

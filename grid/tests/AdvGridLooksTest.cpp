@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "grid/AdvGrid.h"
-#include "grid/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "platform/rtl/Registry.h"
 #include "testing/ConfigFolder.h"
 #include "platform/ui/Forms.h"

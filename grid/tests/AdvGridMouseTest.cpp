@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "grid/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditing.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Controls.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "grid/AdvGridFooterPanel.h"
-#include "grid/AdvGridInplaceEdit.h"
-#include "grid/AdvGridSearchPanel.h"
+#include "grid/find/AdvGridFooterPanel.h"
+#include "grid/edit/AdvGridInplaceEdit.h"
+#include "grid/find/AdvGridSearchPanel.h"
 #include "grid/demo/GridDemo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
-#include "grid/AdvGridValuesHint.h"
+#include "grid/paint/AdvGridHintWindow.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "grid/AdvGridSearchPanel.h"
+#include "grid/find/AdvGridSearchPanel.h"
 #include "platform/ui/StdCtrls.h"
-#include "grid/AdvGridValuesModule.h"
+#include "grid/AdvGridModule.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/WinUser.h"

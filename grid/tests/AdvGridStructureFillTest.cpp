@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
-#include "grid/asgcheck.h"
+#include "grid/edit/asgcheck.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/AdvGridUndoRedo.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/BaseGrid.h"
 #include "platform/ui/Forms.h"
 

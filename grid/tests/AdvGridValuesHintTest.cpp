@@ -1,7 +1,7 @@
 // The hint windows of the string grid: the HTML hint window and the balloon tooltip.
 #include <gtest/gtest.h>
 
-#include "grid/AdvGridValuesHint.h"
+#include "grid/paint/AdvGridHintWindow.h"
 #include "platform/ui/BalloonTip.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MeasureCanvas.h"

@@ -3,8 +3,8 @@
 
 #include "GridTestSupport.h"
 #include "grid/AdvGrid.h"
-#include "grid/GridFocusWindow.h"
-#include "grid/AdvGridValuesModule.h"
+#include "grid/edit/GridFocusWindow.h"
+#include "grid/AdvGridModule.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/WinUser.h"

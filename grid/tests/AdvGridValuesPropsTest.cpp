@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
-#include "grid/AdvGridValuesHint.h"
+#include "grid/paint/AdvGridHintWindow.h"
 
 namespace {
 

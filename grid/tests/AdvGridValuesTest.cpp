@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "GridTestSupport.h"
-#include "grid/AdvGridValuesRich.h"
+#include "grid/store/AdvGridRichLink_p.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/AsgCombo.h"
+#include "grid/edit/AsgCombo.h"
 
 #include "controls/AdvXPVS.h"
 #include "platform/ui/Forms.h"

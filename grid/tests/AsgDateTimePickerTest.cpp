@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/AsgDateTimePicker.h"
+#include "grid/edit/AsgDateTimePicker.h"
 
 #include "controls/AdvXPVS.h"
 #include "platform/ui/Forms.h"

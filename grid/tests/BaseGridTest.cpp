@@ -6,7 +6,7 @@
 #include <map>
 
 #include "controls/VevAzez.h"
-#include "grid/AdvGridUndoRedo.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/AdvObj.h"
 #include "grid/BaseGrid.h"
 #include "platform/ui/Forms.h"

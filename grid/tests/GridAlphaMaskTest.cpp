@@ -1,7 +1,7 @@
 // The glow's bitmaps: the blurred rounded-rectangle mask and the premultiplied alpha mask.
 #include <gtest/gtest.h>
 
-#include "grid/GridAlphaMask.h"
+#include "grid/paint/GridAlphaMask.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

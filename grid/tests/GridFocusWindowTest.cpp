@@ -1,9 +1,9 @@
 // The focus glow and the move arrows: windows of their own above the grid's form.
 #include <gtest/gtest.h>
 
-#include "grid/ArrowWindow.h"
-#include "grid/FocusHelper.h"
-#include "grid/GridFocusWindow.h"
+#include "grid/paint/ArrowWindow.h"
+#include "grid/edit/FocusHelper.h"
+#include "grid/edit/GridFocusWindow.h"
 #include "grid/SyncGrid.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"

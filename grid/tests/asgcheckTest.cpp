@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/asgcheck.h"
+#include "grid/edit/asgcheck.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

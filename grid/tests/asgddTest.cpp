@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "grid/asgdd.h"
+#include "grid/input/asgdd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "controls/AdvXPVS.h"
-#include "grid/asgspin.h"
+#include "grid/edit/asgspin.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
