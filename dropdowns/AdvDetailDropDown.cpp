@@ -32,7 +32,7 @@ TAdvDetailDropDown::TAdvDetailDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner),
       FItems(std::make_unique<TDetailItems>(this)),
       FItemAppearance(std::make_unique<TItemAppearance>(this)),
-      FKeySearch(std::make_unique<TSelectorKeySearch>(this)),
+      FSelector(this, FItems.get(), [this](int Index) { SetItemIndex(Index); }),
       FCaptionFont(std::make_unique<TFont>()),
       FNotesFont(std::make_unique<TFont>()) {
   FCaptionFont->Assign(Font());
@@ -42,97 +42,52 @@ TAdvDetailDropDown::TAdvDetailDropDown(TComponent* AOwner)
   if (!ComponentState().Contains(csDesigning)) CreateDropDownForm();
 }
 
-TAdvDetailDropDown::~TAdvDetailDropDown() {
-  FKeySearch->KeyTimer()->SetEnabled(false);
-  if (FItemSelector != nullptr) {
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->OnDrawItem = nullptr;
-    FItemSelector->OnItemSize = nullptr;
-    FItemSelector->OnResize = nullptr;
-  }
-}
+TAdvDetailDropDown::~TAdvDetailDropDown() = default;
 
 void TAdvDetailDropDown::CreateDropDownForm() {
   TAdvCustomDropDown::CreateDropDownForm();
-  if (DropDownForm() == nullptr || FItemSelector != nullptr || FItems == nullptr) return;
-  FItemSelector = new TAdvCustomItemSelector(this);
-  FItemSelector->SetParent(DropDownForm());
-  FItemSelector->SetSelectorType(stImage);
-  FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
-  FItemSelector->SetTabStop(true);
-  FItemSelector->OnDrawItem = [this](TObject* S, TCanvas* C, TRect R, int I) { SelectorDrawItem(S, C, R, I); };
-  FItemSelector->OnItemSize = [this](TObject* S, TSize& Size) { SelectorItemSize(S, Size); };
-  FItemSelector->OnResize = [this](TObject*) { LayOutSelector(); };
-  FItemSelector->SetColor(DropDownColor());
-  FItemSelector->UpdateSelectorPanel();
-  SetControl(FItemSelector);
-}
-
-void TAdvDetailDropDown::CopyItemsToSelector() {
-  TSelectorItems* items = FItemSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    TDetailItem* src = FItems->Items(i);
-    TSelectorItem* dst = items->Add();
-    dst->SetCaption(src->Caption());
-    dst->SetImage(src->Image());
-    dst->SetImageIndex(src->ImageIndex());
-  }
-  items->EndUpdate();
-}
-
-void TAdvDetailDropDown::InitItemSelector() {
-  if (FItemSelector == nullptr) return;
-  FItemSelector->OnItemSelect = nullptr;
-  FItemSelector->SetColumns(1);
-  FItemSelector->SetImages(Images());
-  FItemSelector->SetItemLayout(FLayout);
-  FItemSelector->SetColor(DropDownColor());
-  FItemSelector->SetItemAppearance(FItemAppearance.get());
-  CopyItemsToSelector();
-  FItemSelector->UpdateSelectorPanel();
-  FItemSelector->SetItemIndex(FItemIndex);
-  FItemSelector->OnItemSelect = [this](TObject* S) { SelectorItemSelected(S); };
+  if (FItems == nullptr) return;
+  FSelector.Create([this](TAdvCustomItemSelector* Selector) {
+    Selector->SetTabStop(true);
+    Selector->OnDrawItem = [this](TObject* S, TCanvas* C, TRect R, int I) { SelectorDrawItem(S, C, R, I); };
+    Selector->OnItemSize = [this](TObject* S, TSize& Size) { SelectorItemSize(S, Size); };
+    Selector->OnResize = [this](TObject*) { LayOutSelector(); };
+  });
 }
 
 void TAdvDetailDropDown::BeforeDropDown() {
   TAdvCustomDropDown::BeforeDropDown();
-  InitItemSelector();
+  FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
   FOldItemIndex = FItemIndex;
 }
 
 void TAdvDetailDropDown::DoShowDropDown() {
   TAdvCustomDropDown::DoShowDropDown();
-  if (FDroppedDown && FItemSelector != nullptr && FItemSelector->CanFocus()) FItemSelector->SetFocus();
+  if (FDroppedDown && ItemSelector() != nullptr && ItemSelector()->CanFocus()) ItemSelector()->SetFocus();
 }
 
 void TAdvDetailDropDown::UpdateDropDownSize() {
-  if (FItemSelector != nullptr) {
-    FItemSelector->SetAlign(alNone);
-    const int w = DropDownWidth() > 0 ? FItemSelector->Width() : Width();
-    const int h = DropDownHeight() > 0 ? FItemSelector->Height() : 100;
-    FItemSelector->SetBounds(FItemSelector->Left(), FItemSelector->Top(), w, h);
-  }
+  FSelector.Fit([this] { return TSize(Width(), 100); });
   TAdvCustomDropDown::UpdateDropDownSize();
   // The items take their width from the window's, which is only now final.
   LayOutSelector();
 }
 
 void TAdvDetailDropDown::LayOutSelector() {
-  if (FItemSelector == nullptr) return;
+  TAdvCustomItemSelector* selector = ItemSelector();
+  if (selector == nullptr) return;
   // The item width leaves room for the scroll bar while it shows: the bar first follows the
   // selector's size, then, when the items laid out anew show or hide it, they follow it.
-  FItemSelector->UpdateScrollBars();
-  const bool bar = FItemSelector->VertScrollBar()->IsScrollBarVisible();
-  FItemSelector->UpdateSelectorPanel();
-  FItemSelector->UpdateScrollBars();
-  if (FItemSelector->VertScrollBar()->IsScrollBarVisible() != bar) FItemSelector->UpdateSelectorPanel();
+  selector->UpdateScrollBars();
+  const bool bar = selector->VertScrollBar()->IsScrollBarVisible();
+  selector->UpdateSelectorPanel();
+  selector->UpdateScrollBars();
+  if (selector->VertScrollBar()->IsScrollBarVisible() != bar) selector->UpdateSelectorPanel();
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
   TAdvCustomDropDown::DoHideDropDown(Cancel);
-  if (!Cancel || FItemSelector == nullptr) return;
+  if (!Cancel || ItemSelector() == nullptr) return;
   if (FOldItemIndex != -1) SetItemIndex(FOldItemIndex);
   // Nothing was selected at opening: the restored text belongs to no item.
   else FItemIndex = -1;
@@ -140,12 +95,12 @@ void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
 
 void TAdvDetailDropDown::DropDownFormSizing() {
   TAdvCustomDropDown::DropDownFormSizing();
-  if (FItemSelector != nullptr) FItemSelector->UpdateSelectorPanel();
+  if (ItemSelector() != nullptr) ItemSelector()->UpdateSelectorPanel();
 }
 
 void TAdvDetailDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) {
   TAdvCustomDropDown::SetSelectionColorStyle(Value);
-  if (FItemSelector != nullptr) FItemSelector->ItemAppearance()->SetColorStyle(Value);
+  FSelector.SetColorStyle(Value);
 }
 
 void TAdvDetailDropDown::SetComponentStyle(TZOLStyle AStyle) {
@@ -169,7 +124,7 @@ void TAdvDetailDropDown::SetItemIndex(int Value) {
     FItemIndex = Value;
     ShowItemCaption(Value);
     Invalidate();
-    if (FItemSelector != nullptr) FItemSelector->Invalidate();
+    if (ItemSelector() != nullptr) ItemSelector()->Invalidate();
     if (OnSelect) OnSelect(this);
   } else if (Value == -1 && FItemIndex != -1) {
     TScopeGuard done([this] { FCompleting = false; });
@@ -179,37 +134,16 @@ void TAdvDetailDropDown::SetItemIndex(int Value) {
   }
 }
 
-void TAdvDetailDropDown::SelectFirst() {
-  if (FItems->Count() > 0) SetItemIndex(0);
-}
-
-void TAdvDetailDropDown::SelectLast() {
-  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
-}
-
-void TAdvDetailDropDown::SelectNext() {
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvDetailDropDown::SelectPrevious() {
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
-}
+void TAdvDetailDropDown::SelectFirst() { FSelector.Step(pkFirst, FItemIndex); }
+void TAdvDetailDropDown::SelectLast() { FSelector.Step(pkLast, FItemIndex); }
+void TAdvDetailDropDown::SelectNext() { FSelector.Step(pkNext, FItemIndex); }
+void TAdvDetailDropDown::SelectPrevious() { FSelector.Step(pkPrevious, FItemIndex); }
 
 void TAdvDetailDropDown::SelectorItemSelected(TObject*) {
-  const int i = FItemSelector->ItemIndex();
+  const int i = ItemSelector()->ItemIndex();
   SetItemIndex(i);
   ShowItemCaption(i);
-  if (!FInternalCall) DoHideDropDown(false);
-}
-
-bool TAdvDetailDropDown::SelectInternally(int Index) {
-  if (FItemSelector == nullptr || Index < 0 || Index >= FItemSelector->Items()->Count()) return false;
-  TScopeGuard done([this] { FInternalCall = false; });
-  FInternalCall = true;
-  FItemSelector->SetItemIndex(Index);
-  return true;
+  if (!FSelector.Internal()) DoHideDropDown(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,7 +151,7 @@ bool TAdvDetailDropDown::SelectInternally(int Index) {
 
 void TAdvDetailDropDown::SelectorItemSize(TObject*, TSize& ASize) {
   int w = DropDownWidth() > 0 ? DropDownWidth() : (DropDownForm() != nullptr ? DropDownForm()->Width() : Width());
-  if (FItemSelector != nullptr && FItemSelector->VertScrollBar()->IsScrollBarVisible()) w -= GetSystemMetrics(SM_CXVSCROLL);
+  if (ItemSelector() != nullptr && ItemSelector()->VertScrollBar()->IsScrollBarVisible()) w -= GetSystemMetrics(SM_CXVSCROLL);
   ASize.cx = std::max(0, w - 2 * GetSystemMetrics(SM_CXBORDER) - 4);
   ASize.cy = FItemHeight;
 }
@@ -247,7 +181,7 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
   // The caption: one line ended by an ellipsis, in the hot or selected text colour.
   auto textColour = [&](TFont* Font) {
     Canvas->Font()->Assign(Font);
-    if (FItemSelector != nullptr && Index == FItemSelector->ItemHot()) Canvas->Font()->SetColor(FItemAppearance->ColorHotText());
+    if (ItemSelector() != nullptr && Index == ItemSelector()->ItemHot()) Canvas->Font()->SetColor(FItemAppearance->ColorHotText());
     if (Index == FItemIndex) Canvas->Font()->SetColor(FItemAppearance->ColorSelectedText());
   };
   textColour(FCaptionFont.get());
@@ -275,23 +209,21 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
 
 void TAdvDetailDropDown::MouseWheelDownAction() {
   TAdvCustomDropDown::MouseWheelDownAction();
-  if (!FDroppedDown || FItemSelector == nullptr) {
+  if (!FDroppedDown || ItemSelector() == nullptr) {
     SelectNext();
     return;
   }
-  const int i = FItemSelector->ItemIndex();
-  SelectInternally(i < 0 ? 0 : i + 1);
+  FSelector.StepInternally(1);
   Invalidate();
 }
 
 void TAdvDetailDropDown::MouseWheelUpAction() {
   TAdvCustomDropDown::MouseWheelUpAction();
-  if (!FDroppedDown || FItemSelector == nullptr) {
+  if (!FDroppedDown || ItemSelector() == nullptr) {
     SelectPrevious();
     return;
   }
-  const int i = FItemSelector->ItemIndex();
-  SelectInternally(i < 0 ? 0 : i - 1);
+  FSelector.StepInternally(-1);
   Invalidate();
 }
 
@@ -377,17 +309,14 @@ void TAdvDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
 void TAdvDetailDropDown::WMKeyDown(TWMKey& Message) {
   const Word key = Message.CharCode();
   const bool alt = GetKeyState(VK_MENU) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool open = FDroppedDown && FItemSelector != nullptr;
+  const bool open = FDroppedDown && ItemSelector() != nullptr;
   // A step of the open list taken as the list's own (no selection event back to the edit).
-  TAdvCustomItemSelector* selector = FItemSelector;
-  auto internally = [this, selector](Word Step) {
-    TScopeGuard done([this] { FInternalCall = false; });
-    FInternalCall = true;
+  auto internally = [this](Word Step) {
     switch (Step) {
-      case VK_LEFT: selector->SelectPrevious(); break;
-      case VK_RIGHT: selector->SelectNext(); break;
-      case VK_HOME: selector->SelectFirst(); break;
-      default: selector->SelectLast(); break;
+      case VK_LEFT: FSelector.RunInternally(&TAdvCustomItemSelector::SelectPrevious); break;
+      case VK_RIGHT: FSelector.RunInternally(&TAdvCustomItemSelector::SelectNext); break;
+      case VK_HOME: FSelector.RunInternally(&TAdvCustomItemSelector::SelectFirst); break;
+      default: FSelector.RunInternally(&TAdvCustomItemSelector::SelectLast); break;
     }
   };
   if (Enabled() && !alt) {
@@ -395,8 +324,7 @@ void TAdvDetailDropDown::WMKeyDown(TWMKey& Message) {
       case VK_UP:
       case VK_DOWN:
         if (open) {
-          const int i = FItemSelector->ItemIndex();
-          SelectInternally(i < 0 ? 0 : i + (key == VK_DOWN ? 1 : -1));
+          FSelector.StepInternally(key == VK_DOWN ? 1 : -1);
           Invalidate();
         } else if (key == VK_UP) {
           SelectPrevious();
@@ -416,24 +344,10 @@ void TAdvDetailDropDown::WMKeyDown(TWMKey& Message) {
         break;
       case VK_PRIOR:
       case VK_NEXT:
-        if (FItemSelector != nullptr) {
-          if (FItemSelector->Items()->Count() != FItems->Count()) {
-            CopyItemsToSelector();
-            FItemSelector->UpdateSelectorPanel();
-          }
-          const int n = FItemSelector->GetVisibleItemCount();
-          if (n > 0) {
-            const int i = FItemSelector->ItemIndex();
-            SelectInternally(key == VK_PRIOR ? std::max(0, i - n) : std::min(i + n, FItems->Count() - 1));
-          }
-        }
+        FSelector.PageStep(key == VK_PRIOR);
         break;
       default:
-        if (open && !ctrl) {
-          TScopeGuard done([this] { FInternalCall = false; });
-          FInternalCall = true;
-          FKeySearch->Key(FItemSelector, key);
-        }
+        if (open && !ctrl) FSelector.Search(key);
         break;
     }
     // The open list keeps its arrows and page keys.

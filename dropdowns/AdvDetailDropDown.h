@@ -60,7 +60,7 @@ public:
   void SetMatchCase(bool Value) { FMatchCase = Value; }
   bool MatchStart() const { return FMatchStart; }
   void SetMatchStart(bool Value) { FMatchStart = Value; }
-  TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  TAdvCustomItemSelector* ItemSelector() const { return FSelector.Selector(); }
 
   void SelectFirst();
   void SelectLast();
@@ -92,25 +92,19 @@ protected:
 private:
   // Completes the typed text with the first matching caption.
   void Complete();
-  void InitItemSelector();
-  void CopyItemsToSelector();
   void SelectorItemSelected(TObject* Sender);
   void SelectorItemSize(TObject* Sender, TSize& ASize);
   // Lays the selector's items out for its size and its scroll bar.
   void LayOutSelector();
   void SelectorDrawItem(TObject* Sender, TCanvas* Canvas, TRect R, int Index);
-  // Selects Index in the open selector without closing it; false outside the items.
-  bool SelectInternally(int Index);
   // Writes the caption of Index and selects the whole text.
   void ShowItemCaption(int Index);
 
-  TAdvCustomItemSelector* FItemSelector = nullptr;
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TDetailItems> FItems;
   int FItemIndex = -1;
   std::unique_ptr<TItemAppearance> FItemAppearance;
-  bool FInternalCall = false;
-  std::unique_ptr<TSelectorKeySearch> FKeySearch;
+  TPickerSelector FSelector;
   int FOldItemIndex = -1;
   int FItemHeight = 22;
   std::unique_ptr<TFont> FCaptionFont;

@@ -3,10 +3,12 @@
 #include "dropdowns/AdvDropDownSelector.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "dropdowns/AdvDropDownBars.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---------------------------------------------------------------------------
@@ -663,4 +665,139 @@ bool TSelectorKeySearch::Key(TAdvCustomItemSelector* Selector, Word Key) {
 void TSelectorKeySearch::KeyTimerTick() {
   FKeyTimer->SetEnabled(false);
   FCurSearch.clear();
+}
+
+// ---------------------------------------------------------------------------
+// A picker's selector
+
+TPickerSelector::TPickerSelector(TAdvCustomDropDown* DropDown, TCollection* Items,
+                                 std::function<void(int Index)> Select, TCopyExtra CopyExtra)
+    : FDropDown(DropDown),
+      FItems(Items),
+      FSelect(std::move(Select)),
+      FCopyExtra(std::move(CopyExtra)),
+      FKeySearch(DropDown) {}
+
+TPickerSelector::~TPickerSelector() {
+  FKeySearch.KeyTimer()->SetEnabled(false);
+  if (FSelector == nullptr) return;
+  FSelector->OnItemSelect = nullptr;
+  FSelector->OnDrawItem = nullptr;
+  FSelector->OnItemSize = nullptr;
+  FSelector->OnResize = nullptr;
+}
+
+void TPickerSelector::Create(const std::function<void(TAdvCustomItemSelector*)>& Configure) {
+  if (FDropDown->DropDownForm() == nullptr || FSelector != nullptr) return;
+  FSelector = new TAdvCustomItemSelector(FDropDown);
+  FSelector->SetParent(FDropDown->DropDownForm());
+  FSelector->SetSelectorType(stImage);
+  FSelector->SetBounds(0, 0, FSelector->Width(), 150);
+  if (Configure) Configure(FSelector);
+  FSelector->SetColor(FDropDown->DropDownColor());
+  FSelector->UpdateSelectorPanel();
+  FDropDown->SetControl(FSelector);
+}
+
+void TPickerSelector::CopyItems() {
+  TSelectorItems* items = FSelector->Items();
+  items->BeginUpdate();
+  items->Clear();
+  for (int i = 0; i < FItems->Count(); ++i) {
+    auto* src = static_cast<TPickerItem*>(FItems->Items(i));
+    TSelectorItem* dst = items->Add();
+    dst->SetCaption(src->Caption());
+    dst->SetImage(src->Image());
+    dst->SetImageIndex(src->ImageIndex());
+    if (FCopyExtra) FCopyExtra(src, dst);
+  }
+  items->EndUpdate();
+}
+
+void TPickerSelector::Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex,
+                              TNotifyEvent OnSelect) {
+  if (FSelector == nullptr) return;
+  FSelector->OnItemSelect = nullptr;
+  FSelector->SetColumns(Columns);
+  FSelector->SetImages(FDropDown->Images());
+  FSelector->SetItemLayout(Layout);
+  FSelector->SetColor(FDropDown->DropDownColor());
+  FSelector->SetItemAppearance(Appearance);
+  CopyItems();
+  FSelector->UpdateSelectorPanel();
+  FSelector->SetItemIndex(ItemIndex);
+  FSelector->OnItemSelect = std::move(OnSelect);
+}
+
+void TPickerSelector::Fit(const std::function<TSize()>& Default) {
+  if (FSelector == nullptr) return;
+  FSelector->SetAlign(alNone);
+  const TSize d = Default();
+  const int w = FDropDown->DropDownWidth() > 0 ? FSelector->Width() : d.cx;
+  const int h = FDropDown->DropDownHeight() > 0 ? FSelector->Height() : d.cy;
+  FSelector->SetBounds(FSelector->Left(), FSelector->Top(), w, h);
+}
+
+void TPickerSelector::SetColorStyle(TSelectionColorStyle Value) {
+  if (FSelector != nullptr) FSelector->ItemAppearance()->SetColorStyle(Value);
+}
+
+void TPickerSelector::Step(TPickerStep Step, int ItemIndex) {
+  const int count = FItems->Count();
+  switch (Step) {
+    case pkFirst:
+      if (count > 0) FSelect(0);
+      break;
+    case pkLast:
+      if (count > 0) FSelect(count - 1);
+      break;
+    case pkNext:
+      if (ItemIndex < 0) FSelect(0);
+      else if (ItemIndex + 1 < count) FSelect(ItemIndex + 1);
+      break;
+    case pkPrevious:
+      if (ItemIndex < 0) FSelect(0);
+      else if (ItemIndex > 0) FSelect(ItemIndex - 1);
+      break;
+  }
+}
+
+bool TPickerSelector::SelectInternally(int Index) {
+  if (FSelector == nullptr || Index < 0 || Index >= FSelector->Items()->Count()) return false;
+  TScopeGuard done([this] { FInternalCall = false; });
+  FInternalCall = true;
+  FSelector->SetItemIndex(Index);
+  return true;
+}
+
+void TPickerSelector::RunInternally(void (TAdvCustomItemSelector::*Step)()) {
+  if (FSelector == nullptr) return;
+  TScopeGuard done([this] { FInternalCall = false; });
+  FInternalCall = true;
+  (FSelector->*Step)();
+}
+
+void TPickerSelector::StepInternally(int Delta) {
+  if (FSelector == nullptr) return;
+  const int i = FSelector->ItemIndex();
+  SelectInternally(i < 0 ? 0 : i + Delta);
+}
+
+void TPickerSelector::PageStep(bool Up) {
+  if (FSelector == nullptr) return;
+  if (FSelector->Items()->Count() != FItems->Count()) {
+    CopyItems();
+    FSelector->UpdateSelectorPanel();
+  }
+  const int n = FSelector->GetVisibleItemCount();
+  if (n <= 0) return;
+  const int i = FSelector->ItemIndex();
+  SelectInternally(Up ? std::max(0, i - n) : std::min(i + n, FItems->Count() - 1));
+}
+
+void TPickerSelector::Search(Word Key) {
+  if (FSelector == nullptr) return;
+  TScopeGuard done([this] { FInternalCall = false; });
+  FInternalCall = true;
+  FKeySearch.Key(FSelector, Key);
 }

@@ -273,3 +273,62 @@ private:
   TTimer* FKeyTimer;  // owned by AOwner
   String FCurSearch;
 };
+
+// The picker's own selection steps, taken with its list closed.
+enum TPickerStep : uint8_t { pkFirst, pkLast, pkNext, pkPrevious };
+
+// The item selector as a picker drop-down uses it: made in the drop-down's window and made its
+// control, filled from the picker's items before each opening, sized with the window, and
+// stepped by the keys and the wheel. A step taken "internally" selects in the open list without
+// closing it: the picker's OnItemSelect handler asks Internal() before it closes the window.
+class TPickerSelector {
+public:
+  // Copies what a picker's item adds to TPickerItem into the selector's item.
+  using TCopyExtra = std::function<void(TPickerItem* Source, TSelectorItem* Item)>;
+  // Items is the picker's item list (of TPickerItem descendants) and Select its SetItemIndex;
+  // the picker outlives the selector's events, which the destructor unhooks.
+  TPickerSelector(TAdvCustomDropDown* DropDown, TCollection* Items, std::function<void(int Index)> Select,
+                  TCopyExtra CopyExtra = nullptr);
+  ~TPickerSelector();
+  TPickerSelector(const TPickerSelector&) = delete;
+  TPickerSelector& operator=(const TPickerSelector&) = delete;
+
+  // Null until Create has run with the drop-down's window.
+  TAdvCustomItemSelector* Selector() const { return FSelector; }
+  bool Internal() const { return FInternalCall; }
+
+  // Makes the selector (once, and only when the window exists): an image selector 150 high in the
+  // window; Configure sets what the picker adds before the first layout.
+  void Create(const std::function<void(TAdvCustomItemSelector*)>& Configure = nullptr);
+  // Caption, picture and image index of every item, then CopyExtra.
+  void CopyItems();
+  // The settings of an opening: the drop-down's images and colour, the items laid out, then
+  // ItemIndex selected before OnSelect becomes the selector's OnItemSelect.
+  void Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex, TNotifyEvent OnSelect);
+  // Before the window takes its size: the selector keeps its own width or height where the
+  // drop-down sets one, and takes Default's otherwise.
+  void Fit(const std::function<TSize()>& Default);
+  void SetColorStyle(TSelectionColorStyle Value);
+  // A step of the picker's ItemIndex over its items; next and previous select the first item
+  // where nothing is selected.
+  void Step(TPickerStep Step, int ItemIndex);
+
+  // Steps of the open list (nothing without a selector).
+  bool SelectInternally(int Index);
+  void RunInternally(void (TAdvCustomItemSelector::*Step)());
+  // Delta items on from the selection, the first item without one.
+  void StepInternally(int Delta);
+  // A page of the selector up or down, after copying the items again if their count changed.
+  void PageStep(bool Up);
+  // The type-ahead.
+  void Search(Word Key);
+
+private:
+  TAdvCustomDropDown* FDropDown;
+  TCollection* FItems;
+  std::function<void(int Index)> FSelect;
+  TCopyExtra FCopyExtra;
+  TAdvCustomItemSelector* FSelector = nullptr;  // owned by FDropDown
+  bool FInternalCall = false;
+  TSelectorKeySearch FKeySearch;
+};

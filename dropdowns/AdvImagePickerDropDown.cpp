@@ -56,90 +56,51 @@ TAdvImagePickerDropDown::TAdvImagePickerDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner),
       FItems(std::make_unique<TImageItems>(this)),
       FItemAppearance(std::make_unique<TItemAppearance>(this)),
-      FKeySearch(std::make_unique<TSelectorKeySearch>(this)) {
+      FSelector(
+          this, FItems.get(), [this](int Index) { SetItemIndex(Index); },
+          [](TPickerItem* Source, TSelectorItem* Item) { Item->SetHint(static_cast<TImageItem*>(Source)->Hint()); }) {
   SetEditorEnabled(false);
   SetCursor(crArrow);
   // The base constructor made only the window; the selector comes now.
   if (!ComponentState().Contains(csDesigning)) CreateDropDownForm();
 }
 
-TAdvImagePickerDropDown::~TAdvImagePickerDropDown() {
-  FKeySearch->KeyTimer()->SetEnabled(false);
-  if (FItemSelector != nullptr) {
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->OnDrawItem = nullptr;
-  }
-}
+TAdvImagePickerDropDown::~TAdvImagePickerDropDown() = default;
 
 void TAdvImagePickerDropDown::CreateDropDownForm() {
   TAdvCustomDropDown::CreateDropDownForm();
-  if (DropDownForm() == nullptr || FItemSelector != nullptr || FItems == nullptr) return;
-  FItemSelector = new TAdvCustomItemSelector(this);
-  FItemSelector->SetParent(DropDownForm());
-  FItemSelector->SetSelectorType(stImage);
-  FItemSelector->SetBounds(0, 0, FItemSelector->Width(), 150);
-  FItemSelector->SetColor(DropDownColor());
-  FItemSelector->UpdateSelectorPanel();
-  SetControl(FItemSelector);
-}
-
-void TAdvImagePickerDropDown::CopyItemsToSelector() {
-  TSelectorItems* items = FItemSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    TImageItem* src = FItems->Items(i);
-    TSelectorItem* dst = items->Add();
-    dst->SetCaption(src->Caption());
-    dst->SetImage(src->Image());
-    dst->SetImageIndex(src->ImageIndex());
-    dst->SetHint(src->Hint());
-  }
-  items->EndUpdate();
-}
-
-void TAdvImagePickerDropDown::InitItemSelector() {
-  FItemSelector->OnItemSelect = nullptr;
-  FItemSelector->SetColumns(FColumns);
-  FItemSelector->SetImages(Images());
-  FItemSelector->SetItemLayout(FLayout);
-  FItemSelector->SetColor(DropDownColor());
-  FItemSelector->SetItemAppearance(FItemAppearance.get());
-  CopyItemsToSelector();
-  FItemSelector->UpdateSelectorPanel();
-  FItemSelector->SetItemIndex(FItemIndex);
-  FItemSelector->OnItemSelect = [this](TObject* S) { SelectorItemSelected(S); };
-  FItemSelector->SetShowHint(ShowHint());
+  if (FItems != nullptr) FSelector.Create();
 }
 
 void TAdvImagePickerDropDown::BeforeDropDown() {
   TAdvCustomDropDown::BeforeDropDown();
-  if (FItemSelector != nullptr) {
-    InitItemSelector();
+  if (TAdvCustomItemSelector* selector = ItemSelector()) {
+    FSelector.Prepare(FColumns, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
+    selector->SetShowHint(ShowHint());
     if (OnDrawItem) {
-      FItemSelector->OnDrawItem = [this](TObject*, TCanvas* C, TRect R, int I) {
+      selector->OnDrawItem = [this](TObject*, TCanvas* C, TRect R, int I) {
         if (OnDrawItem) OnDrawItem(this, C, R, I);
       };
     } else {
-      FItemSelector->OnDrawItem = nullptr;
+      selector->OnDrawItem = nullptr;
     }
   }
   FOldItemIndex = FItemIndex;
 }
 
 void TAdvImagePickerDropDown::UpdateDropDownSize() {
-  if (FItemSelector == nullptr) {
+  TAdvCustomItemSelector* selector = ItemSelector();
+  if (selector == nullptr) {
     TAdvCustomDropDown::UpdateDropDownSize();
     return;
   }
-  FItemSelector->SetAlign(alNone);
-  const TSize panel = FItemSelector->GetPanelSize();
-  // The window's border is inside its width as it is inside its height, so the items fit.
-  const int w = DropDownWidth() > 0 ? FItemSelector->Width() : panel.cx + 2 * DropDownBorderWidth();
-  const int h = DropDownHeight() > 0 ? FItemSelector->Height() : panel.cy;
-  FItemSelector->SetBounds(FItemSelector->Left(), FItemSelector->Top(), w, h);
+  FSelector.Fit([this, selector] {
+    const TSize panel = selector->GetPanelSize();
+    // The window's border is inside its width as it is inside its height, so the items fit.
+    return TSize(panel.cx + 2 * DropDownBorderWidth(), panel.cy);
+  });
   TAdvCustomDropDown::UpdateDropDownSize();
-  if (FItemSelector->VertScrollBar()->IsScrollBarVisible() && DropDownForm() != nullptr) {
+  if (selector->VertScrollBar()->IsScrollBarVisible() && DropDownForm() != nullptr) {
     TDropDownForm* form = DropDownForm();
     form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL), form->Height());
   }
@@ -147,12 +108,12 @@ void TAdvImagePickerDropDown::UpdateDropDownSize() {
 
 void TAdvImagePickerDropDown::DoHideDropDown(bool Cancel) {
   TAdvCustomDropDown::DoHideDropDown(Cancel);
-  if (Cancel && FItemSelector != nullptr) SetItemIndex(FOldItemIndex);
+  if (Cancel && ItemSelector() != nullptr) SetItemIndex(FOldItemIndex);
 }
 
 void TAdvImagePickerDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) {
   TAdvCustomDropDown::SetSelectionColorStyle(Value);
-  if (FItemSelector != nullptr) FItemSelector->ItemAppearance()->SetColorStyle(Value);
+  FSelector.SetColorStyle(Value);
 }
 
 void TAdvImagePickerDropDown::SetComponentStyle(TZOLStyle AStyle) {
@@ -187,42 +148,14 @@ void TAdvImagePickerDropDown::SetImageIndex(int Value) {
   SetItemIndex(-1);
 }
 
-void TAdvImagePickerDropDown::SelectFirst() {
-  if (FItems->Count() > 0) SetItemIndex(0);
-}
-
-void TAdvImagePickerDropDown::SelectLast() {
-  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
-}
-
-void TAdvImagePickerDropDown::SelectNext() {
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvImagePickerDropDown::SelectPrevious() {
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
-}
+void TAdvImagePickerDropDown::SelectFirst() { FSelector.Step(pkFirst, FItemIndex); }
+void TAdvImagePickerDropDown::SelectLast() { FSelector.Step(pkLast, FItemIndex); }
+void TAdvImagePickerDropDown::SelectNext() { FSelector.Step(pkNext, FItemIndex); }
+void TAdvImagePickerDropDown::SelectPrevious() { FSelector.Step(pkPrevious, FItemIndex); }
 
 void TAdvImagePickerDropDown::SelectorItemSelected(TObject*) {
-  SetItemIndex(FItemSelector->ItemIndex());
-  if (!FInternalCall) DoHideDropDown(false);
-}
-
-void TAdvImagePickerDropDown::RunInternally(void (TAdvCustomItemSelector::*Step)()) {
-  if (FItemSelector == nullptr) return;
-  TScopeGuard done([this] { FInternalCall = false; });
-  FInternalCall = true;
-  (FItemSelector->*Step)();
-}
-
-bool TAdvImagePickerDropDown::SelectInternally(int Index) {
-  if (FItemSelector == nullptr || Index < 0 || Index >= FItemSelector->Items()->Count()) return false;
-  TScopeGuard done([this] { FInternalCall = false; });
-  FInternalCall = true;
-  FItemSelector->SetItemIndex(Index);
-  return true;
+  SetItemIndex(ItemSelector()->ItemIndex());
+  if (!FSelector.Internal()) DoHideDropDown(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,25 +225,25 @@ void TAdvImagePickerDropDown::PaintSelectedImage() {
 
 void TAdvImagePickerDropDown::MouseWheelDownAction() {
   TAdvCustomDropDown::MouseWheelDownAction();
-  if (!Enabled() || ReadOnly() || FItemSelector == nullptr) return;
-  if (FDroppedDown) FItemSelector->HotNext();
-  else RunInternally(&TAdvCustomItemSelector::SelectNext);
+  if (!Enabled() || ReadOnly() || ItemSelector() == nullptr) return;
+  if (FDroppedDown) ItemSelector()->HotNext();
+  else FSelector.RunInternally(&TAdvCustomItemSelector::SelectNext);
 }
 
 void TAdvImagePickerDropDown::MouseWheelUpAction() {
   TAdvCustomDropDown::MouseWheelUpAction();
-  if (!Enabled() || ReadOnly() || FItemSelector == nullptr) return;
-  if (FDroppedDown) FItemSelector->HotPrevious();
-  else RunInternally(&TAdvCustomItemSelector::SelectPrevious);
+  if (!Enabled() || ReadOnly() || ItemSelector() == nullptr) return;
+  if (FDroppedDown) ItemSelector()->HotPrevious();
+  else FSelector.RunInternally(&TAdvCustomItemSelector::SelectPrevious);
 }
 
 void TAdvImagePickerDropDown::WMKeyDown(TWMKey& Message) {
   const Word key = Message.CharCode();
-  const bool open = FDroppedDown && FItemSelector != nullptr;
+  const bool open = FDroppedDown && ItemSelector() != nullptr;
   // 1. Enter takes the hot item of the open list (which closes it).
   bool enterTookHot = false;
-  if (Enabled() && open && key == VK_RETURN && FItemSelector->ItemHot() >= 0) {
-    FItemSelector->SetItemIndex(FItemSelector->ItemHot());
+  if (Enabled() && open && key == VK_RETURN && ItemSelector()->ItemHot() >= 0) {
+    ItemSelector()->SetItemIndex(ItemSelector()->ItemHot());
     enterTookHot = true;
   }
   // 2.
@@ -318,40 +251,29 @@ void TAdvImagePickerDropDown::WMKeyDown(TWMKey& Message) {
   // 3.
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool openNow = FDroppedDown && FItemSelector != nullptr;
+  const bool openNow = FDroppedDown && ItemSelector() != nullptr;
   switch (key) {
     case VK_RETURN:
       if (!enterTookHot && OnSelect) OnSelect(this);
       break;
     case VK_PRIOR:
     case VK_NEXT:
-      if (FItemSelector != nullptr) {
-        if (FItemSelector->Items()->Count() != FItems->Count()) {
-          CopyItemsToSelector();
-          FItemSelector->UpdateSelectorPanel();
-        }
-        const int n = FItemSelector->GetVisibleItemCount();
-        if (n > 0) {
-          const int i = FItemSelector->ItemIndex();
-          SelectInternally(key == VK_PRIOR ? std::max(0, i - n) : std::min(i + n, FItems->Count() - 1));
-        }
-      }
+      FSelector.PageStep(key == VK_PRIOR);
       break;
     case VK_HOME:
     case VK_END:
-      if (openNow) RunInternally(key == VK_HOME ? &TAdvCustomItemSelector::SelectFirst : &TAdvCustomItemSelector::SelectLast);
+      if (openNow) FSelector.RunInternally(key == VK_HOME ? &TAdvCustomItemSelector::SelectFirst : &TAdvCustomItemSelector::SelectLast);
       else key == VK_HOME ? SelectFirst() : SelectLast();
       break;
     case VK_LEFT:
     case VK_RIGHT:
       if (!FEditorEnabled && openNow)
-        RunInternally(key == VK_LEFT ? &TAdvCustomItemSelector::SelectPrevious : &TAdvCustomItemSelector::SelectNext);
+        FSelector.RunInternally(key == VK_LEFT ? &TAdvCustomItemSelector::SelectPrevious : &TAdvCustomItemSelector::SelectNext);
       break;
     case VK_UP:
     case VK_DOWN:
       if (openNow) {
-        const int i = FItemSelector->ItemIndex();
-        SelectInternally(i < 0 ? 0 : i + (key == VK_DOWN ? FColumns : -FColumns));
+        FSelector.StepInternally(key == VK_DOWN ? FColumns : -FColumns);
       } else if (key == VK_UP) {
         SelectPrevious();
       } else {
@@ -359,11 +281,7 @@ void TAdvImagePickerDropDown::WMKeyDown(TWMKey& Message) {
       }
       break;
     default:
-      if (!ctrl && FItemSelector != nullptr) {
-        TScopeGuard done([this] { FInternalCall = false; });
-        FInternalCall = true;
-        FKeySearch->Key(FItemSelector, key);
-      }
+      if (!ctrl) FSelector.Search(key);
       break;
   }
 }

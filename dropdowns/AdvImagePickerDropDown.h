@@ -56,7 +56,7 @@ public:
   void SetImageIndex(int Value);
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
   void SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
-  TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  TAdvCustomItemSelector* ItemSelector() const { return FSelector.Selector(); }
 
   void SelectFirst();
   void SelectLast();
@@ -89,22 +89,15 @@ protected:
   void WMKeyDown(TWMKey& Message) override;
 
 private:
-  void InitItemSelector();
-  void CopyItemsToSelector();
   void SelectorItemSelected(TObject* Sender);
-  // Selects Index in the selector without closing the window; false outside its items.
-  bool SelectInternally(int Index);
-  void RunInternally(void (TAdvCustomItemSelector::*Step)());
   // The chosen picture centred in the edit's text area, on the painting DC.
   void PaintSelectedImage();
 
-  TAdvCustomItemSelector* FItemSelector = nullptr;
   int FColumns = 1;
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TImageItems> FItems;
   int FItemIndex = -1;
   std::unique_ptr<TItemAppearance> FItemAppearance;
-  bool FInternalCall = false;
-  std::unique_ptr<TSelectorKeySearch> FKeySearch;
+  TPickerSelector FSelector;
   int FOldItemIndex = -1;
 };

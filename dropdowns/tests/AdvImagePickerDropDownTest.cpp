@@ -319,3 +319,23 @@ TEST(ImagePickerDropDown, HomeEndLeftRightAndPageKeys) {
   EXPECT_FALSE(f.dd->DroppedDown());
   EXPECT_EQ(f.dd->ItemIndex(), 0);
 }
+
+TEST(ImagePickerDropDown, TheOpenListShowsEachItemsCaptionImageAndHint) {
+  PickerFixture f;
+  f.Fill(3);
+  f.dd->Items()->Items(1)->SetHint(u"second");
+  f.dd->SetItemIndex(2);
+  f.Key(VK_F4);
+  ASSERT_TRUE(f.dd->DroppedDown());
+  TSelectorItems* shown = f.dd->ItemSelector()->Items();
+  ASSERT_EQ(shown->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown->Items(i)->Caption(), f.dd->Items()->Items(i)->Caption());
+    EXPECT_EQ(shown->Items(i)->ImageIndex(), i);
+    ASSERT_NE(shown->Items(i)->Image()->Graphic(), nullptr);
+    EXPECT_FALSE(shown->Items(i)->Image()->Graphic()->Empty());
+    EXPECT_EQ(shown->Items(i)->Hint(), i == 1 ? u"second" : u"");
+  }
+  EXPECT_EQ(f.dd->ItemSelector()->ItemIndex(), 2);
+}
