@@ -37,17 +37,13 @@ struct Surface {
   TCanvas* C() { return Bitmap.Canvas(); }
 };
 
-struct Outputs {
-  String HitHref, PlainText, FocusedHref, HitTitle, ControlID, ControlValue, ControlType;
-  int32_t W = 0, H = 0, Anchors = 0, HitIndex = 0;
-  TRect AnchorRect, ControlRect;
-};
-
-bool Draw(TCanvas* C, const String& Text, const TRect& R, bool HitTestOnly, bool WordWrap, Outputs& O) {
-  return DrawHtmlText(C, Text, R, nullptr, 100, 40, -1, 0, 1, HitTestOnly, false, false, false, true, false, WordWrap,
-                      false, 1.0, clBlue, clNone, clNone, clGray, O.HitHref, O.PlainText, O.FocusedHref, O.HitTitle,
-                      O.W, O.H, O.Anchors, O.HitIndex, O.AnchorRect, O.ControlRect, O.ControlID, O.ControlValue,
-                      O.ControlType, nullptr, nullptr, nullptr, 0);
+bool Draw(TCanvas* C, const String& Text, const TRect& R, bool HitTestOnly, bool WordWrap, THtmlDrawResult& O) {
+  THtmlDrawRequest Req(Text, R);
+  Req.HitX = 100;
+  Req.HitY = 40;
+  Req.HitTestOnly = HitTestOnly;
+  Req.WordWrap = WordWrap;
+  return DrawHtmlText(C, Req, O);
 }
 
 void BM_DrawTextPlainParagraph(benchmark::State& state) {
@@ -64,16 +60,16 @@ BENCHMARK(BM_DrawTextPlainParagraph)->Unit(benchmark::kMicrosecond);
 void BM_DrawHtmlTextParagraph(benchmark::State& state) {
   Surface S;
   const String Text = Paragraph();
-  Outputs O;
+  THtmlDrawResult O;
   for (auto _ : state) benchmark::DoNotOptimize(Draw(S.C(), Text, TRect(0, 0, 400, 300), false, true, O));
-  state.counters["lines"] = O.H / S.C()->TextHeight(u"gh");
+  state.counters["lines"] = O.TextHeight / S.C()->TextHeight(u"gh");
 }
 BENCHMARK(BM_DrawHtmlTextParagraph)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawHtmlTextParagraphHitTest(benchmark::State& state) {
   Surface S;
   const String Text = Paragraph();
-  Outputs O;
+  THtmlDrawResult O;
   for (auto _ : state) benchmark::DoNotOptimize(Draw(S.C(), Text, TRect(0, 0, 400, 300), true, true, O));
 }
 BENCHMARK(BM_DrawHtmlTextParagraphHitTest)->Unit(benchmark::kMicrosecond);
@@ -127,7 +123,7 @@ BENCHMARK(BM_QPainterDrawText1000PlainCells)->Unit(benchmark::kMillisecond);
 
 void BM_DrawHtmlText1000Cells(benchmark::State& state) {
   Surface S;
-  Outputs O;
+  THtmlDrawResult O;
   for (auto _ : state) {
     for (int I = 0; I < 1000; ++I) {
       const TRect R = Bounds((I % 5) * 80, (I / 5 % 15) * 20, 80, 20);

@@ -5,6 +5,7 @@
 // cell text. Every routine is stateless. Positions count from 1.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Types.h"
@@ -14,15 +15,58 @@ class TCustomImageList;
 class THTMLPictureCache;
 class TPictureContainer;
 
-// Lays Text out in Rect line by line and, by the mode flags, paints it (the default),
-// measures it only (MeasureOnly: the whole text, whatever Rect's height) or hit-tests the
-// point (HitX, HitY) only (HitTestOnly: nothing painted). The canvas's pen, brush and font
-// are restored on return. True when the point hits an anchor's text (hit-testing calls
-// only), an image inside an anchor or a CONTROL; a painting call's layout pass may still
-// write HitHref and HitTitle for anchor text under the point. HitHref and HitAnchorRect are
-// written only on a hit. With HitTestOnly, ControlID names a CONTROL reported as hit.
-// BiDiMode: 0 left-to-right, 1 right-to-left, 2 right-to-left without alignment, 3
-// right-to-left reading only.
+// One DrawHtmlText call's inputs: the text and its rectangle are given when the request is
+// made, every other field starts at a plain painting call's value, so a caller sets only what
+// it means (Request.MeasureOnly = true;).
+struct THtmlDrawRequest {
+  THtmlDrawRequest(const String& Text, const TRect& Rect) : Text(Text), Rect(Rect) {}
+  // The text is read in place, so it must outlive the call: a temporary is refused.
+  THtmlDrawRequest(String&&, const TRect&) = delete;
+
+  std::reference_wrapper<const String> Text;
+  TRect Rect;
+  TCustomImageList* Images = nullptr;
+  // The point hit-tested; a painting call also draws the items under it as hovered.
+  int32_t HitX = -1, HitY = -1;
+  // Anchors count from 0 for the focus and from 1 for the hover; -1 is none.
+  int32_t FocusedAnchor = -1, HoveredAnchor = -1;
+  int32_t ShadowOffset = 1;
+  // Paints by default; MeasureOnly measures the whole text, whatever Rect's height;
+  // HitTestOnly hit-tests the point only and paints nothing.
+  bool HitTestOnly = false, MeasureOnly = false;
+  bool PrintMode = false, IgnoreColors = false, BlinkVisible = true, UnderlineOnHoverOnly = false, WordWrap = true,
+       MouseButtonHeld = false;
+  double PrintScale = 1.0;
+  TColor AnchorColor = clBlue, HoverBackColor = clNone, HoverTextColor = clNone, ShadowColor = clGray;
+  // With HitTestOnly, names a CONTROL reported as hit.
+  String ControlID;
+  THTMLPictureCache* PictureCache = nullptr;
+  TPictureContainer* PicContainer = nullptr;
+  HWND ThemeWindow = nullptr;
+  // 0 left-to-right, 1 right-to-left, 2 right-to-left without alignment, 3 right-to-left
+  // reading only.
+  uint8_t BiDiMode = 0;
+};
+
+// What a DrawHtmlText call reports. HitHref and HitAnchorRect are written only on a hit, so
+// they keep what they held before the call; every other field is set by each call.
+struct THtmlDrawResult {
+  String HitHref, PlainText, FocusedHref, HitTitle;
+  int32_t TextWidth = 0, TextHeight = 0, AnchorCount = 0, HitAnchorIndex = -1;
+  TRect HitAnchorRect, HitControlRect;
+  // The CONTROL hit (with HitTestOnly and none hit, the request's ControlID).
+  String ControlID, ControlValue, ControlType;
+};
+
+// Lays Request.Text out in Request.Rect line by line and paints, measures or hit-tests it.
+// The canvas's pen, brush and font are restored on return. True when the point hits an
+// anchor's text (hit-testing calls only), an image inside an anchor or a CONTROL; a painting
+// call's layout pass may still write HitHref and HitTitle for anchor text under the point.
+bool DrawHtmlText(TCanvas* Canvas, const THtmlDrawRequest& Request, THtmlDrawResult& Result);
+
+// The same call with every input and output spelled out, each as the request's or the
+// result's field of its name (TextWidthOut and TextHeightOut are TextWidth and TextHeight);
+// ControlID is read as the request's and written as the result's.
 bool DrawHtmlText(TCanvas* Canvas, const String& Text, const TRect& Rect, TCustomImageList* Images, int32_t HitX,
                   int32_t HitY, int32_t FocusedAnchor, int32_t HoveredAnchor, int32_t ShadowOffset, bool HitTestOnly,
                   bool MeasureOnly, bool PrintMode, bool IgnoreColors, bool BlinkVisible, bool UnderlineOnHoverOnly,

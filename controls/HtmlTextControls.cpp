@@ -37,14 +37,14 @@ void THtmlRender::ControlTag(std::u16string_view Tag) {
   if (!FitItem(HitW, HitH)) return;
   const int64_t X1 = OffsetX();
   const bool Over = Offset < X1 && X1 < Offset + HitW && FLineRect.Top < A.HitY && A.HitY < FLineRect.Top + HitH;
-  if (Over || (A.HitTestOnly && A.ControlID == ID)) {
+  if (Over || (A.HitTestOnly && Out.ControlID == ID)) {
     FItemHit = true;
-    A.HitHref = u"ctrl";
+    Out.HitHref = u"ctrl";
     const int Left = Coord(FLineRect.Left + Offset);
-    A.HitControlRect = TRect(Left, FLineRect.Top, Left + HitW, FLineRect.Top + HitH);
-    A.ControlValue = Value;
-    A.ControlID = ID;
-    A.ControlType = Type;
+    Out.HitControlRect = TRect(Left, FLineRect.Top, Left + HitW, FLineRect.Top + HitH);
+    Out.ControlValue = Value;
+    Out.ControlID = ID;
+    Out.ControlType = Type;
   }
 }
 

@@ -142,8 +142,8 @@ void THtmlRender::ImageTag(std::u16string_view Tag) {
   if (Offset < X1 && X1 < Offset + Size.cx && FLineRect.Top < A.HitY && A.HitY < FLineRect.Top + Size.cy &&
       FAnchor.Open) {
     FItemHit = true;
-    A.HitHref = FAnchor.Href;
-    A.HitTitle = FAnchor.Title;
+    Out.HitHref = FAnchor.Href;
+    Out.HitTitle = FAnchor.Title;
     FHoveredImage = Number;
   }
 

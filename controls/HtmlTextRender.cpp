@@ -84,7 +84,8 @@ bool SameTagNoCase(std::u16string_view Tag, std::u16string_view Want) {
 // ---------------------------------------------------------------------------------------------
 // The call
 
-THtmlRender::THtmlRender(const THtmlCall& Call) : A(Call), C(Call.Canvas) {}
+THtmlRender::THtmlRender(TCanvas* Canvas, const THtmlDrawRequest& Request, const THtmlOutputs& Outputs)
+    : A(Request), Out(Outputs), C(Canvas) {}
 
 THtmlRender::~THtmlRender() = default;
 
@@ -105,16 +106,20 @@ void THtmlRender::StartCall() {
   FThemed = IsWinVersion51OrLater() && XPVSThemeBinding.Loaded() && XPVSThemeBinding.IsThemeActive() &&
             XPVSThemeBinding.IsThemeActive()();
 
-  A.HitControlRect = TRect();
-  A.ControlType.clear();
-  A.ControlValue.clear();
-  if (!A.HitTestOnly) A.ControlID.clear();
+  Out.HitControlRect = TRect();
+  Out.ControlType.clear();
+  Out.ControlValue.clear();
+  // A hit-testing call looks for the CONTROL named by the request, or the one hit since.
+  if (A.HitTestOnly)
+    Out.ControlID = A.ControlID;
+  else
+    Out.ControlID.clear();
 
-  A.TextWidthOut = A.TextHeightOut = A.AnchorCount = 0;
-  A.HitTitle.clear();
-  A.FocusedHref.clear();
-  A.PlainText.clear();
-  A.HitAnchorIndex = -1;
+  Out.TextWidth = Out.TextHeight = Out.AnchorCount = 0;
+  Out.HitTitle.clear();
+  Out.FocusedHref.clear();
+  Out.PlainText.clear();
+  Out.HitAnchorIndex = -1;
 
   SetBkMode(C->Handle(), TRANSPARENT);
   FFlags = RunFlags;
@@ -134,7 +139,7 @@ void THtmlRender::StartCall() {
 }
 
 void THtmlRender::FinishCall() {
-  if (A.TextHeightOut == 0) A.TextHeightOut = FontHeight();
+  if (Out.TextHeight == 0) Out.TextHeight = FontHeight();
   C->Pen()->SetColor(FPenColor);
   C->Pen()->SetWidth(FPenWidth);
   C->Pen()->SetStyle(FPenStyle);
@@ -144,12 +149,12 @@ void THtmlRender::FinishCall() {
 }
 
 THtmlRender::TLineStart THtmlRender::SaveLineStart() const {
-  return {FAnchor, A.AnchorCount, FListDepth, FImageCounter, FHidden, FShadow, FSubscript, FSuperscript};
+  return {FAnchor, Out.AnchorCount, FListDepth, FImageCounter, FHidden, FShadow, FSubscript, FSuperscript};
 }
 
 void THtmlRender::RestoreLineStart(const TLineStart& S) {
   FAnchor = S.Anchor;
-  A.AnchorCount = S.AnchorCount;
+  Out.AnchorCount = S.AnchorCount;
   FListDepth = S.ListDepth;
   FImageCounter = S.ImageCounter;
   // Both passes see the switches the line started with, so that a tag left open at the end
@@ -163,7 +168,8 @@ void THtmlRender::RestoreLineStart(const TLineStart& S) {
 bool THtmlRender::Run() {
   StartCall();
   // Named entities, "<#" markers, then line breaks; each only when the text has them.
-  String Text = A.Text.find(u'&') != String::npos ? DecodeHtmlSymbolEntities(A.Text) : A.Text;
+  const String& Source = A.Text;
+  String Text = Source.find(u'&') != String::npos ? DecodeHtmlSymbolEntities(Source) : Source;
   if (Text.find(u"<#") != String::npos) Text = StripHashMarkers(Text);
   if (Text.find_first_of(u"\r\n") != String::npos) Text = LineBreaksToBrTags(Text, true);
   THtmlCursor Cur(Text);
@@ -204,7 +210,7 @@ bool THtmlRender::Run() {
 
     const int64_t Height = static_cast<int64_t>(FLineHeight) + FSubExtent + FSuperExtent;
     FTop += Height;
-    A.TextHeightOut = Clamp32(static_cast<int64_t>(A.TextHeightOut) + Height);
+    Out.TextHeight = Clamp32(static_cast<int64_t>(Out.TextHeight) + Height);
     ++FLine;
     if (!A.MeasureOnly && FTop + StopHeight > A.Rect.Bottom) break;
     if (Cur.Pos() == Before) break;  // a line that takes nothing would never end the loop
@@ -244,7 +250,7 @@ String THtmlRender::LinePass(THtmlCursor& Cur, const TRect& LineRect, bool Measu
 
 void THtmlRender::EndLine() {
   FLineWidth -= FTrailingSpace;
-  if (FFirst) A.TextWidthOut = std::max(A.TextWidthOut, Clamp32(FLineWidth));
+  if (FFirst) Out.TextWidth = std::max(Out.TextWidth, Clamp32(FLineWidth));
   // A focused anchor that goes on to the next line gets this line's part of its frame.
   if (Painting() && FFocusOpen && FAnchor.Open && FAnchor.Number == A.FocusedAnchor + 1) {
     FFocusRect.Right = Coord(FX);
@@ -276,7 +282,7 @@ void THtmlRender::TakeRun(THtmlCursor& Cur, String& LineText) {
 
   if (FHidden) {
     Cur.Advance(End);
-    if (FFirst) A.PlainText += Shown;
+    if (FFirst) Out.PlainText += Shown;
     return;
   }
 
@@ -295,7 +301,7 @@ void THtmlRender::TakeRun(THtmlCursor& Cur, String& LineText) {
 
   Cur.Advance(End);
   LineText += Raw;
-  if (FFirst) A.PlainText += Shown;
+  if (FFirst) Out.PlainText += Shown;
   const bool EndsWithSpace = Raw.back() == u' ';
   FTrailingSpace = EndsWithSpace ? SpaceWidth() : 0;
   FPlacedEndsWithSpace = EndsWithSpace;
@@ -434,7 +440,7 @@ void THtmlRender::PaintRun(const String& Shown, int W) {
     C->Font()->SetColor(Color);
   }
   DrawRunText(R, Shown, W);
-  if (FAnchor.Open && FAnchor.Number == A.FocusedAnchor + 1) A.FocusedHref = FAnchor.Href;
+  if (FAnchor.Open && FAnchor.Number == A.FocusedAnchor + 1) Out.FocusedHref = FAnchor.Href;
   if (FErrorMark) DrawErrorMark(R.Left, Coord(FX + W));
   if (FRtlReading)
     FX -= W;
@@ -501,8 +507,8 @@ void THtmlRender::HitTestRun(int64_t W0, int64_t W1) {
   if (X1 >= W0 && W1 >= X2 && FAnchor.Open) {
     FAnchorHit = true;
     if (FLineRect.Top < A.HitY) {
-      A.HitHref = FAnchor.Href;
-      A.HitTitle = FAnchor.Title;
+      Out.HitHref = FAnchor.Href;
+      Out.HitTitle = FAnchor.Title;
       FHitPending = true;
     }
   }
@@ -521,7 +527,7 @@ void THtmlRender::OpeningTag(std::u16string_view Tag) {
         F->SetStyle(F->Style() + fsBold);
       } else if (Next == u'R') {
         FLineEnded = true;
-        if (FFirst) A.PlainText += u'\r';
+        if (FFirst) Out.PlainText += u'\r';
       } else if (Next == u'L') {
         if (!A.BlinkVisible) F->SetColor(FBrushColor);
       } else if (Next == u'O') {
@@ -632,7 +638,7 @@ void THtmlRender::ClosingTag(std::u16string_view Tag) {
 
 void THtmlRender::AnchorStart(std::u16string_view Tag) {
   TFont* F = C->Font();
-  FAnchor.Number = ++A.AnchorCount;
+  FAnchor.Number = ++Out.AnchorCount;
   const bool Hovered = FAnchor.Number == A.HoveredAnchor;
   if (Painting() && (!A.UnderlineOnHoverOnly || Hovered)) {
     F->SetStyle(F->Style() + fsUnderline);
@@ -671,9 +677,9 @@ void THtmlRender::AnchorEnd() {
   // The rectangle is taken in the line's second pass, where the line has its place and height.
   if (FHitPending && (!FFirst || A.MeasureOnly)) {
     const bool SameLine = WasOpen && FAnchor.StartLine == FLine;
-    A.HitAnchorRect = TRect(SameLine ? Coord(FLineRect.Left + FAnchor.StartOffset) : FLineRect.Left,
-                            FLineRect.Top, Coord(FLineRect.Left + FLineWidth), FLineRect.Bottom);
-    A.HitAnchorIndex = FAnchor.Number;
+    Out.HitAnchorRect = TRect(SameLine ? Coord(FLineRect.Left + FAnchor.StartOffset) : FLineRect.Left,
+                              FLineRect.Top, Coord(FLineRect.Left + FLineWidth), FLineRect.Bottom);
+    Out.HitAnchorIndex = FAnchor.Number;
     FHitPending = false;
   }
   if (FAnchor.Number == A.FocusedAnchor + 1 && Painting() && FFocusOpen) {
@@ -851,6 +857,23 @@ bool THtmlRender::FitItem(int W, int H) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+bool Draw(TCanvas* Canvas, const THtmlDrawRequest& Request, const THtmlOutputs& Outputs) {
+  if (!Canvas) return false;
+  THtmlRender R(Canvas, Request, Outputs);
+  return R.Run();
+}
+
+}  // namespace
+
+bool DrawHtmlText(TCanvas* Canvas, const THtmlDrawRequest& Request, THtmlDrawResult& Result) {
+  return Draw(Canvas, Request,
+              {Result.HitHref, Result.PlainText, Result.FocusedHref, Result.HitTitle, Result.TextWidth,
+               Result.TextHeight, Result.AnchorCount, Result.HitAnchorIndex, Result.HitAnchorRect,
+               Result.HitControlRect, Result.ControlID, Result.ControlValue, Result.ControlType});
+}
+
 bool DrawHtmlText(TCanvas* Canvas, const String& Text, const TRect& Rect, TCustomImageList* Images, int32_t HitX,
                   int32_t HitY, int32_t FocusedAnchor, int32_t HoveredAnchor, int32_t ShadowOffset, bool HitTestOnly,
                   bool MeasureOnly, bool PrintMode, bool IgnoreColors, bool BlinkVisible, bool UnderlineOnHoverOnly,
@@ -860,15 +883,32 @@ bool DrawHtmlText(TCanvas* Canvas, const String& Text, const TRect& Rect, TCusto
                   int32_t& HitAnchorIndex, TRect& HitAnchorRect, TRect& HitControlRect, String& ControlID,
                   String& ControlValue, String& ControlType, THTMLPictureCache* PictureCache,
                   TPictureContainer* PicContainer, HWND ThemeWindow, uint8_t BiDiMode) {
-  if (!Canvas) return false;
-  const THtmlCall Call{Canvas,        Text,           Rect,           Images,         HitX,
-                       HitY,          FocusedAnchor,  HoveredAnchor,  ShadowOffset,   HitTestOnly,
-                       MeasureOnly,   PrintMode,      IgnoreColors,   BlinkVisible,   UnderlineOnHoverOnly,
-                       WordWrap,      MouseButtonHeld, PrintScale,    AnchorColor,    HoverBackColor,
-                       HoverTextColor, ShadowColor,   HitHref,        PlainText,      FocusedHref,
-                       HitTitle,      TextWidthOut,   TextHeightOut,  AnchorCount,    HitAnchorIndex,
-                       HitAnchorRect, HitControlRect, ControlID,      ControlValue,   ControlType,
-                       PictureCache,  PicContainer,   ThemeWindow,    BiDiMode};
-  THtmlRender R(Call);
-  return R.Run();
+  THtmlDrawRequest Request(Text, Rect);
+  Request.Images = Images;
+  Request.HitX = HitX;
+  Request.HitY = HitY;
+  Request.FocusedAnchor = FocusedAnchor;
+  Request.HoveredAnchor = HoveredAnchor;
+  Request.ShadowOffset = ShadowOffset;
+  Request.HitTestOnly = HitTestOnly;
+  Request.MeasureOnly = MeasureOnly;
+  Request.PrintMode = PrintMode;
+  Request.IgnoreColors = IgnoreColors;
+  Request.BlinkVisible = BlinkVisible;
+  Request.UnderlineOnHoverOnly = UnderlineOnHoverOnly;
+  Request.WordWrap = WordWrap;
+  Request.MouseButtonHeld = MouseButtonHeld;
+  Request.PrintScale = PrintScale;
+  Request.AnchorColor = AnchorColor;
+  Request.HoverBackColor = HoverBackColor;
+  Request.HoverTextColor = HoverTextColor;
+  Request.ShadowColor = ShadowColor;
+  if (HitTestOnly) Request.ControlID = ControlID;
+  Request.PictureCache = PictureCache;
+  Request.PicContainer = PicContainer;
+  Request.ThemeWindow = ThemeWindow;
+  Request.BiDiMode = BiDiMode;
+  return Draw(Canvas, Request,
+              {HitHref, PlainText, FocusedHref, HitTitle, TextWidthOut, TextHeightOut, AnchorCount, HitAnchorIndex,
+               HitAnchorRect, HitControlRect, ControlID, ControlValue, ControlType});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One call of DrawHtmlText: its parameters, the text state that runs through all lines, and
-// the state of the line being laid out. Shared by the renderer's source files only.
+// One call of DrawHtmlText: where its outputs go, the text state that runs through all lines,
+// and the state of the line being laid out. Shared by the renderer's source files only.
 
 #include <cstdint>
 #include <string_view>
@@ -20,23 +20,15 @@ constexpr int MaxItemExtent = 4096;
 // after the name and the next one; upper-cased unless KeepCase. Empty when absent.
 String HtmlTagValue(std::u16string_view Tag, const String& Name, bool KeepCase);
 
-// The parameters of one DrawHtmlText call; outputs by reference.
-struct THtmlCall {
-  TCanvas* Canvas;
-  const String& Text;
-  TRect Rect;
-  TCustomImageList* Images;
-  int32_t HitX, HitY, FocusedAnchor, HoveredAnchor, ShadowOffset;
-  bool HitTestOnly, MeasureOnly, PrintMode, IgnoreColors, BlinkVisible, UnderlineOnHoverOnly, WordWrap,
-      MouseButtonHeld;
-  double PrintScale;
-  TColor AnchorColor, HoverBackColor, HoverTextColor, ShadowColor;
+// Where one DrawHtmlText call writes what it reports: a THtmlDrawResult's fields, or the
+// long form's reference parameters.
+struct THtmlOutputs {
   String& HitHref;
   String& PlainText;
   String& FocusedHref;
   String& HitTitle;
-  int32_t& TextWidthOut;
-  int32_t& TextHeightOut;
+  int32_t& TextWidth;
+  int32_t& TextHeight;
   int32_t& AnchorCount;
   int32_t& HitAnchorIndex;
   TRect& HitAnchorRect;
@@ -44,10 +36,6 @@ struct THtmlCall {
   String& ControlID;
   String& ControlValue;
   String& ControlType;
-  THTMLPictureCache* PictureCache;
-  TPictureContainer* PicContainer;
-  HWND ThemeWindow;
-  uint8_t BiDiMode;
 };
 
 // A read position in a text, with the next '<' and the next space remembered so that
@@ -89,7 +77,7 @@ class THtmlCursor {
 
 class THtmlRender {
  public:
-  explicit THtmlRender(const THtmlCall& Call);
+  THtmlRender(TCanvas* Canvas, const THtmlDrawRequest& Request, const THtmlOutputs& Outputs);
   ~THtmlRender();
   bool Run();
 
@@ -162,7 +150,8 @@ class THtmlRender {
   bool DrawThemed(LPCWSTR ClassList, int Part, int State, const TRect& R);
   int64_t OffsetX() const { return static_cast<int64_t>(A.HitX) - FLineRect.Left; }
 
-  const THtmlCall& A;
+  const THtmlDrawRequest& A;
+  const THtmlOutputs Out;
   TCanvas* C;
   bool FResult = false;
   bool FThemed = false;

@@ -195,13 +195,11 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
   if (item->Notes().empty()) return;
   R.Top += Canvas->TextHeight(u"gh");
   textColour(FNotesFont.get());
-  String anchor, stripped, focusAnchor, title, controlId, controlValue, controlType;
-  int32_t xsize = 0, ysize = 0, hyperlinks = 0, mouseLink = 0;
-  TRect hoverRect, controlRect;
-  DrawHtmlText(Canvas, item->Notes(), R, Images(), -1, -1, -1, -1, 2, false, false, false, false, true, false, true,
-               false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped, focusAnchor, title, xsize, ysize,
-               hyperlinks, mouseLink, hoverRect, controlRect, controlId, controlValue, controlType, nullptr, nullptr,
-               nullptr, 0);
+  THtmlDrawRequest notes(item->Notes(), R);
+  notes.Images = Images();
+  notes.ShadowOffset = 2;
+  THtmlDrawResult drawn;
+  DrawHtmlText(Canvas, notes, drawn);
 }
 
 // ---------------------------------------------------------------------------

@@ -537,18 +537,16 @@ void TAdvDropDownBar::Paint() {
     if (FButtonList.Count() > 0) T.Right = GetCaptionArea().Right;
     c->Font()->Assign(a->Font());
     c->Brush()->SetStyle(bsClear);
-    String anchor, plain, focusAnchor, title, controlId, controlValue, controlType;
-    int w = 0, h = 0, anchors = 0, hit = 0;
-    TRect hitRect, controlRect;
-    HWND wnd = HandleAllocated() ? Handle() : nullptr;
-    auto html = [&](bool measure) {
-      DrawHtmlText(c, caption, T, FImages, 0, 0, -1, 0, 1, false, measure, false, false, true, false, true, false, 1.0,
-                   clBlue, clNone, clNone, clGray, anchor, plain, focusAnchor, title, w, h, anchors, hit, hitRect,
-                   controlRect, controlId, controlValue, controlType, nullptr, nullptr, wnd, 0);
-    };
-    html(true);
-    if (T.Height() > h) T.Top += (T.Height() - h) / 2;
-    html(false);
+    THtmlDrawRequest html(caption, T);
+    html.Images = FImages;
+    html.HitX = html.HitY = 0;
+    html.ThemeWindow = HandleAllocated() ? Handle() : nullptr;
+    THtmlDrawResult drawn;
+    html.MeasureOnly = true;
+    DrawHtmlText(c, html, drawn);
+    if (T.Height() > drawn.TextHeight) html.Rect.Top += (T.Height() - drawn.TextHeight) / 2;
+    html.MeasureOnly = false;
+    DrawHtmlText(c, html, drawn);
   }
   // 9. The footer's grip.
   PaintGrip(c, R);

@@ -10,33 +10,31 @@
 #include "controls/HtmlText.h"
 #include "platform/ui/Graphics.h"
 
-// A DrawHtmlText call: set what a case needs, then Draw.
-struct THtmlCallArgs {
-  TRect Rect{0, 0, 300, 100};
-  TCustomImageList* Images = nullptr;
-  int32_t HitX = -1000, HitY = -1000, FocusedAnchor = -1, HoveredAnchor = 0, ShadowOffset = 1;
-  bool HitTestOnly = false, MeasureOnly = false, PrintMode = false, IgnoreColors = false, BlinkVisible = true,
-       UnderlineOnHoverOnly = false, WordWrap = true, MouseButtonHeld = false;
-  double PrintScale = 1.0;
-  TColor AnchorColor = clBlue, HoverBackColor = clNone, HoverTextColor = clNone, ShadowColor = clGray;
-  THTMLPictureCache* PictureCache = nullptr;
-  TPictureContainer* PicContainer = nullptr;
-  uint8_t BiDiMode = 0;
-
-  // Outputs (and the in/out values as the caller passes them).
-  String HitHref, PlainText, FocusedHref, HitTitle, ControlID, ControlValue, ControlType;
-  int32_t TextWidth = -1, TextHeight = -1, AnchorCount = -1, HitAnchorIndex = -2;
-  TRect HitAnchorRect{-1, -1, -1, -1}, HitControlRect{-1, -1, -1, -1};
+// A DrawHtmlText call: set what a case needs, then Draw. The point is far outside and the
+// outputs start at values no call leaves, so that a case sees which ones the call wrote.
+// ControlID is the result's, passed in as the request's.
+struct THtmlCallArgs : THtmlDrawRequest, THtmlDrawResult {
+  using THtmlDrawResult::ControlID;
   bool Result = false;
 
-  bool Draw(TCanvas* Canvas, const String& Text) {
-    Result = DrawHtmlText(Canvas, Text, Rect, Images, HitX, HitY, FocusedAnchor, HoveredAnchor, ShadowOffset,
-                          HitTestOnly, MeasureOnly, PrintMode, IgnoreColors, BlinkVisible, UnderlineOnHoverOnly,
-                          WordWrap, MouseButtonHeld, PrintScale, AnchorColor, HoverBackColor, HoverTextColor,
-                          ShadowColor, HitHref, PlainText, FocusedHref, HitTitle, TextWidth, TextHeight, AnchorCount,
-                          HitAnchorIndex, HitAnchorRect, HitControlRect, ControlID, ControlValue, ControlType,
-                          PictureCache, PicContainer, nullptr, BiDiMode);
+  THtmlCallArgs() : THtmlDrawRequest(NoText(), TRect(0, 0, 300, 100)) {
+    HitX = HitY = -1000;
+    HoveredAnchor = 0;
+    TextWidth = TextHeight = AnchorCount = -1;
+    HitAnchorIndex = -2;
+    HitAnchorRect = HitControlRect = TRect(-1, -1, -1, -1);
+  }
+  bool Draw(TCanvas* Canvas, const String& Drawn) {
+    Text = Drawn;
+    THtmlDrawRequest::ControlID = ControlID;
+    Result = DrawHtmlText(Canvas, *this, *this);
     return Result;
+  }
+
+ private:
+  static const String& NoText() {
+    static const String Empty;
+    return Empty;
   }
 };
 

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "controls/tests/HtmlRenderSupport.h"
+#include "platform/ui/ImgList.h"
 
 namespace {
 
@@ -534,6 +538,85 @@ TEST(HtmlRenderBadInput, AMegabyteOfTextIsLaidOutInLinearTime) {
     A.Draw(S.C(), T);
     EXPECT_GT(A.TextHeight, 0);
   }
+}
+
+// The long form's parameters land in the request's and the result's fields of their names:
+// each case sets inputs a swapped pair would show in pixels or outputs, and both forms must
+// leave the same canvas and report the same.
+TEST(HtmlRenderCall, TheLongFormDrawsAndReportsAsTheRequestForm) {
+  TCustomImageList Images{16, 16};
+  TBitmap Square(16, 16);
+  Square.Canvas()->Brush()->SetColor(clFuchsia);
+  Square.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  Images.Add(&Square, nullptr);
+  const String Links = u"<a href=\"x\">one</a> <a href=\"y\" title=\"t\">two</a> <shad>shade</shad> <blink>b</blink>";
+  const String Pictured = Links + u"<img src=\"idx:0\">";
+  const String Form = u"Name: <control type=\"edit\" id=\"Name\" value=\"v\" width=\"80\"> "
+                      u"<control type=\"BUTTON\" id=\"Ok\" value=\"Go\" width=\"40\">";
+  struct Case {
+    const char* Name;
+    const String& Text;
+    std::function<void(THtmlCallArgs&)> Set;
+    const char* ControlID;  // reported by both forms
+  } Cases[] = {
+      {"anchors painted", Links,
+       [](THtmlCallArgs& H) {
+         H.HitX = 8, H.HitY = 3, H.FocusedAnchor = 1, H.HoveredAnchor = 2, H.UnderlineOnHoverOnly = true;
+         H.AnchorColor = clGreen, H.HoverBackColor = clYellow, H.HoverTextColor = clRed;
+         H.ShadowOffset = 3, H.ShadowColor = clSilver, H.BlinkVisible = false;
+       },
+       ""},
+      {"printed without colours", Pictured,
+       [&](THtmlCallArgs& H) { H.Images = &Images, H.PrintMode = true, H.PrintScale = 2.5, H.IgnoreColors = true; },
+       ""},
+      {"anchor hit", Links, [](THtmlCallArgs& H) { H.HitTestOnly = true, H.HitX = 40, H.HitY = 4; }, ""},
+      {"controls painted", Form, [](THtmlCallArgs& H) { H.HitX = 130, H.HitY = 6, H.MouseButtonHeld = true; }, "Ok"},
+      {"control hit by id", Form, [](THtmlCallArgs& H) { H.HitTestOnly = true, H.ControlID = u"Ok"; }, "Ok"},
+      // The edit under the point is hit first, and from then on the ID looked for is its own.
+      {"control hit by point before id", Form,
+       [](THtmlCallArgs& H) { H.HitTestOnly = true, H.HitX = 50, H.HitY = 5, H.ControlID = u"Ok"; }, "Name"},
+      {"measured", Links,
+       [](THtmlCallArgs& H) { H.MeasureOnly = true, H.WordWrap = false, H.Rect = TRect(4, 2, 60, 30); }, ""},
+      // The mode counts on a right-to-left system only, which the loop makes this case's.
+      {"painted right to left", Links, [](THtmlCallArgs& H) { H.BiDiMode = 1; }, ""},
+  };
+  const bool SavedMiddleEast = SysLocale.MiddleEast;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    THtmlSurface LongS, ReqS;
+    THtmlCallArgs L;
+    C.Set(L);
+    // The request form starts from the same inputs and outputs, but its result does not carry
+    // the ID in.
+    THtmlDrawRequest Req = L;
+    Req.Text = C.Text;
+    Req.ControlID = L.ControlID;
+    THtmlDrawResult R = L;
+    R.ControlID.clear();
+    SysLocale.MiddleEast = L.BiDiMode != 0;
+    L.Result = DrawHtmlText(LongS.C(), C.Text, L.Rect, L.Images, L.HitX, L.HitY, L.FocusedAnchor, L.HoveredAnchor,
+                            L.ShadowOffset, L.HitTestOnly, L.MeasureOnly, L.PrintMode, L.IgnoreColors, L.BlinkVisible,
+                            L.UnderlineOnHoverOnly, L.WordWrap, L.MouseButtonHeld, L.PrintScale, L.AnchorColor,
+                            L.HoverBackColor, L.HoverTextColor, L.ShadowColor, L.HitHref, L.PlainText, L.FocusedHref,
+                            L.HitTitle, L.TextWidth, L.TextHeight, L.AnchorCount, L.HitAnchorIndex, L.HitAnchorRect,
+                            L.HitControlRect, L.ControlID, L.ControlValue, L.ControlType, L.PictureCache,
+                            L.PicContainer, nullptr, L.BiDiMode);
+    EXPECT_EQ(DrawHtmlText(ReqS.C(), Req, R), L.Result);
+    EXPECT_EQ(StringToUTF8(L.ControlID), C.ControlID);
+    for (auto [Lv, Rv] : {std::pair(&L.HitHref, &R.HitHref), {&L.PlainText, &R.PlainText},
+                          {&L.FocusedHref, &R.FocusedHref}, {&L.HitTitle, &R.HitTitle}, {&L.ControlID, &R.ControlID},
+                          {&L.ControlValue, &R.ControlValue}, {&L.ControlType, &R.ControlType}})
+      EXPECT_EQ(StringToUTF8(*Lv), StringToUTF8(*Rv));
+    EXPECT_EQ(std::tie(L.TextWidth, L.TextHeight, L.AnchorCount, L.HitAnchorIndex),
+              std::tie(R.TextWidth, R.TextHeight, R.AnchorCount, R.HitAnchorIndex));
+    EXPECT_EQ(L.HitAnchorRect, R.HitAnchorRect);
+    EXPECT_EQ(L.HitControlRect, R.HitControlRect);
+    int Differ = 0;
+    for (int Y = 0; Y < LongS.Bitmap.Height(); ++Y)
+      for (int X = 0; X < LongS.Bitmap.Width(); ++X) Differ += LongS.At(X, Y) != ReqS.At(X, Y);
+    EXPECT_EQ(Differ, 0);
+  }
+  SysLocale.MiddleEast = SavedMiddleEast;
 }
 
 }  // namespace
