@@ -10,14 +10,6 @@
 #include <cstdint>
 #include <functional>
 
-// The class library's progress bar orientation has two enumerator names of the grid's print
-// borders (TPrintBorders, grid/AdvObj.h); beside the grid the library's pair is renamed.
-#define pbHorizontal pbBarHorizontal
-#define pbVertical pbBarVertical
-#include "platform/ui/ComCtrls.h"
-#undef pbHorizontal
-#undef pbVertical
-
 #include "dropdowns/AdvCalculatorDropdown.h"
 #include "dropdowns/AdvColorPickerDropDown.h"
 #include "dropdowns/AdvDetailDropDown.h"
@@ -31,6 +23,7 @@
 #include "grid/edit/AsgCombo.h"
 #include "grid/edit/AsgDateTimePicker.h"
 #include "grid/edit/asgspin.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 

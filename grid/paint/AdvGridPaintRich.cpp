@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-// The class library's progress bar orientation has two enumerator names of the grid's print
-// borders; beside the grid the library's pair is renamed.
-#define pbHorizontal pbBarHorizontal
-#define pbVertical pbBarVertical
-#include "platform/ui/RichEdit.h"
-#undef pbHorizontal
-#undef pbVertical
-
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridRichLink_p.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/win/Gdi.h"
 
 // ===========================================================================

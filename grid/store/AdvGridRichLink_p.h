@@ -1,7 +1,6 @@
 #pragma once
-// The link between the grid and its rich edit. The rich edit's header and the grid's header
-// cannot meet in one file (their progress-bar and print-border names overlap), so each side
-// reaches the other through these calls.
+// The link between the grid and its rich edit: the grid's units reach the rich edit through
+// these calls and need not include the rich edit's header.
 
 #include <string>
 

@@ -964,7 +964,7 @@ void TProgressBar::CreateWnd() {
 void TProgressBar::ApplySettings() {
   auto* p = NativeOf<QProgressBar>(this);
   if (!p) return;
-  p->setOrientation(FOrientation == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
+  p->setOrientation(FOrientation == TProgressBarOrientation::pbHorizontal ? Qt::Horizontal : Qt::Vertical);
   p->setRange(FMin, FMax);
   p->setValue(FPosition);
 }

@@ -399,7 +399,8 @@ private:
 // ---------------------------------------------------------------------------
 // Progress bar
 
-enum TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
+// Scoped: the grid's print borders use the same two names.
+enum class TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
 
 class TProgressBar : public TWinControl {
 public:
@@ -428,7 +429,7 @@ protected:
 private:
   void ApplySettings();
   int FMin = 0, FMax = 100, FPosition = 0, FStep = 10;
-  TProgressBarOrientation FOrientation = pbHorizontal;
+  TProgressBarOrientation FOrientation = TProgressBarOrientation::pbHorizontal;
   bool FSmooth = false;
 };
 

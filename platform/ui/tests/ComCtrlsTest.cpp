@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
 
@@ -212,6 +213,28 @@ TEST(TrackBar, PositionStaysInRangeAndReportsChanges) {
   slider->setValue(25);  // the user
   EXPECT_EQ(t.Position(), 25);
   EXPECT_EQ(changes, 3);
+}
+
+// Turning a progress bar turns its box and its native bar; setting the same orientation again
+// leaves the box alone.
+TEST(ProgressBar, OrientationTurnsTheBarAndSwapsItsSize) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 300);
+  auto* p = PlaceControl<TProgressBar>(&form, &form, 10, 20, 150, 16);
+  form.Show();
+  auto* bar = qobject_cast<QProgressBar*>(TControlHost::Widget(p));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(p->Orientation(), TProgressBarOrientation::pbHorizontal);
+  EXPECT_EQ(bar->orientation(), Qt::Horizontal);
+  for (int i = 0; i < 2; ++i) {
+    p->SetOrientation(TProgressBarOrientation::pbVertical);
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_EQ(p->Width(), 16);
+    EXPECT_EQ(p->Height(), 150);
+  }
+  p->SetOrientation(TProgressBarOrientation::pbHorizontal);
+  EXPECT_EQ(bar->orientation(), Qt::Horizontal);
+  EXPECT_EQ(p->Width(), 150);
 }
 
 // A key the user presses on a focused track bar, in either orientation: Left and Up step
