@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Gdi.h"
@@ -546,12 +547,12 @@ void TAdvEdit::ReformatMoney() {
   String i = Format(FAutoThousandSeparator ? u"%n" : u"%f", {whole});
   if (int p = Pos(DecimalSep(), i); p > 0) i = Copy(i, 1, p - 1);
   const String value = sign + i + d;
-  int16_t saved = FPrecision;
-  FPrecision = 0;
-  FBlockChange = value != Text();
-  SetWindowText(FPrefix + value + FSuffix);
-  FBlockChange = false;
-  FPrecision = saved;
+  {
+    TValueScope precision(FPrecision, 0);
+    FBlockChange = value != Text();
+    SetWindowText(FPrefix + value + FSuffix);
+    FBlockChange = false;
+  }
   if (HandleAllocated()) {
     int pos = std::max(0, caret + Length(value) - n);
     SetSelStart(pos);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/AdvEdit.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -97,7 +98,7 @@ bool TAdvEdit::SignChar(Char c) {
   }
   if (FEditType != etNumeric && SelLength() > 0) return false;  // over a selection: like a digit
   const int caret = SelStart();
-  const int16_t saved = FPrecision;
+  TValueScope precision(FPrecision);
   if (FEditType != etNumeric) FPrecision = 0;
   if (Pos(u'-', v) == 0) {
     SetWindowText(FPrefix + u"-" + v + FSuffix);
@@ -109,7 +110,6 @@ bool TAdvEdit::SignChar(Char c) {
     SetSelStart(caret > pre ? caret - 1 : pre);
     if (FEditType != etNumeric) SetModified(true);
   }
-  FPrecision = saved;
   (void)c;
   return true;
 }

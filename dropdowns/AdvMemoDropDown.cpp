@@ -63,15 +63,11 @@ void TAdvMemoDropDown::BeforeDropDown() {
 
 void TAdvMemoDropDown::DoHideDropDown(bool Cancel) {
   // The focus coming back to the edit does not open the memo again.
-  const bool autoDrop = FAutoDrop;
-  TScopeGuard restore([this, autoDrop] { FAutoDrop = autoDrop; });
-  FAutoDrop = false;
+  TValueScope autoDrop(FAutoDrop, false);
   if (Cancel && FMemo != nullptr) FMemo->Lines()->SetText(FMemoText->Text());
   {
     // The edit text the closing puts back is a summary of the lines, not a new value.
-    const bool internal = FInternalUpdate;
-    TScopeGuard reset([this, internal] { FInternalUpdate = internal; });
-    FInternalUpdate = true;
+    TValueScope internal(FInternalUpdate, true);
     TAdvCustomDropDown::DoHideDropDown(Cancel);
   }
   if (Cancel) MemoTextChanged(nullptr);
@@ -127,8 +123,6 @@ void TAdvMemoDropDown::MemoTextChanged(TObject*) {
       s = TruncateText(&c, s, room, true);
     }
   }
-  const bool internal = FInternalUpdate;
-  TScopeGuard reset([this, internal] { FInternalUpdate = internal; });
-  FInternalUpdate = true;
+  TValueScope internal(FInternalUpdate, true);
   SetTextDirect(s);
 }

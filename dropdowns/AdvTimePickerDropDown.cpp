@@ -2,6 +2,7 @@
 
 #include "dropdowns/AdvTimePickerDropDown.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -61,10 +62,8 @@ String TAdvTimePickerDropDown::TimeText(TDateTime Value) const {
 void TAdvTimePickerDropDown::SetTime(TDateTime Value) {
   if (Value == FTime) return;
   FTime = Value;
-  const bool was = FInternalCall;
-  FInternalCall = true;
+  TValueScope internal(FInternalCall, true);
   SetTextDirect(TimeText(Value));
-  FInternalCall = was;
 }
 
 void TAdvTimePickerDropDown::SetShowSeconds(bool Value) {
@@ -259,10 +258,10 @@ void TAdvTimePickerDropDown::DoHideDropDown(bool Cancel) {
     FInternalCall = true;
     SetTextDirect(TimeText(FTime));
     FInternalCall = false;
-    const TNotifyEvent keep = FAdvWatch->OnChange;
-    FAdvWatch->OnChange = nullptr;
-    FAdvWatch->SetTime(FTime);
-    FAdvWatch->OnChange = keep;
+    {
+      TValueScope quiet(FAdvWatch->OnChange, nullptr);
+      FAdvWatch->SetTime(FTime);
+    }
     if (changed && OnTimeChange) OnTimeChange(this);
   } else {
     TakeClockTime();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---------------------------------------------------------------------------
@@ -85,40 +86,40 @@ void TWatchAppearance::Assign(TPersistent* Source) {
     return;
   }
   // Fields copied quietly; the owner repaints once through the last three setters.
-  const TNotifyEvent keep = OnChange;
-  OnChange = nullptr;
-  FSize = S->FSize;
-  FHourPointer = S->FHourPointer;
-  FBackgroundColor = S->FBackgroundColor;
-  FMinutePointerShadow = S->FMinutePointerShadow;
-  FBackgroundColorTo = S->FBackgroundColorTo;
-  FHourPointerShadow = S->FHourPointerShadow;
-  FSecondPointer = S->FSecondPointer;
-  FBorderColor = S->FBorderColor;
-  FMinutePointer = S->FMinutePointer;
-  FHourFont->Assign(S->FHourFont.get());
-  FAMPMFont->Assign(S->FAMPMFont.get());
-  FPicture->Assign(S->FPicture.get());
-  FAMPMFrame = S->FAMPMFrame;
-  FShape = S->FShape;
-  FPointerStyle = S->FPointerStyle;
-  FHourPointerSize = S->FHourPointerSize;
-  FSecondPointerSize = S->FSecondPointerSize;
-  FMinutePointerSize = S->FMinutePointerSize;
-  FHourColor = S->FHourColor;
-  FMinuteColor = S->FMinuteColor;
-  FCenterPointSize = S->FCenterPointSize;
-  FCenterPointColor = S->FCenterPointColor;
-  FCenterPointBorderColor = S->FCenterPointBorderColor;
-  FBackgroundGradient = S->FBackgroundGradient;
-  FHourMarkLength = S->FHourMarkLength;
-  FHourMarkWidth = S->FHourMarkWidth;
-  FMinuteMarkLength = S->FMinuteMarkLength;
-  FMinuteMarkWidth = S->FMinuteMarkWidth;
-  FBorderWidth = S->FBorderWidth;
-  FAMPMColor = S->FAMPMColor;
-  FAMPMBorderColor = S->FAMPMBorderColor;
-  OnChange = keep;
+  {
+    TValueScope quiet(OnChange, nullptr);
+    FSize = S->FSize;
+    FHourPointer = S->FHourPointer;
+    FBackgroundColor = S->FBackgroundColor;
+    FMinutePointerShadow = S->FMinutePointerShadow;
+    FBackgroundColorTo = S->FBackgroundColorTo;
+    FHourPointerShadow = S->FHourPointerShadow;
+    FSecondPointer = S->FSecondPointer;
+    FBorderColor = S->FBorderColor;
+    FMinutePointer = S->FMinutePointer;
+    FHourFont->Assign(S->FHourFont.get());
+    FAMPMFont->Assign(S->FAMPMFont.get());
+    FPicture->Assign(S->FPicture.get());
+    FAMPMFrame = S->FAMPMFrame;
+    FShape = S->FShape;
+    FPointerStyle = S->FPointerStyle;
+    FHourPointerSize = S->FHourPointerSize;
+    FSecondPointerSize = S->FSecondPointerSize;
+    FMinutePointerSize = S->FMinutePointerSize;
+    FHourColor = S->FHourColor;
+    FMinuteColor = S->FMinuteColor;
+    FCenterPointSize = S->FCenterPointSize;
+    FCenterPointColor = S->FCenterPointColor;
+    FCenterPointBorderColor = S->FCenterPointBorderColor;
+    FBackgroundGradient = S->FBackgroundGradient;
+    FHourMarkLength = S->FHourMarkLength;
+    FHourMarkWidth = S->FHourMarkWidth;
+    FMinuteMarkLength = S->FMinuteMarkLength;
+    FMinuteMarkWidth = S->FMinuteMarkWidth;
+    FBorderWidth = S->FBorderWidth;
+    FAMPMColor = S->FAMPMColor;
+    FAMPMBorderColor = S->FAMPMBorderColor;
+  }
   SetCenterPointOuterBorderColor(S->FCenterPointOuterBorderColor);
   SetTickMarks(S->FTickMarks);
   SetHourMarkStyle(S->FHourMarkStyle);

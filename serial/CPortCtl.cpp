@@ -2,6 +2,8 @@
 
 #include "serial/CPortCtl.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 void TComSelect::SetComProperty(TComProperty V) {
   FComProperty = V;
   switch (V) {
@@ -77,10 +79,8 @@ void TComSelect::UpdateSettings(int& ItemIndex) {
   }
   ItemIndex = FItems->IndexOf(text);
   if (ItemIndex < 0) return;
-  bool autoApply = FAutoApply;
-  FAutoApply = false;  // taking the port's own value writes nothing back
+  TValueScope autoApply(FAutoApply, false);  // taking the port's own value writes nothing back
   Change(FItems->Strings(ItemIndex));
-  FAutoApply = autoApply;
 }
 
 // ---- The combo box ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "controls/AdvEdit.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
@@ -378,7 +379,7 @@ TEST(AdvEdit, ReturnIsTabAndTabOnFullLengthMoveTheFocus) {
 
 TEST(AdvEdit, KeypadDecimalTypesTheLocaleSeparator) {
   EditFixture f;
-  TFormatSettings saved = FormatSettings;
+  TValueScope formats(FormatSettings);
   FormatSettings.DecimalSeparator = u',';
   FormatSettings.ThousandSeparator = u'.';
   f.edit->SetEditType(etFloat);
@@ -392,7 +393,6 @@ TEST(AdvEdit, KeypadDecimalTypesTheLocaleSeparator) {
   ProcessPendingEvents();
   f.Run(u"5");
   EXPECT_EQ(f.edit->Text(), u"1,5");
-  FormatSettings = saved;
 }
 
 // ---- Clipboard

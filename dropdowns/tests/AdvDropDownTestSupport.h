@@ -3,6 +3,7 @@
 // keystroke script runner for the drop-down tests.
 
 #include "dropdowns/AdvDropDown.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -101,14 +102,7 @@ struct DropDownFixture {
 
 // Holds the process-wide number separators for one test.
 struct SeparatorsScope {
-  Char decimal, thousand;
+  TValueScope<Char> decimal, thousand;
   SeparatorsScope(Char Decimal, Char Thousand)
-      : decimal(FormatSettings.DecimalSeparator), thousand(FormatSettings.ThousandSeparator) {
-    FormatSettings.DecimalSeparator = Decimal;
-    FormatSettings.ThousandSeparator = Thousand;
-  }
-  ~SeparatorsScope() {
-    FormatSettings.DecimalSeparator = decimal;
-    FormatSettings.ThousandSeparator = thousand;
-  }
+      : decimal(FormatSettings.DecimalSeparator, Decimal), thousand(FormatSettings.ThousandSeparator, Thousand) {}
 };

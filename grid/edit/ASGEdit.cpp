@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/AdvXPVS.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Gdi.h"
@@ -261,10 +262,9 @@ void TAsgEditBtn::Dispatch(TMessage& Message) {
 
 void TAsgEditBtn::DoEnter() {
   // A click into the text places the caret instead of selecting everything.
-  const bool keep = FAutoSelect;
+  TValueScope keep(FAutoSelect);
   if (GetKeyState(VK_LBUTTON) < 0) FAutoSelect = false;
   TCustomEdit::DoEnter();
-  FAutoSelect = keep;
 }
 
 // ---------------------------------------------------------------------------

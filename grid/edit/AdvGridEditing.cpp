@@ -20,22 +20,6 @@ bool DEreDuzeroVaro::IsInplaceKind(TEditorType Kind) {
   }
 }
 
-namespace {
-
-// Sets Flag for the lifetime of the object and puts its old value back.
-class TFlagScope {
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
-}  // namespace
-
 // ---- Deciding to edit
 
 bool DEreDuzeroVaro::CanEditShow() {
@@ -152,7 +136,7 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
   const int RC = RealColIndex(ACol);
   FStartEditChar = 0;
   {
-    TFlagScope block(FBlockKill, true);
+    TValueScope block(FBlockKill, true);
     // Only an open editor writes back: a value left in a hidden editor never reaches a cell.
     if (FEditActive) {
       switch (EditControl) {
@@ -192,7 +176,7 @@ void DEreDuzeroVaro::HideInplaceEdit() {
 }
 
 void DEreDuzeroVaro::DoneInplaceEdit(Word Key, TShiftState Shift) {
-  TFlagScope block(FBlockFocus, true);
+  TValueScope block(FBlockFocus, true);
   FEditing = false;
   HideInplaceEdit();
   if (Key == VK_DOWN && Navigation()->AppendOnArrowDown() && IsLastNormalRow()) AutoAddRow();
@@ -389,7 +373,7 @@ void DEreDuzeroVaro::Click() {
 
 void DEreDuzeroVaro::ClickCell(int ACol, int ARow) {
   const TRect r = CellRect(ACol, ARow);
-  TFlagScope force(FForceSel, true);
+  TValueScope force(FForceSel, true);
   TMouseEvent down = OnMouseDown, up = OnMouseUp;
   OnMouseDown = nullptr;
   OnMouseUp = nullptr;

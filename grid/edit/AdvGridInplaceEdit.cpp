@@ -112,9 +112,7 @@ void TAdvInplaceEdit::UpdateContents() {
   }
   const int c = FGrid->Col(), r = FGrid->Row();
   {
-    bool old = FGrid->FNoEditChange;
-    FGrid->FNoEditChange = true;
-    TScopeGuard restore([&] { FGrid->FNoEditChange = old; });
+    TValueScope quiet(FGrid->FNoEditChange, true);
     // The password style follows the cell's editor kind.
     SetPasswordChar(Kind() == edPassword ? FGrid->PasswordChar() : Char(0));
     TInplaceEdit::UpdateContents();
@@ -578,9 +576,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
     SetText(FGrid->GetCurrentCell());
   }
   {
-    bool old = FGrid->FNoEditChange;
-    FGrid->FNoEditChange = true;
-    TScopeGuard restore([&] { FGrid->FNoEditChange = old; });
+    TValueScope quiet(FGrid->FNoEditChange, true);
     SetText(FGrid->GetCurrentCell());
   }
   TPoint none(-1, -1);

@@ -133,10 +133,10 @@ void DEreDuzeroVaro::RefuseValue(int ACol, int ARow, const String& Back) {
     FEditing = true;
   } else if (editor != nullptr && editor->Visible() && here) {
     SetCells(ACol, ARow, Back);
-    const bool old = FNoEditChange;
-    FNoEditChange = true;
-    editor->SetText(Back);
-    FNoEditChange = old;
+    {
+      TValueScope quiet(FNoEditChange, true);
+      editor->SetText(Back);
+    }
     FEditing = true;
   } else {
     HideEditor();

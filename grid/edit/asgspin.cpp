@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "controls/AdvXPVS.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Gdi.h"
@@ -670,10 +671,9 @@ void TAsgSpinEdit::Dispatch(TMessage& Message) {
 
 void TAsgSpinEdit::DoEnter() {
   // A click into the text places the caret instead of selecting everything.
-  const bool keep = FAutoSelect;
+  TValueScope keep(FAutoSelect);
   if (GetKeyState(VK_LBUTTON) < 0 && FEditorEnabled) FAutoSelect = false;
   TCustomMaskEdit::DoEnter();
-  FAutoSelect = keep;
 }
 
 void TAsgSpinEdit::CMExit(TMessage& Message) {

@@ -170,9 +170,7 @@ void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
   const int F = FixedRows(), L = RowCount() - 2 + h;
   // With hidden rows taken in, the range counts real rows, so that it ends on the last data
   // row and never on the footer row.
-  const bool oldReal = FCalcRealRows;
-  FCalcRealRows = h > 0;
-  TScopeGuard restore([this, oldReal] { FCalcRealRows = oldReal; });
+  TValueScope realRows(FCalcRealRows, h > 0);
   for (int c = first; c <= last; ++c) {
     if (c < 0 || !HasCellProperties(c, R)) continue;
     switch (GetCellProperties(c, R)->CalcType()) {
@@ -234,9 +232,7 @@ void DEreDuzeroVaro::MoveFooterRow(int From, int To) {
   if (From == To) return;
   // A shrink puts the footer over a data row: that row's texts and records go first.
   if (To < From) {
-    const bool oldBlock = FBlockCellChange;
-    FBlockCellChange = true;
-    TScopeGuard restore([this, oldBlock] { FBlockCellChange = oldBlock; });
+    TValueScope block(FBlockCellChange, true);
     ClearRows(To, 1);
   }
   for (int c = 0, n = TotalColCount(); c < n; ++c) {

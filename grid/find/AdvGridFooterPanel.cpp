@@ -203,16 +203,10 @@ int TFooterPanel::PaintColumnPreview() {
   const TRect client = ClientRect();
   const int cw = ColumnsWidth();
   PaintPreviewFrame(cw);
-  const TColor oldSel = FGrid->SelectionTextColor();
-  FGrid->FSelectionTextColor = clBlack;
   {
+    TValueScope selection(FGrid->FSelectionTextColor, clBlack);
     const TRect area(0, client.Top, cw, client.Bottom);
     TFloatingFooter* ff = FGrid->FloatingFooter();
-    struct TRestore {
-      DEreDuzeroVaro* G;
-      TColor C;
-      ~TRestore() { G->FSelectionTextColor = C; }
-    } restore{FGrid, oldSel};
     if (FGrid->OnFooterPaint) FGrid->OnFooterPaint(this, ff->Column(), canvas, area);
     else if (ff->Column() >= 0 && ff->Column() < FGrid->ColCount())
       FGrid->DrawCellContents(canvas, ff->Column(), FGrid->Row(), area, TGridDrawState{});
@@ -229,14 +223,8 @@ int TFooterPanel::PaintTemplatePreview() {
   const TRect client = ClientRect();
   const int cw = ColumnsWidth();
   PaintPreviewFrame(cw);
-  const TColor oldSel = FGrid->SelectionTextColor();
-  FGrid->FSelectionTextColor = clBlack;
   {
-    struct TRestore {
-      DEreDuzeroVaro* G;
-      TColor C;
-      ~TRestore() { G->FSelectionTextColor = C; }
-    } restore{FGrid, oldSel};
+    TValueScope selection(FGrid->FSelectionTextColor, clBlack);
     const String text = ExpandTemplate(FGrid->FloatingFooter()->CustomTemplate());
     TRect area(0, client.Top + 2, cw, client.Bottom);
     String hitHref, plain, focusedHref, hitTitle, controlID, controlValue, controlType;

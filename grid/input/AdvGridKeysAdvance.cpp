@@ -8,21 +8,6 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
-namespace {
-// Sets a flag for a scope and puts its old value back.
-class TFlagSet {
-public:
-  TFlagSet(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
-  ~TFlagSet() { FFlag = FOld; }
-  TFlagSet(const TFlagSet&) = delete;
-  TFlagSet& operator=(const TFlagSet&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
-}  // namespace
-
 int DEreDuzeroVaro::FirstNormalCol() { return FixedCols() > 0 || !HasNodes() ? FixedCols() : 1; }
 
 int DEreDuzeroVaro::VisibleFixedRightCols() {
@@ -145,7 +130,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, 
     const int pc = TCol, pr = TRow;
     if (!AdvanceStep(TCol, TRow, Forward)) {
       // An appended row without an editable cell: the advance ends on it.
-      TFlagSet quiet(FDisableChange, true);
+      TValueScope quiet(FDisableChange, true);
       SetCol(TCol);
       SetRow(TRow);
       return;
@@ -165,7 +150,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, 
   if (TCol < FixedCols() || TCol >= ColCount() || TRow < TCustomGrid::FixedRows() || TRow >= RowCount()) allow = false;
   if (allow && OnCellChanging) OnCellChanging(this, FAERow, FAECol, TRow, TCol, allow);
   {
-    TFlagSet quiet(FDisableChange, true);
+    TValueScope quiet(FDisableChange, true);
     if (allow) {
       SetCol(TCol);
       SetRow(TRow);
@@ -182,7 +167,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, 
     SetEditorMode(true);
     if (control) {
       {
-        TFlagSet quiet(FDisableChange, true);
+        TValueScope quiet(FDisableChange, true);
         SetCol(SCol);
         SetRow(SRow);
         SetCol(TCol);
@@ -301,7 +286,7 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
       while (n + i < rightEnd && !IsTabTarget(n + i, Row())) ++i;
       if (n + i == rightEnd) {
         // No target left in the row: the first one of the next row, or of the first row.
-        TFlagSet force(FForceSel, true);
+        TValueScope force(FForceSel, true);
         if (Row() < lastRow) {
           const int c = FirstTabTarget(Row() + 1);
           bool allow = true;
@@ -326,7 +311,7 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
       while (c < ColCount() && !(IsBaseCell(RealColIndex(c), Row() + 1) && IsTabTarget(c, Row() + 1))) ++c;
       if (c < ColCount()) {
         {
-          TFlagSet force(FForceSel, true);
+          TValueScope force(FForceSel, true);
           setCol(c);
         }
         setRow(Row() + 1);

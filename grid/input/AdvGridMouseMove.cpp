@@ -589,10 +589,8 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
-  TMovedEvent moved = OnRowMoved;
-  OnRowMoved = nullptr;
   {
-    TScopeGuard back([&] { OnRowMoved = moved; });
+    TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
   }
   ColMoveFlg = true;

@@ -7,6 +7,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/print/AdvGridPrintRun_p.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinUser.h"
 
@@ -20,14 +21,6 @@ String JoinWithSpace(const String& A, const String& B) {
   if (!A.empty() && !B.empty()) return A + u" " + B;
   return A.empty() ? B : A;
 }
-
-// Restores a run's pointer on the grid when the run ends, also by an exception.
-struct TRunScope {
-  DEreDuzeroVaro::TPrintRun*& Slot;
-  DEreDuzeroVaro::TPrintRun* Old;
-  TRunScope(DEreDuzeroVaro::TPrintRun*& S, DEreDuzeroVaro::TPrintRun* New) : Slot(S), Old(S) { Slot = New; }
-  ~TRunScope() { Slot = Old; }
-};
 
 // Keeps the canvas's font, pen and brush for the end of a run.
 struct TSavedCanvas {
@@ -92,7 +85,7 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnl
   run.Mode = Mode;
   run.SelectedOnly = SelectedOnly;
   run.Total = Total;
-  TRunScope scope(FPrintRun, &run);
+  TValueScope scope(FPrintRun, &run);
   TPrintSettings* ps = FPrintSettings.get();
   TSavedCanvas saved(Canvas);
 

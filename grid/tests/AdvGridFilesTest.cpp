@@ -10,6 +10,7 @@
 
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TempFolder.h"
 #include "testing/XSession.h"
@@ -256,12 +257,14 @@ TEST(GridTextFile, CellToReal) {
     g->SetCells(1, 1, c.Text);
     EXPECT_DOUBLE_EQ(g->CellToReal(1, 1), c.Value) << StringToUTF8(c.Text);
   }
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ThousandSeparator = u'.';
-  FormatSettings.DecimalSeparator = u',';
-  g->SetCells(1, 1, u"(1.234,50)");
-  double v = g->CellToReal(1, 1);
-  FormatSettings = saved;
+  double v = 0;
+  {
+    TValueScope formats(FormatSettings);
+    FormatSettings.ThousandSeparator = u'.';
+    FormatSettings.DecimalSeparator = u',';
+    g->SetCells(1, 1, u"(1.234,50)");
+    v = g->CellToReal(1, 1);
+  }
   EXPECT_DOUBLE_EQ(v, -1234.5);
   g->SetCells(0, 1, u"abc");
   try {

@@ -8,6 +8,7 @@
 
 #include "grid/edit/AdvGridEditing.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Controls.h"
 
@@ -184,12 +185,7 @@ TEST(AdvGridMouse, CellButtonClicksOnlyWhenReleasedOnIt) {
 TEST(AdvGridMouse, LinksJumpInsideTheGridOrOpenOnlyWebAndMailAddresses) {
   TMouseGrid t;
   std::vector<String> opened;
-  auto keep = DEreDuzeroVaro::OpenLinkHook;
-  DEreDuzeroVaro::OpenLinkHook = [&](const String& U) { opened.push_back(U); };
-  struct TRestore {
-    std::function<void(const String&)> F;
-    ~TRestore() { DEreDuzeroVaro::OpenLinkHook = F; }
-  } restore{keep};
+  TValueScope hook(DEreDuzeroVaro::OpenLinkHook, [&](const String& U) { opened.push_back(U); });
   t.g->SetColWidths(1, 150);
   struct TCase {
     String Anchor;

@@ -9,6 +9,7 @@
 #include "grid/find/AdvGridSearchPanel.h"
 #include "grid/demo/GridDemo.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -16,16 +17,14 @@ namespace {
 
 // A 6 x 5 grid of 60 x 24 cells; MiddleEast makes the process a right-to-left system.
 struct TMirrorGrid : TGridForm {
-  bool Saved = SysLocale.MiddleEast;
-  explicit TMirrorGrid(bool MiddleEast = true) {
-    SysLocale.MiddleEast = MiddleEast;
+  TValueScope<bool> Locale;
+  explicit TMirrorGrid(bool MiddleEast = true) : Locale(SysLocale.MiddleEast, MiddleEast) {
     grid->SetColCount(6);
     grid->SetRowCount(5);
     grid->SetDefaultColWidth(60);
     grid->SetDefaultRowHeight(24);
     ProcessPendingEvents();
   }
-  ~TMirrorGrid() { SysLocale.MiddleEast = Saved; }
   void Mirror(bool On) {
     grid->SetBiDiMode(On ? bdRightToLeft : bdLeftToRight);
     ProcessPendingEvents();
@@ -295,7 +294,6 @@ TEST(AdvGridRightToLeft, FooterAndSearchPanelRunFromTheRightEdge) {
 // The demo's horizontal bar, scrolled to its first columns, in each look: mirrored, its line
 // between the arrow buttons is the left-to-right one flipped (the thumb starts at the right).
 TEST(AdvGridRightToLeft, TheDemoGridsHorizontalBarRunsFromTheRight) {
-  const bool saved = SysLocale.MiddleEast;
   TGridDemoForm form(nullptr);
   form.Show();
   ProcessPendingEvents();
@@ -307,6 +305,7 @@ TEST(AdvGridRightToLeft, TheDemoGridsHorizontalBarRunsFromTheRight) {
     TScrollType Type;
   } const looks[] = {{"plain", false, ssNormal}, {"proportional", true, ssNormal}, {"flat", false, ssFlat}};
   for (const auto& look : looks) {
+    TValueScope locale(SysLocale.MiddleEast);
     g->SetScrollProportional(look.Proportional);
     g->SetScrollType(look.Type);
     // The flat look's groove in a colour of its own, to tell it from the thumb.
@@ -336,7 +335,6 @@ TEST(AdvGridRightToLeft, TheDemoGridsHorizontalBarRunsFromTheRight) {
     EXPECT_GT(thumbSide, 10) << look.Name << ": the thumb does not tell the bar's ends apart";
     EXPECT_LE(differ, 2) << look.Name;
     g->SetBiDiMode(bdLeftToRight);
-    SysLocale.MiddleEast = saved;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Collation.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -41,12 +42,6 @@ std::vector<String> Column(DEreDuzeroVaro& g, int ACol, int From = 1) {
   for (int r = From; r < g.RowCount(); ++r) v.push_back(g.GridCells(ACol, r));
   return v;
 }
-
-// Restores the process date formats after a test changed them.
-struct TFormatGuard {
-  TFormatSettings Saved = FormatSettings;
-  ~TFormatGuard() { FormatSettings = Saved; }
-};
 
 }  // namespace
 
@@ -102,7 +97,7 @@ TEST(AdvGridSortCompare, EachStyleComparesItsWay) {
 }
 
 TEST(AdvGridSortCompare, AutomaticStyleFollowsTheFirstCell) {
-  TFormatGuard guard;
+  TValueScope formats(FormatSettings);  // the process date formats, as the test found them
   FormatSettings.ShortDateFormat = u"dd/mm/yyyy";
   struct TCase {
     const char16_t *A, *B;

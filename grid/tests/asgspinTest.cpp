@@ -6,6 +6,7 @@
 
 #include "controls/AdvXPVS.h"
 #include "grid/edit/asgspin.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -14,14 +15,8 @@
 
 namespace {
 
-// Puts the process-wide format settings back when the test ends.
-struct TSettingsScope {
-  TFormatSettings saved = FormatSettings;
-  ~TSettingsScope() { FormatSettings = saved; }
-};
-
 struct TSpinForm {
-  TSettingsScope settings;
+  TValueScope<TFormatSettings> settings{FormatSettings};  // put back when the test ends
   TForm form{nullptr};
   TAsgSpinEdit* spin = new TAsgSpinEdit(&form);
   TEdit* next = new TEdit(&form);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -388,27 +389,15 @@ void TChart::Paint() {
 void TChart::Draw(TCanvas* C, const TRect& R) {
   TChartLayout L;
   ComputeLayout(C, R, L);
-  const bool window = R == ClientRect();
-  TChartLayout saved = FLayout;
-  bool savedValid = FLayoutValid;
+  // A drawing into another rectangle than the window's leaves the window's layout as it was.
+  TScopeGuard keepLayout([this, saved = FLayout, savedValid = FLayoutValid] {
+    FLayout = saved;
+    FLayoutValid = savedValid;
+  });
+  if (R == ClientRect()) keepLayout.Dismiss();
   FLayout = L;
   FLayoutValid = true;
-  TCanvas* prev = FDrawCanvas;
-  FDrawCanvas = C;
-  struct Restore {
-    TChart* c;
-    TCanvas* prev;
-    bool window;
-    TChartLayout saved;
-    bool savedValid;
-    ~Restore() {
-      c->FDrawCanvas = prev;
-      if (!window) {
-        c->FLayout = saved;
-        c->FLayoutValid = savedValid;
-      }
-    }
-  } restore{this, prev, window, saved, savedValid};
+  TValueScope canvas(FDrawCanvas, C);
 
   DrawBackground(C, L);
   DrawWalls(C, L);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ImgList_p.h"
 #include "platform/ui/StdCtrls_p.h"
@@ -890,7 +891,7 @@ void TTrackBar::CreateWnd() {
 void TTrackBar::ApplySettings() {
   QSlider* s = TTrackView::Of(this);
   if (!s) return;
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   s->setOrientation(FOrientation == trHorizontal ? Qt::Horizontal : Qt::Vertical);
   // The minimum is at the top of a vertical track bar.
   s->setInvertedAppearance(FOrientation == trVertical);

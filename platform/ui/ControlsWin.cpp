@@ -155,17 +155,12 @@ TWinControl* TControlHost::ControlOf(HWND wnd) {
 }
 
 bool TControlHost::Translate(TControl* target, TMessage& msg) {
-  TMessage* savedCurrent = current;
-  bool savedPassed = passed;
-  current = &msg;
-  passed = false;
+  TValueScope keepCurrent(current, &msg);
+  TValueScope keepPassed(passed, false);
   if (auto* w = dynamic_cast<TWinControl*>(target); w != nullptr && w->HandleAllocated())
     GuardedCall([&] { CallWndProcHooks(w->Handle(), msg); });
   GuardedCall([&] { target->WndProc(msg); });
-  bool result = passed;
-  current = savedCurrent;
-  passed = savedPassed;
-  return result;
+  return passed;
 }
 
 void TControlHost::ForgetControl(TControl* c) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls_p.h"
@@ -630,7 +631,7 @@ void TDateTimePicker::CreateWnd() {
 void TDateTimePicker::ApplySettings() {
   PickerWidget* w = TPickerView::Of(this);
   if (!w) return;
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   PickerEdit* edit = w->edit;
   const bool popup = FKind == dtkDate && FDateMode == dmComboBox;
   edit->setCalendarPopup(popup);
@@ -681,7 +682,7 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
     case DTM_SETSYSTEMTIME: {
       Message.Result = 0;
       if (w == nullptr) return true;
-      TInCode guard(FInCode);
+      TValueScope guard(FInCode, true);
       if (Message.WParam == GDT_NONE) {
         // No date: only a picker with a check box has that.
         if (!FShowCheckbox) return true;
@@ -713,7 +714,7 @@ bool TDateTimePicker::NativeMessage(TMessage& Message) {
     case DTM_SETFORMATW: {
       if (w == nullptr) return true;
       auto* f = reinterpret_cast<const Char*>(Message.LParam);
-      TInCode guard(FInCode);
+      TValueScope guard(FInCode, true);
       QDateTime keep = w->edit->dateTime();
       w->edit->setDisplayFormat(f != nullptr && *f != 0 ? QtFormatOf(String(f)) : TPickerView::DisplayFormat(this));
       w->edit->setDateTime(keep);

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/HintManager_p.h"
 #include "platform/ui/Forms_p.h"
@@ -382,11 +383,9 @@ void TCustomForm::ApplyWindowFlags() {
   w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
   {
     // Qt hides the window while it changes its kind; that is no hide of the form's.
-    const bool hiding = FHidingWindow;
-    FHidingWindow = true;
+    TValueScope hiding(FHidingWindow, true);
     if (w->parentWidget() != owner) w->setParent(owner, f);
     else w->setWindowFlags(f);
-    FHidingWindow = hiding;
   }
   bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
   if (fixed) w->setFixedSize(FWidth, FHeight);
@@ -550,10 +549,8 @@ void TCustomForm::SetVisible(bool v) {
   } else {
     TControl::SetVisible(false);
     if (w != nullptr) {
-      const bool hiding = FHidingWindow;
-      FHidingWindow = true;
+      TValueScope hiding(FHidingWindow, true);
       w->hide();
-      FHidingWindow = hiding;
     }
     DoHide();
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls_p.h"
@@ -647,7 +648,7 @@ void TCustomGrid::TopLeftChanged() {
 
 void TCustomGrid::UpdateScrollBars() {
   if (FScrolling) return;
-  TInCode guard(FScrolling);
+  TValueScope guard(FScrolling, true);
   bool allowH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   bool allowV = FScrollBars == ssVertical || FScrollBars == ssBoth;
   // Showing one bar takes room from the other direction: decide twice.
@@ -1233,7 +1234,7 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 }
 
 void TInplaceEdit::UpdateContents() {
-  TInCode guard(FLoading);
+  TValueScope guard(FLoading, true);
   FOpenedWith = FGrid->GetEditText(FGrid->Col(), FGrid->Row());
   SetMaxLength(std::max(0, FGrid->GetEditLimit()));
   SetReadOnly(!FGrid->CanEditModify());
@@ -1335,7 +1336,7 @@ void TInplaceEdit::CreateWnd() {
   FStyle = params.Style;
   auto* edit = new QPlainTextEdit;
   {
-    TInCode guard(FInSetText);
+    TValueScope guard(FInSetText, true);
     edit->setPlainText(ShownLines(TControl::GetText()));
   }
   TControlHost::Attach(this, edit, false);
@@ -1385,7 +1386,7 @@ void TInplaceEdit::LinesChanged() {
       QTextCursor c = edit->textCursor();
       const int caret = c.position();
       const int from = std::max(0, caret - excess);
-      TInCode guard(FInSetText);
+      TValueScope guard(FInSetText, true);
       c.setPosition(from);
       c.setPosition(caret, QTextCursor::KeepAnchor);
       c.removeSelectedText();
@@ -1420,7 +1421,7 @@ void TInplaceEdit::SetTextBuf(const String& v) {
   }
   TControl::SetTextBuf(v);
   {
-    TInCode guard(FInSetText);
+    TValueScope guard(FInSetText, true);
     edit->setPlainText(ShownLines(v));
   }
   FModified = false;
@@ -1482,7 +1483,7 @@ void TInplaceEdit::SetSelText(const String& v) {
   // after the new text.
   QTextCursor c = edit->textCursor();
   {
-    TInCode guard(FInSetText);
+    TValueScope guard(FInSetText, true);
     c.insertText(ShownLines(v));
   }
   edit->setTextCursor(c);

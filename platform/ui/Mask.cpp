@@ -11,6 +11,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StdCtrls_p.h"
 
@@ -342,8 +343,8 @@ void TCustomMaskEdit::SetMaskedText(const String& Text, int Cursor) {
   }
   const bool changed = FromQString(edit->text()) != Text;
   {
-    TInCode inMask(FInMaskSet);
-    TInCode inCode(FInSetText);
+    TValueScope inMask(FInMaskSet, true);
+    TValueScope inCode(FInSetText, true);
     edit->setText(ToQString(Text));
   }
   edit->setCursorPosition(std::clamp(Cursor, 0, int(Text.size())));

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/RichEditRtf_p.h"
 #include "platform/ui/StdCtrls_p.h"
 
@@ -461,7 +462,7 @@ String TCustomRichEdit::GetText() const { return DocText(FPrivate->doc); }
 
 void TCustomRichEdit::SetTextBuf(const String& v) {
   {
-    TInCode loading(FLoading);
+    TValueScope loading(FLoading, true);
     TControl::SetTextBuf(String());
     FPrivate->doc.clear();
     QTextCursor c(&FPrivate->doc);
@@ -477,7 +478,7 @@ void TCustomRichEdit::SetTextBuf(const String& v) {
 
 void TCustomRichEdit::LoadRtf(const std::string& Bytes) {
   {
-    TInCode loading(FLoading);
+    TValueScope loading(FLoading, true);
     rtf::Read(Bytes, FPrivate->doc, FPrivate->doc.defaultFont());
     TRichEditPrivate::SetCursor(this, QTextCursor(&FPrivate->doc));
   }

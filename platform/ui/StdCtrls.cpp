@@ -22,6 +22,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
@@ -289,7 +290,7 @@ void TComboView::PickRow(TCustomComboBox* c, int Row) {
   SimpleComboWidget* w = Simple(c);
   if (!w || Row < 0 || Row >= w->list->count()) return;
   {
-    TInCode guard(c->FInCode);
+    TValueScope guard(c->FInCode, true);
     w->list->setCurrentRow(Row);
     w->edit->setText(w->list->item(Row)->text());
     w->edit->selectAll();
@@ -314,7 +315,7 @@ void TComboView::ConnectEdit(TCustomComboBox* c, QLineEdit* edit) {
     if (c->FInCode) return;
     if (SimpleComboWidget* w = Simple(c)) {
       // The list follows the text: the item it names exactly, or none.
-      TInCode guard(c->FInCode);
+      TValueScope guard(c->FInCode, true);
       QList<QListWidgetItem*> found = w->list->findItems(text, Qt::MatchExactly);
       if (found.isEmpty()) {
         w->list->setCurrentRow(-1);
@@ -337,7 +338,7 @@ void TComboView::Complete(TCustomComboBox* c, QLineEdit* edit, const QString& te
                                  [&](const QString& i) { return i.startsWith(text, Qt::CaseInsensitive); });
   if (item == items.end()) return;
   const int row = int(item - items.begin());
-  TInCode guard(c->FInCode);
+  TValueScope guard(c->FInCode, true);
   if (SimpleComboWidget* w = Simple(c)) {
     w->list->setCurrentRow(row);
     w->list->scrollToItem(w->list->item(row));
@@ -349,7 +350,7 @@ void TComboView::Complete(TCustomComboBox* c, QLineEdit* edit, const QString& te
 }
 
 void TCustomComboBox::ApplySettings() {
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   const String text = TControl::GetText();
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
     TComboView::FillList(w->list, FItems->ToQt(), FItemIndex);
@@ -377,7 +378,7 @@ void TCustomComboBox::ApplySettings() {
 
 void TCustomComboBox::ItemsChanged() {
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
-    TInCode guard(FInCode);
+    TValueScope guard(FInCode, true);
     QString text = w->edit->text();
     TComboView::FillList(w->list, FItems->ToQt(), w->list->currentRow());
     w->edit->setText(text);
@@ -388,7 +389,7 @@ void TCustomComboBox::ItemsChanged() {
     if (FItemIndex >= FItems->Count()) FItemIndex = -1;
     return;
   }
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   QString text = box->currentText();
   int index = box->currentIndex();
   box->clear();
@@ -413,7 +414,7 @@ void TCustomComboBox::SetItemIndex(int v) {
   if (v < -1 || v >= FItems->Count()) v = -1;
   FItemIndex = v;
   TControl::SetTextBuf(v >= 0 ? FItems->Get(v) : String());
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
     w->list->setCurrentRow(v);
     if (v < 0) w->list->clearSelection();
@@ -432,7 +433,7 @@ String TCustomComboBox::GetText() const {
 
 void TCustomComboBox::SetTextBuf(const String& v) {
   TControl::SetTextBuf(v);
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   int i = FItems->IndexOf(v);
   FItemIndex = i;
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
@@ -526,7 +527,7 @@ void TCustomComboBox::SetSelText(const String& v) {
   // A replacement in code stops at the limit, as typing does.
   if (FMaxLength > 0)
     insert.truncate(std::max<qsizetype>(0, FMaxLength - (e->text().size() - e->selectedText().size())));
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   e->insert(insert);
 }
 
@@ -1179,7 +1180,7 @@ void TScrollBar::CreateWnd() {
       int pos = bar->sliderPosition();
       Scroll(code, pos);
       SetPosition(pos);
-      TInCode guard(FInCode);
+      TValueScope guard(FInCode, true);
       bar->setSliderPosition(FPosition);
     });
   });
@@ -1192,7 +1193,7 @@ void TScrollBar::CreateWnd() {
         Scroll(code, pos);
         SetPosition(pos);
       }
-      TInCode guard(FInCode);
+      TValueScope guard(FInCode, true);
       bar->setSliderPosition(FPosition);
     });
   });
@@ -1201,7 +1202,7 @@ void TScrollBar::CreateWnd() {
 void TScrollBar::ApplySettings() {
   QScrollBar* bar = TScrollView::Bar(this);
   if (!bar) return;
-  TInCode guard(FInCode);
+  TValueScope guard(FInCode, true);
   bar->setOrientation(FKind == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
   // The native range ends where a full page still fits.
   int page = std::max(0, FPageSize);

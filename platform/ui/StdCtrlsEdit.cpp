@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls_p.h"
 
@@ -346,7 +347,7 @@ void TCustomEdit::SetTextBuf(const String& v) {
   TControl::SetTextBuf(text);
   if (auto* edit = NativeOf<QLineEdit>(this)) {
     {
-      TInCode guard(FInSetText);
+      TValueScope guard(FInSetText, true);
       edit->setText(ToQString(text));
     }
     FModified = false;
@@ -703,7 +704,7 @@ struct TMemoView {
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
     {
-      TInCode guard(m->FInSetText);
+      TValueScope guard(m->FInSetText, true);
       if (from == 0) {
         e->setPlainText(memotext::Render(m->FText));
       } else {
@@ -721,7 +722,7 @@ struct TMemoView {
   static void Rebuild(TCustomMemo* m, int caret) {
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
-    TInCode guard(m->FInSetText);
+    TValueScope guard(m->FInSetText, true);
     e->setPlainText(memotext::Render(m->FText));
     SetCaret(m, caret, caret);
   }
@@ -870,7 +871,7 @@ void TCustomMemo::ReplaceRange(int Start, int End, const String& Value, bool Not
   QPlainTextEdit* e = TMemoView::Edit(this);
   if (e && TMemoView::MayUpdateNow(this, count)) {
     {
-      TInCode guard(FInSetText);
+      TValueScope guard(FInSetText, true);
       QTextCursor c(e->document());
       c.setPosition(shownFrom);
       c.setPosition(shownTo, QTextCursor::KeepAnchor);

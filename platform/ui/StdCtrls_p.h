@@ -90,17 +90,6 @@ private:
   mutable QString last_;
 };
 
-// Runs f with a flag set, restoring it afterwards (changes made in code, not by the user).
-class TInCode {
-public:
-  explicit TInCode(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~TInCode() { flag_ = old_; }
-
-private:
-  bool& flag_;
-  bool old_;
-};
-
 // Over a native window made of child widgets: a transparent window of the same size on top of
 // them, passing the mouse through. Each time it is drawn, the control of that window gets
 // WM_NCPAINT and then WM_PAINT, each with a DC on the layer in wParam, so what the control

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/ScopeGuard.h"
+
 struct HHOOK__ {
   HOOKPROC proc;
   bool removed = false;
@@ -60,11 +62,8 @@ LRESULT RunFrom(size_t index, int nCode, WPARAM wParam, LPARAM lParam) {
   auto& hooks = Hooks();
   while (index < hooks.size() && hooks[index]->removed) ++index;
   if (index >= hooks.size()) return 0;
-  size_t saved = gCurrent;
-  gCurrent = index;
-  LRESULT r = hooks[index]->proc(nCode, wParam, lParam);
-  gCurrent = saved;
-  return r;
+  TValueScope current(gCurrent, index);
+  return hooks[index]->proc(nCode, wParam, lParam);
 }
 
 void Sweep() {

@@ -4,19 +4,13 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "GridsTestSupport.h"
 
 namespace {
-
-// Makes the process a right-to-left system (or not) for one test.
-struct TSysLocaleGuard {
-  bool Saved = SysLocale.MiddleEast;
-  explicit TSysLocaleGuard(bool MiddleEast) { SysLocale.MiddleEast = MiddleEast; }
-  ~TSysLocaleGuard() { SysLocale.MiddleEast = Saved; }
-};
 
 TEST(BiDiMode, AnswersFollowTheModeOnlyOnARightToLeftSystem) {
   struct Row {
@@ -31,12 +25,12 @@ TEST(BiDiMode, AnswersFollowTheModeOnlyOnARightToLeftSystem) {
   for (const Row& row : rows) {
     form.SetBiDiMode(row.Mode);
     {
-      TSysLocaleGuard rtl(true);
+      TValueScope rtl(SysLocale.MiddleEast, true);
       EXPECT_EQ(form.UseRightToLeftAlignment(), row.Alignment) << int(row.Mode);
       EXPECT_EQ(form.UseRightToLeftReading(), row.Reading) << int(row.Mode);
       EXPECT_EQ(form.UseRightToLeftScrollBar(), row.ScrollBar) << int(row.Mode);
     }
-    TSysLocaleGuard ltr(false);
+    TValueScope ltr(SysLocale.MiddleEast, false);
     EXPECT_FALSE(form.UseRightToLeftAlignment());
     EXPECT_FALSE(form.UseRightToLeftReading());
     EXPECT_FALSE(form.UseRightToLeftScrollBar());
@@ -44,7 +38,7 @@ TEST(BiDiMode, AnswersFollowTheModeOnlyOnARightToLeftSystem) {
   }
 
   // Under right-to-left alignment left and right alignment swap, centred text stays.
-  TSysLocaleGuard rtl(true);
+  TValueScope rtl(SysLocale.MiddleEast, true);
   form.SetBiDiMode(bdRightToLeft);
   EXPECT_EQ(form.DrawTextBiDiModeFlags(DT_LEFT | DT_VCENTER), DT_RIGHT | DT_VCENTER | DT_RTLREADING);
   EXPECT_EQ(form.DrawTextBiDiModeFlags(DT_RIGHT), DT_LEFT | DT_RTLREADING);
@@ -85,7 +79,7 @@ TEST(BiDiMode, ChildrenFollowTheirParentUntilGivenAModeOfTheirOwn) {
 
 // The fixture's grid in the right-to-left mode on a right-to-left system.
 struct MirroredGrid : GridFixture {
-  TSysLocaleGuard rtl{true};
+  TValueScope<bool> rtl{SysLocale.MiddleEast, true};
   void SetUp() override {
     GridFixture::SetUp();
     grid->SetBiDiMode(bdRightToLeft);
@@ -207,7 +201,7 @@ TEST(MirroredGridPixels, AreTheLeftToRightOnesFlippedWithTextTheRightWayRound) {
   edit->SetFocus();
   ProcessPendingEvents();
   auto ltr = RenderControl(grid);
-  TSysLocaleGuard rtl(true);
+  TValueScope rtl(SysLocale.MiddleEast, true);
   grid->SetBiDiMode(bdRightToLeft);
   auto mirrored = RenderControl(grid);
   const int w = grid->Width(), h = grid->Height();
@@ -245,7 +239,7 @@ TEST(MirroredGridPixels, AreTheLeftToRightOnesFlippedWithTextTheRightWayRound) {
 }
 
 TEST(MirroredGridPixels, NothingMirrorsOnALeftToRightSystem) {
-  TSysLocaleGuard ltr(false);
+  TValueScope ltr(SysLocale.MiddleEast, false);
   TForm form(nullptr);
   form.SetBounds(0, 0, 420, 300);
   auto* grid = new TStringGrid(&form);
