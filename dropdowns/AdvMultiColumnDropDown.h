@@ -8,7 +8,8 @@
 // the item chosen before.
 //
 // Everything of this unit lives in the namespace AdvMultiColumnDropDown: the grid drop-down has
-// column, item and grid classes of the same names.
+// grid classes and events of the same names. The columns and items are shared with it
+// (dropdowns/AdvDropDownColumns.h).
 
 #include <cstdint>
 #include <functional>
@@ -16,13 +17,15 @@
 #include <vector>
 
 #include "dropdowns/AdvDropDown.h"
+#include "dropdowns/AdvDropDownColumns.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
 #include "platform/ui/Grids.h"
 
 namespace AdvMultiColumnDropDown {
 
-enum TColumnType : uint8_t { ctText, ctImage };
+// The columns and items are the table drop-downs' shared ones.
+using namespace AdvDropDownColumns;
 
 using TGetCellTextEvent = std::function<void(TObject* Sender, int Column, int Row, String& Text)>;
 using TDrawCellEvent = std::function<void(TObject* Sender, int Column, int Row, TCanvas* ACanvas, const TRect& ARect)>;
@@ -33,97 +36,6 @@ using TGetCellPropEvent =
 // exact share rounded half to even, a pixel added whenever the carried rounding loss passes 1.
 // Total is 1 + the sum of the designed widths.
 std::vector<int> FitColumnWidths(const std::vector<int>& Designed, int Avail);
-
-class TDropDownColumn : public TCollectionItem {
-public:
-  explicit TDropDownColumn(TCollection* Collection);
-  ~TDropDownColumn() override;
-  String ClassName() const override { return u"TDropDownColumn"; }
-  void Assign(TPersistent* Source) override;
-
-  bool Wordwrap() const { return FWordwrap; }
-  void SetWordwrap(bool v) { FWordwrap = v; }
-  int Width() const { return FWidth; }
-  void SetWidth(int v) { FWidth = v; }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool v) { FAutoSize = v; }
-  const String& Header() const { return FHeader; }
-  void SetHeader(const String& v) { FHeader = v; }
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v) { FAlignment = v; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor v) { FColor = v; }
-  TColumnType ColumnType() const { return FColumnType; }
-  void SetColumnType(TColumnType v) { FColumnType = v; }
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* v) { FFont->Assign(v); }
-  bool Ellipsis() const { return FEllipsis; }
-  void SetEllipsis(bool v) { FEllipsis = v; }
-
-private:
-  bool FWordwrap = false;
-  int FWidth = 80;
-  bool FAutoSize = false;
-  String FHeader;
-  TAlignment FAlignment = taLeftJustify;
-  TColor FColor = 0xFFFFFF;
-  TColumnType FColumnType = ctText;
-  std::unique_ptr<TFont> FFont;
-  bool FEllipsis = false;
-};
-
-class TDropDownColumns : public TCollection {
-public:
-  explicit TDropDownColumns(TPersistent* AOwner);
-  String ClassName() const override { return u"TDropDownColumns"; }
-  TPersistent* GetOwner() const override { return FMyOwner; }
-  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-  TDropDownColumn* Insert(int Index) { return static_cast<TDropDownColumn*>(TCollection::Insert(Index)); }
-  TDropDownColumn* Items(int Index) const { return static_cast<TDropDownColumn*>(TCollection::Items(Index)); }
-  void SetItem(int Index, TDropDownColumn* Value) { TCollection::SetItem(Index, Value); }
-  TNotifyEvent OnChange;
-
-private:
-  TPersistent* FMyOwner;
-};
-
-class TDropDownItem : public TCollectionItem {
-public:
-  explicit TDropDownItem(TCollection* Collection);
-  ~TDropDownItem() override;
-  String ClassName() const override { return u"TDropDownItem"; }
-  // Copies the image index and the column texts.
-  void Assign(TPersistent* Source) override;
-
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v) { FImageIndex = v; }
-  // Entry i is the text of column i.
-  TStringList* Text() const { return FText.get(); }
-  void SetText(TStrings* v) { FText->Assign(v); }
-  // The text of column Column; empty when the item has no text for it.
-  String ColumnText(int Column) const;
-
-private:
-  int FImageIndex = -1;
-  std::unique_ptr<TStringList> FText;
-};
-
-class TDropDownItems : public TCollection {
-public:
-  explicit TDropDownItems(TPersistent* AOwner);
-  String ClassName() const override { return u"TDropDownItems"; }
-  TPersistent* GetOwner() const override { return FMyOwner; }
-  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-  TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
-  TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
-  void SetItem(int Index, TDropDownItem* Value) { TCollection::SetItem(Index, Value); }
-  // The first item whose text in Column equals Value exactly; -1 when none.
-  int IndexInColumn(int Column, const String& Value) const;
-  TNotifyEvent OnChange;
-
-private:
-  TPersistent* FMyOwner;
-};
 
 class TAdvMultiColumnDropDown;
 

@@ -22,57 +22,6 @@ String TrimBlanks(const String& s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Columns and items
-
-TDropDownColumn::TDropDownColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {}
-
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TDropDownColumn*>(Source);
-  if (src == nullptr) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  FWordwrap = src->FWordwrap;
-  FWidth = src->FWidth;
-  FAutoSize = src->FAutoSize;
-  FHeader = src->FHeader;
-  FAlignment = src->FAlignment;
-  FColor = src->FColor;
-  FColumnType = src->FColumnType;
-  FFont->Assign(src->FFont.get());
-  FEllipsis = src->FEllipsis;
-}
-
-TDropDownColumns::TDropDownColumns(TPersistent* AOwner)
-    : TCollection(ItemClassOf<TDropDownColumn>()), FMyOwner(AOwner) {}
-
-TDropDownItem::TDropDownItem(TCollection* Collection)
-    : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {}
-
-TDropDownItem::~TDropDownItem() = default;
-
-void TDropDownItem::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TDropDownItem*>(Source);
-  if (src == nullptr) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  FImageIndex = src->FImageIndex;
-  FText->Assign(src->FText.get());
-}
-
-String TDropDownItem::ColumnText(int Column) const {
-  return Column >= 0 && Column < FText->Count() ? FText->Strings(Column) : String();
-}
-
-TCollectionItemClass TDropDownItems::GetItemClass() { return ItemClassOf<TDropDownItem>(); }
-
-TDropDownItems::TDropDownItems(TPersistent* AOwner) : TCollection(GetItemClass()), FMyOwner(AOwner) {}
-
-// ---------------------------------------------------------------------------
 // Construction and settings
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* AOwner)

@@ -11,7 +11,8 @@
 //
 // This unit sits above the grid (the grid's own cell editor for this kind derives from it) and
 // registers that editor with the grid (RegisterAdvGridDropDownEditor). Its classes live in the
-// namespace AdvCustomGridDropDown: the multi-column drop-down has classes of the same names.
+// namespace AdvCustomGridDropDown: the multi-column drop-down has classes of the same names. The
+// columns and items are shared with it (dropdowns/AdvDropDownColumns.h).
 
 #include <cstdint>
 #include <functional>
@@ -21,13 +22,13 @@
 // whose names the grid's print borders use too.
 #include "grid/edit/AdvGridEditors.h"
 #include "dropdowns/AdvDropDown.h"
+#include "dropdowns/AdvDropDownColumns.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
 
 namespace AdvCustomGridDropDown {
 
-enum TColumnType : uint8_t { ctText, ctImage };
 enum TDropDownStyle : uint8_t { dsDropDown, dsDropDownList };
 enum TGridSorting : uint8_t { gsNone, gsSingleColumn, gsMultiColumn };
 enum TLookupMethod : uint8_t { lmLookup, lmNarrowDown, lmNone };
@@ -57,104 +58,8 @@ using TSearchEditChangeEvent = std::function<void(TObject* Sender, const String&
 using TSpinClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AValue, bool UpDown)>;
 using TCanDeleteRowEvent = std::function<void(TObject* Sender, int ARow, bool& CanDelete)>;
 
-class TDropDownColumn : public TCollectionItem {
-public:
-  explicit TDropDownColumn(TCollection* Collection);
-  ~TDropDownColumn() override;
-  String ClassName() const override { return u"TDropDownColumn"; }
-  // Copies all nine settings (the font by assignment).
-  void Assign(TPersistent* Source) override;
-
-  // The row height grows to the wrapped text.
-  bool Wordwrap() const { return FWordwrap; }
-  void SetWordwrap(bool v) { FWordwrap = v; }
-  int Width() const { return FWidth; }
-  void SetWidth(int v) { FWidth = v; }
-  // The width is measured from the contents at each opening.
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool v) { FAutoSize = v; }
-  const String& Header() const { return FHeader; }
-  void SetHeader(const String& v) { FHeader = v; }
-  // Given to the grid as the cells' horizontal alignment and background.
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v) { FAlignment = v; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor v) { FColor = v; }
-  // ctImage counts the item's image when the column is auto-sized.
-  TColumnType ColumnType() const { return FColumnType; }
-  void SetColumnType(TColumnType v) { FColumnType = v; }
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* v) { FFont->Assign(v); }
-  // Stored only.
-  bool Ellipsis() const { return FEllipsis; }
-  void SetEllipsis(bool v) { FEllipsis = v; }
-
-private:
-  bool FWordwrap = false;
-  int FWidth = 80;
-  bool FAutoSize = false;
-  String FHeader;
-  TAlignment FAlignment = taLeftJustify;
-  TColor FColor = 0xFFFFFF;
-  TColumnType FColumnType = ctText;
-  std::unique_ptr<TFont> FFont;
-  bool FEllipsis = false;
-};
-
-class TDropDownColumns : public TCollection {
-public:
-  explicit TDropDownColumns(TPersistent* AOwner);
-  String ClassName() const override { return u"TDropDownColumns"; }
-  TPersistent* GetOwner() const override { return FMyOwner; }
-  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-  TDropDownColumn* Insert(int Index) { return static_cast<TDropDownColumn*>(TCollection::Insert(Index)); }
-  TDropDownColumn* Items(int Index) const { return static_cast<TDropDownColumn*>(TCollection::Items(Index)); }
-  void SetItem(int Index, TDropDownColumn* Value) { TCollection::SetItem(Index, Value); }
-  TNotifyEvent OnChange;
-
-private:
-  TPersistent* FMyOwner;
-};
-
-class TDropDownItem : public TCollectionItem {
-public:
-  explicit TDropDownItem(TCollection* Collection);
-  ~TDropDownItem() override;
-  String ClassName() const override { return u"TDropDownItem"; }
-  // Copies the image index and the column texts.
-  void Assign(TPersistent* Source) override;
-
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v) { FImageIndex = v; }
-  // Entry i is the text of column i.
-  TStringList* Text() const { return FText.get(); }
-  void SetText(TStrings* v) { FText->Assign(v); }
-  // The text of column Column; empty when the item has no text for it.
-  String ColumnText(int Column) const;
-
-private:
-  int FImageIndex = -1;
-  std::unique_ptr<TStringList> FText;
-};
-
-class TDropDownItems : public TCollection {
-public:
-  explicit TDropDownItems(TPersistent* AOwner);
-  String ClassName() const override { return u"TDropDownItems"; }
-  TPersistent* GetOwner() const override { return FMyOwner; }
-  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-  TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
-  TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
-  void SetItem(int Index, TDropDownItem* Value) { TCollection::SetItem(Index, Value); }
-  TNotifyEvent OnChange;
-
-protected:
-  // The class of the items made by Add and Insert.
-  static TCollectionItemClass GetItemClass();
-
-private:
-  TPersistent* FMyOwner;
-};
+// The columns and items are the table drop-downs' shared ones.
+using namespace AdvDropDownColumns;
 
 class TCustomAdvGridDropDown;
 
