@@ -10,6 +10,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/sort/AdvGridFilterRun_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -43,6 +44,13 @@ bool Contains(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold) {
 }
 
 }  // namespace
+
+void DEreDuzeroVaro::TFilterRunDelete::operator()(TFilterRun* P) const { delete P; }
+
+DEreDuzeroVaro::TFilterRun& DEreDuzeroVaro::FilterRun() {
+  if (!FFilterRun) FFilterRun.reset(new TFilterRun);
+  return *FFilterRun;
+}
 
 std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() const {
   std::vector<TPreparedFilter> prepared(static_cast<size_t>(FFilter->Count()));
@@ -86,7 +94,7 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
 bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
   // The text under test: a stored cell's text is read where it lies; any other is made in the
   // kept buffer. A text that must change (unpacked, case-mapped) is made there too.
-  String& buffer = FFilterValue;
+  String& buffer = FilterRun().Value;
   std::u16string_view value;
   switch (P.Data) {
     case fcVirtual: buffer = Cells(P.Column, ARow); break;
@@ -176,8 +184,9 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
 bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
   // Within ApplyFilter the conditions were prepared once for all its rows.
   std::vector<TPreparedFilter> own;
-  if (!FFilterPrepared) own = PrepareFilter();
-  const std::vector<TPreparedFilter>& conditions = FFilterPrepared ? FPreparedFilters : own;
+  TFilterRun& run = FilterRun();
+  if (!run.Prepared) own = PrepareFilter();
+  const std::vector<TPreparedFilter>& conditions = run.Prepared ? run.PreparedFilters : own;
   bool result = true;
   for (const TPreparedFilter& cond : conditions) {
     const bool match = MatchPrepared(cond, ARow);
@@ -216,7 +225,8 @@ void DEreDuzeroVaro::ApplyFilter() {
   FFilterFixedRows = TCustomGrid::FixedRows();
   const int first = TCustomGrid::FixedRows(), last = RowCount() - FixedFooters() - 1;
   const int n = last - first + 1;
-  auto& failing = FFilterFailing;
+  TFilterRun& run = FilterRun();
+  auto& failing = run.Failing;
   failing.clear();
   failing.reserve(static_cast<size_t>(std::max(n, 0)));
   TScopeGuard emptied([&failing] { failing.clear(); });
@@ -228,11 +238,11 @@ void DEreDuzeroVaro::ApplyFilter() {
     if (percent != reported || Final) OnFilterProgress(this, static_cast<int16_t>(percent));
     reported = percent;
   };
-  FPreparedFilters = PrepareFilter();
-  FFilterPrepared = true;
-  TScopeGuard unprepare([this] {
-    FFilterPrepared = false;
-    FPreparedFilters.clear();
+  run.PreparedFilters = PrepareFilter();
+  run.Prepared = true;
+  TScopeGuard unprepare([&run] {
+    run.Prepared = false;
+    run.PreparedFilters.clear();
   });
   for (int r = first; r <= last; ++r) {
     if (FFilterNormalCellsOnly && IsNodeOrSummaryRow(r)) continue;  // node and summary rows stay

@@ -1,0 +1,33 @@
+#pragma once
+// The filter's own state, kept out of the grid's header: the conditions of the filter read once
+// for all the rows they test, and the working state of one ApplyFilter.
+
+#include <vector>
+
+#include "grid/AdvGrid.h"
+#include "platform/rtl/LargeBlocks.h"
+
+// A condition read once for all the rows it tests: its settings copied, and a plain wildcard
+// pattern (no operator, group, comparison or negation) compiled to a direct match (quotes taken
+// out, already upper-cased when case is ignored); any other goes through the whole condition
+// language. With fcRow, Pattern is the upper-cased condition.
+struct DEreDuzeroVaro::TPreparedFilter {
+  enum TKind { pkEqual, pkPrefix, pkSuffix, pkContains, pkAll, pkWild };
+  int Column = 0;
+  TFilterCells Data = fcVirtual;
+  TFilterOperation Operation = foSHORT;
+  bool CaseSensitive = true, Plain = false;
+  String Condition, Prefix, Suffix;
+  String Pattern;
+  TKind Kind = pkWild;
+  String Literal;  // the pattern without its leading and trailing stars
+};
+
+struct DEreDuzeroVaro::TFilterRun {
+  // The conditions prepared once for the rows of one ApplyFilter (while Prepared).
+  std::vector<TPreparedFilter> PreparedFilters;
+  bool Prepared = false;
+  String Value;  // the text under test, its room reused from row to row
+  // The rows ApplyFilter hides; its room is kept from filter to filter, in huge pages once large.
+  std::vector<int, TLargeBlockAllocator<int>> Failing;
+};
