@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -40,12 +41,10 @@ void StopMeasurement(TMainForm* F, TVrTimer* Timer) {
 
 // A channel box's number; text that is none turns the measurement's button back off and raises.
 int32_t ChannelOfBox(TComboBox* Box, TAbColBitBtn* Button) {
-  try {
-    return StrToInt(Box->Text());
-  } catch (Exception&) {
-    Button->SetChecked(false);
-    throw;
-  }
+  TScopeGuard off([Button] { Button->SetChecked(false); });
+  const int32_t channel = StrToInt(Box->Text());
+  off.Dismiss();
+  return channel;
 }
 
 }  // namespace

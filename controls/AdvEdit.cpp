@@ -487,15 +487,9 @@ String TAdvEdit::Version() const {
 
 bool TAdvEdit::ValidateValue(const String& Value) {
   if (FIsValidating) return true;
-  FIsValidating = true;
+  TValueScope validating(FIsValidating, true);
   bool valid = true;
-  try {
-    FireValueValidate(Value, valid);
-  } catch (...) {
-    FIsValidating = false;
-    throw;
-  }
-  FIsValidating = false;
+  FireValueValidate(Value, valid);
   return valid;
 }
 

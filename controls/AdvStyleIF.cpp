@@ -40,13 +40,8 @@ int32_t ReadOfficeThemeValue(TRegistry& Reg, const String& Key) {
   if (!Reg.KeyExists(Key)) return -1;
   int32_t value = -1;
   if (Reg.OpenKeyReadOnly(Key)) {
-    try {
-      if (Reg.ValueExists(u"Theme")) value = Reg.ReadInteger(u"Theme");
-    } catch (...) {
-      Reg.CloseKey();
-      throw;
-    }
-    Reg.CloseKey();
+    TScopeGuard close([&Reg] { Reg.CloseKey(); });
+    if (Reg.ValueExists(u"Theme")) value = Reg.ReadInteger(u"Theme");
   }
   return value;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/HtmlText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Gdi.h"
@@ -265,13 +266,10 @@ void TAdvButton::WMKeyDown(TWMKey& Message) {
       Repaint();
     }
     FInternalClick = true;
-    try {
+    {
+      TScopeGuard done([this] { FInternalClick = false; });
       Click();
-    } catch (...) {
-      FInternalClick = false;
-      throw;
     }
-    FInternalClick = false;
   }
   TCustomControl::WMKeyDown(Message);
 }

@@ -9,6 +9,7 @@
 #include "controls/VevAzez.h"
 #include "grid/paint/AdvGridPaintKept_p.h"
 #include "grid/BaseGrid.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -86,15 +87,11 @@ void PaintKeptBackground(TCanvas* Canvas, const TRect& R, const TKeptBackgroundK
 
 void TBaseGrid::Paint() {
   FPainting = true;
-  try {
-    TObjStringGrid::Paint();
-  } catch (...) {
+  TScopeGuard done([this] {
     FPainting = false;
     ++FPaintID;
-    throw;
-  }
-  FPainting = false;
-  ++FPaintID;
+  });
+  TObjStringGrid::Paint();
 }
 
 void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) {

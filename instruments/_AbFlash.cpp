@@ -5,6 +5,8 @@
 #include <cassert>
 #include <chrono>
 
+#include "platform/rtl/ScopeGuard.h"
+
 namespace {
 std::atomic<int> LiveThreads{0};
 }
@@ -71,20 +73,15 @@ void TTimerThread::RunTick(const std::shared_ptr<TTimerLink>& Link, uint64_t Tic
     Link->Served = Tick;
     Link->Wake.notify_all();
   };
+  // The thread ticks on also after an exception, which goes on to the GUI thread's loop.
+  TScopeGuard serve(served);
   // The owner is read on the GUI thread, where it is also cleared, so a timer freed while
   // this call was queued is never touched.
   if (TAbFlash* owner = Link->Owner.load()) {
     owner->FElapsedTicks = Elapsed;
-    try {
-      owner->Timer();
-    } catch (...) {
-      owner->FElapsedTicks = 1;
-      served();  // the thread ticks on; the exception goes to the GUI thread's loop
-      throw;
-    }
-    owner->FElapsedTicks = 1;
+    TScopeGuard reset([owner] { owner->FElapsedTicks = 1; });
+    owner->Timer();
   }
-  served();
 }
 
 bool TTimerThread::SleepUntilDue(std::unique_lock<std::mutex>& Lock, uint32_t& Elapsed) {

@@ -99,12 +99,9 @@ void TAdvTimerSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
 void TAdvTimerSpeedButton::TimerExpired(TObject*) {
   FRepeatTimer->SetInterval(100);
   if (FState == bsDown && MouseCapture()) {
-    try {
-      Click();
-    } catch (...) {
-      FRepeatTimer->SetEnabled(false);
-      throw;
-    }
+    TScopeGuard stop([this] { FRepeatTimer->SetEnabled(false); });
+    Click();
+    stop.Dismiss();
   }
 }
 

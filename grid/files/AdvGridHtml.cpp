@@ -7,6 +7,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Jpeg.h"
@@ -308,13 +309,8 @@ void DEreDuzeroVaro::CopyToClipBoardAsHTML() {
   const std::string html = StringToUTF8(SaveToHTMLString(String()));
   TClipboard* cb = Clipboard();
   cb->Open();
-  try {
-    cb->Clear();
-    cb->SetAsBytes(RegisterClipboardFormat(u"HTML Format"), html);
-    cb->SetAsText(UTF8ToString(html));
-  } catch (...) {
-    cb->Close();
-    throw;
-  }
-  cb->Close();
+  TScopeGuard close([cb] { cb->Close(); });
+  cb->Clear();
+  cb->SetAsBytes(RegisterClipboardFormat(u"HTML Format"), html);
+  cb->SetAsText(UTF8ToString(html));
 }

@@ -8,6 +8,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 
@@ -98,7 +99,8 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
   }
   TClipboard* cb = Clipboard();
   cb->Open();
-  try {
+  {
+    TScopeGuard close([cb] { cb->Close(); });
     cb->SetAsText(text);
     if (FNavigation->AllowRTFClipboard()) {
       String top = Cells(R.Left, R.Top);
@@ -115,11 +117,7 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
       const uint8_t* p = static_cast<const uint8_t*>(ms.Memory());
       cb->SetAsBytes(CellsFormat(), RawBytes(p, p + ms.Size()));
     }
-  } catch (...) {
-    cb->Close();
-    throw;
   }
-  cb->Close();
   ExportNotification(esExportDone, -1);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "platform/win/Gdi.h"
 
@@ -60,27 +61,23 @@ void DEreDuzeroVaro::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect Gr
 void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool SelectedOnly, TGridRect GridRect) {
   ExportNotification(esExportStart, -1);
   FPrintRect = GridRect;
-  try {
-    PrevRect = DisplayRect;
-    int pages = 1;
-    if (!FFastPrint) {
-      pages = LayoutPrintPages(Canvas, 3, SelectedOnly, -1);
-      FPrintPageCount = pages;
-    }
-    int from = 1, to = pages;
-    FIsPrintPreview = true;
-    if (OnPrintStart) OnPrintStart(this, pages, from, to);
-    if (from > 0 && to > 0 && to >= from) {
-      PrevRect = DisplayRect;
-      LayoutPrintPages(Canvas, 0, SelectedOnly, pages);
-    }
-  } catch (...) {
+  TScopeGuard done([this] {
     ExportNotification(esExportDone, -1);
     FIsPrintPreview = false;
-    throw;
+  });
+  PrevRect = DisplayRect;
+  int pages = 1;
+  if (!FFastPrint) {
+    pages = LayoutPrintPages(Canvas, 3, SelectedOnly, -1);
+    FPrintPageCount = pages;
   }
-  ExportNotification(esExportDone, -1);
-  FIsPrintPreview = false;
+  int from = 1, to = pages;
+  FIsPrintPreview = true;
+  if (OnPrintStart) OnPrintStart(this, pages, from, to);
+  if (from > 0 && to > 0 && to >= from) {
+    PrevRect = DisplayRect;
+    LayoutPrintPages(Canvas, 0, SelectedOnly, pages);
+  }
 }
 
 void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
@@ -90,35 +87,34 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   if (!FPrintSettings->UseDefaultOrientation()) printer->SetOrientation(FPrintSettings->Orientation());
   printer->SetTitle(FPrintSettings->JobName());
   printer->BeginDoc();
-  try {
-    HDC dc = printer->Canvas()->Handle();
-    const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
-    PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
-                     static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
-    const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), 2, SelectedOnly, -1);
-    FPrintPageFrom = 1;
-    FPrintPageTo = FPrintPageCount = pages;
-    if (OnPrintStart) {
-      printer->Abort();
-      OnPrintStart(this, pages, FPrintPageFrom, FPrintPageTo);
-      if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
-        ExportNotification(esExportDone, -1);
-        return;
-      }
-      printer->BeginDoc();
+  // On an error the job ends with what was printed; the engine's error is what the caller sees.
+  TScopeGuard endJob([printer] {
+    if (!printer->Printing()) return;
+    try {
+      printer->EndDoc();
+    } catch (const EPrinter&) {
     }
-    FPrintPageCount = FPrintPageTo;
-    LayoutPrintPages(printer->Canvas(), 1, SelectedOnly, pages);
-  } catch (...) {
-    // The job ends with what was printed; the engine's error is what the caller sees.
-    if (printer->Printing()) {
-      try {
-        printer->EndDoc();
-      } catch (const EPrinter&) {
-      }
+  });
+  HDC dc = printer->Canvas()->Handle();
+  const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+  PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
+                   static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
+  const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), 2, SelectedOnly, -1);
+  FPrintPageFrom = 1;
+  FPrintPageTo = FPrintPageCount = pages;
+  if (OnPrintStart) {
+    printer->Abort();
+    OnPrintStart(this, pages, FPrintPageFrom, FPrintPageTo);
+    if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
+      endJob.Dismiss();
+      ExportNotification(esExportDone, -1);
+      return;
     }
-    throw;
+    printer->BeginDoc();
   }
+  FPrintPageCount = FPrintPageTo;
+  LayoutPrintPages(printer->Canvas(), 1, SelectedOnly, pages);
+  endJob.Dismiss();
   printer->EndDoc();
   ExportNotification(esExportDone, -1);
 }

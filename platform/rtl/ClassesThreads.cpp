@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeGuard.h"
 
 TThreadID GetCurrentThreadID() { return static_cast<TThreadID>(::syscall(SYS_gettid)); }
 
@@ -127,14 +128,13 @@ bool CheckSynchronize(int TimeoutMs) {
       RunWaitingCall(*call);
       continue;
     }
-    try {
-      call->Method();
-    } catch (...) {
-      // Put back what was not run yet, ahead of anything queued meanwhile.
+    // On an exception, what was not run yet goes back ahead of anything queued meanwhile.
+    TScopeGuard requeue([&] {
       std::lock_guard<std::mutex> lock(q.Mutex);
       q.Calls.insert(q.Calls.begin(), calls.begin(), calls.end());
-      throw;
-    }
+    });
+    call->Method();
+    requeue.Dismiss();
   }
   return true;
 }

@@ -1146,15 +1146,11 @@ void TGraphicControl::WMPaint(TWMPaint& Message) {
   FCanvas->Lock();
   FCanvas->SetHandle(Message.DC());
   if (Font() != nullptr) FCanvas->Font()->Assign(Font());
-  try {
-    Paint();
-  } catch (...) {
+  TScopeGuard release([this] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  Paint();
 }
 
 // ---- TCustomControl
@@ -1169,13 +1165,9 @@ void TCustomControl::PaintWindow(HDC DC) {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
   if (Font() != nullptr) FCanvas->Font()->Assign(Font());
-  try {
-    Paint();
-  } catch (...) {
+  TScopeGuard release([this] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  Paint();
 }

@@ -589,22 +589,21 @@ TModalResult TCustomForm::ShowModal() {
   FModal = true;
   FModalResult = mrNone;
   if (w != nullptr) w->setWindowModality(Qt::ApplicationModal);
-  try {
-    Show();
-    // A loop of our own: the idle handler runs while it waits, as in every loop.
-    while (FModalResult == mrNone && !Application->Terminated()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-      if (FModalResult != mrNone) {
-        TCloseAction action = caHide;
-        DoClose(action);
-        if (action == caNone) FModalResult = mrNone;
-      }
-    }
-  } catch (...) {
+  TScopeGuard leave([this, w] {
     FModal = false;
     if (w != nullptr) w->setWindowModality(Qt::NonModal);
-    throw;
+  });
+  Show();
+  // A loop of our own: the idle handler runs while it waits, as in every loop.
+  while (FModalResult == mrNone && !Application->Terminated()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (FModalResult != mrNone) {
+      TCloseAction action = caHide;
+      DoClose(action);
+      if (action == caNone) FModalResult = mrNone;
+    }
   }
+  leave.Dismiss();
   Hide();
   if (w != nullptr) w->setWindowModality(Qt::NonModal);
   FModal = false;
@@ -653,15 +652,11 @@ void TCustomForm::PaintWindow(HDC DC) {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
   FCanvas->Font()->Assign(Font());
-  try {
-    Paint();
-  } catch (...) {
+  TScopeGuard release([this] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  Paint();
 }
 
 void TCustomForm::Paint() {

@@ -739,15 +739,11 @@ TRect TCustomGrid::MirrorRect(const TRect& R) const {
 void TCustomGrid::PaintMirrored() {
   FPaintingMirrored = true;
   ChangeGridOrientation(true);
-  try {
-    TCustomGrid::Paint();
-  } catch (...) {
+  TScopeGuard upright([this] {
     ChangeGridOrientation(false);
     FPaintingMirrored = false;
-    throw;
-  }
-  ChangeGridOrientation(false);
-  FPaintingMirrored = false;
+  });
+  TCustomGrid::Paint();
 }
 
 void TCustomGrid::ChangeGridOrientation(bool RightToLeftOrientation) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Graphics_p.h"
 #include "platform/ui/Jpeg.h"
 
@@ -216,13 +217,12 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   std::string oldData = std::move(FData);
   std::unique_ptr<TBitmap> oldBitmap = std::move(FBitmap);
   FData = std::move(data);
-  try {
-    DIBNeeded();
-  } catch (...) {
+  TScopeGuard restore([&] {
     FData = std::move(oldData);
     FBitmap = std::move(oldBitmap);
-    throw;
-  }
+  });
+  DIBNeeded();
+  restore.Dismiss();
   FWidth = FBitmap->Width();
   FHeight = FBitmap->Height();
   Changed();

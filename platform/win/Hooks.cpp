@@ -88,13 +88,9 @@ void CallWndProcHooks(HWND wnd, const TMessage& msg) {
   if (Hooks().empty() || !OnGuiThread()) return;
   CWPSTRUCT cwp{msg.LParam, msg.WParam, msg.Msg, wnd};
   ++gDepth;
-  try {
-    RunFrom(0, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
-  } catch (...) {
+  TScopeGuard leave([] {
     --gDepth;
     if (gDepth == 0) Sweep();
-    throw;
-  }
-  --gDepth;
-  if (gDepth == 0) Sweep();
+  });
+  RunFrom(0, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
 }
