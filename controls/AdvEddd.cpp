@@ -25,15 +25,6 @@ String DecodeAnsi(const std::string& Bytes) {
   return text;
 }
 
-HGLOBAL BlockOf(const void* Bytes, size_t Size) {
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Size);
-  if (mem == nullptr) return nullptr;
-  void* p = GlobalLock(mem);
-  if (p != nullptr && Size > 0) std::memcpy(p, Bytes, Size);
-  GlobalUnlock(mem);
-  return mem;
-}
-
 TPoint PointOf(POINTL Pt) { return TPoint(Pt.x, Pt.y); }
 
 FORMATETC SourceFormat(int Index) {
@@ -48,6 +39,15 @@ FORMATETC SourceFormat(int Index) {
 }
 
 }  // namespace
+
+HGLOBAL GlobalBlock(const void* Bytes, size_t Size) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Size);
+  if (mem == nullptr) return nullptr;
+  void* p = GlobalLock(mem);
+  if (p != nullptr && Size > 0) std::memcpy(p, Bytes, Size);
+  GlobalUnlock(mem);
+  return mem;
+}
 
 // ---------------------------------------------------------------------------
 // TEnumFormats
@@ -244,7 +244,7 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium) {
   if (QueryGetData(Format) != S_OK) return DV_E_FORMATETC;
   HGLOBAL mem = nullptr;
   if (Format->cfFormat == CF_UNICODETEXT) {
-    mem = BlockOf(textdata.c_str(), (textdata.size() + 1) * 2);
+    mem = GlobalBlock(textdata.c_str(), (textdata.size() + 1) * 2);
   } else {
     std::string bytes;
     if (Format->cfFormat == CF_TEXT) {
@@ -252,7 +252,7 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium) {
     } else {
       for (Char c : rtfdata) bytes.push_back(char(c));
     }
-    mem = BlockOf(bytes.c_str(), bytes.size() + 1);
+    mem = GlobalBlock(bytes.c_str(), bytes.size() + 1);
   }
   if (mem == nullptr) return DV_E_FORMATETC;
   Medium->tymed = TYMED_HGLOBAL;

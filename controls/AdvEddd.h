@@ -15,6 +15,10 @@ class TAdvEdit;
 extern UINT RichTextFormat;
 extern bool RichTextDragDrop;
 
+// A new movable global memory block holding a copy of Size bytes, as a data object hands out;
+// null when no memory is left.
+HGLOBAL GlobalBlock(const void* Bytes, size_t Size);
+
 // Reads the formats of a data object, one format at a time.
 class TEnumFormats {
 public:
@@ -93,6 +97,8 @@ protected:
   bool FOk = false;
 };
 
+// Ends the drag on Escape (a cancel) or on the left button's release (a drop), and keeps
+// whether the last feedback showed no target taking the data.
 class TAEDropSource : public TInterfacedObject<IDropSource> {
 public:
   HRESULT QueryContinueDrag(BOOL EscapePressed, DWORD KeyState) override;
@@ -106,7 +112,8 @@ private:
   bool fNoAccept = false;
 };
 
-// Offers text as CF_TEXT, CF_UNICODETEXT and, with RichTextDragDrop, the rich text.
+// Offers text as CF_TEXT, CF_UNICODETEXT and, with RichTextDragDrop, the rich text. Setting data
+// and advise connections are not supported.
 class TSourceDataObject : public TInterfacedObject<IDataObject> {
 public:
   TSourceDataObject(const String& Text, const String& Rtf) : textdata(Text), rtfdata(Rtf) {}
@@ -122,8 +129,6 @@ public:
 
 protected:
   bool Supports(REFIID Riid) const override { return Riid == IID_IDataObject; }
-
-private:
   String textdata, rtfdata;
 };
 

@@ -23,15 +23,6 @@ void RegisterFormats() {
 
 TPoint PointOf(POINTL Pt) { return TPoint(Pt.x, Pt.y); }
 
-HGLOBAL BlockOf(const void* Bytes, size_t Size) {
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, Size);
-  if (mem == nullptr) return nullptr;
-  void* p = GlobalLock(mem);
-  if (p != nullptr && Size > 0) std::memcpy(p, Bytes, Size);
-  GlobalUnlock(mem);
-  return mem;
-}
-
 // The cell block: the byte count, four zero bytes, the bytes.
 bool CellBlockFits(const std::string& Block, uint32_t& Count) {
   if (Block.size() < 8) return false;
@@ -178,22 +169,16 @@ void TASGDropTarget::DragMouseLeave() {}
 // TASGDropSource
 
 HRESULT TASGDropSource::QueryContinueDrag(BOOL EscapePressed, DWORD KeyState) {
-  HRESULT answer = S_OK;
-  if (EscapePressed) {
-    DragEnded();
-    answer = DRAGDROP_S_CANCEL;
-  } else if ((KeyState & MK_LBUTTON) == 0) {
-    DragEnded();
-    answer = DRAGDROP_S_DROP;
-  }
+  const HRESULT answer = TAEDropSource::QueryContinueDrag(EscapePressed, KeyState);
+  if (answer != S_OK) DragEnded();
   QueryDrag();
   return answer;
 }
 
 HRESULT TASGDropSource::GiveFeedback(DWORD Effect) {
-  FNoAccept = Effect == DROPEFFECT_NONE;
+  const HRESULT answer = TAEDropSource::GiveFeedback(Effect);
   CurrentEffect(Effect);
-  return DRAGDROP_S_USEDEFAULTCURSORS;
+  return answer;
 }
 
 void TASGDropSource::DragEnded() {}
@@ -204,7 +189,7 @@ void TASGDropSource::QueryDrag() {}
 // TSourceDataObject
 
 TSourceDataObject::TSourceDataObject(const String& Text, const String& RTF, int ColumnIndex, TMemoryStream* Stream)
-    : textdata(Text), rtfdata(RTF), scolidx(ColumnIndex), memstr(Stream) {
+    : ::TSourceDataObject(Text, RTF), scolidx(ColumnIndex), memstr(Stream) {
   // A drag started before any drop has been read still offers its formats under their numbers.
   RegisterFormats();
 }
@@ -228,14 +213,14 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium) {
   const UINT cf = Format->cfFormat;
   HGLOBAL mem = nullptr;
   if (cf == CF_UNICODETEXT) {
-    mem = BlockOf(textdata.c_str(), (textdata.size() + 1) * 2);
+    mem = GlobalBlock(textdata.c_str(), (textdata.size() + 1) * 2);
   } else if (cf == CF_TEXT || cf == CF_RTF()) {
     std::string bytes;
     EncodeCodePage(cf == CF_TEXT ? textdata : rtfdata, SystemCodePage, bytes, true);
-    mem = BlockOf(bytes.c_str(), bytes.size() + 1);  // never empty: at least the terminating zero
+    mem = GlobalBlock(bytes.c_str(), bytes.size() + 1);  // never empty: at least the terminating zero
   } else if (cf == CF_GRIDCOL()) {
     const int32_t col = scolidx;
-    mem = BlockOf(&col, 4);
+    mem = GlobalBlock(&col, 4);
   } else {
     const int64_t size = memstr->Size();
     if (size > int64_t(std::numeric_limits<uint32_t>::max()) - 8) return DV_E_FORMATETC;
@@ -243,7 +228,7 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium) {
     const uint32_t count = uint32_t(size);
     std::memcpy(block.data(), &count, 4);
     if (size > 0) std::memcpy(block.data() + 8, memstr->Memory(), size_t(size));
-    mem = BlockOf(block.data(), block.size());
+    mem = GlobalBlock(block.data(), block.size());
   }
   if (mem == nullptr) return DV_E_FORMATETC;
   Medium->tymed = TYMED_HGLOBAL;
@@ -251,29 +236,12 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium) {
   return S_OK;
 }
 
-HRESULT TSourceDataObject::GetDataHere(const FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
-
-HRESULT TSourceDataObject::GetCanonicalFormatEtc(const FORMATETC*, FORMATETC* FormatOut) {
-  if (FormatOut != nullptr) FormatOut->ptd = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT TSourceDataObject::SetData(const FORMATETC*, STGMEDIUM*, BOOL) { return DV_E_FORMATETC; }
-
 HRESULT TSourceDataObject::EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum) {
   if (Enum == nullptr) return E_POINTER;
   *Enum = nullptr;
   if (Direction != DATADIR_GET) return E_NOTIMPL;
   *Enum = new TSourceEnumFormatEtc(scolidx != -1, memstr != nullptr);
   return S_OK;
-}
-
-HRESULT TSourceDataObject::DAdvise(const FORMATETC*, DWORD, IAdviseSink*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
-HRESULT TSourceDataObject::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
-
-HRESULT TSourceDataObject::EnumDAdvise(IEnumSTATDATA** Enum) {
-  if (Enum != nullptr) *Enum = nullptr;
-  return OLE_E_ADVISENOTSUPPORTED;
 }
 
 // ---------------------------------------------------------------------------

@@ -105,7 +105,10 @@ private:
   TDropFormats FDropFormats;
 };
 
-class TASGDropSource : public TInterfacedObject<IDropSource> {
+// The styled edit's drop source, telling derived sources of each step: DragEnded when the drag
+// ends, QueryDrag at each query, CurrentEffect at each feedback. NoAccept: the last feedback
+// reported no allowed effect.
+class TASGDropSource : public TAEDropSource {
 public:
   HRESULT QueryContinueDrag(BOOL EscapePressed, DWORD KeyState) override;
   HRESULT GiveFeedback(DWORD Effect) override;
@@ -113,37 +116,19 @@ public:
   virtual void DragEnded();
   virtual void CurrentEffect(DWORD Effect);
   virtual void QueryDrag();
-  // The last feedback reported no allowed effect.
-  bool NoAccept() const { return FNoAccept; }
-
-protected:
-  bool Supports(REFIID Riid) const override { return Riid == IID_IDropSource; }
-
-private:
-  bool FNoAccept = false;
 };
 
 // The data a grid drag offers: text (CF_TEXT, CF_UNICODETEXT and, with the rich-text switch,
 // rich text), a column (ColumnIndex <> -1) and the cell stream (Stream, not owned: it must
-// outlive the drag).
-class TSourceDataObject : public TInterfacedObject<IDataObject> {
+// outlive the drag). The rest of the interface is the styled edit's data object.
+class TSourceDataObject : public ::TSourceDataObject {
 public:
   TSourceDataObject(const String& Text, const String& RTF, int ColumnIndex, TMemoryStream* Stream);
   HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override;
-  HRESULT GetDataHere(const FORMATETC* Format, STGMEDIUM* Medium) override;
   HRESULT QueryGetData(const FORMATETC* Format) override;
-  HRESULT GetCanonicalFormatEtc(const FORMATETC* FormatIn, FORMATETC* FormatOut) override;
-  HRESULT SetData(const FORMATETC* Format, STGMEDIUM* Medium, BOOL Release) override;
   HRESULT EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum) override;
-  HRESULT DAdvise(const FORMATETC* Format, DWORD Flags, IAdviseSink* Sink, DWORD* Connection) override;
-  HRESULT DUnadvise(DWORD Connection) override;
-  HRESULT EnumDAdvise(IEnumSTATDATA** Enum) override;
-
-protected:
-  bool Supports(REFIID Riid) const override { return Riid == IID_IDataObject; }
 
 private:
-  String textdata, rtfdata;
   int scolidx;
   TMemoryStream* memstr;
 };
