@@ -52,245 +52,291 @@ TDateTime DEreDuzeroVaro::CellPickerDate(TDateTimePicker* Picker, const String& 
 }
 
 bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
-  const Char start = FStartEditChar;
   switch (EditControl) {
-    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
-      TGridSpin* spin = SpinEdit();
-      FEditMode = true;
-      spin->ReCreate();
-      spin->SetBounds(R.Left, R.Top, W, H);
-      spin->SetVisible(true);
-      spin->SetEnabled(true);
-      spin->SetColor(Colour);
-      spin->SetExcelStyleDecimalSeparator(ExcelStyleDecimalSeparator());
-      GetEditorProp(RC, ARow, FEditLink);
-      String text = GetEditText(ACol, ARow);
-      switch (EditControl) {
-        case edSpinEdit:
-          spin->SetSpinType(sptNormal);
-          spin->SetValue(ValInt(text));
-          break;
-        case edFloatSpinEdit: {
-          spin->SetSpinType(sptFloat);
-          double f = 0;
-          spin->SetFloatValue(TryStrToFloat(StripNumberFormat(text), f) ? f : 0);
-          break;
-        }
-        case edTimeSpinEdit:
-          spin->SetSpinType(sptTime);
-          spin->SetText(text);
-          break;
-        default: {
-          spin->SetSpinType(sptDate);
-          TDateTime d = 0;
-          spin->SetDateValue(!text.empty() && TryStrToDate(text, d) ? d : Now());
-          break;
-        }
-      }
-      Focus(spin);
-      PostStartChar(spin, start);
-      if (FSpinUpClick) spin->SpinUp(false);
-      if (FSpinDnClick) spin->SpinDown(false);
-      EditCtrl = spin;
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
+      ShowSpinEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edComboEdit: case edComboList: {
-      TGridCombo* combo = Combobox();
-      FEditMode = true;
-      combo->SetDropDownCount(ControlLook()->DropDownCount());
-      GetEditorProp(RC, ARow, FEditLink);
-      combo->SetBounds(R.Left, R.Top, 0, 0);
-      combo->SetEnabled(true);
-      combo->SetDroppedDown(false);
-      const String text = GetEditText(ACol, ARow);
-      bool changed = false;
-      if (EditControl == edComboEdit) {
-        combo->SetStyle(csDropDown);
-        combo->SetText(text);
-        if (FComboIndex != -1 && combo->ItemIndex() == -1) combo->SetItemIndex(FComboIndex);
-      } else {
-        combo->SetStyle(csDropDownList);
-        const int found = combo->Items()->IndexOf(text);
-        if (found >= 0) {
-          combo->SetItemIndex(found);
-        } else if (FComboIndex == -1) {
-          // A text that is no item: the first item is taken, as a change.
-          combo->SetItemIndex(combo->Items()->Count() > 0 ? 0 : -1);
-          changed = true;
-        } else {
-          combo->SetItemIndex(FComboIndex);
-        }
-      }
-      // The selection field fills the cell; the height given below is the dropped list's room
-      // (a drop-down box keeps its closed height at the field's).
-      combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(H - 6));
-      combo->SetBounds(R.Left, R.Top, W, combo->ItemHeight() * (combo->DropDownCount() + 1) + H);
-      combo->SetColor(Colour);
-      combo->SetMaxLength(MaxComboLength());
-      combo->SetVisible(true);
-      const bool flat = FLook == glSoft || FLook == glZOL || FLook == glXP || FLook == glListView ||
-                        FLook == glVista || FLook == glWin7 || FLook == glOffice2007;
-      combo->SetFlat(flat);
-      combo->SetEtched(flat);
-      if (Navigation()->AutoComboDropSize()) combo->SizeDropDownWidth();
-      Focus(combo);
-      combo->SetDroppedDown(MouseActions()->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible());
-      if (changed && combo->Items()->Count() > 0) {
-        const String first = combo->Items()->Strings(0);
-        if (OnComboChange) OnComboChange(this, RC, ARow, 0, first);
-        if (OnComboObjectChange) OnComboObjectChange(this, RC, ARow, 0, first, combo->Items()->Objects(0));
-      }
-      // The typed character replaces the text, as in every editor it opens.
-      if (start != 0 && EditControl == edComboEdit) combo->SelectAll();
-      PostStartChar(combo, start);
-      EditCtrl = combo;
+    case edComboEdit: case edComboList:
+      ShowComboEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: {
-      TGridEditBtn* edit = BtnEdit();
-      FEditMode = true;
-      edit->ReCreate();
-      edit->SetBounds(R.Left, R.Top, W, H);
-      edit->SetText(GetEditText(ACol, ARow));
-      edit->SetMaxLength(MaxEditLength());
-      edit->SetVisible(true);
-      edit->SetEnabled(true);
-      edit->SetColor(Colour);
-      Focus(edit);
-      PostStartChar(edit, start);
-      EditCtrl = edit;
+    case edEditBtn: case edNumericEditBtn: case edFloatEditBtn:
+      ShowEditBtnEditor(ACol, ARow, R, Colour);
       return true;
-    }
-    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: {
-      TGridUnitEditBtn* edit = BtnUnitEdit();
-      FEditMode = true;
-      edit->ReCreate();
-      edit->SetBounds(R.Left, R.Top, W, H);
-      edit->SetMaxLength(MaxEditLength());
-      // A text that ends in none of the units shows whole: ending the edit must not empty the cell.
-      const String text = GetEditText(ACol, ARow);
-      edit->SetUnitID(String());
-      edit->SetText(text);
-      edit->SetTextAndUnit(text);
-      GetEditorProp(RC, ARow, FEditLink);
-      edit->SetVisible(true);
-      edit->SetEnabled(true);
-      edit->SetColor(Colour);
-      Focus(edit);
-      PostStartChar(edit, start);
-      EditCtrl = edit;
+    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
+      ShowUnitEditBtnEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edCheckBox: {
-      TGridCheckBox* check = EditCheck();
-      FEditMode = true;
-      check->ReCreate();
-      check->SetBounds(R.Left, R.Top, W, H);
-      check->SetCaption(GetEditText(ACol, ARow));
-      check->SetEnabled(true);
-      check->SetState(cbUnchecked);
-      check->SetVisible(true);
-      Focus(check);
+    case edCheckBox:
+      ShowCheckBoxEditor(ACol, ARow, R);
       return true;
-    }
-    case edButton: {
-      TGridButton* button = Btn();
-      FEditMode = true;
-      button->ReCreate();
-      // The button covers the grid lines around the cell.
-      button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
-      button->SetCaption(GetEditText(ACol, ARow));
-      button->SetVisible(true);
-      button->SetEnabled(true);
-      Focus(button);
-      EditCtrl = button;
+    case edButton:
+      ShowButtonEditor(ACol, ARow, R);
       return true;
-    }
-    case edDateEdit: case edDateEditUpDown: {
-      TGridDatePicker* picker = DateTimePicker();
-      FEditMode = true;
-      picker->SetParent(this);
-      picker->ReCreate();
-      picker->SetKind(dtkDate);
-      picker->SetDate(CellPickerDate(picker, GetEditText(ACol, ARow)));
-      picker->SetDateMode(EditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
-      GetEditorProp(RC, ARow, FEditLink);
-      PlacePicker(picker, R, W, H, Colour);
-      Focus(picker);
-      if (FMouseActions->DirectDateDrop() && picker->HandleAllocated())
-        PostMessage(picker->Handle(), WM_KEYDOWN, WPARAM(VK_F4), 0);
-      PostStartChar(picker, start);
-      EditCtrl = picker;
+    case edDateEdit: case edDateEditUpDown:
+      ShowDatePickerEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edTimeEdit: {
-      TGridDatePicker* picker = DateTimePicker();
-      FEditMode = true;
-      picker->SetParent(this);
-      picker->ReCreate();
-      const String text = GetEditText(ACol, ARow);
-      TDateTime t = Now();
-      if (text.empty() || !TryStrToTime(text, t)) t = Now();
-      picker->SetTime(t);
-      picker->SetKind(dtkTime);
-      PlacePicker(picker, R, W, H, Colour);
-      GetEditorProp(RC, ARow, FEditLink);
-      Focus(picker);
-      PostStartChar(picker, start);
-      EditCtrl = picker;
+    case edTimeEdit:
+      ShowTimePickerEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edDateTimeEdit: {
-      TGridDateTimePicker* picker = DateAndTimePicker();
-      FEditMode = true;
-      picker->SetParent(this);
-      const String text = GetEditText(ACol, ARow);
-      TDateTime value = 0;
-      if (text.empty() || !TryStrToDateTime(text, value)) value = Now();
-      FOriginalDateTime = value;
-      picker->SetKind(dkDateTime);
-      picker->SetDateTime(value);
-      picker->SetBorderStyle(bsNone);
-      picker->SetBounds(R.Left, R.Top, W, std::min(H, picker->Height()));
-      GetEditorProp(RC, ARow, FEditLink);
-      picker->SetEnabled(true);
-      picker->SetVisible(true);
-      picker->SetColor(Colour);
-      Focus(picker);
-      PostStartChar(picker, start);
+    case edDateTimeEdit:
+      ShowDateTimeEditor(ACol, ARow, RC, R, Colour);
       return true;
-    }
-    case edRichEdit: {
-      TAdvRichEdit* rich = InplaceRichEdit();
-      FEditMode = true;
-      rich->ReCreate();
-      rich->SetParent(this);
-      rich->SetBorderStyle(bsNone);
-      rich->SetHideSelection(false);
-      rich->SetBounds(R.Left, R.Top, W, H);
-      GetEditorProp(RC, ARow, FEditLink);
-      // Loading the cell must not grow the row.
-      rich->LockResize();
-      CellToRich(RC, ARow, rich);
-      if (Navigation()->EditSelectAll()) rich->SelectAll();
-      rich->SetVisible(true);
-      rich->SetEnabled(true);
-      TRect fr(2, 2, rich->Width() - 2, rich->Height() - 2);
-      rich->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&fr));
-      rich->SetColor(Colour);
-      Focus(rich);
-      PostStartChar(rich, start);
-      rich->UnlockResize();
-      EditCtrl = rich;
+    case edRichEdit:
+      ShowRichEditor(RC, ARow, R, Colour);
       return true;
-    }
     case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown: case edTimePickerDropDown:
     case edDetailDropDown: case edGridDropDown: case edColorPickerDropDown: case edImagePickerDropDown:
     case edAdvGridDropDown:
       return ShowDropDownEditor(ACol, ARow, RC, R, Colour);
     default: return false;
   }
+}
+
+void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridSpin* spin = SpinEdit();
+  FEditMode = true;
+  spin->ReCreate();
+  spin->SetBounds(R.Left, R.Top, W, H);
+  spin->SetVisible(true);
+  spin->SetEnabled(true);
+  spin->SetColor(Colour);
+  spin->SetExcelStyleDecimalSeparator(ExcelStyleDecimalSeparator());
+  GetEditorProp(RC, ARow, FEditLink);
+  String text = GetEditText(ACol, ARow);
+  switch (EditControl) {
+    case edSpinEdit:
+      spin->SetSpinType(sptNormal);
+      spin->SetValue(ValInt(text));
+      break;
+    case edFloatSpinEdit: {
+      spin->SetSpinType(sptFloat);
+      double f = 0;
+      spin->SetFloatValue(TryStrToFloat(StripNumberFormat(text), f) ? f : 0);
+      break;
+    }
+    case edTimeSpinEdit:
+      spin->SetSpinType(sptTime);
+      spin->SetText(text);
+      break;
+    default: {
+      spin->SetSpinType(sptDate);
+      TDateTime d = 0;
+      spin->SetDateValue(!text.empty() && TryStrToDate(text, d) ? d : Now());
+      break;
+    }
+  }
+  Focus(spin);
+  PostStartChar(spin, start);
+  if (FSpinUpClick) spin->SpinUp(false);
+  if (FSpinDnClick) spin->SpinDown(false);
+  EditCtrl = spin;
+}
+
+void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridCombo* combo = Combobox();
+  FEditMode = true;
+  combo->SetDropDownCount(ControlLook()->DropDownCount());
+  GetEditorProp(RC, ARow, FEditLink);
+  combo->SetBounds(R.Left, R.Top, 0, 0);
+  combo->SetEnabled(true);
+  combo->SetDroppedDown(false);
+  const String text = GetEditText(ACol, ARow);
+  bool changed = false;
+  if (EditControl == edComboEdit) {
+    combo->SetStyle(csDropDown);
+    combo->SetText(text);
+    if (FComboIndex != -1 && combo->ItemIndex() == -1) combo->SetItemIndex(FComboIndex);
+  } else {
+    combo->SetStyle(csDropDownList);
+    const int found = combo->Items()->IndexOf(text);
+    if (found >= 0) {
+      combo->SetItemIndex(found);
+    } else if (FComboIndex == -1) {
+      // A text that is no item: the first item is taken, as a change.
+      combo->SetItemIndex(combo->Items()->Count() > 0 ? 0 : -1);
+      changed = true;
+    } else {
+      combo->SetItemIndex(FComboIndex);
+    }
+  }
+  // The selection field fills the cell; the height given below is the dropped list's room
+  // (a drop-down box keeps its closed height at the field's).
+  combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(H - 6));
+  combo->SetBounds(R.Left, R.Top, W, combo->ItemHeight() * (combo->DropDownCount() + 1) + H);
+  combo->SetColor(Colour);
+  combo->SetMaxLength(MaxComboLength());
+  combo->SetVisible(true);
+  const bool flat = FLook == glSoft || FLook == glZOL || FLook == glXP || FLook == glListView ||
+                    FLook == glVista || FLook == glWin7 || FLook == glOffice2007;
+  combo->SetFlat(flat);
+  combo->SetEtched(flat);
+  if (Navigation()->AutoComboDropSize()) combo->SizeDropDownWidth();
+  Focus(combo);
+  combo->SetDroppedDown(MouseActions()->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible());
+  if (changed && combo->Items()->Count() > 0) {
+    const String first = combo->Items()->Strings(0);
+    if (OnComboChange) OnComboChange(this, RC, ARow, 0, first);
+    if (OnComboObjectChange) OnComboObjectChange(this, RC, ARow, 0, first, combo->Items()->Objects(0));
+  }
+  // The typed character replaces the text, as in every editor it opens.
+  if (start != 0 && EditControl == edComboEdit) combo->SelectAll();
+  PostStartChar(combo, start);
+  EditCtrl = combo;
+}
+
+void DEreDuzeroVaro::ShowEditBtnEditor(int ACol, int ARow, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridEditBtn* edit = BtnEdit();
+  FEditMode = true;
+  edit->ReCreate();
+  edit->SetBounds(R.Left, R.Top, W, H);
+  edit->SetText(GetEditText(ACol, ARow));
+  edit->SetMaxLength(MaxEditLength());
+  edit->SetVisible(true);
+  edit->SetEnabled(true);
+  edit->SetColor(Colour);
+  Focus(edit);
+  PostStartChar(edit, start);
+  EditCtrl = edit;
+}
+
+void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridUnitEditBtn* edit = BtnUnitEdit();
+  FEditMode = true;
+  edit->ReCreate();
+  edit->SetBounds(R.Left, R.Top, W, H);
+  edit->SetMaxLength(MaxEditLength());
+  // A text that ends in none of the units shows whole: ending the edit must not empty the cell.
+  const String text = GetEditText(ACol, ARow);
+  edit->SetUnitID(String());
+  edit->SetText(text);
+  edit->SetTextAndUnit(text);
+  GetEditorProp(RC, ARow, FEditLink);
+  edit->SetVisible(true);
+  edit->SetEnabled(true);
+  edit->SetColor(Colour);
+  Focus(edit);
+  PostStartChar(edit, start);
+  EditCtrl = edit;
+}
+
+void DEreDuzeroVaro::ShowCheckBoxEditor(int ACol, int ARow, const TRect& R) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  TGridCheckBox* check = EditCheck();
+  FEditMode = true;
+  check->ReCreate();
+  check->SetBounds(R.Left, R.Top, W, H);
+  check->SetCaption(GetEditText(ACol, ARow));
+  check->SetEnabled(true);
+  check->SetState(cbUnchecked);
+  check->SetVisible(true);
+  Focus(check);
+}
+
+void DEreDuzeroVaro::ShowButtonEditor(int ACol, int ARow, const TRect& R) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  TGridButton* button = Btn();
+  FEditMode = true;
+  button->ReCreate();
+  // The button covers the grid lines around the cell.
+  button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
+  button->SetCaption(GetEditText(ACol, ARow));
+  button->SetVisible(true);
+  button->SetEnabled(true);
+  Focus(button);
+  EditCtrl = button;
+}
+
+void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridDatePicker* picker = DateTimePicker();
+  FEditMode = true;
+  picker->SetParent(this);
+  picker->ReCreate();
+  picker->SetKind(dtkDate);
+  picker->SetDate(CellPickerDate(picker, GetEditText(ACol, ARow)));
+  picker->SetDateMode(EditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
+  GetEditorProp(RC, ARow, FEditLink);
+  PlacePicker(picker, R, W, H, Colour);
+  Focus(picker);
+  if (FMouseActions->DirectDateDrop() && picker->HandleAllocated())
+    PostMessage(picker->Handle(), WM_KEYDOWN, WPARAM(VK_F4), 0);
+  PostStartChar(picker, start);
+  EditCtrl = picker;
+}
+
+void DEreDuzeroVaro::ShowTimePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridDatePicker* picker = DateTimePicker();
+  FEditMode = true;
+  picker->SetParent(this);
+  picker->ReCreate();
+  const String text = GetEditText(ACol, ARow);
+  TDateTime t = Now();
+  if (text.empty() || !TryStrToTime(text, t)) t = Now();
+  picker->SetTime(t);
+  picker->SetKind(dtkTime);
+  PlacePicker(picker, R, W, H, Colour);
+  GetEditorProp(RC, ARow, FEditLink);
+  Focus(picker);
+  PostStartChar(picker, start);
+  EditCtrl = picker;
+}
+
+void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TGridDateTimePicker* picker = DateAndTimePicker();
+  FEditMode = true;
+  picker->SetParent(this);
+  const String text = GetEditText(ACol, ARow);
+  TDateTime value = 0;
+  if (text.empty() || !TryStrToDateTime(text, value)) value = Now();
+  FOriginalDateTime = value;
+  picker->SetKind(dkDateTime);
+  picker->SetDateTime(value);
+  picker->SetBorderStyle(bsNone);
+  picker->SetBounds(R.Left, R.Top, W, std::min(H, picker->Height()));
+  GetEditorProp(RC, ARow, FEditLink);
+  picker->SetEnabled(true);
+  picker->SetVisible(true);
+  picker->SetColor(Colour);
+  Focus(picker);
+  PostStartChar(picker, start);
+}
+
+void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Colour) {
+  const int W = R.Width() - 1, H = R.Height() - 1;
+  const Char start = FStartEditChar;
+  TAdvRichEdit* rich = InplaceRichEdit();
+  FEditMode = true;
+  rich->ReCreate();
+  rich->SetParent(this);
+  rich->SetBorderStyle(bsNone);
+  rich->SetHideSelection(false);
+  rich->SetBounds(R.Left, R.Top, W, H);
+  GetEditorProp(RC, ARow, FEditLink);
+  // Loading the cell must not grow the row.
+  rich->LockResize();
+  CellToRich(RC, ARow, rich);
+  if (Navigation()->EditSelectAll()) rich->SelectAll();
+  rich->SetVisible(true);
+  rich->SetEnabled(true);
+  TRect fr(2, 2, rich->Width() - 2, rich->Height() - 2);
+  rich->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+  rich->SetColor(Colour);
+  Focus(rich);
+  PostStartChar(rich, start);
+  rich->UnlockResize();
+  EditCtrl = rich;
 }
 
 void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
