@@ -156,43 +156,99 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
   return false;
 }
 
-void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
-  const int X = Message.XPos(), Y = Message.YPos();
-  // 1. The press state.
-  FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
-  FSpinUpClick = FSpinDnClick = false;
+// The working state of one left press, shared by its steps.
+struct DEreDuzeroVaro::TLeftPress {
+  int X = 0, Y = 0;
+  // The pressed cell; from PressOutsideCells on, its merged area's base cell.
   int ACol = -1, ARow = -1;
-  MouseToCell(X, Y, ACol, ARow);
-  const TGridRect oldSel = Selection();
-  // 2. The selection's resize handle.
-  if (OnResizeHandle(X, Y)) {
-    PressResizeHandle(Message, X, Y, true);
+  // The display cell pressed, before the base cell mapping.
+  int OCol = -1, ORow = -1;
+  int RCol = -1;
+  TGridRect OldSel{};
+  // The base cell's rectangle.
+  TRect R{};
+  TShiftState Shift1{}, Keys{};
+  bool LeadingFixed = false, OtherFixed = false;
+  bool Editable = false, DropDown = false, DirectPrep = false, RestoreRange = false;
+};
+
+void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
+  TLeftPress P;
+  P.X = Message.XPos();
+  P.Y = Message.YPos();
+  if (PressOpening(Message, P)) return;
+  PreparePress(P);
+  if (PressOutsideCells(Message, P)) return;
+  // Sizing the fixed columns or rows.
+  if (PressFixedSizing(P.X, P.Y)) return;
+  PressFixedCell(P);
+  if (PressCellControls(P)) return;
+  if (PrepareInheritedPress(Message, P)) return;
+  if (PressDisjunctSelect(Message, P)) return;
+  // Links and form controls.
+  if (PressLink(P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.X, P.Y)) return;
+  // Header clicks select all, rows or columns.
+  Movecell = -1;
+  PressHeaderSelect(P.ACol, P.ARow, P.Keys);
+  // What a drag would move.
+  if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
+    Movecell = P.ACol;
+    MoveOfsX = P.X - P.R.Left;
+    MoveOfsY = P.Y - P.R.Top;
+  } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
+    Movecell = P.ARow;
+    MoveOfsX = P.X - P.R.Left;
+    MoveOfsY = P.Y - P.R.Top;
+  }
+  if (PrepareCellEdit(P)) return;
+  // Other fixed cells (footers, right columns) only report the click.
+  if (P.OtherFixed) {
+    if (OnClickCell) OnClickCell(this, P.ARow, P.ACol);
     return;
   }
-  // 3. A range press outside the selection selects; it does not edit.
+  PressNormalCell(Message, P.X, P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.Editable, P.DirectPrep, P.DropDown,
+                  P.RestoreRange);
+}
+
+bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
+  const int X = P.X, Y = P.Y;
+  FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  FSpinUpClick = FSpinDnClick = false;
+  MouseToCell(X, Y, P.ACol, P.ARow);
+  P.OldSel = Selection();
+  // The selection's resize handle.
+  if (OnResizeHandle(X, Y)) {
+    PressResizeHandle(Message, X, Y, true);
+    return true;
+  }
+  // A range press outside the selection selects; it does not edit.
+  const TGridRect& oldSel = P.OldSel;
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
-      (ACol < oldSel.Left || ACol > oldSel.Right || ARow < oldSel.Top || ARow > oldSel.Bottom)) {
+      (P.ACol < oldSel.Left || P.ACol > oldSel.Right || P.ARow < oldSel.Top || P.ARow > oldSel.Bottom)) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
   }
-  // 4. The handler may refuse the press.
+  // The handler may refuse the press.
   bool allow = true;
-  if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
-  if (!allow) return;
-  // 5. Cell selector mode.
+  if (OnCanClickCell) OnCanClickCell(this, P.ARow, P.ACol, allow);
+  if (!allow) return true;
   if (CellSelectorMode()) {
-    CellSelectorClick(TGridCoord{ACol, ARow});
-    return;
+    CellSelectorClick(TGridCoord{P.ACol, P.ARow});
+    return true;
   }
-  // 6. The resize mode found by the move.
+  // The resize mode found by the move.
   if (FMouseSelectMode == msResize) {
     PressResizeHandle(Message, X, Y, false);
-    return;
+    return true;
   }
-  // 7. Common preparation.
-  const TShiftState shift1 = ShiftOne();
-  if (FMouseActions->DisjunctCellSelect() && !shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
+  return false;
+}
+
+void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
+  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow;
+  P.Shift1 = ShiftOne();
+  if (FMouseActions->DisjunctCellSelect() && !P.Shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
       !IsFixed(ACol, ARow)) {
     FDisjunctCells.clear();
     Invalidate();
@@ -203,76 +259,84 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   FPushedCellButton = TPoint(-1, -1);
   FOldTopRow = TopRow();
   FOldKeepLeftCol = LeftCol();
-  // 8. The cell a border-size gesture would size.
+  // The cell a border-size gesture would size.
   if (ARow == 0) MouseToCell(X - 5, Y, Colclicked, Rowclicked);
   else if (ACol == 0) MouseToCell(X, Y - 4, Colclicked, Rowclicked);
   else MouseToCell(X - 5, Y - 4, Colclicked, Rowclicked);
-  // 9. The list-view look's hot header.
+  // The list-view look's hot header.
   if (Look() == glListView && FHotFixedCell.X != -1 &&
       (FHotFixedCell.X < FixedCols() || FHotFixedCell.Y < TCustomGrid::FixedRows()))
     RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
-  // 10.
   if (Colclicked >= 0 && Rowclicked >= 0) {
     Colclickedsize = ColWidths(Colclicked);
     Rowclickedsize = RowHeights(Rowclicked);
   }
   Clickposx = X;
   Clickposy = Y;
-  // 11-12. Outside the cells.
-  bool leadingFixed = ACol >= 0 && ARow >= 0 && (ARow < TCustomGrid::FixedRows() || ACol < FixedCols());
-  if (ACol == -1 || ARow == -1) {
+}
+
+bool DEreDuzeroVaro::PressOutsideCells(TWMMouse& Message, TLeftPress& P) {
+  P.LeadingFixed = P.ACol >= 0 && P.ARow >= 0 && (P.ARow < TCustomGrid::FixedRows() || P.ACol < FixedCols());
+  if (P.ACol == -1 || P.ARow == -1) {
     HideInplaceEdit();
     if (!FixedRowAlways()) TBaseGrid::WMLButtonDown(Message);
-    return;
+    return true;
   }
-  // 13. The base cell of a merged area.
-  const int OCol = ACol, ORow = ARow;
+  // The base cell of a merged area.
+  P.OCol = P.ACol;
+  P.ORow = P.ARow;
   {
-    const TPoint b = DisplBaseCell(ACol, ARow);
-    ACol = b.X;
-    ARow = b.Y;
+    const TPoint b = DisplBaseCell(P.ACol, P.ARow);
+    P.ACol = b.X;
+    P.ARow = b.Y;
   }
-  TRect R = CellRect(ACol, ARow);
+  P.R = CellRect(P.ACol, P.ARow);
   if (FMouseActions->CaretPositioning()) LButFlg = true;
-  // 14-15. Sizing the fixed columns or rows.
-  if (PressFixedSizing(X, Y)) return;
-  // 16. Leave the editor on fixed cells.
-  if (leadingFixed || IsFixed(ACol, ARow)) HideInplaceEdit();
-  const bool otherFixed = IsFixed(ACol, ARow) && !leadingFixed;
-  // 18. Fixed cells drawn as buttons.
-  if ((leadingFixed || otherFixed) && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
+  return false;
+}
+
+void DEreDuzeroVaro::PressFixedCell(TLeftPress& P) {
+  const int ACol = P.ACol, ARow = P.ARow;
+  // Leave the editor on fixed cells.
+  if (P.LeadingFixed || IsFixed(ACol, ARow)) HideInplaceEdit();
+  P.OtherFixed = IsFixed(ACol, ARow) && !P.LeadingFixed;
+  // Fixed cells drawn as buttons.
+  if ((P.LeadingFixed || P.OtherFixed) && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
       Options().Contains(goFixedHorzLine) && Ctl3D()) {
     FPushedFixedCell = CellRect(ACol, ARow);
     FPushedCellButton = TPoint(ACol, ARow);
     FFixedCellPushed = true;
     RepaintCell(ACol, ARow);
   }
-  // 19.
-  const int RCol = DisplToRealCol(ACol);
-  // 20. Always-visible spin buttons: the half pressed steps the editor once it opens.
+}
+
+bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
+  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow;
+  const TRect& R = P.R;
+  P.RCol = DisplToRealCol(ACol);
+  const int RCol = P.RCol;
+  // Always-visible spin buttons: the half pressed steps the editor once it opens.
   if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow) && X > R.Right - 18) {
     if (Y > R.Top + (R.Bottom - R.Top) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
-  // 21-22. Node glyphs.
-  if (PressNode(*this, ACol, ARow, X, Y, shift1)) return;
-  // 23. Radio group.
+  if (PressNode(*this, ACol, ARow, X, Y, P.Shift1)) return true;
   if (IsRadio(RCol, ARow) && (IsEditable(RCol, ARow) || FControlLook->RadioAlwaysActive())) {
     HideInplaceEdit();
     RadioGroupClick(RCol, ARow, X - R.Left, Y - R.Top);
     if (CanFocus()) SetFocus();
-    return;
+    return true;
   }
-  // 24. The node column cannot be selected.
+  // The node column cannot be selected.
   if (ACol == 0 && ARow >= TCustomGrid::FixedRows() && HasNodes() && !FMouseActions->RowSelect() &&
       !Options().Contains(goRowSizing)) {
-    if (OnMouseDown) OnMouseDown(this, mbLeft, shift1, X, Y);
+    if (OnMouseDown) OnMouseDown(this, mbLeft, P.Shift1, X, Y);
     if (OnClickCell) OnClickCell(this, ARow, ACol);
-    return;
+    return true;
   }
-  // 25. A press on the selection may start dragging it.
-  if (PressDragStart(*this, ACol, ARow, RCol, X, Y, R, shift1)) return;
-  // 26. Rating: half stars per 9 pixels.
+  // A press on the selection may start dragging it.
+  if (PressDragStart(*this, ACol, ARow, RCol, X, Y, R, P.Shift1)) return true;
+  // Rating: half stars per 9 pixels.
   if (HasRating(RCol, ARow) && IsEditable(RCol, ARow)) {
     HideInplaceEdit();
     double rate = std::trunc((X - R.Left) / 9.0) / 2.0;
@@ -280,30 +344,36 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
       SetFloats(RCol, ARow, rate);
       RepaintCell(ACol, ARow);
     }
-    return;
+    return true;
   }
-  // 27-28. Cell and expand buttons.
-  if (PressCellButton(ACol, ARow, RCol, X, Y)) return;
-  // 29. A press in a merged area selects its base cell.
-  if (IsMergedCell(RCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
+  return PressCellButton(ACol, ARow, RCol, X, Y);
+}
+
+bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
+  const int ACol = P.ACol, ARow = P.ARow;
+  const TRect& R = P.R;
+  // A press in a merged area selects its base cell.
+  if (IsMergedCell(P.RCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
     // The base cell is the area's right end in a mirrored grid.
     const int x = UseRightToLeftAlignment() ? R.Right - 3 : R.Left + 2;
     Message.M.LParam = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(R.Top + 2));
   }
-  // 30.
   if (ACol >= ColCount() || ARow >= RowCount() || ACol < 0 || ARow < 0) {
     TBaseGrid::WMLButtonDown(Message);
-    return;
+    return true;
   }
-  // 31.
-  {
-    TRect s;
-    if (Colclicked != -1 && Rowclicked != -1) s = CellRect(Colclicked, Rowclicked);
-    Clickposdx = Clickposx - s.Right;
-    Clickposdy = Clickposy - s.Bottom;
-  }
-  // 32. Disjunct rows.
-  const TShiftState keys = KeysToShiftState(Message.Keys());
+  TRect s;
+  if (Colclicked != -1 && Rowclicked != -1) s = CellRect(Colclicked, Rowclicked);
+  Clickposdx = Clickposx - s.Right;
+  Clickposdy = Clickposy - s.Bottom;
+  return false;
+}
+
+bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
+  const int ACol = P.ACol, ARow = P.ARow;
+  const TGridRect& oldSel = P.OldSel;
+  P.Keys = KeysToShiftState(Message.Keys());
+  const TShiftState keys = P.Keys;
   if (FMouseActions->DisjunctRowSelect() && ARow >= TCustomGrid::FixedRows() &&
       (ACol != 0 || !FMouseActions->HotmailRowSelect())) {
     if (keys.Contains(ssShift)) {
@@ -314,7 +384,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
       r.Top = std::min(ARow, oldSel.Top);
       r.Bottom = std::max(ARow, oldSel.Top);
       SetSelection(TGridRect{ACol, ARow, oldSel.Left, oldSel.Top});
-      return;
+      return true;
     }
     if (keys.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
       const int r = FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
@@ -324,7 +394,6 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
       if (!keys.Contains(ssAlt)) ClearRowSelect();
     }
   }
-  // 33. Disjunct columns.
   if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
     if (keys.Contains(ssCtrl)) {
       FDeselectState = ColSelect(ACol);
@@ -333,58 +402,40 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
       ClearColSelect();
     }
   }
-  // 34. Links and form controls.
-  if (PressLink(ACol, ARow, OCol, ORow, RCol, X, Y)) return;
-  // 35-38. Header clicks select all, rows or columns.
-  Movecell = -1;
-  PressHeaderSelect(ACol, ARow, keys);
-  // 39. What a drag would move.
-  if (ACol >= FixedCols() && ARow < TCustomGrid::FixedRows()) {
-    Movecell = ACol;
-    MoveOfsX = X - R.Left;
-    MoveOfsY = Y - R.Top;
-  } else if (ACol < FixedCols() && ARow >= TCustomGrid::FixedRows()) {
-    Movecell = ARow;
-    MoveOfsX = X - R.Left;
-    MoveOfsY = Y - R.Top;
-  }
-  // 40.
-  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  return false;
+}
+
+bool DEreDuzeroVaro::PrepareCellEdit(TLeftPress& P) {
+  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow, RCol = P.RCol;
+  bool& editable = P.Editable;
+  editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CellEditAllowed(RCol, ARow, editable);
-  // 41. Check boxes and radio buttons.
-  if (PressCheckBox(ACol, ARow, RCol, X, Y, editable)) return;
-  // 42. Drop-down cell.
-  bool dropDown = false;
+  // Check boxes and radio buttons.
+  if (PressCheckBox(ACol, ARow, RCol, X, Y, editable)) return true;
+  // A drop-down cell.
   if (ACol >= FixedCols() && ARow >= TCustomGrid::FixedRows() && FControlLook->DropDownAlwaysVisible())
-    dropDown = HasComboBox(RCol, ARow);
-  // 43. Direct edit preparation.
-  const bool directPrep = ACol >= FixedCols() && ARow >= TCustomGrid::FixedRows() &&
-                          (editable || (FMouseActions->EditOnDblClickOnly() && dropDown)) &&
-                          (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && dropDown));
-  if (directPrep) {
+    P.DropDown = HasComboBox(RCol, ARow);
+  const bool dropDown = P.DropDown;
+  // Direct edit preparation.
+  P.DirectPrep = ACol >= FixedCols() && ARow >= TCustomGrid::FixedRows() &&
+                 (editable || (FMouseActions->EditOnDblClickOnly() && dropDown)) &&
+                 (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && dropDown));
+  if (P.DirectPrep) {
     if (FMouseActions->EditOnDblClickOnly() && dropDown) FEditActive = false;
     HideInplaceEdit();
     if (CanFocus()) SetFocus();
   }
-  // 44.
+  // A press away from the single selected cell selects a range when the cell cannot be edited.
   const TGridRect cur = Selection();
   const bool sameSel = InRect(CellRect(ACol, ARow), X, Y) && cur.Left == ACol && cur.Right == ACol &&
                        cur.Top == ARow && cur.Bottom == ARow;
-  bool restoreRange = false;
   if (!sameSel && FMouseActions->RangeSelectAndEdit() && !IsFixed(ACol, ARow) && !editable) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
-    restoreRange = true;
+    P.RestoreRange = true;
   }
-  // 45. Other fixed cells (footers, right columns) only report the click.
-  if (otherFixed) {
-    if (OnClickCell) OnClickCell(this, ARow, ACol);
-    return;
-  }
-  // 46.
-  PressNormalCell(Message, X, ACol, ARow, OCol, ORow, RCol, editable, directPrep, dropDown, restoreRange);
-  (void)sameSel;
+  return false;
 }
 
 bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y) {
