@@ -718,6 +718,33 @@ protected:
   // ---- Value text steps
   // The character filter of a typed character; false when it was swallowed.
   void TypedChar(TWMKey& Message);
+private:
+  struct TTypedChar;
+  // Inserts the character in place of the selection, within MaxLength, after the key-press
+  // handlers had their say; false when nothing went in.
+  bool InsertTypedChar(TWMKey& Message, Char Ch);
+  // Deletes the selection, or the character before the caret.
+  void TypedBackspace(TWMKey& Message);
+  // Hands a character to the edit's own handling (Tab, Enter, control characters) or inserts it.
+  void PassTypedChar(TWMKey& Message, Char Ch);
+  // A text the edit marked modified marks the drop-down's own flag too.
+  void ReassertModified();
+  // Enter and Escape go to the parent; true when the character was one of them.
+  bool TypedEnterOrEscape(TTypedChar& C);
+  // Clipboard keys, the keypad separator, backspace and the digit limit; true when done with.
+  bool TypedEditingKey(TTypedChar& C);
+  // The edit type's filter.
+  void FilterTypedChar(TTypedChar& C);
+  // Float and money: a separator too close to another, all decimals typed (a digit then
+  // replaces the next one), a leading separator (becomes "0" and the separator); true when
+  // the character was dealt with.
+  bool TypedSeparatorOrDecimals(TTypedChar& C);
+  void TypedFloatChar(TTypedChar& C);
+  void TypedMixedCaseChar(TTypedChar& C);
+  void TypedMoneyChar(TTypedChar& C);
+  // A range separator is refused at the value's start and beside another.
+  void TypedRangeChar(TTypedChar& C);
+protected:
   // The prefix and suffix protection of a key-down; false stops the key.
   bool ProtectKey(Word& Key, TShiftState Shift);
   void WMPaste(TMessage& Message);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "controls/VevAzez.h"
 #include "dropdowns/AdvDropDown.h"
@@ -284,297 +285,338 @@ void TAdvCustomDropDown::SignKey() {
 namespace {
 // What became of a character: inserted by the filter, given to the edit as it is, or dropped.
 enum class TCharFate { Insert, Native, Drop };
+
+// The character is swallowed: the edit sees nothing.
+void DropChar(TWMKey& Message) { Message.SetCharCode(0); }
 }  // namespace
 
-void TAdvCustomDropDown::TypedChar(TWMKey& Message) {
-  Char K = static_cast<Char>(Message.CharCode());
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const String v = Text();
-  const int pre = Len(FPrefix);
-  const int caret = SelStart(), sel = SelLength();
-  auto drop = [&] { Message.SetCharCode(0); };
-  // Inserts the (filtered) character in place of the selection, within MaxLength, after the
-  // key-press handlers had their say; returns false when nothing went in.
-  auto insert = [&](Char Ch) -> bool {
-    Message.SetCharCode(Ch);
-    if (DoKeyPress(Message)) return false;
-    Ch = static_cast<Char>(Message.CharCode());
-    Message.SetCharCode(0);
-    if (Ch < 32) return false;
-    if (MaxLength() > 0 && Len(EditText()) - SelLength() + 1 > MaxLength()) return false;
-    TCustomMaskEdit::SetSelText(String(1, Ch));
-    TCustomMaskEdit::SetModified(true);
-    return true;
-  };
-  auto backspace = [&] {
-    if (DoKeyPress(Message)) return;
-    Message.SetCharCode(0);
-    if (SelLength() > 0) {
-      TCustomMaskEdit::SetSelText(String());
-    } else if (SelStart() > 0) {
-      Select(SelStart() - 1, 1);
-      TCustomMaskEdit::SetSelText(String());
-    }
-    TCustomMaskEdit::SetModified(true);
-  };
-  // Hands a character to the edit's own handling (Tab, Enter, control characters) or the filter.
-  auto pass = [&](Char Ch) {
-    if (Ch == kBackspace) backspace();
-    else if (Ch < 32) {
-      Message.SetCharCode(Ch);
-      TCustomMaskEdit::WMChar(Message);
-    } else {
-      insert(Ch);
-    }
-  };
+// A typed character on its way through the filter, and the edit as it stood when it came.
+struct TAdvCustomDropDown::TTypedChar {
+  TTypedChar(TWMKey& AMessage, Char AK, bool ACtrl, String AV, int APre, int ACaret, int ASel)
+      : Message(AMessage), K(AK), Ctrl(ACtrl), V(std::move(AV)), Pre(APre), Caret(ACaret), Sel(ASel) {}
+  TWMKey& Message;
+  Char K;
+  bool Ctrl;
+  // The value text, the prefix's length, the caret and the selection's length.
+  String V;
+  int Pre, Caret, Sel;
+  // Read once the control keys are through.
+  Char Dec = 0, Thou = 0;
+  String SelText;
+  bool SelHasDec = false, ValHasDec = false;
+};
 
-  // 1. Typing over the whole value: the replacement is not a change of its own.
-  if (sel > 0 && sel >= Len(v) && !v.empty()) FBlockChange = true;
-  // 2. Enter.
-  if (K == kEnter) {
-    if (ctrl) {
-      drop();
+void TAdvCustomDropDown::TypedChar(TWMKey& Message) {
+  TTypedChar C{Message, static_cast<Char>(Message.CharCode()), GetKeyState(VK_CONTROL) < 0, Text(), Len(FPrefix),
+               SelStart(), SelLength()};
+  // Typing over the whole value: the replacement is not a change of its own.
+  if (C.Sel > 0 && C.Sel >= Len(C.V) && !C.V.empty()) FBlockChange = true;
+  if (TypedEnterOrEscape(C)) return;
+  if (TypedEditingKey(C)) return;
+  FilterTypedChar(C);
+}
+
+bool TAdvCustomDropDown::InsertTypedChar(TWMKey& Message, Char Ch) {
+  Message.SetCharCode(Ch);
+  if (DoKeyPress(Message)) return false;
+  Ch = static_cast<Char>(Message.CharCode());
+  Message.SetCharCode(0);
+  if (Ch < 32) return false;
+  if (MaxLength() > 0 && Len(EditText()) - SelLength() + 1 > MaxLength()) return false;
+  TCustomMaskEdit::SetSelText(String(1, Ch));
+  TCustomMaskEdit::SetModified(true);
+  return true;
+}
+
+void TAdvCustomDropDown::TypedBackspace(TWMKey& Message) {
+  if (DoKeyPress(Message)) return;
+  Message.SetCharCode(0);
+  if (SelLength() > 0) {
+    TCustomMaskEdit::SetSelText(String());
+  } else if (SelStart() > 0) {
+    Select(SelStart() - 1, 1);
+    TCustomMaskEdit::SetSelText(String());
+  }
+  TCustomMaskEdit::SetModified(true);
+}
+
+void TAdvCustomDropDown::PassTypedChar(TWMKey& Message, Char Ch) {
+  if (Ch == kBackspace) TypedBackspace(Message);
+  else if (Ch < 32) {
+    Message.SetCharCode(Ch);
+    TCustomMaskEdit::WMChar(Message);
+  } else {
+    InsertTypedChar(Message, Ch);
+  }
+}
+
+void TAdvCustomDropDown::ReassertModified() {
+  if (Modified()) SetModified(true);
+}
+
+bool TAdvCustomDropDown::TypedEnterOrEscape(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  if (C.K == kEnter) {
+    if (C.Ctrl) {
+      DropChar(Message);
       Message.SetResult(1);
-      return;
+      return true;
     }
     Char local = kEnter;
     if (OnKeyPress) OnKeyPress(this, local);
-    drop();
+    DropChar(Message);
     if (!FDefaultHandling && Parent() != nullptr) {
       PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
       TCustomForm* form = GetParentForm(this);
       if (form == nullptr || !form->KeyPreview()) PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
     }
-    return;
+    return true;
   }
-  // 3-4. Escape.
-  if (K == kEscape) {
+  if (C.K == kEscape) {
     if (!FDefaultHandling && Parent() != nullptr) {
       TCustomForm* form = GetParentForm(this);
       if (form != nullptr && form->KeyPreview()) {
         TCustomMaskEdit::WMChar(Message);
-        return;
+        return true;
       }
       PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
     }
     // Escape types nothing: it neither goes through the edit type nor marks the text modified.
     TCustomMaskEdit::WMChar(Message);
-    return;
+    return true;
   }
-  // 5. Clipboard keys.
-  if (ctrl && (K == 3 || K == 22 || K == 24)) {
+  return false;
+}
+
+bool TAdvCustomDropDown::TypedEditingKey(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  Char& K = C.K;
+  const String& v = C.V;
+  // Clipboard keys.
+  if (C.Ctrl && (K == 3 || K == 22 || K == 24)) {
     TCustomMaskEdit::WMChar(Message);
-    return;
+    return true;
   }
-  // 6. The keypad's '.' and ',' type the decimal separator.
+  // The keypad's '.' and ',' type the decimal separator.
   if (FExcelStyleDecimalSeparator && (K == u'.' || K == u',') && (Message.KeyData() & 0x00400000) != 0)
     K = DecimalSeparatorChar();
-  // 7. Backspace does not eat into the prefix.
-  if (K == kBackspace && !FPrefix.empty() && caret <= pre && sel == 0) {
-    drop();
-    return;
+  // Backspace does not eat into the prefix.
+  if (K == kBackspace && !FPrefix.empty() && C.Caret <= C.Pre && C.Sel == 0) {
+    DropChar(Message);
+    return true;
   }
-  // 8. The digit limit before the decimal separator.
-  if (FLengthLimit > 0 && IntegerPartLength(v) > FLengthLimit && sel == 0 && caret < DecimalSeparatorPos() &&
+  // The digit limit before the decimal separator.
+  if (FLengthLimit > 0 && IntegerPartLength(v) > FLengthLimit && C.Sel == 0 && C.Caret < DecimalSeparatorPos() &&
       K != kBackspace && K != DecimalSeparatorChar() && !IsSignKey(K)) {
-    drop();
-    return;
+    DropChar(Message);
+    return true;
   }
-  // 9. Backspace.
   if (K == kBackspace) {
     const bool wouldStay = !TextWithoutSelection(true).empty();
-    backspace();
+    TypedBackspace(Message);
     if (Text().empty() && wouldStay) Change();
-    return;
+    return true;
   }
-  // 10.
-  if (ctrl && K == 10) {
-    drop();
-    return;
+  if (C.Ctrl && K == 10) {
+    DropChar(Message);
+    return true;
   }
   if (K == u'-' && IsNumericType() && !FSigned) {
-    drop();
-    return;
+    DropChar(Message);
+    return true;
   }
+  return false;
+}
 
-  const Char dec = DecimalSeparatorChar(), thou = ThousandSeparatorChar();
-  const String selText = SelText();
-  const bool selHasDec = selText.find(dec) != String::npos;
-  const bool valHasDec = v.find(dec) != String::npos;
-  auto modifiedAfter = [&] {
-    if (Modified()) SetModified(true);
-  };
-  // Float and money: a separator too close to another, all decimals typed (a digit then
-  // replaces the next one), a leading separator (becomes "0" and the separator). True when
-  // the character was dealt with.
-  auto separatorAndDecimals = [&]() -> bool {
-    if ((K == thou || K == dec) && ThousandSeparatorTooClose(v, caret)) {
-      drop();
+bool TAdvCustomDropDown::TypedSeparatorOrDecimals(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  const Char K = C.K, dec = C.Dec;
+  const String& v = C.V;
+  const int caret = C.Caret;
+  if ((K == C.Thou || K == dec) && ThousandSeparatorTooClose(v, caret)) {
+    DropChar(Message);
+    return true;
+  }
+  if (PrecisionReached(v, caret) && (IsDigit(K) || K == dec) && C.Sel == 0) {
+    const int s = PosOf(dec, v);
+    if (!(FPrecision >= 1 && caret - C.Pre >= s && IsDigit(K) && caret - C.Pre < Len(v))) {
+      DropChar(Message);
       return true;
     }
-    if (PrecisionReached(v, caret) && (IsDigit(K) || K == dec) && sel == 0) {
-      const int s = PosOf(dec, v);
-      if (!(FPrecision >= 1 && caret - pre >= s && IsDigit(K) && caret - pre < Len(v))) {
-        drop();
-        return true;
-      }
-      Select(caret, 1);
-    }
-    if (caret == 0 && v.empty() && K == dec) {
-      drop();
-      SetEditTextRaw(String(u"0") + dec);
-      Select(2, 0);
-      SetModified(true);
-      return true;
-    }
-    return false;
-  };
+    Select(caret, 1);
+  }
+  if (caret == 0 && v.empty() && K == dec) {
+    DropChar(Message);
+    SetEditTextRaw(String(u"0") + dec);
+    Select(2, 0);
+    SetModified(true);
+    return true;
+  }
+  return false;
+}
+
+void TAdvCustomDropDown::FilterTypedChar(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  const Char K = C.K;
+  C.Dec = DecimalSeparatorChar();
+  C.Thou = ThousandSeparatorChar();
+  C.SelText = SelText();
+  C.SelHasDec = C.SelText.find(C.Dec) != String::npos;
+  C.ValHasDec = C.V.find(C.Dec) != String::npos;
   switch (FEditType) {
     case etString:
     case etPassword:
       SetModified(true);
-      pass(K);
+      PassTypedChar(Message, K);
       break;
     case etNumeric:
       if (K == u'-') {
-        drop();
+        DropChar(Message);
         SignKey();
         return;
       }
-      if (K == kBackspace || K == kTab || K == kEnter || IsDigit(K) || ctrl) pass(K);
-      else drop();
+      if (K == kBackspace || K == kTab || K == kEnter || IsDigit(K) || C.Ctrl) PassTypedChar(Message, K);
+      else DropChar(Message);
       break;
-    case etFloat: {
-      if (K == u',' && dec != u',' && thou != u',') { drop(); return; }
-      if (K == u'.' && dec != u'.' && thou != u'.') { drop(); return; }
-      if (!(K == kBackspace || K == kTab || K == kEnter || K == u',' || K == u'-' || K == u'.' || IsDigit(K))) {
-        drop();
-        return;
-      }
-      // (a) A second decimal separator, or one where no decimals are allowed.
-      if (K == dec && !selHasDec && (valHasDec || FPrecision == 0)) {
-        if (FPrecision > 0) SelectAfterDecimal();
-        drop();
-        return;
-      }
-      // (b)
-      if (K == u',' && v.find(u',') != String::npos && selText.find(u',') == String::npos && thou != u',') {
-        drop();
-        return;
-      }
-      // (c)-(e)
-      if (separatorAndDecimals()) return;
-      // (f)
-      if (K == u'-' && SelLength() == 0) {
-        drop();
-        SignKey();
-        return;
-      }
-      pass(K);
-      modifiedAfter();
-      break;
-    }
+    case etFloat: TypedFloatChar(C); break;
     case etUppercase:
-      pass(AnsiUpperCase(String(1, K))[0]);
-      modifiedAfter();
+      PassTypedChar(Message, AnsiUpperCase(String(1, K))[0]);
+      ReassertModified();
       break;
     case etLowerCase:
-      pass(AnsiLowerCase(String(1, K))[0]);
-      modifiedAfter();
+      PassTypedChar(Message, AnsiLowerCase(String(1, K))[0]);
+      ReassertModified();
       break;
-    case etMixedCase: {
-      if (K >= 32) {
-        if (insert(K)) {
-          // The value is re-cased; prefix and suffix stay as they are.
-          const int c = SelStart();
-          const String e = EditText();
-          const bool prefixed = !FPrefix.empty() && e.starts_with(FPrefix);
-          const bool suffixed = !FSuffix.empty() && e.ends_with(FSuffix);
-          SetEditTextRaw((prefixed ? FPrefix : String()) + ToMixedCase(Text()) + (suffixed ? FSuffix : String()));
-          Select(c, 0);
-        }
-      } else {
-        pass(K);
-      }
-      modifiedAfter();
-      break;
-    }
-    case etMoney: {
-      // (a)
-      if (K == dec && (valHasDec || FPrecision == 0)) {
-        if (FPrecision > 0) {
-          if (sel > 0 && sel >= Len(v)) SetText(String(u"0") + dec + u"0");
-          SelectAfterDecimal();
-        }
-        drop();
-        return;
-      }
-      if (!(K == kBackspace || K == kTab || K == kEnter || K == u'-' || IsDigit(K) || K == dec)) {
-        drop();
-        return;
-      }
-      // (b)-(d)
-      if (separatorAndDecimals()) return;
-      // (e)
-      if (K == u'-' && SelLength() == 0) {
-        drop();
-        SignKey();
-        SetModified(true);
-        return;
-      }
-      // (f)
-      pass(K);
-      const String now = Text();
-      if (!now.empty() && now != u"-") {
-        if (K == dec) return;
-        modifiedAfter();
-        ApplyThousandSeparators();
-      }
-      break;
-    }
-    case etRange:
-      if (K == kBackspace || K == kTab || K == kEnter || K == u',' || K == u'-' || IsDigit(K) || K == u';') {
-        SetModified(true);
-        if (IsRangeSeparator(K)) {
-          const String e = EditText();
-          const bool before = caret > 0 && caret - 1 < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret - 1)]);
-          const bool at = caret < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret)]);
-          if (caret <= pre || before || at) {
-            drop();
-            return;
-          }
-        }
-        pass(K);
-      } else {
-        drop();
-      }
-      break;
+    case etMixedCase: TypedMixedCaseChar(C); break;
+    case etMoney: TypedMoneyChar(C); break;
+    case etRange: TypedRangeChar(C); break;
     case etHex:
       if (K == kBackspace || K == kTab || K == kEnter || K == u'-' || IsDigit(K) || (K >= u'A' && K <= u'F') ||
           (K >= u'a' && K <= u'f')) {
         SetModified(true);
-        pass(K);
+        PassTypedChar(Message, K);
       } else {
-        drop();
+        DropChar(Message);
       }
       break;
     case etAlphaNumeric:
       if (K == kBackspace || K == kTab || K == kEnter || IsDigit(K) || IsAsciiLetter(K)) {
         SetModified(true);
-        pass(K);
+        PassTypedChar(Message, K);
       } else {
-        drop();
+        DropChar(Message);
       }
       break;
     case etValidChars:
       if (K == kBackspace || FValidChars.find(K) != String::npos) {
         SetModified(true);
-        pass(K);
+        PassTypedChar(Message, K);
       } else {
-        drop();
+        DropChar(Message);
       }
       break;
+  }
+}
+
+void TAdvCustomDropDown::TypedFloatChar(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  const Char K = C.K, dec = C.Dec, thou = C.Thou;
+  const String& v = C.V;
+  if (K == u',' && dec != u',' && thou != u',') { DropChar(Message); return; }
+  if (K == u'.' && dec != u'.' && thou != u'.') { DropChar(Message); return; }
+  if (!(K == kBackspace || K == kTab || K == kEnter || K == u',' || K == u'-' || K == u'.' || IsDigit(K))) {
+    DropChar(Message);
+    return;
+  }
+  // A second decimal separator, or one where no decimals are allowed.
+  if (K == dec && !C.SelHasDec && (C.ValHasDec || FPrecision == 0)) {
+    if (FPrecision > 0) SelectAfterDecimal();
+    DropChar(Message);
+    return;
+  }
+  if (K == u',' && v.find(u',') != String::npos && C.SelText.find(u',') == String::npos && thou != u',') {
+    DropChar(Message);
+    return;
+  }
+  if (TypedSeparatorOrDecimals(C)) return;
+  if (K == u'-' && SelLength() == 0) {
+    DropChar(Message);
+    SignKey();
+    return;
+  }
+  PassTypedChar(Message, K);
+  ReassertModified();
+}
+
+void TAdvCustomDropDown::TypedMixedCaseChar(TTypedChar& C) {
+  const Char K = C.K;
+  if (K >= 32) {
+    if (InsertTypedChar(C.Message, K)) {
+      // The value is re-cased; prefix and suffix stay as they are.
+      const int c = SelStart();
+      const String e = EditText();
+      const bool prefixed = !FPrefix.empty() && e.starts_with(FPrefix);
+      const bool suffixed = !FSuffix.empty() && e.ends_with(FSuffix);
+      SetEditTextRaw((prefixed ? FPrefix : String()) + ToMixedCase(Text()) + (suffixed ? FSuffix : String()));
+      Select(c, 0);
+    }
+  } else {
+    PassTypedChar(C.Message, K);
+  }
+  ReassertModified();
+}
+
+void TAdvCustomDropDown::TypedMoneyChar(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  const Char K = C.K, dec = C.Dec;
+  const String& v = C.V;
+  if (K == dec && (C.ValHasDec || FPrecision == 0)) {
+    if (FPrecision > 0) {
+      if (C.Sel > 0 && C.Sel >= Len(v)) SetText(String(u"0") + dec + u"0");
+      SelectAfterDecimal();
+    }
+    DropChar(Message);
+    return;
+  }
+  if (!(K == kBackspace || K == kTab || K == kEnter || K == u'-' || IsDigit(K) || K == dec)) {
+    DropChar(Message);
+    return;
+  }
+  if (TypedSeparatorOrDecimals(C)) return;
+  if (K == u'-' && SelLength() == 0) {
+    DropChar(Message);
+    SignKey();
+    SetModified(true);
+    return;
+  }
+  PassTypedChar(Message, K);
+  const String now = Text();
+  if (!now.empty() && now != u"-") {
+    if (K == dec) return;
+    ReassertModified();
+    ApplyThousandSeparators();
+  }
+}
+
+void TAdvCustomDropDown::TypedRangeChar(TTypedChar& C) {
+  TWMKey& Message = C.Message;
+  const Char K = C.K;
+  const int caret = C.Caret;
+  if (K == kBackspace || K == kTab || K == kEnter || K == u',' || K == u'-' || IsDigit(K) || K == u';') {
+    SetModified(true);
+    if (IsRangeSeparator(K)) {
+      const String e = EditText();
+      const bool before = caret > 0 && caret - 1 < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret - 1)]);
+      const bool at = caret < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret)]);
+      if (caret <= C.Pre || before || at) {
+        DropChar(Message);
+        return;
+      }
+    }
+    PassTypedChar(Message, K);
+  } else {
+    DropChar(Message);
   }
 }
 
