@@ -172,31 +172,67 @@ void DEreDuzeroVaro::SetCellSelectorMode(bool Value) {
 
 // ---------------------------------------------------------------------------
 
+// The mouse's point and cell during one move, shared by the move's steps.
+struct DEreDuzeroVaro::TMouseAt {
+  int X, Y;
+  int ACol, ARow;
+  // The fixed rows as the move found them.
+  int FixedRows;
+  // The point is over a cell.
+  bool Valid;
+};
+
 void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   // While panning the mouse only steers the pan (its timer reads the pointer).
   if (wheelpan) return;
-  // 1. Dragging after a press selects a range.
+  // Dragging after a press selects a range.
   if (FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditMode()) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
   }
-  bool cursorSet = false, scrolledUp = false;
   const TGridRect before = Selection();
-  const int fixedRows = TCustomGrid::FixedRows();
-  int ACol = -1, ARow = -1;
-  MouseToCell(X, Y, ACol, ARow);
-  const bool valid = ACol >= 0 && ARow >= 0;
-  // 4.1 Hover row.
+  TMouseAt M{X, Y, -1, -1, TCustomGrid::FixedRows(), false};
+  MouseToCell(X, Y, M.ACol, M.ARow);
+  M.Valid = M.ACol >= 0 && M.ARow >= 0;
+  HoverCellFeedback(M);
+  HoverCellButton(M);
+  const bool scrolledUp = DragHeaderSelection(M);
+  TrackFixedSizingZones(M);
+  bool cursorSet = SetNextPressMode(Shift, M, scrolledUp);
+  if (HoverLinks(M)) cursorSet = true;
+  SetMoveCursor(cursorSet);
+  // A shown cell hint goes with the cell.
+  if (FLastHintPos.X != -1 && !(FLastHintPos == TPoint(M.ACol, M.ARow))) {
+    Application->CancelHint();
+    FLastHintPos = TPoint(-1, -1);
+  }
+  // The class library's move: range selection, sizing and moving.
+  TBaseGrid::MouseMove(Shift, X, Y);
+  // A drag never scrolls sideways with KeepHorizScroll.
+  if (FNavigation->KeepHorizScroll() && FMouseKeepDown && GridState() != gsColMoving &&
+      LeftCol() != FOldKeepLeftCol) {
+    StartUpdate();
+    SetLeftCol(FOldKeepLeftCol);
+    ResetUpdate();
+  }
+  FireSizingEvents(X, Y);
+  const TGridRect now = Selection();
+  if (!(now == before)) SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+}
+
+void DEreDuzeroVaro::HoverCellFeedback(const TMouseAt& M) {
+  const int ACol = M.ACol, ARow = M.ARow, fixedRows = M.FixedRows;
+  const bool valid = M.Valid;
   if (valid && HoverRow() && ARow != HoverRowIdx()) {
     const int old = HoverRowIdx();
     SetHoverRowIdx(ARow);
     RepaintRow(ARow);
     if (old >= 0 && old < RowCount()) RepaintRow(old);
   }
-  // 4.2 The cell scroll bar goes over a scroll-bar cell under the mouse.
+  // The cell scroll bar goes over a scroll-bar cell under the mouse.
   if (valid && !ComponentState().Contains(csDesigning)) CellScrollBarHover(ACol, ARow);
-  // 5. Hover fixed cells: only a change repaints.
+  // Hover fixed cells: only a change repaints.
   if (HoverFixedCells() != hfNone && !FNoMouseLeave) {
     const TPoint old = FHoverFixedCell;
     const TPoint now = valid ? TPoint(ACol, ARow) : TPoint(-1, -1);
@@ -209,30 +245,37 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
       if (inFixed(now)) RepaintCell(now.X, now.Y);
     }
   }
-  // 6. The list-view look's hot header.
+  // The list-view look's hot header.
   if (Look() == glListView && !(FHotFixedCell == TPoint(ACol, ARow))) {
     auto fixed = [&](TPoint p) { return p.X >= 0 && p.Y >= 0 && (p.X < FixedCols() || p.Y < fixedRows); };
     if (fixed(FHotFixedCell)) RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
     FHotFixedCell = TPoint(ACol, ARow);
     if (fixed(FHotFixedCell)) RepaintCell(ACol, ARow);
   }
-  // 7. Hover button.
-  if (valid) {
-    const int rc = DisplToRealCol(ACol);
-    const TRect br = HasButton(rc, ARow) ? GetCellButtonRect(ACol, ARow)
-                     : HasExpand(rc, ARow) ? GetExpandButtonRect(ACol, ARow)
-                                           : TRect();
-    const bool on = X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom;
-    if (on && !(FHoverButton == TPoint(ACol, ARow))) {
-      if (FHoverButton.X != -1) RepaintCell(FHoverButton.X, FHoverButton.Y);
-      FHoverButton = TPoint(ACol, ARow);
-      RepaintCell(ACol, ARow);
-    } else if (!on && FHoverButton.X != -1) {
-      RepaintCell(FHoverButton.X, FHoverButton.Y);
-      FHoverButton = TPoint(-1, -1);
-    }
+}
+
+void DEreDuzeroVaro::HoverCellButton(const TMouseAt& M) {
+  if (!M.Valid) return;
+  const int X = M.X, Y = M.Y, ACol = M.ACol, ARow = M.ARow;
+  const int rc = DisplToRealCol(ACol);
+  const TRect br = HasButton(rc, ARow) ? GetCellButtonRect(ACol, ARow)
+                   : HasExpand(rc, ARow) ? GetExpandButtonRect(ACol, ARow)
+                                         : TRect();
+  const bool on = X >= br.Left && X < br.Right && Y >= br.Top && Y < br.Bottom;
+  if (on && !(FHoverButton == TPoint(ACol, ARow))) {
+    if (FHoverButton.X != -1) RepaintCell(FHoverButton.X, FHoverButton.Y);
+    FHoverButton = TPoint(ACol, ARow);
+    RepaintCell(ACol, ARow);
+  } else if (!on && FHoverButton.X != -1) {
+    RepaintCell(FHoverButton.X, FHoverButton.Y);
+    FHoverButton = TPoint(-1, -1);
   }
-  // 8. Row selection by dragging in the fixed column.
+}
+
+bool DEreDuzeroVaro::DragHeaderSelection(const TMouseAt& M) {
+  const int Y = M.Y, ACol = M.ACol, ARow = M.ARow, fixedRows = M.FixedRows;
+  bool scrolledUp = false;
+  // Rows, by dragging in the fixed column.
   if (FMouseSelectStart != -1 && FMouseActions->RowSelect() && FMouseSelectMode == msRow && ARow >= fixedRows &&
       ARow <= RowCount() - FixedFooters()) {
     const int r = std::min(std::max(fixedRows, ARow), RowCount() - 1);
@@ -244,41 +287,47 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
       scrolledUp = true;
     }
   }
-  // 9. Column selection by dragging in the fixed row.
+  // Columns, by dragging in the fixed row.
   if (FMouseSelectStart != -1 && FMouseActions->ColSelect() && FMouseSelectMode == msColumn && ACol >= 0) {
     const int c = std::max(FixedCols(), ACol);
     if (FMouseSelectStart < ACol) SetSelection(TGridRect{FMouseSelectStart, fixedRows, c, RowCount() - 1});
     else SetSelection(TGridRect{c, fixedRows, FMouseSelectStart, RowCount() - 1});
   }
-  // 10-11. The fixed columns' and rows' sizing zones.
-  {
-    FSizeFixed = false;
-    int border = 0;
-    for (int i = 0; i < FixedCols(); ++i) {
-      border += ColWidths(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - X) < FixedSizeZone && valid) FSizeFixed = FMouseActions->SizeFixedCol();
-    }
-    if (FSizingFixed && FSizeFixedX != X) {
-      FSizeFixedX = X;
-      Invalidate();
-    }
-    FSizeFixedR = false;
-    border = 0;
-    for (int i = 0; i < fixedRows; ++i) {
-      border += RowHeights(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - Y) < FixedSizeZone && valid) FSizeFixedR = FMouseActions->SizeFixedRow();
-    }
-    if (FSizingFixedR && FSizeFixedY != Y) {
-      FSizeFixedY = Y;
-      Invalidate();
-    }
+  return scrolledUp;
+}
+
+void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
+  const int X = M.X, Y = M.Y;
+  FSizeFixed = false;
+  int border = 0;
+  for (int i = 0; i < FixedCols(); ++i) {
+    border += ColWidths(i) + (i > 0 ? 1 : 0);
+    if (std::abs(border - X) < FixedSizeZone && M.Valid) FSizeFixed = FMouseActions->SizeFixedCol();
   }
-  // 12. The selection's resize handle.
+  if (FSizingFixed && FSizeFixedX != X) {
+    FSizeFixedX = X;
+    Invalidate();
+  }
+  FSizeFixedR = false;
+  border = 0;
+  for (int i = 0; i < M.FixedRows; ++i) {
+    border += RowHeights(i) + (i > 0 ? 1 : 0);
+    if (std::abs(border - Y) < FixedSizeZone && M.Valid) FSizeFixedR = FMouseActions->SizeFixedRow();
+  }
+  if (FSizingFixedR && FSizeFixedY != Y) {
+    FSizeFixedY = Y;
+    Invalidate();
+  }
+}
+
+bool DEreDuzeroVaro::SetNextPressMode(TShiftState Shift, const TMouseAt& M, bool ScrolledUp) {
+  const int X = M.X, Y = M.Y, ACol = M.ACol, ARow = M.ARow, fixedRows = M.FixedRows;
+  const bool valid = M.Valid;
+  bool cursorSet = false;
   const bool onHandle = OnResizeHandle(X, Y);
-  // 13. A press on the selection starts dragging it once the mouse leaves the dead zone.
+  // A press on the selection starts dragging it once the mouse leaves the dead zone.
   if (FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(Clickposx, Clickposy), X, Y))
     FSelectionClick = false;
-  // 14. Moving feedback and the next press's select mode.
   if (GridState() == gsColMoving || GridState() == gsRowMoving) MoveFeedback(X, Y, ACol, ARow);
   if (FMouseSelectStart == -1 && !(Shift.Contains(ssLeft) && GridState() != gsNormal)) {
     TMouseSelectMode mode = msNormal;
@@ -287,90 +336,86 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
     if (valid && ARow < fixedRows && ACol >= FixedCols() && FMouseActions->ColSelect() && !IsOnSizingBorder(X, Y))
       mode = msColumn;
     const int lastRow = RowCount() - 1;
-    if (valid && ACol < FixedCols() && FMouseActions->RowSelect() && (ARow >= fixedRows || scrolledUp) &&
+    if (valid && ACol < FixedCols() && FMouseActions->RowSelect() && (ARow >= fixedRows || ScrolledUp) &&
         !IsOnSizingBorder(X, Y) && !(ACol == 0 && IsNode(ARow)) && ARow <= lastRow)
       mode = msRow;
     if (mode != msNormal) cursorSet = true;
     SetMouseSelectMode(mode);
   }
-  // 15. Links.
-  if (valid && ACol < ColCount() && ARow < RowCount()) {
-    const int rc = DisplToRealCol(ACol);
-    const String t = Cells(rc, ARow);
-    const uint8_t kind = ClassifyCellText(t, EnableHTML());
-    String anchor, title;
-    if (kind != 1) {
-      if (URLShow() && IsUrl(t)) {
-        cursorSet = true;
-        SetGridCursor(crHandPoint);
-      }
-    } else {
-      String id, value, type;
-      TRect ctrl;
-      HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title);
-      if (!id.empty()) anchor.clear();
-    }
-    if (URLUnderlineOnHover() && kind == 1) {
-      if (!(FHoverCell == TPoint(ACol, ARow)) || !anchor.empty() != (FHoverLink != -1)) {
-        if (FHoverCell.X != -1) RepaintCell(FHoverCell.X, FHoverCell.Y);
-        FHoverCell = TPoint(ACol, ARow);
-        FHoverLink = anchor.empty() ? -1 : 0;
-        RepaintCell(ACol, ARow);
-      }
-    }
-    if (!anchor.empty()) {
-      // An anchor with a title shows its title; the others ask the application for a hint.
-      String hint = title.empty() ? anchor : title;
-      if (title.empty() && OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
-      if (hint != FLastAnchorHint && !FLastAnchorHint.empty()) {
-        FLastAnchorHint.clear();
-        Application->CancelHint();
-      }
+  return cursorSet;
+}
+
+bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
+  const int X = M.X, Y = M.Y, ACol = M.ACol, ARow = M.ARow;
+  if (!(M.Valid && ACol < ColCount() && ARow < RowCount())) return false;
+  bool cursorSet = false;
+  const int rc = DisplToRealCol(ACol);
+  const String t = Cells(rc, ARow);
+  const uint8_t kind = ClassifyCellText(t, EnableHTML());
+  String anchor, title;
+  if (kind != 1) {
+    if (URLShow() && IsUrl(t)) {
       cursorSet = true;
       SetGridCursor(crHandPoint);
-      if (anchor != FAnchor) {
-        if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
-        FAnchor = anchor;
-      }
-    } else if (!FAnchor.empty()) {
-      const String left = FAnchor;
-      FAnchor.clear();
-      if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
     }
-    if (kind != 1 && URLUnderlineOnHover() && FHoverLink != -1) {
-      FHoverLink = -1;
+  } else {
+    String id, value, type;
+    TRect ctrl;
+    HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title);
+    if (!id.empty()) anchor.clear();
+  }
+  if (URLUnderlineOnHover() && kind == 1) {
+    if (!(FHoverCell == TPoint(ACol, ARow)) || !anchor.empty() != (FHoverLink != -1)) {
       if (FHoverCell.X != -1) RepaintCell(FHoverCell.X, FHoverCell.Y);
-      FHoverCell = TPoint(-1, -1);
+      FHoverCell = TPoint(ACol, ARow);
+      FHoverLink = anchor.empty() ? -1 : 0;
+      RepaintCell(ACol, ARow);
     }
   }
+  if (!anchor.empty()) {
+    // An anchor with a title shows its title; the others ask the application for a hint.
+    String hint = title.empty() ? anchor : title;
+    if (title.empty() && OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
+    if (hint != FLastAnchorHint && !FLastAnchorHint.empty()) {
+      FLastAnchorHint.clear();
+      Application->CancelHint();
+    }
+    cursorSet = true;
+    SetGridCursor(crHandPoint);
+    if (anchor != FAnchor) {
+      if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
+      FAnchor = anchor;
+    }
+  } else if (!FAnchor.empty()) {
+    const String left = FAnchor;
+    FAnchor.clear();
+    if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
+  }
+  if (kind != 1 && URLUnderlineOnHover() && FHoverLink != -1) {
+    FHoverLink = -1;
+    if (FHoverCell.X != -1) RepaintCell(FHoverCell.X, FHoverCell.Y);
+    FHoverCell = TPoint(-1, -1);
+  }
+  return cursorSet;
+}
+
+void DEreDuzeroVaro::SetMoveCursor(bool CursorSet) {
   // Cursors over the fixed cells' borders and the cell's own cursor.
-  if (!cursorSet && (FSizeFixed || FSizingFixed)) {
-    cursorSet = true;
+  if (!CursorSet && (FSizeFixed || FSizingFixed)) {
+    CursorSet = true;
     SetGridCursor(crHSplit);
-  } else if (!cursorSet && (FSizeFixedR || FSizingFixedR)) {
-    cursorSet = true;
+  } else if (!CursorSet && (FSizeFixedR || FSizingFixedR)) {
+    CursorSet = true;
     SetGridCursor(crVSplit);
-  } else if (!cursorSet && FCellSelectorMode) {
-    cursorSet = true;
+  } else if (!CursorSet && FCellSelectorMode) {
+    CursorSet = true;
     SetGridCursor(GridCursor(8014));
   }
-  // 16. The grid's own cursor goes when nothing asks for it.
-  if (!cursorSet && !FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
-  // 17. A shown cell hint goes with the cell.
-  if (FLastHintPos.X != -1 && !(FLastHintPos == TPoint(ACol, ARow))) {
-    Application->CancelHint();
-    FLastHintPos = TPoint(-1, -1);
-  }
-  // 19. The class library's move: range selection, sizing and moving.
-  TBaseGrid::MouseMove(Shift, X, Y);
-  // 20. A drag never scrolls sideways with KeepHorizScroll.
-  if (FNavigation->KeepHorizScroll() && FMouseKeepDown && GridState() != gsColMoving &&
-      LeftCol() != FOldKeepLeftCol) {
-    StartUpdate();
-    SetLeftCol(FOldKeepLeftCol);
-    ResetUpdate();
-  }
-  // 21. Sizing events.
+  // The grid's own cursor goes when nothing asks for it.
+  if (!CursorSet && !FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
+}
+
+void DEreDuzeroVaro::FireSizingEvents(int X, int Y) {
   if (GridState() == gsColSizing || FSizingFixed) {
     int n = FSizeFixedX;
     int c = 0;
@@ -389,13 +434,10 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
     }
     if (OnRowSizing) OnRowSizing(this, r, n);
   }
-  // 22. The sizing hint.
+  // The sizing hint.
   if (HintShowSizing() &&
       (GridState() == gsColSizing || GridState() == gsRowSizing || FSizingFixed || FSizingFixedR))
     ShowSizingHint(X, Y);
-  // 24.
-  const TGridRect now = Selection();
-  if (!(now == before)) SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
 }
 
 void DEreDuzeroVaro::ShowSizingHint(int X, int Y) {
