@@ -718,230 +718,285 @@ DEreDuzeroVaro::TBinHeader DEreDuzeroVaro::ReadBinHeader(TStream* Stream) {
   return h;
 }
 
-void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
-  TFileLoadScope load(this);
-  TRecordReader rd(Stream);
-  // One record object of each kind for the whole run.
-  TRecord head("TGridPropIO", {"ColCount", "RowCount", "ColWidths", "RowHeights", "FullGrid", "ID"});
-  TRecord cell("TGridCellIO", {"Col", "Row", "Cell", "HasProp"});
-  TRecord prop("TGridCellPropIO",
+namespace {
+// One record object of each kind for a whole read.
+struct TBinRecords {
+  TRecord Head{"TGridPropIO", {"ColCount", "RowCount", "ColWidths", "RowHeights", "FullGrid", "ID"}};
+  TRecord Cell{"TGridCellIO", {"Col", "Row", "Cell", "HasProp"}};
+  TRecord Prop{"TGridCellPropIO",
                {"CellProperties.IsBaseCell", "CellProperties.CellSpanX", "CellProperties.CellSpanY",
                 "CellProperties.Alignment", "CellProperties.BorderColor", "CellProperties.BorderWidth",
                 "CellProperties.BrushColor", "CellProperties.BrushColorTo", "CellProperties.BrushStyle",
                 "CellProperties.CellObject", "CellProperties.FontColor", "CellProperties.FontName",
                 "CellProperties.FontSize", "CellProperties.FontStyle", "CellProperties.Editor",
                 "CellProperties.GradientDirection", "CellProperties.ReadOnly", "CellProperties.VAlignment",
-                "CellProperties.WordWrap", "CellProperties.NodeLevel", "CellProperties.Control", "HasGraphic"});
-  TRecord gio("TGridGraphicIO",
+                "CellProperties.WordWrap", "CellProperties.NodeLevel", "CellProperties.Control", "HasGraphic"}};
+  TRecord Gio{"TGridGraphicIO",
               {"CellGraphic.CellType", "CellGraphic.CellVAlign", "CellGraphic.CellHAlign", "CellGraphic.CellIndex",
                "CellGraphic.CellTransparent", "CellGraphic.CellCreated", "CellGraphic.CellBoolean",
                "CellGraphic.CellCheckBoxState", "CellGraphic.CellAngle", "CellGraphic.CellValue",
-               "CellGraphic.CellErrFrom", "CellGraphic.CellErrLen", "CellGraphic.CellText"});
-  TRecord bmpio("TGridBMPIO", {"Bitmap.Data"});
-  TRecord iconio("TGridIconIO", {"Icon.Data"});
-  TRecord slio("TGridSLIO", {"Strings.Strings"});
-  TRecord picio("TGridPicIO", {"Picture.Data"});
-  TRecord fpicio("TGridFilePicIO", {"Picture.Filename"});
-  rd.Read(head);
-  const TValue* fullv = head.Get(4, TValue::kBool);
-  const bool full = fullv && fullv->Int;
-  // A full-grid stream lists the width and height of each of its columns and rows; those lists
-  // are checked before the grid is sized, so that the counts never exceed what the stream holds.
-  std::vector<String> ws, hs;
-  int fullCols = 0, fullRows = 0;
-  if (full) {
-    const TValue* cv = head.Get(0, TValue::kInt);
-    const TValue* rv = head.Get(1, TValue::kInt);
-    const TValue* wv = head.Get(2, TValue::kString);
-    const TValue* hv = head.Get(3, TValue::kString);
-    ws = SplitCommas(wv ? wv->Text : String());
-    hs = SplitCommas(hv ? hv->Text : String());
-    fullRows = static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount));
-    fullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
-    if (static_cast<int>(ws.size()) < fullCols || static_cast<int>(hs.size()) < fullRows)
-      throw EReadError(u"List index out of bounds");
-    ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
-    SetRowCount(fullRows);
-    SetColCount(fullCols);
+               "CellGraphic.CellErrFrom", "CellGraphic.CellErrLen", "CellGraphic.CellText"}};
+  TRecord BmpIO{"TGridBMPIO", {"Bitmap.Data"}};
+  TRecord IconIO{"TGridIconIO", {"Icon.Data"}};
+  TRecord SLIO{"TGridSLIO", {"Strings.Strings"}};
+  TRecord PicIO{"TGridPicIO", {"Picture.Data"}};
+  TRecord FPicIO{"TGridFilePicIO", {"Picture.Filename"}};
+};
+
+// The cell properties record over the target cell's properties: what the stream leaves out
+// keeps the cell's own value.
+void ReadCellProperties(const TRecord& Prop, TCellProperties* P, int ACol, int ARow) {
+  if (auto v = Prop.Find("CellProperties.IsBaseCell", TValue::kBool)) P->SetIsBaseCell(v->Int);
+  if (auto v = Prop.Find("CellProperties.CellSpanX", TValue::kInt)) P->SetCellSpanX(static_cast<int>(v->Int));
+  if (auto v = Prop.Find("CellProperties.CellSpanY", TValue::kInt)) P->SetCellSpanY(static_cast<int>(v->Int));
+  if (auto v = Prop.Find("CellProperties.Alignment", TValue::kIdent))
+    P->SetAlignment(static_cast<TAlignment>(IdentIndex(kAlignmentNames, v->Text)));
+  TColor color;
+  if (Prop.Color("CellProperties.BorderColor", color)) P->SetBorderColor(color);
+  if (auto v = Prop.Find("CellProperties.BorderWidth", TValue::kInt)) P->SetBorderWidth(static_cast<int>(v->Int));
+  if (Prop.Color("CellProperties.BrushColor", color)) P->SetBrushColor(color);
+  if (Prop.Color("CellProperties.BrushColorTo", color)) P->SetBrushColorTo(color);
+  if (auto v = Prop.Find("CellProperties.BrushStyle", TValue::kIdent))
+    P->SetBrushStyle(static_cast<TBrushStyle>(IdentIndex(kBrushStyleNames, v->Text)));
+  if (Prop.Color("CellProperties.FontColor", color)) P->SetFontColor(color);
+  if (auto v = Prop.Find("CellProperties.FontName", TValue::kString)) P->SetFontName(v->Text);
+  if (auto v = Prop.Find("CellProperties.FontSize", TValue::kInt)) P->SetFontSize(static_cast<int>(v->Int));
+  if (auto v = Prop.Find("CellProperties.FontStyle", TValue::kSet)) {
+    TFontStyles styles;
+    for (const String& m : v->Items) styles.Include(static_cast<TFontStyle>(IdentIndex(kFontStyleNames, m)));
+    P->SetFontStyle(styles);
   }
-  // The sizes belong to the saved rectangle, whose first cell tells where it starts (past the
-  // fixed cells when they were not saved).
-  auto applySizes = [&](int64_t Left, int64_t Top) {
-    if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
-    if (Top + fullRows > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows, GridMaxRowCount)));
-    for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
-      SetColWidths(static_cast<int>(Left + c), StrToInt(ws[static_cast<size_t>(c)]));
-    for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
-      SetRowHeights(static_cast<int>(Top + r), StrToInt(hs[static_cast<size_t>(r)]));
-  };
-  const String empty;
-  bool first = true;
-  int64_t originCol = 0, originRow = 0;
-  int lastRow = -1, last = -1;
-  while (rd.Left() >= 2) {
-    rd.Read(cell);
-    const TValue* cv = cell.Get(0, TValue::kInt);
-    const TValue* rv = cell.Get(1, TValue::kInt);
-    const int64_t col = cv ? cv->Int : 0, row = rv ? rv->Int : 0;
-    if (first && !full) {
-      originCol = col;
-      originRow = row;
+  if (auto v = Prop.Find("CellProperties.Editor", TValue::kIdent))
+    P->SetEditor(static_cast<TEditorType>(IdentIndex(kEditorNames, v->Text)));
+  if (auto v = Prop.Find("CellProperties.GradientDirection", TValue::kIdent))
+    P->SetGradientDirection(static_cast<TCellGradientDirection>(IdentIndex(kGradientNames, v->Text)));
+  if (auto v = Prop.Find("CellProperties.ReadOnly", TValue::kBool)) P->SetReadOnly(v->Int);
+  if (auto v = Prop.Find("CellProperties.VAlignment", TValue::kIdent))
+    P->SetVAlignment(static_cast<TVAlignment>(IdentIndex(kVAlignmentNames, v->Text)));
+  if (auto v = Prop.Find("CellProperties.WordWrap", TValue::kBool)) P->SetWordWrap(v->Int);
+  if (auto v = Prop.Find("CellProperties.NodeLevel", TValue::kInt)) P->SetNodeLevel(static_cast<int>(v->Int));
+  // The user object and the control name only mean something in the writing program: the
+  // target keeps its own.
+  P->SetOwnerCol(ACol);
+  P->SetOwnerRow(ARow);
+}
+
+// The payload record of a graphic kind, read whether or not the cell is kept.
+void ReadGraphicPayload(TRecordReader& Rd, TBinRecords& R, TCellType Kind) {
+  switch (Kind) {
+    case ctBitmap: case ctBitButton: Rd.Read(R.BmpIO); break;
+    case ctIcon: Rd.Read(R.IconIO); break;
+    case ctRadio: case ctImages: Rd.Read(R.SLIO); break;
+    case ctPicture: Rd.Read(R.PicIO); break;
+    case ctFilePicture: Rd.Read(R.FPicIO); break;
+    default: break;
+  }
+}
+
+// The graphic record's values, of a graphic of kind Kind.
+void ReadGraphicRecord(const TRecord& Gio, TCellType Kind, TCellGraphic& Record) {
+  Record.SetCellType(Kind);
+  if (auto v = Gio.Find("CellGraphic.CellVAlign", TValue::kIdent))
+    Record.SetCellVAlign(static_cast<TCellVAlign>(IdentIndex(kCellVAlignNames, v->Text)));
+  if (auto v = Gio.Find("CellGraphic.CellHAlign", TValue::kIdent))
+    Record.SetCellHAlign(static_cast<TCellHAlign>(IdentIndex(kCellHAlignNames, v->Text)));
+  if (auto v = Gio.Find("CellGraphic.CellIndex", TValue::kInt)) Record.SetCellIndex(static_cast<int>(v->Int));
+  if (auto v = Gio.Find("CellGraphic.CellTransparent", TValue::kBool)) Record.SetCellTransparent(v->Int);
+  if (auto v = Gio.Find("CellGraphic.CellCreated", TValue::kBool)) Record.SetCellCreated(v->Int);
+  if (auto v = Gio.Find("CellGraphic.CellBoolean", TValue::kBool)) Record.SetCellBoolean(v->Int);
+  if (auto v = Gio.Find("CellGraphic.CellCheckBoxState", TValue::kIdent))
+    Record.SetCellCheckBoxState(static_cast<TCheckBoxState>(IdentIndex(kCheckStateNames, v->Text)));
+  if (auto v = Gio.Find("CellGraphic.CellAngle", TValue::kInt)) Record.SetCellAngle(static_cast<int>(v->Int));
+  if (auto v = Gio.Find("CellGraphic.CellValue", TValue::kFloat)) Record.SetCellValue(v->Float);
+  if (auto v = Gio.Find("CellGraphic.CellErrFrom", TValue::kInt)) Record.SetCellErrFrom(static_cast<int>(v->Int));
+  if (auto v = Gio.Find("CellGraphic.CellErrLen", TValue::kInt)) Record.SetCellErrLen(static_cast<int>(v->Int));
+  if (auto v = Gio.Find("CellGraphic.CellText", TValue::kString)) Record.SetCellText(v->Text);
+}
+
+// Gives a new graphic an object of its own made from the payload record of its kind.
+void AttachGraphicPayload(TCellGraphic* G, TCellType Kind, const TBinRecords& R, int ACol, int ARow) {
+  switch (Kind) {
+    case ctBitmap:
+    case ctBitButton: {
+      auto b = std::make_unique<TBitmap>();
+      if (auto v = R.BmpIO.Get(0, TValue::kBinary)) LoadGraphic(b.get(), UnPrefixed(v->Bytes, 0));
+      G->SetCellBitmap(b.release());
+      G->SetCellCreated(true);
+      break;
     }
-    if (first && full) applySizes(std::clamp<int64_t>(col, 0, GridMaxColCount), std::clamp<int64_t>(row, 0, GridMaxRowCount));
-    first = false;
-    const int64_t tc64 = col + Point.X - originCol, tr64 = row + Point.Y - originRow;
-    // A full-grid stream saved without its fixed cells holds cells beyond its own counts:
-    // the grid grows to hold them. Other blocks keep the grid's size and drop what falls out.
-    if (full && tc64 >= 0 && tr64 >= 0 && tc64 < GridMaxColCount && tr64 < GridMaxRowCount) {
-      if (tc64 >= ColCount()) SetColCount(static_cast<int>(tc64) + 1);
-      if (tr64 >= RowCount()) SetRowCount(static_cast<int>(tr64) + 1);
+    case ctIcon: {
+      auto i = std::make_unique<TIcon>();
+      if (auto v = R.IconIO.Get(0, TValue::kBinary)) LoadGraphic(i.get(), v->Bytes);
+      G->SetCellIcon(i.release());
+      G->SetCellCreated(true);
+      break;
     }
-    const bool inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
-    const int tc = static_cast<int>(inside ? tc64 : 0), tr = static_cast<int>(inside ? tr64 : 0);
-    if (inside) {
-      const TValue* text = cell.Get(2, TValue::kString);
-      SetCells(tc, tr, text ? text->Text : empty);
-      if (tr != lastRow) {
-        lastRow = tr;
-        if (OnFileProgress) FireFileProgress(static_cast<int>(std::lround(tr * 100.0 / std::max(1, RowCount()))), last);
-        if (!load.Alive) return;
+    case ctRadio: {
+      auto s = std::make_unique<TStringList>();
+      if (auto v = R.SLIO.Get(0, TValue::kList))
+        for (const String& item : v->Items) s->Add(item);
+      G->SetCellStrings(s.release());
+      G->SetCellCreated(true);
+      break;
+    }
+    case ctImages: {
+      auto l = std::make_unique<TIntList>(ACol, ARow);
+      if (auto v = R.SLIO.Get(0, TValue::kList)) {
+        String text;
+        for (size_t i = 0; i < v->Items.size(); ++i) text += (i ? u"," : u"") + v->Items[i];
+        l->SetStrValue(text);
       }
+      G->SetCellIntList(l.release());
+      G->SetCellCreated(true);
+      break;
     }
-    const TValue* hp = cell.Get(3, TValue::kBool);
+    case ctPicture: {
+      auto pic = std::make_unique<TPicture>();
+      if (auto v = R.PicIO.Get(0, TValue::kBinary); v && !v->Bytes.empty()) {
+        const size_t n = static_cast<uint8_t>(v->Bytes[0]);
+        if (v->Bytes.size() < 1 + n) throw EReadError(u"Stream read error");
+        if (auto gr = MakeGraphic(UTF8ToString(v->Bytes.substr(1, n)))) {
+          if (dynamic_cast<TIcon*>(gr.get())) LoadGraphic(gr.get(), v->Bytes.substr(1 + n));
+          else LoadGraphic(gr.get(), UnPrefixed(v->Bytes, 1 + n));
+          pic->SetGraphic(gr.get());
+        }
+      }
+      G->SetCellPicture(pic.release());
+      G->SetCellCreated(true);
+      break;
+    }
+    case ctFilePicture: {
+      auto fp = std::make_unique<TFilePicture>();
+      if (auto v = R.FPicIO.Get(0, TValue::kString)) fp->SetFilename(v->Text);
+      G->SetCellFilePicture(fp.release());
+      G->SetCellCreated(true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+}  // namespace
+
+// The working state of one read of a cell stream.
+struct DEreDuzeroVaro::TBinLoad {
+  explicit TBinLoad(TStream* Stream) : Rd(Stream) {}
+  TRecordReader Rd;
+  TBinRecords Rec;
+  bool Full = false;
+  // A full-grid stream's column widths and row heights, and its counts.
+  std::vector<String> Ws, Hs;
+  int FullCols = 0, FullRows = 0;
+  bool First = true;
+  // The block's first cell, which lands at the point.
+  int64_t OriginCol = 0, OriginRow = 0;
+  int LastRow = -1, Last = -1;
+  // The cell being read: its target and whether that lies in the grid.
+  bool Inside = false;
+  int Tc = 0, Tr = 0;
+  // The text of a cell record without one.
+  const String Empty;
+};
+
+void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
+  TFileLoadScope load(this);
+  TBinLoad L(Stream);
+  L.Rd.Read(L.Rec.Head);
+  ReadBinGridSizes(L);
+  while (L.Rd.Left() >= 2) {
+    if (!LoadBinCellText(L, Point, load)) return;
+    const TValue* hp = L.Rec.Cell.Get(3, TValue::kBool);
     if (!hp || !hp->Int) continue;
-    rd.Read(prop);
-    if (inside) {
-      TCellProperties* p = CellProperties(tc, tr);
-      if (auto v = prop.Find("CellProperties.IsBaseCell", TValue::kBool)) p->SetIsBaseCell(v->Int);
-      if (auto v = prop.Find("CellProperties.CellSpanX", TValue::kInt)) p->SetCellSpanX(static_cast<int>(v->Int));
-      if (auto v = prop.Find("CellProperties.CellSpanY", TValue::kInt)) p->SetCellSpanY(static_cast<int>(v->Int));
-      if (auto v = prop.Find("CellProperties.Alignment", TValue::kIdent))
-        p->SetAlignment(static_cast<TAlignment>(IdentIndex(kAlignmentNames, v->Text)));
-      TColor color;
-      if (prop.Color("CellProperties.BorderColor", color)) p->SetBorderColor(color);
-      if (auto v = prop.Find("CellProperties.BorderWidth", TValue::kInt)) p->SetBorderWidth(static_cast<int>(v->Int));
-      if (prop.Color("CellProperties.BrushColor", color)) p->SetBrushColor(color);
-      if (prop.Color("CellProperties.BrushColorTo", color)) p->SetBrushColorTo(color);
-      if (auto v = prop.Find("CellProperties.BrushStyle", TValue::kIdent))
-        p->SetBrushStyle(static_cast<TBrushStyle>(IdentIndex(kBrushStyleNames, v->Text)));
-      if (prop.Color("CellProperties.FontColor", color)) p->SetFontColor(color);
-      if (auto v = prop.Find("CellProperties.FontName", TValue::kString)) p->SetFontName(v->Text);
-      if (auto v = prop.Find("CellProperties.FontSize", TValue::kInt)) p->SetFontSize(static_cast<int>(v->Int));
-      if (auto v = prop.Find("CellProperties.FontStyle", TValue::kSet)) {
-        TFontStyles styles;
-        for (const String& m : v->Items) styles.Include(static_cast<TFontStyle>(IdentIndex(kFontStyleNames, m)));
-        p->SetFontStyle(styles);
-      }
-      if (auto v = prop.Find("CellProperties.Editor", TValue::kIdent))
-        p->SetEditor(static_cast<TEditorType>(IdentIndex(kEditorNames, v->Text)));
-      if (auto v = prop.Find("CellProperties.GradientDirection", TValue::kIdent))
-        p->SetGradientDirection(static_cast<TCellGradientDirection>(IdentIndex(kGradientNames, v->Text)));
-      if (auto v = prop.Find("CellProperties.ReadOnly", TValue::kBool)) p->SetReadOnly(v->Int);
-      if (auto v = prop.Find("CellProperties.VAlignment", TValue::kIdent))
-        p->SetVAlignment(static_cast<TVAlignment>(IdentIndex(kVAlignmentNames, v->Text)));
-      if (auto v = prop.Find("CellProperties.WordWrap", TValue::kBool)) p->SetWordWrap(v->Int);
-      if (auto v = prop.Find("CellProperties.NodeLevel", TValue::kInt)) p->SetNodeLevel(static_cast<int>(v->Int));
-      // The user object and the control name only mean something in the writing program: the
-      // target keeps its own.
-      p->SetOwnerCol(tc);
-      p->SetOwnerRow(tr);
-    }
-    const TValue* hg = prop.Find("HasGraphic", TValue::kBool);
+    L.Rd.Read(L.Rec.Prop);
+    if (L.Inside) ReadCellProperties(L.Rec.Prop, CellProperties(L.Tc, L.Tr), L.Tc, L.Tr);
+    const TValue* hg = L.Rec.Prop.Find("HasGraphic", TValue::kBool);
     if (!hg || !hg->Int) continue;
-    rd.Read(gio);
-    const TValue* tv = gio.Find("CellGraphic.CellType", TValue::kIdent);
-    const TCellType kind = tv ? static_cast<TCellType>(IdentIndex(kCellTypeNames, tv->Text)) : ctEmpty;
-    // The payload record comes first from the stream, whether or not the cell is kept.
-    switch (kind) {
-      case ctBitmap: case ctBitButton: rd.Read(bmpio); break;
-      case ctIcon: rd.Read(iconio); break;
-      case ctRadio: case ctImages: rd.Read(slio); break;
-      case ctPicture: rd.Read(picio); break;
-      case ctFilePicture: rd.Read(fpicio); break;
-      default: break;
-    }
-    if (!inside) continue;
-    TCellGraphic record;
-    record.SetCellType(kind);
-    if (auto v = gio.Find("CellGraphic.CellVAlign", TValue::kIdent))
-      record.SetCellVAlign(static_cast<TCellVAlign>(IdentIndex(kCellVAlignNames, v->Text)));
-    if (auto v = gio.Find("CellGraphic.CellHAlign", TValue::kIdent))
-      record.SetCellHAlign(static_cast<TCellHAlign>(IdentIndex(kCellHAlignNames, v->Text)));
-    if (auto v = gio.Find("CellGraphic.CellIndex", TValue::kInt)) record.SetCellIndex(static_cast<int>(v->Int));
-    if (auto v = gio.Find("CellGraphic.CellTransparent", TValue::kBool)) record.SetCellTransparent(v->Int);
-    if (auto v = gio.Find("CellGraphic.CellCreated", TValue::kBool)) record.SetCellCreated(v->Int);
-    if (auto v = gio.Find("CellGraphic.CellBoolean", TValue::kBool)) record.SetCellBoolean(v->Int);
-    if (auto v = gio.Find("CellGraphic.CellCheckBoxState", TValue::kIdent))
-      record.SetCellCheckBoxState(static_cast<TCheckBoxState>(IdentIndex(kCheckStateNames, v->Text)));
-    if (auto v = gio.Find("CellGraphic.CellAngle", TValue::kInt)) record.SetCellAngle(static_cast<int>(v->Int));
-    if (auto v = gio.Find("CellGraphic.CellValue", TValue::kFloat)) record.SetCellValue(v->Float);
-    if (auto v = gio.Find("CellGraphic.CellErrFrom", TValue::kInt)) record.SetCellErrFrom(static_cast<int>(v->Int));
-    if (auto v = gio.Find("CellGraphic.CellErrLen", TValue::kInt)) record.SetCellErrLen(static_cast<int>(v->Int));
-    if (auto v = gio.Find("CellGraphic.CellText", TValue::kString)) record.SetCellText(v->Text);
-    TCellGraphic* g = CreateCellGraphic(tc, tr);
-    g->Assign(&record);
-    switch (kind) {
-      case ctBitmap:
-      case ctBitButton: {
-        auto b = std::make_unique<TBitmap>();
-        if (auto v = bmpio.Get(0, TValue::kBinary)) LoadGraphic(b.get(), UnPrefixed(v->Bytes, 0));
-        g->SetCellBitmap(b.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      case ctIcon: {
-        auto i = std::make_unique<TIcon>();
-        if (auto v = iconio.Get(0, TValue::kBinary)) LoadGraphic(i.get(), v->Bytes);
-        g->SetCellIcon(i.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      case ctRadio: {
-        auto s = std::make_unique<TStringList>();
-        if (auto v = slio.Get(0, TValue::kList))
-          for (const String& item : v->Items) s->Add(item);
-        g->SetCellStrings(s.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      case ctImages: {
-        auto l = std::make_unique<TIntList>(tc, tr);
-        if (auto v = slio.Get(0, TValue::kList)) {
-          String text;
-          for (size_t i = 0; i < v->Items.size(); ++i) text += (i ? u"," : u"") + v->Items[i];
-          l->SetStrValue(text);
-        }
-        g->SetCellIntList(l.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      case ctPicture: {
-        auto pic = std::make_unique<TPicture>();
-        if (auto v = picio.Get(0, TValue::kBinary); v && !v->Bytes.empty()) {
-          const size_t n = static_cast<uint8_t>(v->Bytes[0]);
-          if (v->Bytes.size() < 1 + n) throw EReadError(u"Stream read error");
-          if (auto gr = MakeGraphic(UTF8ToString(v->Bytes.substr(1, n)))) {
-            if (dynamic_cast<TIcon*>(gr.get())) LoadGraphic(gr.get(), v->Bytes.substr(1 + n));
-            else LoadGraphic(gr.get(), UnPrefixed(v->Bytes, 1 + n));
-            pic->SetGraphic(gr.get());
-          }
-        }
-        g->SetCellPicture(pic.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      case ctFilePicture: {
-        auto fp = std::make_unique<TFilePicture>();
-        if (auto v = fpicio.Get(0, TValue::kString)) fp->SetFilename(v->Text);
-        g->SetCellFilePicture(fp.release());
-        g->SetCellCreated(true);
-        break;
-      }
-      default:
-        break;
-    }
+    LoadBinGraphic(L);
   }
-  if (first && full) applySizes(0, 0);
+  if (L.First && L.Full) ApplyBinGridSizes(L, 0, 0);
   // Node rows came in as cell graphics: the grid counts them again.
   RecountNodes();
+}
+
+void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
+  const TRecord& head = L.Rec.Head;
+  const TValue* fullv = head.Get(4, TValue::kBool);
+  L.Full = fullv && fullv->Int;
+  // A full-grid stream lists the width and height of each of its columns and rows; those lists
+  // are checked before the grid is sized, so that the counts never exceed what the stream holds.
+  if (!L.Full) return;
+  const TValue* cv = head.Get(0, TValue::kInt);
+  const TValue* rv = head.Get(1, TValue::kInt);
+  const TValue* wv = head.Get(2, TValue::kString);
+  const TValue* hv = head.Get(3, TValue::kString);
+  L.Ws = SplitCommas(wv ? wv->Text : String());
+  L.Hs = SplitCommas(hv ? hv->Text : String());
+  L.FullRows = static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount));
+  L.FullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
+  if (static_cast<int>(L.Ws.size()) < L.FullCols || static_cast<int>(L.Hs.size()) < L.FullRows)
+    throw EReadError(u"List index out of bounds");
+  ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
+  SetRowCount(L.FullRows);
+  SetColCount(L.FullCols);
+}
+
+void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
+  const int fullCols = L.FullCols, fullRows = L.FullRows;
+  if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
+  if (Top + fullRows > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows, GridMaxRowCount)));
+  for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
+    SetColWidths(static_cast<int>(Left + c), StrToInt(L.Ws[static_cast<size_t>(c)]));
+  for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
+    SetRowHeights(static_cast<int>(Top + r), StrToInt(L.Hs[static_cast<size_t>(r)]));
+}
+
+bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFileLoadScope& Load) {
+  L.Rd.Read(L.Rec.Cell);
+  const TRecord& cell = L.Rec.Cell;
+  const TValue* cv = cell.Get(0, TValue::kInt);
+  const TValue* rv = cell.Get(1, TValue::kInt);
+  const int64_t col = cv ? cv->Int : 0, row = rv ? rv->Int : 0;
+  const bool full = L.Full;
+  if (L.First && !full) {
+    L.OriginCol = col;
+    L.OriginRow = row;
+  }
+  if (L.First && full)
+    ApplyBinGridSizes(L, std::clamp<int64_t>(col, 0, GridMaxColCount), std::clamp<int64_t>(row, 0, GridMaxRowCount));
+  L.First = false;
+  const int64_t tc64 = col + Point.X - L.OriginCol, tr64 = row + Point.Y - L.OriginRow;
+  // A full-grid stream saved without its fixed cells holds cells beyond its own counts:
+  // the grid grows to hold them. Other blocks keep the grid's size and drop what falls out.
+  if (full && tc64 >= 0 && tr64 >= 0 && tc64 < GridMaxColCount && tr64 < GridMaxRowCount) {
+    if (tc64 >= ColCount()) SetColCount(static_cast<int>(tc64) + 1);
+    if (tr64 >= RowCount()) SetRowCount(static_cast<int>(tr64) + 1);
+  }
+  L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
+  L.Tc = static_cast<int>(L.Inside ? tc64 : 0);
+  L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
+  if (L.Inside) {
+    const TValue* text = cell.Get(2, TValue::kString);
+    SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+    if (L.Tr != L.LastRow) {
+      L.LastRow = L.Tr;
+      if (OnFileProgress)
+        FireFileProgress(static_cast<int>(std::lround(L.Tr * 100.0 / std::max(1, RowCount()))), L.Last);
+      if (!Load.Alive) return false;
+    }
+  }
+  return true;
+}
+
+void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {
+  L.Rd.Read(L.Rec.Gio);
+  const TValue* tv = L.Rec.Gio.Find("CellGraphic.CellType", TValue::kIdent);
+  const TCellType kind = tv ? static_cast<TCellType>(IdentIndex(kCellTypeNames, tv->Text)) : ctEmpty;
+  // The payload record comes first from the stream, whether or not the cell is kept.
+  ReadGraphicPayload(L.Rd, L.Rec, kind);
+  if (!L.Inside) return;
+  TCellGraphic record;
+  ReadGraphicRecord(L.Rec.Gio, kind, record);
+  TCellGraphic* g = CreateCellGraphic(L.Tc, L.Tr);
+  g->Assign(&record);
+  AttachGraphicPayload(g, kind, L.Rec, L.Tc, L.Tr);
 }
