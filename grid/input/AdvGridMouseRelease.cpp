@@ -23,7 +23,42 @@ constexpr int ButtonZone = 16;
 
 void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const int X = Message.XPos(), Y = Message.YPos();
-  // 1. The press state ends.
+  EndPressState();
+  ReleaseFixedCells(X, Y);
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const bool valid = ACol >= 0 && ARow >= 0;
+  ReleaseCellButton(ACol, ARow, X, Y);
+  // The sizing hint goes.
+  if (FScrollHintShow) {
+    FScrollHintShow = false;
+    if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
+  }
+  if (ReleasedOnCellButton(ACol, ARow, X, Y)) return;
+  FDoOnClick = false;
+  if (ReleaseSelectionClick(Message, ACol, ARow)) return;
+  ReleaseDisjunctSelect(ACol, ARow);
+  // An enhanced move ends here.
+  const TGridState stateBefore = GridState();
+  const bool moved = EndEnhancedMove(ACol, ARow);
+  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ColSizeFlg = true;
+  // A mouse sizing ends with the width (height) change of the release, or here when the
+  // release left the size as the last move made it.
+  ColSized = stateBefore == gsColSizing;
+  Rowsized = stateBefore == gsRowSizing;
+  // The class library's release.
+  TBaseGrid::WMLButtonUp(Message);
+  if (ColSized) EndMouseColumnSize();
+  if (Rowsized) EndMouseRowSize();
+  if (valid && (ACol < FixedCols() || ARow < TCustomGrid::FixedRows()) && OnFixedCellClick)
+    OnFixedCellClick(this, ACol, ARow);
+  if (GridState() == gsSelecting) FGridState = gsNormal;
+  ReleaseFillGesture();
+  if (ColMoveFlg || ColSizeFlg || !valid) return;
+  ReleaseCellEvents(ACol, ARow, X, moved);
+}
+
+void DEreDuzeroVaro::EndPressState() {
   ColMoveFlg = ColSizeFlg = FMouseDown = FMouseKeepDown = FMouseDownMove = false;
   SetMouseSelectMode(msNormal);
   if (FCtrlDown) {
@@ -37,7 +72,10 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   FMouseSelectStart = -1;
   for (TArrowWindow* a : FArrows)
     if (a != nullptr) a->SetVisible(false);
-  // 2-3. Sizing of the fixed columns or rows ends.
+}
+
+void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
+  // Sizing of the fixed columns or rows ends.
   if (FSizingFixed) {
     FSizeFixed = FSizingFixed = false;
     const int c = FSizingFixedCol;
@@ -68,68 +106,67 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
     }
     Invalidate();
   }
-  // 4. A fixed cell pushed as a button comes up again.
+  // A fixed cell pushed as a button comes up again.
   if (FFixedCellPushed) {
     FFixedCellPushed = false;
     InvalidateRect(Handle(), &FPushedFixedCell, false);
   }
-  // 5.
-  int ACol = -1, ARow = -1;
-  MouseToCell(X, Y, ACol, ARow);
+}
+
+void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
+  if (FPushedCellButton.X == -1) return;
   const bool valid = ACol >= 0 && ARow >= 0;
-  // 6. A pushed cell button clicks when released on it; the click names the pushed cell.
-  if (FPushedCellButton.X != -1) {
-    const TPoint p = FPushedCellButton;
-    FPushedCellButton = TPoint(-1, -1);
-    TScopeGuard release([this] { SetMouseCapture(false); });
-    bool enabled = Options().Contains(goEditing);
-    if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(ACol, ARow);
-    const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
-    if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
-      if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
-      if (valid) {
-        const TPoint b = DisplBaseCell(ACol, ARow);
-        const bool click = (HasButton(DisplToRealCol(b.X), b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
-                           (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
-                            !HasButton(DisplToRealCol(b.X), b.Y));
-        if (click) ButtonClick(p.X, p.Y);
-        if (HasExpand(DisplToRealCol(b.X), b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
-          ExpandClick(p.X, p.Y, ToggleExpand(DisplToRealCol(p.X), p.Y));
-      }
-    }
-    RepaintCell(p.X, p.Y);
-  }
-  // 7. The sizing hint goes.
-  if (FScrollHintShow) {
-    FScrollHintShow = false;
-    if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
-  }
-  // 8. A release on a cell's own button ends here.
-  if (valid) {
-    const int rc = DisplToRealCol(ACol);
-    if ((HasButton(rc, ARow) && InRect(GetCellButtonRect(ACol, ARow), X, Y)) ||
-        (HasExpand(rc, ARow) && InRect(GetExpandButtonRect(ACol, ARow), X, Y))) {
-      SetMouseCapture(false);
-      return;
+  const TPoint p = FPushedCellButton;
+  FPushedCellButton = TPoint(-1, -1);
+  TScopeGuard release([this] { SetMouseCapture(false); });
+  bool enabled = Options().Contains(goEditing);
+  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(ACol, ARow);
+  const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
+  if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
+    if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
+    if (valid) {
+      const TPoint b = DisplBaseCell(ACol, ARow);
+      const bool click = (HasButton(DisplToRealCol(b.X), b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
+                         (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
+                          !HasButton(DisplToRealCol(b.X), b.Y));
+      if (click) ButtonClick(p.X, p.Y);
+      if (HasExpand(DisplToRealCol(b.X), b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
+        ExpandClick(p.X, p.Y, ToggleExpand(DisplToRealCol(p.X), p.Y));
     }
   }
-  FDoOnClick = false;
-  // 11. A press that could have dragged the selection but did not: it selects now.
-  if (FSelectionClick) {
-    FSelectionClick = false;
-    if (valid && !IsFixed(ACol, ARow)) {
-      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-      if (FMouseActions->DisjunctRowSelect() && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
-        SetRowSelect(ARow, !RowSelect(ARow));
-        TBaseGrid::WMLButtonUp(Message);
-        return;
-      }
-      if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
-      if (Options().Contains(goRowSelect)) MoveColRow(FixedCols(), ARow, true, true);
-      else MoveColRow(ACol, ARow, true, true);
-    }
+  RepaintCell(p.X, p.Y);
+}
+
+bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
+  if (ACol < 0 || ARow < 0) return false;
+  const int rc = DisplToRealCol(ACol);
+  if ((HasButton(rc, ARow) && InRect(GetCellButtonRect(ACol, ARow), X, Y)) ||
+      (HasExpand(rc, ARow) && InRect(GetExpandButtonRect(ACol, ARow), X, Y))) {
+    SetMouseCapture(false);
+    return true;
   }
-  // 12. Disjunct rows take the selection.
+  return false;
+}
+
+bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow) {
+  if (!FSelectionClick) return false;
+  FSelectionClick = false;
+  if (ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow)) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (FMouseActions->DisjunctRowSelect() && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
+      SetRowSelect(ARow, !RowSelect(ARow));
+      TBaseGrid::WMLButtonUp(Message);
+      return true;
+    }
+    if (FMouseActions->DisjunctRowSelect()) ClearRowSelect();
+    if (Options().Contains(goRowSelect)) MoveColRow(FixedCols(), ARow, true, true);
+    else MoveColRow(ACol, ARow, true, true);
+  }
+  return false;
+}
+
+void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
+  // Disjunct rows take the selection.
   if (FMouseActions->DisjunctRowSelect() && ACol >= 0 && (ACol != 0 || !IsNode(ARow))) {
     if (!(ACol == 0 && FMouseActions->HotmailRowSelect())) SelectionToRowSelect(false);
     if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && FDeselectState) {
@@ -138,59 +175,41 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
     }
     FDeselectState = false;
   }
-  // 14. Disjunct columns.
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && FDeselectState) SetColSelect(ACol, false);
     FDeselectState = false;
   }
-  // 15. An enhanced move ends here.
-  const TGridState stateBefore = GridState();
-  const bool moved = EndEnhancedMove(ACol, ARow);
-  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ColSizeFlg = true;
-  // A mouse sizing ends with the width (height) change of the release, or here when the
-  // release left the size as the last move made it.
-  ColSized = stateBefore == gsColSizing;
-  Rowsized = stateBefore == gsRowSizing;
-  // 16. The class library's release.
-  TBaseGrid::WMLButtonUp(Message);
-  if (ColSized) EndMouseColumnSize();
-  if (Rowsized) EndMouseRowSize();
-  // 17.
-  if (valid && (ACol < FixedCols() || ARow < TCustomGrid::FixedRows()) && OnFixedCellClick)
-    OnFixedCellClick(this, ACol, ARow);
-  // 18.
-  if (GridState() == gsSelecting) FGridState = gsNormal;
-  // 19. The fill gesture: the selection grew from the handle.
-  if (FMouseResize) {
-    FMouseResize = false;
-    const TGridRect now = Selection();
-    if (OnSelectionResize) OnSelectionResize(this, FResizeFrom, now);
-    FEditDisable = true;
-    {
-      TScopeGuard end([this] { FEditDisable = false; });
-      FillSelectionFrom(FResizeFrom, now);
-    }
-    if (OnSelectionResized) OnSelectionResized(this, FResizeFrom, now);
+}
+
+void DEreDuzeroVaro::ReleaseFillGesture() {
+  if (!FMouseResize) return;
+  FMouseResize = false;
+  const TGridRect now = Selection();
+  if (OnSelectionResize) OnSelectionResize(this, FResizeFrom, now);
+  FEditDisable = true;
+  {
+    TScopeGuard end([this] { FEditDisable = false; });
+    FillSelectionFrom(FResizeFrom, now);
   }
-  // 20.
-  if (ColMoveFlg || ColSizeFlg || !valid) return;
-  // 21. Release events and sorting.
-  if (ACol >= FixedCols() || SortSettings()->FixedCols()) {
-    const int rc = DisplToRealCol(ACol);
-    TCheckBoxState state = cbUnchecked;
-    if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
-      GetCheckBoxState(rc, ARow, state);
-      OnCheckBoxMouseUp(this, rc, ARow, state);
-    }
-    int idx = -1;
-    if (IsRadio(rc, ARow) && OnRadioMouseUp && GetRadioIdx(rc, ARow, idx)) OnRadioMouseUp(this, rc, ARow, idx);
-    if (FDblClk) {
-      FDblClk = false;
-      return;
-    }
-    ClickSort(ACol, ARow, X, moved);
+  if (OnSelectionResized) OnSelectionResized(this, FResizeFrom, now);
+}
+
+void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
+  if (!(ACol >= FixedCols() || SortSettings()->FixedCols())) return;
+  const int rc = DisplToRealCol(ACol);
+  TCheckBoxState state = cbUnchecked;
+  if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
+    GetCheckBoxState(rc, ARow, state);
+    OnCheckBoxMouseUp(this, rc, ARow, state);
   }
+  int idx = -1;
+  if (IsRadio(rc, ARow) && OnRadioMouseUp && GetRadioIdx(rc, ARow, idx)) OnRadioMouseUp(this, rc, ARow, idx);
+  if (FDblClk) {
+    FDblClk = false;
+    return;
+  }
+  ClickSort(ACol, ARow, X, Moved);
 }
 
 void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
