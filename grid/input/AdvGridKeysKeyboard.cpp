@@ -359,7 +359,7 @@ bool DEreDuzeroVaro::KeySearchFooter(TWMKey& Message, Word Key, TShiftState Shif
 }
 
 void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
-  // 1. What the key starts from.
+  // What the key starts from.
   FMoveSelection = Selection();
   const Word key = Message.CharCode();
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
@@ -368,16 +368,49 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
   const bool keepLeft = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                         Options().Contains(goRowSelect) && LeftCol() != FixedCols() &&
                         FNavigation->KeepHorizScroll();
-  const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
 
-  // 2. Scroll-only mode.
   if (KeyScrollOnly(Message, key)) return;
+  if (KeyEditOnDemand(Message, key, shift, rc)) return;
+  // Ctrl+F goes to the search panel's edit box.
+  if (key == 'F' && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) FocusSearchPanel();
+  if (KeyEnterNotEditable(Message, key, shift, rc)) return;
+  // Check boxes, radio groups, radio buttons and buttons in cells.
+  KeyCellControl(key);
+  if (KeyHomeEnd(Message, key, shift)) return;
+  // Right and Left on a merged node row expand and contract the node.
+  if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row())) {
+    if (IsMergedCell(RealCol(), Row())) {
+      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
+      else ContractNode(RealRowIndex(Row()));
+    }
+  }
+  if (KeyRowSelectScroll(Message, key, shift)) return;
+  if (KeyTab(Message, key, shift)) return;
+  // Fixed cells inside the grid are jumped over.
+  KeySkipFixed(Message, key);
+  // Down on the last normal row appends a row.
+  if (key == VK_DOWN && Message.CharCode() != 0 && IsLastNormalRow() && FNavigation->AppendOnArrowDown()) AutoAddRow();
+  RepaintSelectionCorners();
+  if (KeyNavigate(Message, key, shift, keepLeft, oldLeft)) return;
+  if (Message.CharCode() == 0 && key != VK_DELETE && key != VK_INSERT) return;
+  if (KeyClipboard(key, shift)) return;
+  // Insert adds a row.
+  if (KeyInsertRow(key, shift)) return;
+  // Ctrl+A selects all normal cells.
+  if (key == 'A' && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    KeySelectAll();
+    return;
+  }
+  // Marks, row deletion, Tab past fixed right columns, Enter and F2.
+  KeyAfterNavigation(Message, key, shift, oldCol, oldRow);
+}
 
-  // 3, 4. Editing switched on by Enter or F2.
+bool DEreDuzeroVaro::KeyEditOnDemand(TWMKey& Message, Word Key, TShiftState Shift, int RC) {
+  const bool enterOrF2 = Key == VK_RETURN || Key == VK_F2;
   if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
     const bool old = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
-    const bool editable = IsEditable(rc, Row());
+    const bool editable = IsEditable(RC, Row());
     FMouseActions->SetRangeSelectAndEdit(old);
     if (editable) {
       TGridOptions o = Options();
@@ -386,148 +419,114 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
     }
   }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2) {
-    if (!IsEditable(rc, Row())) {
-      ConsumeKey(Message, key, shift);
-      return;
+    if (!IsEditable(RC, Row())) {
+      ConsumeKey(Message, Key, Shift);
+      return true;
     }
     TGridOptions o = Options();
     o.Include(goEditing);
     SetOptions(o);
     ShowInplaceEdit();
   }
+  return false;
+}
 
-  // 5. Ctrl+F goes to the search panel's edit box.
-  if (key == 'F' && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) FocusSearchPanel();
-
-  // 6. Enter and F2 on cells that may not be edited, and on form controls.
-  if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(rc, Row()) && !HasCellControl(rc, Row())) {
-    ConsumeKey(Message, key, shift);
-    return;
+bool DEreDuzeroVaro::KeyEnterNotEditable(TWMKey& Message, Word Key, TShiftState Shift, int RC) {
+  const bool enterOrF2 = Key == VK_RETURN || Key == VK_F2;
+  // Enter and F2 on cells that may not be edited, and on form controls.
+  if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(RC, Row()) && !HasCellControl(RC, Row())) {
+    ConsumeKey(Message, Key, Shift);
+    return true;
   }
   if (enterOrF2 && CurrentCellHasControlTag()) {
     Message.SetResult(1);
-    return;
+    return true;
   }
-  // 7. Enter on a cell that is not editable reaches a previewing form, else only OnKeyDown.
-  if (key == VK_RETURN && !IsEditable(rc, Row()) && !HasCellControl(rc, Row())) {
+  // Enter on a cell that is not editable reaches a previewing form, else only OnKeyDown.
+  if (Key == VK_RETURN && !IsEditable(RC, Row()) && !HasCellControl(RC, Row())) {
     TCustomForm* form = FindParentForm(this);
     if (form != nullptr && form->KeyPreview()) TBaseGrid::WMKeyDown(Message);
-    else ConsumeKey(Message, key, shift);
-    return;
+    else ConsumeKey(Message, Key, Shift);
+    return true;
   }
+  return false;
+}
 
-  // 8. Check boxes, radio groups, radio buttons and buttons in cells.
-  KeyCellControl(key);
+bool DEreDuzeroVaro::KeyTab(TWMKey& Message, Word Key, TShiftState Shift) {
+  if (!(Key == VK_TAB && Options().Contains(goTabs))) return false;
+  TabAdvance(Shift.Contains(ssShift));
+  const TGridRect sel = Selection();
+  if (!SameRect(sel, FMoveSelection)) SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+  Message.SetCharCode(0);
+  return true;
+}
 
-  // 9. Home and End.
-  if (KeyHomeEnd(Message, key, shift)) return;
-
-  // 10. Right and Left on a merged node row expand and contract the node.
-  if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row())) {
-    if (IsMergedCell(RealCol(), Row())) {
-      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
-      else ContractNode(RealRowIndex(Row()));
-    }
+void DEreDuzeroVaro::RepaintSelectionCorners() {
+  if (!(SelectionRectangle() && !SameRect(Selection(), FMoveSelection))) return;
+  const TGridRect s = Selection();
+  TRect a = CellRect(s.Left, s.Top), b = CellRect(s.Right, s.Bottom);
+  TRect u(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+  if (HandleAllocated()) {
+    RECT r = u;
+    InvalidateRect(Handle(), &r, false);
   }
+  FMoveSelection = s;
+}
 
-  // 11. Sideways scrolling in row-select mode.
-  if (KeyRowSelectScroll(Message, key, shift)) return;
-
-  // 12. Tab.
-  if (key == VK_TAB && Options().Contains(goTabs)) {
-    TabAdvance(shift.Contains(ssShift));
-    const TGridRect sel = Selection();
-    if (!SameRect(sel, FMoveSelection)) SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
-    Message.SetCharCode(0);
-    return;
-  }
-
-  // 13. Fixed cells inside the grid are jumped over.
-  KeySkipFixed(Message, key);
-
-  // 14. Down on the last normal row appends a row.
-  if (key == VK_DOWN && Message.CharCode() != 0 && IsLastNormalRow() && FNavigation->AppendOnArrowDown()) AutoAddRow();
-
-  // 15. The selection rectangle's corners repaint.
-  if (SelectionRectangle() && !SameRect(Selection(), FMoveSelection)) {
-    const TGridRect s = Selection();
-    TRect a = CellRect(s.Left, s.Top), b = CellRect(s.Right, s.Bottom);
-    TRect u(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
-    if (HandleAllocated()) {
-      RECT r = u;
-      InvalidateRect(Handle(), &r, false);
-    }
-    FMoveSelection = s;
-  }
-
-  // 16. Scrolled to the end above a shown search panel, the last row stays clear of it and the
+bool DEreDuzeroVaro::KeyNavigate(TWMKey& Message, Word Key, TShiftState Shift, bool KeepLeft, int OldLeft) {
+  // Scrolled to the end above a shown search panel, the last row stays clear of it and the
   // keys do not wrap around from it.
   bool footerLock = false;
   // (A key consumed above is no longer the key.)
-  if (Message.CharCode() != 0 && KeySearchFooter(Message, key, shift, footerLock)) return;
+  if (Message.CharCode() != 0 && KeySearchFooter(Message, Key, Shift, footerLock)) return true;
   TScopeGuard footerResume([this, &footerLock] {
     if (footerLock) EndUpdate();
   });
-
-  // 17. The class library's navigation (which calls KeyDown), with the left column kept.
   const int oldTop = TopRow();
-  if (keepLeft) BeginUpdate();
-  {
-    TScopeGuard resume([this, keepLeft, oldLeft] {
-      if (!keepLeft) return;
-      SetLeftCol(oldLeft);
-      EndUpdate();
-    });
-    if (Message.CharCode() != 0) TBaseGrid::WMKeyDown(Message);
-    // 18. Other keys do not scroll there; a move onto the last row keeps it above the panel.
-    if (FSearchFooter->Visible()) {
-      if (TopRow() >= RowCount() - VisibleRowCount() && !IsArrowOrPage(key) && key != VK_SHIFT && key != VK_MENU &&
-          TopRow() != oldTop)
-        SetTopRow(oldTop);
-      if ((key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN) &&
-          Row() == RowCount() - 1)
-        ScrollClearOfSearchFooter();
-    }
-    if (footerLock) {
-      footerLock = false;
-      EndUpdate();
-    }
+  if (KeepLeft) BeginUpdate();
+  TScopeGuard resume([this, KeepLeft, OldLeft] {
+    if (!KeepLeft) return;
+    SetLeftCol(OldLeft);
+    EndUpdate();
+  });
+  if (Message.CharCode() != 0) TBaseGrid::WMKeyDown(Message);
+  // Other keys do not scroll there; a move onto the last row keeps it above the panel.
+  if (FSearchFooter->Visible()) {
+    if (TopRow() >= RowCount() - VisibleRowCount() && !IsArrowOrPage(Key) && Key != VK_SHIFT && Key != VK_MENU &&
+        TopRow() != oldTop)
+      SetTopRow(oldTop);
+    if ((Key == VK_NEXT || Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DOWN) &&
+        Row() == RowCount() - 1)
+      ScrollClearOfSearchFooter();
   }
-  if (Message.CharCode() == 0 && key != VK_DELETE && key != VK_INSERT) return;
-
-  // 21. The clipboard keys, each after its event allowed it.
-  if (FNavigation->AllowClipboardShortCuts()) {
-    const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
-    auto run = [this](const std::function<void(TObject*, const String&, bool&)>& Event, void (DEreDuzeroVaro::*Op)()) {
-      bool allow = true;
-      if (Event) Event(this, String(), allow);
-      if (allow) (this->*Op)();
-    };
-    if ((ctrl && key == 'X') || (sh && !ctrl && key == VK_DELETE)) {
-      run(OnClipboardCut, &DEreDuzeroVaro::CutSelectionToClipboard);
-      return;
-    }
-    if ((ctrl && key == 'C') || (ctrl && !sh && key == VK_INSERT)) {
-      run(OnClipboardCopy, &DEreDuzeroVaro::CopySelectionToClipboard);
-      return;
-    }
-    if ((ctrl && key == 'V') || (sh && !ctrl && key == VK_INSERT)) {
-      run(OnClipboardPaste, &DEreDuzeroVaro::PasteSelectionFromClipboard);
-      return;
-    }
+  if (footerLock) {
+    footerLock = false;
+    EndUpdate();
   }
+  return false;
+}
 
-  // 22. Insert adds a row.
-  if (KeyInsertRow(key, shift)) return;
-
-  // 23. Ctrl+A selects all normal cells.
-  if (key == 'A' && shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
-    KeySelectAll();
-    return;
+bool DEreDuzeroVaro::KeyClipboard(Word Key, TShiftState Shift) {
+  if (!FNavigation->AllowClipboardShortCuts()) return false;
+  const bool ctrl = Shift.Contains(ssCtrl), sh = Shift.Contains(ssShift);
+  auto run = [this](const std::function<void(TObject*, const String&, bool&)>& Event, void (DEreDuzeroVaro::*Op)()) {
+    bool allow = true;
+    if (Event) Event(this, String(), allow);
+    if (allow) (this->*Op)();
+  };
+  if ((ctrl && Key == 'X') || (sh && !ctrl && Key == VK_DELETE)) {
+    run(OnClipboardCut, &DEreDuzeroVaro::CutSelectionToClipboard);
+    return true;
   }
-
-  // 24. Marks, row deletion, Tab past fixed right columns, Enter and F2.
-  KeyAfterNavigation(Message, key, shift, oldCol, oldRow);
+  if ((ctrl && Key == 'C') || (ctrl && !sh && Key == VK_INSERT)) {
+    run(OnClipboardCopy, &DEreDuzeroVaro::CopySelectionToClipboard);
+    return true;
+  }
+  if ((ctrl && Key == 'V') || (sh && !ctrl && Key == VK_INSERT)) {
+    run(OnClipboardPaste, &DEreDuzeroVaro::PasteSelectionFromClipboard);
+    return true;
+  }
+  return false;
 }
 
 void DEreDuzeroVaro::WMKeyUp(TWMKey& Message) { TBaseGrid::WMKeyUp(Message); }
