@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dropdowns/AdvDropDownBars.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -343,6 +344,7 @@ void TAdvCustomDropDown::DoShowDropDown() {
   FDropDownForm->SetBounds(x, y, w, h);
   FDropDownForm->Show();
   FDropDownForm->Invalidate();  // its colours may have changed while it was hidden
+  RCV_INVARIANT(FDroppedDown && FDropDownForm->Visible(), "an open drop-down shows its window");
   // 19.
   FocusDropDownControl();
 }
@@ -361,6 +363,8 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancel) {
     FDropDownForm->Hide();
   }
   if (FDroppedDown) DropDownFormHidden();
+  RCV_INVARIANT(!FDroppedDown && (FDropDownForm == nullptr || !FDropDownForm->Visible()),
+                "a closed drop-down shows no window");
   if (Application != nullptr) Application->CancelHint();
   // 6. Cancel puts back the text last written by SetText.
   if (Cancel) SetText(FOldText);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "controls/VevAzez.h"
+#include "platform/rtl/Invariant.h"
 
 // ---------------------------------------------------------------------------
 // Cell records
@@ -386,6 +387,15 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int SpanX, int SpanY) {
   int lastCol = std::min<int64_t>(int64_t(ACol) + SpanX, TotalColCount()) - 1;
   int lastRow = std::min<int64_t>(int64_t(ARow) + SpanY, RowCount()) - 1;
   if (lastCol < ACol || lastRow < ARow) return;
+#if RCV_INVARIANTS_ON
+  // An area merged before lies wholly inside the new one or apart from it: areas never overlap.
+  for (int i = ACol; i <= lastCol; ++i)
+    for (int j = ARow; j <= lastRow; ++j) {
+      const TPoint b = BaseCell(i, j), span = CellSpan(b.X, b.Y);
+      RCV_INVARIANT(b.X >= ACol && b.Y >= ARow && b.X + span.X <= lastCol && b.Y + span.Y <= lastRow,
+                    "merged areas do not overlap");
+    }
+#endif
   for (int i = ACol; i <= lastCol; ++i)
     for (int j = ARow; j <= lastRow; ++j) {
       TCellProperties* p = GetCellProperties(i, j);
@@ -408,6 +418,8 @@ void TBaseGrid::SplitCells(int ACol, int ARow) {
   TCellProperties* bp = Record(b.X, b.Y);
   int sx = bp != nullptr ? std::max(0, bp->FCellSpanX) : 0;
   int sy = bp != nullptr ? std::max(0, bp->FCellSpanY) : 0;
+  RCV_INVARIANT((sx == 0 && sy == 0) || (b.X >= 0 && b.Y >= 0 && b.X + sx < TotalColCount() && b.Y + sy < RowCount()),
+                "a merged area lies inside the grid");
   for (int i = b.X; i <= b.X + sx; ++i)
     for (int j = b.Y; j <= b.Y + sy; ++j)
       if (TCellProperties* c = Record(i, j)) {

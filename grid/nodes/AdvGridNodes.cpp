@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 
@@ -70,6 +71,18 @@ void DEreDuzeroVaro::AddNode(int ARow, int Span) {
   g->SetCellErrFrom(0);
   g->SetCellVar(int32_t(-1));
   for (int i = 0; i < Span; ++i) AddRowNodeLevel(r + i, 1);
+#if RCV_INVARIANTS_ON
+  // Each node's span lies inside its parent's: no row of a span is shallower than the node
+  // itself. Checked for the nodes of the new span that give their span, while no row is
+  // hidden (so displayed rows are real rows).
+  if (NumHiddenRows() == 0)
+    for (int n = r; n < r + Span; ++n) {
+      const TCellGraphic* node = NodeGraphic(n);
+      if (node == nullptr || node->CellIndex() <= 0) continue;
+      const int level = RowNodeLevel(n), end = std::min(n + node->CellIndex(), RowCount());
+      for (int i = n; i < end; ++i) RCV_INVARIANT(RowNodeLevel(i) >= level, "a node's span lies inside its parent's span");
+    }
+#endif
   if (FNumNodes == 0) RepaintCol(0);
   ++FNumNodes;
   if (Col() == 0 && ColCount() > 1) SetCol(1);

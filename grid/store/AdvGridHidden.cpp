@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -257,6 +258,18 @@ bool BlocksPay(const std::vector<std::pair<int, int>>& Runs, int RowCount) {
   return moved <= 4LL * (RowCount - Runs.front().first) + 1024;
 }
 
+// The store's rows at positions From to To (exclusive), which a change wrote, and their
+// neighbours keep ascending real indexes from 0 on, each real row at most once.
+template <typename TStore>
+void CheckStoreOrder([[maybe_unused]] const TStore& Items, [[maybe_unused]] size_t From, [[maybe_unused]] size_t To) {
+#if RCV_INVARIANTS_ON
+  const size_t first = From > 0 ? From - 1 : 0, end = std::min(To + 1, Items.size());
+  if (first < end) RCV_INVARIANT(Items[first].Idx() >= 0, "a hidden row's real index is never negative");
+  for (size_t i = first + 1; i < end; ++i)
+    RCV_INVARIANT(Items[i - 1].Idx() < Items[i].Idx(), "hidden rows are stored in ascending real index, each once");
+#endif
+}
+
 // Makes room for Needed rows in a store; room once made is kept, and it is made at once for
 // every row of the grid (AllRows), which a store never exceeds, so that a grid's stores are
 // laid out once (only the room filled is touched).
@@ -270,12 +283,18 @@ void Reserve(TStore& Items, size_t Needed, size_t AllRows) {
 void DEreDuzeroVaro::AddHiddenRows(TGridItems& Rows) {
   if (Rows.empty()) return;
   if (FGridItems.empty() || FGridItems.back().Idx() < Rows.front().Idx()) {
-    Reserve(FGridItems, FGridItems.size() + Rows.size(), RealRowsHeld());
+    const size_t from = FGridItems.size();
+    Reserve(FGridItems, from + Rows.size(), RealRowsHeld());
     for (TGridItem& h : Rows) FGridItems.push_back(std::move(h));
+    CheckStoreOrder(FGridItems, from, FGridItems.size());
     return;
   }
   if (Rows.size() <= MaxSingleItems) {
-    for (TGridItem& h : Rows) FGridItems.insert(FGridItems.begin() + HiddenLowerBound(h.Idx()), std::move(h));
+    for (TGridItem& h : Rows) {
+      const size_t at = static_cast<size_t>(HiddenLowerBound(h.Idx()));
+      FGridItems.insert(FGridItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(h));
+      CheckStoreOrder(FGridItems, at, at + 1);
+    }
     return;
   }
   // One merge from the back: the store grows by the new rows and each place, from the end on,
@@ -288,6 +307,8 @@ void DEreDuzeroVaro::AddHiddenRows(TGridItems& Rows) {
     if (a > 0 && FGridItems[a - 1].Idx() > Rows[b - 1].Idx()) FGridItems[to] = std::move(FGridItems[--a]);
     else FGridItems[to] = std::move(Rows[--b]);
   }
+  // The merge wrote every place from the first new row on.
+  CheckStoreOrder(FGridItems, a, FGridItems.size());
 }
 
 void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken) {
@@ -306,6 +327,7 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
     }
   }
   FGridItems.erase(FGridItems.begin() + static_cast<std::ptrdiff_t>(to), FGridItems.end());
+  CheckStoreOrder(FGridItems, static_cast<size_t>(Positions.front()), FGridItems.size());
 }
 
 // ===========================================================================
@@ -370,7 +392,8 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     PermuteRows(first, order);
     DeleteRowsAt(n - k, k);
   }
-  if (!append) AddHiddenRows(rows);
+  if (append) CheckStoreOrder(FGridItems, hidden, FGridItems.size());
+  else AddHiddenRows(rows);
   RowsChanged();
 }
 

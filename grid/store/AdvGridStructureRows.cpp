@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -44,6 +45,13 @@ void EraseAt(std::vector<bool>& Flags, const std::vector<int>& Positions) {
   for (size_t i = 0; i < Flags.size(); ++i)
     if (!Contains(Positions, static_cast<int>(i))) Flags[to++] = Flags[i];
   Flags.resize(to);
+}
+
+// The stored hidden rows are in ascending real index, each once (the row changes below
+// rewrite their indexes).
+bool HiddenInOrder(const auto& Hidden) {
+  return std::adjacent_find(Hidden.begin(), Hidden.end(), [](const auto& A, const auto& B) { return A.Idx() >= B.Idx(); }) ==
+         Hidden.end();
 }
 
 // Inserts Count entries of Value at Index when the list reaches that far.
@@ -89,6 +97,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   }
   // Hidden rows keep their place among the remaining rows.
   for (TGridItem& h : HiddenRows()) h.SetIdx(h.Idx() - CountBelow(real, h.Idx()));
+  RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
   // The row lists: modified and enabled by display row, marks by display or real row.
   EraseAt(FModifiedRows.get(), Rows);
   EraseAt(FEnabledRows.get(), Rows);
@@ -258,6 +267,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
   for (TGridItem& h : HiddenRows())
     if (h.Idx() >= real) h.SetIdx(h.Idx() + RCount);
+  RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
   InsertAt(FModifiedRows.get(), RowIndex, RCount, 0);
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
   const int mark = FMouseActions->RowSelectPersistent() ? real : RowIndex;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/BaseGrid.h"
+#include "platform/rtl/Invariant.h"
 
 TAdvGridUndoRedo::TAdvGridUndoRedo(TComponent* AOwner)
     : TComponent(AOwner), FItems(std::make_unique<TUndoRedoCollection>()) {}
@@ -25,6 +26,16 @@ void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation
 void TAdvGridUndoRedo::SetMaxLevel(int Value) {
   FMaxLevel = Value;
   Trim(0);
+  CheckLevels();
+}
+
+void TAdvGridUndoRedo::CheckLevels() const {
+#if RCV_INVARIANTS_ON
+  const int n = FItems->Count();
+  RCV_INVARIANT(FLevel >= 0 && FLevel <= n, "the undo level lies between 0 and the number of items");
+  RCV_INVARIANT(FOpenStart == -1 || (FOpenStart >= 0 && FOpenStart < n && FItems->Items(FOpenStart)->SequenceStart()),
+                "an open run starts at a start marker inside the history");
+#endif
 }
 
 // ---- recording
@@ -75,6 +86,7 @@ void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValu
   item->SetRow(ARow);
   item->SetValue(Value);
   item->SetOrigValue(OrigValue);
+  CheckLevels();
 }
 
 void TAdvGridUndoRedo::StartSequence() {
@@ -86,6 +98,7 @@ void TAdvGridUndoRedo::StartSequence() {
   item->SetRow(-1);
   item->SetSequenceStart(true);
   FOpenStart = FItems->Count() - 1;
+  CheckLevels();
 }
 
 void TAdvGridUndoRedo::StopSequence() {
@@ -97,18 +110,21 @@ void TAdvGridUndoRedo::StopSequence() {
   if (start == FItems->Count() - 1) {
     FItems->Delete(start);
     FLevel = FItems->Count();
+    CheckLevels();
     return;
   }
   TUndoRedoItem* item = Append();
   item->SetCol(-1);
   item->SetRow(-1);
   item->SetSequenceStop(true);
+  CheckLevels();
 }
 
 void TAdvGridUndoRedo::Reset() {
   FItems->Clear();
   FLevel = 0;
   FOpenStart = -1;
+  CheckLevels();
 }
 
 // ---- undoing and redoing
@@ -146,12 +162,14 @@ void TAdvGridUndoRedo::Undo() {
       }
       // The run's start marker (or the history's beginning) is where the step began.
       FLevel = std::max(i, 0);
+      CheckLevels();
       if (FGrid != nullptr) FGrid->Invalidate();
       return;
     }
     Apply(item, true);
     if (FGrid != nullptr) FGrid->RepaintCell(FGrid->Col(), item->Row());
     FLevel = i;
+    CheckLevels();
     return;
   }
 }
@@ -169,9 +187,11 @@ void TAdvGridUndoRedo::Redo() {
       FLevel = i;
     }
     FLevel = std::min(i + 1, FItems->Count());
+    CheckLevels();
     if (FGrid != nullptr) FGrid->Invalidate();
     return;
   }
   if (!item->SequenceStop()) Apply(item, false);
   FLevel = i + 1;
+  CheckLevels();
 }

@@ -102,6 +102,9 @@ private:
   // Drops the items that were undone (positions Level and on).
   void DropUndone();
   void DeleteOldest(int Count);
+  // The level lies between 0 and the number of items, and an open run starts at a start
+  // marker (with the invariant checks on; nothing otherwise).
+  void CheckLevels() const;
 
   std::unique_ptr<TUndoRedoCollection> FItems;
   int FOpenStart = -1;  // position of the start marker of the run still open, or -1

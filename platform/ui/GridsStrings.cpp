@@ -4,6 +4,7 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/rtl/Invariant.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
 
@@ -18,6 +19,18 @@ void TStringGrid::CheckIndex(int ACol, int ARow) {
 // ---------------------------------------------------------------------------
 // The store
 
+namespace {
+
+// A page entered by number is numbered from 0 and holds a full run of RowsPerPage rows, so
+// that a row's place in it is the row's low bits.
+template <typename TPage>
+void CheckPage([[maybe_unused]] int PageNo, [[maybe_unused]] const TPage* Page, [[maybe_unused]] size_t RowsPerPage) {
+  RCV_INVARIANT(PageNo >= 0, "cell pages are numbered from 0");
+  RCV_INVARIANT(Page != nullptr && Page->Rows.size() == RowsPerPage, "a cell page holds every row of its run");
+}
+
+}  // namespace
+
 TStringGrid::TCellPage::TCellPage(std::pmr::memory_resource* Pool) {
   Rows.reserve(1 << PageShift);
   for (int i = 0; i < (1 << PageShift); ++i) Rows.emplace_back(Pool);
@@ -28,6 +41,7 @@ const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
   if (pageNo != FLastPageNo) {
     auto it = FPages.find(pageNo);
     if (it == FPages.end()) return nullptr;
+    CheckPage(pageNo, it->second.get(), size_t(1) << PageShift);
     FLastPageNo = pageNo;
     FLastPage = it->second.get();
   }
@@ -39,6 +53,7 @@ TStringGrid::TCellRow& TStringGrid::MakeRow(int ARow) {
   if (pageNo != FLastPageNo) {
     auto& page = FPages[pageNo];
     if (!page) page = std::make_unique<TCellPage>(&FPool);
+    CheckPage(pageNo, page.get(), size_t(1) << PageShift);
     FLastPageNo = pageNo;
     FLastPage = page.get();
   }
@@ -114,6 +129,7 @@ void TStringGrid::PutCell(TCellRow& Row, int ACol, const TCell& Cell) {
 void TStringGrid::ForEachRow(int ARow1, int ARow2, const std::function<void(int ARow, TCellRow& Row)>& Visit) {
   if (ARow2 < ARow1) return;
   for (auto it = FPages.lower_bound(ARow1 >> PageShift); it != FPages.end() && it->first <= (ARow2 >> PageShift); ++it) {
+    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
     int first = it->first << PageShift;
     for (int i = 0; i < (1 << PageShift); ++i) {
       int r = first + i;
@@ -243,6 +259,7 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
       fromNo = r >> PageShift;
       auto it = FPages.find(fromNo);
       fromPage = it != FPages.end() ? it->second.get() : nullptr;
+      if (fromPage != nullptr) CheckPage(fromNo, fromPage, size_t(1) << PageShift);
     }
     TCellRow* row = fromPage != nullptr ? &fromPage->Rows[static_cast<size_t>(r & mask)] : nullptr;
     const bool stored = row != nullptr && !row->Empty();
@@ -265,6 +282,7 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
       std::unique_ptr<TCellPage>& page = FPages[toNo];
       if (!page) page = std::make_unique<TCellPage>(&FPool);
       toPage = page.get();
+      CheckPage(toNo, toPage, size_t(1) << PageShift);
     }
     TCellRow& target = toPage->Rows[static_cast<size_t>(place & mask)];
     target = std::move(*row);
