@@ -33,6 +33,7 @@ class DEreDuzeroVaro;
 class TGridFocusWindow;
 class TArrowWindow;
 class TWindowPosWatch;
+struct THtmlDrawRequest;
 
 enum TGridLook : uint8_t { glStandard, glSoft, glClassic, glZOL, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
 enum TScrollType : uint8_t { ssNormal, ssFlat, ssEncarta, ssMetro };

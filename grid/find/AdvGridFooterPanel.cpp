@@ -227,16 +227,18 @@ int TFooterPanel::PaintTemplatePreview() {
     TValueScope selection(FGrid->FSelectionTextColor, clBlack);
     const String text = ExpandTemplate(FGrid->FloatingFooter()->CustomTemplate());
     TRect area(0, client.Top + 2, cw, client.Bottom);
-    String hitHref, plain, focusedHref, hitTitle, controlID, controlValue, controlType;
-    int32_t tw = 0, th = 0, anchors = 0, hitAnchor = 0;
-    TRect hitAnchorRect, hitControlRect;
     canvas->Brush()->SetStyle(bsClear);
     const TUnmirroredDC unmirrored(canvas->Handle());
     area = unmirrored.Flip(area);
-    DrawHtmlText(canvas, text, area, FGrid->GridImages(), 0, 0, -1, -1, 1, false, false, false, false, true, false,
-                 !FGrid->EnhTextSize(), false, 1.0, FGrid->URLColor(), clNone, clNone, TColor(0x808080), hitHref,
-                 plain, focusedHref, hitTitle, tw, th, anchors, hitAnchor, hitAnchorRect, hitControlRect, controlID,
-                 controlValue, controlType, FGrid->ImageCache(), FGrid->PictureContainer(), nullptr, 0);
+    THtmlDrawRequest html(text, area);
+    html.Images = FGrid->GridImages();
+    html.HitX = html.HitY = 0;
+    html.WordWrap = !FGrid->EnhTextSize();
+    html.AnchorColor = FGrid->URLColor();
+    html.PictureCache = FGrid->ImageCache();
+    html.PicContainer = FGrid->PictureContainer();
+    THtmlDrawResult drawn;
+    DrawHtmlText(canvas, html, drawn);
     canvas->Brush()->SetStyle(bsSolid);
   }
   if (cw < client.Right) {

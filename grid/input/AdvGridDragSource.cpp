@@ -67,13 +67,14 @@ void DEreDuzeroVaro::THeaderDragButton::Paint() {
                DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, nullptr);
     return;
   }
-  String href, plain, focused, title, id, value, type;
-  int32_t w = 0, h = 0, anchors = 0, hit = 0;
-  TRect hitRect, controlRect;
-  DrawHtmlText(Canvas(), FCaption, r, FGrid != nullptr ? FGrid->GridImages() : nullptr, 2, 2, -1, -1, 2, false, false,
-               false, false, true, false, false, false, 1.0, TColor(0xFF0000), clNone, clNone, TColor(0x808080), href,
-               plain, focused, title, w, h, anchors, hit, hitRect, controlRect, id, value, type, nullptr, nullptr,
-               Handle(), 0);
+  THtmlDrawRequest caption(FCaption, r);
+  caption.Images = FGrid != nullptr ? FGrid->GridImages() : nullptr;
+  caption.HitX = caption.HitY = 2;
+  caption.ShadowOffset = 2;
+  caption.WordWrap = false;
+  caption.ThemeWindow = Handle();
+  THtmlDrawResult drawn;
+  DrawHtmlText(Canvas(), caption, drawn);
 }
 
 DEreDuzeroVaro::THeaderDragButton* DEreDuzeroVaro::MoveButton() {

@@ -440,12 +440,9 @@ void DEreDuzeroVaro::EditHTMLControl(int ACol, int ARow, const String& AfterID) 
   r.Left += XYOffset().X + 1;
   r.Top += XYOffset().Y + 1;
   if (HasCheckBox(rc, ARow)) r.Left += ControlLook()->CheckSize();
-  String href, plain, focusedHref, title, controlID = id, value, type;
-  int32_t width = 0, height = 0, anchors = 0, hitAnchor = -1;
-  TRect anchorRect, controlRect;
-  DrawHtmlText(Canvas(), text, r, GetImageList(), -1, -1, -1, -1, 1, true, false, false, false, true, false, true, false,
-               1.0, URLColor(), clNone, clNone, 0x808080, href, plain, focusedHref, title, width, height, anchors,
-               hitAnchor, anchorRect, controlRect, controlID, value, type, ImageCache(), PictureContainer(),
-               HandleAllocated() ? Handle() : nullptr, 0);
-  StartCellControlEdit(text, type, ACol, ARow, controlRect, value, id);
+  THtmlDrawRequest find = HtmlHitTestRequest(text, r);
+  find.ControlID = id;
+  THtmlDrawResult found;
+  DrawHtmlText(Canvas(), find, found);
+  StartCellControlEdit(text, found.ControlType, ACol, ARow, found.HitControlRect, found.ControlValue, id);
 }

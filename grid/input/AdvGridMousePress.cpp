@@ -458,6 +458,17 @@ bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y)
   return true;
 }
 
+THtmlDrawRequest DEreDuzeroVaro::HtmlHitTestRequest(const String& Text, const TRect& R) {
+  THtmlDrawRequest Request(Text, R);
+  Request.Images = GetImageList();
+  Request.HitTestOnly = true;
+  Request.AnchorColor = URLColor();
+  Request.PictureCache = ImageCache();
+  Request.PicContainer = PictureContainer();
+  Request.ThemeWindow = HandleAllocated() ? Handle() : nullptr;
+  return Request;
+}
+
 bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, int X, int Y, String& Anchor,
                              String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title) {
   // The rectangle the painter gives the tagged text.
@@ -468,17 +479,19 @@ bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, i
   if (HasCheckBox(RCol, ARow)) r.Left += FControlLook->CheckSize();
   TMeasureCanvas canvas(Canvas());
   canvas->Font()->Assign(ARow < TCustomGrid::FixedRows() || ACol < FixedCols() ? FixedFont() : Font());
-  String plain, focusedHref, title;
-  int32_t w = 0, h = 0, anchors = 0, hitAnchor = -1;
-  TRect anchorRect;
-  Anchor.clear();
-  const bool hit =
-      DrawHtmlText(canvas.Canvas(), Text, r, GetImageList(), X, Y, -1, -1, 1, true, false, false, false, true, false,
-                   !EnhTextSize(), false, 1.0, URLColor(), clNone, clNone, 0x808080, Anchor, plain, focusedHref, title,
-                   w, h, anchors, hitAnchor, anchorRect, CtrlRect, CtrlID, CtrlVal, CtrlType, ImageCache(),
-                   PictureContainer(), HandleAllocated() ? Handle() : nullptr, 0);
-  if (!hit) Anchor.clear();
-  if (Title != nullptr) *Title = Anchor.empty() ? String() : title;
+  THtmlDrawRequest probe = HtmlHitTestRequest(Text, r);
+  probe.HitX = X;
+  probe.HitY = Y;
+  probe.WordWrap = !EnhTextSize();
+  probe.ControlID = CtrlID;
+  THtmlDrawResult found;
+  const bool hit = DrawHtmlText(canvas.Canvas(), probe, found);
+  Anchor = hit ? found.HitHref : String();
+  CtrlRect = found.HitControlRect;
+  CtrlID = found.ControlID;
+  CtrlVal = found.ControlValue;
+  CtrlType = found.ControlType;
+  if (Title != nullptr) *Title = Anchor.empty() ? String() : found.HitTitle;
   return !Anchor.empty();
 }
 

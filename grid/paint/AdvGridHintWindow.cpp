@@ -12,14 +12,14 @@ bool IsPackedWide(const String& S) { return ClassifyCellText(S, true) == 5; }
 
 // Lays tagged text out on Canvas in R (measuring only, or drawing).
 void HtmlText(TCanvas* Canvas, const String& Text, const TRect& R, bool Measure, bool WordWrap, int& W, int& H) {
-  String href, plain, focused, title, ctrlID, ctrlVal, ctrlType;
-  int32_t w = 0, h = 0, anchors = 0, hit = 0;
-  TRect hitRect, ctrlRect;
-  DrawHtmlText(Canvas, Text, R, nullptr, 0, 0, -1, -1, 1, false, Measure, false, false, true, false, WordWrap, false,
-               1.0, TColor(0xFF0000), clNone, clNone, TColor(0x808080), href, plain, focused, title, w, h, anchors, hit,
-               hitRect, ctrlRect, ctrlID, ctrlVal, ctrlType, nullptr, nullptr, nullptr, 0);
-  W = w;
-  H = h;
+  THtmlDrawRequest html(Text, R);
+  html.HitX = html.HitY = 0;
+  html.MeasureOnly = Measure;
+  html.WordWrap = WordWrap;
+  THtmlDrawResult drawn;
+  DrawHtmlText(Canvas, html, drawn);
+  W = drawn.TextWidth;
+  H = drawn.TextHeight;
 }
 
 }  // namespace

@@ -371,16 +371,23 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
     // 14. On a mirrored canvas the text goes unmirrored into the mirrored rectangle.
     std::optional<TUnmirroredDC> unmirrored(std::in_place, c->Handle());
     TRect H = unmirrored->Flip(T);
-    String href, plain, focusedHref, title, controlID, controlValue, controlType;
-    int32_t tw = 0, th = 0, anchors = 0, hitAnchor = 0;
-    TRect hitRect, controlRect;
-    DrawHtmlText(c, s, H, FGridImages, H.Left, H.Top, -1, -1, 1, false, false, false, false, FGridBlink,
-                 URLUnderlineOnHover(), !EnhTextSize(), GetKeyState(VK_CONTROL) < 0, 0, anchor, clNone, clNone,
-                 static_cast<TColor>(0x808080), href, plain, focusedHref, title, tw, th, anchors, hitAnchor, hitRect,
-                 controlRect, controlID, controlValue, controlType, FImageCache.get(), FContainer, Handle(),
-                 static_cast<uint8_t>(BiDiMode()));
+    THtmlDrawRequest html(s, H);
+    html.Images = FGridImages;
+    html.HitX = H.Left;
+    html.HitY = H.Top;
+    html.BlinkVisible = FGridBlink;
+    html.UnderlineOnHoverOnly = URLUnderlineOnHover();
+    html.WordWrap = !EnhTextSize();
+    html.MouseButtonHeld = GetKeyState(VK_CONTROL) < 0;
+    html.AnchorColor = anchor;
+    html.PictureCache = FImageCache.get();
+    html.PicContainer = FContainer;
+    html.ThemeWindow = Handle();
+    html.BiDiMode = static_cast<uint8_t>(BiDiMode());
+    THtmlDrawResult drawn;
+    DrawHtmlText(c, html, drawn);
     unmirrored.reset();
-    P.TextExtent = tw + 2;
+    P.TextExtent = drawn.TextWidth + 2;
     if (sortedHeader) {
       int y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
       DrawSortIndicator(c, P.RCol, T.Right + 2, y);

@@ -75,6 +75,16 @@ void PrintIcon(TCanvas* Canvas, const TRect& Dest, TIcon* Icon) {
 
 }  // namespace
 
+THtmlDrawRequest DEreDuzeroVaro::PrintHtmlRequest(const String& Text, const TRect& R, double DeviceRatio) const {
+  THtmlDrawRequest Request(Text, R);
+  Request.Images = FGridImages;
+  Request.PrintMode = true;
+  Request.WordWrap = !FEnhTextSize;
+  Request.PrintScale = DeviceRatio;
+  Request.AnchorColor = FURLColor;
+  return Request;
+}
+
 void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
@@ -87,13 +97,11 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     savedFont.Assign(c->Font());
     c->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
     const int w = ps->NoAutoSize() ? r.DX(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
-    String hitHref, plain, focused, title, id, value, type;
-    int32_t tw = 0, th = 0, ac = 0, hai = 0;
-    TRect har, hcr;
-    DrawHtmlText(c, text, TRect(0, 0, w, 65535), FGridImages, -1, -1, -1, -1, 1, false, true, true, false, true, false,
-                 !FEnhTextSize, false, r.DeviceRatio, FURLColor, clNone, clNone, clGray, hitHref, plain, focused,
-                 title, tw, th, ac, hai, har, hcr, id, value, type, nullptr, nullptr, nullptr, 0);
-    Size = TPoint(r.LX(tw), r.LY(th));
+    THtmlDrawRequest html = PrintHtmlRequest(text, TRect(0, 0, w, 65535), r.DeviceRatio);
+    html.MeasureOnly = true;
+    THtmlDrawResult measured;
+    DrawHtmlText(c, html, measured);
+    Size = TPoint(r.LX(measured.TextWidth), r.LY(measured.TextHeight));
     c->Font()->Assign(&savedFont);
     r.MeasureFont = nullptr;
     return;
@@ -392,12 +400,8 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   if (kind == 1) {
     TRect d = r.DevRect(area);
     cv->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
-    String hitHref, plain, focused, title, id, value, type;
-    int32_t tw = 0, th = 0, ac = 0, hai = 0;
-    TRect har, hcr;
-    DrawHtmlText(cv, text, d, FGridImages, -1, -1, -1, -1, 1, false, false, true, false, true, false, !FEnhTextSize, false,
-                 r.DeviceRatio, FURLColor, clNone, clNone, static_cast<TColor>(0x808080), hitHref, plain, focused, title,
-                 tw, th, ac, hai, har, hcr, id, value, type, nullptr, nullptr, nullptr, 0);
+    THtmlDrawResult drawn;
+    DrawHtmlText(cv, PrintHtmlRequest(text, d, r.DeviceRatio), drawn);
   } else if (kind == 2) {
     DrawRichCell(rc, ARow, r.DevRect(area), cv);
   } else if (!text.empty() && ww && ps->NoAutoSize() && !rotated) {

@@ -364,13 +364,14 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
   auto drawHtml = [&](TRect R) {
     TRect d = r.DevRect(R);
     c->Font()->Assign(ps->HeaderFont());
-    String hitHref, plain, focused, title, id, value, type;
-    int32_t tw = 0, th = 0, ac = 0, hai = 0;
-    TRect har, hcr;
-    DrawHtmlText(c, htmlTitle, d, FGridImages, -1, -1, -1, -1, 1, false, false, true, false, true, false, true, false,
-                 r.DeviceRatio, FURLColor, clNone, clNone, static_cast<TColor>(0x808080), hitHref, plain, focused, title,
-                 tw, th, ac, hai, har, hcr, id, value, type, nullptr, nullptr, nullptr, 0);
-    return th;
+    THtmlDrawRequest html(htmlTitle, d);
+    html.Images = FGridImages;
+    html.PrintMode = true;
+    html.PrintScale = r.DeviceRatio;
+    html.AnchorColor = FURLColor;
+    THtmlDrawResult drawn;
+    DrawHtmlText(c, html, drawn);
+    return drawn.TextHeight;
   };
 
   int result = 0;

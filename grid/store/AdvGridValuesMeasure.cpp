@@ -119,14 +119,17 @@ void DEreDuzeroVaro::MeasureCellText(int RealCol, int DisplCol, TPoint& Size, bo
     TRect r = area();
     if (!WrapToCell) r.Right = 65535;
     r.Bottom = 65535;
-    String href, plain, focused, title, ctrlID, ctrlVal, ctrlType;
-    int32_t w = 0, h = 0, anchors = 0, hitIdx = 0;
-    TRect hitRect, ctrlRect;
-    DrawHtmlText(canvas, text, r, GetImageList(), 0, 0, -1, -1, 1, false, true, false, false, true, false,
-                 !FEnhTextSize, false, 1.0, FURLColor, clNone, clNone, clGray, href, plain, focused, title, w, h,
-                 anchors, hitIdx, hitRect, ctrlRect, ctrlID, ctrlVal, ctrlType, FImageCache.get(), FContainer,
-                 nullptr, 0);
-    Size = TPoint(w + 2, h + 2);
+    THtmlDrawRequest html(text, r);
+    html.Images = GetImageList();
+    html.HitX = html.HitY = 0;
+    html.MeasureOnly = true;
+    html.WordWrap = !FEnhTextSize;
+    html.AnchorColor = FURLColor;
+    html.PictureCache = FImageCache.get();
+    html.PicContainer = FContainer;
+    THtmlDrawResult measured;
+    DrawHtmlText(canvas, html, measured);
+    Size = TPoint(measured.TextWidth + 2, measured.TextHeight + 2);
     return;
   }
   // Rich text is measured by the hidden rich edit, which reports the size its content needs;
