@@ -34,6 +34,7 @@ class TGridFocusWindow;
 class TArrowWindow;
 class TWindowPosWatch;
 struct THtmlDrawRequest;
+class TUnmirroredDC;
 
 enum TGridLook : uint8_t { glStandard, glSoft, glClassic, glZOL, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
 enum TScrollType : uint8_t { ssNormal, ssFlat, ssEncarta, ssMetro };

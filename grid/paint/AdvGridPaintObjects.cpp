@@ -318,10 +318,8 @@ void DEreDuzeroVaro::PaintNodeGlyph(TCellPaint& P, const TRect& R) {
 // The graphic step
 
 void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
-  TCellGraphic* g = P.Graphic;
   TCanvas* c = P.Canvas;
-  const TCellType kind = g->CellType();
-  const int GW = P.GraphicWidth, GH = P.GraphicHeight;
+  const TCellType kind = P.Graphic->CellType();
   const TRect whole = R;
   if (kind != ctNode && kind != ctProgress && kind != ctRangeIndicator && kind != ctXPProgress) {
     R.Left += FXYOffset.X - 1;
@@ -329,10 +327,73 @@ void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
     R.Top += FXYOffset.Y - 1;
     R.Bottom -= FXYOffset.Y - 1;
   }
-  int E = P.TextExtent;
-  if (E >= 1) E += 2;
+  TGraphicPlace G;
+  G.E = P.TextExtent;
+  if (G.E >= 1) G.E += 2;
+  PlaceGraphicHorizontally(P, R, G);
+  PlaceGraphicVertically(P, R, G);
 
-  // Horizontal place.
+  // Pictures, glyphs and their captions are drawn the right way round at their mirrored place
+  // on a mirrored canvas.
+  std::optional<TUnmirroredDC> unmirrored;
+  if (kind == ctBitmap || kind == ctIcon || kind == ctImageList || kind == ctDataImage || kind == ctImages ||
+      kind == ctPicture || kind == ctFilePicture || kind == ctRadio || kCheckKinds.Contains(kind) ||
+      kind == ctRadioButton || kind == ctButton || kind == ctBitButton || kind == ctProgress || kind == ctXPProgress) {
+    unmirrored.emplace(c->Handle());
+    const TRect f = unmirrored->Flip(TRect(G.X, G.Y, G.X2, G.Y2));
+    G.X = f.Left;
+    G.X2 = f.Right;
+  }
+  // The cell where the unmirrored drawing goes (progress bars draw their text the right way round).
+  const TRect RU = unmirrored ? unmirrored->Flip(R) : R;
+  TCellGraphic* g = P.Graphic;
+  switch (kind) {
+    case ctBitmap:
+    case ctIcon:
+    case ctImageList:
+    case ctDataImage:
+    case ctImages:
+    case ctPicture:
+    case ctFilePicture:
+      PaintCellPicture(P, G, *unmirrored);
+      break;
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctTriStateCheckBox:
+    case ctRadioButton:
+      PaintCellCheckBox(P, R, G, *unmirrored);
+      break;
+    case ctRadio: PaintCellRadioGroup(P, R, *unmirrored); break;
+    case ctRotated: PaintCellRotatedText(P, R, G); break;
+    case ctNode: PaintNodeGlyph(P, R); break;
+    case ctProgress: PaintCellProgress(P, RU); break;
+    case ctComment: PaintCellComment(P, whole); break;
+    case ctButton:
+    case ctBitButton:
+    case ctExpand:
+      PaintCellButton(P, R, G);
+      break;
+    case ctProgressPie:
+      DrawProgressPie(c, TRect(G.X, G.Y, G.X + 20, G.Y + 20), g->CellBitmapColor(),
+                      static_cast<int>(LimitPercent(g->CellAngle())), false);
+      break;
+    case ctRangeIndicator: PaintCellRangeIndicator(P, R); break;
+    case ctXPProgress: PaintCellStyledProgress(P, RU); break;
+    case ctShape:
+      DrawCellShape(c, G.X, G.Y, G.X2 - G.X - 1, G.Y2 - G.Y - 1, static_cast<TCellShape>(g->CellAngle()),
+                    static_cast<TColor>(g->CellIndex()), g->CellBitmapColor());
+      break;
+    case ctRating: PaintCellRating(P, G); break;
+    case ctInterface: PaintInterfaceGraphic(P, R, false); break;
+    default:
+      break;
+  }
+}
+
+void DEreDuzeroVaro::PlaceGraphicHorizontally(const TCellPaint& P, const TRect& R, TGraphicPlace& G) {
+  const int GW = P.GraphicWidth, E = G.E;
   const int rw = R.Width();
   int X = R.Left + 1, X2 = 0;
   bool x2Set = false;
@@ -371,8 +432,14 @@ void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
       break;
   }
   if (!x2Set) X2 = X + GW;
+  G.X = X;
+  G.X2 = X2;
+}
 
-  // Vertical place; check boxes and radio buttons follow the cell's own vertical alignment.
+void DEreDuzeroVaro::PlaceGraphicVertically(const TCellPaint& P, const TRect& R, TGraphicPlace& G) {
+  const TCellType kind = P.Graphic->CellType();
+  const int GH = P.GraphicHeight;
+  // Check boxes and radio buttons follow the cell's own vertical alignment.
   TCellVAlign va = P.GraphicVAlign;
   if ((kCheckKinds.Contains(kind) || kind == ctRadioButton) && P.VA != VAlignment())
     va = P.VA == vtaTop ? vaTop : P.VA == vtaCenter ? vaCenter : vaBottom;
@@ -404,22 +471,16 @@ void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
       break;
   }
   if (!y2Set) Y2 = Y + GH;
+  G.Y = Y;
+  G.Y2 = Y2;
+}
 
-  // Pictures, glyphs and their captions are drawn the right way round at their mirrored place
-  // on a mirrored canvas.
-  std::optional<TUnmirroredDC> unmirrored;
-  if (kind == ctBitmap || kind == ctIcon || kind == ctImageList || kind == ctDataImage || kind == ctImages ||
-      kind == ctPicture || kind == ctFilePicture || kind == ctRadio || kCheckKinds.Contains(kind) ||
-      kind == ctRadioButton || kind == ctButton || kind == ctBitButton || kind == ctProgress || kind == ctXPProgress) {
-    unmirrored.emplace(c->Handle());
-    const TRect f = unmirrored->Flip(TRect(X, Y, X2, Y2));
-    X = f.Left;
-    X2 = f.Right;
-  }
-  // The cell where the unmirrored drawing goes (progress bars draw their text the right way round).
-  const TRect RU = unmirrored ? unmirrored->Flip(R) : R;
-  bool allow = true;
-  switch (kind) {
+void DEreDuzeroVaro::PaintCellPicture(const TCellPaint& P, const TGraphicPlace& G, const TUnmirroredDC& U) {
+  TCellGraphic* g = P.Graphic;
+  TCanvas* c = P.Canvas;
+  int X = G.X, Y = G.Y;
+  const int X2 = G.X2, Y2 = G.Y2;
+  switch (g->CellType()) {
     case ctBitmap:
       if (TBitmap* b = g->CellBitmap()) {
         if (g->CellTransparent())
@@ -446,8 +507,8 @@ void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
       if (TCustomImageList* il = GetImageList(); il && g->CellIntList()) {
         TIntList* list = g->CellIntList();
         // Side by side, the images follow one another from the right on a mirrored canvas.
-        const int step = unmirrored->Mirrored() ? -il->Width() : il->Width();
-        if (unmirrored->Mirrored() && g->CellBoolean()) X = X2 - il->Width();
+        const int step = U.Mirrored() ? -il->Width() : il->Width();
+        if (U.Mirrored() && g->CellBoolean()) X = X2 - il->Width();
         for (int i = 0; i < list->Count(); ++i) {
           int idx = list->Items(i);
           if (idx >= 0 && idx < il->Count()) il->Draw(c, X, Y, idx, true);
@@ -469,248 +530,256 @@ void DEreDuzeroVaro::PaintCellGraphic(TCellPaint& P, TRect& R) {
     case ctFilePicture:
       if (TFilePicture* fp = g->CellFilePicture()) fp->DrawPicture(c, TRect(X, Y, X2, Y2));
       break;
-    case ctCheckBox:
-    case ctDataCheckBox:
-    case ctVirtCheckBox:
-    case ctRowCheckBox:
-    case ctTriStateCheckBox:
-    case ctRadioButton: {
-      const bool data = kind == ctDataCheckBox || kind == ctVirtCheckBox || kind == ctRowCheckBox;
-      if (P.HAText == taLeftJustify) {
-        X = R.Left + 1;
-      } else if (P.HAText == taRightJustify) {
-        X = data ? R.Right - GW - 1 : R.Right - E - GW - 1;
-      } else {
-        X = data || E < 1 ? R.Left + std::max(0, rw - GW) / 2 : R.Left + std::max(0, rw - E) / 2 - GW;
-      }
-      if (X < R.Left) X = R.Left + 1;
-      X2 = X + GW;
-      CellEditAllowed(P.RCol, P.ARow, allow);
-      const TCellControlStyle style = FControlLook->ControlStyle();
-      const bool grayed = g->CellAngle() >= 1;
-      TRect box = unmirrored->Flip(TRect(X, Y, X2, Y2));
-      X = box.Left;
-      if (kind == ctCheckBox || kind == ctRowCheckBox) {
-        DrawCheckBox(box, g->CellBoolean(), allow, grayed, style, false, cbUnchecked);
-      } else if (kind == ctTriStateCheckBox) {
-        DrawCheckBox(box, false, allow, grayed, style, true, g->CellCheckBoxState());
-      } else if (kind == ctRadioButton) {
-        X += FXYOffset.X;
-        const int rs = FControlLook->RadioSize();
-        DrawRadioGroup(c, TRect(X, Y, X + rs, Y + rs), 1, g->CellBoolean() ? 0 : -1, false, !allow, nullptr, false,
-                       P.RCol, P.ARow, style, 1.0, false);
-      } else {
-        String checkTrue;
-        GetCheckTrue(P.RCol, P.ARow, checkTrue);
-        DrawCheckBox(box, Cells(P.RCol, P.ARow) == checkTrue, allow, grayed, style, false, cbUnchecked);
-      }
-      break;
-    }
-    case ctRadio: {
-      CellEditAllowed(P.RCol, P.ARow, allow);
-      TStrings* captions = GetRadioStrings(P.RCol, P.ARow);
-      DrawRadioGroup(c, unmirrored->Flip(R), captions ? captions->Count() : 0, g->CellIndex(), g->CellBoolean(), !allow, captions,
-                     P.State.Contains(gdSelected), P.RCol, P.ARow, FControlLook->ControlStyle(), 1.0, false);
-      break;
-    }
-    case ctRotated: {
-      TFont saved;
-      saved.Assign(c->Font());
-      LOGFONTW lf{};
-      GetObjectW(c->Font()->Handle(), sizeof(lf), &lf);
-      lf.lfEscapement = g->CellAngle() * 10;
-      lf.lfOrientation = g->CellAngle() * 10;
-      c->Font()->SetHandle(CreateFontIndirectW(&lf));
-      const String s = Cells(P.RCol, P.ARow);
-      const double a = g->CellAngle() * M_PI / 180.0;
-      const int tw = c->TextWidth(s + u"w"), th = c->TextHeight(s + u"w");
-      std::optional<TUnmirroredDC> upright(std::in_place, c->Handle());
-      TRect in = upright->Flip(TRect(R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2));
-      // The turned text's box, placed by the cell's alignments; the origin is its start point.
-      const double cs = std::cos(a), sn = std::sin(a);
-      const int bw = static_cast<int>(std::lround(std::fabs(tw * cs) + std::fabs(th * sn)));
-      const int bh = static_cast<int>(std::lround(std::fabs(tw * sn) + std::fabs(th * cs)));
-      int bx = P.HAText == taRightJustify ? in.Right - bw : P.HAText == taCenter ? in.Left + (in.Width() - bw) / 2 : in.Left;
-      int by = P.VA == vtaBottom ? in.Bottom - bh : P.VA == vtaCenter ? in.Top + (in.Height() - bh) / 2 : in.Top;
-      // Start point of the baseline-top of the text within its box.
-      int ox = bx + static_cast<int>(std::lround(std::max(0.0, -tw * cs) + std::max(0.0, -th * sn)));
-      int oy = by + static_cast<int>(std::lround(std::max(0.0, tw * sn) + std::max(0.0, -th * cs)));
-      SetTextAlign(c->Handle(), TA_LEFT | TA_TOP);
-      c->Brush()->SetStyle(bsClear);
-      c->TextOut(ox, oy, s);
-      upright.reset();
-      c->Brush()->SetStyle(bsSolid);
-      c->Font()->Assign(&saved);
-      int pos = -1;
-      if (IsSortedHeader(P.RCol, P.ARow, pos) && RowCount() >= 3) DrawSortIndicator(c, P.RCol, X2 - 10, Y + 8);
-      break;
-    }
-    case ctNode:
-      PaintNodeGlyph(P, R);
-      break;
-    case ctProgress: {
-      const double value = PaintNumber(P.RCol, P.ARow);
-      const TCellControlStyle style = FControlLook->ControlStyle();
-      HTHEME theme = (style == csWinXP || style == csTheme) && FControlLook->ProgressXP() && VisualStylesActive()
-                         ? OpenThemeData(Handle(), u"Progress")
-                         : nullptr;
-      if (theme) {
-        RECT b(RU.Left + FControlLook->ProgressMarginX(), RU.Top + FControlLook->ProgressMarginY(),
-               RU.Right - FControlLook->ProgressMarginX(), RU.Bottom - FControlLook->ProgressMarginY());
-        DrawThemeBackground(theme, c->Handle(), 1, 0, &b, nullptr);
-        RECT k(b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2);
-        k.Right = k.Left + static_cast<int>(std::lround((k.Right - k.Left) * LimitPercent(value) / 100.0));
-        DrawThemeBackground(theme, c->Handle(), 3, 1, &k, nullptr);
-        CloseThemeData(theme);
-      } else {
-        TRect b(RU.Left + 2, RU.Top + 2, RU.Right - 2, RU.Bottom - 2);
-        const TColor done = g->CellBitmapColor(), rest = g->CellIconColor();
-        const TColor doneText = g->CellBoolean() ? static_cast<TColor>(g->CellIndex()) : Inverse(done);
-        const TColor restText = g->CellBoolean() ? static_cast<TColor>(g->CellAngle()) : Inverse(rest);
-        int lo = g->CellErrFrom(), hi = g->CellErrLen();
-        if (hi == lo) hi = lo + 100;  // an empty range shows nothing done instead of dividing by 0
-        double shown = std::clamp(value, static_cast<double>(std::min(lo, hi)), static_cast<double>(std::max(lo, hi)));
-        try {
-          DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
-                              FControlLook->ProgressMarginY(), lo, hi, g->CellText(), FControlLook->ProgressBorderColor(),
-                              false);
-        } catch (const Exception&) {
-          // a format the value does not fit draws the bar without its text
-          DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
-                              FControlLook->ProgressMarginY(), lo, hi, String(), FControlLook->ProgressBorderColor(),
-                              false);
-        }
-      }
-      break;
-    }
-    case ctComment:
-      if (FControlLook->CommentColor() != clNone) {
-        TColor cc = static_cast<TColor>(g->CellIndex());
-        if (cc == clNone) cc = FControlLook->CommentColor();
-        c->Brush()->SetColor(cc);
-        c->Pen()->SetColor(cc);
-        TPoint t[3] = {TPoint(whole.Right - 7, whole.Top), TPoint(whole.Right - 2, whole.Top),
-                       TPoint(whole.Right - 2, whole.Top + 5)};
-        c->Polygon(t, 3);
-        c->Brush()->SetColor(Color());
-      }
-      break;
-    case ctButton:
-    case ctBitButton:
-    case ctExpand: {
-      TRect cell = CellRect(P.ACol, P.ARow);
-      g->SetCellValue((X - cell.Left) + (Y - cell.Top) * 65536.0);
-      c->Brush()->SetColor(clBtnFace);
-      bool enabled = true;
-      if (!FControlLook->NoDisabledButtonLook()) {
-        CellEditAllowed(P.RCol, P.ARow, allow);
-        enabled = allow;
-      }
-      const uint8_t look = CellButtonLook();
-      uint8_t state = g->CellBoolean() ? 2 : (FCellButtonPushed.X == P.RCol && FCellButtonPushed.Y == P.ARow) ? 1 : 0;
-      if (!enabled && kind != ctExpand) state = 3;
-      TRect face = kind == ctExpand ? TRect(R.Right - 13, R.Top, R.Right, R.Top + 13) : TRect(X, Y, X2, Y2);
-      DrawButtonFace(c, Handle(), face, look, state, FColorTones);
-      const int shift = state == 2 ? 1 : 0;
-      if (kind == ctExpand) {
-        c->Pen()->SetColor(clBlack);
-        const bool* expanded = std::get_if<bool>(&g->CellVar());
-        if (!(expanded && *expanded)) {
-          c->MoveTo(R.Right - 10, R.Top + 5);
-          c->LineTo(R.Right - 7, R.Top + 8);
-          c->LineTo(R.Right - 3, R.Top + 4);
-        } else {
-          c->MoveTo(R.Right - 10, R.Top + 8);
-          c->LineTo(R.Right - 7, R.Top + 5);
-          c->LineTo(R.Right - 3, R.Top + 9);
-        }
-        break;
-      }
-      int tx = X;
-      if (kind == ctBitButton) {
-        if (TBitmap* glyph = g->CellBitmap(); glyph && !glyph->Empty()) {
-          DrawTransparent(c, X + 1 + shift, Y + 1 + shift, glyph);
-          tx += glyph->Width() + 2;
-        }
-      }
-      const String caption = g->CellText();
-      if (!caption.empty()) {
-        if (look == 3) {
-          const TColorTone& tone = state == 1 ? FColorTones.Hover : state == 2 ? FColorTones.Selected
-                                   : state == 3 ? FColorTones.Disabled : FColorTones.Background;
-          c->Font()->SetColor(tone.TextColor);
-        }
-        int oldMode = SetBkMode(c->Handle(), TRANSPARENT);
-        RECT tr(tx + 1 + shift, Y + shift, X2 + shift, Y2 + shift);
-        UINT flags = DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS;
-        flags |= caption.find(u'\r') != String::npos ? DT_WORDBREAK : DT_SINGLELINE;
-        DrawTextW(c->Handle(), caption.c_str(), static_cast<int>(caption.size()), &tr, flags);
-        SetBkMode(c->Handle(), oldMode);
-      }
-      break;
-    }
-    case ctProgressPie:
-      DrawProgressPie(c, TRect(X, Y, X + 20, Y + 20), g->CellBitmapColor(),
-                      static_cast<int>(LimitPercent(g->CellAngle())), false);
-      break;
-    case ctRangeIndicator: {
-      TRect b(R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
-              R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY());
-      if (g->CellIndex() != 0)
-        DrawBalanceBar(c, b, static_cast<int>(PaintNumber(P.RCol, P.ARow)), g->CellIndex(), g->CellBoolean(),
-                       g->CellBitmapColor(), g->CellIconColor());
-      break;
-    }
-    case ctXPProgress: {
-      TGridProgressAppearance* pa = FProgressAppearance.get();
-      TProgressAppearanceInfo look;
-      look.Level0Color = pa->Level0Color();
-      look.Level0ColorTo = pa->Level0ColorTo();
-      look.Level1Color = pa->Level1Color();
-      look.Level1ColorTo = pa->Level1ColorTo();
-      look.Level2Color = pa->Level2Color();
-      look.Level2ColorTo = pa->Level2ColorTo();
-      look.Level3Color = pa->Level3Color();
-      look.Level3ColorTo = pa->Level3ColorTo();
-      look.Level1Perc = pa->Level1Perc();
-      look.Level2Perc = pa->Level2Perc();
-      look.ShowBorder = pa->ShowBorder();
-      look.BorderColor = pa->BorderColor();
-      look.Stacked = pa->Stacked();
-      look.ShowPercentage = pa->ShowPercentage();
-      look.CompletionSmooth = pa->CompletionSmooth();
-      look.ShowGradient = pa->ShowGradient();
-      look.Font = Font();
-      look.FontColor = pa->CompleteFontColor();
-      look.Steps = pa->Steps();
-      look.BackgroundColor = pa->UnCompleteColor() != clNone ? pa->UnCompleteColor() : P.SavedBrush;
-      TRect b(RU.Left + FControlLook->ProgressMarginX(), RU.Top + FControlLook->ProgressMarginY(),
-              RU.Right - FControlLook->ProgressMarginX() - 1, RU.Bottom - FControlLook->ProgressMarginY() - 1);
-      const int lo = g->CellErrFrom(), hi = g->CellErrLen();
-      double percent = hi == lo ? 0 : std::fabs(PaintNumber(P.RCol, P.ARow) - lo) / (hi - lo) * 100.0;
-      DrawStyledProgressBar(c, b, static_cast<int>(std::lround(LimitPercent(percent))), look);
-      break;
-    }
-    case ctShape:
-      DrawCellShape(c, X, Y, X2 - X - 1, Y2 - Y - 1, static_cast<TCellShape>(g->CellAngle()),
-                    static_cast<TColor>(g->CellIndex()), g->CellBitmapColor());
-      break;
-    case ctRating: {
-      const double value = std::round(PaintNumber(P.RCol, P.ARow) * 2) / 2;
-      const TColor full = static_cast<TColor>(g->CellIndex()), empty = g->CellBitmapColor();
-      for (int i = 1; i <= g->CellAngle(); ++i) {
-        const int sx = X + (i - 1) * 18;
-        if (i > value) {
-          DrawCellShape(c, sx, Y, 16, 16, csStar, empty, empty);
-          if (i - 1 < value) DrawCellShape(c, sx, Y, 16, 16, csHalfStar, full, full);
-        } else {
-          DrawCellShape(c, sx, Y, 16, 16, csStar, full, full);
-        }
-      }
-      break;
-    }
-    case ctInterface: PaintInterfaceGraphic(P, R, false); break;
     default:
       break;
+  }
+}
+
+void DEreDuzeroVaro::PaintCellCheckBox(const TCellPaint& P, const TRect& R, const TGraphicPlace& G,
+                                       const TUnmirroredDC& U) {
+  TCellGraphic* g = P.Graphic;
+  const TCellType kind = g->CellType();
+  const int GW = P.GraphicWidth, E = G.E, rw = R.Width();
+  const int Y = G.Y, Y2 = G.Y2;
+  int X = G.X;
+  const bool data = kind == ctDataCheckBox || kind == ctVirtCheckBox || kind == ctRowCheckBox;
+  if (P.HAText == taLeftJustify) {
+    X = R.Left + 1;
+  } else if (P.HAText == taRightJustify) {
+    X = data ? R.Right - GW - 1 : R.Right - E - GW - 1;
+  } else {
+    X = data || E < 1 ? R.Left + std::max(0, rw - GW) / 2 : R.Left + std::max(0, rw - E) / 2 - GW;
+  }
+  if (X < R.Left) X = R.Left + 1;
+  const int X2 = X + GW;
+  bool allow = true;
+  CellEditAllowed(P.RCol, P.ARow, allow);
+  const TCellControlStyle style = FControlLook->ControlStyle();
+  const bool grayed = g->CellAngle() >= 1;
+  TRect box = U.Flip(TRect(X, Y, X2, Y2));
+  X = box.Left;
+  if (kind == ctCheckBox || kind == ctRowCheckBox) {
+    DrawCheckBox(box, g->CellBoolean(), allow, grayed, style, false, cbUnchecked);
+  } else if (kind == ctTriStateCheckBox) {
+    DrawCheckBox(box, false, allow, grayed, style, true, g->CellCheckBoxState());
+  } else if (kind == ctRadioButton) {
+    X += FXYOffset.X;
+    const int rs = FControlLook->RadioSize();
+    DrawRadioGroup(P.Canvas, TRect(X, Y, X + rs, Y + rs), 1, g->CellBoolean() ? 0 : -1, false, !allow, nullptr, false,
+                   P.RCol, P.ARow, style, 1.0, false);
+  } else {
+    String checkTrue;
+    GetCheckTrue(P.RCol, P.ARow, checkTrue);
+    DrawCheckBox(box, Cells(P.RCol, P.ARow) == checkTrue, allow, grayed, style, false, cbUnchecked);
+  }
+}
+
+void DEreDuzeroVaro::PaintCellRadioGroup(const TCellPaint& P, const TRect& R, const TUnmirroredDC& U) {
+  TCellGraphic* g = P.Graphic;
+  bool allow = true;
+  CellEditAllowed(P.RCol, P.ARow, allow);
+  TStrings* captions = GetRadioStrings(P.RCol, P.ARow);
+  DrawRadioGroup(P.Canvas, U.Flip(R), captions ? captions->Count() : 0, g->CellIndex(), g->CellBoolean(), !allow,
+                 captions, P.State.Contains(gdSelected), P.RCol, P.ARow, FControlLook->ControlStyle(), 1.0, false);
+}
+
+void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, const TGraphicPlace& G) {
+  TCellGraphic* g = P.Graphic;
+  TCanvas* c = P.Canvas;
+  TFont saved;
+  saved.Assign(c->Font());
+  LOGFONTW lf{};
+  GetObjectW(c->Font()->Handle(), sizeof(lf), &lf);
+  lf.lfEscapement = g->CellAngle() * 10;
+  lf.lfOrientation = g->CellAngle() * 10;
+  c->Font()->SetHandle(CreateFontIndirectW(&lf));
+  const String s = Cells(P.RCol, P.ARow);
+  const double a = g->CellAngle() * M_PI / 180.0;
+  const int tw = c->TextWidth(s + u"w"), th = c->TextHeight(s + u"w");
+  std::optional<TUnmirroredDC> upright(std::in_place, c->Handle());
+  TRect in = upright->Flip(TRect(R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2));
+  // The turned text's box, placed by the cell's alignments; the origin is its start point.
+  const double cs = std::cos(a), sn = std::sin(a);
+  const int bw = static_cast<int>(std::lround(std::fabs(tw * cs) + std::fabs(th * sn)));
+  const int bh = static_cast<int>(std::lround(std::fabs(tw * sn) + std::fabs(th * cs)));
+  int bx = P.HAText == taRightJustify ? in.Right - bw : P.HAText == taCenter ? in.Left + (in.Width() - bw) / 2 : in.Left;
+  int by = P.VA == vtaBottom ? in.Bottom - bh : P.VA == vtaCenter ? in.Top + (in.Height() - bh) / 2 : in.Top;
+  // Start point of the baseline-top of the text within its box.
+  int ox = bx + static_cast<int>(std::lround(std::max(0.0, -tw * cs) + std::max(0.0, -th * sn)));
+  int oy = by + static_cast<int>(std::lround(std::max(0.0, tw * sn) + std::max(0.0, -th * cs)));
+  SetTextAlign(c->Handle(), TA_LEFT | TA_TOP);
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(ox, oy, s);
+  upright.reset();
+  c->Brush()->SetStyle(bsSolid);
+  c->Font()->Assign(&saved);
+  int pos = -1;
+  if (IsSortedHeader(P.RCol, P.ARow, pos) && RowCount() >= 3) DrawSortIndicator(c, P.RCol, G.X2 - 10, G.Y + 8);
+}
+
+void DEreDuzeroVaro::PaintCellProgress(const TCellPaint& P, const TRect& RU) {
+  TCellGraphic* g = P.Graphic;
+  TCanvas* c = P.Canvas;
+  const double value = PaintNumber(P.RCol, P.ARow);
+  const TCellControlStyle style = FControlLook->ControlStyle();
+  HTHEME theme = (style == csWinXP || style == csTheme) && FControlLook->ProgressXP() && VisualStylesActive()
+                     ? OpenThemeData(Handle(), u"Progress")
+                     : nullptr;
+  if (theme) {
+    RECT b(RU.Left + FControlLook->ProgressMarginX(), RU.Top + FControlLook->ProgressMarginY(),
+           RU.Right - FControlLook->ProgressMarginX(), RU.Bottom - FControlLook->ProgressMarginY());
+    DrawThemeBackground(theme, c->Handle(), 1, 0, &b, nullptr);
+    RECT k(b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2);
+    k.Right = k.Left + static_cast<int>(std::lround((k.Right - k.Left) * LimitPercent(value) / 100.0));
+    DrawThemeBackground(theme, c->Handle(), 3, 1, &k, nullptr);
+    CloseThemeData(theme);
+  } else {
+    TRect b(RU.Left + 2, RU.Top + 2, RU.Right - 2, RU.Bottom - 2);
+    const TColor done = g->CellBitmapColor(), rest = g->CellIconColor();
+    const TColor doneText = g->CellBoolean() ? static_cast<TColor>(g->CellIndex()) : Inverse(done);
+    const TColor restText = g->CellBoolean() ? static_cast<TColor>(g->CellAngle()) : Inverse(rest);
+    int lo = g->CellErrFrom(), hi = g->CellErrLen();
+    if (hi == lo) hi = lo + 100;  // an empty range shows nothing done instead of dividing by 0
+    double shown = std::clamp(value, static_cast<double>(std::min(lo, hi)), static_cast<double>(std::max(lo, hi)));
+    try {
+      DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
+                          FControlLook->ProgressMarginY(), lo, hi, g->CellText(), FControlLook->ProgressBorderColor(),
+                          false);
+    } catch (const Exception&) {
+      // a format the value does not fit draws the bar without its text
+      DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
+                          FControlLook->ProgressMarginY(), lo, hi, String(), FControlLook->ProgressBorderColor(),
+                          false);
+    }
+  }
+}
+
+void DEreDuzeroVaro::PaintCellComment(const TCellPaint& P, const TRect& Whole) {
+  if (FControlLook->CommentColor() == clNone) return;
+  TCanvas* c = P.Canvas;
+  TColor cc = static_cast<TColor>(P.Graphic->CellIndex());
+  if (cc == clNone) cc = FControlLook->CommentColor();
+  c->Brush()->SetColor(cc);
+  c->Pen()->SetColor(cc);
+  TPoint t[3] = {TPoint(Whole.Right - 7, Whole.Top), TPoint(Whole.Right - 2, Whole.Top),
+                 TPoint(Whole.Right - 2, Whole.Top + 5)};
+  c->Polygon(t, 3);
+  c->Brush()->SetColor(Color());
+}
+
+void DEreDuzeroVaro::PaintCellButton(const TCellPaint& P, const TRect& R, const TGraphicPlace& G) {
+  TCellGraphic* g = P.Graphic;
+  TCanvas* c = P.Canvas;
+  const TCellType kind = g->CellType();
+  const int X = G.X, X2 = G.X2, Y = G.Y, Y2 = G.Y2;
+  TRect cell = CellRect(P.ACol, P.ARow);
+  g->SetCellValue((X - cell.Left) + (Y - cell.Top) * 65536.0);
+  c->Brush()->SetColor(clBtnFace);
+  bool enabled = true;
+  if (!FControlLook->NoDisabledButtonLook()) {
+    bool allow = true;
+    CellEditAllowed(P.RCol, P.ARow, allow);
+    enabled = allow;
+  }
+  const uint8_t look = CellButtonLook();
+  uint8_t state = g->CellBoolean() ? 2 : (FCellButtonPushed.X == P.RCol && FCellButtonPushed.Y == P.ARow) ? 1 : 0;
+  if (!enabled && kind != ctExpand) state = 3;
+  TRect face = kind == ctExpand ? TRect(R.Right - 13, R.Top, R.Right, R.Top + 13) : TRect(X, Y, X2, Y2);
+  DrawButtonFace(c, Handle(), face, look, state, FColorTones);
+  if (kind == ctExpand) {
+    PaintExpandChevron(P, R);
+    return;
+  }
+  const int shift = state == 2 ? 1 : 0;
+  int tx = X;
+  if (kind == ctBitButton) {
+    if (TBitmap* glyph = g->CellBitmap(); glyph && !glyph->Empty()) {
+      DrawTransparent(c, X + 1 + shift, Y + 1 + shift, glyph);
+      tx += glyph->Width() + 2;
+    }
+  }
+  const String caption = g->CellText();
+  if (caption.empty()) return;
+  if (look == 3) {
+    const TColorTone& tone = state == 1 ? FColorTones.Hover : state == 2 ? FColorTones.Selected
+                             : state == 3 ? FColorTones.Disabled : FColorTones.Background;
+    c->Font()->SetColor(tone.TextColor);
+  }
+  int oldMode = SetBkMode(c->Handle(), TRANSPARENT);
+  RECT tr(tx + 1 + shift, Y + shift, X2 + shift, Y2 + shift);
+  UINT flags = DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS;
+  flags |= caption.find(u'\r') != String::npos ? DT_WORDBREAK : DT_SINGLELINE;
+  DrawTextW(c->Handle(), caption.c_str(), static_cast<int>(caption.size()), &tr, flags);
+  SetBkMode(c->Handle(), oldMode);
+}
+
+void DEreDuzeroVaro::PaintExpandChevron(const TCellPaint& P, const TRect& R) {
+  TCanvas* c = P.Canvas;
+  c->Pen()->SetColor(clBlack);
+  const bool* expanded = std::get_if<bool>(&P.Graphic->CellVar());
+  if (!(expanded && *expanded)) {
+    c->MoveTo(R.Right - 10, R.Top + 5);
+    c->LineTo(R.Right - 7, R.Top + 8);
+    c->LineTo(R.Right - 3, R.Top + 4);
+  } else {
+    c->MoveTo(R.Right - 10, R.Top + 8);
+    c->LineTo(R.Right - 7, R.Top + 5);
+    c->LineTo(R.Right - 3, R.Top + 9);
+  }
+}
+
+void DEreDuzeroVaro::PaintCellRangeIndicator(const TCellPaint& P, const TRect& R) {
+  TCellGraphic* g = P.Graphic;
+  TRect b(R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
+          R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY());
+  if (g->CellIndex() != 0)
+    DrawBalanceBar(P.Canvas, b, static_cast<int>(PaintNumber(P.RCol, P.ARow)), g->CellIndex(), g->CellBoolean(),
+                   g->CellBitmapColor(), g->CellIconColor());
+}
+
+void DEreDuzeroVaro::PaintCellStyledProgress(const TCellPaint& P, const TRect& RU) {
+  TCellGraphic* g = P.Graphic;
+  TGridProgressAppearance* pa = FProgressAppearance.get();
+  TProgressAppearanceInfo look;
+  look.Level0Color = pa->Level0Color();
+  look.Level0ColorTo = pa->Level0ColorTo();
+  look.Level1Color = pa->Level1Color();
+  look.Level1ColorTo = pa->Level1ColorTo();
+  look.Level2Color = pa->Level2Color();
+  look.Level2ColorTo = pa->Level2ColorTo();
+  look.Level3Color = pa->Level3Color();
+  look.Level3ColorTo = pa->Level3ColorTo();
+  look.Level1Perc = pa->Level1Perc();
+  look.Level2Perc = pa->Level2Perc();
+  look.ShowBorder = pa->ShowBorder();
+  look.BorderColor = pa->BorderColor();
+  look.Stacked = pa->Stacked();
+  look.ShowPercentage = pa->ShowPercentage();
+  look.CompletionSmooth = pa->CompletionSmooth();
+  look.ShowGradient = pa->ShowGradient();
+  look.Font = Font();
+  look.FontColor = pa->CompleteFontColor();
+  look.Steps = pa->Steps();
+  look.BackgroundColor = pa->UnCompleteColor() != clNone ? pa->UnCompleteColor() : P.SavedBrush;
+  TRect b(RU.Left + FControlLook->ProgressMarginX(), RU.Top + FControlLook->ProgressMarginY(),
+          RU.Right - FControlLook->ProgressMarginX() - 1, RU.Bottom - FControlLook->ProgressMarginY() - 1);
+  const int lo = g->CellErrFrom(), hi = g->CellErrLen();
+  double percent = hi == lo ? 0 : std::fabs(PaintNumber(P.RCol, P.ARow) - lo) / (hi - lo) * 100.0;
+  DrawStyledProgressBar(P.Canvas, b, static_cast<int>(std::lround(LimitPercent(percent))), look);
+}
+
+void DEreDuzeroVaro::PaintCellRating(const TCellPaint& P, const TGraphicPlace& G) {
+  TCellGraphic* g = P.Graphic;
+  TCanvas* c = P.Canvas;
+  const double value = std::round(PaintNumber(P.RCol, P.ARow) * 2) / 2;
+  const TColor full = static_cast<TColor>(g->CellIndex()), empty = g->CellBitmapColor();
+  for (int i = 1; i <= g->CellAngle(); ++i) {
+    const int sx = G.X + (i - 1) * 18;
+    if (i > value) {
+      DrawCellShape(c, sx, G.Y, 16, 16, csStar, empty, empty);
+      if (i - 1 < value) DrawCellShape(c, sx, G.Y, 16, 16, csHalfStar, full, full);
+    } else {
+      DrawCellShape(c, sx, G.Y, 16, 16, csStar, full, full);
+    }
   }
 }
