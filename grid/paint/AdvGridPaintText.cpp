@@ -238,50 +238,21 @@ void DEreDuzeroVaro::DrawSortIndicator(TCanvas* ACanvas, int ACol, int X, int Y)
 
 void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
   TCanvas* c = P.Canvas;
-  TBrush* brush = c->Brush();
-  TFont* font = c->Font();
-  const TGridRect sel = Selection();
+  TTextPaint X;
+  X.Anchor = PaintSelectedTextLook(P);
+  GetTextToPaint(P, X);
 
-  // 1. The selected look of the text.
-  const bool rowSelected = Options().Contains(goRowSelect) && P.ARow >= std::min(sel.Top, sel.Bottom) &&
-                           P.ARow <= std::max(sel.Top, sel.Bottom) && P.ACol >= FixedCols() &&
-                           P.ACol < ColCount() - FFixedRightCols;
-  TColor anchor = URLColor();
-  if ((P.State.Contains(gdSelected) || rowSelected) && !P.Fixed) {
-    if (ShowSelection()) {
-      if (SelectionColor() != clNone) brush->SetColor(SelectionColor());
-      if (SelectionTextColor() != clNone) font->SetColor(SelectionTextColor());
-      anchor = SelectionTextColor();
-    } else if (!Focused() || HasCheckBox(P.RCol, P.ARow)) {
-      brush->SetColor(P.SavedBrush);
-      font->SetColor(P.SavedFont);
-    }
-  }
-
-  // 2. The text to show.
-  String s = GetFormattedCell(P.RCol, P.ARow);
-  uint8_t kind = ClassifyCellText(s, EnableHTML());
-  if (kind == 3) {
-    s = GetPrintCellText(P.RCol, P.ARow);
-    kind = ClassifyCellText(s, EnableHTML());
-  }
-  int errPos = 0, errLen = 0;
-  GetMarker(P.RCol, P.ARow, errPos, errLen);
-  bool password = false;
-  IsPasswordCell(P.RCol, P.ARow, password);
-  if (password) FillStringChars(s, PasswordChar());
-
-  // 3. The text rectangle.
-  TRect T = R;
+  // The text rectangle; a scrolled cell clips to its rectangle until the step ends.
+  X.T = R;
   if (P.Fixed) {
-    T.Left += GridLineWidth();
-    T.Top += GridLineWidth();
+    X.T.Left += GridLineWidth();
+    X.T.Top += GridLineWidth();
   }
   int savedDC = 0;
   if (P.ScrollPos > 0) {
     savedDC = SaveDC(c->Handle());
     IntersectClipRect(c->Handle(), R.Left, R.Top, R.Right, R.Bottom);
-    T.Top -= P.ScrollPos;
+    X.T.Top -= P.ScrollPos;
   }
   struct TRestore {
     TCanvas* C;
@@ -291,38 +262,91 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
     }
   } restore{c, savedDC};
 
-  // 4. The filter glyph.
-  if (P.FilterGlyph) {
-    bool active = false;
-    for (int i = 0; i < FFilter->Count(); ++i)
-      if (FFilter->Items(i)->Column() == P.RCol) active = true;
-    TBitmap* glyph = active ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
-    if (glyph->Empty()) {
-      if (TBitmap* def = GlyphBitmap(u"ASGFILT")) {
-        const TUnmirroredDC upright(c->Handle());
-        DrawBitmapTransparent(c, def, FixedColor(), upright.Flip(TRect(R.Right - 16, R.Top, R.Right, R.Top + def->Height())));
-      }
-    } else {
-      DrawTransparent(c, R.Right - 16, R.Top, glyph);
+  if (P.FilterGlyph) PaintFilterGlyph(P, R);
+  ResetDisjunctSelectionLook(P, X.Anchor);
+  PaintCellTextBackground(P, R);
+  if (SelectionRectangle() && !P.Fixed) PaintSelectionRectangle(P, R);
+
+  // A graphic that hides the text ends the step.
+  if (!P.ShowText) return;
+
+  PlaceTextBesideGraphic(P, X.T);
+  int indexPos = -1;
+  X.SortedHeader = IsSortedHeader(P.RCol, P.ARow, indexPos);
+  if (X.Kind == 1)
+    PaintHtmlCellText(P, R, X);
+  else if (X.Kind == 2)
+    PaintRichCellText(P, X.T);
+  else
+    PaintPlainCellText(P, R, X);
+}
+
+TColor DEreDuzeroVaro::PaintSelectedTextLook(const TCellPaint& P) {
+  TCanvas* c = P.Canvas;
+  const TGridRect sel = Selection();
+  const bool rowSelected = Options().Contains(goRowSelect) && P.ARow >= std::min(sel.Top, sel.Bottom) &&
+                           P.ARow <= std::max(sel.Top, sel.Bottom) && P.ACol >= FixedCols() &&
+                           P.ACol < ColCount() - FFixedRightCols;
+  TColor anchor = URLColor();
+  if ((P.State.Contains(gdSelected) || rowSelected) && !P.Fixed) {
+    if (ShowSelection()) {
+      if (SelectionColor() != clNone) c->Brush()->SetColor(SelectionColor());
+      if (SelectionTextColor() != clNone) c->Font()->SetColor(SelectionTextColor());
+      anchor = SelectionTextColor();
+    } else if (!Focused() || HasCheckBox(P.RCol, P.ARow)) {
+      c->Brush()->SetColor(P.SavedBrush);
+      c->Font()->SetColor(P.SavedFont);
     }
   }
+  return anchor;
+}
 
-  // 5. Disjoint row and column selection show only the marked rows and columns selected.
-  if (!P.Fixed && !MouseButtonHeld()) {
-    const bool rowOff = FMouseActions->DisjunctRowSelect() &&
-                        !(P.SelRow >= 0 && P.SelRow < static_cast<int>(FRowSelect.size()) && FRowSelect[P.SelRow]);
-    const bool colOff = FMouseActions->DisjunctColSelect() &&
-                        !(P.RCol >= 0 && P.RCol < static_cast<int>(FColSelect.size()) && FColSelect[P.RCol]);
-    if (rowOff || colOff) {
-      anchor = URLColor();
-      brush->SetColor(Color());
-      font->SetColor(Font()->Color());
-      GetCellColor(P.RCol, P.ARow, P.State, brush, font);
-      if (ZoomFactor() != 0) font->SetSize(font->Size() + ZoomFactor());
-    }
+void DEreDuzeroVaro::GetTextToPaint(const TCellPaint& P, TTextPaint& X) {
+  X.Text = GetFormattedCell(P.RCol, P.ARow);
+  X.Kind = ClassifyCellText(X.Text, EnableHTML());
+  if (X.Kind == 3) {
+    X.Text = GetPrintCellText(P.RCol, P.ARow);
+    X.Kind = ClassifyCellText(X.Text, EnableHTML());
   }
+  GetMarker(P.RCol, P.ARow, X.ErrPos, X.ErrLen);
+  bool password = false;
+  IsPasswordCell(P.RCol, P.ARow, password);
+  if (password) FillStringChars(X.Text, PasswordChar());
+}
 
-  // 6. and 7. The background picture or gradient behind cells without a colour of their own.
+void DEreDuzeroVaro::PaintFilterGlyph(const TCellPaint& P, const TRect& R) {
+  TCanvas* c = P.Canvas;
+  bool active = false;
+  for (int i = 0; i < FFilter->Count(); ++i)
+    if (FFilter->Items(i)->Column() == P.RCol) active = true;
+  TBitmap* glyph = active ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
+  if (glyph->Empty()) {
+    if (TBitmap* def = GlyphBitmap(u"ASGFILT")) {
+      const TUnmirroredDC upright(c->Handle());
+      DrawBitmapTransparent(c, def, FixedColor(), upright.Flip(TRect(R.Right - 16, R.Top, R.Right, R.Top + def->Height())));
+    }
+  } else {
+    DrawTransparent(c, R.Right - 16, R.Top, glyph);
+  }
+}
+
+void DEreDuzeroVaro::ResetDisjunctSelectionLook(TCellPaint& P, TColor& Anchor) {
+  if (P.Fixed || MouseButtonHeld()) return;
+  const bool rowOff = FMouseActions->DisjunctRowSelect() &&
+                      !(P.SelRow >= 0 && P.SelRow < static_cast<int>(FRowSelect.size()) && FRowSelect[P.SelRow]);
+  const bool colOff = FMouseActions->DisjunctColSelect() &&
+                      !(P.RCol >= 0 && P.RCol < static_cast<int>(FColSelect.size()) && FColSelect[P.RCol]);
+  if (!rowOff && !colOff) return;
+  TBrush* brush = P.Canvas->Brush();
+  TFont* font = P.Canvas->Font();
+  Anchor = URLColor();
+  brush->SetColor(Color());
+  font->SetColor(Font()->Color());
+  GetCellColor(P.RCol, P.ARow, P.State, brush, font);
+  if (ZoomFactor() != 0) font->SetSize(font->Size() + ZoomFactor());
+}
+
+void DEreDuzeroVaro::PaintCellTextBackground(const TCellPaint& P, const TRect& R) {
   const TBackGroundCells bc = FBackGround->Cells();
   const bool kindMatches = P.Fixed ? bc != bcNormal : bc != bcFixed;
   const bool ownColour = HasCellProperties(P.RCol, P.ARow) && GetCellProperties(P.RCol, P.ARow)->BrushColor() != clNone;
@@ -341,14 +365,9 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
       PaintCellBackgroundGradient(P, TRect(R.Left - 1, R.Top - glw, R.Right, R.Bottom + glw - 1));
     }
   }
+}
 
-  // 8. The selection rectangle.
-  if (SelectionRectangle() && !P.Fixed) PaintSelectionRectangle(P, R);
-
-  // 9. A graphic that hides the text ends the step.
-  if (!P.ShowText) return;
-
-  // 10. Offsets and the room the graphic takes.
+void DEreDuzeroVaro::PlaceTextBesideGraphic(const TCellPaint& P, TRect& T) {
   T.Left += FXYOffset.X;
   T.Top += FXYOffset.Y;
   if (!FXYOffsetTopLeftOnly) T.Right -= FXYOffset.X;
@@ -359,86 +378,69 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
     if (P.GraphicVAlign == vaUnderText) T.Bottom -= P.GraphicHeight;
   }
   if (P.RCol == 0 && HasNodes() && !IsNode(P.ARow)) T.Left += GetNodeIndent(P.ARow);
+}
 
-  int indexPos = -1;
-  const bool sortedHeader = IsSortedHeader(P.RCol, P.ARow, indexPos);
-
-  if (kind == 1) {
-    // 11. Tagged text.
-    if (P.FilterGlyph) T.Right -= 18;
-    T.Left -= 1;
-    if (sortedHeader) T.Right -= 10;
-    // 14. On a mirrored canvas the text goes unmirrored into the mirrored rectangle.
-    std::optional<TUnmirroredDC> unmirrored(std::in_place, c->Handle());
-    TRect H = unmirrored->Flip(T);
-    THtmlDrawRequest html(s, H);
-    html.Images = FGridImages;
-    html.HitX = H.Left;
-    html.HitY = H.Top;
-    html.BlinkVisible = FGridBlink;
-    html.UnderlineOnHoverOnly = URLUnderlineOnHover();
-    html.WordWrap = !EnhTextSize();
-    html.MouseButtonHeld = GetKeyState(VK_CONTROL) < 0;
-    html.AnchorColor = anchor;
-    html.PictureCache = FImageCache.get();
-    html.PicContainer = FContainer;
-    html.ThemeWindow = Handle();
-    html.BiDiMode = static_cast<uint8_t>(BiDiMode());
-    THtmlDrawResult drawn;
-    DrawHtmlText(c, html, drawn);
-    unmirrored.reset();
-    P.TextExtent = drawn.TextWidth + 2;
-    if (sortedHeader) {
-      int y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
-      DrawSortIndicator(c, P.RCol, T.Right + 2, y);
-    }
-    return;
+void DEreDuzeroVaro::PaintHtmlCellText(TCellPaint& P, const TRect& R, TTextPaint& X) {
+  TCanvas* c = P.Canvas;
+  TRect& T = X.T;
+  if (P.FilterGlyph) T.Right -= 18;
+  T.Left -= 1;
+  if (X.SortedHeader) T.Right -= 10;
+  // On a mirrored canvas the text goes unmirrored into the mirrored rectangle.
+  std::optional<TUnmirroredDC> unmirrored(std::in_place, c->Handle());
+  TRect H = unmirrored->Flip(T);
+  THtmlDrawRequest html(X.Text, H);
+  html.Images = FGridImages;
+  html.HitX = H.Left;
+  html.HitY = H.Top;
+  html.BlinkVisible = FGridBlink;
+  html.UnderlineOnHoverOnly = URLUnderlineOnHover();
+  html.WordWrap = !EnhTextSize();
+  html.MouseButtonHeld = GetKeyState(VK_CONTROL) < 0;
+  html.AnchorColor = X.Anchor;
+  html.PictureCache = FImageCache.get();
+  html.PicContainer = FContainer;
+  html.ThemeWindow = Handle();
+  html.BiDiMode = static_cast<uint8_t>(BiDiMode());
+  THtmlDrawResult drawn;
+  DrawHtmlText(c, html, drawn);
+  unmirrored.reset();
+  P.TextExtent = drawn.TextWidth + 2;
+  if (X.SortedHeader) {
+    int y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
+    DrawSortIndicator(c, P.RCol, T.Right + 2, y);
   }
+}
 
-  if (kind == 2) {
-    // 12. Rich text: the background under the rich text painter.
-    if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && SelectionColor() == clNone)) {
-      c->Pen()->SetColor(brush->Color());
-      c->Rectangle(T);
-    }
-    brush->SetStyle(bsClear);
-    {
-      const TUnmirroredDC unmirrored(c->Handle());
-      DrawRichCell(P.RCol, P.ARow, unmirrored.Flip(T), c);
-    }
-    brush->SetStyle(bsSolid);
-    font->SetColor(clBlack);
-    return;
+void DEreDuzeroVaro::PaintRichCellText(const TCellPaint& P, const TRect& T) {
+  TCanvas* c = P.Canvas;
+  TBrush* brush = c->Brush();
+  if (!(P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && SelectionColor() == clNone)) {
+    c->Pen()->SetColor(brush->Color());
+    c->Rectangle(T);
   }
+  brush->SetStyle(bsClear);
+  {
+    const TUnmirroredDC unmirrored(c->Handle());
+    DrawRichCell(P.RCol, P.ARow, unmirrored.Flip(T), c);
+  }
+  brush->SetStyle(bsSolid);
+  c->Font()->SetColor(clBlack);
+}
 
-  // 13. Plain text.
-  const bool centredSortHeader = P.HA == taCenter && sortedHeader;
-  if (centredSortHeader) T.Left += 10;
-  const bool url = URLShow() && IsUrlText(s);
+void DEreDuzeroVaro::PaintPlainCellText(TCellPaint& P, const TRect& R, TTextPaint& X) {
+  TCanvas* c = P.Canvas;
+  TFont* font = c->Font();
+  TRect& T = X.T;
+  if (P.HA == taCenter && X.SortedHeader) T.Left += 10;
+  const bool url = URLShow() && IsUrlText(X.Text);
   if (url) {
-    if (!URLFull()) s = ShortUrl(s);
+    if (!URLFull()) X.Text = ShortUrl(X.Text);
     font->SetStyle(font->Style() + fsUnderline);
-    font->SetColor(anchor);
+    font->SetColor(X.Anchor);
   }
-  UINT flags = DT_EDITCONTROL;
-  const int lines = Multilinecells() ? LineCount(s, true) : 1;
-  String shown = s;
-  if (!P.WordWrap && lines <= 1) {
-    size_t cr = s.find(u'\r');
-    if (cr != String::npos) shown = s.substr(0, cr);
-    flags = DT_SINGLELINE;
-    if (EnhTextSize()) flags |= DT_END_ELLIPSIS;
-  } else if (P.WordWrap && !Multilinecells() && EnhTextSize()) {
-    flags |= DT_END_ELLIPSIS;
-  }
-  flags |= DT_EXPANDTABS | DT_NOPREFIX;
-  flags |= P.HA == taRightJustify ? DT_RIGHT : P.HA == taCenter ? DT_CENTER : DT_LEFT;
-  flags |= P.VA == vtaCenter ? DT_VCENTER : P.VA == vtaBottom ? DT_BOTTOM : DT_TOP;
-  if (P.WordWrap || Multilinecells())
-    flags |= DT_WORDBREAK | DT_EDITCONTROL;
-  else
-    flags |= DT_SINGLELINE;
-  flags = DrawTextBiDiModeFlags(flags);
+  String shown = X.Text;
+  const UINT flags = PlainTextFormat(P, X.Text, shown);
 
   int oldMode = SetBkMode(c->Handle(), TRANSPARENT);
   if (P.FilterGlyph) T.Right -= 16;
@@ -451,27 +453,51 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
   }
   RECT dr = D;
   if (!shown.empty()) DrawTextW(c->Handle(), shown.c_str(), static_cast<int>(shown.size()), &dr, flags);
-  if (errLen > 0 && P.Graphic && (P.Graphic->CellType() == ctEmpty || P.Graphic->CellType() == ctValue))
-    DrawErrorUnderline(this, c, shown, D, 0, errPos, errLen);
+  if (X.ErrLen > 0 && P.Graphic && (P.Graphic->CellType() == ctEmpty || P.Graphic->CellType() == ctValue))
+    DrawErrorUnderline(this, c, shown, D, 0, X.ErrPos, X.ErrLen);
   unmirrored.reset();
   SetBkMode(c->Handle(), oldMode);
 
-  if (sortedHeader) {
-    TRect S = R;
-    if (P.FilterGlyph) S.Right -= 16;
-    const int textWidth = shown.empty() ? 0 : c->TextWidth(shown);
-    const int w = std::max(0, std::min(textWidth, S.Width() - 16));
-    int x;
-    if (P.HA == taRightJustify) {
-      x = S.Right - w - 10;
-    } else if (P.HA == taCenter) {
-      x = S.Left + 8;
-    } else {
-      int g = P.Graphic && (P.GraphicHAlign == haLeft || P.GraphicHAlign == haBeforeText) ? P.GraphicWidth : 0;
-      x = S.Left + w + g + 10;
-    }
-    int y = P.VA == vtaTop ? S.Top + 8 : P.VA == vtaBottom ? S.Bottom - 8 : S.Top + (S.Bottom - S.Top) / 2;
-    DrawSortIndicator(c, P.RCol, x, y);
-  }
+  if (X.SortedHeader) PaintSortIndicatorBesideText(P, R, shown);
   if (url) font->SetStyle(font->Style() - fsUnderline);
+}
+
+UINT DEreDuzeroVaro::PlainTextFormat(const TCellPaint& P, const String& S, String& Shown) {
+  UINT flags = DT_EDITCONTROL;
+  const int lines = Multilinecells() ? LineCount(S, true) : 1;
+  if (!P.WordWrap && lines <= 1) {
+    size_t cr = S.find(u'\r');
+    if (cr != String::npos) Shown = S.substr(0, cr);
+    flags = DT_SINGLELINE;
+    if (EnhTextSize()) flags |= DT_END_ELLIPSIS;
+  } else if (P.WordWrap && !Multilinecells() && EnhTextSize()) {
+    flags |= DT_END_ELLIPSIS;
+  }
+  flags |= DT_EXPANDTABS | DT_NOPREFIX;
+  flags |= P.HA == taRightJustify ? DT_RIGHT : P.HA == taCenter ? DT_CENTER : DT_LEFT;
+  flags |= P.VA == vtaCenter ? DT_VCENTER : P.VA == vtaBottom ? DT_BOTTOM : DT_TOP;
+  if (P.WordWrap || Multilinecells())
+    flags |= DT_WORDBREAK | DT_EDITCONTROL;
+  else
+    flags |= DT_SINGLELINE;
+  return DrawTextBiDiModeFlags(flags);
+}
+
+void DEreDuzeroVaro::PaintSortIndicatorBesideText(const TCellPaint& P, const TRect& R, const String& Shown) {
+  TCanvas* c = P.Canvas;
+  TRect S = R;
+  if (P.FilterGlyph) S.Right -= 16;
+  const int textWidth = Shown.empty() ? 0 : c->TextWidth(Shown);
+  const int w = std::max(0, std::min(textWidth, S.Width() - 16));
+  int x;
+  if (P.HA == taRightJustify) {
+    x = S.Right - w - 10;
+  } else if (P.HA == taCenter) {
+    x = S.Left + 8;
+  } else {
+    int g = P.Graphic && (P.GraphicHAlign == haLeft || P.GraphicHAlign == haBeforeText) ? P.GraphicWidth : 0;
+    x = S.Left + w + g + 10;
+  }
+  int y = P.VA == vtaTop ? S.Top + 8 : P.VA == vtaBottom ? S.Bottom - 8 : S.Top + (S.Bottom - S.Top) / 2;
+  DrawSortIndicator(c, P.RCol, x, y);
 }
