@@ -86,10 +86,36 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnl
   run.SelectedOnly = SelectedOnly;
   run.Total = Total;
   TValueScope scope(FPrintRun, &run);
-  TPrintSettings* ps = FPrintSettings.get();
   TSavedCanvas saved(Canvas);
 
-  // Set-up: resolutions of the canvas and the screen.
+  SetUpPrintRun();
+  SetUpPrintPage();
+  MeasurePrintColumns();
+  run.RowState =
+      FixedRows() < FPrintRect.Top || RowCount() - 1 - FixedFooters() > FPrintRect.Bottom ? esExportSelRow : esExportNewRow;
+
+  int start = FPrintRect.Left;
+  while (start <= FPrintRect.Right && !run.Cancel) {
+    ++run.Band;
+    run.PageInBand = 0;
+    int width = 0;
+    const int end = FitPrintBand(start, width);
+    PlacePrintBandColumns(start, end, width);
+    ComputeHeaderFooterHeights();
+    if (run.Drawing() && OnPrintPage) OnPrintPage(this, Canvas, run.PagesDone + 1, run.W, run.H);
+    PrintBandRows(start, end);
+    start = end + 1;
+    if (start <= FPrintRect.Right && !run.Cancel) BeginPrintPage();
+    ++run.PagesDone;
+  }
+  Fontscalefactor = 1.0;
+  return run.PagesDone;
+}
+
+void DEreDuzeroVaro::SetUpPrintRun() {
+  TPrintRun& run = *FPrintRun;
+  TCanvas* Canvas = run.Canvas;
+  TPrintSettings* ps = FPrintSettings.get();
   HDC dc = Canvas->Handle();
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   int screenDpi = 96;
@@ -121,15 +147,17 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnl
   run.BodyTextHeight = run.TextHeight(u"gh");
   run.Gap = static_cast<uint16_t>(run.BodyTextHeight >> 3);
   run.HalfG = run.TextWidth(u"g") / 2;
+}
 
-  // The page.
-  if (Mode == 0 || Mode == 3) {
+void DEreDuzeroVaro::SetUpPrintPage() {
+  TPrintRun& run = *FPrintRun;
+  if (run.Mode == 0 || run.Mode == 3) {
     run.OrgX = PrevRect.Left;
     run.OrgY = PrevRect.Top;
     run.W = run.LX(PrevRect.Right - PrevRect.Left);
     run.H = -run.LY(PrevRect.Bottom - PrevRect.Top);
-  } else if (Mode == 1) {
-    const TRect clip = Canvas->ClipRect();
+  } else if (run.Mode == 1) {
+    const TRect clip = run.Canvas->ClipRect();
     run.OrgX = clip.Left;
     run.OrgY = clip.Top;
     run.W = run.LX(clip.Right - clip.Left);
@@ -139,9 +167,12 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnl
     run.H = -PrevRect.Bottom - PrevRect.Top;
   }
   FPrintPageRect = TRect(0, 0, run.W, run.H);
-  run.LeftIndent = ps->LeftSize();
-  run.Spacing = ps->UseFixedWidth() ? 0 : ps->ColumnSpacing() + 20;
+  run.LeftIndent = FPrintSettings->LeftSize();
+  run.Spacing = FPrintSettings->UseFixedWidth() ? 0 : FPrintSettings->ColumnSpacing() + 20;
+}
 
+void DEreDuzeroVaro::MeasurePrintColumns() {
+  TPrintRun& run = *FPrintRun;
   // The tables hold every column of the grid and one more right edge (at least the 512
   // columns callers have always been able to read).
   const size_t cols = static_cast<size_t>(std::max({ColCount(), FPrintRect.Right + 1, 511})) + 1;
@@ -156,110 +187,119 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnl
   FitPrintColumns();
   if (OnPrintSetColumnWidth)
     for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) OnPrintSetColumnWidth(this, c, MaxWidths[c]);
+  run.FixedCols = std::min(FixedCols(), static_cast<int>(cols) - 1);
+}
 
-  const TGridExportState rowState =
-      FixedRows() < FPrintRect.Top || RowCount() - 1 - FixedFooters() > FPrintRect.Bottom ? esExportSelRow : esExportNewRow;
-  std::vector<int>& widths = MaxWidths;
-  std::vector<int>& indents = Indents;
-  const int fixedCols = std::min(FixedCols(), static_cast<int>(cols) - 1);
+int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
+  TPrintRun& run = *FPrintRun;
+  const std::vector<int>& widths = MaxWidths;
+  run.RepeatCols = FPrintSettings->RepeatFixedCols() && run.FixedCols >= 1 &&
+                   (Start > FPrintRect.Left || FPrintRect.Left > run.FixedCols);
+  run.FixedWidth = 0;
+  if (run.RepeatCols)
+    for (int c = 0; c < run.FixedCols; ++c) run.FixedWidth += widths[c] + run.Spacing;
 
-  int start = FPrintRect.Left;
-  while (start <= FPrintRect.Right && !run.Cancel) {
-    ++run.Band;
-    run.PageInBand = 0;
-    run.RepeatCols = ps->RepeatFixedCols() && fixedCols >= 1 && (start > FPrintRect.Left || FPrintRect.Left > fixedCols);
-    run.FixedWidth = 0;
-    if (run.RepeatCols)
-      for (int c = 0; c < fixedCols; ++c) run.FixedWidth += widths[c] + run.Spacing;
-
-    // The band: as many columns as fit the width left of the right margin.
-    int x = run.FixedWidth, end = start;
-    const int limit = run.W - ps->RightSize();
-    bool passed = false;
-    while (x <= limit && end <= FPrintRect.Right) {
-      x += widths[end] + run.Spacing;
-      if (x <= limit)
-        ++end;
-      else
-        passed = true;
-    }
-    if (passed) x -= widths[end] + run.Spacing;
-    --end;  // end is now the band's last column
-    if (end <= start) end = start + 1;
-    end = std::min(end, FPrintRect.Right);
-    run.SeveralBands = run.SeveralBands || end < FPrintRect.Right;
-    FPrintPageWidth = x;
-    run.StartCol = start;
-    run.EndCol = end;
-
-    indents[start] = indents[0] = ps->Centered() ? 0 : run.LeftIndent;
-    for (int c = start; c <= end; ++c)
-      indents[c + 1] = IsPrintedCol(c) ? indents[c] + widths[c] + run.Spacing : indents[c];
-    FPrintColStart = start;
-    FPrintColEnd = end;
-    if (run.RepeatCols)
-      for (int c = 1; c < fixedCols; ++c) indents[c] = indents[c - 1] + widths[c - 1] + run.Spacing;
-    if (ps->Centered() && x < run.W) {
-      const int offset = (run.W - x) >> 1;
-      for (int c = start; c <= end + 1; ++c) indents[c] += offset;
-      if (run.RepeatCols)
-        for (int c = 0; c <= fixedCols; ++c)
-          if (c < start || c > end + 1) indents[c] += offset;
-    }
-    for (int c = start; c <= end + 1; ++c) indents[c] += run.FixedWidth;
-
-    ComputeHeaderFooterHeights();
-    if (run.Drawing() && OnPrintPage) OnPrintPage(this, Canvas, run.PagesDone + 1, run.W, run.H);
-
-    int y = 0;
-    int row = FPrintRect.Top;
-    run.RowsOnPage = 0;
-    while (row <= FPrintRect.Bottom && !run.Cancel) {
-      ExportNotification(rowState, row);
-      if (run.RowsOnPage == 0) {
-        y = -run.HeaderHeight;
-        y = y - ps->TitleSpacing() - PrintHeaderFooter();
-        if (row > 0 && (run.PagesDone > 0 || FixedRows() <= FPrintRect.Top) && ps->RepeatFixedRows() && FixedRows() > 0) {
-          for (int r = 0; r < FixedRows(); ++r) {
-            if (run.RepeatCols) PrintRowCells(y, 0, fixedCols - 1, r);
-            y -= PrintRowCells(y, start, end, r);
-          }
-          ++run.RowsOnPage;
-        }
-      }
-      if (IsPrintedRow(row)) {
-        if (run.RepeatCols) PrintRowCells(y, 0, fixedCols - 1, row);
-        y -= PrintRowCells(y, start, end, row);
-      }
-      ++row;
-      ++run.RowsOnPage;
-      bool newPage = false;
-      if (OnPrintNewPage) OnPrintNewPage(this, row, newPage);
-      const bool full = row <= FPrintRect.Bottom ? y - GetPrintRowHeight(row) < run.H + run.FooterHeight
-                                                 : y < run.H + run.FooterHeight;
-      if (run.Drawing() && !(!full && row <= FPrintRect.Bottom && !newPage)) {
-        if (OnPrintPageDone) OnPrintPageDone(this, Canvas, row, y, run.PagesDone + 1, run.W, run.H);
-        if (OnPrintCancel) OnPrintCancel(this, run.PagesDone + 1, run.Cancel);
-      }
-      // A forced break after the last row makes no empty page.
-      if ((full || newPage) && row <= FPrintRect.Bottom) {
-        FinishPrintPage(start, end, y);
-        run.RowsOnPage = 0;
-        run.LastBreakRow = row;
-        BeginPrintPage();
-        if (FFastPrint && FPrintPageFrom < run.PagesDone) row = FPrintRect.Bottom + 1;
-        ++run.PagesDone;
-        ++run.PageInBand;
-        ComputeHeaderFooterHeights();
-      }
-    }
-    if (run.LastBreakRow != row) FinishPrintPage(start, end, y);
-    start = end + 1;
-    if (start <= FPrintRect.Right && !run.Cancel) BeginPrintPage();
-    ++run.PagesDone;
+  // As many columns as fit the width left of the right margin.
+  int x = run.FixedWidth, end = Start;
+  const int limit = run.W - FPrintSettings->RightSize();
+  bool passed = false;
+  while (x <= limit && end <= FPrintRect.Right) {
+    x += widths[end] + run.Spacing;
+    if (x <= limit)
+      ++end;
+    else
+      passed = true;
   }
-  Fontscalefactor = 1.0;
-  return run.PagesDone;
+  if (passed) x -= widths[end] + run.Spacing;
+  --end;  // end is now the band's last column
+  if (end <= Start) end = Start + 1;
+  end = std::min(end, FPrintRect.Right);
+  run.SeveralBands = run.SeveralBands || end < FPrintRect.Right;
+  FPrintPageWidth = x;
+  run.StartCol = Start;
+  run.EndCol = end;
+  Width = x;
+  return end;
+}
+
+void DEreDuzeroVaro::PlacePrintBandColumns(int Start, int End, int Width) {
+  TPrintRun& run = *FPrintRun;
+  TPrintSettings* ps = FPrintSettings.get();
+  const std::vector<int>& widths = MaxWidths;
+  std::vector<int>& indents = Indents;
+  const int fixedCols = run.FixedCols;
+  indents[Start] = indents[0] = ps->Centered() ? 0 : run.LeftIndent;
+  for (int c = Start; c <= End; ++c)
+    indents[c + 1] = IsPrintedCol(c) ? indents[c] + widths[c] + run.Spacing : indents[c];
+  FPrintColStart = Start;
+  FPrintColEnd = End;
+  if (run.RepeatCols)
+    for (int c = 1; c < fixedCols; ++c) indents[c] = indents[c - 1] + widths[c - 1] + run.Spacing;
+  if (ps->Centered() && Width < run.W) {
+    const int offset = (run.W - Width) >> 1;
+    for (int c = Start; c <= End + 1; ++c) indents[c] += offset;
+    if (run.RepeatCols)
+      for (int c = 0; c <= fixedCols; ++c)
+        if (c < Start || c > End + 1) indents[c] += offset;
+  }
+  for (int c = Start; c <= End + 1; ++c) indents[c] += run.FixedWidth;
+}
+
+void DEreDuzeroVaro::PrintBandRows(int Start, int End) {
+  TPrintRun& run = *FPrintRun;
+  int y = 0;
+  int row = FPrintRect.Top;
+  run.RowsOnPage = 0;
+  while (row <= FPrintRect.Bottom && !run.Cancel) {
+    ExportNotification(run.RowState, row);
+    if (run.RowsOnPage == 0) y = PrintPageHead(row, Start, End);
+    if (IsPrintedRow(row)) {
+      if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, row);
+      y -= PrintRowCells(y, Start, End, row);
+    }
+    ++row;
+    ++run.RowsOnPage;
+    bool newPage = false;
+    if (OnPrintNewPage) OnPrintNewPage(this, row, newPage);
+    BreakFullPrintPage(row, y, newPage, Start, End);
+  }
+  if (run.LastBreakRow != row) FinishPrintPage(Start, End, y);
+}
+
+int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
+  TPrintRun& run = *FPrintRun;
+  TPrintSettings* ps = FPrintSettings.get();
+  int y = -run.HeaderHeight;
+  y = y - ps->TitleSpacing() - PrintHeaderFooter();
+  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= FPrintRect.Top) && ps->RepeatFixedRows() && FixedRows() > 0) {
+    for (int r = 0; r < FixedRows(); ++r) {
+      if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, r);
+      y -= PrintRowCells(y, Start, End, r);
+    }
+    ++run.RowsOnPage;
+  }
+  return y;
+}
+
+void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Start, int End) {
+  TPrintRun& run = *FPrintRun;
+  const bool full = ARow <= FPrintRect.Bottom ? Y - GetPrintRowHeight(ARow) < run.H + run.FooterHeight
+                                              : Y < run.H + run.FooterHeight;
+  if (run.Drawing() && !(!full && ARow <= FPrintRect.Bottom && !NewPage)) {
+    if (OnPrintPageDone) OnPrintPageDone(this, run.Canvas, ARow, Y, run.PagesDone + 1, run.W, run.H);
+    if (OnPrintCancel) OnPrintCancel(this, run.PagesDone + 1, run.Cancel);
+  }
+  // A forced break after the last row makes no empty page.
+  if ((full || NewPage) && ARow <= FPrintRect.Bottom) {
+    FinishPrintPage(Start, End, Y);
+    run.RowsOnPage = 0;
+    run.LastBreakRow = ARow;
+    BeginPrintPage();
+    if (FFastPrint && FPrintPageFrom < run.PagesDone) ARow = FPrintRect.Bottom + 1;
+    ++run.PagesDone;
+    ++run.PageInBand;
+    ComputeHeaderFooterHeights();
+  }
 }
 
 void DEreDuzeroVaro::BeginPrintPage() {

@@ -29,6 +29,8 @@ struct DEreDuzeroVaro::TPrintRun {
   bool SeveralBands = false, Cancel = false;
   int StartCol = 0, EndCol = 0;
   bool RepeatCols = false;
+  int FixedCols = 0;  // fixed columns the tables hold
+  TGridExportState RowState = esExportNewRow;
   int FixedWidth = 0, HeaderHeight = 0, FooterHeight = 0;
   int CachedRow = -1, CachedHeight = 0;
 
