@@ -402,6 +402,29 @@ protected:
   // otherwise only background and lines into ARect.
   void DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState, bool Full);
 
+private:
+  // The colours a cell's background is painted with, beside the canvas brush.
+  struct TPaintColors {
+    TColor ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
+    TCellGradientDirection Direction = GradientVertical;
+  };
+  // The hidden last row shows the grid's colour only; true when ARow is that row.
+  bool PaintHiddenLastRow(TCanvas* ACanvas, int ARow, const TRect& ARect);
+  // A covered cell of a merged area is painted through its base cell; true when nothing is left
+  // to paint, else ACol and ARow become the cell to paint.
+  bool PaintThroughBaseCell(TCanvas* ACanvas, int& ACol, int& ARow, const TRect& ARect, TGridDrawState AState);
+  // Clips an area reaching under the fixed cells; returns the saved device context (0: none).
+  int ClipUnderFixedCells(TCanvas* ACanvas, int ACol, int ARow, const TRect& ARect);
+  // Pen, font, brush and gradient colours of the cell, with the hover and active row looks.
+  void GetCellPaintColors(TCanvas* ACanvas, int ACol, int ARow, TGridDrawState& AState, bool Full, TPaintColors& C);
+  // The background: a selection look, a mirrored or plain gradient, or one colour.
+  void PaintCellBackground(TCanvas* ACanvas, int ACol, const TRect& ARect, TGridDrawState AState,
+                           const TPaintColors& C);
+  // The grid lines inside the cell's right and bottom edges.
+  void PaintCellGridLines(TCanvas* ACanvas, int ACol, const TRect& ARect, bool Fixed);
+
+protected:
+
   void Paint() override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;
   // Repaints the old and the new current cell around the class library's answer.

@@ -122,31 +122,8 @@ void TBaseGrid::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRect ARe
 void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState, bool Full) {
   TBrush* brush = ACanvas->Brush();
   TPen* pen = ACanvas->Pen();
-
-  // The hidden last row shows the grid's colour only.
-  if (ARow == RowCount() - 1 && FHideLastRow) {
-    brush->SetStyle(bsSolid);
-    brush->SetColor(Color());
-    pen->SetColor(Color());
-    ACanvas->Rectangle(ARect);
-    return;
-  }
-
-  // A merged area is painted once per pass, through its base cell, whichever cell is asked;
-  // when the base cell's column is hidden, through the area's first cell that shows.
-  int bCol, bRow;
-  if (!FindBaseCell(RealColIndex(ACol), ARow, bCol, bRow)) {
-    TCellProperties* base = GetCellProperties(bCol, bRow);
-    if (FPainting && base->FPaintID == FPaintID) return;
-    if (FPainting) base->FPaintID = FPaintID;
-    const int shown = DisplColIndex(bCol);
-    if (RealColIndex(shown) == bCol) {
-      PaintCell(ACanvas, shown, bRow, ARect, AState);
-      return;
-    }
-    ACol = shown;
-    ARow = bRow;
-  }
+  if (PaintHiddenLastRow(ACanvas, ARow, ARect)) return;
+  if (PaintThroughBaseCell(ACanvas, ACol, ARow, ARect, AState)) return;
   // A base cell painted in a pass counts for its covered cells of the same pass.
   if (Full && FPainting && IsMergedCell(RealColIndex(ACol), ARow))
     GetCellProperties(RealColIndex(ACol), ARow)->FPaintID = FPaintID;
@@ -156,8 +133,60 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
     AState -= gdSelected;
   }
   if (Full) ARect = MirrorRect(CellRect(ACol, ARow));  // logical: the canvas is mirrored with the grid
-  bool fixed = AState.Contains(gdFixed);
+  const int saved = ClipUnderFixedCells(ACanvas, ACol, ARow, ARect);
 
+  TPaintColors colors;
+  GetCellPaintColors(ACanvas, ACol, ARow, AState, Full, colors);
+  const bool fixed = AState.Contains(gdFixed);
+  PaintCellBackground(ACanvas, ACol, ARect, AState, colors);
+  PaintCellGridLines(ACanvas, ACol, ARect, fixed);
+
+  TRect content = ARect;
+  if (fixed) {
+    content.Right -= 1;
+    content.Bottom -= 2;
+  } else {
+    content = TRect(ARect.Left + FGridLineWidth, ARect.Top + FGridLineWidth, ARect.Right - FGridLineWidth,
+                    ARect.Bottom - FGridLineWidth);
+  }
+  if (Full) DrawCellContents(ACanvas, ACol, ARow, content, AState);
+
+  if (saved != 0) RestoreDC(ACanvas->Handle(), saved);
+  pen->SetWidth(1);
+  brush->SetStyle(bsSolid);
+  pen->SetStyle(psSolid);
+}
+
+bool TBaseGrid::PaintHiddenLastRow(TCanvas* ACanvas, int ARow, const TRect& ARect) {
+  if (ARow != RowCount() - 1 || !FHideLastRow) return false;
+  TBrush* brush = ACanvas->Brush();
+  brush->SetStyle(bsSolid);
+  brush->SetColor(Color());
+  ACanvas->Pen()->SetColor(Color());
+  ACanvas->Rectangle(ARect);
+  return true;
+}
+
+bool TBaseGrid::PaintThroughBaseCell(TCanvas* ACanvas, int& ACol, int& ARow, const TRect& ARect,
+                                     TGridDrawState AState) {
+  // A merged area is painted once per pass, through its base cell, whichever cell is asked;
+  // when the base cell's column is hidden, through the area's first cell that shows.
+  int bCol, bRow;
+  if (FindBaseCell(RealColIndex(ACol), ARow, bCol, bRow)) return false;
+  TCellProperties* base = GetCellProperties(bCol, bRow);
+  if (FPainting && base->FPaintID == FPaintID) return true;
+  if (FPainting) base->FPaintID = FPaintID;
+  const int shown = DisplColIndex(bCol);
+  if (RealColIndex(shown) == bCol) {
+    PaintCell(ACanvas, shown, bRow, ARect, AState);
+    return true;
+  }
+  ACol = shown;
+  ARow = bRow;
+  return false;
+}
+
+int TBaseGrid::ClipUnderFixedCells(TCanvas* ACanvas, int ACol, int ARow, const TRect& ARect) {
   // An area reaching under the fixed cells is clipped to the scrollable part (on the grid's
   // own canvas: a cell image painted elsewhere has no fixed cells beside it).
   int fw = ACol >= FixedCols() ? Origin() + FixedColsWidth() : 0;
@@ -168,39 +197,47 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
     saved = SaveDC(ACanvas->Handle());
     IntersectClipRect(ACanvas->Handle(), fw, fh, Width(), Height());
   }
+  return saved;
+}
 
+void TBaseGrid::GetCellPaintColors(TCanvas* ACanvas, int ACol, int ARow, TGridDrawState& AState, bool Full,
+                                   TPaintColors& C) {
+  TBrush* brush = ACanvas->Brush();
+  TPen* pen = ACanvas->Pen();
   pen->SetWidth(1);
   ACanvas->Font()->Assign(Font());
   brush->SetStyle(bsSolid);
-  brush->SetColor(fixed ? FixedColor() : Color());
-  TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+  brush->SetColor(AState.Contains(gdFixed) ? FixedColor() : Color());
   TAlignment hAlign = taLeftJustify;
   TVAlignment vAlign = vtaTop;
   bool wordWrap = FWordWrap;
-  TCellGradientDirection direction = GradientVertical;
-  GetVisualProperties(ACol, ARow, AState, false, true, true, brush, colorTo, mirror, mirrorTo, ACanvas->Font(), hAlign,
-                      vAlign, wordWrap, direction);
-  fixed = AState.Contains(gdFixed);
+  GetVisualProperties(ACol, ARow, AState, false, true, true, brush, C.ColorTo, C.Mirror, C.MirrorTo, ACanvas->Font(),
+                      hAlign, vAlign, wordWrap, C.Direction);
   pen->SetColor(brush->Color());
 
   if (ARow == FHoverRowIdx && FHoverRow && !AState.Contains(gdSelected)) {
     brush->SetColor(FHoverRowColor);
-    colorTo = FHoverRowColorTo;
-    mirror = clNone;
-    mirrorTo = clNone;
-    direction = GradientVertical;
+    C.ColorTo = FHoverRowColorTo;
+    C.Mirror = clNone;
+    C.MirrorTo = clNone;
+    C.Direction = GradientVertical;
   }
   bool current = ACol == Col() && ARow == Row();
   if ((FActiveRowShow && ARow == Row() && (!current || !FShowSel) && ACol >= FixedCols()) ||
       (!Full && AState.Contains(gdSelected))) {
     brush->SetColor(FActiveRowColor);
-    colorTo = FActiveRowColorTo;
-    mirror = FActiveRowMirrorColor;
-    mirrorTo = FActiveRowMirrorColorTo;
+    C.ColorTo = FActiveRowColorTo;
+    C.Mirror = FActiveRowMirrorColor;
+    C.MirrorTo = FActiveRowMirrorColorTo;
   }
   pen->SetColor(brush->Color());
+}
 
-  // Background
+void TBaseGrid::PaintCellBackground(TCanvas* ACanvas, int ACol, const TRect& ARect, TGridDrawState AState,
+                                    const TPaintColors& C) {
+  TBrush* brush = ACanvas->Brush();
+  TPen* pen = ACanvas->Pen();
+  const TColor colorTo = C.ColorTo, mirror = C.Mirror, mirrorTo = C.MirrorTo;
   const TGridOptions& options = Options();
   if (AState.Contains(gdSelected) && FSelectionStyle != ssDefault && FShowSel) {
     TGridRect sel = Selection();
@@ -219,8 +256,8 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
   } else if (mirrorTo != clNone && brush->Color() != clNone && (mirror != clNone || colorTo != clNone)) {
     // Two gradients, one above the other (or one): the same for every cell of this size.
     PaintKeptBackground(ACanvas, ARect, {1, brush->Color(), colorTo, mirror, mirrorTo, 0},
-                        [&](TCanvas* C, const TRect& Area) {
-                          FillMirrorGradient(C, Area, brush->Color(), colorTo, mirror, mirrorTo, true, clNone, false,
+                        [&](TCanvas* Cv, const TRect& Area) {
+                          FillMirrorGradient(Cv, Area, brush->Color(), colorTo, mirror, mirrorTo, true, clNone, false,
                                              true);
                         });
   } else if (mirrorTo != clNone) {
@@ -233,18 +270,21 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
     pen->SetStyle(psSolid);
     ACanvas->FillRect(ARect);
   } else if (colorTo != clNone && brush->Color() != clNone) {
-    const bool horizontal = direction == GradientHorizontal;
+    const bool horizontal = C.Direction == GradientHorizontal;
     PaintKeptBackground(ACanvas, ARect, {2, brush->Color(), colorTo, 64, horizontal, 0},
-                        [&](TCanvas* C, const TRect& Area) {
-                          FillGradient(C, brush->Color(), colorTo, 64, Area, horizontal);
+                        [&](TCanvas* Cv, const TRect& Area) {
+                          FillGradient(Cv, brush->Color(), colorTo, 64, Area, horizontal);
                         });
   } else {
-    FillGradient(ACanvas, brush->Color(), colorTo, 64, ARect, direction == GradientHorizontal);
+    FillGradient(ACanvas, brush->Color(), colorTo, 64, ARect, C.Direction == GradientHorizontal);
   }
+}
 
+void TBaseGrid::PaintCellGridLines(TCanvas* ACanvas, int ACol, const TRect& ARect, bool Fixed) {
   // Grid lines inside the cell's right and bottom edges.
+  TPen* pen = ACanvas->Pen();
   int h = 0;
-  if (fixed) {
+  if (Fixed) {
     pen->SetColor(FGridFixedLineColor);
     pen->SetWidth(1);
     h = 1;
@@ -253,38 +293,23 @@ void TBaseGrid::DoPaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, T
     pen->SetWidth(FGridLineWidth);
     h = (FGridLineWidth + 1) / 2;
   }
-  if (h > 0) {
-    pen->SetStyle(psSolid);
-    bool horz = fixed ? options.Contains(goFixedHorzLine) : options.Contains(goHorzLine);
-    bool vert = fixed ? options.Contains(goFixedVertLine) : options.Contains(goVertLine);
-    if (horz && !(ACol == 0 && HasNodes())) {
-      // A thin line in a plain colour on the grid's canvas is a filled run of pixels (the
-      // vertical line's LineTo then takes the pen into the device context, as before).
-      if (vert && h == 1 && pen->Width() == 1 && pen->Mode() == pmCopy && pen->Color() != clNone && ACanvas == Canvas()) {
-        FillGridLine(ACanvas, pen->Color(), ARect.Left, ARect.Right, ARect.Bottom - 1);
-      } else {
-        ACanvas->MoveTo(ARect.Left - h + 1, ARect.Bottom - h);
-        ACanvas->LineTo(ARect.Right - h + 1, ARect.Bottom - h);
-      }
-    }
-    if (vert) {
-      ACanvas->MoveTo(ARect.Right - h, ARect.Bottom - h);
-      ACanvas->LineTo(ARect.Right - h, ARect.Top - h);
-    }
-  }
-
-  TRect content = ARect;
-  if (fixed) {
-    content.Right -= 1;
-    content.Bottom -= 2;
-  } else {
-    content = TRect(ARect.Left + FGridLineWidth, ARect.Top + FGridLineWidth, ARect.Right - FGridLineWidth,
-                    ARect.Bottom - FGridLineWidth);
-  }
-  if (Full) DrawCellContents(ACanvas, ACol, ARow, content, AState);
-
-  if (saved != 0) RestoreDC(ACanvas->Handle(), saved);
-  pen->SetWidth(1);
-  brush->SetStyle(bsSolid);
+  if (h <= 0) return;
+  const TGridOptions& options = Options();
   pen->SetStyle(psSolid);
+  bool horz = Fixed ? options.Contains(goFixedHorzLine) : options.Contains(goHorzLine);
+  bool vert = Fixed ? options.Contains(goFixedVertLine) : options.Contains(goVertLine);
+  if (horz && !(ACol == 0 && HasNodes())) {
+    // A thin line in a plain colour on the grid's canvas is a filled run of pixels (the
+    // vertical line's LineTo then takes the pen into the device context, as before).
+    if (vert && h == 1 && pen->Width() == 1 && pen->Mode() == pmCopy && pen->Color() != clNone && ACanvas == Canvas()) {
+      FillGridLine(ACanvas, pen->Color(), ARect.Left, ARect.Right, ARect.Bottom - 1);
+    } else {
+      ACanvas->MoveTo(ARect.Left - h + 1, ARect.Bottom - h);
+      ACanvas->LineTo(ARect.Right - h + 1, ARect.Bottom - h);
+    }
+  }
+  if (vert) {
+    ACanvas->MoveTo(ARect.Right - h, ARect.Bottom - h);
+    ACanvas->LineTo(ARect.Right - h, ARect.Top - h);
+  }
 }
