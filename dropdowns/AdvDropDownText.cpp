@@ -283,9 +283,6 @@ void TAdvCustomDropDown::SignKey() {
 // Typed characters
 
 namespace {
-// What became of a character: inserted by the filter, given to the edit as it is, or dropped.
-enum class TCharFate { Insert, Native, Drop };
-
 // The character is swallowed: the edit sees nothing.
 void DropChar(TWMKey& Message) { Message.SetCharCode(0); }
 }  // namespace
