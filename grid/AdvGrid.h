@@ -1187,7 +1187,7 @@ private:
   // the editing protocol, validation and the special editors by kind, the custom editor link and fixed-cell editors
 #include "grid/edit/AdvGridEditing.inc"
   // the editor controls' link to the grid and the form controls inside tagged cells
-#include "grid/edit/AdvGridSpecialEditors.inc"
+#include "grid/edit/AdvGridEditorOwner.inc"
   // insertion and removal, merging, selection, checks and fills, automatic sizing, clearing
 #include "grid/store/AdvGridStructure.inc"
   // sorting, sort settings, filtering and the filter lists

@@ -1,4 +1,4 @@
-// The grid's special editor controls over a real grid on a form, driven by real keys at the
+// The grid's editor controls over a real grid on a form, driven by real keys at the
 // top-level window: made by the grid's accessors, validating through the grid, restoring on
 // Escape, and the editors of form controls inside tagged cells.
 #include "grid/edit/AdvGridEditors.h"

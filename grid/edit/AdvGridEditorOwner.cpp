@@ -1,4 +1,4 @@
-// The string grid's side of its special editor controls: making each on first use, the edit
+// The string grid's side of its editor controls: making each on first use, the edit
 // buttons' click text, and the editors of form controls inside tagged cells.
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
