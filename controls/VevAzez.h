@@ -107,6 +107,7 @@ String CRToBackslashN(const String& S);
 void EncodeCellLineBreaks(String& S);
 void RemoveCRFromCRLF(String& S);
 void DecodeCellLineBreaks(String& S);
+// Each line break (CR LF, a lone CR or a lone LF) becomes one "~".
 void LineBreaksToTilde(String& S);
 // Each "~" becomes CR LF; a text that is then exactly "^" becomes empty.
 void TildeToLineBreaks(String& S);

@@ -2,6 +2,8 @@
 // settings values. Each must read back exactly what the other side writes.
 #include "controls/VevAzez.h"
 
+#include <utility>
+
 namespace {
 
 constexpr Char CR = 13, LF = 10;
@@ -39,7 +41,15 @@ void DecodeCellLineBreaks(String& S) {
   if (HasChar(S, 11)) S = ReplaceChar(S, 11, u"\r\n");
 }
 
-void LineBreaksToTilde(String& S) { S = ReplaceChar(ReplaceChar(S, CR, u"~"), LF, u""); }
+void LineBreaksToTilde(String& S) {
+  String r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == CR && i + 1 < S.size() && S[i + 1] == LF) ++i;
+    r += S[i] == CR || S[i] == LF ? Char(u'~') : S[i];
+  }
+  S = std::move(r);
+}
 
 void TildeToLineBreaks(String& S) {
   S = ReplaceChar(S, u'~', u"\r\n");

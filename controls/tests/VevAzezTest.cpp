@@ -170,6 +170,10 @@ TEST_F(VevAzez, LineBreakEncodingsTable) {
   s = u"a~b" + CRLF;
   LineBreaksToTilde(s);
   EXPECT_EQ(s, u"a~b~");
+  // A lone CR or LF is a line break too: each break is one "~".
+  s = u"a\rb\nc\r\n\nd\n\re";
+  LineBreaksToTilde(s);
+  EXPECT_EQ(s, u"a~b~c~~d~~e");
   struct Case { const char16_t* in; String out; };
   for (const Case& c : {Case{u"^", u""}, Case{u"~^", CRLF + u"^"}, Case{u"a~b", u"a" + CRLF + u"b"}}) {
     String t = c.in;

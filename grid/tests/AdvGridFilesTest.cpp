@@ -290,18 +290,25 @@ TEST(GridCSV, WriterQuotesAsTheFormatSays) {
   g->SetCells(1, 0, u"lf\nonly");
   g->SaveToCSV(tmp.FileS("b.csv"));
   EXPECT_EQ(tmp.Read("b.csv").substr(0, 19), "\"l1\x0bl2\",\"lf\nonly\"\r\n");
-  // JavaCSV: "~" for line breaks, "^" for empty fields, a field with the delimiter quoted.
+  // JavaCSV: one "~" for each line break (CR LF, or a lone LF or CR), "^" for empty fields,
+  // a field with the delimiter quoted. A "~" reads back as CR LF, the format's line break.
   g->SetJavaCSV(true);
-  g->SetCells(1, 0, u"");
   g->SaveToCSV(tmp.FileS("c.csv"));
-  EXPECT_EQ(tmp.Read("c.csv"), "l1~l2,^\r\n\"x,y\",\"b\"\"c\"\r\n");
+  EXPECT_EQ(tmp.Read("c.csv"), "l1~l2,lf~only\r\n\"x,y\",\"b\"\"c\"\r\n");
   TGridForm f2;
   PlainGrid(f2.grid, 1, 1);
   f2.grid->SetJavaCSV(true);
   f2.grid->LoadFromCSV(tmp.FileS("c.csv"));
   EXPECT_EQ(f2.grid->Cells(0, 0), u"l1\r\nl2");
-  EXPECT_EQ(f2.grid->Cells(1, 0), u"");
+  EXPECT_EQ(f2.grid->Cells(1, 0), u"lf\r\nonly");
   EXPECT_EQ(f2.grid->Cells(0, 1), u"x,y");
+  g->SetCells(1, 0, u"");
+  g->SetCells(0, 1, u"cr\ronly");
+  g->SaveToCSV(tmp.FileS("d.csv"));
+  EXPECT_EQ(tmp.Read("d.csv"), "l1~l2,^\r\ncr~only,\"b\"\"c\"\r\n");
+  f2.grid->LoadFromCSV(tmp.FileS("d.csv"));
+  EXPECT_EQ(f2.grid->Cells(1, 0), u"");
+  EXPECT_EQ(f2.grid->Cells(0, 1), u"cr\r\nonly");
 }
 
 // Each field is quoted and its CR LF encoded by what it holds: quotes alone quote it (CR LF
