@@ -470,6 +470,23 @@ TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"keep");
 }
 
+// A file without a byte-order mark is read as UTF-8 when it is valid UTF-8 (as Linux programs
+// write it), else in the ANSI code page (CP932), cell for cell as Python wrote it.
+TEST(GridCSV, AFileWithoutAMarkIsReadAsUtf8WhenItIsValidUtf8) {
+  TempFolder tmp;
+  for (const char* enc : {"utf-8", "cp932"}) {
+    e2e::Shell("/usr/bin/python3 -c \"import csv,sys; csv.writer(open(sys.argv[1],'w',encoding='" + std::string(enc) +
+               "',newline='')).writerows([['ch', '\\u65e5\\u672c\\u8a9e'], ['\\uff83\\uff7d\\uff84', '\\u00a7']])\" " +
+               tmp.File("u.csv"));
+    TGridForm f;
+    PlainGrid(f.grid, 1, 1);
+    f.grid->LoadFromCSV(tmp.FileS("u.csv"));
+    EXPECT_EQ(f.grid->Cells(1, 0), u"\u65e5\u672c\u8a9e") << enc;
+    EXPECT_EQ(f.grid->Cells(0, 1), u"\uff83\uff7d\uff84") << enc;
+    EXPECT_EQ(f.grid->Cells(1, 1), u"\u00a7") << enc;
+  }
+}
+
 TEST(GridCSV, MaxRowsFirstRowAndInsert) {
   TempFolder tmp;
   tmp.Write("r.csv", "h1,h2\r\n1,2\r\n3,4\r\n5,6\r\n");

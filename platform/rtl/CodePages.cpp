@@ -94,6 +94,12 @@ String DecodeTextFile(std::string_view Bytes, TTextFileEncoding* Found) {
   // Plain ASCII needs no converter.
   if (std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
     return String(Bytes.begin(), Bytes.end());
+  // The locale's encoding on this system: a file that is valid UTF-8 is read as UTF-8, any
+  // other as the ANSI code page.
+  if (DecodeCodePage(Bytes, "UTF-8", text)) {
+    if (Found) *Found = TTextFileEncoding::Utf8;
+    return text;
+  }
   DecodeCodePage(Bytes, AnsiCodePage, text, true);
   return text;
 }

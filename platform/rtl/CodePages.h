@@ -25,8 +25,9 @@ inline constexpr const char* OemCodePage = "CP932";
 enum class TTextFileEncoding : uint8_t { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // The text of a file's bytes: a byte-order mark (UTF-8, UTF-16LE, UTF-16BE) decides the
-// encoding and is dropped, else the ANSI code page (undefined bytes left out). A UTF-16 text
-// of an odd byte count loses its last byte. Found receives the encoding taken.
+// encoding and is dropped; without one, bytes that are valid UTF-8 are read as UTF-8, others
+// in the ANSI code page (undefined bytes left out). A UTF-16 text of an odd byte count loses
+// its last byte. Found receives the encoding taken.
 String DecodeTextFile(std::string_view Bytes, TTextFileEncoding* Found = nullptr);
 // The bytes of a text in an encoding, with the byte-order mark of a Unicode encoding when
 // Mark; characters the ANSI code page cannot carry are left out.
