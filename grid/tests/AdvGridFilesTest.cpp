@@ -433,9 +433,21 @@ TEST(GridCSV, RandomCellsWrittenByPythonAndByTheGridComeBackExactly) {
     g.grid->LoadFromCSV(tmp.FileS("g.csv"));
     ASSERT_EQ(g.grid->RowCount(), 61) << seed;
     for (int i = 0; i < 61 * 5; ++i) ASSERT_EQ(g.grid->Cells(i % 5, i / 5), expected[i]) << seed << " own cell " << i;
-    std::string back = e2e::Shell("/usr/bin/python3 -c \"import csv,sys; print(len([1 for r in csv.reader(open(sys.argv[1], "
-                                  "encoding='utf-8-sig', newline=''))]))\" " + tmp.File("g.csv"));
-    EXPECT_EQ(back, "61\n") << seed;
+    // Python reads every cell of it as written, except that a CR LF inside a field the
+    // writer encloses for its comma or line break (and not for a quote alone) is the format's
+    // character 11.
+    e2e::Shell("/usr/bin/python3 -c \"import csv,sys; open(sys.argv[2],'w').write('\\n'.join(c.encode('utf-8').hex() for r in "
+               "csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')) for c in r))\" " + tmp.File("g.csv") + " " +
+               tmp.File("back.hex"));
+    const std::vector<String> back = hexCells(tmp.Read("back.hex"));
+    ASSERT_EQ(back.size(), expected.size()) << seed;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      String e = expected[i];
+      const bool comma = e.find(u',') != String::npos, quote = e.find(u'"') != String::npos;
+      if (comma || (!quote && e.find_first_of(u"\r\n") != String::npos))
+        e = StringReplace(e, u"\r\n", String(1, Char(11)), {rfReplaceAll});
+      ASSERT_EQ(back[i], e) << seed << " cell " << i << " as Python reads it";
+    }
   }
 }
 
