@@ -101,6 +101,38 @@ String GridLines(const std::string& Utf8Text) {
   return out;
 }
 
+// A shared string's text with its "_xHHHH_" escapes decoded (the character of that code; a
+// literal "_x0041_" comes escaped as "_x005F_x0041_"), in one pass from the left.
+String DecodeXlsxEscapes(const std::string& Utf8Text) {
+  String s = FromUtf8(Utf8Text);
+  if (s.find(u"_x") == String::npos) return s;
+  auto hex = [](Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
+  String out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) &&
+        hex(s[i + 5]) && s[i + 6] == u'_') {
+      out += static_cast<Char>(std::stoi(Utf8(s.substr(i + 2, 4)), nullptr, 16));
+      i += 6;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// A text for the inline string of a worksheet cell, exactly as the grid holds it: CR as a
+// character reference, which an XML reader keeps (a literal CR would come back as LF).
+std::string XlsxCellText(const String& S) {
+  std::string x = XmlText(S), out;
+  out.reserve(x.size());
+  for (char c : x) {
+    if (c == '\r') out += "&#13;";
+    else out += c;
+  }
+  return out;
+}
+
 std::string WorkbookLines(const String& S) {
   String out;
   out.reserve(S.size());
@@ -165,7 +197,7 @@ std::vector<String> ReadSharedStrings(TZipArchive& Zip, const String& FileName) 
         else if (IsElement(c, "r")) text += NodeText(Child(c, "t"));
       }
       if (sst.size() >= kMaxCells) Fail(kRead, FileName, "too many strings");
-      sst.push_back(GridLines(text));
+      sst.push_back(DecodeXlsxEscapes(text));
       ret = xmlTextReaderNext(rd.get());
       continue;
     }
@@ -236,7 +268,7 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
         if (IsElement(c, "t")) text += NodeText(c);
         else if (IsElement(c, "r")) text += NodeText(Child(c, "t"));
       }
-    Out.Add(Row, Col, GridLines(text));
+    Out.Add(Row, Col, FromUtf8(text));
     return;
   }
   xmlNode* v = Child(C, "v");
@@ -252,7 +284,7 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
   } else if (t == "b") {
     Out.Add(Row, Col, value == "1" ? u"TRUE" : u"FALSE");
   } else if (t == "str" || t == "d") {
-    Out.Add(Row, Col, GridLines(value));
+    Out.Add(Row, Col, FromUtf8(value));
   } else {
     char* end = nullptr;
     double d = std::strtod(value.c_str(), &end);
@@ -293,8 +325,10 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName) {
         if (row < 1 || row > kMaxRows) Fail(kRead, FileName, "a row lies outside the sheet");
         col = 0;
       } else if (LocalIs(rd.get(), "c")) {
+        // A cell that cannot be read whole (nested beyond the parser's depth, damaged) fails
+        // the sheet: none is half-loaded.
         xmlNode* c = xmlTextReaderExpand(rd.get());
-        if (!c) break;
+        if (!c) Fail(kRead, FileName, sheet->Part + " is damaged");
         int cc = col + 1, cr = row;
         if (HasAttr(c, "r") && !ParseRef(Attr(c, "r"), cc, cr)) Fail(kRead, FileName, "a cell reference does not read");
         if (cc > kMaxCols || cr < 1) Fail(kRead, FileName, "a cell lies outside the sheet");
@@ -433,7 +467,7 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
         row = 1;
       } else if (inWanted && LocalIs(rd.get(), "table-row")) {
         xmlNode* r = xmlTextReaderExpand(rd.get());
-        if (!r) break;
+        if (!r) Fail(kRead, FileName, "content.xml is damaged");
         int times = Repeat(r, "number-rows-repeated");
         if (row + times - 1 > kMaxRows) times = std::max(0, kMaxRows - row + 1);
         ReadOdsRow(r, row, times, *Out);
@@ -774,11 +808,17 @@ bool ValidSheetName(const String& Name) {
   return true;
 }
 
+std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows);
+
+// A new workbook: the package as the workbook library makes it for one empty sheet, whose
+// part then takes the rows (the library writes a CR as an escape that other readers keep as
+// text; the sheet part keeps every cell exactly).
 void WriteNewXlsx(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
   opt.use_zip64 = LXW_TRUE;
-  std::string tmp = Utf8(FileName + u".tmp~");
+  const String tmpName = FileName + u".tmp~";
+  std::string tmp = Utf8(tmpName);
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &opt);
   if (!wb) Fail(kWrite, FileName, "out of memory");
   std::string name = Utf8(SheetName);
@@ -788,21 +828,17 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, const std::ve
     std::remove(tmp.c_str());
     Fail(kWrite, FileName, "the sheet name is not allowed");
   }
-  lxw_error err = LXW_NO_ERROR;
-  for (size_t r = 0; r < Rows.size() && err == LXW_NO_ERROR; ++r)
-    for (size_t c = 0; c < Rows[r].size() && err == LXW_NO_ERROR; ++c) {
-      const String& t = Rows[r][c];
-      if (t.empty()) continue;
-      double d;
-      if (PlainNumber(t, d)) err = worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
-      else {
-        std::string s = WorkbookLines(t);
-        if (s.size() > 32767) s.resize(32767);
-        err = worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
-      }
+  lxw_error err = workbook_close(wb);
+  if (err == LXW_NO_ERROR) {
+    try {
+      TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
+      zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows));
+      zip.Commit();
+    } catch (const EExchangeError&) {
+      std::remove(tmp.c_str());
+      throw;
     }
-  lxw_error closeErr = workbook_close(wb);
-  if (err == LXW_NO_ERROR) err = closeErr;
+  }
   if (err != LXW_NO_ERROR || std::rename(tmp.c_str(), Utf8(FileName).c_str()) != 0) {
     std::remove(tmp.c_str());
     Fail(kWrite, FileName, err != LXW_NO_ERROR ? lxw_strerror(err) : "the file cannot be replaced");
@@ -823,7 +859,7 @@ std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows) {
       std::string ref = Utf8(ColumnLetters(static_cast<int>(c) + 1)) + row;
       double d;
       if (PlainNumber(t, d)) x += "<c r=\"" + ref + "\"><v>" + NumberText(d) + "</v></c>";
-      else x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + XmlText(std::string_view(WorkbookLines(t))) + "</t></is></c>";
+      else x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + XlsxCellText(t) + "</t></is></c>";
     }
     x += "</row>";
   }

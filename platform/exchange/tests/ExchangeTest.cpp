@@ -64,7 +64,7 @@ print(wb.sheetnames)
 for row in wb['Grid'].iter_rows(values_only=True): print(repr(row))
 )", Q(t, "a.xlsx"));
   EXPECT_EQ(out,
-            "['Grid']\n('Name', 'Level', 'Note')\n('ch1', 12, 'a&b <c>')\n('ﾁｬﾝﾈﾙ', -3.5, 'two\\nlines')\n('007', None, '1.50')\n");
+            "['Grid']\n('Name', 'Level', 'Note')\n('ch1', 12, 'a&b <c>')\n('ﾁｬﾝﾈﾙ', -3.5, 'two\\r\\nlines')\n('007', None, '1.50')\n");
   TSheetData d = ReadWorkbookSheet(t.FileS("a.xlsx"), u"");
   EXPECT_EQ(Dump(d), "1,1=Name\n1,2=Level\n1,3=Note\n2,1=ch1\n2,2=12\n2,3=a&b <c>\n3,1=ﾁｬﾝﾈﾙ\n3,2=-3.5\n3,3=two\r\nlines\n4,1=007\n4,3=1.50\n");
 }
@@ -99,6 +99,89 @@ wb.save(sys.argv[1])
     FAIL();
   } catch (const EExchangeError& e) {
     EXPECT_EQ(e.Message(), u"Excel worksheet Nope not found");
+  }
+}
+
+// Cells with every kind of line break, a lone CR among them (also alone in the first cell,
+// which must not shift the table), come back exactly: from openpyxl's file, and through the
+// grid's own new and changed workbooks, as openpyxl reads them and as the grid does.
+TEST(ExchangeTest, XlsxCellsComeBackExactlyWithEveryLineBreak) {
+  TempFolder t;
+  const std::vector<std::vector<String>> rows = {{u"\r", u"a\rb"}, {u"a\nb", u"a\r\nb"}, {u"\n\r", u"end\r"}};
+  const std::string expected = "1,1=\r\n1,2=a\rb\n2,1=a\nb\n2,2=a\r\nb\n3,1=\n\r\n3,2=end\r\n";
+  const std::string pyRows = "[('\\r', 'a\\rb'), ('a\\nb', 'a\\r\\nb'), ('\\n\\r', 'end\\r')]";
+  Python(t, "import openpyxl, sys\nwb = openpyxl.Workbook()\nfor r in " + pyRows + ": wb.active.append(r)\nwb.save(sys.argv[1])\n",
+         Q(t, "p.xlsx"));
+  TSheetData d = ReadWorkbookSheet(t.FileS("p.xlsx"), u"");
+  EXPECT_EQ(Dump(d), expected);
+  EXPECT_EQ(d.Row1, 1);
+  EXPECT_EQ(d.Col1, 1);
+
+  WriteWorkbookSheet(t.FileS("g.xlsx"), u"Grid", rows, true);
+  WriteWorkbookSheet(t.FileS("p.xlsx"), u"Sheet", rows, false);  // openpyxl's sheet changed in place
+  for (const char* f : {"g.xlsx", "p.xlsx"}) {
+    std::string out = Python(t, "import openpyxl, sys\nprint(list(openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True)) == " +
+                                    pyRows + ")\n", Q(t, f));
+    EXPECT_EQ(out, "True\n") << f;
+    EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS(f), u"")), expected) << f;
+  }
+}
+
+namespace {
+
+// An .xlsx of one sheet made by hand from its sheet data and shared strings.
+void HandMadeXlsx(const TempFolder& T, const std::string& Name, const std::string& SheetData, const std::string& Strings) {
+  T.Write("sheet.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + SheetData +
+                           "</sheetData></worksheet>");
+  T.Write("sst.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + Strings + "</sst>");
+  Python(T, R"(
+import sys, zipfile
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>')
+    z.writestr('xl/workbook.xml', '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>' % (main, rel))
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % rel)
+    z.write(sys.argv[2], 'xl/worksheets/sheet1.xml')
+    z.write(sys.argv[3], 'xl/sharedStrings.xml')
+)", Q(T, Name) + " " + Q(T, "sheet.xml") + " " + Q(T, "sst.xml"));
+}
+
+}  // namespace
+
+// Shared strings carry characters as "_xHHHH_" escapes (a literal "_x0041_" as
+// "_x005F_x0041_", as spreadsheet programs write it): they are decoded, once, from the left.
+TEST(ExchangeTest, SharedStringEscapesAreDecoded) {
+  TempFolder t;
+  const char* strings[] = {"_x005F_x0041_", "a_x000D_b", "_x000d__x000A_", "x_x0041_y_x00", "_x41_ _xZZZZ_", "__x0042__"};
+  std::string sheet = "<row r=\"1\">", sst;
+  for (int i = 0; i < 6; ++i) {
+    sheet += "<c r=\"" + std::string(1, static_cast<char>('A' + i)) + "1\" t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+    sst += std::string("<si><t>") + strings[i] + "</t></si>";
+  }
+  HandMadeXlsx(t, "s.xlsx", sheet + "</row>", sst);
+  EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS("s.xlsx"), u"")),
+            "1,1=_x0041_\n1,2=a\rb\n1,3=\r\n\n1,4=xAy_x00\n1,5=_x41_ _xZZZZ_\n1,6=_B_\n");
+}
+
+// A cell nested deeper than the parser reads fails the whole sheet: the rows before it are
+// not loaded as though the sheet ended there.
+TEST(ExchangeTest, AnXlsxThatCannotBeReadWholeIsRefused) {
+  TempFolder t;
+  std::string deep;
+  for (int i = 0; i < 400; ++i) deep += "<x>";
+  for (int i = 0; i < 400; ++i) deep += "</x>";
+  HandMadeXlsx(t, "d.xlsx",
+               "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v>" + deep +
+                   "</c></row><row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c></row>",
+               "<si><t>kept</t></si>");
+  try {
+    TSheetData d = ReadWorkbookSheet(t.FileS("d.xlsx"), u"");
+    FAIL() << "read as a success: " << Dump(d);
+  } catch (const EExchangeError& e) {
+    EXPECT_NE(e.Message().find(u"Incorrect XLS file"), String::npos) << StringToUTF8(e.Message());
+    EXPECT_NE(e.Message().find(t.FileS("d.xlsx")), String::npos) << StringToUTF8(e.Message());
   }
 }
 
