@@ -1,6 +1,9 @@
 // The grid as an XML list of records (one element per field) and back.
 #include <cmath>
 #include <functional>
+#include <list>
+#include <map>
+#include <set>
 
 #include "grid/AdvGrid.h"
 #include "platform/exchange/Exchange.h"
@@ -53,6 +56,80 @@ std::string EncodeXmlLine(const String& Line, const char* Encoding) {
   }
   return bytes;
 }
+
+// The column n of a field named "FIELD<n>" (n in decimal, as the writer numbers its fields);
+// -1 for any other name. Numbers from 65536 on count as plain names, so that a few bytes never
+// widen the grid to a million columns.
+int FieldNumber(const String& Name) {
+  if (Name.size() < 6 || Name.size() > 10 || Name.compare(0, 5, u"FIELD") != 0) return -1;
+  if (Name[5] == u'0' && Name.size() > 6) return -1;
+  int64_t n = 0;
+  for (size_t i = 5; i < Name.size(); ++i) {
+    if (Name[i] < u'0' || Name[i] > u'9') return -1;
+    n = n * 10 + (Name[i] - u'0');
+  }
+  return n < 65536 ? static_cast<int>(n) : -1;
+}
+
+// The names a record stores, in the order the reader stores them: a node's attributes, then
+// the fields below it, a node with one child node being a field itself.
+void CollectFieldNames(const exchange::TXmlNode& N, std::vector<const String*>& Out) {
+  if (!N.IsText)
+    for (const auto& a : N.Attributes) Out.push_back(&a.first);
+  if (N.Children.size() > 1) {
+    for (const exchange::TXmlNode& c : N.Children) CollectFieldNames(c, Out);
+  } else if (N.Children.size() == 1) {
+    Out.push_back(&N.Name);
+  }
+}
+
+// The columns of the fields of a list of records, by their names, so that a record that
+// leaves a field out (an empty cell, a cell under a merge) keeps the others in their columns:
+// "FIELD<n>" is column n; the other names take the free columns in the order the records give
+// them (a name first met in a later record goes before the next name of that record already
+// placed, or after all of them).
+class TFieldColumns {
+public:
+  explicit TFieldColumns(const std::vector<exchange::TXmlNode>& Records) {
+    std::list<String> order;
+    std::map<String, std::list<String>::iterator> placed;
+    std::set<int> numbered;
+    std::vector<const String*> names;
+    std::vector<std::list<String>::iterator> next;
+    for (const exchange::TXmlNode& r : Records) {
+      names.clear();
+      CollectFieldNames(r, names);
+      // The next name of the record already placed before this record, for each of its names.
+      next.assign(names.size() + 1, order.end());
+      for (size_t k = names.size(); k-- > 0;) {
+        auto it = placed.find(*names[k]);
+        next[k] = it != placed.end() && FieldNumber(*names[k]) < 0 ? it->second : next[k + 1];
+      }
+      for (size_t k = 0; k < names.size(); ++k) {
+        const String& name = *names[k];
+        if (const int n = FieldNumber(name); n >= 0) {
+          numbered.insert(n);
+        } else if (!placed.count(name)) {
+          placed.emplace(name, order.insert(next[k + 1], name));
+        }
+      }
+    }
+    int c = 0;
+    for (const String& name : order) {
+      while (numbered.count(c)) ++c;
+      FColumns.emplace(name, c++);
+    }
+  }
+  // The column of a name the records hold.
+  int Column(const String& Name) const {
+    if (const int n = FieldNumber(Name); n >= 0) return n;
+    auto it = FColumns.find(Name);
+    return it != FColumns.end() ? it->second : 0;
+  }
+
+private:
+  std::map<String, int> FColumns;
+};
 
 }  // namespace
 
@@ -117,6 +194,9 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
   const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
   const bool headers = SaveFixedCells() || SaveFixedRows();
   int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
+  // A list of records (each child of the root a row) places its fields by name; a document
+  // read level by level places them in document order.
+  const TFieldColumns fields(root.Children);
   auto grow = [&](int C, int R) {
     if (C >= GridMaxColCount || R >= GridMaxRowCount)
       throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
@@ -126,6 +206,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
   };
   auto store = [&](const String& Name, const String& Text, bool Header, bool Leaf) {
+    if (!LevelToRow) col = fields.Column(Name);
     const int c = col + sc, r = row + sr;
     if (r < 0) {
       ++col;

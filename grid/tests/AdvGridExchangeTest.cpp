@@ -192,6 +192,47 @@ TEST(GridXml, WritesInItsEncodingAndReadsBack) {
   EXPECT_EQ(h->Cells(0, 0), u"x&lt;y");
 }
 
+// A table with a note merged over three rows and empty cells, saved as XML with and without
+// its empty cells, reads back cell for cell: each field goes to the column its name gives,
+// not to the next free one.
+TEST(GridXml, WhatTheGridWritesReadsBackCellForCell) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 5, 5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c)
+      if ((r + c) % 4 != 1 && !(c == 2 && (r == 2 || r == 3))) g->SetCells(c, r, IntToStr(10 * r + c));
+  g->MergeCells(2, 1, 1, 3);
+  g->SetCells(2, 1, u"note");
+  TStringList names;
+  for (const char16_t* n : {u"ch", u"freq", u"note", u"on", u"signal"}) names.Add(n);
+  for (bool empty : {true, false})
+    for (TStrings* fieldNames : {static_cast<TStrings*>(nullptr), static_cast<TStrings*>(&names)}) {
+      g->SaveToXML(t.FileS("m.xml"), u"channels", u"channel", fieldNames, empty);
+      TGridForm f2;
+      PlainGrid(f2.grid, 1, 1);
+      f2.grid->LoadFromXML(t.FileS("m.xml"));
+      ASSERT_EQ(f2.grid->ColCount(), 5);
+      ASSERT_EQ(f2.grid->RowCount(), 5);
+      for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+          EXPECT_EQ(f2.grid->Cells(c, r), g->GridCells(c, r))
+              << "cell " << c << "," << r << (empty ? " with" : " without") << " empty cells, names " << (fieldNames != nullptr);
+    }
+  // Another program's records, one of them without its middle field.
+  t.Write("o.xml", "<l><r><a>1</a><b>2</b><c>3</c></r><r><a>4</a><c>6</c></r><r><c>9</c><a>7</a></r></l>");
+  TGridForm f3;
+  DEreDuzeroVaro* o = f3.grid;
+  PlainGrid(o, 1, 1);
+  o->LoadFromXML(t.FileS("o.xml"));
+  EXPECT_EQ(o->ColCount(), 3);
+  EXPECT_EQ(o->Cells(2, 1), u"6");
+  EXPECT_EQ(o->Cells(1, 1), u"");
+  EXPECT_EQ(o->Cells(0, 2), u"7");
+  EXPECT_EQ(o->Cells(2, 2), u"9");
+}
+
 TEST(GridXml, ReadsRecordsOfLeafElementsAndRefusesBadFiles) {
   TGridForm f;
   TempFolder t;
