@@ -1,11 +1,13 @@
 // The grid as HTML: a table with one CSS class per distinct cell look, pictures as JPEG files
 // beside it; written to a string, a file or the clipboard.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "platform/exchange/Exchange.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -51,6 +53,176 @@ String AsciiHtml(const String& S) {
 }
 
 bool HasTags(const String& S) { return S.find(u"</") != String::npos; }
+
+// Appends the reference at S[I] ("&") as XML keeps it and returns the characters it took: a
+// numeric reference to a character XML holds and the five XML entities as they are, the named
+// entities of the mini-HTML text as numeric references, anything else as "&amp;".
+size_t AppendReference(String& Out, const String& S, size_t I) {
+  const size_t semi = S.find(u';', I);
+  if (semi != String::npos && semi - I >= 3 && semi - I <= 33) {
+    const String body = S.substr(I + 1, semi - I - 1);
+    if (body[0] == u'#') {
+      const bool hexForm = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
+      const String digits = body.substr(hexForm ? 2 : 1);
+      const bool ok = !digits.empty() && digits.size() <= 7 && std::all_of(digits.begin(), digits.end(), [&](Char c) {
+        return (c >= u'0' && c <= u'9') || (hexForm && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+      });
+      if (ok && exchange::IsXmlChar(static_cast<char32_t>(std::stoul(StringToUTF8(digits), nullptr, hexForm ? 16 : 10)))) {
+        Out += S.substr(I, semi - I + 1);
+        return semi - I + 1;
+      }
+    } else if (std::all_of(body.begin(), body.end(), [](Char c) {
+                 return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+               })) {
+      const String ref = S.substr(I, semi - I + 1);
+      if (body == u"amp" || body == u"lt" || body == u"gt" || body == u"quot" || body == u"apos") {
+        Out += ref;
+        return ref.size();
+      }
+      String ch = body == u"nbsp" ? String(1, Char(0xA0)) : DecodeHtmlEntities(ref);
+      if (ch == ref) ch = DecodeHtmlSymbolEntities(ref);
+      if (ch.size() == 1 && ch != ref) {
+        Out += u"&#" + IntToStr(static_cast<int>(ch[0])) + u";";
+        return ref.size();
+      }
+    }
+  }
+  Out += u"&amp;";
+  return 1;
+}
+
+// Appends text as XML character data (Quote: inside a quoted attribute value): "<", ">" and
+// the double quote escaped, references kept as AppendReference keeps them, characters XML
+// cannot hold left out.
+void AppendXmlText(String& Out, const String& S, bool Quote) {
+  for (size_t i = 0; i < S.size();) {
+    const Char c = S[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000) {
+      Out += S.substr(i, 2);
+      i += 2;
+    } else if (c == u'&') {
+      i += AppendReference(Out, S, i);
+    } else {
+      if (c == u'<') Out += u"&lt;";
+      else if (c == u'>') Out += u"&gt;";
+      else if (c == u'"' && Quote) Out += u"&quot;";
+      else if (exchange::IsXmlChar(c)) Out += c;
+      ++i;
+    }
+  }
+}
+
+// Mini-HTML cell content as well-formed XHTML: tag and attribute names in lower case, values
+// quoted, the empty tags (br, hr, img, ind, control) closed, end tags that close no open
+// element dropped and elements left open closed, a "<" that starts no tag and a "&" that starts
+// no reference escaped, characters XML cannot hold left out.
+String WellFormedXhtml(const String& S) {
+  auto nameStart = [](Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+  auto nameChar = [&](Char c) { return nameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; };
+  auto lower = [](String t) {
+    for (Char& c : t)
+      if (c >= u'A' && c <= u'Z') c = static_cast<Char>(c + 32);
+    return t;
+  };
+  String out;
+  std::vector<String> open;
+  const size_t n = S.size();
+  for (size_t i = 0; i < n;) {
+    if (S[i] != u'<') {
+      size_t j = S.find(u'<', i);
+      if (j == String::npos) j = n;
+      AppendXmlText(out, S.substr(i, j - i), false);
+      i = j;
+      continue;
+    }
+    // A tag runs from a name after "<" or "</" to the next ">" outside quotes.
+    const bool endTag = i + 1 < n && S[i + 1] == u'/';
+    size_t k = i + (endTag ? 2 : 1), close = String::npos;
+    if (k < n && nameStart(S[k])) {
+      Char quote = 0;
+      for (size_t p = k; p < n && close == String::npos; ++p) {
+        if (quote) {
+          if (S[p] == quote) quote = 0;
+        } else if (S[p] == u'"' || S[p] == u'\'') {
+          quote = S[p];
+        } else if (S[p] == u'<') {
+          break;
+        } else if (S[p] == u'>') {
+          close = p;
+        }
+      }
+    }
+    if (close == String::npos) {
+      out += u"&lt;";
+      ++i;
+      continue;
+    }
+    size_t e = k;
+    while (e < close && nameChar(S[e])) ++e;
+    const String name = lower(S.substr(k, e - k));
+    i = close + 1;
+    if (endTag) {
+      auto it = std::find(open.rbegin(), open.rend(), name);
+      if (it == open.rend()) continue;  // closes nothing that is open
+      while (open.back() != name) {
+        out += u"</" + open.back() + u">";
+        open.pop_back();
+      }
+      out += u"</" + name + u">";
+      open.pop_back();
+      continue;
+    }
+    // Attributes: name, name=value, name="value" or name='value'.
+    String attrs;
+    std::vector<String> seen;
+    bool selfClosed = false;
+    for (size_t p = e; p < close;) {
+      if (!nameStart(S[p])) {
+        selfClosed = S[p] == u'/' && p + 1 == close;
+        ++p;
+        continue;
+      }
+      size_t q = p;
+      while (q < close && nameChar(S[q])) ++q;
+      const String attr = lower(S.substr(p, q - p));
+      p = q;
+      while (p < close && S[p] == u' ') ++p;
+      String value = attr;
+      if (p < close && S[p] == u'=') {
+        ++p;
+        while (p < close && S[p] == u' ') ++p;
+        if (p < close && (S[p] == u'"' || S[p] == u'\'')) {
+          const size_t end = S.find(S[p], p + 1);
+          const size_t stop = end == String::npos || end > close ? close : end;
+          value = S.substr(p + 1, stop - p - 1);
+          p = stop + 1;
+        } else {
+          size_t stop = p;
+          while (stop < close && S[stop] != u' ') ++stop;
+          value = S.substr(p, stop - p);
+          if (!value.empty() && value.back() == u'/' && stop == close) {
+            value.pop_back();
+            selfClosed = true;
+          }
+          p = stop;
+        }
+      }
+      if (std::find(seen.begin(), seen.end(), attr) != seen.end()) continue;  // XML allows one
+      seen.push_back(attr);
+      attrs += u" " + attr + u"=\"";
+      AppendXmlText(attrs, value, true);
+      attrs += u"\"";
+    }
+    const bool empty = selfClosed || name == u"br" || name == u"hr" || name == u"img" || name == u"ind" || name == u"control";
+    out += u"<" + name + attrs + (empty ? u" />" : u">");
+    if (!empty) open.push_back(name);
+  }
+  while (!open.empty()) {
+    out += u"</" + open.back() + u">";
+    open.pop_back();
+  }
+  return out;
+}
 
 // The link rule: a URL becomes a link showing it without its protocol (whole with Full); a
 // text holding "mailto:" a link showing the address. T is the text as the cell shows it,
@@ -217,7 +389,7 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   const bool headerRow = FixedRows() > 0 && (SaveFixedCells() || SaveFixedRows());
   auto cell = [&](int C, int R, const String& Content, const String& Width, TColor Background) {
     lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(C, R, Background))) + u"\"" + spans(C, R) +
-                    nowrap(C, R) + Width + u">" + Content + u"</td>");
+                    nowrap(C, R) + Width + u">" + (xhtml ? WellFormedXhtml(Content) : Content) + u"</td>");
   };
   if (headerRow) {
     lines.push_back(u"<" + tag(u"TR") + u">");
@@ -252,7 +424,8 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   if (!hs->SuffixTag().empty()) lines.push_back(hs->SuffixTag());
   if (xhtml) lines.push_back(u"</html>");
   String out = prefix + u"<style>" + kCRLF;
-  for (size_t i = 0; i < styles.size(); ++i) out += u".c" + IntToStr(static_cast<int>(i)) + u" {" + styles[i] + u"}" + kCRLF;
+  for (size_t i = 0; i < styles.size(); ++i)
+    out += u".c" + IntToStr(static_cast<int>(i)) + u" {" + (xhtml ? AttrText(styles[i]) : styles[i]) + u"}" + kCRLF;
   out += u"</style>" + kCRLF;
   for (const String& l : lines) out += l + kCRLF;
   return out;

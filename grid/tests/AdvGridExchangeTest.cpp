@@ -125,6 +125,47 @@ P().feed(open(sys.argv[1], encoding='ascii').read())
   EXPECT_LT(hx.find("<p>end</p>"), hx.find("</html>"));
 }
 
+// Whatever the cells hold (mini-HTML with a bare "&", tags left open or closing nothing,
+// unquoted or repeated attributes, entities XML does not know, control characters), the XHTML
+// file is well-formed, and a reader finds the cells' texts in it.
+TEST(GridHtml, XhtmlIsWellFormedWhateverTheCellsHold) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  const char16_t* cells[] = {u"<b>x</b> & y",
+                             u"<b>open <i>both</b> end",
+                             u"</i>stray</u>",
+                             u"a\x01" u"b\x1f" u"c",
+                             u"<font color=red face='A&B'>f</font><br><BR/><img src=a.png>",
+                             u"<b>&nbsp;&eacute;&bogus; &#1; &#x41; &amp; &#12</b>",
+                             u"<i & no tags",
+                             u"<p><b>p</p></b> a<b c",
+                             u"<a href=x.html?a=1&b=2>link</a> x > y <#tag>",
+                             u"<B b=1 B=2 nowrap>dup</B><ul><li>i</ul></x>",
+                             u"<b>\u00e9\U0001F600</b>"};
+  const int n = static_cast<int>(std::size(cells));
+  PlainGrid(g, 1, n);
+  for (int r = 0; r < n; ++r) g->SetCells(0, r, cells[r]);
+  g->SetCells(0, n - 1, g->Cells(0, n - 1) + String(1, Char(0xD800)));  // a lone surrogate
+  g->SetSaveWithHTML(true);
+  g->HTMLSettings()->SetXHTML(true);
+  g->SaveToHTML(t.FileS("x.html"));
+  g->SaveToHTML(t.FileS("u.html"), false, true);
+  for (const char* name : {"x.html", "u.html"}) {
+    int st = 0;
+    std::string msg = RunCommand("xmllint --noout " + Q(t, name), &st);
+    EXPECT_EQ(st, 0) << name << ": " << msg;
+  }
+  std::string out = Python(t, R"(
+import sys, xml.etree.ElementTree as ET
+ns = '{http://www.w3.org/1999/xhtml}'
+for td in ET.parse(sys.argv[1]).getroot().iter(ns + 'td'): print(repr(''.join(td.itertext())))
+)", Q(t, "x.html"));
+  EXPECT_EQ(out,
+            "'x & y'\n'open both end'\n'stray'\n'abc'\n'f'\n'\\xa0é&bogus; &#1; A & &#12'\n'<i & no tags'\n'p a<b c'\n"
+            "'link x > y <#tag>'\n'dupi'\n'é😀'\n") << out;
+}
+
 TEST(GridHtml, PicturesGoToTheImagesFolderAsJpeg) {
   TGridForm f;
   TempFolder t;
