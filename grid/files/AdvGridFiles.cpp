@@ -422,8 +422,10 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   // steps below.
   const bool direct = !FOemConvert && !FJavaCSV && D != kQuote && D != kCR && D != kLF;
   out.reserve(out.size() + (1 << 16) + 1024);
+  // The footer rows are not data: the reader puts its lines above them.
+  const int er = std::min(SaveEndRow(), RowCount() - FFixedFooters - 1);
   ExportNotification(esExportStart, sr);
-  for (int r = sr; r <= SaveEndRow(); ++r) {
+  for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
     const int ec = SaveEndCol() + h;
     for (int c = sc; c <= ec; ++c) {
@@ -465,7 +467,7 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
     }
     out += u"\r\n";
     if (out.size() >= 1 << 16) flush();
-    FireFileProgress(static_cast<int>(std::lround((r - sr) * 100.0 / std::max(1, SaveEndRow() - sr))), last);
+    FireFileProgress(static_cast<int>(std::lround((r - sr) * 100.0 / std::max(1, er - sr))), last);
   }
   ExportNotification(esExportDone, -1);
   flush();

@@ -515,6 +515,33 @@ TEST(GridCSV, MaxRowsFirstRowAndInsert) {
   EXPECT_EQ(f.grid->Cells(1, 4), u"6");
 }
 
+// With a footer row shown, a CSV file holds the table's rows, not the footer: opened again it
+// gives the same rows under the same footer, and saved again the same bytes.
+TEST(GridCSV, AFooterRowIsNotSavedAsData) {
+  TempFolder tmp;
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 2, 4);
+  g->SetFixedRows(1);
+  for (int r = 1; r < 4; ++r) g->SetCells(1, r, IntToStr(r));
+  g->SetCells(0, 0, u"ch");
+  g->SetRowCount(5);
+  g->FloatingFooter()->SetVisible(true);
+  g->SetCells(0, 4, u"Total:");
+  g->FloatingFooter()->SetColumnCalc(1, acSUM);
+  ASSERT_EQ(g->Cells(1, 4), u"6.00");
+  g->SaveToCSV(tmp.FileS("a.csv"));
+  EXPECT_EQ(tmp.Read("a.csv"), "ch,\"\"\r\n\"\",1\r\n\"\",2\r\n\"\",3\r\n");
+  for (int i = 0; i < 2; ++i) {
+    g->LoadFromCSV(tmp.FileS("a.csv"));
+    EXPECT_EQ(g->RowCount(), 5) << i;
+    EXPECT_EQ(g->Cells(1, 3), u"3") << i;
+    EXPECT_EQ(g->Cells(1, 4), u"6.00") << i;
+    g->SaveToCSV(tmp.FileS("b.csv"));
+    EXPECT_EQ(tmp.Read("b.csv"), tmp.Read("a.csv")) << i;
+  }
+}
+
 // Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
 // is started when missing.
 TEST(GridCSV, AppendingKeepsTheFilesLines) {
