@@ -650,6 +650,11 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
       w.Int("CellGraphic.CellErrFrom", g->CellErrFrom());
       w.Int("CellGraphic.CellErrLen", g->CellErrLen());
       w.Str("CellGraphic.CellText", g->CellText());
+      // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
+      // the record's own values; written only when set, so every other graphic's record is
+      // as it always was.
+      if (g->CellBitmapColor() != clNone) w.Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
+      if (g->CellIconColor() != clNone) w.Color("CellGraphic.CellIconColor", g->CellIconColor());
       w.End();
       switch (kind) {
         case ctBitmap:
@@ -735,7 +740,8 @@ struct TBinRecords {
               {"CellGraphic.CellType", "CellGraphic.CellVAlign", "CellGraphic.CellHAlign", "CellGraphic.CellIndex",
                "CellGraphic.CellTransparent", "CellGraphic.CellCreated", "CellGraphic.CellBoolean",
                "CellGraphic.CellCheckBoxState", "CellGraphic.CellAngle", "CellGraphic.CellValue",
-               "CellGraphic.CellErrFrom", "CellGraphic.CellErrLen", "CellGraphic.CellText"}};
+               "CellGraphic.CellErrFrom", "CellGraphic.CellErrLen", "CellGraphic.CellText",
+               "CellGraphic.CellBitmapColor", "CellGraphic.CellIconColor"}};
   TRecord BmpIO{"TGridBMPIO", {"Bitmap.Data"}};
   TRecord IconIO{"TGridIconIO", {"Icon.Data"}};
   TRecord SLIO{"TGridSLIO", {"Strings.Strings"}};
@@ -811,6 +817,9 @@ void ReadGraphicRecord(const TRecord& Gio, TCellType Kind, TCellGraphic& Record)
   if (auto v = Gio.Find("CellGraphic.CellErrFrom", TValue::kInt)) Record.SetCellErrFrom(static_cast<int>(v->Int));
   if (auto v = Gio.Find("CellGraphic.CellErrLen", TValue::kInt)) Record.SetCellErrLen(static_cast<int>(v->Int));
   if (auto v = Gio.Find("CellGraphic.CellText", TValue::kString)) Record.SetCellText(v->Text);
+  TColor color;
+  if (Gio.Color("CellGraphic.CellBitmapColor", color)) Record.SetCellBitmapColor(color);
+  if (Gio.Color("CellGraphic.CellIconColor", color)) Record.SetCellIconColor(color);
 }
 
 // Gives a new graphic an object of its own made from the payload record of its kind.
@@ -998,5 +1007,9 @@ void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {
   ReadGraphicRecord(L.Rec.Gio, kind, record);
   TCellGraphic* g = CreateCellGraphic(L.Tc, L.Tr);
   g->Assign(&record);
+  // What a graphic's Assign leaves out but the stream carries: the tri-state and the colours.
+  g->SetCellCheckBoxState(record.CellCheckBoxState());
+  g->SetCellBitmapColor(record.CellBitmapColor());
+  g->SetCellIconColor(record.CellIconColor());
   AttachGraphicPayload(g, kind, L.Rec, L.Tc, L.Tr);
 }

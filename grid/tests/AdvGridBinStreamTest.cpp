@@ -184,6 +184,51 @@ TEST(GridBinStream, PropertiesAndObjectsRoundTrip) {
   EXPECT_EQ(t->GetCellType(6, 4), ctProgress);
 }
 
+// The cell graphics of a file come back as they were saved: progress bars, pies, range
+// indicators, shapes and ratings with their colours, a tri-state check box in its state; the
+// record of a graphic without such colours is as the format has it.
+TEST(GridBinStream, CellGraphicsComeBackWithTheirColoursAndStates) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(7);
+  g->SetRowCount(2);
+  g->AddProgress(0, 1, clHighlight, clWindow);
+  g->AddProgressEx(1, 1, clRed, clBlue, 0x00123456, clWhite);
+  g->AddProgressPie(2, 1, clGreen, 40);
+  g->AddRangeIndicator(3, 1, 50, clRed, clLime, true);
+  g->AddShape(4, 1, csCircle, clYellow, clNavy, haCenter, vaCenter);
+  g->AddRating(5, 1, 5, clHighlight, clBtnFace);
+  g->AddCheckBox(6, 1, cbGrayed);
+  for (int c = 0; c < 6; ++c) g->SetCells(c, 1, IntToStr(10 * (c + 1)));
+  g->SaveToBinFile(tmp.FileS("g.cells"));
+  TGridForm f2;
+  f2.grid->LoadFromBinFile(tmp.FileS("g.cells"));
+  for (int c = 0; c < 7; ++c) {
+    TCellGraphic* a = g->GetCellGraphic(c, 1);
+    TCellGraphic* b = f2.grid->GetCellGraphic(c, 1);
+    ASSERT_TRUE(a && b) << c;
+    EXPECT_EQ(b->CellType(), a->CellType()) << c;
+    EXPECT_EQ(b->CellBitmapColor(), a->CellBitmapColor()) << c;
+    EXPECT_EQ(b->CellIconColor(), a->CellIconColor()) << c;
+    EXPECT_EQ(b->CellIndex(), a->CellIndex()) << c;
+    EXPECT_EQ(b->CellAngle(), a->CellAngle()) << c;
+    EXPECT_EQ(b->CellErrFrom(), a->CellErrFrom()) << c;
+    EXPECT_EQ(b->CellErrLen(), a->CellErrLen()) << c;
+    EXPECT_EQ(b->CellBoolean(), a->CellBoolean()) << c;
+    EXPECT_EQ(b->CellCheckBoxState(), a->CellCheckBoxState()) << c;
+    EXPECT_EQ(b->CellHAlign(), a->CellHAlign()) << c;
+    EXPECT_EQ(f2.grid->Cells(c, 1), g->Cells(c, 1)) << c;
+  }
+  tmp.Write("reader.py", kPythonReader);
+  std::string text = e2e::Shell("python3 " + tmp.File("reader.py") + " " + tmp.File("g.cells"));
+  EXPECT_NE(text.find("CellGraphic.CellBitmapColor=id:clHighlight CellGraphic.CellIconColor=id:clWindow"), std::string::npos)
+      << text;
+  const size_t check = text.find("CellGraphic.CellType=id:ctTriStateCheckBox");
+  ASSERT_NE(check, std::string::npos);
+  EXPECT_EQ(text.find("CellBitmapColor", check), std::string::npos) << text.substr(check);
+}
+
 TEST(GridBinStream, BlocksLandAtThePointAndFullGridsAtTheirOwnPlaces) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
