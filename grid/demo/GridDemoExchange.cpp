@@ -2,6 +2,7 @@
 // stream, aligned or fixed-width text, HTML, XML, a workbook or a document; opened from those
 // that read back, a workbook or an SQLite database; added to a document, copied as HTML; and
 // the column states and the look saved and loaded. The file name's extension chooses the format.
+#include <functional>
 #include <memory>
 
 #include "grid/demo/GridDemo.h"
@@ -58,29 +59,62 @@ void SaveAs(DEreDuzeroVaro* G, const String& FileName, TFixedWidths& Fixed) {
   else ShowMessage(u"Unknown file type: " + FileName);
 }
 
-void Open(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
+// The loader of a file by its extension; an unknown extension raises.
+std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
   const String e = Ext(FileName);
-  if (e == u".csv") {
-    G->LoadFromCSV(FileName);
-  } else if (e == u".grd") {
-    G->LoadFromFile(FileName);
-  } else if (e == u".cells") {
-    G->LoadFromBinFile(FileName);
-  } else if (e == u".prn") {
-    G->LoadFromFixed(FileName, Fixed.Positions(G).get());
-  } else if (e == u".xml") {
-    G->LoadFromXML(FileName);
-  } else if (e == u".xlsx" || e == u".ods" || e == u".xls") {
-    G->LoadFromXLS(FileName);
-  } else if (e == u".db" || e == u".sqlite" || e == u".sqlite3") {
-    // The database's first table.
-    exchange::TQueryResult t = exchange::QueryDatabase(
-        FileName, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid LIMIT 1", 1);
-    if (t.Rows.empty() || !t.Rows[0][0]) throw Exception(u"No table in " + FileName);
-    G->LoadFromMDBTable(FileName, *t.Rows[0][0]);
-  } else {
-    ShowMessage(u"Unknown file type: " + FileName);
+  if (e == u".csv") return [=] { G->LoadFromCSV(FileName); };
+  if (e == u".grd") return [=] { G->LoadFromFile(FileName); };
+  if (e == u".cells") return [=] { G->LoadFromBinFile(FileName); };
+  if (e == u".prn") {
+    // The fixed-width positions come from the table as it is before the load.
+    std::shared_ptr<TIntList> positions = Fixed.Positions(G);
+    return [=] { G->LoadFromFixed(FileName, positions.get()); };
   }
+  if (e == u".xml") return [=] { G->LoadFromXML(FileName); };
+  if (e == u".xlsx" || e == u".ods" || e == u".xls") return [=] { G->LoadFromXLS(FileName); };
+  if (e == u".db" || e == u".sqlite" || e == u".sqlite3")
+    return [=] {
+      // The database's first table.
+      exchange::TQueryResult t = exchange::QueryDatabase(
+          FileName, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid LIMIT 1", 1);
+      if (t.Rows.empty() || !t.Rows[0][0]) throw Exception(u"No table in " + FileName);
+      G->LoadFromMDBTable(FileName, *t.Rows[0][0]);
+    };
+  throw Exception(u"Unknown file type: " + FileName);
+}
+
+// The file replaces the table: its cells, cell objects, merges and the columns and rows
+// beyond the file's go before the load, so that nothing of the old table shows beside the
+// file's. A shown footer row keeps its texts and totals under the file's rows. A load that
+// fails puts the old table back.
+void Open(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
+  const std::function<void()> load = Loader(G, FileName, Fixed);
+  TMemoryStream before;
+  G->SaveRectToBinStream(TRect{0, 0, G->ColCount() - 1, G->RowCount() - 1}, &before);
+  TFloatingFooter* ff = G->FloatingFooter();
+  const bool footer = G->FixedFooters() > 0 && ff->Visible() && ff->FooterStyle() == fsFixedLastRow;
+  std::vector<std::pair<String, TColumnCalcType>> footerCells;
+  for (int c = 0; footer && c < G->ColCount(); ++c) footerCells.emplace_back(G->Cells(c, G->RowCount() - 1), ff->GetColumnCalc(c));
+  auto restoreFooter = [&] {
+    for (int c = 0; c < static_cast<int>(footerCells.size()) && c < G->ColCount(); ++c) {
+      const auto& [text, calc] = footerCells[static_cast<size_t>(c)];
+      if (calc == acNONE) G->SetCells(c, G->RowCount() - 1, text);
+      else ff->SetColumnCalc(c, calc);
+    }
+  };
+  try {
+    G->Clear();
+    G->SetColCount(G->FixedCols() + 1);
+    G->SetRowCount(G->FixedRows() + 1 + G->FixedFooters());
+    load();
+  } catch (...) {
+    G->Clear();
+    before.SetPosition(0);
+    G->LoadFromBinStream(&before);
+    restoreFooter();
+    throw;
+  }
+  restoreFooter();
 }
 
 }  // namespace

@@ -1,27 +1,21 @@
 // The grid demo's "Exchange" menu as an operator uses it: the channel table saved as a
-// workbook through the save dialog, read back by openpyxl.
+// workbook through the save dialog, read back by openpyxl; files opened in place of the table;
+// CSV and cell stream saves opened again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 
-#include "testing/XSession.h"
+#include "grid/e2e/GridDemoScreen.h"
 
 using namespace std::chrono_literals;
 using e2e::Eventually;
 
 namespace {
 
-class GridDemoExchangeEndToEnd : public ::testing::Test {
+class GridDemoExchangeEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
-  e2e::ProgramSession Session;
-  const e2e::XServer& X = Session.X;
-  const TempFolder& Folder = Session.Folder;
-
-  void SetUp() override {
-    ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
-  }
   bool DialogShown(const std::string& Title) {
     return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, 10s);
   }
@@ -121,5 +115,76 @@ TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) 
   SaveThrough("s", "Save the grid as", out);
   std::string got = Python("import csv\nprint([r[:2] for r in csv.reader(open('" + out + "', encoding='utf-8-sig', newline=''))][:2])\n");
   EXPECT_EQ(got, "[['Ch', 'Note'], ['7', 'seven']]\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// A file opened after the channel table replaces it: a database's table shows no value under
+// the table's merged note and none of its rows or columns beyond its own; a CSV file of four
+// columns keeps no fifth one. Saved again, each gives back exactly its own cells.
+TEST_F(GridDemoExchangeEndToEnd, OpenReplacesTheTable) {
+  const std::string db = Folder.File("t.db"), in = Folder.File("in.csv");
+  Python("import csv, sqlite3\ncon = sqlite3.connect('" + db + "')\n"
+         "con.execute('CREATE TABLE t (ch, freq, level, mode, note, extra)')\n"
+         "con.executemany('INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)', [(c, '426.%d' % c, -90 + c, 'Toggle', 'n%d' % c, 'x%d' % c) "
+         "for c in range(1, 5)])\ncon.commit()\n"
+         "csv.writer(open('" + in + "', 'w', newline='')).writerows([['a', 'b', 'c', 'd'], ['1', '2', '3', '4'], ['5', '6', '7', '8']])\n");
+  UseDialog("o", "Open into the grid", db);
+  std::this_thread::sleep_for(1s);
+  const std::string html = Folder.File("db.html"), dbCsv = Folder.File("db.csv");
+  SaveThrough("s", "Save the grid as", html);
+  SaveThrough("s", "Save the grid as", dbCsv);
+  std::string got = Python(
+      "import csv, sqlite3\nrows = [['', 'ch', 'freq', 'level', 'mode', 'note', 'extra']] + [[''] + [str(v) for v in r] for r in "
+      "sqlite3.connect('" + db + "').execute('SELECT * FROM t')]\n"
+      "back = list(csv.reader(open('" + dbCsv + "', encoding='utf-8-sig', newline='')))\n"
+      "print(back == rows, 'ROWSPAN' in open('" + html + "').read().upper())\nprint(back)\n");
+  EXPECT_EQ(got.substr(0, got.find('\n')), "True False") << got;
+
+  UseDialog("o", "Open into the grid", in);
+  std::this_thread::sleep_for(1s);
+  const std::string out = Folder.File("out.csv");
+  SaveThrough("s", "Save the grid as", out);
+  got = Python("import csv\nprint(list(csv.reader(open('" + out + "', encoding='utf-8-sig', newline=''))) == "
+               "list(csv.reader(open('" + in + "', newline=''))))\n");
+  EXPECT_EQ(got, "True\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// With the floating footer and its totals showing, a CSV save holds the table's rows alone:
+// opened and saved again, twice, it gives the same file. A cell stream opened again shows the
+// signal bars and the ratings as they were.
+TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
+  // The cell stream first: the graphics columns (on, signal, quality) of rows 1 to 10.
+  const e2e::Box graphics{Cell(5, 1).Left, Cell(5, 1).Top, Cell(7, 10).Right, Cell(7, 10).Bottom};
+  auto crop = [&](const e2e::Screen& S) {
+    std::string rgb;
+    for (int y = graphics.Top; y <= graphics.Bottom; ++y)
+      for (int x = graphics.Left; x <= graphics.Right; ++x) rgb.append(reinterpret_cast<const char*>(Px(S, x, y)), 3);
+    return rgb;
+  };
+  const std::string shown = crop(Shot());
+  const std::string cells = Folder.File("t.cells");
+  SaveThrough("s", "Save the grid as", cells);
+  UseDialog("o", "Open into the grid", cells);
+  EXPECT_TRUE(Eventually([&] { return crop(Shot()) == shown; }, 10s)) << "the graphics differ after the cell stream was opened";
+
+  // The footer: Nodes > Floating footer with totals (the menu two to the right of Exchange).
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main);
+  X.Click(main->Left + 242, main->Top + 8);
+  std::this_thread::sleep_for(400ms);
+  for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
+  std::this_thread::sleep_for(1s);
+  const std::string a = Folder.File("a.csv"), b = Folder.File("b.csv"), c = Folder.File("c.csv");
+  SaveThrough("s", "Save the grid as", a);
+  UseDialog("o", "Open into the grid", a);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", b);
+  UseDialog("o", "Open into the grid", b);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", c);
+  std::string got = Python("import csv\nrows = [list(csv.reader(open(f, encoding='utf-8-sig', newline=''))) for f in ('" + a + "', '" + b +
+                           "', '" + c + "')]\nprint(rows[0] == rows[1] == rows[2], len(rows[0]), any('Average' in ''.join(r) for r in rows[0]))\n");
+  EXPECT_EQ(got, "True 11 False\n");
   EXPECT_TRUE(Session.Program.Running());
 }
