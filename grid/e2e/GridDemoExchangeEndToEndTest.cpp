@@ -92,8 +92,8 @@ TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
 
 
 // A damaged .xls, one that made the .xls library crash the program, opened through the Open
-// dialog: a message reports it and the demo goes on. A sound .xls opens after it, and its
-// cells save as CSV.
+// dialog: a message reports it, the table stays as it was and the demo goes on. A sound .xls
+// opens after it, and its cells save as CSV.
 TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
   std::this_thread::sleep_for(500ms);
@@ -106,6 +106,12 @@ TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) 
   EXPECT_TRUE(Session.Program.Running());
   X.Key("Return");
   ASSERT_TRUE(Eventually([&] { return windows() == 1; }, 10s)) << "the message did not close";
+  // The file that failed to load left the channel table as it was.
+  const std::string kept = Folder.File("kept.csv");
+  SaveThrough("s", "Save the grid as", kept);
+  std::string table = Python("import csv\nrows = list(csv.reader(open('" + kept + "', encoding='utf-8-sig', newline='')))\n"
+                             "print(len(rows), rows[0][:4], rows[1][:4])\n");
+  EXPECT_EQ(table, "11 ['Ch', 'Frequency MHz', 'Level dBm', 'Mode'] ['1', '426.0250', '-131', 'One-shot']\n");
 
   const std::string good = Folder.File("good.xls"), out = Folder.File("good.csv");
   Python("import xlwt\nwb = xlwt.Workbook(); s = wb.add_sheet('S')\nfor r, row in enumerate([['Ch', 'Note'], ['7', 'seven']]):\n"
