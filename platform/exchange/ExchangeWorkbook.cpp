@@ -810,9 +810,10 @@ bool ValidSheetName(const String& Name) {
 
 std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows);
 
-// A new workbook: the package as the workbook library makes it for one empty sheet, whose
-// part then takes the rows (the library writes a CR as an escape that other readers keep as
-// text; the sheet part keeps every cell exactly).
+// A new workbook, written by the workbook library. The library writes a CR as an escape that
+// other readers keep as text, so when a text holds a CR the sheet is left empty and its part
+// is then replaced by one whose inline strings keep every cell exactly (slower: libzip
+// compresses at its best level).
 void WriteNewXlsx(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
@@ -828,8 +829,25 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, const std::ve
     std::remove(tmp.c_str());
     Fail(kWrite, FileName, "the sheet name is not allowed");
   }
-  lxw_error err = workbook_close(wb);
-  if (err == LXW_NO_ERROR) {
+  const bool hasCR = std::any_of(Rows.begin(), Rows.end(), [](const std::vector<String>& R) {
+    return std::any_of(R.begin(), R.end(), [](const String& T) { return T.find(u'\r') != String::npos; });
+  });
+  lxw_error err = LXW_NO_ERROR;
+  for (size_t r = 0; r < Rows.size() && err == LXW_NO_ERROR && !hasCR; ++r)
+    for (size_t c = 0; c < Rows[r].size() && err == LXW_NO_ERROR; ++c) {
+      const String& t = Rows[r][c];
+      if (t.empty()) continue;
+      double d;
+      if (PlainNumber(t, d)) err = worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
+      else {
+        std::string s = Utf8(t);
+        if (s.size() > 32767) s.resize(32767);
+        err = worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
+      }
+    }
+  lxw_error closeErr = workbook_close(wb);
+  if (err == LXW_NO_ERROR) err = closeErr;
+  if (err == LXW_NO_ERROR && hasCR) {
     try {
       TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
       zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows));
