@@ -41,6 +41,15 @@ double DEreDuzeroVaro::CalcNumber(const String& Text) {
   return PlainNumber(Text, v) ? v : FloatValueOf(Text);
 }
 
+bool DEreDuzeroVaro::CalcValue(const String& Text, double& Value) {
+  try {
+    Value = CalcNumber(Text);
+    return true;
+  } catch (const VUreReriVorov&) {
+    return false;
+  }
+}
+
 // ===========================================================================
 // Rows of a calculation
 
@@ -116,11 +125,7 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
       return;
     }
     double v = 0;
-    try {
-      v = CalcNumber(CalcCellText(ACol, r, d, Item, real));
-    } catch (const VUreReriVorov&) {
-      return;  // a cell without a number is left out
-    }
+    if (!CalcValue(CalcCellText(ACol, r, d, Item, real), v)) return;  // a cell without a number is left out
     switch (Kind) {
       case TColumnCalcKind::Sum: result += v; break;
       case TColumnCalcKind::Min: if (v < result) result = v; break;
@@ -162,10 +167,11 @@ double DEreDuzeroVaro::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   const bool grouped = FGroupColumn != -1;
   double s = 0;
   int n = 0;
-  // Every data row counts; a text without a number raises out of the calculation.
+  // The values the average took: texts without a number are left out as there.
   ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
     if (!Item && ((grouped && (IsNode(d) || IsSummary(d))) || !IsBaseCell(ACol, d))) return;
-    const double v = CalcNumber(CalcCellText(ACol, r, d, Item, real));
+    double v = 0;
+    if (!CalcValue(CalcCellText(ACol, r, d, Item, real), v)) return;
     s += (v - m) * (v - m);
     ++n;
   });

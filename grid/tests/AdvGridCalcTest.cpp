@@ -27,12 +27,11 @@ TEST_F(CalcTest, ColumnCalculationsSkipTextsThatAreNoNumbers) {
   EXPECT_DOUBLE_EQ(g.ColumnAvg(1, 1, 4), 2);  // the values 1, 2 and 3 only
   EXPECT_DOUBLE_EQ(g.ColumnMax(1, 1, 4), 3);
   EXPECT_DOUBLE_EQ(g.ColumnMin(1, 1, 4), 1);
-  try {
-    g.ColumnStdDev(1, 1, 4);
-    ADD_FAILURE() << "no error";
-  } catch (const VUreReriVorov& e) {
-    EXPECT_EQ(e.Message(), u"Cell does not contain a float value");
-  }
+  EXPECT_DOUBLE_EQ(g.ColumnStdDev(1, 1, 4), std::sqrt(2.0 / 3));  // over 1, 2 and 3
+  // A column of texts only has no values to deviate.
+  Column({u"x", u"y"});
+  EXPECT_DOUBLE_EQ(g.ColumnStdDev(1, 1, 2), 0);
+  Column({u"1", u"2", u"x", u"3"});
   // The start of a minimum is the first row; its error reaches the caller.
   EXPECT_THROW(g.ColumnMin(1, 3, 4), VUreReriVorov);
 }
