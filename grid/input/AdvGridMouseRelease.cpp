@@ -175,10 +175,28 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
     }
     FDeselectState = false;
   }
+  ReleaseGroupSelect(ACol, ARow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && FDeselectState) SetColSelect(ACol, false);
     FDeselectState = false;
+  }
+}
+
+void DEreDuzeroVaro::ReleaseGroupSelect(int ACol, int ARow) {
+  if (!FGrouping->AutoSelectGroup() || ACol <= 0 || ARow < 0 || ARow >= RowCount() || !IsNode(ARow) ||
+      GetNodeState(ARow))
+    return;
+  // A span of 0 runs to the next node row.
+  int last = ARow + GetNodeSpan(ARow) - 1;
+  if (last < ARow)
+    for (last = ARow; last + 1 < RowCount() - FixedFooters() && !IsNode(last + 1);) ++last;
+  last = std::min(last, RowCount() - 1);
+  if (FMouseActions->DisjunctRowSelect()) {
+    for (int r = ARow + 1; r <= last; ++r) SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+    Invalidate();
+  } else {
+    SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
   }
 }
 

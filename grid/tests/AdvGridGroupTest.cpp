@@ -272,3 +272,33 @@ TEST_F(GroupTest, RowsOfAGroupKeepTheirOrder) {
   }
   EXPECT_EQ(rows.front(), u"H:A");
 }
+
+// A click on an expanded group's header row selects its rows (with disjunct rows: marks
+// them); a contracted group, column 0 and the switch off select only what a click selects.
+TEST_F(GroupTest, AutoSelectGroupSelectsTheRowsOfAClickedGroup) {
+  Fill({u"A", u"A", u"B", u"B"});
+  g.Group(2);  // H:A (1), 2, 3, H:B (4), 5, 6
+  auto click = [&](int c, int r) {
+    const TRect R = g.CellRect(c, r);
+    SimulateClick(&g, R.Left + 8, R.Top + 4);
+    ProcessPendingEvents();
+  };
+  auto rows = [&] { return std::pair(g.Selection().Top, g.Selection().Bottom); };
+  click(2, 4);
+  EXPECT_EQ(rows(), std::pair(4, 4)) << "the switch is off";
+  g.Grouping()->SetAutoSelectGroup(true);
+  click(2, 1);
+  EXPECT_EQ(rows(), std::pair(1, 3));
+  EXPECT_EQ(g.Selection().Left, g.FixedCols());
+  EXPECT_EQ(g.Selection().Right, g.ColCount() - 1);
+  click(1, 4);
+  EXPECT_EQ(rows(), std::pair(4, 6));
+  g.ContractNode(1);  // H:A (1), H:B (2), 3, 4
+  click(2, 1);
+  EXPECT_EQ(rows(), std::pair(1, 1));
+
+  g.ExpandNode(1);
+  g.MouseActions()->SetDisjunctRowSelect(true);
+  click(2, 4);
+  for (int r = 1; r <= 6; ++r) EXPECT_EQ(g.RowSelect(r), r >= 4) << r;
+}
