@@ -303,6 +303,25 @@ TEST(GridXml, ReadsRecordsOfLeafElementsAndRefusesBadFiles) {
   EXPECT_EQ(g->RowCount(), 3);
 }
 
+TEST(GridXml, HeadersKeepThePrefixesOfTheirNames) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  // A declared prefix, an undeclared one and a prefixed attribute, each a column's header.
+  t.Write("p.xml", "<?xml version=\"1.0\"?>\n<rx:list xmlns:rx=\"urn:rx\">\n"
+                   " <rx:rec><rx:freq>426.0250</rx:freq><db:level>-86</db:level></rx:rec>\n</rx:list>\n");
+  g->LoadFromXML(t.FileS("p.xml"), false, true);
+  EXPECT_EQ(g->Cells(0, 0), u"rx:freq");
+  EXPECT_EQ(g->Cells(1, 0), u"db:level");
+  EXPECT_EQ(g->Cells(0, 1), u"426.0250");
+  EXPECT_EQ(g->Cells(1, 1), u"-86");
+  t.Write("a.xml", "<list xmlns:rx=\"urn:rx\"><rec rx:id=\"7\"/></list>");
+  g->SetCells(0, 0, String());  // a header is taken only into an empty cell
+  g->LoadFromXML(t.FileS("a.xml"), false, true);
+  EXPECT_EQ(g->Cells(0, 0), u"rx:id");
+  EXPECT_EQ(g->Cells(0, 1), u"7");
+}
+
 TEST(GridWorkbook, SaveAndLoadXlsxAndOds) {
   TGridForm f;
   TempFolder t;

@@ -79,7 +79,7 @@ String QuoteIdentifier(const String& Name);
 // out); text nodes of blanks only are dropped; no network, no DTD, no external entities.
 struct TXmlNode {
   bool IsText = false;
-  String Name;   // element name
+  String Name;   // element name as written, prefix included ("p:name")
   String Value;  // text of a text node
   std::vector<std::pair<String, String>> Attributes;
   std::vector<TXmlNode> Children;

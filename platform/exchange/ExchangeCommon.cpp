@@ -146,14 +146,19 @@ bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_v
   return true;
 }
 
+// A name as the document writes it: with its prefix, if it has one.
+String QualifiedName(const xmlNs* Ns, const xmlChar* Local) {
+  String name = FromUtf8(reinterpret_cast<const char*>(Local));
+  if (Ns && Ns->prefix) name = FromUtf8(reinterpret_cast<const char*>(Ns->prefix)) + u":" + name;
+  return name;
+}
+
 // Names, when given, are the elements' own names in document order (see PlainNames).
 void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* Names, size_t& Next) {
-  Dst.Name = FromUtf8(Names && Next < Names->size() ? (*Names)[Next++] : reinterpret_cast<const char*>(Src->name));
+  Dst.Name = Names && Next < Names->size() ? FromUtf8((*Names)[Next++]) : QualifiedName(Src->ns, Src->name);
   for (xmlAttr* a = Src->properties; a; a = a->next) {
     xmlChar* v = xmlNodeListGetString(Src->doc, a->children, 1);
-    String name = FromUtf8(reinterpret_cast<const char*>(a->name));
-    if (a->ns && a->ns->prefix) name = FromUtf8(reinterpret_cast<const char*>(a->ns->prefix)) + u":" + name;
-    Dst.Attributes.emplace_back(name, FromUtf8(v ? reinterpret_cast<const char*>(v) : ""));
+    Dst.Attributes.emplace_back(QualifiedName(a->ns, a->name), FromUtf8(v ? reinterpret_cast<const char*>(v) : ""));
     xmlFree(v);
   }
   // Room for every child at once: a record of a million fields is not moved twenty times over.
