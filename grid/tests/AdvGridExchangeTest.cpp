@@ -428,6 +428,44 @@ for tb in d.tables:
   EXPECT_THROW(g->AppendToDoc(t.FileS("missing.docx"), u""), EExchangeError);
 }
 
+// The document's columns are as wide as the grid's (in twips, 15 to a pixel), and a grid
+// wider than the page shares the page's width between its columns in the grid's proportions.
+// The .odt's columns alike.
+TEST(GridDocument, ColumnsAreAsWideAsTheGridShowsThem) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  Fill(g);
+  const std::string py = R"(
+import docx, sys
+tb = docx.Document(sys.argv[1]).tables[0]
+print([c.width // 635 for c in tb.columns], [c.width // 635 for c in tb.rows[1].cells])
+)";
+  g->SetColWidths(0, 40);
+  g->SetColWidths(1, 100);
+  g->SetColWidths(2, 180);
+  g->SaveToDOC(t.FileS("w.docx"));
+  EXPECT_EQ(Python(t, py, Q(t, "w.docx")), "[600, 1500, 2700] [600, 1500, 2700]\n");
+  // The .odt's columns alike.
+  g->SaveToDOC(t.FileS("w.odt"));
+  EXPECT_EQ(Python(t, R"(
+import sys
+from odf.opendocument import load
+from odf import style, table
+d = load(sys.argv[1])
+w = {}
+for s in d.automaticstyles.getElementsByType(style.Style):
+    for p in s.getElementsByType(style.TableColumnProperties):
+        w[s.getAttribute('name')] = p.getAttribute('columnwidth')
+t = d.text.getElementsByType(table.Table)[0]
+print([w[c.getAttribute('stylename')] for c in t.getElementsByType(table.TableColumn)])
+)", Q(t, "w.odt")),
+            "['0.416in', '1.041in', '1.875in']\n");
+  g->SetColWidths(2, 1100);  // 1240 pixels, 18600 twips: twice the 9026 of the page
+  g->SaveToDOC(t.FileS("wide.docx"));
+  EXPECT_EQ(Python(t, py, Q(t, "wide.docx")), "[291, 727, 8006] [291, 727, 8006]\n");
+}
+
 TEST(GridDatabase, TableAndQueryFromSqlite) {
   TGridForm f;
   TempFolder t;

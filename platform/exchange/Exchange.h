@@ -58,6 +58,9 @@ struct TDocCell {
 struct TDocTable {
   String Caption;  // the paragraph before the table
   std::vector<std::vector<TDocCell>> Rows;
+  // Each column's width in twips (1/1440 inch); columns wider together than the page take it
+  // in proportion. Empty: the columns share the page alike.
+  std::vector<int> ColumnWidths{};
 };
 // A new document holding the caption paragraph and the table.
 void WriteDocument(const String& FileName, const TDocTable& Table);

@@ -64,20 +64,34 @@ std::string DocxRuns(const String& Text) {
   return x + "</w:r>";
 }
 
+// The columns' widths in twips on the page's width between its margins.
+std::vector<int> PageColumnWidths(const TDocTable& T, size_t Cols, int PageWidth) {
+  std::vector<int> w(Cols, 0);
+  int64_t sum = 0;
+  for (size_t c = 0; c < Cols; ++c) sum += w[c] = c < T.ColumnWidths.size() ? std::max(0, T.ColumnWidths[c]) : 0;
+  if (sum <= 0) return std::vector<int>(Cols, static_cast<int>(PageWidth / static_cast<int64_t>(Cols)));
+  if (sum > PageWidth)
+    for (int& x : w) x = static_cast<int>(x * static_cast<int64_t>(PageWidth) / sum);
+  return w;
+}
+
+// An A4 page less its margins of an inch, in twips.
+constexpr int kDocxTextWidth = 11906 - 2 * 1440;
+
 std::string DocxContent(const TDocTable& T) {
   const size_t cols = ColumnCount(T);
-  const int width = static_cast<int>(9000 / cols);
+  const std::vector<int> widths = PageColumnWidths(T, cols, kDocxTextWidth);
   std::string x = "<w:p>" + DocxRuns(T.Caption) + "</w:p><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
   for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
     x += std::string("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
   x += "</w:tblBorders></w:tblPr><w:tblGrid>";
-  for (size_t c = 0; c < cols; ++c) x += "<w:gridCol w:w=\"" + std::to_string(width) + "\"/>";
+  for (size_t c = 0; c < cols; ++c) x += "<w:gridCol w:w=\"" + std::to_string(widths[c]) + "\"/>";
   x += "</w:tblGrid>";
   for (const auto& row : T.Rows) {
     x += "<w:tr>";
     for (size_t c = 0; c < cols; ++c) {
       const TDocCell cell = c < row.size() ? row[c] : TDocCell();
-      x += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr><w:p>";
+      x += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(widths[c]) + "\" w:type=\"dxa\"/></w:tcPr><w:p>";
       if (cell.Align == TDocAlign::Right) x += "<w:pPr><w:jc w:val=\"right\"/></w:pPr>";
       if (cell.Align == TDocAlign::Center) x += "<w:pPr><w:jc w:val=\"center\"/></w:pPr>";
       x += DocxRuns(cell.Text) + "</w:p></w:tc>";
@@ -177,10 +191,33 @@ std::string OdtParagraph(const String& Text, const char* Style) {
   return x + "</text:p>";
 }
 
+// Twips as inches with three decimals ("1.042in").
+std::string Inches(int Twips) {
+  const int64_t milli = static_cast<int64_t>(Twips) * 1000 / 1440;
+  std::string frac = std::to_string(milli % 1000);
+  return std::to_string(milli / 1000) + "." + std::string(3 - frac.size(), '0') + frac + "in";
+}
+
+// The styles of a table's width and of its columns' widths, named after the table.
+std::string OdtColumnStyles(const TDocTable& T, const std::string& TableName) {
+  const std::vector<int> widths = PageColumnWidths(T, ColumnCount(T), kDocxTextWidth);
+  int sum = 0;
+  for (int w : widths) sum += w;
+  const std::string name = XmlText(std::string_view(TableName));
+  std::string x = "<style:style style:name=\"" + name + "\" style:family=\"table\"><style:table-properties style:width=\"" +
+                  Inches(sum) + "\" table:align=\"left\"/></style:style>";
+  for (size_t c = 0; c < widths.size(); ++c)
+    x += "<style:style style:name=\"" + name + ".C" + std::to_string(c + 1) +
+         "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" + Inches(widths[c]) +
+         "\"/></style:style>";
+  return x;
+}
+
 std::string OdtContent(const TDocTable& T, const std::string& TableName) {
   const size_t cols = ColumnCount(T);
-  std::string x = OdtParagraph(T.Caption, nullptr) + "<table:table table:name=\"" + XmlText(std::string_view(TableName)) +
-                  "\"><table:table-column table:number-columns-repeated=\"" + std::to_string(cols) + "\"/>";
+  const std::string name = XmlText(std::string_view(TableName));
+  std::string x = OdtParagraph(T.Caption, nullptr) + "<table:table table:name=\"" + name + "\" table:style-name=\"" + name + "\">";
+  for (size_t c = 0; c < cols; ++c) x += "<table:table-column table:style-name=\"" + name + ".C" + std::to_string(c + 1) + "\"/>";
   for (const auto& row : T.Rows) {
     x += "<table:table-row>";
     for (size_t c = 0; c < cols; ++c) {
@@ -198,7 +235,7 @@ void WriteOdt(const String& FileName, const TDocTable& T) {
   const std::string mime = "application/vnd.oasis.opendocument.text";
   std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kOdtNs +
                         " office:version=\"1.2\"><office:automatic-styles>" + kOdtStyles +
-                        "</office:automatic-styles><office:body><office:text>" + OdtContent(T, "Grid1") +
+                        OdtColumnStyles(T, "Grid1") + "</office:automatic-styles><office:body><office:text>" + OdtContent(T, "Grid1") +
                         "</office:text></office:body></office:document-content>";
   WriteOdfPackage(FileName, mime, content, kWrite);
 }
@@ -230,7 +267,9 @@ void AppendOdt(const String& FileName, const String& Bookmark, const TDocTable& 
   xmlNode* after = nullptr;
   if (!Bookmark.empty())
     if (xmlNode* b = FindNamed(text, "bookmark", "bookmark-start", Utf8(Bookmark))) after = TopLevel(text, b);
-  InsertFragment(doc.get(), text, after, nullptr, kOdtNs, OdtContent(T, "Grid" + std::to_string(k)), kAppend, FileName);
+  const std::string table = "Grid" + std::to_string(k);
+  InsertFragment(doc.get(), styles, nullptr, nullptr, kOdtNs, OdtColumnStyles(T, table), kAppend, FileName);
+  InsertFragment(doc.get(), text, after, nullptr, kOdtNs, OdtContent(T, table), kAppend, FileName);
   zip.Put("content.xml", SerializeXml(doc.get()));
   zip.Commit();
 }
