@@ -289,8 +289,9 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
     if (OnPrintPageDone) OnPrintPageDone(this, run.Canvas, ARow, Y, run.PagesDone + 1, run.W, run.H);
     if (OnPrintCancel) OnPrintCancel(this, run.PagesDone + 1, run.Cancel);
   }
-  // A forced break after the last row makes no empty page.
-  if ((full || NewPage) && ARow <= FPrintRect.Bottom) {
+  // A forced break after the last row makes no empty page, nor does a cancel: the page that
+  // cancelled is the last one.
+  if ((full || NewPage) && ARow <= FPrintRect.Bottom && !run.Cancel) {
     FinishPrintPage(Start, End, Y);
     run.RowsOnPage = 0;
     run.LastBreakRow = ARow;

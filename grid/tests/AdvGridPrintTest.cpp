@@ -249,6 +249,19 @@ TEST(AdvGridPrint, ForcedPageBreaksAndCancel) {
   EXPECT_EQ(g.PrintNrOfPages(), 11);  // the count asks no one
   EXPECT_EQ(cancelledAt, 3);          // the drawing run stops after the page that cancelled
   EXPECT_EQ(drawnPages, 1);           // of which only page 1 is drawn
+
+  // On paper the page that cancelled is the last one: no blank page follows it.
+  TempFolder dir;
+  drawnPages = 0;
+  {
+    TPdfPrinter pdf(dir.FileS("cancel.pdf"));
+    g.Print();
+  }
+  ASSERT_EQ(PdfPages(dir, "cancel.pdf"), 3);
+  EXPECT_EQ(drawnPages, 3);
+  EXPECT_NE(PdfText(dir, "cancel.pdf", 1).find("Channel"), std::string::npos);
+  for (int p = 2; p <= 3; ++p)
+    EXPECT_NE(PdfText(dir, "cancel.pdf", p).find("CH" + std::to_string(p - 1)), std::string::npos) << p;
 }
 
 TEST(AdvGridPrint, PreviewDrawsTheChosenPageAndFastPrintCountsOne) {
