@@ -187,7 +187,16 @@ void DEreDuzeroVaro::MeasurePrintColumns() {
   FitPrintColumns();
   if (OnPrintSetColumnWidth)
     for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) OnPrintSetColumnWidth(this, c, MaxWidths[c]);
+  // A column wider than the page is cut to the page's width, so that it prints on a page of
+  // its own from the left margin and the columns after it still find a page.
+  const int usable = std::max(1, PrintBandLimit() - run.Spacing);
+  for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) MaxWidths[c] = std::clamp(MaxWidths[c], 0, usable);
   run.FixedCols = std::min(FixedCols(), static_cast<int>(cols) - 1);
+}
+
+int DEreDuzeroVaro::PrintBandLimit() const {
+  const TPrintRun& run = *FPrintRun;
+  return run.W - FPrintSettings->RightSize() - (FPrintSettings->Centered() ? 0 : run.LeftIndent);
 }
 
 int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
@@ -195,25 +204,23 @@ int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
   const std::vector<int>& widths = MaxWidths;
   run.RepeatCols = FPrintSettings->RepeatFixedCols() && run.FixedCols >= 1 &&
                    (Start > FPrintRect.Left || FPrintRect.Left > run.FixedCols);
+  const int limit = PrintBandLimit();
   run.FixedWidth = 0;
   if (run.RepeatCols)
     for (int c = 0; c < run.FixedCols; ++c) run.FixedWidth += widths[c] + run.Spacing;
-
-  // As many columns as fit the width left of the right margin.
-  int x = run.FixedWidth, end = Start;
-  const int limit = run.W - FPrintSettings->RightSize();
-  bool passed = false;
-  while (x <= limit && end <= FPrintRect.Right) {
-    x += widths[end] + run.Spacing;
-    if (x <= limit)
-      ++end;
-    else
-      passed = true;
+  // Fixed columns that leave no room for the band's first column are not repeated in it.
+  if (run.RepeatCols && run.FixedWidth + widths[Start] + run.Spacing > limit) {
+    run.RepeatCols = false;
+    run.FixedWidth = 0;
   }
-  if (passed) x -= widths[end] + run.Spacing;
-  --end;  // end is now the band's last column
-  if (end <= Start) end = Start + 1;
-  end = std::min(end, FPrintRect.Right);
+
+  // As many columns as fit between the margins, and at least the first one (which is never
+  // wider than the page).
+  int x = run.FixedWidth + widths[Start] + run.Spacing, end = Start;
+  while (end < FPrintRect.Right && x + widths[end + 1] + run.Spacing <= limit) {
+    ++end;
+    x += widths[end] + run.Spacing;
+  }
   run.SeveralBands = run.SeveralBands || end < FPrintRect.Right;
   FPrintPageWidth = x;
   run.StartCol = Start;

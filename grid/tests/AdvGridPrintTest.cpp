@@ -190,6 +190,65 @@ TEST(AdvGridPrint, WideGridsPrintInColumnBandsUnlessFittedToThePage) {
   EXPECT_EQ(narrow.PrintColWidth(0), kept);
 }
 
+// A band holds the columns that fit the page and at least its first one. A column wider than
+// the page prints alone from the left margin, cut at the page's width (or shrunk with the
+// rest when the grid is fitted to the page), and the columns after it print on later pages.
+TEST(AdvGridPrint, EveryColumnPrintsOnAPageAndAWideOneFromTheLeftMargin) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 4, 2);
+  g.PrintSettings()->SetNoAutoSize(true);  // the screen widths, in pixels of 0.26 mm
+  const int widths[] = {100, 400, 1200, 100};
+  const char16_t* const heads[] = {u"Alpha", u"Bravo", u"Wide", u"Charlie"};
+  for (int c = 0; c < 4; ++c) {
+    g.SetColWidths(c, widths[c]);
+    g.SetCells(c, 0, heads[c]);
+  }
+  g.SetCells(2, 1, u"Wide text starts here and runs on far beyond the right edge of the paper, "
+                   u"longer than any page of this printer could ever hold in one line of text");
+  {
+    TPdfPrinter pdf(dir.FileS("wide.pdf"));
+    g.Print();
+  }
+  ASSERT_EQ(PdfPages(dir, "wide.pdf"), 3);
+  const std::string p1 = PdfText(dir, "wide.pdf", 1), p2 = PdfText(dir, "wide.pdf", 2), p3 = PdfText(dir, "wide.pdf", 3);
+  EXPECT_NE(p1.find("Alpha"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Bravo"), std::string::npos) << p1;
+  EXPECT_EQ(p1.find("Wide"), std::string::npos) << p1;
+  EXPECT_NE(p3.find("Charlie"), std::string::npos) << p3;
+  // The wide column starts at the left of its page and fills it.
+  ASSERT_NE(p2.find("Wide text starts here"), std::string::npos) << p2;
+  const size_t lineStart = p2.rfind('\n', p2.find("Wide text starts here"));
+  EXPECT_LT(p2.find("Wide text starts here") - (lineStart == std::string::npos ? 0 : lineStart + 1), 6u) << p2;
+  EXPECT_LE(g.PrintColWidth(2), g.PrintPageRect().Right);
+
+  // Fitted to the page, all four share one page.
+  g.PrintSettings()->SetFitToPage(fpShrink);
+  {
+    TPdfPrinter pdf(dir.FileS("fit.pdf"));
+    g.Print();
+  }
+  EXPECT_EQ(PdfPages(dir, "fit.pdf"), 1);
+  const std::string fit = PdfText(dir, "fit.pdf", 1);
+  for (const char* h : {"Alpha", "Bravo", "Wide", "Charlie"}) EXPECT_NE(fit.find(h), std::string::npos) << h;
+
+  // Two columns of two thirds of the page each: one a page, neither cut.
+  DEreDuzeroVaro two(nullptr);
+  PlainGrid(&two, 2, 1);
+  two.PrintSettings()->SetNoAutoSize(true);
+  two.SetColWidths(0, 530);
+  two.SetColWidths(1, 530);
+  two.SetCells(0, 0, u"First");
+  two.SetCells(1, 0, u"Second");
+  {
+    TPdfPrinter pdf(dir.FileS("two.pdf"));
+    two.Print();
+  }
+  ASSERT_EQ(PdfPages(dir, "two.pdf"), 2);
+  EXPECT_EQ(PdfText(dir, "two.pdf", 1).find("Second"), std::string::npos);
+  EXPECT_NE(PdfText(dir, "two.pdf", 2).find("Second"), std::string::npos);
+}
+
 TEST(AdvGridPrint, ScreenWidthsConvertToPaperWithoutAutoSize) {
   DEreDuzeroVaro g(nullptr);
   PlainGrid(&g, 3, 3);
