@@ -71,10 +71,15 @@ void AddGridDemoPrint(TGridDemoForm& Form) {
   ps->SetPageNr(ppBottomCenter);
   ps->SetRepeatFixedRows(true);
   ps->SetBorders(pbSingle);
+  // The columns print as wide as they show, long notes wrapping in them, and the check
+  // boxes, signal bars and ratings as they paint.
+  ps->SetNoAutoSize(true);
+  ps->SetPrintGraphics(true);
 
   TMenuItem* menu = Form.DemoMenu(u"&Print");
   Form.AddDemoItem(menu, u"Print to P&DF...", [&Form] {
     TSaveDialog dialog(&Form);
+    dialog.SetTitle(u"Print into a PDF file");
     dialog.SetFilter(u"PDF files (*.pdf)|*.pdf");
     dialog.SetDefaultExt(u"pdf");
     if (!dialog.Execute()) return;

@@ -1,7 +1,10 @@
 // The grid demo's "Print" menu as an operator uses it: the menu's keys open the preview
-// window, which draws the printout's page and stays with it when paged on.
+// window, which draws the printout's page and stays with it when paged on, and print the
+// table into a PDF file, read back by pdfinfo and pdftotext.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "testing/XSession.h"
@@ -62,5 +65,57 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
   X.Click(preview->Left + 166, preview->Top + 21);
   EXPECT_GT(Dark(page), 500);
 
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// Print to PDF, read back page by page: every column of the channel table is printed on a
+// page, the ten channels fit one A4 page, and the signal bars and ratings print as graphics,
+// not as their numbers.
+TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::string pdf = Folder.File("channels.pdf");
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    if (attempt > 0) {
+      X.Key("Escape");
+      X.Key("Escape");
+    }
+    X.Key("alt+p");
+    X.Key("d");
+    shown = X.Window("^Print into a PDF file$", 8s).has_value();
+  }
+  ASSERT_TRUE(shown) << "no save dialog";
+  std::this_thread::sleep_for(500ms);
+  X.Xdo("type --delay 20 '" + pdf + "'");
+  X.Key("Return");
+  // The PDF is there once pdfinfo reads it whole.
+  ASSERT_TRUE(Eventually([&] { return e2e::Shell("pdfinfo '" + pdf + "' 2>/dev/null").find("Pages:") != std::string::npos; },
+                         20s))
+      << "no PDF was written";
+
+  const int pages = std::atoi(e2e::Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").c_str());
+  EXPECT_EQ(pages, 1) << "ten channels take one A4 page";
+  std::string all;
+  for (int p = 1; p <= pages; ++p) {
+    const std::string page = e2e::Shell("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                        " '" + pdf + "' -");
+    all += page;
+  }
+  for (const char* header : {"Ch ", "Frequency MHz", "Level dBm", "Mode", "Note", " On ", "Signal", "Quality"})
+    EXPECT_NE(all.find(header), std::string::npos) << header << " is on no page:\n" << all;
+  for (const char* text : {"426.0250", "426.1375", "Channels 1 to 3", "firmware version read back"})
+    EXPECT_NE(all.find(text), std::string::npos) << text << " is on no page:\n" << all;
+  // The signal bars print their percentages; the ratings are stars, so the quality column
+  // shows no number.
+  EXPECT_NE(all.find("100%"), std::string::npos) << all;
+  std::istringstream rows(all);
+  for (std::string l; std::getline(rows, l);)
+    if (l.find("426.") != std::string::npos) {
+      const std::string tail = l.substr(l.rfind('%') == std::string::npos ? l.size() : l.rfind('%') + 1);
+      EXPECT_EQ(tail.find_first_of("0123456789"), std::string::npos) << "a rating printed as a number: " << l;
+    }
+  X.Key("Return");
   EXPECT_TRUE(Session.Program.Running());
 }

@@ -634,23 +634,25 @@ void DEreDuzeroVaro::PaintCellProgress(const TCellPaint& P, const TRect& RU) {
     DrawThemeBackground(theme, c->Handle(), 3, 1, &k, nullptr);
     CloseThemeData(theme);
   } else {
-    TRect b(RU.Left + 2, RU.Top + 2, RU.Right - 2, RU.Bottom - 2);
-    const TColor done = g->CellBitmapColor(), rest = g->CellIconColor();
-    const TColor doneText = g->CellBoolean() ? static_cast<TColor>(g->CellIndex()) : Inverse(done);
-    const TColor restText = g->CellBoolean() ? static_cast<TColor>(g->CellAngle()) : Inverse(rest);
-    int lo = g->CellErrFrom(), hi = g->CellErrLen();
-    if (hi == lo) hi = lo + 100;  // an empty range shows nothing done instead of dividing by 0
-    double shown = std::clamp(value, static_cast<double>(std::min(lo, hi)), static_cast<double>(std::max(lo, hi)));
-    try {
-      DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
-                          FControlLook->ProgressMarginY(), lo, hi, g->CellText(), FControlLook->ProgressBorderColor(),
-                          false);
-    } catch (const Exception&) {
-      // a format the value does not fit draws the bar without its text
-      DrawCellProgressBar(c, b, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
-                          FControlLook->ProgressMarginY(), lo, hi, String(), FControlLook->ProgressBorderColor(),
-                          false);
-    }
+    DrawProgressGraphic(c, TRect(RU.Left + 2, RU.Top + 2, RU.Right - 2, RU.Bottom - 2), g, value);
+  }
+}
+
+void DEreDuzeroVaro::DrawProgressGraphic(TCanvas* C, const TRect& B, TCellGraphic* G, double Value) {
+  const TColor done = G->CellBitmapColor(), rest = G->CellIconColor();
+  const TColor doneText = G->CellBoolean() ? static_cast<TColor>(G->CellIndex()) : Inverse(done);
+  const TColor restText = G->CellBoolean() ? static_cast<TColor>(G->CellAngle()) : Inverse(rest);
+  int lo = G->CellErrFrom(), hi = G->CellErrLen();
+  if (hi == lo) hi = lo + 100;  // an empty range shows nothing done instead of dividing by 0
+  double shown = std::clamp(Value, static_cast<double>(std::min(lo, hi)), static_cast<double>(std::max(lo, hi)));
+  try {
+    DrawCellProgressBar(C, B, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
+                        FControlLook->ProgressMarginY(), lo, hi, G->CellText(), FControlLook->ProgressBorderColor(),
+                        false);
+  } catch (const Exception&) {
+    // a format the value does not fit draws the bar without its text
+    DrawCellProgressBar(C, B, done, doneText, rest, restText, shown, FControlLook->ProgressMarginX(),
+                        FControlLook->ProgressMarginY(), lo, hi, String(), FControlLook->ProgressBorderColor(), false);
   }
 }
 
@@ -769,17 +771,19 @@ void DEreDuzeroVaro::PaintCellStyledProgress(const TCellPaint& P, const TRect& R
 }
 
 void DEreDuzeroVaro::PaintCellRating(const TCellPaint& P, const TGraphicPlace& G) {
-  TCellGraphic* g = P.Graphic;
-  TCanvas* c = P.Canvas;
-  const double value = std::round(PaintNumber(P.RCol, P.ARow) * 2) / 2;
-  const TColor full = static_cast<TColor>(g->CellIndex()), empty = g->CellBitmapColor();
-  for (int i = 1; i <= g->CellAngle(); ++i) {
-    const int sx = G.X + (i - 1) * 18;
+  DrawRatingStars(P.Canvas, G.X, G.Y, 16, 18, P.Graphic, PaintNumber(P.RCol, P.ARow));
+}
+
+void DEreDuzeroVaro::DrawRatingStars(TCanvas* C, int X, int Y, int Size, int Step, TCellGraphic* G, double Value) {
+  const double value = std::round(Value * 2) / 2;
+  const TColor full = static_cast<TColor>(G->CellIndex()), empty = G->CellBitmapColor();
+  for (int i = 1; i <= G->CellAngle(); ++i) {
+    const int sx = X + (i - 1) * Step;
     if (i > value) {
-      DrawCellShape(c, sx, G.Y, 16, 16, csStar, empty, empty);
-      if (i - 1 < value) DrawCellShape(c, sx, G.Y, 16, 16, csHalfStar, full, full);
+      DrawCellShape(C, sx, Y, Size, Size, csStar, empty, empty);
+      if (i - 1 < value) DrawCellShape(C, sx, Y, Size, Size, csHalfStar, full, full);
     } else {
-      DrawCellShape(c, sx, G.Y, 16, 16, csStar, full, full);
+      DrawCellShape(C, sx, Y, Size, Size, csStar, full, full);
     }
   }
 }

@@ -283,8 +283,9 @@ TPoint DEreDuzeroVaro::GetCellGraphicPrintSize(int ACol, int ARow, int CellWidth
     case ctRangeIndicator:
     case ctScrollbar:
     case ctBalloon:
-    case ctRating:
       return {0, 0};
+    case ctRating:
+      return {g->CellAngle() * 18, 16};
     case ctBitmap:
       if (TBitmap* b = g->CellBitmap()) return {b->Width(), b->Height()};
       return {0, 0};

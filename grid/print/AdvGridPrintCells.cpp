@@ -26,8 +26,6 @@ std::vector<String> PrintLines(String Text, bool MultiLine, bool StripUrls) {
   return lines;
 }
 
-TColor Complement(TColor C) { return static_cast<TColor>((ColorToRGB(C) ^ 0xFFFFFF) & 0xFFFFFF); }
-
 // The largest side of a bitmap a cell object draws itself on.
 constexpr int kMaxDrawnSide = 4096;
 
@@ -133,6 +131,15 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   if (ps->PrintGraphics()) {
     TPoint s = GetCellGraphicSize(ACol, ARow);
     g = TPoint(static_cast<int>(std::lround(s.X * r.PixelFactor)), static_cast<int>(std::lround(s.Y * r.PixelFactor)));
+    // A picture at the cell's left or right edge overlaps the text on the screen, but on paper
+    // the text goes beside it (PlaceCellGraphicForPrint), so its width is the text's too.
+    TCellGraphic* cg = GetCellGraphic(ACol, ARow);
+    const TCellType kind = cg ? cg->CellType() : ctNone;
+    if ((kind == ctBitmap || kind == ctIcon) &&
+        (cg->CellHAlign() == haLeft || cg->CellHAlign() == haRight)) {
+      const TPoint p = GetCellGraphicPrintSize(ACol, ARow, 0, 0, r.FitScale);
+      g.X = std::max(g.X, static_cast<int>(std::lround((p.X + 1) * r.PixelFactor)));
+    }
   }
   if (text.empty()) text = u"gh";
 
@@ -391,7 +398,15 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   TRect graphicRect;
   if (graphic) {
     graphicRect = PlaceCellGraphicForPrint(graphic, Cell, area, rc, ARow, align, !text.empty());
-    if (graphic->CellType() == ctRadio) text.clear();
+    // A graphic that shows the cell's value in place of its text (a radio group, a data check
+    // box, a progress bar, a rating) prints without the text, as it paints.
+    int gw = 0, gh = 0;
+    bool showText = true;
+    TCellHAlign gha = haLeft;
+    TCellVAlign gva = vaTop;
+    GetCellGraphicExtent(rc, ARow, gw, gh, showText, gha, gva);
+    const TCellType kind = graphic->CellType();
+    if (kind == ctRadio || (!showText && kind != ctRotated && kind != ctRangeIndicator && kind != ctXPProgress)) text.clear();
   }
 
   cv->Brush()->SetStyle(bsClear);
@@ -705,24 +720,22 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       break;
     }
     case ctProgress: {
-      R.Top -= static_cast<int>(std::lround(2 * r.PixelFactor));
-      R.Bottom += static_cast<int>(std::lround(4 * r.PixelFactor));
+      const int inset = static_cast<int>(std::lround(2 * r.PixelFactor));
+      R.Top -= inset;
+      R.Bottom += 2 * inset;
       R.Right = TextArea.Right;
-      const TColor done = G->CellBitmapColor(), rest = G->CellIconColor();
-      const TColor doneText = G->CellBoolean() ? static_cast<TColor>(G->CellIndex()) : Complement(done);
-      const TColor restText = G->CellBoolean() ? static_cast<TColor>(G->CellAngle()) : Complement(rest);
-      int lo = G->CellErrFrom(), hi = G->CellErrLen();
-      if (hi == lo) hi = lo + 100;
-      try {
-        DrawCellProgressBar(cv, r.DevRect(R), done, doneText, rest, restText, Ints(c, ARow), FControlLook->ProgressMarginX(),
-                            FControlLook->ProgressMarginY(), lo, hi, G->CellText(), FControlLook->ProgressBorderColor(),
-                            false);
-      } catch (const Exception&) {
-        DrawCellProgressBar(cv, r.DevRect(R), done, doneText, rest, restText, Ints(c, ARow), FControlLook->ProgressMarginX(),
-                            FControlLook->ProgressMarginY(), lo, hi, String(), FControlLook->ProgressBorderColor(),
-                            false);
-      }
+      // The bar stays in its row, which on paper may be lower than on the screen.
+      R.Bottom = std::max(R.Bottom, TextArea.Bottom + inset);
+      DrawProgressGraphic(cv, r.DevRect(R), G, PaintNumber(rc, ARow));
       cv->Pen()->SetColor(clBlack);
+      break;
+    }
+    case ctRating: {
+      // The stars at their screen size and spacing in paper units.
+      const int size = static_cast<int>(std::lround(16 * r.PixelFactor));
+      const int step = static_cast<int>(std::lround(18 * r.PixelFactor));
+      DrawRatingStars(cv, r.DX(R.Left), r.DY(R.Top), r.DX(R.Left + size) - r.DX(R.Left),
+                      r.DX(R.Left + step) - r.DX(R.Left), G, PaintNumber(rc, ARow));
       break;
     }
     case ctProgressPie:

@@ -492,6 +492,27 @@ TEST(AdvGridPrint, CellGraphicsRotatedAndMergedCellsReachThePaper) {
   for (const char* word : {"Tower", "Active", "Merged note"}) EXPECT_NE(text.find(word), std::string::npos) << word;
   EXPECT_EQ(Count(text, "Merged note"), 1);  // printed once from its base cell
 
+  // Text beside a picture at the cell's left or right edge prints whole: its column is
+  // measured with the picture beside the text.
+  const struct {
+    TCellHAlign Align;
+    const char* Text;
+  } beside[] = {{haLeft, "Left of it"}, {haBeforeText, "Before it"}, {haRight, "Right of it"}, {haAfterText, "After it"}};
+  for (const auto& k : beside) {
+    DEreDuzeroVaro p(nullptr);
+    PlainGrid(&p, 2, 1);
+    p.PrintSettings()->SetPrintGraphics(true);
+    p.AddBitmap(0, 0, &picture, false, k.Align, vaCenter);
+    p.SetCells(0, 0, UTF8ToString(k.Text));
+    p.SetCells(1, 0, u"Next");
+    {
+      TPdfPrinter pdf(dir.FileS("beside.pdf"));
+      p.Print();
+    }
+    const std::string besideText = PdfText(dir, "beside.pdf", 1);
+    EXPECT_NE(besideText.find(k.Text), std::string::npos) << k.Text << ":\n" << besideText;
+  }
+
   // Without graphics the cells keep their texts and the run draws no graphic.
   g.PrintSettings()->SetPrintGraphics(false);
   TBitmap b(400, 500);
