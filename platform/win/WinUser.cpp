@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QThread>
 #include <QTextEdit>
 #include <QTimer>
@@ -1170,6 +1172,17 @@ int MessageBox(HWND hWnd, const String& Text, const String& Caption, UINT uType)
   size_t def = (uType >> 8) & 0x0F;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
   if (uType & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // Ctrl+C copies the box as the system's message box does: caption, text and buttons
+  // between dashed lines, so that the user can pass the message on.
+  QShortcut copy(QKeySequence::Copy, &box);
+  QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
+    const QString line = QStringLiteral("---------------------------\n");
+    QStringList names;
+    for (QAbstractButton* b : box.buttons()) names << b->text().remove(QLatin1Char('&'));
+    QGuiApplication::clipboard()->setText(line + box.windowTitle() + QLatin1Char('\n') + line + box.text() +
+                                          QLatin1Char('\n') + line + names.join(QStringLiteral("   ")) +
+                                          QLatin1Char('\n') + line);
+  });
   int r = box.exec();
   for (const B& b : buttons)
     if (b.qt == r) return b.id;
