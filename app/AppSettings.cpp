@@ -1,5 +1,7 @@
 #include "app/AppSettings.h"
 
+#include <functional>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -14,6 +16,9 @@ TSettingsStore OpenSettings(const String& Path) {
   TSettingsStore s;
   s.Path = Path;
   try {
+    // A folder by the file's name is refused like any other file that is not text: it is not
+    // read, nor written over, and the reason is shown.
+    if (DirectoryExists(Path)) throw EFOpenError(u"Cannot open file \"" + Path + u"\". It is a folder.");
     s.Ini = std::make_unique<TMemIniFile>(Path);
   } catch (Exception& e) {
     s.Ini = std::make_unique<TMemIniFile>(u"");
@@ -73,13 +78,19 @@ const ColorKey ColorKeys[] = {
 
 }  // namespace
 
+String ReadCaption(TCustomIniFile& Ini, const String& Section, const String& Key, const String& Default) {
+  String value = Ini.ReadString(Section, Key, Default);
+  if (value.size() > MaxCaptionLength) value.resize(MaxCaptionLength);
+  return value;
+}
+
 TAppSettings ReadAppSettings(TCustomIniFile& Ini) {
   TAppSettings s;
   for (const ColorKey& k : ColorKeys)
     s.Colors.*k.Field = Ini.ReadInteger(k.Section, k.Key, s.Colors.*k.Field);
-  s.Destination = Ini.ReadString(u"Information", u"destination", s.Destination);
-  s.FormCaption = Ini.ReadString(u"Application", u"FormCaption", s.FormCaption);
-  s.AppTitle = Ini.ReadString(u"Application", u"AppTitle", s.AppTitle);
+  s.Destination = ReadCaption(Ini, u"Information", u"destination", s.Destination);
+  s.FormCaption = ReadCaption(Ini, u"Application", u"FormCaption", s.FormCaption);
+  s.AppTitle = ReadCaption(Ini, u"Application", u"AppTitle", s.AppTitle);
   s.AppIcon = Ini.ReadString(u"Application", u"AppIcon", s.AppIcon);
   s.RTScontrol = Ini.ReadInteger(u"Application", u"RTScontrol", s.RTScontrol);
   s.CPUpower = Ini.ReadInteger(u"Application", u"CPUpower", s.CPUpower);
@@ -91,10 +102,60 @@ void WriteColorSettings(TCustomIniFile& Ini, const TColorSettings& Colors) {
   for (const ColorKey& k : ColorKeys) Ini.WriteInteger(k.Section, k.Key, Colors.*k.Field);
 }
 
-TAppSettings LoadAppSettings(const String& Path) {
+TAppSettings LoadAppSettings(const String& Path, const TCustomComPort* Port) {
   TSettingsStore store = OpenSettings(Path);
   TAppSettings s = ReadAppSettings(*store.Ini);
   s.ReadError = store.ReadError;
+  if (Port) s.UnreadablePort = UnreadablePortSettings(*store.Ini, *Port);
   WriteBackSettings(store);
   return s;
+}
+
+namespace {
+
+// A value as a message shows it: a long one is cut short.
+String Shown(const String& Value) {
+  constexpr size_t Longest = 40;
+  return Value.size() <= Longest ? Value : Value.substr(0, Longest) + u"...";
+}
+
+// A text the port takes: one of its value texts, in any case.
+template <typename TValue>
+std::function<bool(const String&)> OneOf(String (*ToText)(TValue), TValue (*FromText)(const String&)) {
+  return [ToText, FromText](const String& V) { return UpperCase(ToText(FromText(V))) == UpperCase(V); };
+}
+
+}  // namespace
+
+std::vector<String> UnreadablePortSettings(TCustomIniFile& Ini, const TCustomComPort& Port) {
+  const String section = Port.Name();
+  const bool custom = UpperCase(Ini.ReadString(section, u"BaudRate", String())) == u"CUSTOM";
+  struct Key {
+    const char16_t* Name;
+    std::function<bool(const String&)> Readable;
+    std::function<String()> InUse;
+  };
+  const Key keys[] = {
+      {u"BaudRate", OneOf(BaudRateToStr, StrToBaudRate), [&] { return BaudRateToStr(Port.BaudRate()); }},
+      {u"CustomBaudRate",
+       [custom](const String& V) {
+         int32_t rate = 0;
+         return !custom || (TryStrToInt(V, rate) && rate > 0);
+       },
+       [&] { return IntToStr(Port.CustomBaudRate()); }},
+      {u"StopBits", OneOf(StopBitsToStr, StrToStopBits), [&] { return StopBitsToStr(Port.StopBits()); }},
+      {u"DataBits", OneOf(DataBitsToStr, StrToDataBits), [&] { return DataBitsToStr(Port.DataBits()); }},
+      {u"Parity", OneOf(ParityToStr, StrToParity), [&] { return ParityToStr(Port.Parity()->Bits()); }},
+      {u"FlowControl", OneOf(FlowControlToStr, StrToFlowControl),
+       [&] { return FlowControlToStr(Port.FlowControl()->FlowControl()); }},
+  };
+  std::vector<String> lines;
+  if (!Port.StoredProps().Contains(spBasic)) return lines;
+  for (const Key& k : keys) {
+    if (!Ini.ValueExists(section, k.Name)) continue;
+    const String value = Ini.ReadString(section, k.Name, String());
+    if (!k.Readable(value))
+      lines.push_back(u"[" + section + u"] " + k.Name + u"=" + Shown(value) + u": " + k.InUse() + u" is used.");
+  }
+  return lines;
 }

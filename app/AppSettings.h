@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/System.h"
+#include "serial/CPort.h"
 
 // The executable's full name with the extension ".ini" (or the file set below).
 String SettingsFilePath();
@@ -29,6 +31,11 @@ bool WriteBackSettings(TSettingsStore& Store);
 // Writes the store on a save button: a file that cannot be written, or that was not
 // readable text (and so is never written over), raises EFCreateError naming it.
 void SaveSettings(TSettingsStore& Store);
+
+// A text the tool shows as a caption or label: a value longer than any of them can show
+// (MaxCaptionLength characters) is cut when read, so a huge value cannot hold up the window.
+constexpr size_t MaxCaptionLength = 1024;
+String ReadCaption(TCustomIniFile& Ini, const String& Section, const String& Key, const String& Default);
 
 // The twenty colours, 0x00BBGGRR, named after their keys ("ContWin color" Font/Back,
 // "Graph color" c1.../c2...).
@@ -67,12 +74,18 @@ struct TAppSettings {
   TColorSettings Colors;
   // Set when the file exists but could not be read (every key then has its default).
   String ReadError;
+  // The values of the port's section that the port given to LoadAppSettings could not take.
+  std::vector<String> UnreadablePort;
 };
 
 // Reads every key of the main window from Ini (defaults for missing or unparsable values).
 TAppSettings ReadAppSettings(TCustomIniFile& Ini);
 // Writes the two colour sections (the options window's save).
 void WriteColorSettings(TCustomIniFile& Ini, const TColorSettings& Colors);
-// Opens Path, reads the main window's keys and writes the file back; a write-back
-// failure is ignored.
-TAppSettings LoadAppSettings(const String& Path);
+// Opens Path, reads the main window's keys (and, given Port, checks the port's section) and
+// writes the file back; a write-back failure is ignored.
+TAppSettings LoadAppSettings(const String& Path, const TCustomComPort* Port = nullptr);
+
+// The values of the port's own section (named after the port) that the port could not take,
+// one line each: "[Section] Key=Value: <value in use> is used." (a long value cut short).
+std::vector<String> UnreadablePortSettings(TCustomIniFile& Ini, const TCustomComPort& Port);

@@ -81,10 +81,13 @@ void TMainForm::FormCreate(TObject*) {
 
   LastFolder = ExtractFilePath(ExeName());
   SettingsPath = SettingsFilePath();
+  // Settings the port refuses keep its stored defaults; creation goes on, and the operator is
+  // told below.
+  String portRefused;
   try {
     ComPort1->LoadSettings(stIniFile, SettingsPath);
-  } catch (Exception&) {
-    // An unreadable settings file keeps the port's stored defaults; creation goes on.
+  } catch (Exception& e) {
+    portRefused = e.Message();
   }
   Randomize();
   Memo1->Perform(EM_LIMITTEXT, 20000000, 0);
@@ -119,11 +122,13 @@ void TMainForm::FormCreate(TObject*) {
   }
 
   // A settings file that cannot be written back is no error here: the values read are used.
-  Settings = LoadAppSettings(SettingsPath);
+  Settings = LoadAppSettings(SettingsPath, ComPort1);
   // A settings file that exists but is not read leaves every value at its default: the
   // operator is told which file and why (the file itself stays untouched).
   if (!Settings.ReadError.empty())
     Warn(u"設定ﾌｧｲﾙを読み込めません。初期値を使います。\r\n" + SettingsPath + u"\r\n" + Settings.ReadError);
+  else
+    WarnUnreadablePortSettings(portRefused);
   Colors = Settings.Colors;
   Destination = Settings.Destination;
   FormCaptionText = Settings.FormCaption;
@@ -147,6 +152,15 @@ void TMainForm::FormCreate(TObject*) {
     t->Add(u"Channel:       ch  / Freq.:        MHz   /   Level:       dBm");
   }
   Application->SetHintHidePause(5000);
+}
+
+void TMainForm::WarnUnreadablePortSettings(const String& Refused) {
+  std::vector<String> lines = Settings.UnreadablePort;
+  if (!Refused.empty()) lines.insert(lines.begin(), u"[" + ComPort1->Name() + u"] " + Refused);
+  if (lines.empty()) return;
+  String text = u"設定ﾌｧｲﾙの値を読み込めません。\r\n" + SettingsPath;
+  for (const String& line : lines) text += u"\r\n" + line;
+  Warn(text);
 }
 
 void TMainForm::LoadAppIcon() {

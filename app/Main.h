@@ -310,6 +310,8 @@ private:
   void DrainAdapter(int Chunk);
   void AddAdapterLines(int Count);
   void LoadAppIcon();
+  // Names the port's settings that could not be taken (Refused: the port's own complaint).
+  void WarnUnreadablePortSettings(const String& Refused);
   // Graph files and pictures.
   void ShowGraphFile(const String& FileName, const TGraphFile& F);
   TChart* PageChart() const;  // the graph of the measurement page in front

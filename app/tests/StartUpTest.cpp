@@ -163,6 +163,63 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNotTextIsNamedOnceAndLeftUntouched) {
   EXPECT_EQ(Dir.Read("tool.ini"), SettingsText);
 }
 
+// A folder where the settings file belongs is named like a file that is no text, and stays.
+TEST_F(MainWindowTest, ASettingsFolderIsNamedAtStartUpAndLeftAlone) {
+  SettingsText.clear();
+  std::filesystem::create_directory(Dir.File("tool.ini"));
+  Start();
+  ASSERT_EQ(Modals->Texts.size(), 1u);
+  EXPECT_NE(Modals->Texts[0].find(Dir.FileS("tool.ini")), String::npos) << StringToUTF8(Modals->Texts[0]);
+  EXPECT_NE(Modals->Texts[0].find(u"It is a folder."), String::npos) << StringToUTF8(Modals->Texts[0]);
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.File("tool.ini")));
+  EXPECT_EQ(M()->Settings.Destination, u"All");
+}
+
+// Port settings the port cannot take are named at start-up with the value it uses instead;
+// the file keeps them as written.
+TEST_F(MainWindowTest, UnreadablePortSettingsAreNamedAtStartUp) {
+  struct Case {
+    std::string Section;
+    std::vector<String> Lines;
+  } cases[] = {
+      {"BaudRate=fast\r\n", {u"[ComPort1] BaudRate=fast: 9600 is used."}},
+      {"BaudRate=Custom\r\nCustomBaudRate=lots\r\nParity=odd\r\nStopBits=3\r\nDataBits=9\r\n"
+       "FlowControl=Maybe\r\n",
+       {u"[ComPort1] CustomBaudRate=lots: 9600 is used.", u"[ComPort1] StopBits=3: 1 is used.",
+        u"[ComPort1] DataBits=9: 8 is used.", u"[ComPort1] FlowControl=Maybe: Hardware is used."}},
+      {"BaudRate=" + std::string(5000, '9') + "\r\n",
+       {u"[ComPort1] BaudRate=" + String(40, u'9') + u"...: 9600 is used."}},
+      {"BaudRate=115200\r\nParity=EVEN\r\nDataBits=7\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Section);
+    SettingsText = "[Information]\r\ndestination=Japan\r\n[ComPort1]\r\nPort=" + Sim->Path() + "\r\n" + c.Section;
+    Modals->Texts.clear();
+    Start();
+    if (c.Lines.empty()) {
+      EXPECT_TRUE(Modals->Texts.empty());
+    } else {
+      String text = u"設定ﾌｧｲﾙの値を読み込めません。\r\n" + Dir.FileS("tool.ini");
+      for (const String& line : c.Lines) text += u"\r\n" + line;
+      EXPECT_EQ(Modals->Texts, std::vector<String>{text});
+    }
+    EXPECT_NE(Dir.Read("tool.ini").find(c.Section), std::string::npos) << "the section keeps what was written";
+    FreeWindows();
+  }
+}
+
+// A caption far longer than any window can show is cut when read: the window comes up at once.
+TEST_F(MainWindowTest, AHugeCaptionIsCutWhenRead) {
+  const std::string huge(8 << 20, 'C');  // with the title, within the largest settings file read
+  SettingsText = "[Application]\r\nFormCaption=" + huge + "\r\nAppTitle=" + huge.substr(0, 4 << 20) +
+                 "\r\n[Information]\r\ndestination=Japan\r\n";
+  Start();
+  EXPECT_TRUE(Modals->Texts.empty());
+  EXPECT_EQ(M()->FormCaptionText, String(MaxCaptionLength, u'C'));
+  EXPECT_EQ(Application->Title(), String(MaxCaptionLength, u'C'));
+  EXPECT_NE(Dir.Read("tool.ini").find(huge), std::string::npos) << "the file keeps the whole value";
+}
+
 TEST_F(MainWindowTest, SettingsGiveTitleCaptionAndMonitorColours) {
   SettingsText =
       "[Application]\r\nFormCaption=Tool\r\nAppTitle=My title\r\nCPUpower=7\r\n[Information]\r\n"

@@ -45,6 +45,7 @@ TEST_F(VersionBoxTest, ShowsTheSettingsTextsPictureLinkAndTheProgramsVersion) {
   Start();
   EXPECT_EQ(Labels(), (std::vector<String>{u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight"}));
   EXPECT_EQ(V()->HelpURL->Caption(), u"https://example.com/tool");
+  EXPECT_TRUE(V()->HelpURL->Visible());
   EXPECT_EQ(V()->HelpLabel9->Caption(), u"Ver. 1.0.0.0");
   ASSERT_NE(V()->HelpImage1->Picture()->Graphic(), nullptr);
   EXPECT_EQ(V()->HelpImage1->Picture()->Width(), 96);
@@ -56,11 +57,11 @@ TEST_F(VersionBoxTest, ShowsTheSettingsTextsPictureLinkAndTheProgramsVersion) {
   EXPECT_NE(text.find("HelpLabel8=eight"), std::string::npos);
 }
 
-// Missing keys take their defaults; a picture that is not there is left out, and the texts,
-// the link and the version show all the same (no error report).
+// Missing keys take their defaults; a picture that is not there is left out, and the texts
+// and the version show all the same (no error report). With no address there is no link.
 TEST_F(VersionBoxTest, MissingKeysTakeTheirDefaultsAndAMissingPictureIsSkipped) {
   const std::string cases[] = {"", "[HelpResource]\r\nHelpImage1=nothing-here.jpg\r\nHelpLabel2=two\r\n",
-                               "[HelpResource]\r\nHelpImage1=tool.ini\r\n"};
+                               "[HelpResource]\r\nHelpImage1=tool.ini\r\nURL=\r\n"};
   for (const std::string& help : cases) {
     SettingsText = "[Information]\r\ndestination=Japan\r\n" + help;
     Start();
@@ -68,7 +69,7 @@ TEST_F(VersionBoxTest, MissingKeysTakeTheirDefaultsAndAMissingPictureIsSkipped) 
     EXPECT_EQ(labels[0], u"Error !!");
     EXPECT_EQ(labels[1], help.find("HelpLabel2") != std::string::npos ? u"two" : u"Error !!");
     EXPECT_EQ(labels[7], u"Error !!");
-    EXPECT_EQ(V()->HelpURL->Caption(), u"ini file error");
+    EXPECT_FALSE(V()->HelpURL->Visible());
     EXPECT_EQ(V()->HelpLabel9->Caption(), u"Ver. 1.0.0.0");
     EXPECT_EQ(V()->HelpImage1->Picture()->Graphic(), nullptr);
     EXPECT_FALSE(ErrorShown()) << help;
