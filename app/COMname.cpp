@@ -1,10 +1,13 @@
 #include "app/COMname.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -90,12 +93,31 @@ void ListSerialPorts() {
 
 String PortDeviceName(const String& Port) {
   if (Port.find(u'/') == String::npos) return Port;
+  // A link names its device by a long stable name: the device's own name is the short one.
+  struct stat st {};
+  if (::lstat(StringToUTF8(Port).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (char* real = ::realpath(StringToUTF8(Port).c_str(), nullptr)) {
+      const String device = UTF8ToString(real);
+      ::free(real);
+      return PortDeviceName(device);
+    }
   const String dev = u"/dev/";
   if (Port.rfind(dev, 0) == 0) {
     String rest = Port.substr(dev.size());
     if (rest.find(u'/') == String::npos || rest.rfind(u"pts/", 0) == 0) return rest;
   }
   return ExtractFileName(Port);
+}
+
+String ShortenInTheMiddle(const String& Text, const std::function<bool(const String&)>& Fits) {
+  if (Fits(Text)) return Text;
+  const String dots = u"...";
+  for (size_t keep = Text.empty() ? 0 : Text.size() - 1; keep > 0; --keep) {
+    const size_t head = (keep + 1) / 2, tail = keep / 2;
+    String shown = Text.substr(0, head) + dots + Text.substr(Text.size() - tail);
+    if (Fits(shown)) return shown;
+  }
+  return dots;
 }
 
 void ListConfiguredPort(TStrings* Ports, const String& Port) {
@@ -111,4 +133,17 @@ void ListConfiguredPort(TStrings* Ports, const String& Port) {
       return;
     }
   Ports->Add(Port);
+}
+
+String PortOpenFailure(const String& Port, int Code, const String& Fallback) {
+  const std::string path = CommDevicePath(Port);
+  String text = UTF8ToString(path) + u": " + (Code > 0 ? SysErrorMessage(Code) : Fallback);
+  struct stat st {};
+  if ((Code != EACCES && Code != EPERM) || ::stat(path.c_str(), &st) != 0) return text;
+  // The device's group may read and write it (dialout, uucp ...): the user joins that group.
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return text;
+  group entry{}, *found = nullptr;
+  char buf[4096];
+  if (::getgrgid_r(st.st_gid, &entry, buf, sizeof buf, &found) != 0 || !found) return text;
+  return text + u"\r\nMembers of the group \"" + UTF8ToString(found->gr_name) + u"\" may open it.";
 }

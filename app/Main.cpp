@@ -21,6 +21,7 @@ const String CRLF = u"\r\n";
 // A monitor holding more characters is emptied.
 constexpr int32_t MonitorTextLimit = 30000;
 const String AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
+const String PortOpenText = u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。";
 
 // Code of a text among four names: "00", "01", "10", "11"; empty for any other text.
 String CodeOf(const String& Text, const char16_t* const (&Names)[4]) {
@@ -383,6 +384,7 @@ void TMainForm::VrDemoButton3Click(TObject*) {
     ComPort1->Close();
     Link.Reset();
     StatusBar1->Panels()->Items(0)->SetText(String());
+    StatusBar1->SetHint(String());
     AbLED1->SetChecked(false);
     EnableControls(1, false);
     ComboBox5->SetEnabled(true);
@@ -401,8 +403,12 @@ void TMainForm::VrDemoButton3Click(TObject*) {
       Caution2Form->Close();
       ComPort1->Open();
       WaitTime(200);
+    } catch (EComPort& e) {
+      // The usual causes are no parameters: a missing, busy or forbidden device says which.
+      Warn(PortOpenText + u"\r\n" + PortOpenFailure(ComPort1->Port(), e.WinCode(), e.Message()));
+      return;
     } catch (Exception&) {
-      Warn(u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。");
+      Warn(PortOpenText);
       return;
     }
     DSRWatch = true;
@@ -420,8 +426,7 @@ void TMainForm::VrDemoButton3Click(TObject*) {
     if (!CurrentModel.flgSGcommand) CommandOut(1, u"ID ALL /R");
     EnableControls(3, true);
     TabSheet1->SetTabVisible(CurrentModel.UnitKind != Tx);
-    StatusBar1->Panels()->Items(0)->SetText(u"Port: " + PortDeviceName(ComPort1->Port()) + u" / Rate: " +
-                                            BaudRateToStr(ComPort1->BaudRate()) + u" bps");
+    ShowPortPanel();
     ComboBox5->SetEnabled(false);
     EnableControls(1, true);
   }
@@ -437,6 +442,7 @@ void TMainForm::VrDemoButton2Click(TObject*) {
   AbColBitBtn1->SetChecked(false);
   ComPort1->Close();
   StatusBar1->Panels()->Items(0)->SetText(String());
+  StatusBar1->SetHint(String());
   AbLED1->SetChecked(false);
   VrPowerButton7->SetActive(false);
   ComPort1->SetCustomBaudRate(9600);
@@ -458,6 +464,20 @@ void TMainForm::VrDemoButton2Click(TObject*) {
 }
 
 String TMainForm::PortCaption() const { return PortDeviceName(ComPort1->Port()) + u" ﾎﾟｰﾄ"; }
+
+void TMainForm::ShowPortPanel() {
+  // The rate always shows whole; a device name too long for the panel is shortened in its
+  // middle, and the hint gives the port's whole path.
+  const String rate = u" / Rate: " + BaudRateToStr(ComPort1->BaudRate()) + u" bps";
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(StatusBar1->Font());
+  const int room = StatusBar1->PanelRect(0).Width() - 6;  // inside its bevel and margins
+  const String name = ShortenInTheMiddle(PortDeviceName(ComPort1->Port()), [&](const String& Name) {
+    return measure.Canvas()->TextWidth(u"Port: " + Name + rate) <= room;
+  });
+  StatusBar1->Panels()->Items(0)->SetText(u"Port: " + name + rate);
+  StatusBar1->SetHint(u"Port: " + ComPort1->Port() + rate);
+}
 
 void TMainForm::AbLED1StatusChanged(TObject*) { VrDemoButton3->SetCursor(AbLED1->Checked() ? 1 : 4); }
 

@@ -304,6 +304,8 @@ private:
   void EndCodeDisplay();
   // The port button's caption: the device's name and " ﾎﾟｰﾄ".
   String PortCaption() const;
+  // The first status bar panel for the open port: "Port: <device> / Rate: <rate> bps".
+  void ShowPortPanel();
   void QueueQuery(int32_t Kind, const String& Line);
   void ShowCommandLength();
   void WriteFailed();

@@ -59,6 +59,29 @@ TEST(PortNames, TheDeviceNameShowsWithoutItsFolders) {
   for (auto [port, shown] : cases) EXPECT_EQ(PortDeviceName(port), shown) << StringToUTF8(port);
 }
 
+TEST(PortNames, ALinkShowsAsTheDeviceItPointsAt) {
+  TempFolder dir;
+  dir.Write("ttyUSB7", "");
+  fs::create_symlink(dir.File("ttyUSB7"), dir.File("usb-FTDI_A5-if00-port0"));
+  EXPECT_EQ(PortDeviceName(dir.FileS("usb-FTDI_A5-if00-port0")), u"ttyUSB7");
+}
+
+TEST(PortNames, ANameIsShortenedInItsMiddleToWhatFits) {
+  auto upTo = [](size_t Width) { return [Width](const String& S) { return S.size() <= Width; }; };
+  const struct {
+    const char16_t* Text;
+    size_t Width;
+    const char16_t* Shown;
+  } cases[] = {
+      {u"ttyUSB0", 7, u"ttyUSB0"},
+      {u"usb-FTDI_FT232R-if00-port0", 13, u"usb-F...port0"},
+      {u"usb-FTDI_FT232R-if00-port0", 12, u"usb-F...ort0"},
+      {u"abcdef", 4, u"a..."},
+      {u"abcdef", 2, u"..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortenInTheMiddle(c.Text, upTo(c.Width)), c.Shown) << c.Width;
+}
+
 TEST(PortNames, TheConfiguredPortIsAlwaysListedUnderItsOwnSpelling) {
   TempFolder dir;
   dir.Write("dev0", "");

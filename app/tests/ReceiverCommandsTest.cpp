@@ -1,10 +1,18 @@
 // The port connection and the receiver commands, driven through the real main window
 // against the software receiver: the lines that reach the receiver and the monitor texts.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "MainWindowFixture.h"
+#include "SettingsFiles.h"
+#include "testing/CommFake.h"
+#include "testing/PtyPair.h"
 
 TEST_F(MainWindowTest, OpeningThePortShowsTheConnectionAndAsksForTheIds) {
   Start();
@@ -174,18 +182,54 @@ TEST_F(MainWindowTest, ClosingThePortRestoresTheModelChoiceAndReopeningStartsAfr
   ASSERT_EQ(ReceivedLines(1), std::vector<std::string>{"ID ALL /R"});
 }
 
-TEST_F(MainWindowTest, PortThatCannotBeOpenedIsReportedAndStaysClosed) {
+// The message keeps its first line and says why on the next: the device path and the system's
+// reason, and for a device the user may not open, the group that may.
+TEST_F(MainWindowTest, PortThatCannotBeOpenedIsReportedWithItsCauseAndStaysClosed) {
+  const String first = u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。\r\n";
   Start();
   AcknowledgeNotice();
   ChooseModel(0);
-  M()->ComPort1->SetPort(Dir.FileS("no-such-port"));
-  Click(M()->VrDemoButton3);
-  ASSERT_TRUE(Until([&] { return !Modals->Texts.empty(); }));
-  EXPECT_EQ(Modals->Texts, std::vector<String>{u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。"});
-  EXPECT_FALSE(M()->ComPort1->Connected());
-  EXPECT_FALSE(M()->AbLED1->Checked());
-  EXPECT_FALSE(M()->PageControl1->Visible());
-  EXPECT_TRUE(M()->ComboBox5->Enabled());
+
+  // Missing: an unplugged adapter.
+  const std::string missing = Dir.File("no-such-port");
+  // Busy: another program holds the device.
+  Pty held;
+  int holder = ::open(held.path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  // Not permitted: a device of a group the user is not in.
+  const std::string forbidden = Dir.File("ttyForbidden");
+  Dir.Write("ttyForbidden", "");
+  const group* dialout = ::getgrnam("dialout");
+  const gid_t gid = dialout ? dialout->gr_gid : 20;
+  const std::string groupName = dialout ? "dialout" : (::getgrgid(20) ? ::getgrgid(20)->gr_name : "");
+  ASSERT_EQ(::chown(forbidden.c_str(), 1, gid), 0);
+  ASSERT_EQ(::chmod(forbidden.c_str(), 0660), 0);
+
+  struct Case {
+    std::string Port, Second;
+  } cases[] = {
+      {missing, missing + ": " + StringToUTF8(SysErrorMessage(ENOENT))},
+      {held.path, held.path + ": " + StringToUTF8(SysErrorMessage(EBUSY))},
+      {forbidden, forbidden + ": " + StringToUTF8(SysErrorMessage(EACCES)) + "\r\nMembers of the group \"" +
+                      groupName + "\" may open it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Port);
+    Modals->Texts.clear();
+    M()->ComPort1->SetPort(UTF8ToString(c.Port));
+    {
+      FilePermissionsApply asAUser;
+      Click(M()->VrDemoButton3);
+    }
+    ASSERT_TRUE(Until([&] { return !Modals->Texts.empty(); }));
+    EXPECT_EQ(Modals->Texts, std::vector<String>{first + UTF8ToString(c.Second)});
+    EXPECT_FALSE(M()->ComPort1->Connected());
+    EXPECT_FALSE(M()->AbLED1->Checked());
+    EXPECT_FALSE(M()->PageControl1->Visible());
+    EXPECT_TRUE(M()->ComboBox5->Enabled());
+  }
+  ::close(holder);
 }
 
 TEST_F(MainWindowTest, AfterTheDeviceVanishedThePortButtonClosesAndALaterOpenWorks) {
@@ -208,17 +252,40 @@ TEST_F(MainWindowTest, AfterTheDeviceVanishedThePortButtonClosesAndALaterOpenWor
   EXPECT_TRUE(M()->AbLED1->Checked());
 }
 
-TEST_F(MainWindowTest, ALongPortPathShowsByItsDeviceNameSoTheRateFits) {
-  const std::string link = Dir.File("a-rather-long-folder-name-for-the-receiver-link");
+// The first status bar panel holds the rate whole: a link shows as the device it points at, a
+// long device name is shortened in its middle, and the hint gives the whole path.
+TEST_F(MainWindowTest, ALongPortPathShowsShortSoTheRateFitsAndTheHintHasItWhole) {
+  const std::string link = Dir.File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
   ASSERT_EQ(::symlink(Sim->Path().c_str(), link.c_str()), 0);
+  // A device under a long name of its own (a pty is reached only through its own folder).
+  const String node = u"/dev/receiver-on-a-usb-adapter-with-a-very-long-stable-name-port0";
+  TFakeCommDevice device(node);
   Start();
   AcknowledgeNotice();
   ChooseModel(0);
+  TStatusPanel* panel = M()->StatusBar1->Panels()->Items(0);
+  const String rate = u" / Rate: 19200 bps";
+
   M()->ComPort1->SetPort(UTF8ToString(link));
   Click(M()->VrDemoButton3);
   ASSERT_TRUE(M()->ComPort1->Connected());
-  TStatusPanel* panel = M()->StatusBar1->Panels()->Items(0);
-  EXPECT_EQ(panel->Text(), u"Port: a-rather-long-folder-name-for-the-receiver-link / Rate: 19200 bps");
+  EXPECT_EQ(panel->Text(), u"Port: " + UTF8ToString(Sim->Path().substr(5)) + rate);  // "pts/N"
+  EXPECT_EQ(M()->StatusBar1->Hint(), u"Port: " + UTF8ToString(link) + rate);
+  Click(M()->VrDemoButton3);
+  ASSERT_FALSE(M()->ComPort1->Connected());
+  EXPECT_EQ(M()->StatusBar1->Hint(), u"");
+
+  M()->ComPort1->SetPort(node);
+  Click(M()->VrDemoButton3);
+  ASSERT_TRUE(M()->ComPort1->Connected()) << (Modals->Texts.empty() ? "" : StringToUTF8(Modals->Texts.back()));
+  const String shown = panel->Text();
+  EXPECT_EQ(shown.rfind(u"Port: rece", 0), 0u) << StringToUTF8(shown);
+  EXPECT_NE(shown.find(u"..."), String::npos) << StringToUTF8(shown);
+  EXPECT_EQ(shown.substr(shown.size() - rate.size() - 2), u"t0" + rate) << StringToUTF8(shown);
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(M()->StatusBar1->Font());
+  EXPECT_LE(measure.Canvas()->TextWidth(shown), M()->StatusBar1->PanelRect(0).Width() - 4) << StringToUTF8(shown);
+  EXPECT_EQ(M()->StatusBar1->Hint(), u"Port: " + node + rate);
 }
 
 TEST_F(MainWindowTest, ChangingTheOutputModeOrTheAddressChecksNoChannels) {
