@@ -283,6 +283,8 @@ public:
   uint8_t ScanChannel = 0;
   int32_t SamplePoint = 1;
   int32_t AnalysisSeries = 0, AnalysisIndex = 0, AnalysisPoint = 0;
+  // The graph whose bar or point was picked: the other graph draws no analysis lines.
+  TChart* AnalysisChart = nullptr;
   std::array<uint8_t, 10> AdapterReply{};
   bool AdapterFailed = false;  // a socket call failed: the application is ending
   TColorSettings Colors;

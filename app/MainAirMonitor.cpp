@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/Main.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -39,13 +38,8 @@ void StopMeasurement(TMainForm* F, TVrTimer* Timer) {
   Timer->SetEnabled(false);
 }
 
-// A channel box's number; text that is none turns the measurement's button back off and raises.
-int32_t ChannelOfBox(TComboBox* Box, TAbColBitBtn* Button) {
-  TScopeGuard off([Button] { Button->SetChecked(false); });
-  const int32_t channel = StrToInt(Box->Text());
-  off.Dismiss();
-  return channel;
-}
+// A channel box's number; False while its text is none (an edit the operator has not finished).
+bool ChannelOfBox(TComboBox* Box, int32_t& Channel) { return TryStrToInt(Box->Text(), Channel); }
 
 }  // namespace
 
@@ -105,7 +99,9 @@ void TMainForm::ColourPoint(int Point) {
 void TMainForm::AbColBitBtn15StatusChanged(TObject*) {
   if (!AbColBitBtn15->Checked()) return StopMeasurement(this, VrTimer2);
   // The range is read and checked before anything changes: a bad box starts nothing.
-  const int32_t start = ChannelOfBox(ComboBox2, AbColBitBtn15), end = ChannelOfBox(ComboBox3, AbColBitBtn15);
+  int32_t start = 0, end = 0;
+  if (!ChannelOfBox(ComboBox2, start)) return Refuse(AbColBitBtn15, StartChannelText);
+  if (!ChannelOfBox(ComboBox3, end)) return Refuse(AbColBitBtn15, EndChannelText);
   if (!ChannelInModel(start) || start > end) return Refuse(AbColBitBtn15, StartChannelText);
   if (!ChannelInModel(end)) return Refuse(AbColBitBtn15, EndChannelText);
   StartScan(start, end);
@@ -161,16 +157,20 @@ void TMainForm::RedrawSweep() {
   }
 }
 
+// While either box is not yet a number (emptied to type another), nothing is checked: the
+// start button refuses such a box.
 void TMainForm::ComboBox2Change(TObject*) {
   AbColBitBtn15->SetChecked(false);
-  int32_t start = StrToInt(ComboBox2->Text()), end = StrToInt(ComboBox3->Text());
+  int32_t start = 0, end = 0;
+  if (!ChannelOfBox(ComboBox2, start) || !ChannelOfBox(ComboBox3, end)) return;
   if (!ChannelInModel(start) || start > end) Warn(StartChannelText);
   else if (!ChannelInModel(end)) Warn(EndChannelText);
 }
 
 void TMainForm::ComboBox3Change(TObject*) {
   AbColBitBtn15->SetChecked(false);
-  int32_t start = StrToInt(ComboBox2->Text()), end = StrToInt(ComboBox3->Text());
+  int32_t start = 0, end = 0;
+  if (!ChannelOfBox(ComboBox2, start) || !ChannelOfBox(ComboBox3, end)) return;
   if (!ChannelInModel(end) || start > end) Warn(EndChannelText);
   else if (!ChannelInModel(start)) Warn(StartChannelText);
 }
@@ -193,8 +193,8 @@ void TMainForm::CheckBox3Click(TObject*) {
 
 void TMainForm::AbColBitBtn1StatusChanged(TObject*) {
   if (!AbColBitBtn1->Checked()) return StopMeasurement(this, VrTimer3);
-  const int32_t channel = ChannelOfBox(ComboBox4, AbColBitBtn1);
-  if (!ChannelInModel(channel)) return Refuse(AbColBitBtn1, TimeChannelRefusal());
+  int32_t channel = 0;
+  if (!ChannelOfBox(ComboBox4, channel) || !ChannelInModel(channel)) return Refuse(AbColBitBtn1, TimeChannelRefusal());
   StartSampling(channel);
 }
 
@@ -259,7 +259,7 @@ void TMainForm::ComboBox4Change(TObject*) {
   SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + LevelText(Samples[At(point)]) + u"dBm"));
   // A number outside the model's channels is refused at once; other text when the sampling starts.
   int32_t channel = 0;
-  if (TryStrToInt(ComboBox4->Text(), channel) && !ChannelInModel(channel)) Warn(TimeChannelRefusal());
+  if (ChannelOfBox(ComboBox4, channel) && !ChannelInModel(channel)) Warn(TimeChannelRefusal());
 }
 
 void TMainForm::AbNumSpin3ValueChanged(TObject*) {
@@ -416,16 +416,22 @@ void TMainForm::AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TCol
 
 void TMainForm::DrawAnalysisLines(TChart* Chart, int X, int Y, TColor Color) {
   TCanvas* c = SolidPen(Chart, Color);
+  // Only within the plot: a point zoomed out of view (or drawn into a printout) has no line
+  // across the axes and margins.
   const TRect r = Chart->ChartRect();
-  c->MoveTo(X, r.Top);
-  c->LineTo(X, r.Bottom);
-  c->MoveTo(r.Left, Y);
-  c->LineTo(r.Right, Y);
+  if (X >= r.Left && X <= r.Right) {
+    c->MoveTo(X, r.Top);
+    c->LineTo(X, r.Bottom);
+  }
+  if (Y >= r.Top && Y <= r.Bottom) {
+    c->MoveTo(r.Left, Y);
+    c->LineTo(r.Right, Y);
+  }
 }
 
 void TMainForm::Chart1AfterDraw(TObject*) {
   AfterDraw(Chart1, AbVSlider1->Value(), Colors.c1ThreLine, Colors.c1CenterLine);
-  if (!Analizeline1->Checked()) return;
+  if (!Analizeline1->Checked() || AnalysisChart != Chart1) return;
   TBarSeries* series = AnalysisSeries == 1 ? Series1 : AnalysisSeries == 3 ? Series3 : nullptr;
   if (!series || AnalysisIndex < 0 || AnalysisIndex >= series->Count()) return;
   DrawAnalysisLines(Chart1, series->CalcXPos(AnalysisIndex), series->CalcYPos(AnalysisIndex),
@@ -434,7 +440,7 @@ void TMainForm::Chart1AfterDraw(TObject*) {
 
 void TMainForm::Chart2AfterDraw(TObject*) {
   AfterDraw(Chart2, AbVSlider3->Value(), Colors.c2ThreLine, Colors.c2CenterLine);
-  if (!Analizeline1->Checked() || AnalysisSeries != 1) return;
+  if (!Analizeline1->Checked() || AnalysisSeries != 1 || AnalysisChart != Chart2) return;
   if (AnalysisPoint < 0 || AnalysisPoint >= AreaSeries1->Count()) return;
   DrawAnalysisLines(Chart2, AreaSeries1->CalcXPos(AnalysisPoint), AreaSeries1->CalcYPos(AnalysisPoint),
                     Colors.c2AnaLine);
@@ -467,6 +473,7 @@ void TMainForm::AbVSlider3ValueChange(TObject*) {
 void TMainForm::BarClicked(TBarSeries* Series, int32_t Kind, int ValueIndex, TColor LineColor) {
   AnalysisSeries = Kind;
   AnalysisIndex = ValueIndex;
+  AnalysisChart = Chart1;
   const int x = Series->CalcXPos(ValueIndex), y = Series->CalcYPos(ValueIndex);
   AbColBitBtn15->SetChecked(false);
   if (Analizeline1->Checked()) {
@@ -494,6 +501,7 @@ void TMainForm::Series3Click(TChartSeries*, int ValueIndex, TMouseButton, TShift
 void TMainForm::AreaSeries1Click(TChartSeries*, int ValueIndex, TMouseButton, TShiftState, int, int) {
   AnalysisSeries = 1;
   AnalysisPoint = ValueIndex;
+  AnalysisChart = Chart2;
   const int x = AreaSeries1->CalcXPos(ValueIndex), y = AreaSeries1->CalcYPos(ValueIndex);
   AbColBitBtn1->SetChecked(false);
   if (Analizeline1->Checked()) {

@@ -180,9 +180,7 @@ bool TMainForm::LoadGraphFile(const String& FileName) {
     }
   } catch (Exception& e) {
     // One message naming the file; nothing on screen has changed.
-    MessageBeep(MB_ICONEXCLAMATION);
-    Application->MessageBox(u"ｸﾞﾗﾌﾃﾞｰﾀを読み込めません。\r\n" + FileName + u"\r\n" + e.Message(),
-                            Application->Title(), MB_OK);
+    Warn(u"ｸﾞﾗﾌﾃﾞｰﾀを読み込めません。\r\n" + FileName + u"\r\n" + e.Message());
     return false;
   }
   ShowGraphFile(FileName, f);
@@ -212,6 +210,8 @@ bool TMainForm::LoadGraphFile(const String& FileName) {
 }
 
 void TMainForm::ShowGraphFile(const String& FileName, const TGraphFile& F) {
+  // The levels of a file have no picked bar or point yet.
+  AnalysisSeries = 0;
   Edit5->SetText(ChangeFileExt(ExtractFileName(FileName), String()));
   Edit3->SetText(F.Text1);
   Edit4->SetText(F.Text2);
@@ -268,9 +268,14 @@ void TMainForm::Savegraphdata2Click(TObject*) {
   SaveDialog1->SetFileName(Edit5->Text() + GraphExtension(Link.MonitorState));
   SaveDialog1->SetInitialDir(LastFolder);
   if (!SaveDialog1->Execute()) return;
-  // A failure (read-only folder, full disk) reaches the application's handler; the file is
-  // written beside the old one and renamed over it, so an old file stays whole.
-  SaveGraphFile(SaveDialog1->FileName());
+  // The file is written beside the old one and renamed over it, so a failed save (read-only
+  // folder, full disk) leaves an old file whole; the message says which file and why.
+  try {
+    SaveGraphFile(SaveDialog1->FileName());
+  } catch (Exception& e) {
+    Warn(u"ｸﾞﾗﾌﾃﾞｰﾀを保存できません。\r\n" + e.Message());
+    return;
+  }
   LastFolder = ExtractFilePath(SaveDialog1->FileName());
 }
 
@@ -315,12 +320,17 @@ void TMainForm::Saveimagefile2Click(TObject*) {
   if (!chosen) return;
   TChart* chart = PageChart();
   const String& file = SaveDialog1->FileName();
-  switch (type) {
-    case 0: chart->SaveToMetafileEnh(file); break;
-    case 1: chart->SaveToMetafile(file); break;
-    case 2: chart->SaveToBitmapFile(file); break;
-    // Drawn into a bitmap and encoded at quality 90, baseline: the clipboard is not touched.
-    default: chart->SaveToJPEGFile(file, 90); break;
+  // Written beside an old picture and renamed over it: a failure names the file and why.
+  try {
+    switch (type) {
+      case 0: chart->SaveToMetafileEnh(file); break;
+      case 1: chart->SaveToMetafile(file); break;
+      case 2: chart->SaveToBitmapFile(file); break;
+      // Drawn into a bitmap and encoded at quality 90, baseline: the clipboard is not touched.
+      default: chart->SaveToJPEGFile(file, 90); break;
+    }
+  } catch (Exception& e) {
+    Warn(u"ｸﾞﾗﾌ画像を保存できません。\r\n" + e.Message());
   }
 }
 

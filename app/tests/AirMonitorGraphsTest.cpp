@@ -118,6 +118,43 @@ TEST_F(AirMonitorGraphsTest, ClickedBarsGetAnalysisLinesAndPeaksStandBehindLevel
   EXPECT_NE(PixelColor(*bmp, x6, Y(C1(), -50)), cAna2);
 }
 
+// Analysis lines belong to the bar or point picked on that graph, and only inside its plot: a
+// pick on the other graph, a loaded file or a bar zoomed out of view draws none.
+TEST_F(AirMonitorGraphsTest, OnlyAPickedBarGetsAnalysisLinesAndOnlyInsideThePlot) {
+  auto analysisShown = [&] {
+    auto bmp = RenderControl(C1());
+    return AnyPixel(*bmp, 0, 0, C1()->Width() - 1, C1()->Height() - 1, cAna1);
+  };
+  ASSERT_FALSE(analysisShown());
+  // A point picked on the time graph: the bar graph has no pick of its own.
+  ToTimePage();
+  TChart* c2 = M()->Chart2;
+  SimulateClick(c2, M()->AreaSeries1->CalcXPos(5), c2->CalcYPosValue(-139));
+  ProcessPendingEvents();
+  ASSERT_EQ(M()->AnalysisPoint, 5);
+  ToFrequencyPage();
+  EXPECT_FALSE(analysisShown()) << "lines at bar 0, which was never picked";
+
+  // A bar picked, then zoomed out of view: no line crosses the axes or the margins.
+  SetLevel(2, -90);
+  SimulateClick(C1(), M()->Series1->CalcXPos(2), Y(C1(), -120));
+  ProcessPendingEvents();
+  ASSERT_TRUE(analysisShown());
+  C1()->BottomAxis()->SetMinimum(5);
+  const TRect r = C1()->ChartRect();
+  auto bmp = RenderControl(C1());
+  EXPECT_FALSE(AnyPixel(*bmp, 0, 0, r.Left - 1, C1()->Height() - 1, cAna1)) << "left of the plot";
+  EXPECT_EQ(PixelColor(*bmp, r.Left + 3, Y(C1(), -90)), cAna1) << "its level still across the plot";
+  C1()->BottomAxis()->SetMinimum(1);
+
+  // A loaded file: nothing is picked among its levels.
+  Dir.Write("g.AMF", "[Model Name]\r\nName=Main\r\nNumber=0\r\n[Status]\r\nMode=FreqMode\r\nMinCh=1\r\n"
+                     "MaxCh=10\r\nStartCh=1\r\nEndCh=10\r\n[RSSI Level]\r\nValue=" + std::string(20, '5') +
+                     "\r\nPeakValue=" + std::string(20, '8') + "\r\n");
+  ASSERT_TRUE(M()->LoadGraphFile(Dir.FileS("g.AMF")));
+  EXPECT_FALSE(analysisShown());
+}
+
 TEST_F(AirMonitorGraphsTest, AClickInsideTheTimeGraphsFilledAreaPicksTheNearestPoint) {
   ToTimePage();
   TChart* c2 = M()->Chart2;

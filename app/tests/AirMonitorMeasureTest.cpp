@@ -120,7 +120,6 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   const String startText = u"ｽﾀｰﾄﾁｬﾝﾈﾙはｴﾝﾄﾞﾁｬﾝﾈﾙよりも小さい番号を入れて下さい｡";
   const String endText = u"ｴﾝﾄﾞﾁｬﾝﾈﾙはｽﾀｰﾄﾁｬﾝﾈﾙよりも大きい番号を入れて下さい｡";
   const String timeText = u"測定ﾁｬﾝﾈﾙは1から10までの番号を入れて下さい｡";
-  const String appError = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
   struct Case {
     const char* What;
     const char16_t *Start, *End;
@@ -129,7 +128,7 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   const Case cases[] = {
       {"wrong order", u"6", u"3", startText},  {"start below the model", u"0", u"5", startText},
       {"end above the model", u"3", u"11", endText}, {"end past 8 bits", u"1", u"300", endText},
-      {"not a number", u"x", u"5", appError},
+      {"start not a number", u"x", u"5", startText}, {"end left empty", u"1", u"", endText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -172,6 +171,37 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   Modals->Texts.clear();
   TypeInto(M()->ComboBox4, u"0");
   EXPECT_EQ(Modals->Texts, std::vector<String>{timeText});
+}
+
+// A box emptied to type another channel is no error; the checks run once it holds a number.
+TEST_F(AirMonitorTest, EmptyingAChannelBoxWhileTypingIsNoError) {
+  OpenAirMonitor();
+  TypeInto(M()->ComboBox2, u"1");
+  TypeInto(M()->ComboBox3, u"5");
+  Modals->Texts.clear();
+  for (TComboBox* box : {M()->ComboBox2, M()->ComboBox3}) {
+    SimulateKeyStroke(box, 'A', {ssCtrl});
+    SimulateKeyStroke(box, VK_BACK);
+    ProcessPendingEvents();
+    EXPECT_EQ(box->Text(), u"");
+    EXPECT_TRUE(Modals->Texts.empty()) << (Modals->Texts.empty() ? std::string() : StringToUTF8(Modals->Texts[0]));
+  }
+  SimulateTyping(M()->ComboBox2, u"2");
+  SimulateTyping(M()->ComboBox3, u"4");
+  ProcessPendingEvents();
+  EXPECT_TRUE(Modals->Texts.empty());
+  Click(M()->AbColBitBtn15);
+  ASSERT_TRUE(M()->AbColBitBtn15->Checked());
+  EXPECT_EQ(M()->ScanStart, 2);
+  EXPECT_EQ(M()->ScanEnd, 4);
+  Click(M()->AbColBitBtn15);
+
+  ToTimePage();
+  Modals->Texts.clear();
+  SimulateKeyStroke(M()->ComboBox4, 'A', {ssCtrl});
+  SimulateKeyStroke(M()->ComboBox4, VK_BACK);
+  ProcessPendingEvents();
+  EXPECT_TRUE(Modals->Texts.empty());
 }
 
 TEST_F(AirMonitorTest, OneShotSamplingOfTenPointsStopsAfterTheTenthAndRepeatStartsOver) {

@@ -2,6 +2,8 @@
 // menu, with the dialogs answered as an operator would; files opened by independent readers.
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -205,7 +207,10 @@ TEST_F(GraphExport, AFailedExportIsReportedAndLeavesTheOldPictureWhole) {
     ::setrlimit(RLIMIT_FSIZE, &old);
   }
   ASSERT_FALSE(Modals->Texts.empty());
-  EXPECT_NE(Modals->Texts.back().find(u"ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰ"), String::npos);
+  const String shown = Modals->Texts.back();
+  EXPECT_EQ(shown.rfind(u"ｸﾞﾗﾌ画像を保存できません。\r\n", 0), 0u) << StringToUTF8(shown);
+  EXPECT_NE(shown.find(Dir.FileS("old.bmp")), String::npos) << StringToUTF8(shown);
+  EXPECT_NE(shown.find(SysErrorMessage(EFBIG)), String::npos) << StringToUTF8(shown);
   EXPECT_EQ(Dir.Read("old.bmp"), std::string(100, 'B'));
   EXPECT_EQ(M()->LastFolder, ExtractFilePath(Dir.FileS("old.bmp")));
 }

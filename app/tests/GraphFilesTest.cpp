@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -196,8 +198,12 @@ TEST_F(GraphFiles, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
     DiskFull full(1024);
     Menu('S');
   }
+  // One message that names the file and the cause (the write went past what the disk takes).
   ASSERT_FALSE(Modals->Texts.empty());
-  EXPECT_NE(Modals->Texts.back().find(u"ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰ"), String::npos);
+  const String shown = Modals->Texts.back();
+  EXPECT_EQ(shown.rfind(u"ｸﾞﾗﾌﾃﾞｰﾀを保存できません。\r\n", 0), 0u) << StringToUTF8(shown);
+  EXPECT_NE(shown.find(Dir.FileS("full.AMF")), String::npos) << StringToUTF8(shown);
+  EXPECT_NE(shown.find(SysErrorMessage(EFBIG)), String::npos) << StringToUTF8(shown);
   EXPECT_EQ(Dir.Read("full.AMF"), old);
   EXPECT_EQ(M()->LastFolder, lastFolder);
   // Nothing is left beside it.
