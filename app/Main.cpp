@@ -207,11 +207,11 @@ void TMainForm::EnableControls(int Group, bool Enabled) {
     case 1:
       AbColBitBtn15->SetEnabled(Enabled);
       AbColBitBtn1->SetEnabled(Enabled);
-      SpeedButton1->SetEnabled(Enabled);
+      SetOnControlPage(SpeedButton1, Enabled);
       AbVSlider1->SetEnabled(Enabled);
       AbVSlider3->SetEnabled(Enabled);
       break;
-    case 2: TabSheet4->SetEnabled(Enabled); break;
+    case 2: EnableControlPage(Enabled); break;
     case 3:
       VrDemoButton3->SetEnabled(Enabled);
       VrDemoButton2->SetEnabled(Enabled);
@@ -223,6 +223,51 @@ void TMainForm::EnableControls(int Group, bool Enabled) {
       break;
     default: break;
   }
+}
+
+namespace {
+// Every control of Parent that holds no controls of its own, however deep.
+void LeafControls(TWinControl* Parent, std::vector<TControl*>& Out) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w && w->ControlCount() > 0) LeafControls(w, Out);
+    else Out.push_back(c);
+  }
+}
+}  // namespace
+
+void TMainForm::EnableControlPage(bool Enabled) {
+  // The buttons paint from their own state, not their page's: each one the page turns off is
+  // turned off too, so that none looks usable while it is not, and on again with the page.
+  TabSheet4->SetEnabled(Enabled);
+  if (Enabled) {
+    std::vector<TControl*> held;
+    held.swap(PageHeld);
+    for (TControl* c : held) c->SetEnabled(true);
+    return;
+  }
+  std::vector<TControl*> leaves;
+  LeafControls(TabSheet4, leaves);
+  for (TControl* c : leaves)
+    if (c->Enabled()) {
+      c->SetEnabled(false);
+      PageHeld.push_back(c);
+    }
+}
+
+void TMainForm::SetOnControlPage(TControl* Control, bool Enabled) {
+  auto held = std::find(PageHeld.begin(), PageHeld.end(), Control);
+  if (held != PageHeld.end()) {
+    // The page holds it off: it comes back with the page only if it is still wanted then.
+    if (!Enabled) PageHeld.erase(held);
+    return;
+  }
+  if (Enabled && !TabSheet4->Enabled()) {
+    PageHeld.push_back(Control);
+    return;
+  }
+  Control->SetEnabled(Enabled);
 }
 
 // ---- Command link
@@ -562,7 +607,7 @@ void TMainForm::Memo1Change(TObject*) {
   int32_t length = static_cast<int32_t>(Memo1->Perform(WM_GETTEXTLENGTH, 0, 0));
   LabeledEdit1->SetText(IntToStr(lines));
   LabeledEdit2->SetText(IntToStr(length));
-  VrDemoButton48->SetEnabled(lines <= 30);
+  SetOnControlPage(VrDemoButton48, lines <= 30);
   if (length > MonitorTextLimit) Memo1->Clear();
 }
 
@@ -570,7 +615,7 @@ void TMainForm::SpeedButton4Click(TObject*) {
   EndCodeDisplay();
   Memo1->Clear();
   Memo1Change(Memo1);
-  VrDemoButton48->SetEnabled(true);
+  SetOnControlPage(VrDemoButton48, true);
 }
 
 void TMainForm::VrDemoButton48MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

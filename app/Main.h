@@ -303,6 +303,11 @@ private:
   void CreateAirMonitorPage();
   void CreateMenus();
   void AppendMemo(TMemo* Memo, const String& S);
+  // The control page on or off (EnableControls group 2), its own controls with it.
+  void EnableControlPage(bool Enabled);
+  // Sets a control of the control page on or off; while the page is off, an "on" waits for it.
+  void SetOnControlPage(TControl* Control, bool Enabled);
+  std::vector<TControl*> PageHeld;  // the controls the page turned off, to turn on with it
   void EndCodeDisplay();
   // The port button's caption: the device's name and " ﾎﾟｰﾄ".
   String PortCaption() const;

@@ -371,6 +371,55 @@ TEST_F(AirMonitorTest, ClosingThePortStopsTheSamplingAndTheReopenedControlPageWo
   EXPECT_TRUE(Modals->Texts.empty()) << StringToUTF8(Modals->Texts.front());
 }
 
+// While a measurement runs the control page is off, and its painted buttons look it; they
+// come back with it as they were (the code display stays off over a monitor of 31 lines).
+TEST_F(AirMonitorTest, TheControlPagesButtonsLookOffWhileAMeasurementRuns) {
+  OpenAirMonitor();
+  for (int i = 0; i < 31; ++i) M()->Memo1->Lines()->Add(u"line");
+  ASSERT_FALSE(M()->VrDemoButton48->Enabled());
+  TControl* const buttons[] = {M()->VrDemoButton5, M()->VrDemoButton46, M()->VrDemoButton8, M()->SpeedButton1,
+                               M()->SpeedButton4};
+  auto toPage = [&](Word Key, TTabSheet* Page) {
+    SimulateKeyStroke(M()->PageControl1, Key);
+    ProcessPendingEvents();
+    ASSERT_EQ(M()->PageControl1->ActivePage(), Page);
+  };
+  toPage(VK_LEFT, M()->TabSheet4);
+  std::vector<std::unique_ptr<TBitmap>> on;
+  for (TControl* b : buttons) on.push_back(RenderControl(b));
+  toPage(VK_RIGHT, M()->TabSheet1);
+  auto same = [](TBitmap& A, TBitmap& B) {
+    for (int y = 0; y < A.Height(); ++y)
+      for (int x = 0; x < A.Width(); ++x)
+        if (PixelColor(A, x, y) != PixelColor(B, x, y)) return false;
+    return true;
+  };
+  ToTimePage();
+  Click(M()->AbColBitBtn1);
+  ASSERT_TRUE(M()->AbColBitBtn1->Checked());
+  toPage(VK_LEFT, M()->TabSheet4);  // the sampling running
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    SCOPED_TRACE(StringToUTF8(buttons[i]->Name()));
+    EXPECT_FALSE(buttons[i]->Enabled());
+    EXPECT_FALSE(same(*on[i], *RenderControl(buttons[i]))) << "it looks as usable as before";
+  }
+  M()->Memo1->Lines()->Add(u"one more");  // a monitor change while off does not turn it on
+  EXPECT_FALSE(M()->VrDemoButton48->Enabled());
+
+  toPage(VK_RIGHT, M()->TabSheet1);
+  Click(M()->AbColBitBtn1);  // stop
+  ASSERT_FALSE(M()->AbColBitBtn1->Checked());
+  toPage(VK_LEFT, M()->TabSheet4);
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    SCOPED_TRACE(StringToUTF8(buttons[i]->Name()));
+    EXPECT_TRUE(buttons[i]->Enabled());
+    EXPECT_TRUE(same(*on[i], *RenderControl(buttons[i])));
+  }
+  EXPECT_FALSE(M()->VrDemoButton48->Enabled()) << "more than 30 lines";
+  Click(M()->SpeedButton4);  // the monitor's clear
+  EXPECT_TRUE(M()->VrDemoButton48->Enabled());
+}
+
 TEST_F(AirMonitorTest, TheSentLinesMonitorOfALongSamplingStaysBounded) {
   OpenAirMonitor();
   ToTimePage();
