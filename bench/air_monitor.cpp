@@ -3,11 +3,16 @@
 // - a time-domain sampling step at 5,000 points (store, colour, repaint, marker) against a bare
 //   repaint of the time graph; target at most 1.3 times the reference and under 12 ms;
 // - a scan step that ends a 128-channel sweep (levels, colours and peaks of every bar, then the
-//   repaint they cause) against a bare repaint of the bar graph; target at most 1.2 times.
+//   repaint they cause) against a bare repaint of the bar graph; target at most 1.2 times;
+// - the scan's pace on its own timer over twenty steps: the mean time between steps (150 ms)
+//   and the shortest (a late step followed by one that catches up).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/Caution.h"
@@ -130,5 +135,39 @@ void BM_ScanStepEndingA128ChannelSweep(benchmark::State& state) {
   m->AbColBitBtn15->SetChecked(false);
 }
 BENCHMARK(BM_ScanStepEndingA128ChannelSweep)->Unit(benchmark::kMillisecond);
+
+void BM_ScanPaceOnItsTimer(benchmark::State& state) {
+  TheTool();
+  TMainForm* m = MainForm;
+  ToPage(m->TabSheet5);
+  // No port here: the lines the steps queue go nowhere.
+  auto writeLine = m->Link.WriteLine;
+  m->Link.WriteLine = [](const String&) {};
+  auto step = m->VrTimer2->OnTimer;
+  std::vector<std::chrono::steady_clock::time_point> ticks;
+  m->VrTimer2->OnTimer = [&](TObject* Sender) {
+    ticks.push_back(std::chrono::steady_clock::now());
+    step(Sender);
+  };
+  m->ComboBox2->SetText(u"1");
+  m->ComboBox3->SetText(u"3");
+  double meanMs = 0, shortestMs = 0;
+  for (auto _ : state) {
+    ticks.clear();
+    m->AbColBitBtn15->SetChecked(true);
+    while (ticks.size() < 21) Application->HandleMessage();
+    m->AbColBitBtn15->SetChecked(false);
+    const double steps = static_cast<double>(ticks.size() - 1);
+    meanMs = std::chrono::duration<double, std::milli>(ticks.back() - ticks.front()).count() / steps;
+    shortestMs = meanMs;
+    for (size_t i = 1; i < ticks.size(); ++i)
+      shortestMs = std::min(shortestMs, std::chrono::duration<double, std::milli>(ticks[i] - ticks[i - 1]).count());
+  }
+  m->VrTimer2->OnTimer = step;
+  m->Link.WriteLine = writeLine;
+  state.counters["mean_step_ms"] = meanMs;
+  state.counters["shortest_step_ms"] = shortestMs;
+}
+BENCHMARK(BM_ScanPaceOnItsTimer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
