@@ -4,6 +4,7 @@
 // shows (the port lamp, the monitor's background); what the monitor holds is read the way an
 // operator would take it: through the clipboard.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::string WithoutCR(std::string S) {
+  std::erase(S, '\r');
+  return S;
+}
+
+// How long a step may take on a loaded machine before it counts as not happening: every wait
+// ends as soon as what it waits for is there, so only a failure waits this long.
+constexpr auto Patience = 60s;
+constexpr int PatienceMs = 60000;
 
 using e2e::Box;
 using e2e::Child;
@@ -62,7 +73,7 @@ protected:
   void StartTool() { X.Launch(Tool, (Folder / "rcv910x-tool").string(), Folder.string()); }
 
   std::string Xdo(const std::string& Args, int* Status = nullptr) { return X.Xdo(Args, Status); }
-  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = 15s) {
+  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = Patience) {
     return X.Window(Name, Timeout);
   }
   void Click(int X_, int Y_, int Button = 1) { X.Click(X_, Y_, Button); }
@@ -71,10 +82,12 @@ protected:
   // The box of a colour in the window, waiting for it to show.
   Box Landmark(const Box& Window, int R, int G, int B) {
     Box b;
-    Eventually([&] {
-      b = Shot().Find(Window, R, G, B);
-      return !b.Empty();
-    });
+    Eventually(
+        [&] {
+          b = Shot().Find(Window, R, G, B);
+          return !b.Empty();
+        },
+        Patience);
     return b;
   }
   // The start-up notice, shown above the main window: "O K" gives the main window free.
@@ -84,7 +97,7 @@ protected:
     main = Window("セッティング");
     ASSERT_TRUE(main) << "the main window did not show";
     Click(notice->Left + 225, notice->Top + 200);  // "O K", centred near the notice's foot
-    ASSERT_TRUE(Eventually([&] { return !Xdo("search --onlyvisible --name 'Place of destination'").size(); }, 5s))
+    ASSERT_TRUE(Eventually([&] { return !Xdo("search --onlyvisible --name 'Place of destination'").size(); }, Patience))
         << "the notice stayed after its O K";
   }
 
@@ -103,18 +116,44 @@ protected:
     Key("Down Return");
     // The port button, then the receiver is asked for its IDs.
     Click(barX + 658, barY + 20);
-    ASSERT_TRUE(Sim->WaitForLines(1, 10000)) << "the port button did not open the port";
+    ASSERT_TRUE(Sim->WaitForLines(1, PatienceMs)) << "the port button did not open the port";
     EXPECT_EQ(Sim->Lines()[0], "ID ALL /R");
   }
+  // Connected as above, then on the air monitor's page: a click on the page tabs gives them the
+  // keys, Right brings the air monitor.
+  void ConnectOnTheAirMonitor(std::optional<Box>& main, int& barX, int& barY) {
+    ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
+    ASSERT_FALSE(Landmark(*main, 0, 0, 128).Empty()) << "the control page did not show";
+    Click(barX + 40, barY + 52);  // the control page's tab
+    Key("Right");
+  }
   std::string Clipboard() { return X.Clipboard(); }
+  // The text of the message box titled Title, taken as an operator can: Ctrl+C in the box
+  // copies it; Enter then closes it.
+  std::string MessageText(const std::string& Title) {
+    if (!Window(Title)) return "<no message box \"" + Title + "\">";
+    std::string text;
+    Eventually(
+        [&] {
+          Key("ctrl+c");
+          return (text = WithoutCR(Clipboard())).find("----") != std::string::npos;
+        },
+        Patience);
+    Key("Return");
+    Eventually([&] { return Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, Patience);
+    return text;
+  }
+  // The settings of SetUp with other lines for its port section and its application title.
+  void WriteSettings(const std::string& PortLines, const std::string& Title = "RCV910X e2e") {
+    std::ofstream(Folder / "rcv910x-tool.ini") << "[Application]\nFormCaption=RCV910X e2e\nAppTitle=" << Title
+                                               << "\nAppIcon=rcv910x.ico\n[Information]\ndestination=Japan\n"
+                                                  "[ComPort1]\n"
+                                               << PortLines;
+  }
 };
 
-std::string WithoutCR(std::string S) {
-  std::erase(S, '\r');
-  return S;
-}
-
 }  // namespace
+
 
 TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonitorAndOpensThePortSetup) {
   StartTool();
@@ -128,7 +167,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   ASSERT_FALSE(memo.Empty()) << "the control page did not show";
   // "RSSI　確認" on the functions page, right of the monitor.
   Click(memo.Left + 512, memo.Top + 251);
-  ASSERT_TRUE(Sim->WaitForLines(2, 10000)) << "the RSSI button sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(2, PatienceMs)) << "the RSSI button sent nothing";
   EXPECT_EQ(Sim->Lines()[1], "RS");
 
   // The command line below the monitor: click, replace its text, Enter.
@@ -136,25 +175,31 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   Key("ctrl+a");
   Xdo("type --delay 80 VE");
   Key("Return");
-  ASSERT_TRUE(Sim->WaitForLines(3, 10000)) << "Enter in the command line sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(3, PatienceMs)) << "Enter in the command line sent nothing";
   EXPECT_EQ(Sim->Lines()[2], "VE");
-  std::this_thread::sleep_for(1s);  // the reply comes in and is decoded
 
   // One right click on the status bar, which has no menu of its own: the window's menu shows
   // once (it opens upwards, at the screen's foot); its first item, picked with the keys,
   // selects the monitor's whole text, F4 copies it. (The monitor itself offers the edit's own menu.)
-  Click(main->Left + 300, main->Bottom - 8, 3);
-  Key("Down Return");
-  Key("F4");
-  EXPECT_EQ(WithoutCR(Clipboard()),
-            "ID ALL /R\n*No ID\nRS\n*5A\n< - 90 dBmです >\nVE\n*12\n18\n");
+  // Copied again until the last reply has come in and been decoded.
+  const std::string monitor = "ID ALL /R\n*No ID\nRS\n*5A\n< - 90 dBmです >\nVE\n*12\n18\n";
+  std::string copied;
+  Eventually(
+      [&] {
+        Click(main->Left + 300, main->Bottom - 8, 3);
+        Key("Down Return");
+        Key("F4");
+        return (copied = WithoutCR(Clipboard())) == monitor;
+      },
+      Patience);
+  EXPECT_EQ(copied, monitor);
 
   // F2: the port setup window; its Cancel closes it.
   Key("F2");
   auto setup = Window("COM port setup dialog");
   ASSERT_TRUE(setup) << "F2 did not open the port setup window";
   Click(setup->Left + 296 + 47, setup->Bottom - 344 + 304 + 13);  // "Cancel" at (296, 304, 95, 27)
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'COM port setup dialog'").empty(); }, 5s))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'COM port setup dialog'").empty(); }, Patience))
       << "Cancel did not close the port setup window";
 
   EXPECT_EQ(Sim->Lines(), (std::vector<std::string>{"ID ALL /R", "RS", "VE"}));
@@ -174,7 +219,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   Key("Down Down Down Return");
   ASSERT_TRUE(Window("Version Box")) << "the Help menu did not open the version box";
   Key("Escape");
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Version Box'").empty(); }, 5s))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Version Box'").empty(); }, Patience))
       << "Esc did not close the version box";
 
   // Ctrl+O: the options window; its "設定の保存" saves the colours and the clipboard type and closes it.
@@ -182,7 +227,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   auto options = Window("Option");
   ASSERT_TRUE(options) << "Ctrl+O did not open the options window";
   Click(options->Left + 8 + 60, options->Top + 520 + 15);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name '^Option$'").empty(); }, 5s))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name '^Option$'").empty(); }, Patience))
       << "the save button did not close the options window";
   std::ifstream ini(Folder / "rcv910x-tool.ini");
   std::string text((std::istreambuf_iterator<char>(ini)), {});
@@ -194,7 +239,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   ASSERT_TRUE(viewer) << "Ctrl+I did not open the image viewer";
   EXPECT_EQ(viewer->Right - viewer->Left + 1, 892);
   Click(viewer->Left + 2 + 40, viewer->Top + 2 + 15);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Air monitor image viewer'").empty(); }, 5s))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Air monitor image viewer'").empty(); }, Patience))
       << "Exit did not close the image viewer";
 
   // "Hex変換" in the top bar (found by the port lamp): the conversion window; a decimal
@@ -210,7 +255,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   Xdo("type --delay 80 255");
   Key("Return");
   Click(conversion->Left + 162 + 50, conversion->Top + 134 + 16);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Hex - Decimal conversion'").empty(); }, 5s))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Hex - Decimal conversion'").empty(); }, Patience))
       << "OK did not close the conversion window";
   EXPECT_TRUE(Tool.Running());
 }
@@ -223,11 +268,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
   StartTool();
   std::optional<Box> main;
   int barX = 0, barY = 0;
-  ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
-  ASSERT_FALSE(Landmark(*main, 0, 0, 128).Empty()) << "the control page did not show";
-
-  Click(barX + 40, barY + 52);  // the control page's tab
-  Key("Right");
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
   // The frequency page's graph, before and after the scan.
   const Box graph{barX + 70, barY + 110, barX + 590, barY + 420};
   Screen before = Shot();
@@ -236,7 +277,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
     auto lines = Sim->Lines();
     return std::count(lines.begin(), lines.end(), std::string("RS")) >= 12;
   };
-  ASSERT_TRUE(Eventually(asked, 15s)) << "the start button did not scan";
+  ASSERT_TRUE(Eventually(asked, Patience)) << "the start button did not scan";
   auto lines = Sim->Lines();
   auto first = std::find(lines.begin(), lines.end(), std::string("CH F1"));
   ASSERT_NE(first, lines.end());
@@ -265,15 +306,18 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
   ASSERT_TRUE(Window("Graph save as EMF")) << "no save dialog after the image type";
   Key("Return");
   std::string emf;
-  EXPECT_TRUE(Eventually([&] {
-    for (const auto& e : fs::directory_iterator(Folder))
-      if (e.path().extension() == ".emf") {
-        std::ifstream in(e.path(), std::ios::binary);
-        emf.assign(std::istreambuf_iterator<char>(in), {});
-        return emf.size() > 88;
-      }
-    return false;
-  })) << "no EMF file was written";
+  EXPECT_TRUE(Eventually(
+      [&] {
+        for (const auto& e : fs::directory_iterator(Folder))
+          if (e.path().extension() == ".emf") {
+            std::ifstream in(e.path(), std::ios::binary);
+            emf.assign(std::istreambuf_iterator<char>(in), {});
+            return emf.size() > 88;
+          }
+        return false;
+      },
+      Patience))
+      << "no EMF file was written";
   if (emf.size() > 88) {
     EXPECT_EQ(emf.substr(40, 4), " EMF") << "the file is not an enhanced metafile";
   }
@@ -286,12 +330,9 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
   StartTool();
   std::optional<Box> main;
   int barX = 0, barY = 0;
-  ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
-  ASSERT_FALSE(Landmark(*main, 0, 0, 128).Empty()) << "the control page did not show";
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
   const std::string windows = Xdo("search --onlyvisible --name '.'");
 
-  Click(barX + 40, barY + 52);  // the control page's tab
-  Key("Right");
   Click(barX + 810, barY + 110);  // the frequency page's tab, first on the graphs' right edge
   Key("Down");                    // the time page
   Click(barX + 659, barY + 100);  // "スタート" at (606, 6, 90, 32) on the time page
@@ -299,7 +340,7 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
     auto lines = Sim->Lines();
     return std::count(lines.begin(), lines.end(), std::string("RS")) >= 3;
   };
-  ASSERT_TRUE(Eventually(sampled, 15s)) << "the time page's start button did not sample";
+  ASSERT_TRUE(Eventually(sampled, Patience)) << "the time page's start button did not sample";
   {
     auto lines = Sim->Lines();  // sampling asks one channel over and over (a scan changes channel)
     ASSERT_GE(lines.size(), 3u);
@@ -308,20 +349,136 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
 
   Click(barX + 40, barY + 52);  // back to the control page, the sampling running
   Click(barX + 658, barY + 20);  // the port button closes the port
-  ASSERT_TRUE(Eventually([&] { return Landmark(*main, 0, 0, 128).Empty(); }, 5s)) << "the port did not close";
+  ASSERT_TRUE(Eventually([&] { return Shot().Find(*main, 0, 0, 128).Empty(); }, Patience)) << "the port did not close";
   std::this_thread::sleep_for(1s);  // several sample periods
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up at the close";
   const size_t linesAtClose = Sim->Lines().size();
 
   Click(barX + 658, barY + 20);  // open again
-  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 1, 10000)) << "the port did not open again";
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 1, PatienceMs)) << "the port did not open again";
   Box memo = Landmark(*main, 0, 0, 128);
   ASSERT_FALSE(memo.Empty()) << "the control page did not show again";
   Click(memo.Left + 512, memo.Top + 251);  // "RSSI　確認"
-  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 2, 10000)) << "the control page did not answer";
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 2, PatienceMs)) << "the control page did not answer";
   auto lines = Sim->Lines();
   EXPECT_EQ(lines[linesAtClose], "ID ALL /R");
   EXPECT_EQ(lines[linesAtClose + 1], "RS");
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up";
   EXPECT_TRUE(Tool.Running());
+}
+
+// What the tool cannot use is named with its cause: an unreadable value of the port's section
+// at start-up, then a port that cannot be opened.
+TEST_F(MainWindowEndToEnd, ABadPortSectionAndAPortThatCannotBeOpenedAreNamedWithTheirCause) {
+  WriteSettings("Port=/dev/rcv910x-e2e-no-such-port\nBaudRate=fast\n", "e2e messages");
+  StartTool();
+  // At start-up, before the title from the settings applies.
+  const std::string atStart = MessageText("RCV910X - Setting tool");
+  EXPECT_NE(atStart.find("[ComPort1] BaudRate=fast: 9600 is used."), std::string::npos) << atStart;
+  EXPECT_NE(atStart.find((Folder / "rcv910x-tool.ini").string()), std::string::npos) << atStart;
+
+  std::optional<Box> main;
+  ASSERT_NO_FATAL_FAILURE(AcknowledgeNotice(main));
+  Box lamp = Landmark(*main, 192, 220, 192);
+  ASSERT_FALSE(lamp.Empty()) << "no port lamp on the main window";
+  const int barX = lamp.CentreX() - 183, barY = lamp.CentreY() - 20;
+  Click(barX + 278, barY + 20);
+  Key("Down Return");
+  Click(barX + 658, barY + 20);  // the port button
+  const std::string open = MessageText("e2e messages");
+  EXPECT_NE(open.find("COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。\n"
+                      "/dev/rcv910x-e2e-no-such-port: No such file or directory"),
+            std::string::npos)
+      << open;
+  EXPECT_TRUE(Tool.Running());
+}
+
+// A channel box emptied to type another channel brings up nothing; the scan then starts at the
+// channel typed.
+TEST_F(MainWindowEndToEnd, EmptyingAChannelBoxWhileTypingBringsUpNoMessage) {
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
+  const std::string windows = Xdo("search --onlyvisible --name '.'");
+
+  Click(barX + 630, barY + 153);  // the start channel box at (606, 64, 80, 22) on the frequency page
+  Key("ctrl+a BackSpace");
+  std::this_thread::sleep_for(1s);  // time for a message to come up, were there one
+  EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up for the empty box";
+  Xdo("type --delay 80 2");
+  Key("Tab");
+  EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up";
+
+  const size_t before = Sim->Lines().size();
+  Click(barX + 659, barY + 100);  // "スタート"
+  ASSERT_TRUE(Sim->WaitForLines(before + 1, PatienceMs)) << "the start button did not scan";
+  EXPECT_EQ(Sim->Lines()[before], "CH F2");
+  Click(barX + 659, barY + 100);  // "ストップ"
+  EXPECT_TRUE(Tool.Running());
+}
+
+// A graph save onto a full disk: one message names the file and the cause, and the old file
+// there stays whole.
+TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
+  // A small disk of the test's own, filled up; without the right to mount one, a folder that
+  // cannot take the file (a file stands where the folder should be).
+  const fs::path disk = Folder / "disk";
+  fs::create_directory(disk);
+  const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
+  struct Unmount {
+    fs::path Path;
+    bool Mounted;
+    ~Unmount() {
+      if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
+    }
+  } unmount{disk, mounted};
+  const std::string old = "[Model Name]\r\nName=Main\r\nNumber=0\r\n\r\n[Kept]\r\nText=old\r\n";
+  fs::path target;
+  std::string cause;
+  if (mounted) {
+    target = disk / "graph.AMF";
+    std::ofstream(target, std::ios::binary) << old;
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+    cause = "No space left on device";
+  } else {
+    std::ofstream(disk / "notafolder") << "x";
+    target = disk / "notafolder" / "graph.AMF";
+    cause = "Not a directory";
+  }
+
+  WriteSettings("Port=" + Sim->Path() + "\nBaudRate=19200\n", "e2e messages");
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
+  Click(barX + 300, barY + 250);  // the graph takes the keys
+  Key("ctrl+s");
+  ASSERT_TRUE(Window("Save As")) << "Ctrl+S did not open the save dialog";
+  Key("ctrl+a");
+  Xdo("type --delay 20 '" + target.string() + "'");
+  Key("Return");
+  if (mounted) {
+    // "Replace it?", a second window of the dialog's title: yes.
+    auto prompts = [&] {
+      const std::string ids = Xdo("search --onlyvisible --name 'Save As'");
+      return std::count(ids.begin(), ids.end(), '\n');
+    };
+    ASSERT_TRUE(Eventually([&] { return prompts() >= 2; }, Patience)) << "no question before replacing the file";
+    Key("alt+y");
+  }
+  const std::string shown = MessageText("e2e messages");
+  EXPECT_NE(shown.find("ｸﾞﾗﾌﾃﾞｰﾀを保存できません。\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(target.string()), std::string::npos) << shown;
+  EXPECT_NE(shown.find(cause), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰ"), std::string::npos) << shown;
+  if (mounted) {
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old) << "the old file changed";
+  }
+  EXPECT_TRUE(Tool.Running());
+  Tool.Stop();
 }
