@@ -141,6 +141,10 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
       g.X = std::max(g.X, static_cast<int>(std::lround((p.X + 1) * r.PixelFactor)));
     }
   }
+  // A graphic above or under the text takes its own part of the cell's height.
+  TCellGraphic* stackedGraphic = ps->PrintGraphics() && !text.empty() ? GetCellGraphic(ACol, ARow) : nullptr;
+  if (stackedGraphic && stackedGraphic->CellVAlign() != vaUnderText && stackedGraphic->CellVAlign() != vaAboveText)
+    stackedGraphic = nullptr;
   if (text.empty()) text = u"gh";
 
   if (ww && ps->NoAutoSize() && !rotated) {
@@ -164,7 +168,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     }
     Size = TPoint(width, height);
   }
-  Size.Y = std::max(Size.Y, g.Y);
+  Size.Y = stackedGraphic ? Size.Y + g.Y : std::max(Size.Y, g.Y);
   Size.X = std::max(Size.X, g.X);
   if (OnCustomCellSize) OnCustomCellSize(this, c, ACol, ARow, Size, true);
 }
@@ -463,6 +467,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
     if (t.Right > r.W) t.Right = bandRight;
     const TPoint span = CellSpan(rc, ARow);
     if (span.Y > 0) t.Bottom -= (ps->RowSpacing() + P) * span.Y;
+    if (graphic && graphic->CellVAlign() == vaUnderText) t.Bottom = std::max(t.Bottom, area.Bottom);  // above it
     if (rotated) {
       // Escapement as on the screen; on a printer with the driver fix whose landscape turn is
       // not 270 the angle's sign flips.

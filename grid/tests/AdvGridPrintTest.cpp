@@ -562,6 +562,38 @@ struct TBlueSquare : TPersistent, IGridCellDraw {
 
 // An icon prints as its mask copied and its colour bits XOR-ed: where it is transparent the
 // paper shows white, not the cell's colour.
+// A picture under the text leaves the text above it, one above the text leaves it below:
+// the row is as high as the two together.
+TEST(AdvGridPrint, TextAndAPictureStackedInACellDoNotOverlap) {
+  TBitmap picture(16, 16);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 1, 1);
+  g.PrintSettings()->SetPrintGraphics(true);
+  g.PrintSettings()->SetBorders(pbNoborder);
+  g.SetCells(0, 0, u"TEXT");
+  TBitmap page(500, 700);
+  for (TCellVAlign va : {vaUnderText, vaAboveText}) {
+    g.AddBitmap(0, 0, &picture, false, haCenter, va);
+    page.Canvas()->Brush()->SetColor(clWhite);
+    page.Canvas()->FillRect(TRect(0, 0, 500, 700));
+    g.PrintPreview(page.Canvas(), TRect(0, 0, 500, 700));
+    int redTop = 700, redBottom = -1, textTop = 700, textBottom = -1;
+    for (int y = 0; y < 700; ++y)
+      for (int x = 0; x < 500; ++x) {
+        const uint32_t p = ColorToRGB(page.Canvas()->Pixels(x, y));
+        if (p == static_cast<uint32_t>(ColorToRGB(clRed))) redTop = std::min(redTop, y), redBottom = std::max(redBottom, y);
+        else if ((p & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) < 100)
+          textTop = std::min(textTop, y), textBottom = std::max(textBottom, y);
+      }
+    ASSERT_GE(redBottom, 0) << va;
+    ASSERT_GE(textBottom, 0) << va;
+    if (va == vaUnderText) EXPECT_LE(textBottom, redTop) << "text " << textTop << ".." << textBottom << " red " << redTop;
+    else EXPECT_GE(textTop, redBottom) << "text " << textTop << ".." << textBottom << " red " << redBottom;
+  }
+}
+
 TEST(AdvGridPrint, IconsPrintWithTheirMaskAndColourPasses) {
   DEreDuzeroVaro g(nullptr);
   PlainGrid(&g, 2, 2);
