@@ -160,6 +160,8 @@ TEST(HtmlText, HighlightWrapsMatchesOfTheVisibleText) {
       {u"abcabc", u"b", true, u"a<hi>b</hi>ca<hi>b</hi>c"},
       {u"aBc", u"b", true, u"aBc"},
       {u"aBc", u"b", false, u"a<hi>B</hi>c"},
+      {u"xxX", u"x", false, u"<hi>x</hi><hi>x</hi><hi>X</hi>"},  // matches side by side
+      {u"aaaa", u"aa", true, u"<hi>aa</hi><hi>aa</hi>"},
       {u"x<b>ab</b>", u"xa", true, u"<hi>x<b>a</hi>b</b>"},  // a match may span tags,
       {u"a < b", u"b", true, u"a &lt; <hi>b</hi>"},  // plain '<' in the text: escaped form
       {u"abc", u"", true, u"abc"},
