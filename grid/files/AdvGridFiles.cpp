@@ -324,8 +324,9 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       col = row = 0;
       text = line;
     }
+    // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
     if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
-      LoadCell(col, row, DecodeLineBreakChars(text, FMultilinecells));
+      LoadCell(col, row, DecodeLineBreakChars(text, true));
     if (!load.Alive) return;
     int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
     FireFileProgress(progress, last);

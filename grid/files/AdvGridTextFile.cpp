@@ -103,8 +103,9 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
       break;
     }
     int col = sc + StrToInt(colText), row = sr + StrToInt(rowText);
+    // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
     if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
-      LoadCell(col, row, DecodeLineBreakChars(rest, FMultilinecells));
+      LoadCell(col, row, DecodeLineBreakChars(rest, true));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
 }

@@ -53,10 +53,18 @@ TEST(GridTextFile, WritesCellsAndReadsThemBack) {
   EXPECT_EQ(f2.grid->Cells(3, 2), u"a,b");
   EXPECT_EQ(f2.grid->Cells(0, 0), u"x\r\ny");
   EXPECT_EQ(f2.grid->Cells(1, 1), u"lf\nonly");
-  // Without MultilineCells only the first line of a multi-line text is read.
+  // Without MultilineCells too every cell comes back whole: the load loses no line.
   TGridForm f3;
   f3.grid->LoadFromFile(tmp.FileS("g.txt"));
-  EXPECT_EQ(f3.grid->Cells(0, 0), u"x");
+  EXPECT_EQ(f3.grid->Cells(0, 0), u"x\r\ny");
+  EXPECT_EQ(f3.grid->Cells(1, 1), u"lf\nonly");
+  // And so through the stream form, by which cells are copied between grids.
+  TMemoryStream ms;
+  g->SaveToStream(&ms);
+  ms.SetPosition(0);
+  TGridForm f4;
+  f4.grid->LoadFromStream(&ms);
+  EXPECT_EQ(f4.grid->Cells(0, 0), u"x\r\ny");
 }
 
 TEST(GridTextFile, FixedCellsAreLeftOutAndAddedBackByTheReader) {
