@@ -204,6 +204,8 @@ TEST_F(GroupTest, NothingToGroup) {
 
 #include "grid/find/AdvGridFooterPanel.h"
 #include "grid/demo/GridDemo.h"
+#include "grid/tests/GridDemoTestSupport.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -213,16 +215,7 @@ TEST(GridDemoNodes, EveryItemOfTheMenuWorksOnTheChannelTable) {
   form.Show();
   ProcessPendingEvents();
   DEreDuzeroVaro* g = form.Grid();
-  TMenuItem* menu = form.DemoMenu(u"Nodes");
-  auto pick = [&](const String& Caption) {
-    for (int i = 0; i < menu->Count(); ++i)
-      if (menu->Items(i)->Caption() == Caption) {
-        menu->Items(i)->Click();
-        ProcessPendingEvents();
-        return;
-      }
-    ADD_FAILURE() << "no item " << StringToUTF8(Caption);
-  };
+  auto pick = [&](const String& Caption) { PickDemoItem(form, u"Nodes", Caption); };
   pick(u"Group by mode");
   EXPECT_EQ(g->GroupColumn(), 3);
   EXPECT_EQ(g->NumNodes(), 4);
@@ -246,6 +239,59 @@ TEST(GridDemoNodes, EveryItemOfTheMenuWorksOnTheChannelTable) {
   // The channels stay in the order grouping sorted them into.
   EXPECT_EQ(g->Cells(3, 1), u"Momentary");
   EXPECT_EQ(g->Cells(1, 1), u"426.0625");
+}
+
+// Grouped by mode, the footer previews show the note and the row's mode (its group header's
+// text), and follow the current row; a totals footer switched to a preview and then
+// ungrouped leaves no row behind, so a save writes the ten channels only.
+TEST(GridDemoNodes, FooterPreviewsFollowTheGroupedColumnsAndLeaveNoRowBehind) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  auto pick = [&](const String& Caption) { PickDemoItem(form, u"Nodes", Caption); };
+  TFloatingFooter* ff = g->FloatingFooter();
+  pick(u"Group by mode");
+  pick(u"Floating footer with totals");
+  pick(u"Footer panel: note preview");
+  EXPECT_EQ(g->Cells(ff->Column(), 0), u"Note");
+  // Channel 1's row holds the note (first of its one-shot group).
+  int one = -1;
+  for (int r = 1; r < g->RowCount(); ++r)
+    if (g->Cells(0, r) == u"1") one = r;
+  ASSERT_GT(one, 0);
+  const TRect cell = g->CellRect(1, one);
+  SimulateClick(g, cell.Left + 5, cell.Top + 5);
+  ProcessPendingEvents();
+  ASSERT_EQ(g->Row(), one);
+  EXPECT_EQ(g->Cells(ff->Column(), g->Row()), u"Channels 1 to 3: receiver test set");
+  pick(u"Footer panel: channel template");
+  auto* panel = static_cast<TFooterPanel*>(g->FooterPanel());
+  EXPECT_EQ(panel->ExpandTemplate(ff->CustomTemplate()), u"Channel <b>1</b>: 426.0250 MHz, -131 dBm, <i>One-shot</i>");
+  // Another row of another group: the template follows.
+  int two = -1;
+  for (int r = 1; r < g->RowCount(); ++r)
+    if (g->Cells(0, r) == u"2") two = r;
+  ASSERT_GT(two, 0);
+  const TRect cell2 = g->CellRect(1, two);
+  SimulateClick(g, cell2.Left + 5, cell2.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_EQ(panel->ExpandTemplate(ff->CustomTemplate()), u"Channel <b>2</b>: 426.0375 MHz, -122 dBm, <i>Toggle</i>");
+
+  pick(u"Ungroup");
+  EXPECT_EQ(g->RowCount(), 11);
+  EXPECT_NE(ff->CustomTemplate().find(u"<#3>"), String::npos);  // the mode is a column again
+  pick(u"Footer panel: note preview");
+  EXPECT_EQ(ff->Column(), 4);
+  pick(u"Hide the footer");
+  EXPECT_EQ(g->RowCount(), 11);
+  TempFolder folder;
+  g->SaveToCSV(folder.FileS("channels.csv"));
+  std::string csv = folder.Read("channels.csv");
+  EXPECT_EQ(csv.find("Average"), std::string::npos);
+  size_t lines = 0;
+  for (char c : csv) lines += c == '\n';
+  EXPECT_EQ(lines, 11u) << csv;
 }
 
 }  // namespace
