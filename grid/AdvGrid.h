@@ -969,6 +969,9 @@ private:
   void ShowRowHeaders();
   // The owner form's size as last seen by the size subscription.
   void FormSizeWatched();
+  // Whether cell (ACol, ARow) is a row check box of HotmailRowSelect (column 0 below the
+  // fixed rows), whose state is the row's selection.
+  bool IsRowCheckBox(int ACol, int ARow) const;
 
   // Settings objects
   std::unique_ptr<TFont> cf;

@@ -33,7 +33,7 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
   if (UndoRedo()) UndoRedo()->RegisterChange(k, ARow, Cells(k, ARow), Value);
-  if (HasCheckBox(k, ARow)) SetCheckBoxState(k, ARow, Value == FCheckTrue);
+  if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
   else SetCells(k, ARow, Value);
   if (k != ACol) RepaintCell(ACol, ARow);
 }

@@ -111,7 +111,17 @@ static TBoxCell FindBox(DEreDuzeroVaro& Grid, int ACol, int ARow) {
   return box;
 }
 
+bool DEreDuzeroVaro::IsRowCheckBox(int ACol, int ARow) const {
+  return ACol == 0 && ARow >= TCustomGrid::FixedRows() && FMouseActions->HotmailRowSelect();
+}
+
 bool DEreDuzeroVaro::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State) {
+  // The row boxes show the selection of real row ARow, whatever column 0 holds.
+  if (IsRowCheckBox(ACol, ARow)) {
+    if (ARow < 0 || ARow >= AllRowCount()) return false;
+    State = BoolToCheckBoxState(RowSelect(ARow));
+    return true;
+  }
   TBoxCell box = FindBox(*this, ACol, ARow);
   TCellGraphic* g = box.Graphic;
   if (!g) return false;
@@ -159,6 +169,12 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) 
 }
 
 bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
+  if (IsRowCheckBox(ACol, ARow)) {
+    if (ARow < 0 || ARow >= AllRowCount()) return false;
+    SetRowSelect(ARow, State);
+    if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(ARow));
+    return true;
+  }
   TBoxCell box = FindBox(*this, ACol, ARow);
   TCellGraphic* g = box.Graphic;
   if (!g) return false;
@@ -193,6 +209,16 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
 }
 
 bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
+  if (IsRowCheckBox(ACol, ARow)) {
+    if (ARow < 0 || ARow >= RowCount()) return false;
+    const int real = RealRowIndex(ARow);
+    if (RowSelect(real) != State) {
+      SetRowSelect(real, State);
+      CheckBoxChange(ACol, ARow, State);
+      RepaintCell(0, ARow);
+    }
+    return true;
+  }
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g) return false;
   switch (g->CellType()) {
@@ -243,10 +269,11 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   // A group's boxes go together: the node's context is taken before the toggle (real rows).
   const bool group = FGrouping->AutoCheckGroup();
   const bool onNode = group && IsNode(ARow);
-  int groupRow = -1, groupSpan = 0;
+  int groupNode = -1, groupRow = -1, groupSpan = 0;
   if (group) {
     const int node = onNode ? ARow : GetParentRow(ARow);
     if (node >= 0 && IsNode(node)) {
+      groupNode = node;
       groupRow = RealRowIndex(node);
       groupSpan = GetNodeSpan(node);
     }
@@ -301,7 +328,8 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
         if (r == groupRow + 1) first = rowState;
         else if (rowState != first) mixed = true;
       }
-      SetCheckBoxState(ACol, groupRow, mixed ? cbGrayed : first ? cbChecked : cbUnchecked);
+      // The tri-state write takes the node's display row; the rows above were read by real row.
+      SetCheckBoxState(ACol, groupNode, mixed ? cbGrayed : first ? cbChecked : cbUnchecked);
     }
   }
 

@@ -10,6 +10,7 @@
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 
 // Every family's Add makes its kind, another family's Remove leaves it, its own Remove takes it
 // out and leaves the cell without graphic.
@@ -629,4 +630,78 @@ TEST(AdvGridCellObjects, ButtonsAreAddressedByDisplayColumnAndPlacedInTheCell) {
   EXPECT_FALSE(g.HasButton(1, 2));
   EXPECT_FALSE(g.HasButton(3, 1));
   EXPECT_TRUE(g.HasCheckBox(2, 2));
+}
+
+// With AutoCheckGroup and a contracted node above, a row's toggle reaches its own node: the
+// node's box turns grayed while its rows differ, and no other row's box changes.
+TEST(AdvGridCellObjects, GroupChecksFindTheirNodeBelowAContractedNode) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetRowCount(9);
+  g.Grouping()->SetAutoCheckGroup(true);
+  g.AddNode(1, 3);  // rows 1 .. 3
+  g.AddNode(4, 4);  // rows 4 .. 7
+  for (int node : {1, 4}) g.AddCheckBox(2, node, cbUnchecked);
+  for (int r : {2, 3, 5, 6, 7, 8}) g.AddCheckBox(2, r, false, false);
+  g.ContractNode(1);  // rows 2 and 3 hidden: the second node is display row 2
+  ASSERT_TRUE(g.IsNode(2));
+  auto tri = [&](int ARow) {
+    TCheckBoxState s = cbUnchecked;
+    g.GetCheckBoxState(2, g.RealRowIndex(ARow), s);
+    return s;
+  };
+  // Display row 3 is real row 5, the node's first row.
+  g.ToggleCheckBox(2, 3);
+  EXPECT_EQ(tri(2), cbGrayed);
+  EXPECT_TRUE(g.IsChecked(2, g.RealRowIndex(3)));
+  EXPECT_FALSE(g.IsChecked(2, g.RealRowIndex(4)));
+  EXPECT_FALSE(g.IsChecked(2, g.RealRowIndex(5)));
+  EXPECT_FALSE(g.IsChecked(2, 8));
+  g.ToggleCheckBox(2, 4);
+  g.ToggleCheckBox(2, 5);
+  EXPECT_EQ(tri(2), cbChecked);
+  // The node's toggle gives its state to its rows, the hidden first node's untouched.
+  g.ToggleCheckBox(2, 2);
+  for (int r = 3; r <= 5; ++r) EXPECT_FALSE(g.IsChecked(2, g.RealRowIndex(r))) << r;
+  EXPECT_EQ(tri(1), cbUnchecked);
+}
+
+// With HotmailRowSelect the boxes of column 0 are the rows' selection: the state writes, the
+// check-all operations and a paste into column 0 select and unselect rows.
+TEST(AdvGridCellObjects, RowCheckBoxesWriteTheRowSelection) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetRowCount(6);
+  g.SetFixedCols(0);  // column 0 takes pastes
+  g.SetOptions(g.Options() + goEditing);
+  g.MouseActions()->SetDisjunctRowSelect(true);
+  g.MouseActions()->SetHotmailRowSelect(true);
+  std::vector<int> told;
+  g.OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool) { told.push_back(ACol * 100 + ARow); };
+  g.SetCells(0, 2, u"two");
+
+  EXPECT_TRUE(g.SetCheckBoxState(0, 2, true));
+  EXPECT_TRUE(g.RowSelect(2));
+  EXPECT_TRUE(g.IsChecked(0, 2));
+  EXPECT_TRUE(told.empty());  // the state write tells nobody
+  g.CheckAll(0);
+  for (int r = 1; r < 6; ++r) EXPECT_TRUE(g.RowSelect(r)) << r;
+  EXPECT_EQ(told, (std::vector<int>{1, 3, 4, 5}));  // row 2 was selected already
+  g.UnCheckAll(0);
+  for (int r = 1; r < 6; ++r) EXPECT_FALSE(g.RowSelect(r)) << r;
+  EXPECT_EQ(g.Cells(0, 2), u"two");  // the cell's own text is no state
+
+  // A hidden row is addressed by its real index in the state write.
+  g.HideRow(1);
+  EXPECT_TRUE(g.SetCheckBoxState(0, 3, true));
+  EXPECT_TRUE(g.RowSelect(3));
+  g.UnHideRow(1);
+  g.SetRowSelect(3, false);
+
+  Clipboard()->SetAsText(String(u"Y\r\nN\r\nY\r\n"));
+  g.SetSelection(TGridRect{0, 1, 0, 1});
+  g.PasteSelectionFromClipboard();
+  EXPECT_TRUE(g.RowSelect(1));
+  EXPECT_FALSE(g.RowSelect(2));
+  EXPECT_TRUE(g.RowSelect(3));
 }
