@@ -2,6 +2,7 @@
 // taking it out again (pictures, images, progress displays, comments, markers, balloons, cell
 // scroll bars, buttons and radio groups). Check boxes and radio buttons are in
 // AdvGridCellChecks.cpp.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "grid/AdvGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -504,6 +506,10 @@ void DEreDuzeroVaro::SetScrollPosition(int ACol, int ARow, int Pos) {
   if (!g) return;
   g->SetCellIndex(Pos);
   RepaintCell(DisplColIndex(ACol), ARow);
+  // The live bar shown over this cell moves along, so the user's next step starts from here.
+  if (FScrollBar != nullptr && FScrollBar->Visible() && FScrollRow >= 0 && FScrollRow < RowCount() &&
+      BaseCell(FScrollCol, FScrollRow) == BaseCell(ACol, ARow))
+    FScrollBar->SetPosition(std::clamp(Pos, FScrollBar->Min(), FScrollBar->Max()));
 }
 
 int DEreDuzeroVaro::GetScrollPosition(int ACol, int ARow) {

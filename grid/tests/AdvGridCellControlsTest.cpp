@@ -399,3 +399,22 @@ TEST(CellControls, DatePickerDropDownSizesTheCalendarToAWholeMonth) {
 }
 
 }  // namespace
+
+// A position set from code while the bar shows over its cell moves the bar at once, so the
+// user's next step goes on from there.
+TEST_F(CellScrollBarTest, APositionSetFromCodeMovesTheShownBar) {
+  ASSERT_NE(bar(), nullptr);
+  hover(2, 2);
+  ASSERT_TRUE(bar()->Visible());
+  g.SetScrollPosition(2, 2, 70);
+  EXPECT_EQ(bar()->Position(), 70);
+  TScrollBar* b = bar();
+  SimulateClick(b, b->Width() / 2, b->Height() - 4);  // the down arrow
+  ProcessPendingEvents();
+  EXPECT_EQ(g.GetScrollPosition(2, 2), 80);
+  // Another cell's position leaves the shown bar alone.
+  g.AddScrollBar(1, 2, false);
+  g.SetScrollProp(1, 2, TScrollProp{20, 300});
+  g.SetScrollPosition(1, 2, 200);
+  EXPECT_EQ(bar()->Position(), 80);
+}
