@@ -600,23 +600,31 @@ void DEreDuzeroVaro::SetFixedDropDownMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
+namespace {
+
+// A look gradient colour: a system colour is resolved, clNone (no gradient end or mirror half)
+// stays clNone.
+TColor LookGradientColor(TColor Value) { return Value == clNone ? clNone : static_cast<TColor>(ColorToRGB(Value)); }
+
+}  // namespace
+
 void DEreDuzeroVaro::SetZOLGradientFrom(TColor Value) {
-  FZOLGradientFrom = ColorToRGB(Value);
+  FZOLGradientFrom = LookGradientColor(Value);
   Invalidate();
 }
 
 void DEreDuzeroVaro::SetZOLGradientTo(TColor Value) {
-  FZOLGradientTo = ColorToRGB(Value);
+  FZOLGradientTo = LookGradientColor(Value);
   Invalidate();
 }
 
 void DEreDuzeroVaro::SetZOLGradientMirrorFrom(TColor Value) {
-  FZOLGradientMirrorFrom = ColorToRGB(Value);
+  FZOLGradientMirrorFrom = LookGradientColor(Value);
   Invalidate();
 }
 
 void DEreDuzeroVaro::SetZOLGradientMirrorTo(TColor Value) {
-  FZOLGradientMirrorTo = ColorToRGB(Value);
+  FZOLGradientMirrorTo = LookGradientColor(Value);
   Invalidate();
 }
 

@@ -512,3 +512,45 @@ TEST(AdvGridLooks, MirrorGradientColoursResolveAndRepaint) {
   ProcessPendingEvents();
   EXPECT_EQ(PixelColor(*ShownPixels(g), x, y), TColor(0x000000FF));
 }
+
+// A clear (clNone) look gradient colour stays clear, whether it is set on the grid or through
+// the control look: the header then paints its plain gradient down to its bottom, not white.
+TEST(AdvGridLooks, ClearGradientColoursStayClear) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetLook(glXP);
+  using TSetter = void (DEreDuzeroVaro::*)(TColor);
+  using TGetter = TColor (DEreDuzeroVaro::*)() const;
+  const struct {
+    const char* Name;
+    TSetter Set;
+    TGetter Get;
+  } colours[] = {
+      {"From", &DEreDuzeroVaro::SetZOLGradientFrom, &DEreDuzeroVaro::ZOLGradientFrom},
+      {"To", &DEreDuzeroVaro::SetZOLGradientTo, &DEreDuzeroVaro::ZOLGradientTo},
+      {"MirrorFrom", &DEreDuzeroVaro::SetZOLGradientMirrorFrom, &DEreDuzeroVaro::ZOLGradientMirrorFrom},
+      {"MirrorTo", &DEreDuzeroVaro::SetZOLGradientMirrorTo, &DEreDuzeroVaro::ZOLGradientMirrorTo},
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.Name);
+    (g->*c.Set)(0x000000FF);
+    (g->*c.Set)(clNone);
+    EXPECT_EQ((g->*c.Get)(), clNone);
+    (g->*c.Set)(clBtnFace);
+    EXPECT_EQ((g->*c.Get)(), ColorToRGB(clBtnFace));
+  }
+  g->SetZOLGradientFrom(0x000000FF);
+  g->SetZOLGradientTo(0x00FF0000);
+  g->SetZOLGradientMirrorFrom(0x0000FF00);
+  g->SetZOLGradientMirrorTo(0x0000FF00);
+  g->ControlLook()->SetFixedGradientMirrorFrom(clNone);
+  g->ControlLook()->SetFixedGradientMirrorTo(clNone);
+  EXPECT_EQ(g->ZOLGradientMirrorFrom(), clNone);
+  EXPECT_EQ(g->ZOLGradientMirrorTo(), clNone);
+  ProcessPendingEvents();
+  const TRect fixed = g->CellRect(1, 0);
+  const TColor low = PixelColor(*ShownPixels(g), (fixed.Left + fixed.Right) / 2, fixed.Bottom - 3);
+  // The red-to-blue gradient ends blue at the bottom; a white lower half would be the fault.
+  EXPECT_NE(low, TColor(0x00FFFFFF));
+  EXPECT_GT((low >> 16) & 0xFF, low & 0xFF) << std::hex << low;
+}
