@@ -83,8 +83,9 @@ bool DEreDuzeroVaro::KeyHomeEnd(TWMKey& Message, Word Key, TShiftState Shift) {
         SetCol(FixedCols());
         SetRow(fixedRows);
       } else {
-        SetCol(ColCount() - 1);
-        SetRow(RowCount() - 1);
+        // The last cell that can be current: left of the fixed right columns, above the footers.
+        SetCol(lastNormalCol);
+        SetRow(RowCount() - FixedFooters() - 1);
       }
       MoveToBaseCell();
       break;
@@ -121,7 +122,8 @@ bool DEreDuzeroVaro::KeyHomeEnd(TWMKey& Message, Word Key, TShiftState Shift) {
         MoveToBaseCell();
         SetLeftCol(FirstNormalCol());
       } else {
-        SetCol(ColCount() - 1);
+        // The last column a cell can be current in: the fixed right columns take none.
+        SetCol(lastNormalCol);
         MoveToBaseCell();
         SetLeftCol(ColCount() - VisibleColCount());
       }

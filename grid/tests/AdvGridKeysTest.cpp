@@ -297,6 +297,20 @@ TEST(AdvGridKeys, KeysFollowTheNavigationOptions) {
        }},
       {"End moves to the last column", nullptr, {2, 3}, VK_END, {},
        [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(5, 3)); }},
+      {"End stops left of the fixed right columns",
+       [](TNavGrid& t) { t.grid->SetFixedRightCols(1); }, {2, 3}, VK_END, {},
+       [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(4, 3)); }},
+      {"End scrolls the last normal column into view beside the fixed right columns",
+       [](TNavGrid& t) {
+         t.grid->SetColCount(30);
+         t.grid->SetFixedRightCols(2);
+       },
+       {2, 3}, VK_END, {},
+       [](TNavGrid& t) {
+         EXPECT_EQ(t.Cell(), TPoint(27, 3));
+         EXPECT_GE(27, t.grid->LeftCol());
+         EXPECT_LT(27, t.grid->LeftCol() + t.grid->VisibleColCount());
+       }},
       {"first and last row: End",
        [](TNavGrid& t) { t.grid->Navigation()->SetHomeEndKey(heFirstLastRow); }, {2, 3}, VK_END, {},
        [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(2, 5)); }},
@@ -306,6 +320,13 @@ TEST(AdvGridKeys, KeysFollowTheNavigationOptions) {
          t.grid->SetFixedFooters(1);
        },
        {2, 2}, VK_END, {}, [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(2, 4)); }},
+      {"first and last cell: End stops at the last normal cell",
+       [](TNavGrid& t) {
+         t.grid->Navigation()->SetHomeEndKey(heFirstLastCell);
+         t.grid->SetFixedRightCols(1);
+         t.grid->SetFixedFooters(1);
+       },
+       {2, 2}, VK_END, {}, [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(4, 4)); }},
       {"first and last cell: Home",
        [](TNavGrid& t) { t.grid->Navigation()->SetHomeEndKey(heFirstLastCell); }, {4, 4}, VK_HOME, {},
        [](TNavGrid& t) { EXPECT_EQ(t.Cell(), TPoint(1, 1)); }},
