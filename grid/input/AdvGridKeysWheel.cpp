@@ -69,7 +69,9 @@ bool DEreDuzeroVaro::WheelTurn(TMessage& Message) {
   // cells then take the size of their zoomed texts.
   if (shift.Contains(ssCtrl) && IntelliZoom()) {
     for (int i = 0; i < std::min(std::abs(notches), 20); ++i) Zoom(down ? wheelscrl : -wheelscrl);
-    AutoSizeCells(true, 4, 4);  // every cell, fixed ones included, with 4 pixels room
+    // Every cell, fixed ones included, with 4 pixels room; back at zoom 0 the grid has its
+    // sizes from before the zoom again.
+    if (ZoomFactor() != 0) AutoSizeCells(true, 4, 4);
     Invalidate();
     Message.Result = 1;
     return true;

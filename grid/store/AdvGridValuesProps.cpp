@@ -114,12 +114,31 @@ void DEreDuzeroVaro::SetUseHTMLHints(bool Value) {
 
 void DEreDuzeroVaro::Zoom(int Step) {
   if (FZoomFactor + Step > 10 || FZoomFactor + Step < -10) return;
+  if (Step == 0) return;
   FScrollLock = true;
+  if (FZoomFactor == 0) {
+    FUnzoomedColWidths.clear();
+    FUnzoomedRowHeights.clear();
+    for (int c = 0; c < ColCount(); ++c) FUnzoomedColWidths.push_back(ColWidths(c));
+    for (int r = 0; r < RowCount(); ++r) FUnzoomedRowHeights.push_back(RowHeights(r));
+  }
   FZoomFactor += Step;
-  for (int c = 0; c < ColCount(); ++c)
-    if (ColWidths(c) > 0 && ColWidths(c) + Step > 0) SetColWidths(c, ColWidths(c) + Step);
-  for (int r = 0; r < RowCount(); ++r)
-    if (RowHeights(r) > 0 && RowHeights(r) + Step > 0) SetRowHeights(r, RowHeights(r) + Step);
+  const bool restore = FZoomFactor == 0 && static_cast<int>(FUnzoomedColWidths.size()) == ColCount() &&
+                       static_cast<int>(FUnzoomedRowHeights.size()) == RowCount();
+  if (restore) {
+    // Back to normal: the sizes from before the zoom, also those the zoom's sizing changed.
+    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, FUnzoomedColWidths[static_cast<size_t>(c)]);
+    for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, FUnzoomedRowHeights[static_cast<size_t>(r)]);
+  } else {
+    for (int c = 0; c < ColCount(); ++c)
+      if (ColWidths(c) > 0 && ColWidths(c) + Step > 0) SetColWidths(c, ColWidths(c) + Step);
+    for (int r = 0; r < RowCount(); ++r)
+      if (RowHeights(r) > 0 && RowHeights(r) + Step > 0) SetRowHeights(r, RowHeights(r) + Step);
+  }
+  if (FZoomFactor == 0) {
+    FUnzoomedColWidths.clear();
+    FUnzoomedRowHeights.clear();
+  }
   FScrollLock = false;
   if (FScrollProportional) {
     UpdateVScrollBar();

@@ -458,6 +458,40 @@ TEST(AdvGridMouse, CtrlWheelZoomsInsteadOfScrolling) {
   EXPECT_NE(t.g->Row(), row);
 }
 
+// Zoomed by Ctrl+wheel (which sizes the cells to their zoomed texts), the grid gets back its
+// own column widths and row heights when the zoom returns to normal, by the wheel or by Zoom.
+TEST(AdvGridMouse, ZoomBackToNormalRestoresTheSizes) {
+  TMouseGrid t;
+  t.g->SetCells(2, 2, u"a rather long text for its column");
+  t.g->SetColWidths(3, 120);
+  t.g->SetRowHeights(4, 40);
+  auto sizes = [&] {
+    std::vector<int> v;
+    for (int c = 0; c < t.g->ColCount(); ++c) v.push_back(t.g->ColWidths(c));
+    for (int r = 0; r < t.g->RowCount(); ++r) v.push_back(t.g->RowHeights(r));
+    return v;
+  };
+  const std::vector<int> normal = sizes();
+  const TRect r = t.Cell(2, 2);
+  for (int back : {0, 1}) {
+    SCOPED_TRACE(back ? "Zoom(-ZoomFactor)" : "Ctrl+wheel");
+    SimulateMouseWheel(t.g, -120, r.Left + 5, r.Top + 5, TShiftState{ssCtrl});
+    SimulateMouseWheel(t.g, -120, r.Left + 5, r.Top + 5, TShiftState{ssCtrl});
+    ProcessPendingEvents();
+    ASSERT_GT(t.g->ZoomFactor(), 0);
+    EXPECT_NE(sizes(), normal);
+    if (back) {
+      t.g->Zoom(-t.g->ZoomFactor());
+    } else {
+      SimulateMouseWheel(t.g, 120, r.Left + 5, r.Top + 5, TShiftState{ssCtrl});
+      SimulateMouseWheel(t.g, 120, r.Left + 5, r.Top + 5, TShiftState{ssCtrl});
+    }
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->ZoomFactor(), 0);
+    EXPECT_EQ(sizes(), normal);
+  }
+}
+
 TEST(AdvGridMouse, AMoveThatChangesNoHoverStateRepaintsNothing) {
   TMouseGrid t;
   t.g->SetHoverFixedCells(hfAll);
