@@ -64,6 +64,15 @@ intptr_t DEreDuzeroVaro::GetCellImageValue(int ACol, int ARow) {
   }
 }
 
+bool DEreDuzeroVaro::ShowsCellText(int ACol, int ARow) {
+  int w = 0, h = 0;
+  bool show = true;
+  TCellHAlign ha = haLeft;
+  TCellVAlign va = vaTop;
+  GetCellGraphicExtent(ACol, ARow, w, h, show, ha, va);
+  return show;
+}
+
 TCellGraphic* DEreDuzeroVaro::GetCellGraphicExtent(int ACol, int ARow, int& Width, int& Height, bool& ShowText,
                                                    TCellHAlign& HAlign, TCellVAlign& VAlign) {
   Width = Height = 0;

@@ -109,7 +109,9 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
     if (g) {
       gh = GetCellGraphicSize(rc, ARow).Y;
       if (g->CellVAlign() == vaFull) gh = th != 0 ? 0 : DefaultRowHeight();
-      if ((g->CellType() == ctDataCheckBox || g->CellType() == ctVirtCheckBox) && gh > 0) th = 0;
+      // A graphic that shows the cell's text in its own way (a data check box, a rating's
+      // stars, a data image) takes the text's place: the text is no line of its own.
+      if (gh > 0 && !ShowsCellText(rc, ARow)) th = 0;
     }
     int h = th + gh;
     if (IsMergedNonBaseCell(rc, ARow)) h = 0;
@@ -172,6 +174,7 @@ void DEreDuzeroVaro::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
       TPoint text;
       GetCellTextSize(rc, r, text, false, false);
       const TPoint graphic = GetCellGraphic(rc, r) ? GetCellGraphicSize(rc, r) : TPoint(0, 0);
+      if ((graphic.X > 0 || graphic.Y > 0) && !ShowsCellText(rc, r)) text = TPoint(0, 0);
       const TPoint span = CellSpan(rc, r);
       int w = text.X + graphic.X + PaddingX + FXYOffset.X;
       int h = text.Y + graphic.Y + PaddingY + FXYOffset.Y;

@@ -224,3 +224,28 @@ TEST(AdvGridAutoSize, RichTextCellsTakeTheSizeTheirContentAsksFor) {
   EXPECT_LE(size.X, 64);
   EXPECT_GE(size.Y, 2 * f.LineH(&big));
 }
+
+// A cell whose graphic shows its text another way (a rating's stars from its value, a data
+// check box from its Y or N) is as tall as that graphic: a row of one-line texts with such
+// cells stays one line tall, and only a wrapping text makes its row taller.
+TEST(AdvGridAutoSize, GraphicsShowingTheirTextCountOnceInTheRowHeight) {
+  TSizeGrid f;
+  f.grid->SetWordWrap(true);
+  const int line = f.LineH();
+  const int frame = f.grid->GetVertMargin() + 2 * f.grid->GridLineWidth();
+  for (int r = 1; r < 6; ++r) {
+    f.grid->AddRating(3, r, 5, clHighlight, clBtnFace);
+    f.grid->SetCells(3, r, u"3");
+  }
+  f.grid->AddCheckBox(2, 2, true, true);
+  f.grid->SetColWidths(1, 60);  // "a rather long text" wraps in row 3
+  f.grid->AutoSizeRows(false, 0);
+  const int one = frame + std::max(line, 16);
+  for (int r : {1, 2, 5}) EXPECT_EQ(f.grid->RowHeights(r), r == 2 ? std::max(one, frame + f.grid->DefaultRowHeight()) : one) << r;
+  EXPECT_GT(f.grid->RowHeights(3), one);  // its long text wraps, as "WWWWWWWW" does in row 4
+  EXPECT_GT(f.grid->RowHeights(4), one);
+  // Cells sized to their contents: the rating's text adds nothing to its stars either.
+  f.grid->SetRowHeights(5, 5);
+  f.grid->AutoSizeCells(false, 0, 0);
+  EXPECT_EQ(f.grid->RowHeights(5), std::max(line, 16) + f.grid->XYOffset().Y);
+}
