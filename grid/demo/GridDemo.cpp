@@ -67,6 +67,8 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FLookBox->SetParent(this);
   FLookBox->SetStyle(csDropDownList);
   FLookBox->SetBounds(716, 8, 170, 24);
+  // The look switch and the bands box keep to the window's right edge as the grid grows.
+  FLookBox->SetAnchors(TAnchors{akTop, akRight});
   for (int l = glStandard; l < glCustom; ++l) {
     String name;
     DEreDuzeroVaro::LookToText(static_cast<TGridLook>(l), name);
@@ -80,6 +82,7 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FBandsBox->SetParent(this);
   FBandsBox->SetCaption(u"Bands");
   FBandsBox->SetBounds(716, 40, 170, 24);
+  FBandsBox->SetAnchors(TAnchors{akTop, akRight});
   FBandsBox->OnClick = [this](TObject*) {
     FGrid->Bands()->SetActive(FBandsBox->Checked());
     FGrid->Invalidate();

@@ -1,5 +1,6 @@
 // The demo's menu for the grid's sizing area: columns and rows sized to their contents, the
-// columns fitted to the window, a background gradient right of and below the cells, and the
+// columns fitted to the window, a background gradient behind the cells and in the room right
+// of and below them, and the
 // scroll bars: hints beside a dragged thumb, scrolling while dragging, proportional bars, bars
 // shown always and cell balloons.
 #include "grid/demo/GridDemo.h"
@@ -17,12 +18,13 @@ void AddGridDemoSizing(TGridDemoForm& Form) {
   });
   Form.AddDemoItem(menu, u"Auto-size cells", [&Form] { Form.Grid()->AutoSizeCells(true, 4, 2); });
   Form.AddDemoItem(menu, u"Fit columns to window", [&Form] { Form.Grid()->AutoFitColumns(false); });
-  Form.AddDemoItem(menu, u"Background outside cells", [&Form] {
+  Form.AddDemoItem(menu, u"Background gradient", [&Form] {
     TBackGround* bg = Form.Grid()->BackGround();
-    // A gradient on, or back to tiling without a picture, which paints nothing.
+    // A gradient on, or back to tiling without a picture, which paints nothing. Both ends are
+    // light, so that the cells' dark text stays legible on it at any row height.
     const bool on = bg->Display() == bdTile;
     bg->SetColor(0xFFF0E0);
-    bg->SetColorTo(0xC08040);
+    bg->SetColorTo(0xF0D0B0);
     bg->SetDisplay(on ? bdGradientVert : bdTile);
   });
 

@@ -3,6 +3,7 @@
 
 #include "grid/edit/AdvGridEditors.h"
 #include "grid/demo/GridDemo.h"
+#include "grid/tests/GridDemoTestSupport.h"
 #include "testing/TestSupport.h"
 
 TEST(GridDemo, ShowsTheChannelTable) {
@@ -83,4 +84,40 @@ TEST(GridDemo, AHeaderSortMovesTheNoteWithItsChannels) {
   }
   EXPECT_EQ(g->CellSpan(4, 8), TPoint(0, 2));
   EXPECT_FALSE(g->IsMergedCell(4, 1));
+}
+
+// The Sizing menu's background gradient lies behind the cells as well; both its ends are light,
+// so the text of every row stays legible on it, also after the rows are sized to their texts.
+TEST(GridDemo, TheBackgroundGradientKeepsTheTextLegible) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"&Sizing", u"Background gradient");
+  PickDemoItem(form, u"&Sizing", u"Auto-size rows");
+  std::unique_ptr<TBitmap> image = RenderControl(g);
+  auto lightness = [](TColor C) { return (299 * (C & 0xFF) + 587 * ((C >> 8) & 0xFF) + 114 * ((C >> 16) & 0xFF)) / 1000; };
+  int rows = 0;
+  for (int r = 1; r < g->RowCount(); ++r) {
+    const TRect cell = g->CellRect(3, r);  // the mode's plain text
+    if (cell.Bottom <= cell.Top || cell.Bottom > image->Height()) continue;
+    ++rows;
+    // The background at the cell's right end, clear of its text.
+    EXPECT_GT(lightness(PixelColor(*image, cell.Right - 3, cell.Bottom - 3)), 180) << "row " << r;
+  }
+  EXPECT_GT(rows, 3);
+}
+
+// Grown, the window keeps the look switch and the bands box right of the grid.
+TEST(GridDemo, TheSideControlsStayBesideTheGrowingGrid) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  form.SetWidth(form.Width() + 200);
+  form.SetHeight(form.Height() + 100);
+  ProcessPendingEvents();
+  ASSERT_GT(g->Width(), 700);
+  for (TControl* c : {static_cast<TControl*>(form.LookBox()), static_cast<TControl*>(form.BandsBox())})
+    EXPECT_GE(c->Left(), g->Left() + g->Width()) << StringToUTF8(c->ClassName());
 }
