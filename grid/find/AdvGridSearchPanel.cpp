@@ -10,6 +10,7 @@
 #include "dropdowns/AdvDropDown.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/MeasureCanvas.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Resources.h"
@@ -200,10 +201,8 @@ void TSearchPanel::Layout() {
   ApplyHints();
 
   FMatchCase->SetCaption(FMatchCaseCaption);
-  TBitmap measure;
-  measure.Canvas()->Font()->Assign(Font());
-  const int w = measure.Canvas()->TextWidth(StripHotkey(FMatchCaseCaption)) + 24;
-  FMatchCase->SetBounds(FHiliteButton->Visible() ? 425 : 330, 8, w, FMatchCase->Visible() ? 18 : 0);
+  FMatchCase->SetBounds(FHiliteButton->Visible() ? 425 : 330, 8, 0, FMatchCase->Visible() ? 18 : 0);
+  FitMatchCase();
 
   // Read right to left, the bar runs from its right edge.
   if (UseRightToLeftReading())
@@ -211,6 +210,13 @@ void TSearchPanel::Layout() {
                         static_cast<TControl*>(FForwardButton), static_cast<TControl*>(FBackwardButton),
                         static_cast<TControl*>(FHiliteButton), static_cast<TControl*>(FMatchCase)})
       c->SetLeft(Width() - c->Width() - c->Left());
+}
+
+void TSearchPanel::FitMatchCase() {
+  // Measured on a real device: the box, its gap and the whole caption.
+  TMeasureCanvas measure(Canvas());
+  measure->Font()->Assign(Font());
+  FMatchCase->SetWidth(measure->TextWidth(StripHotkey(FMatchCaseCaption)) + 24);
 }
 
 void TSearchPanel::Resize() {

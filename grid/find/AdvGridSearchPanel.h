@@ -83,6 +83,8 @@ private:
   void Layout();
   // Each button's hint from the panel's copy; a bubble only for a hint that is not empty.
   void ApplyHints();
+  // The match case box's width: its box and its whole caption in the panel's font.
+  void FitMatchCase();
   void EditChanged();
 
   DEreDuzeroVaro* FGrid;

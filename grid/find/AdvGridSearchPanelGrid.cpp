@@ -119,6 +119,7 @@ void DEreDuzeroVaro::UpdateSearchPanel(TObject* /*Sender*/) {
   p->ApplyHints();
 
   p->FMatchCase->SetLeft(p->FHiliteButton->Visible() ? 425 : 330);
+  p->FitMatchCase();
   for (TAdvGridButton* b : look) b->SetHeight(b->Visible() ? kButtonHeight : 0);
   p->FMatchCase->SetHeight(p->FMatchCase->Visible() ? kMatchCaseHeight : 0);
   p->SetHeight(sf->Visible() ? kPanelHeight : 0);

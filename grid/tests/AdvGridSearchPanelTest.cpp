@@ -9,6 +9,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "grid/AdvGridModule.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/ui/MeasureCanvas.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/WinUser.h"
 
@@ -484,3 +485,11 @@ TEST(SearchPanelModule, MadeByName) {
 }
 
 }  // namespace
+
+// The match case box is as wide as its box and whole caption, measured in the panel's font.
+TEST_F(SearchPanelTest, MatchCaseShowsItsWholeCaption) {
+  TSearchPanel* p = panel();
+  TMeasureCanvas c(p->Canvas());
+  c->Font()->Assign(p->Font());
+  EXPECT_GE(p->MatchCase()->Width(), c->TextWidth(u"Match case") + 20);
+}
