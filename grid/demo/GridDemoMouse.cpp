@@ -131,12 +131,22 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
 
   // A filter button on every header: its list offers the column's values, a pick shows only
   // the rows holding it, "(All)" shows every row again.
+  // The two headers whose texts fill their columns get room for the button beside them (the
+  // widths they had come back when the buttons go).
   TMenuItem* filters = Form.AddDemoItem(menu, u"&Filter lists on the headers", nullptr);
   filters->OnClick = [&Form, filters](TObject*) {
     DEreDuzeroVaro* g = Form.Grid();
     const bool on = !g->FilterDropDownAuto();
     if (!on) g->SetFilterActive(false);
     g->SetFilterDropDownAuto(on);
+    static const struct {
+      const char16_t* Header;
+      int Width, Narrow;
+    } room[] = {{u"Frequency MHz", 120, 100}, {u"Level dBm", 90, 64}};
+    for (const auto& r : room)
+      for (int c = 0; c < g->ColCount(); ++c)
+        if (g->Cells(c, 0) == r.Header && g->ColWidths(c) == (on ? r.Narrow : r.Width))
+          g->SetColWidths(c, on ? r.Width : r.Narrow);
     filters->SetChecked(on);
     g->Invalidate();
   };

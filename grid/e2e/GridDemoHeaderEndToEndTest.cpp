@@ -42,18 +42,18 @@ TEST_F(GridDemoHeaderEndToEnd, AHeadersFilterListShowsOnlyTheRowsOfThePickedValu
   // Mouse > Filter lists on the headers; the mode header's button sits in its right end.
   X.Key("alt+m");
   X.Key("f");
-  const e2e::Box mode = Cell(3, 0);
+  const e2e::Box mode = Cell(3, 0, FilterColWidth);
   X.Click(mode.Right - 8, mode.Top + 8);
   // The list opens on "(All)"; the modes follow in order: Momentary, One-shot, Switching, Toggle.
   X.Key("Down Down Down Down Return");
   ASSERT_TRUE(Demo.Running()) << "the demo ended on the filter (status " << Demo.ExitStatus() << ")";
-  EXPECT_EQ(CopiedAt(Cell(1, 1)), Frequency(2));
-  EXPECT_EQ(CopiedAt(Cell(1, 2)), Frequency(6));
-  EXPECT_EQ(CopiedAt(Cell(1, 3)), Frequency(10));
-  EXPECT_EQ(CopiedAt(Cell(3, 3)), "Toggle");
+  EXPECT_EQ(CopiedAt(Cell(1, 1, FilterColWidth)), Frequency(2));
+  EXPECT_EQ(CopiedAt(Cell(1, 2, FilterColWidth)), Frequency(6));
+  EXPECT_EQ(CopiedAt(Cell(1, 3, FilterColWidth)), Frequency(10));
+  EXPECT_EQ(CopiedAt(Cell(3, 3, FilterColWidth)), "Toggle");
   // "(All)" shows every row again.
   X.Click(mode.Right - 8, mode.Top + 8);
   X.Key("Return");
-  EXPECT_EQ(CopiedAt(Cell(1, 4)), Frequency(4));
-  EXPECT_EQ(CopiedAt(Cell(3, 10)), "Toggle");
+  EXPECT_EQ(CopiedAt(Cell(1, 4, FilterColWidth)), Frequency(4));
+  EXPECT_EQ(CopiedAt(Cell(3, 10, FilterColWidth)), "Toggle");
 }

@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 // The demo's column widths and the grid's row height, each with the cell's 1-pixel grid line
 // at its right or bottom end; the grid's sunken edge takes 2 pixels.
 constexpr int ColWidth[] = {40, 100, 64, 90, 180, 40, 90, 100};
+// With the Mouse menu's filter lists on, the frequency and level columns take room for the
+// button beside their header texts.
+constexpr int FilterColWidth[] = {40, 120, 90, 90, 180, 40, 90, 100};
 constexpr int RowHeight = 22;
 // The demo's look (Windows XP) frames the grid in this colour (red, green, blue).
 constexpr unsigned char LookBorder[] = {0x7F, 0x9D, 0xB9};

@@ -1,9 +1,12 @@
 // The demo window: its grid shows the channel table.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/edit/AdvGridEditors.h"
 #include "grid/demo/GridDemo.h"
 #include "grid/tests/GridDemoTestSupport.h"
+#include "platform/ui/MeasureCanvas.h"
 #include "testing/TestSupport.h"
 
 TEST(GridDemo, ShowsTheChannelTable) {
@@ -120,4 +123,26 @@ TEST(GridDemo, TheSideControlsStayBesideTheGrowingGrid) {
   ASSERT_GT(g->Width(), 700);
   for (TControl* c : {static_cast<TControl*>(form.LookBox()), static_cast<TControl*>(form.BandsBox())})
     EXPECT_GE(c->Left(), g->Left() + g->Width()) << StringToUTF8(c->ClassName());
+}
+
+// With the Mouse menu's filter lists, every header text fits on its line beside its button;
+// the columns have their widths back when the lists go.
+TEST(GridDemo, HeaderTextsFitBesideTheirFilterButtons) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  std::vector<int> widths;
+  for (int c = 0; c < g->ColCount(); ++c) widths.push_back(g->ColWidths(c));
+  PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
+  ASSERT_TRUE(g->FilterDropDownAuto());
+  TMeasureCanvas measure(g->Canvas());
+  measure->Font()->Assign(g->FixedFont());
+  for (int c = 1; c < g->ColCount(); ++c) {
+    // The text's room: the cell less its line, its margins and the 16 pixels of the button.
+    const int room = g->ColWidths(c) - g->GridLineWidth() - 2 * g->XYOffset().X - 16;
+    EXPECT_LE(measure->TextWidth(g->Cells(c, 0)), room) << StringToUTF8(g->Cells(c, 0));
+  }
+  PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
+  for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(g->ColWidths(c), widths[static_cast<size_t>(c)]) << c;
 }
