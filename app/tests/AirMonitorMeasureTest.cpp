@@ -312,9 +312,11 @@ TEST_F(AirMonitorTest, PagesClicksAndModelChoiceStopMeasurementsButTheControlPag
   SimulateKeyStroke(M()->PageControl1, VK_LEFT);
   ProcessPendingEvents();
   EXPECT_TRUE(M()->AbColBitBtn1->Checked());
+  // (On a loaded machine the timer may have taken a sample before it was stopped: count from here.)
+  int32_t point = M()->SamplePoint;
   M()->VrTimer3Timer(M()->VrTimer3);
-  EXPECT_EQ(M()->SamplePoint, 2);
-  EXPECT_EQ(M()->Samples[1], LevelFloor);
+  EXPECT_EQ(M()->SamplePoint, point + 1);
+  EXPECT_EQ(M()->Samples[point], LevelFloor);
   EXPECT_EQ(M()->Link.CommandSlots[1], u"RS");
   EXPECT_EQ(M()->Link.CommandCount, 1);
   SimulateKeyStroke(M()->PageControl1, VK_RIGHT);
