@@ -643,8 +643,10 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
     RepaintCell(0, ARow);
   }
   if (hotmail && ARow >= TCustomGrid::FixedRows()) {
+    // The toggle above set the row's selection.
+    const bool selected = RowSelect(real);
     SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-    SetRowSelect(real, !RowSelect(real));
+    SetRowSelect(real, selected);
     if (real != ARow) RepaintCell(0, ARow);
     if (ARow == Row() && !RowSelect(real)) HideSelection();
   }

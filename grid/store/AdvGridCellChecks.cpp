@@ -282,7 +282,12 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   const TCellType kind = g->CellType();
   String oldText, newText;
   bool state = false;
-  if (kind == ctCheckBox) {
+  if (IsRowCheckBox(ACol, ARow)) {
+    // A row's box is the row's selection; column 0's own text is no state to overwrite.
+    const int real = RealRowIndex(ARow);
+    state = !RowSelect(real);
+    SetRowSelect(real, state);
+  } else if (kind == ctCheckBox) {
     state = !g->CellBoolean();
     g->SetCellBoolean(state);
   } else if (TextBox(kind)) {

@@ -851,3 +851,20 @@ TEST(AdvGridMouse, CancelModeEndsAnEnhancedMoveWithoutMoving) {
   EXPECT_EQ(t.g->Cells(2, 0), u"2");
   EXPECT_EQ(t.g->Cells(4, 0), u"4");
 }
+
+// A click on a row's box of HotmailRowSelect selects and unselects the row; the text of
+// column 0 (the row's number here) stays as it was.
+TEST(AdvGridMouse, ARowBoxClickTogglesTheRowAndKeepsColumnZerosText) {
+  TMouseGrid t;
+  t.g->MouseActions()->SetDisjunctRowSelect(true);
+  t.g->MouseActions()->SetHotmailRowSelect(true);
+  for (int r = 1; r < t.g->RowCount(); ++r) t.g->SetCells(0, r, IntToStr(r));
+  const TRect box = t.Cell(0, 3);
+  for (bool selected : {true, false}) {
+    SimulateClick(t.g, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->RowSelect(3), selected);
+    EXPECT_EQ(t.g->Cells(0, 3), u"3");
+  }
+  EXPECT_FALSE(t.g->RowSelect(2));
+}
