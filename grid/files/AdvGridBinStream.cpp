@@ -597,8 +597,12 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
       const TCellType kind = g ? g->CellType() : ctEmpty;
       bool hasGraphic = kind != ctEmpty;
       switch (kind) {
-        case ctBitmap: case ctIcon: case ctRadio: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
+        case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
           hasGraphic = g->CellCreated();
+          break;
+        case ctRadio:
+          // The captions travel as texts whoever keeps the list; the reader makes its own copy.
+          hasGraphic = true;
           break;
         default:
           break;

@@ -400,3 +400,29 @@ TEST(GridBinStream, LoadedNodesAreCountedAndFold) {
   f2.grid->ContractNode(1);
   EXPECT_EQ(f2.grid->RowCount(), 4);
 }
+
+// A radio group whose captions the application keeps (AddRadio) travels too: the reading
+// grid gets its own copy of the captions and the chosen option.
+TEST(GridBinStream, RadioGroupWithTheApplicationsCaptionsTravels) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 3, 3);
+  TStringList captions;
+  captions.Add(u"one");
+  captions.Add(u"two");
+  g->AddRadio(1, 1, 0, 1, &captions);
+  const std::string s = Save(g, TRect{1, 1, 1, 1});
+
+  TGridForm f2;
+  PlainGrid(f2.grid, 3, 3);
+  Load(f2.grid, s, TPoint{2, 2});
+  ASSERT_EQ(f2.grid->GetCellType(2, 2), ctRadio);
+  TStrings* back = f2.grid->GetRadioStrings(2, 2);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Count(), 2);
+  EXPECT_EQ(back->Strings(1), u"two");
+  EXPECT_NE(back, static_cast<TStrings*>(&captions));
+  int idx = -1;
+  EXPECT_TRUE(f2.grid->GetRadioIdx(2, 2, idx));
+  EXPECT_EQ(idx, 1);
+}
