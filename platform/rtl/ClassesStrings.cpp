@@ -13,7 +13,8 @@ const char16_t kSortedListError[] = u"Operation not allowed on sorted list";
 const char16_t kDuplicateError[] = u"String list does not allow duplicates";
 const char16_t kIndexError[] = u"List index out of bounds (%d)";
 
-bool IsBlank(Char c) { return c >= 1 && c <= u' '; }
+// Character 0 counts as a blank, so that it ends an unquoted item and is skipped like one.
+bool IsBlank(Char c) { return c <= u' '; }
 
 String JoinDelimited(const TStrings& list, Char delim, Char quote, bool strict) {
   const int n = list.Count();

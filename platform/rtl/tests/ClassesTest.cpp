@@ -59,6 +59,11 @@ TEST(StringList, CommaTextQuotesWhereNeededAndParsesQuotesAndBlanks) {
       {u"a,", {u"a", u""}},
       {u"\"\"", {u""}},
       {u"\"open", {u"open"}},  // an unterminated quote runs to the end
+      // Character 0 is a blank: it ends an item and is skipped (it once made the split loop).
+      {String(u"a\0b", 3), {u"a", u"b"}},
+      {String(u"\0", 1), {}},
+      {String(u"1,\0,2", 5), {u"1", u"", u"2"}},
+      {String(u"\"x\0y\"", 5), {String(u"x\0y", 3)}},
   };
   for (const Case& c : cases) {
     l.SetCommaText(c.text);
@@ -71,6 +76,11 @@ TEST(StringList, CommaTextQuotesWhereNeededAndParsesQuotesAndBlanks) {
   TStringList back;
   back.SetCommaText(l.CommaText());
   EXPECT_EQ(Items(back), V{u""});
+  // An item holding character 0 is quoted and comes back whole.
+  l.Clear();
+  l.Add(String(u"a\0b", 3));
+  back.SetCommaText(l.CommaText());
+  EXPECT_EQ(Items(back), V{String(u"a\0b", 3)});
 }
 
 TEST(StringList, DelimitedTextWithOwnDelimiterQuoteAndStrictMode) {
