@@ -136,8 +136,10 @@ bool ParseShortDateTime(const String& S, TDateTime& DT);
 TDateTime ParseDateMDY(const String& S);
 TDateTime ParseDateDMY(const String& S);
 bool LooksLikeDate(const String& S);
-// The next date of a series; an impossible date raises EConvertError.
-TDateTime AdvanceDate(int Years, int Months, int Days, TDateTime Date, double Delta);
+// The next date of a series whose steps are 16-bit unsigned: only Days steps forward by days,
+// only Years or only Months by years or months (65535 is one back, one year wrap at most); any
+// other mix adds Delta. An impossible date raises EConvertError.
+TDateTime AdvanceDate(uint16_t Years, uint16_t Months, uint16_t Days, TDateTime Date, double Delta);
 String RemoveSpacesOutsideQuotes(const String& S);
 int FindClosingParen(const String& S);
 // Parts joined by "&" (and) and "|", ";", "^" (or), evaluated strictly left to right, with

@@ -172,16 +172,23 @@ bool LooksLikeDate(const String& S) {
   return p > 1 && Pos(sep, S, p + 2) > 0;
 }
 
-TDateTime AdvanceDate(int Years, int Months, int Days, TDateTime Date, double Delta) {
+TDateTime AdvanceDate(uint16_t Years, uint16_t Months, uint16_t Days, TDateTime Date, double Delta) {
   uint16_t y, m, d;
   DecodeDate(Date, y, m, d);
   if (Days != 0 && Years == 0 && Months == 0) return Date + Days;
-  if (Years != 0 && Months == 0 && Days == 0) return EncodeDate(y + Years, m, d);
+  // Steps are 16-bit and wrap: 65535 years or months is one back.
+  if (Years != 0 && Months == 0 && Days == 0) return EncodeDate(static_cast<uint16_t>(y + Years), m, d);
   if (Months != 0 && Years == 0 && Days == 0) {
-    // Months count up and down across years: 0 is January.
-    const int64_t months = int64_t(y) * 12 + (m - 1) + Months;
-    const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
-    return EncodeDate(static_cast<int32_t>(year), static_cast<int32_t>(months - year * 12 + 1), d);
+    uint16_t month = static_cast<uint16_t>(m + Months);
+    if (month == 0) {
+      month = 12;
+      --y;
+    } else if (month > 12) {
+      month = static_cast<uint16_t>(month - 12);
+      ++y;
+    }
+    // One year wrap at most: a month still above 12 is no date.
+    return EncodeDate(y, month, d);
   }
   return Date + Delta;
 }

@@ -270,18 +270,22 @@ TEST_F(VevAzez, DayMonthYearParsing) {
   EXPECT_FALSE(LooksLikeDate(u"12/3"));
 }
 
+// Steps are 16-bit unsigned: 65535 months or years is one back, days only go forward, and a
+// month wrap goes one year at most (the grid's signed series have their own step).
 TEST_F(VevAzez, AdvanceDateSteps) {
   const TDateTime dec15 = EncodeDate(2014, 12, 15), jan15 = EncodeDate(2015, 1, 15);
   EXPECT_DOUBLE_EQ(AdvanceDate(0, 1, 0, dec15, 0), jan15);
-  // Series run down as well as up, by days, months and years.
-  EXPECT_DOUBLE_EQ(AdvanceDate(0, -1, 0, jan15, 0), dec15);
-  EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, -1, jan15, 0), jan15 - 1);
-  EXPECT_DOUBLE_EQ(AdvanceDate(0, -13, 0, jan15, 0), EncodeDate(2013, 12, 15));
-  EXPECT_DOUBLE_EQ(AdvanceDate(0, 14, 0, dec15, 0), EncodeDate(2016, 2, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 65535, 0, jan15, 0), dec15);
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 65535, 0, EncodeDate(2015, 3, 15), 0), EncodeDate(2015, 2, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(65535, 0, 0, jan15, 0), EncodeDate(2014, 1, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(1, 0, 0, dec15, 0), EncodeDate(2015, 12, 15));
   EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, 7, dec15, 0), dec15 + 7);
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, 65535, dec15, 0), dec15 + 65535);
   EXPECT_DOUBLE_EQ(AdvanceDate(1, 0, 1, dec15, 2.5), dec15 + 2.5);
-  EXPECT_DOUBLE_EQ(AdvanceDate(-1, 0, 0, dec15, 0), EncodeDate(2013, 12, 15));
+  EXPECT_DOUBLE_EQ(AdvanceDate(0, 0, 0, dec15, -3), dec15 - 3);
   EXPECT_THROW(AdvanceDate(0, 1, 0, EncodeDate(2014, 3, 31), 0), EConvertError);
+  // One wrap only: December and 14 months is a month 14, which is no date.
+  EXPECT_THROW(AdvanceDate(0, 14, 0, dec15, 0), EConvertError);
 }
 
 TEST_F(VevAzez, FilterHelpers) {

@@ -3,6 +3,25 @@
 
 #include "controls/VevAzez.h"
 
+namespace {
+
+// The next date of a signed series: by whole days, months (across years, both ways) or years
+// when only that part differs, else by the plain difference.
+TDateTime StepDate(int Years, int Months, int Days, TDateTime Date, double Delta) {
+  uint16_t y, m, d;
+  DecodeDate(Date, y, m, d);
+  if (Days != 0 && Years == 0 && Months == 0) return Date + Days;
+  if (Years != 0 && Months == 0 && Days == 0) return EncodeDate(y + Years, m, d);
+  if (Months != 0 && Years == 0 && Days == 0) {
+    const int64_t months = int64_t(y) * 12 + (m - 1) + Months;  // 0 is January of year 0
+    const int64_t year = months >= 0 ? months / 12 : (months - 11) / 12;
+    return EncodeDate(static_cast<int32_t>(year), static_cast<int32_t>(months - year * 12 + 1), d);
+  }
+  return Date + Delta;
+}
+
+}  // namespace
+
 TFillSeries::TFillSeries(const String& T1, const String& T2, const String& FloatFormat)
     : FT1(T1), FT2(T2), FFloatFormat(FloatFormat) {
   const Char timeSep = FormatSettings.TimeSeparator, decSep = FormatSettings.DecimalSeparator;
@@ -47,7 +66,7 @@ String TFillSeries::Next() {
   switch (FKind) {
     case skDate:
       v = FAsDate ? DateToStr(FValue) : TimeToStr(FValue);
-      FValue = AdvanceDate(FYears, FMonths, FDays, FValue, FStep);
+      FValue = StepDate(FYears, FMonths, FDays, FValue, FStep);
       break;
     case skFloat:
       v = FFloatFormat.empty() ? FloatToStr(FValue) : Format(FFloatFormat, {FValue});
