@@ -104,7 +104,8 @@ void TAdvColGrid::LoadItems() {
 
 int TAdvColGrid::GetNeededWidth() {
   int w = 0;  // the grid has no border of its own
-  for (int c = 0; c < ColCount(); ++c) w += ColWidths(c);
+  // Each column is followed by its grid line.
+  for (int c = 0; c < ColCount(); ++c) w += ColWidths(c) + GridLineWidth();
   if (VisibleRowCount() + FixedRows() != RowCount()) w += GetSystemMetrics(SM_CXVSCROLL);
   return w;
 }
@@ -486,6 +487,8 @@ void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
   // The room inside the pop-up's border, where the list lies.
   int avail = DropDownForm()->ClientWidth() - 2 * DropDownBorderWidth();
   if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) avail -= GetSystemMetrics(SM_CXVSCROLL);
+  // The grid line after each column takes its share of the room too.
+  avail -= g->ColCount() * g->GridLineWidth();
   const std::vector<int> widths = AdvMultiColumnDropDown::FitColumnWidths(designed, avail);
   for (int i = 0; i < g->ColCount(); ++i) g->SetColWidths(i, std::max(0, widths[i]));
 }

@@ -538,10 +538,33 @@ TEST(AdvCustomGridDropDown, TheLastColumnEndsInsideTheGridBesideItsScrollBar) {
   f.dd->Columns()->Items(1)->SetAlignment(taRightJustify);
   f.Open();
   ASSERT_LT(f.Grid()->VisibleRowCount(), 40);
-  // The columns fill the grid's client area to its scroll bar, the right-aligned one included.
-  const int used = f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1);
+  // The columns with their grid lines fill the grid's client area to its scroll bar, the
+  // right-aligned one included.
+  const int line = f.Grid()->GridLineWidth();
+  ASSERT_GT(line, 0);
+  const int used = f.Grid()->ColWidths(0) + f.Grid()->ColWidths(1) + 2 * line;
   EXPECT_LE(used, f.Grid()->ClientWidth());
   EXPECT_GE(used, f.Grid()->ClientWidth() - 1);
+  EXPECT_LE(f.Grid()->CellRect(1, 0).Right + line, f.Grid()->ClientWidth());
+  f.ClosingKey(VK_ESCAPE);
+}
+
+// With the pop-up as wide as its columns, each column keeps its width: the lines are counted in
+// the pop-up's width, and the last column ends with its line at the list's right edge.
+TEST(AdvCustomGridDropDown, AnAutoWidthPopUpHoldsEachColumnAndItsGridLine) {
+  GridDropFixture f({{u"a", u"b", u"c"}, {u"d", u"e", u"f"}}, 3);
+  f.dd->SetAutoSizeColumns(false);
+  for (int c = 0; c < 3; ++c) f.dd->Columns()->Items(c)->SetWidth(60 + 10 * c);
+  f.Open();
+  const int line = f.Grid()->GridLineWidth();
+  ASSERT_GT(line, 0);
+  int used = 0;
+  for (int c = 0; c < 3; ++c) used += f.Grid()->ColWidths(c) + line;
+  EXPECT_LE(used, f.Grid()->ClientWidth());
+  EXPECT_GE(used, f.Grid()->ClientWidth() - 1);
+  EXPECT_LE(f.Grid()->CellRect(2, 0).Right + line, f.Grid()->ClientWidth());
+  // Fitted to the room its lines leave, no column loses more than a pixel of its width.
+  for (int c = 0; c < 3; ++c) EXPECT_GE(f.Grid()->ColWidths(c), 60 + 10 * c - 1) << c;
   f.ClosingKey(VK_ESCAPE);
 }
 
