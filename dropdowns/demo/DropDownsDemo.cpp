@@ -253,6 +253,8 @@ TDropDownsDemoForm::TDropDownsDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FGridLookup->SetItemIndex(0);
   FGridNarrow = gridDropDown(55, u"Grid narrow:");
   FGridNarrow->SetLookupMethod(AdvCustomGridDropDown::lmNarrowDown);
+  // Typing into the edit opens the list narrowed to the channels holding the text.
+  FGridNarrow->SetAutoShowDropDown(true);
   FGridNarrow->Columns()->Add()->SetHeader(u"Channel");
   FGridNarrow->Columns()->Add()->SetHeader(u"MHz");
   FGridNarrow->BeginUpdate();

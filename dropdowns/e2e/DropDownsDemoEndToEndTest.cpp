@@ -149,3 +149,27 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape did not close the grid";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The grid drop-down of channels narrows down while typing: a digit typed into the closed edit
+// opens the list of the channels holding it, the next digit narrows it further, and Enter takes
+// the channel left.
+TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDown) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+
+  // The channel grid drop-down at (770, 55, 150, 24); its edit left of the button.
+  const int editY = main->Top + 55 + 12;
+  X.Click(main->Left + 770 + 60, editY);
+  X.Key("ctrl+a 2");
+  std::vector<Box> popups;
+  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s)) << "typing did not open the list";
+  EXPECT_GT(popups[0].Top, editY) << "the list does not hang under the edit";
+
+  X.Key("1 Return");
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
+  X.Click(main->Left + 770 + 60, editY);
+  X.Key("ctrl+a ctrl+c");
+  std::string text;
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 21"; }, 10s)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Demo.Running());
+}

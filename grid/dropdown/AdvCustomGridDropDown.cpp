@@ -263,6 +263,19 @@ int TCustomAdvGridDropDown::FindPrefix(const String& Entry) const {
   return -1;
 }
 
+bool TCustomAdvGridDropDown::NarrowToEntry() {
+  if (FLookupMethod != lmNarrowDown || FAdvColGrid == nullptr) return false;
+  const String e = TrimBlanks(FLookupEntry);
+  if (e.empty()) {
+    FAdvColGrid->RemoveAllFilters();
+    return false;
+  }
+  // The header stays even when no row matches.
+  FAdvColGrid->SetFixedRowAlways(true);
+  FAdvColGrid->NarrowDown(e, FLookupColumn);
+  return true;
+}
+
 int TCustomAdvGridDropDown::LookupKey(Char Key) {
   FLookupSelStart = -1;
   if (FLookupMethod == lmNone) return -1;
@@ -281,11 +294,7 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
       WriteText(t);
     }
     Select(pre + Len(Text()), 0);
-    if (FLookupMethod == lmNarrowDown && FAdvColGrid != nullptr) {
-      const String e = TrimBlanks(FLookupEntry);
-      if (e.empty()) FAdvColGrid->RemoveAllFilters();
-      else FAdvColGrid->NarrowDown(e, FLookupColumn);
-    }
+    NarrowToEntry();
     return -1;
   }
   if (Key != u'\t') FLookupEntry += Key;
@@ -293,21 +302,24 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
 
   if (FLookupMethod == lmNarrowDown) {
     if (FAdvColGrid == nullptr) return -1;
-    if (e.empty()) {
-      FAdvColGrid->RemoveAllFilters();
-      return -1;
-    }
-    // The header stays even when no row matches.
-    FAdvColGrid->SetFixedRowAlways(true);
-    FAdvColGrid->NarrowDown(e, FLookupColumn);
+    NarrowToEntry();
+    if (e.empty()) return -1;
     const int first = FAdvColGrid->FixedRows();
     const bool rows = FAdvColGrid->RowCount() > first;
-    if (FStyle == dsDropDown && rows) {
-      const String full = RowText(first);
-      WriteText(full);
-      const int typed = std::min(Len(e), Len(full));
+    if (FStyle == dsDropDown) {
+      // The edit keeps what was typed; a first row that starts with it completes it, with the
+      // completed part selected.
+      String shown = FLookupEntry;
+      if (rows) {
+        const String full = RowText(first);
+        if (StartsWithCased(full, FLookupEntry.size(), ApplyCaseSensitivity(FLookupEntry, FCaseSensitive),
+                            FCaseSensitive))
+          shown = full;
+      }
+      WriteText(shown);
+      const int typed = std::min(Len(FLookupEntry), Len(shown));
       FLookupSelStart = typed;
-      Select(pre + typed, Len(full) - typed);
+      Select(pre + typed, Len(shown) - typed);
     }
     return rows ? RowToItem(first) : -1;
   }
@@ -408,11 +420,7 @@ void TCustomAdvGridDropDown::WMChar(TWMKey& Message) {
     // The edit took the Backspace itself: the lookup entry follows what is left before the caret.
     const int caret = std::clamp(SelStart() - Len(Prefix()), 0, Len(Text()));
     FLookupEntry = Text().substr(0, static_cast<size_t>(caret));
-    if (FLookupMethod == lmNarrowDown && FAdvColGrid != nullptr) {
-      const String e = TrimBlanks(FLookupEntry);
-      if (e.empty()) FAdvColGrid->RemoveAllFilters();
-      else FAdvColGrid->NarrowDown(e, FLookupColumn);
-    }
+    NarrowToEntry();
   } else if (key >= 32 || key == u'\t') {
     LookupKey(key);
   }

@@ -364,6 +364,9 @@ protected:
 
   // The lookup of a typed character (open grid or edit): an item (UseItems) or row, or -1.
   int LookupKey(Char Key);
+  // Narrowing mode: the grid's rows narrowed to those holding the typed entry (all of them for
+  // an empty entry); True when it narrowed.
+  bool NarrowToEntry();
   // The first item (UseItems) or data row whose lookup text starts with Entry; -1 when none.
   int FindPrefix(const String& Entry) const;
   void UpdateLookupItems();

@@ -401,6 +401,8 @@ void TCustomAdvGridDropDown::BeforeDropDown() {
     g->LoadItems();
     const int row = ItemToRow(FItemIndex);
     if (row >= g->FixedRows() && row < g->RowCount()) g->SetRow(row);
+    // What was typed into the closed edit narrows the rows it opens with.
+    if (NarrowToEntry() && g->RowCount() > g->FixedRows()) g->SetRow(g->FixedRows());
   } else {
     const int found = FindPrefix(Text());
     if (found >= 0) g->SetRow(found);
@@ -540,8 +542,11 @@ void TCustomAdvGridDropDown::DropDownControlKeyPress(Char& Key) {
   const int result = LookupKey(Key);
   Key = 0;
   if (FLookupMethod == lmNarrowDown) {
-    // The rows left start at the first data row; the typed entry stays.
+    // The rows left start at the first data row; the typed entry stays in the edit (moving the
+    // row here is no choice of it).
     if (g->RowCount() > g->FixedRows()) {
+      TScopeGuard placed([this] { FShowing = false; });
+      FShowing = true;
       g->SetTopRow(g->FixedRows());
       g->SetRow(g->FixedRows());
       if (g->Col() != 0) g->SetCol(0);

@@ -253,23 +253,69 @@ TEST(AdvCustomGridDropDown, NarrowingKeepsMatchingRowsStartsAtTheFirstAndClearsW
   EXPECT_EQ(f.Shown(), (std::vector<String>{u"Pear", u"Cherry", u"Apricot"}));
   f.Type(f.Grid(), u"r");
   EXPECT_EQ(f.Shown(), (std::vector<String>{u"Cherry"}));
-  // The first data row is current, the edit shows it with the untyped part selected.
+  // The first data row is current; the edit keeps what was typed, the caret after it.
   EXPECT_EQ(f.Grid()->Row(), 1);
+  EXPECT_EQ(f.dd->Text(), u"rr");
+  EXPECT_EQ(f.dd->SelStart(), 2);
+  EXPECT_EQ(f.dd->SelLength(), 0);
+  f.Type(f.Grid(), u"z");  // nothing left: the header stays and the entry is kept
+  EXPECT_EQ(f.Grid()->RowCount(), 1);
+  EXPECT_EQ(f.dd->Text(), u"rrz");
+  f.Type(f.Grid(), u"\b");
+  EXPECT_EQ(f.Shown(), (std::vector<String>{u"Cherry"}));
+  EXPECT_EQ(f.dd->Text(), u"rr");
+  f.Type(f.Grid(), u"\b\b");
+  EXPECT_EQ(f.Grid()->RowCount(), 6);
+  // A first row that starts with the typed text completes it, the untyped part selected.
+  f.Type(f.Grid(), u"ch");
+  EXPECT_EQ(f.Shown(), (std::vector<String>{u"Cherry"}));
   EXPECT_EQ(f.dd->Text(), u"Cherry");
   EXPECT_EQ(f.dd->SelStart(), 2);
   EXPECT_EQ(f.dd->SelLength(), 4);
-  f.Type(f.Grid(), u"z");  // nothing left: the header stays and the entry is kept
-  EXPECT_EQ(f.Grid()->RowCount(), 1);
-  f.Type(f.Grid(), u"\b");
-  EXPECT_EQ(f.Shown(), (std::vector<String>{u"Cherry"}));
   f.Type(f.Grid(), u"\b\b");
-  EXPECT_EQ(f.Grid()->RowCount(), 6);
   // A narrowed row accepted gives its item.
   f.Type(f.Grid(), u"nan");
   EXPECT_EQ(f.Shown(), (std::vector<String>{u"Banana"}));
+  EXPECT_EQ(f.dd->Text(), u"nan");
   f.ClosingKey(VK_RETURN);
   EXPECT_EQ(f.dd->ItemIndex(), 2);
   EXPECT_EQ(f.dd->Text(), u"Banana");
+}
+
+// Typed into the closed edit, the text narrows the list it opens with: at once with
+// AutoShowDropDown, else at the next opening; the edit keeps what was typed.
+TEST(AdvCustomGridDropDown, TextTypedIntoTheClosedEditNarrowsTheListItOpensWith) {
+  {
+    GridDropFixture f(Fruits());
+    f.dd->SetLookupMethod(lmNarrowDown);
+    f.dd->SetAutoShowDropDown(true);
+    f.dd->SetFocus();
+    ProcessPendingEvents();
+    f.Type(f.dd, u"r");
+    ASSERT_TRUE(f.dd->DroppedDown());
+    EXPECT_EQ(f.Shown(), (std::vector<String>{u"Pear", u"Cherry", u"Apricot"}));
+    f.Type(f.Grid(), u"r");
+    EXPECT_EQ(f.Shown(), (std::vector<String>{u"Cherry"}));
+    EXPECT_EQ(f.dd->Text(), u"rr");
+    f.ClosingKey(VK_RETURN);
+    EXPECT_EQ(f.dd->Text(), u"Cherry");
+    EXPECT_EQ(f.dd->ItemIndex(), 3);
+  }
+  {
+    GridDropFixture f(Fruits());
+    f.dd->SetLookupMethod(lmNarrowDown);
+    f.dd->SetFocus();
+    ProcessPendingEvents();
+    f.Type(f.dd, u"an");
+    EXPECT_FALSE(f.dd->DroppedDown());
+    EXPECT_EQ(f.dd->Text(), u"an");
+    f.Key(f.dd, VK_F4);
+    ASSERT_TRUE(f.dd->DroppedDown());
+    EXPECT_EQ(f.Shown(), (std::vector<String>{u"Banana"}));
+    EXPECT_EQ(f.Grid()->Row(), 1);
+    EXPECT_EQ(f.dd->Text(), u"an");
+    f.ClosingKey(VK_ESCAPE);
+  }
 }
 
 TEST(AdvCustomGridDropDown, NarrowingTextWithFilterCharactersNeverRaises) {
