@@ -153,7 +153,40 @@ void TAdvDetailDropDown::SelectorItemSize(TObject*, TSize& ASize) {
   int w = DropDownWidth() > 0 ? DropDownWidth() : (DropDownForm() != nullptr ? DropDownForm()->Width() : Width());
   if (ItemSelector() != nullptr && ItemSelector()->VertScrollBar()->IsScrollBarVisible()) w -= GetSystemMetrics(SM_CXVSCROLL);
   ASize.cx = std::max(0, w - 2 * GetSystemMetrics(SM_CXBORDER) - 4);
-  ASize.cy = FItemHeight;
+  // ItemHeight, or more where an item's caption and notes need it: no line of a note is cut.
+  ASize.cy = std::max(FItemHeight, TallestText(ASize.cx));
+}
+
+int TAdvDetailDropDown::PictureShare(TDetailItem* Item) const {
+  const TGraphic* g = Item->Image()->Graphic();
+  if (g != nullptr && !g->Empty()) return g->Width() + 4;
+  if (Images() != nullptr && Item->ImageIndex() >= 0) return Images()->Width() + 4;
+  return 0;
+}
+
+int TAdvDetailDropDown::TallestText(int ItemWidth) {
+  TBitmap measure(1, 1);
+  TCanvas* c = measure.Canvas();
+  int tallest = 0;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    TDetailItem* item = FItems->Items(i);
+    if (item->Caption().empty() && item->Notes().empty()) continue;
+    // As drawn: 2 pixels above the caption's line, the notes under it, 2 pixels below.
+    c->Font()->Assign(FCaptionFont.get());
+    int h = 2 + c->TextHeight(u"gh") + 2;
+    if (!item->Notes().empty()) {
+      c->Font()->Assign(FNotesFont.get());
+      THtmlDrawRequest notes(item->Notes(), TRect(0, 0, std::max(0, ItemWidth - PictureShare(item) - 8), 0));
+      notes.Images = Images();
+      notes.ShadowOffset = 2;
+      notes.MeasureOnly = true;
+      THtmlDrawResult measured;
+      DrawHtmlText(c, notes, measured);
+      h += measured.TextHeight;
+    }
+    tallest = std::max(tallest, h);
+  }
+  return tallest;
 }
 
 void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, int Index) {
@@ -171,12 +204,11 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
       b->SetTransparent(true);
     }
     Canvas->Draw(x, R.Top + (R.Height() - g->Height()) / 2, g);
-    R.Left += g->Width() + 4;
   } else if (Images() != nullptr && item->ImageIndex() >= 0) {
     const int x = !item->Caption().empty() ? R.Left + 2 : R.Left + (R.Width() - Images()->Width()) / 2;
     Images()->Draw(Canvas, x, R.Top + (R.Height() - Images()->Height()) / 2, item->ImageIndex(), true);
-    R.Left += Images()->Width() + 4;
   }
+  R.Left += PictureShare(item);
 
   // The caption: one line ended by an ellipsis, in the hot or selected text colour.
   auto textColour = [&](TFont* Font) {

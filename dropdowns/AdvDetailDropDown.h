@@ -97,6 +97,10 @@ private:
   // Lays the selector's items out for its size and its scroll bar.
   void LayOutSelector();
   void SelectorDrawItem(TObject* Sender, TCanvas* Canvas, TRect R, int Index);
+  // The room an item's picture (or image-list image) takes left of its text.
+  int PictureShare(TDetailItem* Item) const;
+  // The height the tallest caption with its notes needs in items ItemWidth wide (0 without text).
+  int TallestText(int ItemWidth);
   // Writes the caption of Index and selects the whole text.
   void ShowItemCaption(int Index);
 

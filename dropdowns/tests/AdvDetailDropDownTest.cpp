@@ -165,7 +165,11 @@ TEST(DetailDropDown, PageKeysStepByAPageAndNothingForFlatItems) {
   EXPECT_EQ(f.dd->ItemIndex(), 0);
   f.Key(VK_ESCAPE);  // nothing was selected at opening
   EXPECT_EQ(f.dd->ItemIndex(), -1);
-  // Items no pixel high: no page, no step.
+  // Items no pixel high (no text, ItemHeight 0): no page, no step.
+  for (int i = 0; i < f.dd->Items()->Count(); ++i) {
+    f.dd->Items()->Items(i)->SetCaption(u"");
+    f.dd->Items()->Items(i)->SetNotes(u"");
+  }
   f.dd->SetItemHeight(0);
   f.Open();
   EXPECT_EQ(f.dd->ItemSelector()->GetVisibleItemCount(), 0);
@@ -220,6 +224,8 @@ TEST(DetailDropDown, ItemsFillTheWindowWidthLessBordersAndScrollBar) {
     DetailFixture f;
     while (f.dd->Items()->Count() > c.items) f.dd->Items()->Delete(f.dd->Items()->Count() - 1);
     while (f.dd->Items()->Count() < c.items) f.dd->Items()->Add()->SetCaption(u"More");
+    // Short notes: the items keep ItemHeight.
+    for (int i = 0; i < f.dd->Items()->Count(); ++i) f.dd->Items()->Items(i)->SetNotes(u"");
     f.dd->SetItemHeight(c.itemHeight);
     f.dd->SetDropDownHeight(c.dropDownHeight);
     f.dd->SetDropDownWidth(c.dropDownWidth);
@@ -296,5 +302,26 @@ TEST(DetailDropDown, APictureStandsBesideItsCaptionOrCentredWithoutOne) {
     EXPECT_EQ(left, i == 0 ? r.Left + 2 : r.Left + (r.Width() - 8) / 2) << i;
     EXPECT_EQ(top, r.Top + (r.Height() - 8) / 2) << i;
   }
+  f.Key(VK_ESCAPE);
+}
+
+// An item grows to its caption and every line of its notes (here three, broken by tags), so
+// the last line is not cut; items whose text fits keep ItemHeight.
+TEST(DetailDropDown, EachItemIsAsTallAsItsCaptionAndNotes) {
+  DetailFixture f;
+  f.dd->SetItemHeight(22);
+  f.dd->Items()->Items(2)->SetNotes(u"426.075 MHz<br>shared with<br>the crane");
+  f.Open();
+  TCustomItemSelector* panel = f.dd->ItemSelector()->ItemSelectorPanel();
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(f.dd->Font());
+  const int line = measure.Canvas()->TextHeight(u"gh");
+  EXPECT_GE(panel->GetItemRect(2).Height(), 4 * line + 4);
+  f.Key(VK_ESCAPE);
+
+  f.dd->Items()->Items(2)->SetNotes(u"");
+  for (int i = 0; i < f.dd->Items()->Count(); ++i) f.dd->Items()->Items(i)->SetNotes(u"");
+  f.Open();
+  EXPECT_EQ(panel->GetItemRect(2).Height(), 22);
   f.Key(VK_ESCAPE);
 }
