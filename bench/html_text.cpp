@@ -7,6 +7,9 @@
 //   target under 16 ms for all of them (one frame), shown beside 1,000 DrawText calls of the
 //   cells' plain texts, and beside the floor those calls stand on: the same 1,000 texts put
 //   out with a bare QPainter on an image (font set, text measured, clipped and restored per call).
+// - a page background of a 1 x 1 picture and of a 7 x 5 one tiled over 1000 x 1000 pixels, one
+//   paint each, beside a plain fill of the area; target at most 20 times the fill (a million
+//   tiles drawn one by one took half a second).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -14,7 +17,9 @@
 #include <QPainter>
 
 #include "controls/HtmlText.h"
+#include "controls/PictureContainer.h"
 #include "platform/ui/Graphics.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -132,6 +137,37 @@ void BM_DrawHtmlText1000Cells(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawHtmlText1000Cells)->Unit(benchmark::kMillisecond);
+
+// The floor for the page background: the area filled with one colour.
+void BM_FillRect1000x1000(benchmark::State& state) {
+  TBitmap B(1000, 1000);
+  TCanvas* C = B.Canvas();
+  C->Brush()->SetColor(clRed);
+  for (auto _ : state) C->FillRect(TRect(0, 0, 1000, 1000));
+}
+BENCHMARK(BM_FillRect1000x1000)->Unit(benchmark::kMillisecond);
+
+// BODY BACKGROUND of a picture of state.range(0) x state.range(1) pixels over 1000 x 1000.
+void BM_DrawHtmlTextBodyBackground1000x1000(benchmark::State& state) {
+  const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
+  TempFolder Folder;
+  TBitmap Tile(W, H);
+  Tile.Canvas()->Brush()->SetColor(clRed);
+  Tile.Canvas()->FillRect(TRect(0, 0, W, H));
+  Tile.Canvas()->SetPixels(0, 0, clBlue);
+  Tile.SaveToFile(Folder.FileS("tile.bmp"));
+  TPictureContainer Container(nullptr);
+  TPictureItem* Item = Container.Items()->Add();
+  Item->SetName(u"tile");
+  Item->Picture()->LoadFromFile(Folder.FileS("tile.bmp"));
+  TBitmap B(1000, 1000);
+  const String Text = u"<body background=\"tile\">";
+  THtmlDrawRequest Req(Text, TRect(0, 0, 1000, 1000));
+  Req.PicContainer = &Container;
+  THtmlDrawResult O;
+  for (auto _ : state) benchmark::DoNotOptimize(DrawHtmlText(B.Canvas(), Req, O));
+}
+BENCHMARK(BM_DrawHtmlTextBodyBackground1000x1000)->Args({1, 1})->Args({7, 5})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Images of tagged text (IMG) from an image list, the shell's icons, a picture container or
 // the picture cache, and the page background (BODY BACKGROUND).
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "controls/HtmlTextRender_p.h"
 #include "controls/PictureContainer.h"
@@ -31,6 +33,78 @@ THTMLPicture* FindPicture(const String& Source, TPictureContainer* Container, TH
 }
 
 int Scaled(int64_t V, int Dpi) { return MulDiv(static_cast<int32_t>(std::clamp<int64_t>(V, 0, MaxItemExtent)), Dpi, 96); }
+
+// The block of tiles that is doubled grows to the area it covers, to at most this many pixels
+// a side.
+constexpr int kTileBlockSpan = 1024;
+
+// Tiles Picture (PW x PH from X0, Y0 on) over Visible on DC: it is drawn once, the tile is
+// doubled into a block, and the block is copied. A picture with clear pixels is copied with a
+// colour key that none of its other pixels has. False (and nothing drawn) for a picture that
+// cannot be copied so: partly clear pixels, or a device that draws it at another size.
+bool TileByDoubling(HDC DC, THTMLPicture* Picture, int PW, int PH, int64_t X0, int64_t Y0, const TRect& Visible) {
+  // Drawn over black and over white: an opaque pixel is the same in both, a clear one keeps
+  // each ground.
+  TBitmap over[2];
+  for (int i = 0; i < 2; ++i) {
+    over[i].SetSize(PW, PH);
+    TCanvas* c = over[i].Canvas();
+    c->Brush()->SetColor(i == 0 ? clBlack : clWhite);
+    c->FillRect(TRect(0, 0, PW, PH));
+    c->Draw(0, 0, Picture);
+  }
+  HDC TileDC = over[0].Canvas()->Handle();
+  if (GetDeviceCaps(DC, LOGPIXELSX) != GetDeviceCaps(TileDC, LOGPIXELSX) ||
+      GetDeviceCaps(DC, LOGPIXELSY) != GetDeviceCaps(TileDC, LOGPIXELSY))
+    return false;
+  std::vector<uint8_t> used(1 << 12, 0);  // opaque colours, by their top four bits a channel
+  bool clear = false;
+  std::vector<std::pair<int, int>> clearPixels;
+  for (int y = 0; y < PH; ++y) {
+    const auto* black = static_cast<const uint32_t*>(over[0].ScanLine(y));
+    const auto* white = static_cast<const uint32_t*>(over[1].ScanLine(y));
+    for (int x = 0; x < PW; ++x) {
+      const uint32_t b = black[x] & 0xFFFFFF, w = white[x] & 0xFFFFFF;
+      if (b == w) {
+        used[((b >> 12) & 0xF00) | ((b >> 8) & 0xF0) | ((b >> 4) & 0xF)] = 1;
+      } else if (b == 0 && w == 0xFFFFFF) {
+        clear = true;
+        clearPixels.emplace_back(x, y);
+      } else {
+        return false;
+      }
+    }
+  }
+  // A key colour in a range of colours no opaque pixel falls in.
+  uint32_t key = 0;
+  if (clear) {
+    const auto free = std::find(used.begin(), used.end(), 0);
+    if (free == used.end()) return false;
+    const uint32_t k = static_cast<uint32_t>(free - used.begin());
+    key = ((k & 0xF00) << 12) | ((k & 0xF0) << 8) | ((k & 0xF) << 4);  // 0x00RRGGBB
+    for (const auto& [x, y] : clearPixels) static_cast<uint32_t*>(over[0].ScanLine(y))[x] = 0xFF000000 | key;
+  }
+  // The block: whole tiles, doubled across and then down until it covers the area or its span.
+  const int64_t needW = std::min<int64_t>(Visible.Right - X0, kTileBlockSpan);
+  const int64_t needH = std::min<int64_t>(Visible.Bottom - Y0, kTileBlockSpan);
+  int BW = PW, BH = PH;
+  while (BW < needW && BW <= kTileBlockSpan / 2) BW *= 2;
+  while (BH < needH && BH <= kTileBlockSpan / 2) BH *= 2;
+  TBitmap block(BW, BH);
+  HDC BlockDC = block.Canvas()->Handle();
+  BitBlt(BlockDC, 0, 0, PW, PH, over[0].Canvas()->Handle(), 0, 0, SRCCOPY);
+  for (int w = PW; w < BW; w *= 2) BitBlt(BlockDC, w, 0, w, PH, BlockDC, 0, 0, SRCCOPY);
+  for (int h = PH; h < BH; h *= 2) BitBlt(BlockDC, 0, h, BW, h, BlockDC, 0, 0, SRCCOPY);
+  // The key colour in RGB order as a COLORREF (0x00BBGGRR).
+  const UINT keyRef = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+  for (int64_t Y = Y0; Y < Visible.Bottom; Y += BH)
+    for (int64_t X = X0; X < Visible.Right; X += BW) {
+      const int x = static_cast<int>(X), y = static_cast<int>(Y);
+      if (clear) TransparentBlt(DC, x, y, BW, BH, BlockDC, 0, 0, BW, BH, keyRef);
+      else BitBlt(DC, x, y, BW, BH, BlockDC, 0, 0, SRCCOPY);
+    }
+  return true;
+}
 
 }  // namespace
 
@@ -164,15 +238,20 @@ void THtmlRender::BodyBackground(const String& Source) {
   HRGN Saved = CreateRectRgn(0, 0, 0, 0);
   const bool HadClip = GetClipRgn(DC, Saved) == 1;
   HRGN Clip = CreateRectRgn(A.Rect.Left, A.Rect.Top, A.Rect.Right, A.Rect.Bottom);
+  // Inside the caller's clipping too: a cell's painter clips to its cell.
+  if (HadClip) CombineRgn(Clip, Clip, Saved, RGN_AND);
   SelectClipRgn(DC, Clip);
   // Only the tiles that show are drawn.
   TRect Visible;
   if (IntersectRect(&Visible, &A.Rect, &FClip)) {
     const int64_t I0 = (static_cast<int64_t>(Visible.Left) - A.Rect.Left) / PW;
     const int64_t J0 = (static_cast<int64_t>(Visible.Top) - A.Rect.Top) / PH;
-    for (int64_t Y = A.Rect.Top + J0 * PH; Y < Visible.Bottom; Y += PH)
-      for (int64_t X = A.Rect.Left + I0 * PW; X < Visible.Right; X += PW)
-        C->Draw(static_cast<int>(X), static_cast<int>(Y), Picture);
+    const int64_t X0 = A.Rect.Left + I0 * PW, Y0 = A.Rect.Top + J0 * PH;
+    // A few tiles are drawn one by one; many are copied from a doubled block.
+    const int64_t Tiles = ((Visible.Right - X0 + PW - 1) / PW) * ((Visible.Bottom - Y0 + PH - 1) / PH);
+    if (Tiles <= 4 || !TileByDoubling(DC, Picture, PW, PH, X0, Y0, Visible))
+      for (int64_t Y = Y0; Y < Visible.Bottom; Y += PH)
+        for (int64_t X = X0; X < Visible.Right; X += PW) C->Draw(static_cast<int>(X), static_cast<int>(Y), Picture);
   }
   SelectClipRgn(DC, HadClip ? Saved : nullptr);
   DeleteObject(Clip);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "controls/HtmlText.h"
@@ -161,6 +162,58 @@ TEST_F(HtmlRenderImages, TheBodyBackgroundTilesThePictureOverTheRectangle) {
   EXPECT_EQ(S.At(50, 24), clWhite);
   EXPECT_EQ(S.At(49, 25), clWhite);
   EXPECT_EQ(S.At(2, 2), clWhite);
+}
+
+// Every pixel of the rectangle shows the tile's pixel at its place counted from the rectangle's
+// corner, also where only a part is visible (clipped) and through a picture's clear pixels;
+// nothing outside changes. Opaque and clear pictures, one tile and many.
+TEST_F(HtmlRenderImages, TheBodyBackgroundShowsEachTilePixelInItsPlace) {
+  // A 3 x 2 tile of six colours.
+  const TColor Tile[2][3] = {{clRed, clLime, clBlue}, {clNavy, clTeal, clMaroon}};
+  TBitmap Patterned(3, 2);
+  for (int Y = 0; Y < 2; ++Y)
+    for (int X = 0; X < 3; ++X) Patterned.Canvas()->SetPixels(X, Y, Tile[Y][X]);
+  Patterned.SaveToFile(Folder.FileS("patterned.bmp"));
+  // A 2 x 2 GIF whose top right pixel is clear.
+  const std::string Make = "cd '" + Folder.Path() +
+                           "' && convert -size 2x2 xc:blue -fill red -draw 'point 1,0' -transparent red clear.gif";
+  ASSERT_EQ(std::system(Make.c_str()), 0);
+  for (auto [Name, File] : {std::pair{u"patterned", u"patterned.bmp"}, std::pair{u"clear", u"clear.gif"}}) {
+    TPictureItem* Item = Container.Items()->Add();
+    Item->SetName(Name);
+    Item->Picture()->LoadFromFile(Folder.FileS(StringToUTF8(File)));
+  }
+  struct Case {
+    const char16_t* Name;
+    TRect Rect, Clip;
+    std::function<TColor(int, int)> Expected;  // the colour at an offset from the corner
+  } Cases[] = {
+      {u"patterned", TRect(3, 2, 250, 110), TRect(0, 0, 320, 120), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
+      {u"patterned", TRect(3, 2, 250, 110), TRect(50, 41, 181, 97), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
+      {u"patterned", TRect(7, 5, 11, 7), TRect(0, 0, 320, 120), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
+      {u"clear", TRect(4, 3, 301, 118), TRect(0, 0, 320, 120),
+       [](int X, int Y) { return X % 2 == 1 && Y % 2 == 0 ? clYellow : clBlue; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(StringToUTF8(C.Name) + " " + std::to_string(C.Rect.Left) + " " + std::to_string(C.Clip.Left));
+    THtmlSurface S;
+    S.C()->Brush()->SetColor(clYellow);
+    S.C()->FillRect(TRect(0, 0, 320, 120));
+    IntersectClipRect(S.C()->Handle(), C.Clip.Left, C.Clip.Top, C.Clip.Right, C.Clip.Bottom);
+    THtmlCallArgs H = Args();
+    H.Rect = C.Rect;
+    H.Draw(S.C(), u"<body background=\"" + String(C.Name) + u"\">");
+    SelectClipRgn(S.C()->Handle(), nullptr);
+    int Wrong = 0;
+    for (int Y = 0; Y < 120; ++Y)
+      for (int X = 0; X < 320; ++X) {
+        const bool Inside = X >= C.Rect.Left && X < C.Rect.Right && Y >= C.Rect.Top && Y < C.Rect.Bottom &&
+                            X >= C.Clip.Left && X < C.Clip.Right && Y >= C.Clip.Top && Y < C.Clip.Bottom;
+        const TColor Want = Inside ? C.Expected(X - C.Rect.Left, Y - C.Rect.Top) : clYellow;
+        if (S.At(X, Y) != Want && ++Wrong <= 3) ADD_FAILURE() << "pixel " << X << "," << Y;
+      }
+    EXPECT_EQ(Wrong, 0);
+  }
 }
 
 TEST_F(HtmlRenderImages, AnAnimatedPictureShowsItsFrameOverItsLargestFramesAreaInTheBackgroundColour) {
