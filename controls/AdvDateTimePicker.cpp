@@ -44,19 +44,20 @@ void LineColor(HDC DC, int X1, int Y1, int X2, int Y2, TColor Color) {
   DeleteObject(pen);
 }
 
-// The width of Text drawn in Font (one line).
 // Room left and right of the date text inside the native fields.
 constexpr int kDateTextMargin = 6;
 
-int TextWidthIn(TFont* Font, const String& Text) {
+// The size of Text drawn in Font (one line).
+SIZE TextSizeIn(TFont* Font, const String& Text) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, Font->Handle());
   SIZE s{0, 0};
   GetTextExtentPoint32(dc, Text.c_str(), static_cast<int>(Text.size()), &s);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return s.cx;
+  return s;
 }
+int TextWidthIn(TFont* Font, const String& Text) { return TextSizeIn(Font, Text).cx; }
 
 // The whole days and the time of day of a value, the time without milliseconds.
 TDateTime DayOf(TDateTime V) { return static_cast<TDateTime>(static_cast<int64_t>(V)); }
@@ -380,8 +381,7 @@ void TAdvDateTimePicker::UpdateTimePicker() {
     delete tp;
     return;
   }
-  String text = tp->Text().substr(0, 255);
-  const int w = TextWidthIn(Font(), text) + 31;
+  const int w = TimeWidth();
   const int b = 0;  // the windows here have no bevels
   const int W = Width(), H = Height();
   TRect r;
@@ -389,15 +389,47 @@ void TAdvDateTimePicker::UpdateTimePicker() {
   else if (!ThemesActive()) r = TRect(W - w - 21 - b, 2, W - 21 - b, H - b - 2);
   else if (MetroStyle()) r = TRect(W - w - 21 - b, 1, W - 21 - b, H - b - 1);
   else r = TRect(W - w - 34 - b, 1, W - 34 - b, H - b - 1);
-  // In a narrow picker the time gives way: it starts right of the date text (and the check
-  // box) and keeps off the button, so the date the keys change stays in sight.
-  int dateRight = TextWidthIn(Font(), Text()) + kDateTextMargin;
-  if (ShowCheckbox()) dateRight += GetSystemMetrics(SM_CXMENUCHECK) + kDateTextMargin;
-  if (r.Left < dateRight) {
+  // Without room for the time beside the date (and the check box), a picker tall enough for two
+  // lines shows the time on a line of its own under the date; a one-line picker lets the time
+  // give way, so the date the keys change stays in sight.
+  const int dateRight = DateRight();
+  const bool stacked = r.Left < dateRight && H >= 2 * LineHeight();
+  SetFieldsHeight(stacked ? H / 2 : 0);
+  if (stacked) {
+    r = TRect(0, H / 2, W, H);
+  } else if (r.Left < dateRight) {
     r.Left = dateRight;
     r.Right = std::max(r.Right, r.Left);  // no room left at all: the time shrinks to nothing
   }
   tp->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  // A time too narrow to show takes no keys: neither Tab nor the field advance goes there.
+  tp->SetTabStop(TimeShown());
+}
+
+int TAdvDateTimePicker::TimeWidth() const {
+  if (FTimePicker == nullptr) return 0;
+  return TextWidthIn(Font(), FTimePicker->Text().substr(0, 255)) + 31;
+}
+
+int TAdvDateTimePicker::DateRight() {
+  int right = TextWidthIn(Font(), Text()) + kDateTextMargin;
+  if (ShowCheckbox()) right += GetSystemMetrics(SM_CXMENUCHECK) + kDateTextMargin;
+  return right;
+}
+
+int TAdvDateTimePicker::LineHeight() const { return TextSizeIn(Font(), u"gh").cy + 4; }
+
+int TAdvDateTimePicker::OneLineWidth() {
+  if (FTimePicker == nullptr) return 0;
+  int gap = 34;
+  if (!HasIsThemeActive()) gap = 23;
+  else if (!ThemesActive() || MetroStyle()) gap = 21;
+  return DateRight() + TimeWidth() + gap;
+}
+
+bool TAdvDateTimePicker::TimeShown() const {
+  return FTimePicker != nullptr && FTimePicker->Visible() && FTimePicker->Width() >= TimeWidth() &&
+         FTimePicker->Height() > 0;
 }
 
 TDateTime TAdvDateTimePicker::DateTime() {
@@ -482,10 +514,15 @@ void TAdvDateTimePicker::DoShiftFocus() {
   DecodeDate(DateTime(), y, m, d);
   const bool dayChanged = d != Fd, monthChanged = m != Fm, yearChanged = y != Fy;
   auto next = [this] { PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0); };
+  // Only to a time in sight: a hidden one would take the next digits unseen.
   auto toTime = [this] {
-    if (FTimePicker != nullptr && FTimePicker->CanFocus()) FTimePicker->SetFocus();
+    if (TimeShown() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
   };
-  const String& f = Format();
+  // Without a format of its own the picker shows the locale's date format: its last field is
+  // the one that hands on to the time.
+  const String& f = !Format().empty()          ? Format()
+                    : DateFormat() == dfLong ? FormatSettings.LongDateFormat
+                                             : FormatSettings.ShortDateFormat;
   if (!f.empty()) {
     const Char L = f.back();
     if ((dayChanged && (L == u'D' || L == u'd')) || (monthChanged && (L == u'M' || L == u'm')) ||

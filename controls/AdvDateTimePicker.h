@@ -138,6 +138,11 @@ public:
 
   // The inner time picker (dkDateTime only), or none.
   TCustomDateTimePicker* TimePicker() const { return FTimePicker; }
+  // The width at which the date and the inner time picker fit side by side (0 without the
+  // inner picker). A narrower picker two lines high shows the time under the date.
+  int OneLineWidth();
+  // The inner time picker is in sight, wide enough for its text.
+  bool TimeShown() const;
 
   // ---- Label
   String LabelCaption() const;
@@ -190,6 +195,12 @@ private:
   void ApplyKind();
   void CreateTimePicker();
   void UpdateTimePicker();
+  // The inner picker's width: its text and its arrows.
+  int TimeWidth() const;
+  // Where the date text (after the check box) ends.
+  int DateRight();
+  // The height of one line of fields in the picker's font.
+  int LineHeight() const;
   void UpdateLabel();
   void LabelFontChanged();
   // The inner picker follows the check box: enabled while the picker is enabled and checked.

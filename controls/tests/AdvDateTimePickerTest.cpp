@@ -143,6 +143,64 @@ TEST_F(AdvPicker, AutoTabStepsFieldsAndHandsTheLastDateFieldOnToTheTime) {
   EXPECT_EQ(Stamp(p->DateTime()), u"2025-04-02 09:05:15.000");
 }
 
+// Too narrow for the date and the time side by side, a picker two lines high shows the time on
+// a line of its own under the date, where the field advance takes the typing on in sight. A
+// one-line picker lets the time give way: neither the field advance nor Tab sends keys there.
+TEST_F(AdvPicker, ANarrowPickerShowsTheTimeUnderTheDateOrKeepsTheKeysOffIt) {
+  p->SetFormat(u"dd/MM/yyyy");
+  p->SetAutoTab(true);
+  TCustomDateTimePicker* tp = p->TimePicker();
+  const int time = TextWidth(p->Font(), tp->Text()) + 31;
+  auto type = [&](TWinControl* c, const String& s) {
+    for (Char ch : s) {
+      SimulateChar(c, ch);
+      ProcessPendingEvents();
+      ProcessPendingEvents();
+    }
+  };
+  for (int width : {90, 100, 110}) {
+    p->SetBounds(100, 100, width, 42);
+    EXPECT_GT(p->OneLineWidth(), width);
+    EXPECT_TRUE(p->TimeShown()) << width;
+    EXPECT_EQ(p->FieldsHeight(), 21) << width;
+    EXPECT_GE(tp->Top(), 21) << width;
+    EXPECT_LE(tp->Top() + tp->Height(), 42) << width;
+    EXPECT_GE(tp->Width(), time) << width;
+    EXPECT_LE(tp->Left() + tp->Width(), width) << width;
+    EXPECT_TRUE(tp->TabStop()) << width;
+  }
+  p->SetFocus();
+  ProcessPendingEvents();
+  type(p, u"7");
+  type(p, u"4");
+  type(p, u"2025");
+  ASSERT_TRUE(tp->Focused());
+  type(tp, u"9");
+  type(tp, u"5");
+  EXPECT_EQ(Stamp(p->DateTime()), u"2025-04-07 09:05:15.000");
+
+  // One line, 90 wide: the date stays, the time is out of sight and out of reach.
+  p->SetBounds(100, 100, 90, 21);
+  EXPECT_EQ(p->FieldsHeight(), 0);
+  EXPECT_FALSE(p->TimeShown());
+  EXPECT_FALSE(tp->TabStop());
+  p->SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(p, VK_HOME);
+  type(p, u"8");
+  type(p, u"5");
+  type(p, u"2026");
+  EXPECT_FALSE(tp->Focused());
+  type(p, u"12");
+  EXPECT_EQ(Stamp(p->DateTime()), u"2026-05-08 09:05:15.000");
+
+  // Wide enough: one line, side by side.
+  p->SetBounds(100, 100, p->OneLineWidth() + 10, 42);
+  EXPECT_EQ(p->FieldsHeight(), 0);
+  EXPECT_TRUE(p->TimeShown());
+  EXPECT_LT(tp->Top(), 21);
+}
+
 TEST_F(AdvPicker, TheCheckBoxEnablesTheInnerPicker) {
   p->SetShowCheckbox(true);
   TCustomDateTimePicker* tp = p->TimePicker();

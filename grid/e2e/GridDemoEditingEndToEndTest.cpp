@@ -113,3 +113,37 @@ TEST_F(GridDemoEditingEndToEnd, ADigitTypedOnADateCellStartsThePickersYear) {
     return !s.Rgb.empty() && Ink(s, cell) != before;
   }, 10s)) << "the date typed into looks as before";
 }
+
+// The "Date and time" column is 90 pixels wide, too narrow for the date and the time side by
+// side: its editor shows the time on a line of its own under the date. A whole date typed goes
+// on into that time, and the time's digits typed there show where the user looks.
+TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::optional<Box> kinds = OpenKinds(*main);
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  // Cell (3, 1): two date and time columns of 90 pixels and their lines right of the first date.
+  const Box first = FirstDate(*kinds);
+  const Box cell{first.Left + 2 * 91, first.Top, first.Right + 2 * 91, first.Bottom};
+  // The line under the cell, where the editor's time shows.
+  const Box below{cell.Left, cell.Top + 22, cell.Right, cell.Bottom + 22};
+  X.Click(cell.Left + 20, cell.Top + 7);
+  std::this_thread::sleep_for(500ms);
+  X.Key("F2");
+  std::this_thread::sleep_for(500ms);
+  // The whole date in the locale's order (year, month, day), then the time's hour.
+  X.Key("2 0 2 7 0 3 0 4");
+  std::this_thread::sleep_for(500ms);
+  e2e::Screen dated = X.Shot(Folder.File("dated.ppm"));
+  ASSERT_FALSE(dated.Rgb.empty());
+  const long before = Ink(dated, below);
+  X.Key("9 5");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = X.Shot(Folder.File("timed.ppm"));
+    return !s.Rgb.empty() && Ink(s, below) != before;
+  }, 10s)) << "the time typed into does not show under the date";
+  X.Key("Return");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(Demo.Running());
+}

@@ -304,7 +304,12 @@ void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect&
   picker->SetKind(dkDateTime);
   picker->SetDateTime(value);
   picker->SetBorderStyle(bsNone);
-  picker->SetBounds(R.Left, R.Top, W, std::min(H, picker->Height()));
+  const int line = std::min(H, picker->FieldsHeight() > 0 ? picker->FieldsHeight() : picker->Height());
+  picker->SetBounds(R.Left, R.Top, W, line);
+  // A column too narrow for the date and the time side by side gives the time a line of its
+  // own under the date, inside the grid.
+  if (W < picker->OneLineWidth())
+    picker->SetBounds(R.Left, std::max(0, std::min(R.Top, ClientHeight() - 2 * line)), W, 2 * line);
   GetEditorProp(RC, ARow, FEditLink);
   picker->SetEnabled(true);
   picker->SetVisible(true);

@@ -106,6 +106,66 @@ TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
   EXPECT_EQ(g->Cells(1, 1), u"kept");
 }
 
+// In a column too narrow for the date and the time side by side, the editor gives the time a
+// line of its own under the date, inside the grid; typing a whole date goes on into the time in
+// sight and both parts are stored.
+TEST(GridEditingKinds, ANarrowDateAndTimeEditorShowsTheTimeUnderTheDate) {
+  TKindGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColWidths(1, 90);
+  const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(12, 0, 0, 0);
+  g->SetCells(1, 1, DateTimeToStr(value));
+  f.Open(edDateTimeEdit);
+  TGridDateTimePicker* picker = g->DateAndTimePicker();
+  ASSERT_TRUE(picker->Showing());
+  const TRect cell = g->CellRect(1, 1);
+  EXPECT_EQ(picker->Width(), cell.Width() - 1);
+  EXPECT_GT(picker->FieldsHeight(), 0);
+  EXPECT_EQ(picker->Height(), 2 * picker->FieldsHeight());
+  EXPECT_LE(picker->Top() + picker->Height(), g->ClientHeight());
+  ASSERT_TRUE(picker->TimeShown());
+  EXPECT_GE(picker->TimePicker()->Top(), picker->FieldsHeight());
+  // A whole date typed in the locale's order of fields, then the time in sight.
+  auto type = [](TWinControl* c, const String& s) {
+    for (Char ch : s) {
+      SimulateChar(c, ch);
+      ProcessPendingEvents();
+      ProcessPendingEvents();
+    }
+  };
+  const String date = FormatDateTime(FormatSettings.ShortDateFormat, EncodeDate(2027, 3, 4));
+  String digits;
+  for (Char ch : date)
+    if (ch >= u'0' && ch <= u'9') digits += ch;
+  type(picker, digits);
+  ASSERT_TRUE(picker->TimePicker()->Focused());
+  type(picker->TimePicker(), u"95");
+  g->HideCellEdit();
+  EXPECT_EQ(g->Cells(1, 1), FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat,
+                                           EncodeDate(2027, 3, 4) + EncodeTime(9, 5, 0, 0)));
+  g->SetCells(1, 1, DateTimeToStr(value));
+  // The last row's editor rises so that its time stays inside the grid.
+  g->SetHeight(g->CellRect(0, 3).Bottom + 3);
+  g->SetCells(1, 3, DateTimeToStr(value));
+  const TRect last = g->CellRect(1, 3);
+  SimulateClick(g, last.Left + 4, last.Top + 4);
+  ProcessPendingEvents();
+  if (!g->EditMode()) SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(picker->Showing());
+  EXPECT_LE(picker->Top() + picker->Height(), g->ClientHeight());
+  EXPECT_TRUE(picker->TimeShown());
+  g->HideCellEdit();
+  // A wide column keeps one line.
+  g->SetColWidths(1, 300);
+  f.Open(edDateTimeEdit);
+  ASSERT_TRUE(picker->Showing());
+  EXPECT_EQ(picker->FieldsHeight(), 0);
+  EXPECT_LE(picker->Height(), g->CellRect(1, 1).Height());
+  EXPECT_TRUE(picker->TimeShown());
+  g->HideCellEdit();
+}
+
 TEST(GridEditingKinds, RichTextEditorLoadsTheCellAndStoresRichText) {
   TKindGrid f;
   DEreDuzeroVaro* g = f.grid;

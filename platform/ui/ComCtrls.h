@@ -528,6 +528,10 @@ public:
   void SetDateMode(TDTDateMode v);
   bool ShowCheckbox() const { return FShowCheckbox; }
   void SetShowCheckbox(bool v);
+  // The height of the fields' line (0: the window's height). A taller window keeps the fields
+  // and the check box on its top line and leaves the rest to the controls placed in it.
+  int FieldsHeight() const { return FFieldsHeight; }
+  void SetFieldsHeight(int v);
   // Unchecked (with the check box shown) means "no date": the fields are greyed.
   bool Checked() const { return FChecked; }
   void SetChecked(bool v);
@@ -568,6 +572,7 @@ private:
   TDTDateFormat FDateFormat = dfShort;
   TDTDateMode FDateMode = dmComboBox;
   bool FShowCheckbox = false;
+  int FFieldsHeight = 0;
   bool FChecked = true;
   bool FCtl3D = true;
   bool FParentCtl3D = true;

@@ -477,14 +477,17 @@ public:
     return month != nullptr ? static_cast<DWORD>(GetWindowLong(month->Handle(), GWL_STYLE)) : calendarStyle;
   }
 
+  int fieldsHeight = 0;  // the fields' line; 0: the whole height
+
   void LayoutParts() {
+    const int h = fieldsHeight > 0 ? std::min(fieldsHeight, height()) : height();
     int x = 0;
     if (check->isVisibleTo(this)) {
       QSize s = check->sizeHint();
-      check->setGeometry(3, (height() - s.height()) / 2, s.width(), s.height());
+      check->setGeometry(3, (h - s.height()) / 2, s.width(), s.height());
       x = check->geometry().right() + 2;
     }
-    edit->setGeometry(x, 0, std::max(0, width() - x), height());
+    edit->setGeometry(x, 0, std::max(0, width() - x), h);
     decor->setGeometry(rect());
     decor->raise();
   }
@@ -662,6 +665,7 @@ void TDateTimePicker::ApplySettings() {
   w->check->setChecked(!FShowCheckbox || FChecked);
   edit->setEnabled(!FShowCheckbox || FChecked);
   ApplyColor(edit, Color(), QPalette::Base);
+  w->fieldsHeight = FFieldsHeight;
   w->LayoutParts();
   w->update();
 }
@@ -883,6 +887,16 @@ void TDateTimePicker::SetDateMode(TDTDateMode v) {
   if (v == FDateMode) return;
   FDateMode = v;
   ApplySettings();
+}
+
+void TDateTimePicker::SetFieldsHeight(int v) {
+  v = std::max(v, 0);
+  if (v == FFieldsHeight) return;
+  FFieldsHeight = v;
+  if (PickerWidget* w = TPickerView::Of(this)) {
+    w->fieldsHeight = v;
+    w->LayoutParts();
+  }
 }
 
 void TDateTimePicker::SetShowCheckbox(bool v) {
