@@ -1336,6 +1336,8 @@ void TInplaceEdit::CreateWnd() {
     edit->setPlainText(ShownLines(TControl::GetText()));
   }
   TControlHost::Attach(this, edit, false);
+  // The lines lie in the edit's viewport: clicks and double clicks there reach the control.
+  ForwardViewportMouse(this, edit);
   ApplySettings();
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { LinesChanged(); });
 }
