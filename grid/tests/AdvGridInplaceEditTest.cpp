@@ -211,6 +211,38 @@ TEST(AdvInplaceEdit, ShiftRightAtTheEndWalksOutWithCursorWalkEditor) {
   EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
 }
 
+// With CursorWalkEditor a plain Right at the end of the text (Left at its start) stores the
+// text and walks to the next (previous) cell, whose editor opens; a refused text stays.
+TEST(AdvInplaceEdit, RightAtTheEndAndLeftAtTheStartWalkToTheNeighboursEditor) {
+  TEditGrid g;
+  g.grid->Navigation()->SetCursorWalkEditor(true);
+  g.grid->Navigation()->SetEditSelectAll(false);
+  g.grid->SetCells(2, 1, u"cd");
+  g.OpenF2();
+  SimulateTyping(g.Edit(), u"ab");
+  SimulateKeyStroke(g.Edit(), VK_RIGHT);
+  EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+  EXPECT_EQ(g.grid->Col(), 2);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Edit()->Text(), u"cd");
+  SimulateKeyStroke(g.Edit(), VK_HOME);
+  SimulateTyping(g.Edit(), u"x");
+  SimulateKeyStroke(g.Edit(), VK_HOME);
+  SimulateKeyStroke(g.Edit(), VK_LEFT);
+  EXPECT_EQ(g.grid->Cells(2, 1), u"xcd");
+  EXPECT_EQ(g.grid->Col(), 1);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Edit()->Text(), u"ab");
+  // A refused text keeps the editor on its cell.
+  g.grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"abz"; };
+  SimulateKeyStroke(g.Edit(), VK_END);
+  SimulateTyping(g.Edit(), u"z");
+  SimulateKeyStroke(g.Edit(), VK_RIGHT);
+  EXPECT_EQ(g.grid->Col(), 1);
+  EXPECT_TRUE(g.Editing());
+  EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+}
+
 // A double click inside the open text editor, of several lines or of one, fires the grid's
 // OnDblClickCell for the cell and the editor's OnDblClick.
 TEST(AdvInplaceEdit, ADoubleClickInTheEditorFiresOnDblClickCell) {

@@ -156,6 +156,10 @@ void TCustomGrid::SetColWidths(int Index, int Value) {
   Invalidate();
 }
 
+void TCustomGrid::ColWidthsChanged() {
+  if (FEditorMode && FInplaceEdit != nullptr && FInplaceEdit->Visible()) FInplaceEdit->BoundsChanged();
+}
+
 void TCustomGrid::SetRowHeights(int Index, int Value) {
   if (RowHeights(Index) == Value) return;
   if (Value < 0) throw EInvalidGridOperation(u"Grid size must not be negative");
