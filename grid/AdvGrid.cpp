@@ -1,6 +1,7 @@
 // The string grid's construction, window set-up, loading, copying and destruction, and the
 // module's plain routines.
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridModule.h"
 
 #include "controls/AdvXPVS.h"
 #include "controls/VevAzez.h"
@@ -285,8 +286,7 @@ void DEreDuzeroVaro::WndProc(TMessage& Message) {
     }
     return;
   }
-  static const UINT editDone = RegisterWindowMessage(u"GridEditDone");
-  if (Message.Msg == editDone && !ComponentState().Contains(csDestroying)) {
+  if (Message.Msg == GridEditDoneMessage() && !ComponentState().Contains(csDestroying)) {
     // Posted when an edit ended (real column, row).
     if (OnEditCellDone) OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
     if (FMouseActions->EditOnDblClickOnly()) {

@@ -430,8 +430,9 @@ public:
   // a merged area.
   // Frees the cell's graphic, makes a new one (ctNone) and attaches it.
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
-  // Detaches and frees the cell's graphic when it is of kind Kind, and repaints the cell.
-  void RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind);
+  // Detaches and frees the cell's graphic when it is of kind Kind, and repaints the cell;
+  // True when it was removed.
+  bool RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind);
   // The base cell's graphic is of a kind in Kinds (False for negative indexes, no graphic).
   bool HasCellTypeIn(int ACol, int ARow, const TCellTypes& Kinds);
   bool HasBalloon(int ACol, int ARow) { return HasCellTypeIn(ACol, ARow, {ctBalloon}); }

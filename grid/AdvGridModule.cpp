@@ -129,8 +129,18 @@ void InitGridModule() {
     gFocusFrameHook = SetWindowsHookExW(WH_CALLWNDPROC, FocusFrameHookProc, nullptr, GetCurrentThreadId());
   RegisterGridModuleClasses();
   GridCellsFormat = static_cast<uint16_t>(RegisterClipboardFormat(u"DEreDuzeroVaro Cells"));
-  GridEditDoneMsg = static_cast<uint16_t>(RegisterWindowMessage(u"GridEditDone"));
-  DTPShiftFocusMsg = static_cast<uint16_t>(RegisterWindowMessage(u"DTPShiftFocus"));
+  GridEditDoneMessage();
+  GridDTPShiftFocusMessage();
+}
+
+unsigned GridEditDoneMessage() {
+  if (GridEditDoneMsg == 0) GridEditDoneMsg = static_cast<uint16_t>(RegisterWindowMessage(u"GridEditDone"));
+  return GridEditDoneMsg;
+}
+
+unsigned GridDTPShiftFocusMessage() {
+  if (DTPShiftFocusMsg == 0) DTPShiftFocusMsg = static_cast<uint16_t>(RegisterWindowMessage(u"DTPShiftFocus"));
+  return DTPShiftFocusMsg;
 }
 
 void FinalizeGridModule() {

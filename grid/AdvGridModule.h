@@ -14,6 +14,10 @@ constexpr bool CommonControls470 = true;
 extern uint16_t GridCellsFormat;
 extern uint16_t GridEditDoneMsg;
 extern uint16_t DTPShiftFocusMsg;
+// The ids the grid and its date editor post and answer: the two messages above, registered
+// here when start-up has not run yet.
+unsigned GridEditDoneMessage();
+unsigned GridDTPShiftFocusMessage();
 // The font the HTML hint window draws packed wide hint text with; empty at start.
 extern String HintFontName;
 

@@ -54,8 +54,9 @@ TForm* MakeKindsWindow(TGridDemoForm& Owner) {
   grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
     if (ACol >= 1 && ACol <= kKindCount) AEditor = kKindColumns[ACol - 1].Kind;
   };
-  grid->OnButtonClick = [grid](TObject*, int ACol, int ARow) {
-    grid->SetCells(ACol, ARow, u"Tested " + TimeToStr(Now()));
+  // The Action column's button editor tests the channel (by click or Space) and says when.
+  grid->OnEllipsClick = [](TObject*, int ACol, int, String& S) {
+    if (ACol >= 1 && ACol <= kKindCount && kKindColumns[ACol - 1].Kind == edButton) S = u"Tested " + TimeToStr(Now());
   };
   return form;
 }
@@ -75,7 +76,7 @@ void AddGridDemoEditing(TGridDemoForm& Form) {
       return;
     }
     grid->SetInvalidEntryTitle(u"Level");
-    grid->SetInvalidEntryText(u"Type the level in dBm as a whole number.");
+    grid->SetInvalidEntryText(u"Type the level in dBm as a whole number from -140 to 0.");
     grid->SetInvalidEntryIcon(ieWarning);
     grid->OnCellValidate = [](TObject*, int ACol, int, String& Value, bool& Valid) {
       int level = 0;

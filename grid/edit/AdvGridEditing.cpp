@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridModule.h"
 #include "grid/edit/AdvGridEditors.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/find/AdvGridSearchPanel.h"
@@ -31,6 +32,7 @@ bool DEreDuzeroVaro::CanEditShow() {
   if (result && !FEditMode && HasCellControl(b.X, b.Y)) return false;
   if (result && !FEditMode) {
     FNoEditChange = true;
+    FEditCancelled = false;
     FCellCache = GetCurrentCell();
     EditControl = DefaultEditor();
     GetEditorType(b.X, b.Y, EditControl);
@@ -103,6 +105,7 @@ void DEreDuzeroVaro::ShowInplaceEdit() {
 
 void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
   FEditing = FSpecialEditor = FEditActive = true;
+  FEditCancelled = false;
   TRect R = CellRect(ACol, ARow);
   // A mirrored grid's line is the cell's left pixel.
   if (UseRightToLeftAlignment()) R.Left += 1;
@@ -144,9 +147,29 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
         default: HideKindEditor(RC, ARow); break;
       }
     }
+    // A cancelled edit leaves the cell as it was, also where the editor showed its typing in it.
+    if (FEditActive && FEditCancelled && !IsInplaceKind(EditControl) && GetCurrentCell() != FCellCache)
+      RestoreCellText();
     if (EditControl != edNormal && FEditActive) EditingDone(RC, ARow);
   }
   FEditActive = false;
+  FEditCancelled = false;
+}
+
+void DEreDuzeroVaro::PlaceSpecialEditor() {
+  if (!FEditActive || !FEditMode || Col() >= ColCount() || Row() >= RowCount()) return;
+  const TPoint b = DisplBaseCell(Col(), Row());
+  TRect R = CellRect(b.X, b.Y);
+  if (UseRightToLeftAlignment()) R.Left += 1;
+  if (EditControl == edCustom) {
+    if (FEditLink != nullptr && FEditLink->EditStyle == esInplace) FEditLink->SetRect(R);
+    return;
+  }
+  TWinControl* editor = EditControl == edDateTimeEdit ? FEditDateTime : EditCtrl;
+  if (editor == nullptr || !editor->Visible()) return;
+  // The button covers the grid lines around the cell; the others leave them free.
+  if (EditControl == edButton) editor->SetBounds(R.Left - 1, editor->Top(), R.Width() + 1, editor->Height());
+  else editor->SetBounds(R.Left, editor->Top(), R.Width() - 1, editor->Height());
 }
 
 void DEreDuzeroVaro::SetEditCellText(int ACol, int ARow, const String& Value) {
@@ -158,6 +181,18 @@ void DEreDuzeroVaro::RestoreCellText() {
   const TPoint b = BaseCell(RealCol(), Row());
   SetCells(b.X, b.Y, FCellCache);
   SetCells(Col(), Row(), Cells(Col(), Row()));
+}
+
+void DEreDuzeroVaro::CursorWalkAdvance(bool Forward) {
+  if (CanFocus()) SetFocus();
+  TNavigation* nav = Navigation();
+  const TAdvanceDirection dir = nav->AdvanceDirection();
+  nav->SetAdvanceDirection(adLeftRight);
+  {
+    TScopeGuard restore([&] { nav->SetAdvanceDirection(dir); });
+    AdvanceCell(Col(), Row(), true, true, Forward, false, true);
+  }
+  if (nav->CursorWalkAlwaysEdit()) ShowEditor();
 }
 
 void DEreDuzeroVaro::GetEditorProp(int ACol, int ARow, TEditLink* AEditLink) {
@@ -199,7 +234,7 @@ void DEreDuzeroVaro::EditingDone(int ACol, int ARow) { PostEditingDone(WPARAM(AC
 void DEreDuzeroVaro::PostEditingDone(WPARAM WParam, LPARAM LParam) {
   if (OnEditingDone) OnEditingDone(this);
   FEditMode = false;
-  if (HandleAllocated()) PostMessage(Handle(), RegisterWindowMessage(u"GridEditDone"), WParam, LParam);
+  if (HandleAllocated()) PostMessage(Handle(), GridEditDoneMessage(), WParam, LParam);
 }
 
 // ---- The cell gate

@@ -129,7 +129,9 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
 void DEreDuzeroVaro::HideDropDownEditor(int RC, int ARow) {
   TAdvCustomDropDown* dd = KindDropDown();
   if (dd == nullptr) return;
-  switch (EditControl) {
+  // After Escape the drop-down closes and stores nothing.
+  switch (FEditCancelled ? edNone : EditControl) {
+    case edNone: break;
     case edMemoDropDown: SetEditCellText(RC, ARow, MemoDropDown()->EditValue()); break;
     case edColorPickerDropDown: {
       TGridColorDropDown* picker = ColorPickerDropDown();

@@ -344,14 +344,35 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
   EditCtrl = rich;
 }
 
+bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
+  TGridSpin* spin = FEditSpin;
+  if (!FEditActive || spin == nullptr || !spin->Visible()) return true;
+  if (EditControl != edSpinEdit && EditControl != edFloatSpinEdit) return true;
+  const String trimmed = Trim(Value);
+  if (trimmed.empty() && spin->AllowEmptyValue()) return true;
+  // An empty spin stores 0.
+  const String text = trimmed.empty() ? String(u"0") : trimmed;
+  // Equal limits are no limits; a text that is no number is the validation's to judge.
+  if (EditControl == edSpinEdit) {
+    int64_t v = 0;
+    if (spin->MinValue() == spin->MaxValue() || !TryStrToInt64(text, v)) return true;
+    return v >= spin->MinValue() && v <= spin->MaxValue();
+  }
+  double v = 0;
+  if (spin->MinFloatValue() == spin->MaxFloatValue() || !TryStrToFloat(text, v)) return true;
+  return v >= spin->MinFloatValue() && v <= spin->MaxFloatValue();
+}
+
 void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
+  // After Escape the editors close and store nothing.
+  const bool store = !FEditCancelled;
   switch (EditControl) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
       TGridSpin* spin = SpinEdit();
       FEditMode = false;
-      if (spin->AllowEmptyValue() && Trim(spin->Text()).empty()) {
+      if (store && spin->AllowEmptyValue() && Trim(spin->Text()).empty()) {
         SetCells(RC, ARow, String());
-      } else {
+      } else if (store) {
         switch (EditControl) {
           case edSpinEdit: SetInts(RC, ARow, spin->Value()); break;
           case edFloatSpinEdit: SetFloats(RC, ARow, spin->FloatValue()); break;
@@ -365,19 +386,19 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edComboEdit: case edComboList:
       if (FEditMode) {
         FEditMode = false;
-        SetEditCellText(RC, ARow, Combobox()->Text());
+        if (store) SetEditCellText(RC, ARow, Combobox()->Text());
         Close(Combobox());
       }
       break;
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn:
       if (FEditMode) {
         FEditMode = false;
-        SetEditCellText(RC, ARow, BtnEdit()->Text());
+        if (store) SetEditCellText(RC, ARow, BtnEdit()->Text());
         Close(BtnEdit());
       }
       break;
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
-      SetEditCellText(RC, ARow, BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID());
+      if (store) SetEditCellText(RC, ARow, BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID());
       Close(BtnUnitEdit());
       FEditMode = false;
       break;
@@ -392,7 +413,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edDateEdit: case edDateEditUpDown:
       if (FEditMode) {
         TGridDatePicker* picker = DateTimePicker();
-        SetEditCellText(RC, ARow, picker->Checked() ? picker->Text() : String());
+        if (store) SetEditCellText(RC, ARow, picker->Checked() ? picker->Text() : String());
         FEditMode = false;
         Close(picker);
       }
@@ -404,7 +425,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
         TGridDatePicker* picker = DateTimePicker();
         TFormatSettings fs = FormatSettings;
         if (!picker->Format().empty()) fs.LongTimeFormat = picker->Format();
-        SetEditCellText(RC, ARow, TimeToStr(picker->Time(), fs));
+        if (store) SetEditCellText(RC, ARow, TimeToStr(picker->Time(), fs));
         Close(picker);
         FEditMode = false;
       }
@@ -412,7 +433,8 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edDateTimeEdit:
       if (FEditMode) {
         TGridDateTimePicker* picker = DateAndTimePicker();
-        SetEditCellText(RC, ARow,
+        if (store)
+          SetEditCellText(RC, ARow,
                         picker->Checked() ? FormatDateTime(FormatSettings.ShortDateFormat + u" " +
                                                                FormatSettings.ShortTimeFormat,
                                                            picker->DateTime())
@@ -423,7 +445,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
       break;
     case edRichEdit:
       FEditMode = false;
-      SetEditCellText(RC, ARow, RichToString(InplaceRichEdit()));
+      if (store) SetEditCellText(RC, ARow, RichToString(InplaceRichEdit()));
       Close(InplaceRichEdit());
       break;
     case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown: case edTimePickerDropDown:
@@ -448,6 +470,14 @@ void GridRichEditorRequestsHeight(DEreDuzeroVaro* Grid, TAdvRichEdit* Edit, int 
     Grid->SetRowHeights(row, Height + 10);
     if (Grid->OnEndRowSize) Grid->OnEndRowSize(Grid, row);
   }
+}
+
+bool GridRichEditorCancels(DEreDuzeroVaro* Grid) {
+  if (Grid == nullptr || !Grid->EditMode() || !Grid->EditActive() || Grid->EditControl != edRichEdit) return false;
+  TGridEditorLink::CancelEdit(Grid);
+  Grid->HideInplaceEdit();
+  TGridEditorLink::GiveGridFocus(Grid);
+  return true;
 }
 
 void GridRichEditorLosesFocus(DEreDuzeroVaro* Grid, HWND Focused) {

@@ -104,6 +104,7 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     SetEditorValue(g->FCellCache);
     value = g->FCellCache;
+    g->FEditCancelled = true;
   }
   {
     FForcedExit = true;
@@ -190,7 +191,7 @@ void DEreDuzeroVaro::HideEditLink(int RC, int ARow) {
     GetEditorType(RC, ARow, EditControl);
   }
   if (TEditLink* link = FEditLink) {
-    SetEditCellText(RC, ARow, link->GetEditorValue());
+    if (!FEditCancelled) SetEditCellText(RC, ARow, link->GetEditorValue());
     if (link->EditStyle != esPopup) link->SetVisible(false);
     link->RestoreWinProc();
   }

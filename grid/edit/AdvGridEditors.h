@@ -57,7 +57,11 @@ public:
   // Moves the current cell on after Enter, opening its editor (AutoEdit, Reopen).
   static void AdvanceCell(DEreDuzeroVaro* Grid, bool Forward, bool Force);
   static void TabAdvance(DEreDuzeroVaro* Grid, bool Backward);
+  // The caret walked out of the editor's text: the cell advances left or right (Forward).
+  static void CursorWalkAdvance(DEreDuzeroVaro* Grid, bool Forward) { Grid->CursorWalkAdvance(Forward); }
   static void RestoreCellText(DEreDuzeroVaro* Grid);
+  // Escape: the edit ends without storing anything; the cell keeps its text exactly.
+  static void CancelEdit(DEreDuzeroVaro* Grid) { Grid->FEditCancelled = true; }
   // The date and time the date-and-time editor opened with.
   static bool OriginalDateTime(DEreDuzeroVaro* Grid, TDateTime& Value);
   // Tab accepted by an editor that wants Tab (goTabs): the editor closes and Tab moves on.
@@ -70,7 +74,6 @@ public:
   static void ClearLButFlg(DEreDuzeroVaro* Grid) { Grid->LButFlg = false; }
   // The grid's EditMode ends (an editor that closes itself).
   static void EndEditMode(DEreDuzeroVaro* Grid) { Grid->FEditMode = false; }
-  static void ShowEditor(DEreDuzeroVaro* Grid) { Grid->ShowEditor(); }
   // Enter or Tab typed in the editor of a form control inside a cell: the editor's exit
   // handling ends the edit; Tab then advances the cell (AdvanceAuto) or opens the cell's next
   // control.
@@ -151,6 +154,7 @@ protected:
     if (!handled) return true;
     if (Key == VK_ESCAPE) {
       RestoreText(FGrid->GetCurrentCell());
+      TGridEditorLink::CancelEdit(FGrid);
       FGrid->HideInplaceEdit();
       TGridEditorLink::GiveGridFocus(FGrid);
       return false;

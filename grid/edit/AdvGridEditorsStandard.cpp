@@ -2,6 +2,7 @@
 // editors of form controls inside tagged cells.
 #include <algorithm>
 
+#include "grid/AdvGridModule.h"
 #include "grid/edit/AdvGridEditors.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -91,7 +92,10 @@ void TGridCheckBox::WMLButtonDown(TWMMouse& Message) {
 }
 
 void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
-  if (Key == VK_ESCAPE) SetCaption(FGrid->GetCurrentCell());
+  if (Key == VK_ESCAPE) {
+    SetCaption(FGrid->GetCurrentCell());
+    TGridEditorLink::CancelEdit(FGrid);
+  }
   if (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || IsArrow(Key)) {
     FGrid->HideInplaceEdit();
     TGridEditorLink::GiveGridFocus(FGrid);
@@ -167,9 +171,9 @@ bool TGridSpin::GridKey(Word& Key, TShiftState Shift) {
   }
   if (Key != VK_TAB && Key != VK_RETURN && Key != VK_ESCAPE && Key != VK_UP && Key != VK_DOWN) return true;
   if (Key == VK_ESCAPE) {
+    // The cell's text as it is, not the value the spin could read from it.
     SetText(TGridEditorLink::CellCache(FGrid));
-    if (SpinType() == sptFloat) SetFloatValue(FloatValue());
-    else if (SpinType() == sptNormal) SetValue(Value());
+    TGridEditorLink::CancelEdit(FGrid);
   } else {
     if (!TGridEditorLink::StoreAndValidate(FGrid, Text())) {
       SetText(FGrid->GetCurrentCell());
@@ -271,6 +275,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     SetText(t);
     const int i = Items()->IndexOf(t);
     if (i >= 0) SetItemIndex(i);
+    TGridEditorLink::CancelEdit(FGrid);
     FGrid->HideInplaceEdit();
     TGridEditorLink::GiveGridFocus(FGrid);
     Key = 0;
@@ -494,7 +499,10 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (Key == VK_ESCAPE) SetText(TGridEditorLink::CellCache(FGrid));
+  if (Key == VK_ESCAPE) {
+    SetText(TGridEditorLink::CellCache(FGrid));
+    TGridEditorLink::CancelEdit(FGrid);
+  }
   TGridEditorLink::DoneInplaceEdit(FGrid, Key, Shift);
   Key = 0;
 }
@@ -526,14 +534,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
         FGrid->SetCol(target);
       }
     } else {
-      TGridEditorLink::GiveGridFocus(FGrid);
-      const TAdvanceDirection dir = nav->AdvanceDirection();
-      nav->SetAdvanceDirection(adLeftRight);
-      {
-        TScopeGuard restore([&] { nav->SetAdvanceDirection(dir); });
-        TGridEditorLink::AdvanceCell(FGrid, forward, true);
-      }
-      if (nav->CursorWalkAlwaysEdit()) TGridEditorLink::ShowEditor(FGrid);
+      TGridEditorLink::CursorWalkAdvance(FGrid, forward);
     }
   }
   if (Key != VK_RETURN) TAsgEditBtn::KeyUp(Key, Shift);
@@ -649,6 +650,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     SetUnitID(String());
     SetText(FGrid->GetCurrentCell());
+    TGridEditorLink::CancelEdit(FGrid);
   }
   TGridEditorLink::DoneInplaceEdit(FGrid, Key, Shift);
   Key = 0;
@@ -707,6 +709,8 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     } catch (const Exception&) {
       SetDate(Now());
     }
+    // Escape in an open calendar only closes the calendar.
+    if (!FOldDropped) TGridEditorLink::CancelEdit(FGrid);
   }
   // A refused value shows the text the grid keeps: the picker shows what of it parses.
   auto showText = [this](const String& T) {
@@ -754,7 +758,7 @@ void TGridDatePicker::KeyPress(Char& Key) {
     DecodeDate(v, Fy, Fm, Fd);
     DecodeTime(v, Fth, Ftm, Fts, Fms);
     TDateTimePicker::KeyPress(Key);
-    if (HandleAllocated()) PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
+    if (HandleAllocated()) PostMessage(Handle(), GridDTPShiftFocusMessage(), 0, 0);
   } else {
     TDateTimePicker::KeyPress(Key);
   }
@@ -838,8 +842,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
+    // The date and the time it opened with; the cell keeps its text and editing ends.
     TDateTime original;
-    if (TGridEditorLink::OriginalDateTime(FGrid, original)) SetDate(original);
+    if (TGridEditorLink::OriginalDateTime(FGrid, original)) SetDateTime(original);
+    TGridEditorLink::CancelEdit(FGrid);
+    FGrid->HideInplaceEdit();
     TGridEditorLink::GiveGridFocus(FGrid);
   } else if (Key == VK_RETURN) {
     TGridEditorLink::GiveGridFocus(FGrid);

@@ -404,32 +404,23 @@ void TAdvInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   }
   TNavigation* nav = FGrid->Navigation();
   const bool walk = nav->CursorWalkEditor() && SelLength() == 0 && !Shift.Contains(ssShift);
-  if (walk && Key == VK_LEFT && FSelKeyDown == 0 && SelStart() == 0) {
-    const int c = FGrid->Col(), r = FGrid->Row();
+  const bool left = walk && Key == VK_LEFT && FSelKeyDown == 0 && SelStart() == 0;
+  const bool right = walk && Key == VK_RIGHT && int(Text().size()) == FOldSelStart;
+  if (left || right) {
     Key = 0;
-    if (c > FGrid->FixedCols() && FGrid->HasCellControl(FGrid->RealColIndex(c - 1), r)) {
-      if (FGrid->ValidateCell(Text())) {
-        FGrid->HideInplaceEdit();
-        FGrid->SetCol(c - 1);
-      }
-      return;
-    }
-    if (FGrid->ValidateCell(Text())) FGrid->HideInplaceEdit();
-    return;
-  }
-  if (walk && Key == VK_RIGHT && int(Text().size()) == FOldSelStart) {
+    // The text is validated before the editor leaves its cell; a refused one stays in it.
+    if (!FGrid->ValidateCell(Text())) return;
+    SetText(FGrid->FNewCellText);
     const int c = FGrid->Col(), r = FGrid->Row();
-    const int span = FGrid->CellSpan(FGrid->RealColIndex(c), r).X + 1;
-    Key = 0;
-    if (c < FGrid->ColCount() - FGrid->FixedRightCols() - 1 && c + span < FGrid->ColCount() &&
-        FGrid->HasCellControl(FGrid->RealColIndex(c + span), r)) {
-      if (FGrid->ValidateCell(Text())) {
-        FGrid->HideInplaceEdit();
-        FGrid->SetCol(c + span);
-      }
-      return;
-    }
+    const int target = left ? c - 1 : c + FGrid->CellSpan(FGrid->RealColIndex(c), r).X + 1;
     FGrid->HideInplaceEdit();
+    // A neighbour holding a cell control becomes current at once; else the cell advances and
+    // its editor opens.
+    if (target >= FGrid->FixedCols() && target < FGrid->ColCount() - FGrid->FixedRightCols() &&
+        FGrid->HasCellControl(FGrid->RealColIndex(target), r))
+      FGrid->SetCol(target);
+    else
+      FGrid->CursorWalkAdvance(right);
     return;
   }
   TInplaceEdit::KeyUp(Key, Shift);

@@ -84,6 +84,8 @@ bool DEreDuzeroVaro::ValidateValue(const String& NewValue, bool Wide) {
     if (checker != nullptr && checker->AutoCorrect()) value = checker->Correct(c, r, value);
     const auto& handler = Wide ? OnCellValidateWide : OnCellValidate;
     if (handler) handler(this, c, r, value, valid);
+    // A value out of the open spin editor's limits is refused like any other.
+    if (valid && !Wide && !SpinEditorHolds(value)) valid = false;
     // Only an accepted value marks the grid and the row modified (wide text: when the typed
     // value differs, and the row only with ShowModified).
     if (valid && (Wide ? changed : value != old)) {

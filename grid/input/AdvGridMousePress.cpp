@@ -408,7 +408,8 @@ bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
 bool DEreDuzeroVaro::PrepareCellEdit(TLeftPress& P) {
   const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow, RCol = P.RCol;
   bool& editable = P.Editable;
-  editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+  // Editing switched off for the current cell alone (FEditDisable) still lets other cells edit.
+  editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
   CellEditAllowed(RCol, ARow, editable);
   // Check boxes and radio buttons.
   if (PressCheckBox(ACol, ARow, RCol, X, Y, editable)) return true;

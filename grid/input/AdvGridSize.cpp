@@ -84,6 +84,7 @@ void DEreDuzeroVaro::ColWidthsChanged() {
   UpdateFooter();
   // Without a window there is no editor to close and no cell control to place.
   if (!HandleAllocated()) return;
+  PlaceSpecialEditor();
   if (Col() < ColCount() && Row() < RowCount() && HasCheckBox(DisplToRealCol(Col()), Row())) HideEditor();
   CellControlsUpdate(false);
   if (FColumnSize->Stretch() && FScrollProportional) UpdateVScrollBar();

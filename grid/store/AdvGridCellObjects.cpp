@@ -67,12 +67,9 @@ TCellGraphic* DEreDuzeroVaro::CreateCellGraphic(int ACol, int ARow) {
   return made.release();
 }
 
-void DEreDuzeroVaro::RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind) {
+bool DEreDuzeroVaro::RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind) {
   TCellGraphic* g = OwnGraphic(*this, ACol, ARow);
-  if (!g || g->CellType() != Kind) return;
-  SetGraphicObjectEx(ACol, ARow, nullptr);
-  if (g->ClassName() == u"TCellGraphic") delete g;
-  RepaintCell(DisplColIndex(ACol), ARow);
+  return g && g->CellType() == Kind && RemoveCellGraphic(ACol, ARow);
 }
 
 bool DEreDuzeroVaro::RemoveCellGraphic(int ACol, int ARow) {

@@ -36,6 +36,10 @@ void TAdvRichEdit::RequestSize(const TRect& Rect) {
 }
 
 void TAdvRichEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && !IsGridRenderer(FGrid, this) && GridRichEditorCancels(FGrid)) {
+    Key = 0;
+    return;
+  }
   TCustomRichEdit::KeyDown(Key, Shift);
   if ((Key == VK_UP || Key == VK_DOWN) && GridTakesVerticalKeys(FGrid)) GridHandleKey(FGrid, Key, Shift);
 }

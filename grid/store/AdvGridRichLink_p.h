@@ -41,6 +41,9 @@ void GridHandleKey(DEreDuzeroVaro* Grid, Word& Key, TShiftState Shift);
 // The in-place rich editor's content asks for Height pixels (grid/edit/AdvGridEditingKinds.cpp):
 // with SizeWhileTyping.Height the editor and its row grow.
 void GridRichEditorRequestsHeight(DEreDuzeroVaro* Grid, TAdvRichEdit* Edit, int Height);
+// Escape in the in-place rich editor: the edit ends, the cell keeps its text; false when the
+// grid is not editing with it.
+bool GridRichEditorCancels(DEreDuzeroVaro* Grid);
 // The in-place rich editor loses the focus to Focused: to the grid's own window, the grid
 // ends the edit.
 void GridRichEditorLosesFocus(DEreDuzeroVaro* Grid, HWND Focused);

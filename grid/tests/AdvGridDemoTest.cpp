@@ -7,6 +7,7 @@
 #include "grid/demo/GridDemo.h"
 #include "grid/tests/GridDemoTestSupport.h"
 #include "platform/ui/MeasureCanvas.h"
+#include "platform/ui/BalloonTip.h"
 #include "testing/TestSupport.h"
 
 TEST(GridDemo, ShowsTheChannelTable) {
@@ -145,4 +146,86 @@ TEST(GridDemo, HeaderTextsFitBesideTheirFilterButtons) {
   }
   PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
   for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(g->ColWidths(c), widths[static_cast<size_t>(c)]) << c;
+}
+
+namespace {
+
+// The demo's window of editor kinds, opened by its Editing menu item, and that window's grid.
+DEreDuzeroVaro* OpenKindsWindow(TGridDemoForm& Form) {
+  TMenuItem* item = Form.DemoMenu(u"Editing")->Find(u"Editor kinds...");
+  if (item == nullptr) return nullptr;
+  item->Click();
+  ProcessPendingEvents();
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == u"Editor kinds")
+      return dynamic_cast<DEreDuzeroVaro*>(Screen->Forms(i)->FindComponent(u"KindsGrid"));
+  return nullptr;
+}
+
+}  // namespace
+
+// The Action column's button editor tests the channel by a click or by Space, and its cell
+// says so.
+TEST(GridDemo, TheActionButtonEditorWorksByClickAndBySpace) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = OpenKindsWindow(form);
+  ASSERT_NE(g, nullptr);
+  const int action = 9;
+  ASSERT_EQ(g->Cells(action, 0), u"Action");
+  for (int row : {1, 2}) {
+    SCOPED_TRACE(row);
+    const TRect cell = g->CellRect(action, row);
+    SimulateClick(g, cell.Left + 5, cell.Top + 5);
+    ProcessPendingEvents();
+    if (!g->EditMode()) SimulateKeyStroke(g, VK_F2);
+    ProcessPendingEvents();
+    TGridButton* button = g->Btn();
+    ASSERT_TRUE(button->Showing());
+    if (row == 1) SimulateClick(button, 5, 5);
+    else SimulateKeyStroke(button, VK_SPACE);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Cells(action, row).substr(0, 7), u"Tested ");
+    EXPECT_EQ(button->Caption().substr(0, 7), u"Tested ");
+  }
+}
+
+// With the level check on, a level the spin editor takes but that lies outside its limits is
+// refused like a non-number: the cell keeps its level, the editor stays open and the balloon
+// shows its whole text.
+TEST(GridDemo, ALevelOutsideTheSpinsLimitsIsRefusedWithTheWholeBalloon) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  TMenuItem* check = form.DemoMenu(u"Editing")->Find(u"Refuse non-numeric levels");
+  ASSERT_NE(check, nullptr);
+  check->Click();
+  const TRect cell = g->CellRect(2, 3);
+  SimulateClick(g, cell.Left + 5, cell.Top + 5);
+  ProcessPendingEvents();
+  SimulateChar(g, u'5');
+  ProcessPendingEvents();
+  TGridSpin* spin = g->SpinEdit();
+  ASSERT_TRUE(spin->Showing());
+  EXPECT_EQ(spin->Text(), u"5");
+  SimulateKeyDown(spin, VK_RETURN);
+  SimulateKeyUp(spin->Showing() ? static_cast<TWinControl*>(spin) : g, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(2, 3), u"-113");
+  EXPECT_TRUE(spin->Showing());
+  EXPECT_EQ(g->Row(), 3);
+  TBalloonTip* balloon = nullptr;
+  for (int i = 0; i < g->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TBalloonTip*>(g->Components(i))) balloon = b;
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_TRUE(balloon->Visible());
+  EXPECT_EQ(balloon->TipText(), u"Type the level in dBm as a whole number from -140 to 0.");
+  // A level inside the limits is taken.
+  spin->SetText(u"-20");
+  SimulateKeyDown(spin, VK_RETURN);
+  SimulateKeyUp(g, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(2, 3), u"-20");
 }

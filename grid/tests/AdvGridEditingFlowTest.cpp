@@ -375,11 +375,11 @@ TEST(GridEditingFlow, DisabledRowsAreSkippedOnlyWithSkipDisabledRows) {
   }
 }
 
-// After the current cell was read-only the grid switched editing off for it alone: a check
-// box in the next cell still toggles by click and Space.
+// After the current cell was read-only (by its cell properties) the grid switched editing off
+// for it alone: a check box in the next cell still toggles by the first click and by Space.
 TEST(GridEditingFlow, CheckBoxTogglesAfterAReadOnlyCell) {
   TFlowGrid g;
-  g.grid->OnCanEditCell = [](TObject*, int ARow, int ACol, bool& Allow) { Allow = !(ACol == 2 && ARow == 2); };
+  g.grid->SetReadOnly(2, 2, true);
   g.grid->AddCheckBox(3, 2, false, false);
   g.Click(2, 2);
   ASSERT_EQ(g.Current(), TPoint(2, 2));

@@ -3,6 +3,7 @@
 // opened with F2 on a cell and ended with Enter.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "dropdowns/AdvDropDownBars.h"
@@ -443,4 +444,73 @@ TEST(GridEditingKinds, TheUnitEditorsNewUnitReachesTheGridWithTheDisplayColumn) 
   };
   edit->Perform(WM_COMMAND, 2, 0);  // the second unit of the list
   EXPECT_EQ(seen, std::vector<String>{u"1,1:V"});
+}
+
+// Escape leaves the cell as it was: whatever an editor can show of the cell's text (a spin
+// that reads no number, a list without that item, a picker without that date), the cell keeps
+// its text byte for byte and its colour, for every editor kind.
+TEST(GridEditingKinds, EscapeKeepsTheCellAsItWasInEveryEditorKind) {
+  TKindGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SpinEdit()->SetMinValue(-140);
+  g->SpinEdit()->SetMaxValue(0);
+  g->OnGetEditorProp = [g](TObject*, int, int, TEditLink*) {
+    g->ClearComboString();
+    for (const char16_t* item : {u"One-shot", u"Toggle"}) g->AddComboString(item);
+  };
+  const TEditorType kinds[] = {
+      edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit, edDateEditUpDown,
+      edTimeEdit, edButton, edNumeric, edPositiveNumeric, edFloat, edCapital, edMixedCase, edPassword,
+      edUnitEditBtn, edLowerCase, edUpperCase, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit,
+      edNumericEditBtn, edFloatEditBtn, edRichEdit, edDateTimeEdit, edValidChars, edTrackbarDropDown,
+      edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown, edDetailDropDown, edGridDropDown,
+      edColorPickerDropDown, edImagePickerDropDown, edPositiveFloat, edNumericUnitEditBtn,
+      edFloatUnitEditBtn,
+  };
+  // Not a number, out of the limits, empty, not an item, another float format, not a date,
+  // a number with a unit, two lines, blanks around a number.
+  const String texts[] = {u"n/a", u"-150", u"", u"Momentary", u"1.5", u"1,50", u"2026/13/45", u"12 cm",
+                          u"a\r\nb", u" 7 "};
+  for (TEditorType kind : kinds) {
+    for (const String& text : texts) {
+      SCOPED_TRACE("kind " + std::to_string(int(kind)) + " text \"" + StringToUTF8(text) + "\"");
+      g->SetCells(1, 1, text);
+      g->SetColors(1, 1, clYellow);
+      f.Open(kind);
+      ASSERT_TRUE(g->EditMode());
+      TWinControl* editor = f.form.ActiveControl();
+      ASSERT_NE(editor, nullptr);
+      // Escape in the editor; its release reaches the grid.
+      SimulateKeyDown(editor, VK_ESCAPE);
+      SimulateKeyUp(g, VK_ESCAPE);
+      ProcessPendingEvents();
+      EXPECT_FALSE(g->EditMode());
+      EXPECT_EQ(g->Cells(1, 1), text);
+      EXPECT_EQ(g->Colors(1, 1), clYellow);
+      if (g->EditMode()) g->HideInplaceEdit();
+    }
+  }
+}
+
+// A column sized from code while its cell is edited takes the open editor along: its width,
+// and its left edge when a column before it grows.
+TEST(GridEditingKinds, TheOpenEditorFollowsItsColumnsWidthAndPlace) {
+  for (TEditorType kind : {edNormal, edSpinEdit, edComboEdit, edEditBtn, edButton, edDateEdit, edMemoDropDown}) {
+    SCOPED_TRACE(int(kind));
+    TKindGrid f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetCells(1, 1, u"7");
+    f.Open(kind);
+    ASSERT_TRUE(g->EditMode());
+    TWinControl* editor = kind == edNormal ? static_cast<TWinControl*>(g->InplaceEditor()) : g->EditCtrl;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    const int width = editor->Width(), left = editor->Left();
+    g->SetColWidths(1, g->ColWidths(1) + 40);
+    EXPECT_EQ(editor->Width(), width + 40);
+    g->SetColWidths(0, g->ColWidths(0) + 10);
+    EXPECT_EQ(editor->Left(), left + 10);
+    EXPECT_EQ(editor->Width(), width + 40);
+    EXPECT_TRUE(g->EditMode());
+  }
 }

@@ -1,6 +1,8 @@
 // The string grid's in-place text editor, driven by real keys through the grid.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controls/VevAzez.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
@@ -207,6 +209,63 @@ TEST(AdvInplaceEdit, ShiftRightAtTheEndWalksOutWithCursorWalkEditor) {
   g.Leave(VK_RIGHT, {ssShift});
   EXPECT_FALSE(g.Editing());
   EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+}
+
+// With CursorWalkEditor a plain Right at the end of the text (Left at its start) stores the
+// text and walks to the next (previous) cell, whose editor opens; a refused text stays.
+TEST(AdvInplaceEdit, RightAtTheEndAndLeftAtTheStartWalkToTheNeighboursEditor) {
+  TEditGrid g;
+  g.grid->Navigation()->SetCursorWalkEditor(true);
+  g.grid->Navigation()->SetEditSelectAll(false);
+  g.grid->SetCells(2, 1, u"cd");
+  g.OpenF2();
+  SimulateTyping(g.Edit(), u"ab");
+  SimulateKeyStroke(g.Edit(), VK_RIGHT);
+  EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+  EXPECT_EQ(g.grid->Col(), 2);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Edit()->Text(), u"cd");
+  SimulateKeyStroke(g.Edit(), VK_HOME);
+  SimulateTyping(g.Edit(), u"x");
+  SimulateKeyStroke(g.Edit(), VK_HOME);
+  SimulateKeyStroke(g.Edit(), VK_LEFT);
+  EXPECT_EQ(g.grid->Cells(2, 1), u"xcd");
+  EXPECT_EQ(g.grid->Col(), 1);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Edit()->Text(), u"ab");
+  // A refused text keeps the editor on its cell.
+  g.grid->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = Value != u"abz"; };
+  SimulateKeyStroke(g.Edit(), VK_END);
+  SimulateTyping(g.Edit(), u"z");
+  SimulateKeyStroke(g.Edit(), VK_RIGHT);
+  EXPECT_EQ(g.grid->Col(), 1);
+  EXPECT_TRUE(g.Editing());
+  EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+}
+
+// A double click inside the open text editor, of several lines or of one, fires the grid's
+// OnDblClickCell for the cell and the editor's OnDblClick.
+TEST(AdvInplaceEdit, ADoubleClickInTheEditorFiresOnDblClickCell) {
+  for (TEditorType kind : {edNormal, edPassword}) {
+    SCOPED_TRACE(int(kind));
+    TEditGrid g;
+    g.Kind = kind;
+    g.grid->SetCells(2, 1, u"two words");
+    g.grid->SetCol(2);
+    g.OpenF2();
+    std::vector<TPoint> cells;
+    int editor = 0;
+    g.grid->OnDblClickCell = [&](TObject* Sender, int ARow, int ACol) {
+      EXPECT_EQ(Sender, g.grid);
+      cells.push_back(TPoint(ACol, ARow));
+    };
+    g.Edit()->OnDblClick = [&](TObject*) { ++editor; };
+    SimulateDblClick(g.Edit(), 6, g.Edit()->Height() / 2);
+    ProcessPendingEvents();
+    EXPECT_EQ(cells, std::vector<TPoint>{TPoint(2, 1)});
+    EXPECT_EQ(editor, 1);
+    EXPECT_TRUE(g.Editing());
+  }
 }
 
 TEST(AdvInplaceEdit, PasteIsFilteredByKind) {

@@ -1,12 +1,15 @@
 // The grid module's start-up: classes by name, the clipboard format and the messages.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GridTestSupport.h"
 #include "grid/AdvGrid.h"
 #include "grid/edit/GridFocusWindow.h"
 #include "grid/AdvGridModule.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -48,6 +51,35 @@ TEST(GridModuleTest, StartUpRegistersTheClassesTheFormatAndTheMessagesOnce) {
   EXPECT_NE(GridEditDoneMsg, DTPShiftFocusMsg);
   EXPECT_GE(GridEditDoneMsg, 0xC000);
   EXPECT_TRUE(CommonControls470);
+}
+
+// The grid posts the end of an edit with the module's message id and answers that id with
+// OnEditCellDone; a cell graphic removed by kind says whether there was one to remove.
+TEST(GridModuleTest, TheGridUsesTheModulesMessageAndAnswersRemovalsByKind) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  EXPECT_EQ(GridEditDoneMessage(), RegisterWindowMessage(u"GridEditDone"));
+  EXPECT_EQ(GridEditDoneMsg, GridEditDoneMessage());
+  EXPECT_EQ(GridDTPShiftFocusMessage(), RegisterWindowMessage(u"DTPShiftFocus"));
+  EXPECT_EQ(DTPShiftFocusMsg, GridDTPShiftFocusMessage());
+  std::vector<TPoint> done;
+  g.OnEditCellDone = [&](TObject*, int ACol, int ARow) { done.push_back(TPoint(ACol, ARow)); };
+  g.Perform(GridEditDoneMsg, 2, 3);
+  EXPECT_EQ(done, std::vector<TPoint>{TPoint(2, 3)});
+  // An edit ended by Enter is announced the same way, once the grid is idle.
+  g.SetOptions(g.Options() + goEditing);
+  g.OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edComboEdit; };
+  g.SetFocus();
+  SimulateKeyStroke(&g, VK_F2);
+  ASSERT_TRUE(g.EditMode());
+  SimulateKeyDown(f.form.ActiveControl(), VK_RETURN);
+  SimulateKeyUp(&g, VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return done.size() == 2; }));
+  g.AddProgress(1, 1, clRed, clWhite);
+  EXPECT_FALSE(g.RemoveCellGraphicOfType(1, 1, ctRating));
+  EXPECT_EQ(g.GetCellType(1, 1), ctProgress);
+  EXPECT_TRUE(g.RemoveCellGraphicOfType(1, 1, ctProgress));
+  EXPECT_FALSE(g.RemoveCellGraphicOfType(1, 1, ctProgress));
 }
 
 TEST(GridModuleTest, ANameTakenByAnotherClassEndsTheRegistrationsQuietly) {

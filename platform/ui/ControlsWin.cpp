@@ -2,6 +2,7 @@
 // alignment, focus and keys; TGraphicControl and TCustomControl.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -104,7 +105,38 @@ Qt::FocusPolicy FocusPolicyOf(bool tabStop, const QWidget* w) {
   return !w->isWindow() && dynamic_cast<const TWinWidget*>(w) != nullptr ? Qt::NoFocus : Qt::ClickFocus;
 }
 
+// A scroll area's content lies in its viewport, whose mouse input Qt hands to the area
+// directly: the control gets it as mouse messages, and the area handles it as ever.
+class TViewportMouseFilter : public QObject {
+public:
+  TViewportMouseFilter(TWinControl* control, QAbstractScrollArea* area) : QObject(area), control_(control), area_(area) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    UINT msg = 0;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: msg = WM_LBUTTONDOWN; break;
+      case QEvent::MouseButtonRelease: msg = WM_LBUTTONUP; break;
+      case QEvent::MouseButtonDblClick: msg = WM_LBUTTONDBLCLK; break;
+      case QEvent::MouseMove: msg = WM_MOUSEMOVE; break;
+      default: return false;
+    }
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() == Qt::RightButton) msg = msg == WM_LBUTTONDOWN ? WM_RBUTTONDOWN : msg == WM_LBUTTONUP ? WM_RBUTTONUP : msg;
+    if (msg == WM_LBUTTONDBLCLK && me->button() != Qt::LeftButton) return false;
+    const QPoint p = area_->viewport()->mapTo(area_, me->position().toPoint());
+    const WPARAM keys = MouseKeys(me->modifiers(), me->buttons());
+    GuardedCall([&] { control_->Perform(msg, keys, MAKELPARAM(WORD(p.x()), WORD(p.y()))); });
+    return false;
+  }
+
+private:
+  TWinControl* control_;
+  QAbstractScrollArea* area_;
+};
 }  // namespace
+
+void ForwardViewportMouse(TWinControl* control, QAbstractScrollArea* area) {
+  area->viewport()->installEventFilter(new TViewportMouseFilter(control, area));
+}
 
 std::unique_ptr<QMouseEvent> PressKeepingFocus(QObject* Receiver, QEvent* Event) {
   if (!Event->spontaneous() || (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick))

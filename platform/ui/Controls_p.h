@@ -38,6 +38,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/win/WinUser_p.h"
 
+class QAbstractScrollArea;
+
 struct TControlHost : QObject {
   // Hosts widget for control: creates the HWND and applies the control's state to it.
   static void Attach(TWinControl* control, QWidget* widget, bool painted);
@@ -71,6 +73,10 @@ struct TControlHost : QObject {
   TControl* hover = nullptr;        // the graphic child under the mouse
   bool bypass = false;              // re-sent events go straight to Qt
 };
+
+// A scroll area's content lies in its viewport, whose mouse input Qt hands to the area
+// directly: control gets it as mouse messages too (the area handles it as ever).
+void ForwardViewportMouse(TWinControl* control, QAbstractScrollArea* area);
 
 // A painted container window: shows the backing image that WM_PAINT draws.
 class TWinWidget : public QWidget {

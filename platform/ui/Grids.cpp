@@ -156,6 +156,10 @@ void TCustomGrid::SetColWidths(int Index, int Value) {
   Invalidate();
 }
 
+void TCustomGrid::ColWidthsChanged() {
+  if (FEditorMode && FInplaceEdit != nullptr && FInplaceEdit->Visible()) FInplaceEdit->BoundsChanged();
+}
+
 void TCustomGrid::SetRowHeights(int Index, int Value) {
   if (RowHeights(Index) == Value) return;
   if (Value < 0) throw EInvalidGridOperation(u"Grid size must not be negative");
@@ -1336,6 +1340,8 @@ void TInplaceEdit::CreateWnd() {
     edit->setPlainText(ShownLines(TControl::GetText()));
   }
   TControlHost::Attach(this, edit, false);
+  // The lines lie in the edit's viewport: clicks and double clicks there reach the control.
+  ForwardViewportMouse(this, edit);
   ApplySettings();
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { LinesChanged(); });
 }

@@ -295,7 +295,8 @@ protected:
   void SetForcedScrollBars(bool Horz, bool Vert);
   bool ForcedHorzScrollBar() const { return FForcedHorz; }
   bool ForcedVertScrollBar() const { return FForcedVert; }
-  virtual void ColWidthsChanged() {}
+  // The open editor follows its cell's new width.
+  virtual void ColWidthsChanged();
   virtual void RowHeightsChanged() {}
   // After a count changed (the old counts are given).
   virtual void SizeChanged(int OldColCount, int OldRowCount) { (void)OldColCount; (void)OldRowCount; }

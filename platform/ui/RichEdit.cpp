@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/RichEditRtf_p.h"
@@ -575,19 +576,26 @@ LRESULT TCustomRichEdit::SetCharFormat(WPARAM Scope, const CHARFORMATW* Format) 
     ApplyCharFormat(f, *Format);
     doc.setDefaultFont(f.font());
   }
-  // Each run in the range keeps what the format does not name.
+  // Each run in the range keeps what the format does not name. The runs are read first:
+  // formatting one splits and merges the document's fragments under an iterator.
+  struct TRun {
+    int From, To;
+    QTextCharFormat Format;
+  };
+  std::vector<TRun> runs;
   for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const int s = std::max(from, frag.position()), e = std::min(to, frag.position() + frag.length());
-      if (s >= e) continue;
-      QTextCursor c(&doc);
-      c.setPosition(s);
-      c.setPosition(e, QTextCursor::KeepAnchor);
-      QTextCharFormat f = frag.charFormat();
-      ApplyCharFormat(f, *Format);
-      c.setCharFormat(f);
+      if (s < e) runs.push_back({s, e, frag.charFormat()});
     }
+  }
+  QTextCursor c(&doc);
+  for (TRun& run : runs) {
+    c.setPosition(run.From);
+    c.setPosition(run.To, QTextCursor::KeepAnchor);
+    ApplyCharFormat(run.Format, *Format);
+    c.setCharFormat(run.Format);
   }
   return 1;
 }

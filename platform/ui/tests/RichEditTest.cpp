@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
@@ -462,4 +463,44 @@ TEST_F(RichEdit, FormatRangePrintsAtThePrintersResolution) {
   ASSERT_GE(mark.first, 96);
   EXPECT_NEAR(printed.first - mark.first, screen.first, 2);
   EXPECT_NEAR(printed.second - printed.first, screen.second - screen.first, 2);
+}
+
+// A format set on part of the text changes that part alone, run by run, and each run keeps
+// what the format does not name, whatever runs the part starts, ends or lies in (formatting a
+// run splits and joins the runs around it).
+TEST_F(RichEdit, AFormatOnPartOfTheTextChangesThatPartAloneAndKeepsItsRuns) {
+  const int starts[] = {0, 1, 2, 3, 5}, lengths[] = {1, 2, 3, 5};
+  auto select = [this](int Start, int Length) {
+    Edit->SetSelStart(Start);
+    Edit->SetSelLength(Length);
+  };
+  auto setBold = [this] {
+    CHARFORMATW cf;
+    cf.dwMask = CFM_BOLD;
+    cf.dwEffects = CFE_BOLD;
+    ASSERT_EQ(Edit->Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)), 1);
+  };
+  const String text = u"abcdefgh";
+  auto bold = [](int I) { return I == 2 || I == 3 || I == 6; };  // the runs "cd" and "g"
+  for (int start : starts)
+    for (int length : lengths) {
+      SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(length));
+      Edit->SetText(text);
+      select(2, 2);
+      setBold();
+      select(6, 1);
+      setBold();
+      for (LONG offset : {-40L, 0L}) {
+        select(start, length);
+        SetOffset(Edit, offset);
+        EXPECT_EQ(Edit->Text(), text);
+        for (int i = 0; i < int(text.size()); ++i) {
+          select(i, 1);
+          const CHARFORMATW cf = SelFormat(Edit);
+          const bool inside = i >= start && i < start + length;
+          EXPECT_EQ(cf.yOffset, inside ? offset : 0) << i;
+          EXPECT_EQ((cf.dwEffects & CFE_BOLD) != 0, bold(i)) << i;
+        }
+      }
+    }
 }
