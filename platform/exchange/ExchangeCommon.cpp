@@ -1,6 +1,7 @@
 // Shared helpers of the exchange: column letters, UTF-8, zip archives with limits, XML parsing
 // and writing, XML documents for the grid's XML import.
 #include <libxml/xmlerror.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <charconv>
@@ -229,6 +230,12 @@ std::string LowerExt(const String& FileName) {
   return e;
 }
 
+void CheckFileToRead(const String& What, const String& FileName) {
+  if (!FileExists(FileName)) Fail(What, FileName, "the file does not exist");
+  struct stat st {};
+  if (::stat(Utf8(FileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Fail(What, FileName, "it is not a regular file");
+}
+
 void Fail(const String& What, const String& FileName, const std::string& Reason) {
   throw EExchangeError(What + u" " + FileName + (Reason.empty() ? String() : u": " + FromUtf8(Reason)));
 }
@@ -264,7 +271,7 @@ std::string XmlText(const String& S) { return XmlText(std::string_view(Utf8(S)))
 
 TZipArchive::TZipArchive(const String& FileName, TMode Mode, const String& What) : FFileName(FileName), FWhat(What) {
   int flags = Mode == zmRead ? ZIP_RDONLY : Mode == zmCreate ? ZIP_CREATE | ZIP_TRUNCATE : 0;
-  if (Mode != zmCreate && !FileExists(FileName)) Fail("the file does not exist");
+  if (Mode != zmCreate) CheckFileToRead(FWhat, FileName);
   int err = 0;
   FZip = zip_open(Utf8(FileName).c_str(), flags, &err);
   if (!FZip) {
