@@ -289,3 +289,26 @@ TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMad
   EXPECT_NE(message.find(dir.FileS("huge.db")), String::npos) << StringToUTF8(message);
   EXPECT_EQ(g.Cells(1, 1), u"kept");
 }
+
+TEST(GridFileSafety, AnXmlElementOfHundredsOfThousandsOfAttributesIsRefusedAtOnce) {
+  TempFolder dir;
+  std::string xml = "<?xml version=\"1.0\"?><list><rec";
+  for (int i = 0; i < 200000; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  xml += "/></list>";
+  dir.Write("wide.xml", xml);
+  DEreDuzeroVaro g(nullptr);
+  g.SetCells(1, 1, u"kept");
+  String message;
+  EXPECT_TRUE(dir.Finishes(
+      [&] {
+        try {
+          g.LoadFromXML(dir.FileS("wide.xml"));
+        } catch (const Exception& e) {
+          message = e.Message();
+        }
+      },
+      "none"));
+  EXPECT_NE(message.find(dir.FileS("wide.xml")), String::npos) << StringToUTF8(message);
+  EXPECT_NE(message.find(u"attributes"), String::npos) << StringToUTF8(message);
+  EXPECT_EQ(g.Cells(1, 1), u"kept");
+}
