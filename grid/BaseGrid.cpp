@@ -3,6 +3,7 @@
 #include "grid/BaseGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <unordered_set>
 
@@ -591,10 +592,12 @@ TRect TBaseGrid::CellRect(int ACol, int ARow) const {
   }
   if (p != nullptr && p->Control() != nullptr) return CalcCellRect(ACol, ARow);
   TRect r = TCustomGrid::CellRect(ACol, ARow);
-  int w = ACol >= 0 && ACol < ColCount() ? ColWidths(ACol) : 0;
-  int h = ARow >= 0 && ARow < RowCount() ? RowHeights(ARow) : 0;
-  if (GridMirrored() && (r.Right != 0 || r.Bottom != 0)) return TRect(r.Right - w, r.Top, r.Right, r.Top + h);
-  return TRect(r.Left, r.Top, r.Left + w, r.Top + h);
+  const int64_t w = ACol >= 0 && ACol < ColCount() ? ColWidths(ACol) : 0;
+  const int64_t h = ARow >= 0 && ARow < RowCount() ? RowHeights(ARow) : 0;
+  // Positions far out saturate rather than wrap (a cell of any size at any place).
+  auto sat = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+  if (GridMirrored() && (r.Right != 0 || r.Bottom != 0)) return TRect(sat(r.Right - w), r.Top, r.Right, sat(r.Top + h));
+  return TRect(r.Left, r.Top, sat(r.Left + w), sat(r.Top + h));
 }
 
 TPoint TBaseGrid::CellSize(int ACol, int ARow) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics.h"
@@ -541,8 +542,7 @@ int DEreDuzeroVaro::NewStreamID() {
 void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
   TMemoryStream ms;
   SaveToBinStream(&ms);
-  TFileStream fs(FileName, fmCreate);
-  if (ms.Size()) fs.WriteBuffer(ms.Memory(), static_cast<int32_t>(ms.Size()));
+  ms.SaveToFile(FileName);
 }
 
 void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
@@ -958,9 +958,9 @@ void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
   if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
   if (Top + fullRows > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows, GridMaxRowCount)));
   for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
-    SetColWidths(static_cast<int>(Left + c), StrToInt(L.Ws[static_cast<size_t>(c)]));
+    SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(L.Ws[static_cast<size_t>(c)])));
   for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
-    SetRowHeights(static_cast<int>(Top + r), StrToInt(L.Hs[static_cast<size_t>(r)]));
+    SetRowHeights(static_cast<int>(Top + r), FileCellSize(StrToInt(L.Hs[static_cast<size_t>(r)])));
 }
 
 bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFileLoadScope& Load) {

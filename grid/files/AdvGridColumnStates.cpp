@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -96,7 +97,7 @@ void DEreDuzeroVaro::StringToColumnStates(const String& Value) {
     int sc = FColumnSize->StretchColumn();
     SetDefaultColWidth(ColWidths(sc == -1 || sc >= ColCount() ? ColCount() - 1 : sc));
   }
-  for (int i = 0; i < ColCount(); ++i) SetColWidths(i, StrToInt(widths.Get(i)));
+  for (int i = 0; i < ColCount(); ++i) SetColWidths(i, FileCellSize(StrToInt(widths.Get(i))));
   FColumnSize->SetStretch(stretch);
 }
 
@@ -114,7 +115,7 @@ void DEreDuzeroVaro::LoadColSizes() {
   // Stretching stays off while the widths are set and is applied again afterwards.
   if (stretch) FColumnSize->SetStretch(false);
   for (int c = 0; c < ColCount(); ++c) {
-    int w = store->ReadInteger(FColumnSize->Section(), u"Col" + IntToStr(c), ColWidths(c));
+    int w = FileCellSize(store->ReadInteger(FColumnSize->Section(), u"Col" + IntToStr(c), ColWidths(c)));
     if (w != ColWidths(c)) SetColWidths(c, w);
   }
   if (stretch) FColumnSize->SetStretch(true);

@@ -1,6 +1,7 @@
 // Workbook, document and database exchange of the grid through the platform's exchange
 // library (files read and written directly; no outside program runs).
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -52,12 +53,14 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   RecalcFooterAll();
 }
 
-void DEreDuzeroVaro::LoadFromXLS(const String& FileName) { LoadSheet(FileName, String()); }
+void DEreDuzeroVaro::LoadFromXLS(const String& FileName) {
+  LoadWithinMemory(FileName, [&] { LoadSheet(FileName, String()); });
+}
 
 void DEreDuzeroVaro::LoadFromXLSSheet(const String& FileName, const String& SheetName) {
   if (SheetName.empty()) throw VUreReriVorov(u"Excel worksheet  not found");
   try {
-    LoadSheet(FileName, SheetName);
+    LoadWithinMemory(FileName, [&] { LoadSheet(FileName, SheetName); });
   } catch (const EExchangeError& e) {
     if (e.Message() == u"Excel worksheet " + SheetName + u" not found") throw VUreReriVorov(e.Message());
     throw;
@@ -129,29 +132,31 @@ void DEreDuzeroVaro::LoadFromMDBTable(const String& FileName, const String& Tabl
 }
 
 void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
-  if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  const int fc = FixedCols(), fr = FixedRows();
-  exchange::TQueryResult q =
-      exchange::QueryDatabase(FileName, SQL, static_cast<size_t>(GridMaxRowCount - std::max(fr, 1)));
-  const int n = static_cast<int>(q.Fields.size());
-  if (n + fc > GridMaxColCount) throw VUreReriVorov(u"Database " + FileName + u": the query gives more fields than a grid holds");
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
-  SetColCount(n + fc);
-  if (fr > 0)
-    for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
-  if (!q.Rows.empty()) SetRowCount(fr + static_cast<int>(q.Rows.size()));
-  int row = fr;
-  for (const auto& rec : q.Rows) {
-    if (row >= RowCount()) SetRowCount(row + 1);
-    for (int i = 0; i < n; ++i) {
-      const auto& v = rec[static_cast<size_t>(i)];
-      LoadCell(fc + i, row, v && !v->empty() ? *v : String());
+  LoadWithinMemory(FileName, [&] {
+    if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
+    const int fc = FixedCols(), fr = FixedRows();
+    exchange::TQueryResult q =
+        exchange::QueryDatabase(FileName, SQL, static_cast<size_t>(GridMaxRowCount - std::max(fr, 1)));
+    const int n = static_cast<int>(q.Fields.size());
+    if (n + fc > GridMaxColCount) throw VUreReriVorov(u"Database " + FileName + u": the query gives more fields than a grid holds");
+    FFileLoading = true;
+    TScopeGuard loading([this] { FFileLoading = false; });
+    SetColCount(n + fc);
+    if (fr > 0)
+      for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
+    if (!q.Rows.empty()) SetRowCount(fr + static_cast<int>(q.Rows.size()));
+    int row = fr;
+    for (const auto& rec : q.Rows) {
+      if (row >= RowCount()) SetRowCount(row + 1);
+      for (int i = 0; i < n; ++i) {
+        const auto& v = rec[static_cast<size_t>(i)];
+        LoadCell(fc + i, row, v && !v->empty() ? *v : String());
+      }
+      ++row;
     }
-    ++row;
-  }
-  CellsChanged(TRect(0, 0, ColCount(), RowCount()));
-  RecalcFooterAll();
+    CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+    RecalcFooterAll();
+  });
 }
 
 void DEreDuzeroVaro::ChangeScale(int M, int D) {

@@ -1,28 +1,28 @@
 // The grid's plain text files: the text grid file, delimited text (CSV), aligned text and
 // fixed-width text.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
+#include "platform/rtl/ReplacingFile.h"
 
 namespace {
 
 constexpr Char kCR = 13, kLF = 10, kQuote = u'"';
 
-// The whole content of a file; a missing or unreadable file raises the file error naming it.
-std::string ReadFileBytes(const String& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyNone);
-  std::string bytes(static_cast<size_t>(fs.Size()), '\0');
-  if (!bytes.empty()) fs.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return bytes;
-}
+// The whole content of a file; a missing or unreadable file, or one that is no regular file
+// (a FIFO would block for good), raises the file error naming it.
+std::string ReadFileBytes(const String& FileName) { return ::ReadFileBytes(FileName, INT32_MAX); }
 
 std::string ReadStreamBytes(TStream* Stream) {
   int64_t left = Stream->Size() - Stream->Position();
@@ -31,10 +31,7 @@ std::string ReadStreamBytes(TStream* Stream) {
   return bytes;
 }
 
-void WriteFileBytes(const String& FileName, const std::string& Bytes) {
-  TFileStream fs(FileName, fmCreate);
-  if (!Bytes.empty()) fs.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
-}
+void WriteFileBytes(const String& FileName, const std::string& Bytes) { SaveFileReplacing(FileName, Bytes.data(), Bytes.size()); }
 
 // The lines of a text, split at CR LF, CR or LF; a line break at the end ends the last line.
 std::vector<String> SplitLines(const String& Text) {
@@ -310,7 +307,7 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       String rest = line.size() > 3 ? line.substr(3) : String();
       int col = LenientInt(SplitComma(rest));
       int width = LenientInt(rest.substr(0, 255));
-      if (col >= 0 && col < ColCount()) SetColWidths(col, std::max(0, width));
+      if (col >= 0 && col < ColCount()) SetColWidths(col, FileCellSize(width));
       continue;
     }
     String rest = line;
@@ -407,12 +404,12 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   if (Append) out = JoinLines(ReadTextLines(FileName));
   // Written in pieces, so that a large grid needs no second copy of itself in memory.
   const TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi;
-  TFileStream fs(FileName, fmCreate);
+  TReplacingFileStream fs(FileName);
   bool mark = true;
   auto flush = [&] {
     std::string bytes = EncodeTextFile(out, enc, mark);
     mark = false;
-    if (!bytes.empty()) fs.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    fs.WriteAll(bytes.data(), bytes.size());
     out.clear();
   };
   int last = -1;
@@ -472,14 +469,15 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   }
   ExportNotification(esExportDone, -1);
   flush();
+  fs.Commit();
 }
 
 void DEreDuzeroVaro::LoadFromCSV(const String& FileName, int MaxRows) {
-  LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, false);
+  LoadWithinMemory(FileName, [&] { LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, false); });
 }
 
 void DEreDuzeroVaro::InsertFromCSV(const String& FileName, int MaxRows) {
-  LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, true);
+  LoadWithinMemory(FileName, [&] { LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, true); });
 }
 
 void DEreDuzeroVaro::LoadFromCSVStream(TStream* AStream, int MaxRows) {
@@ -634,11 +632,12 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 // ---- Fixed-width text
 
 void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
-  std::unique_ptr<TFileStream> fs;
+  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot Create file " + FileName + u". " + e.Reason); };
+  std::unique_ptr<TReplacingFileStream> fs;
   try {
-    fs = std::make_unique<TFileStream>(FileName, fmCreate);
-  } catch (const Exception&) {
-    throw VUreReriVorov(u"Cannot Create file " + FileName);
+    fs = std::make_unique<TReplacingFileStream>(FileName);
+  } catch (const EFReplaceError& e) {
+    throw refuse(e);
   }
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
@@ -658,7 +657,12 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
     lines.push_back(line);
   }
   std::string bytes = EncodeTextFile(JoinLines(lines), TTextFileEncoding::Ansi);
-  if (!bytes.empty()) fs->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  try {
+    fs->WriteAll(bytes.data(), bytes.size());
+    fs->Commit();
+  } catch (const EFReplaceError& e) {
+    throw refuse(e);
+  }
 }
 
 void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, int MaxRows) {

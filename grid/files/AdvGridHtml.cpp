@@ -469,8 +469,7 @@ void DEreDuzeroVaro::WriteHTMLFile(const String& FileName, bool Show, bool Unico
     text += header + html + footer;
   }
   std::string bytes = Unicode ? EncodeTextFile(text, TTextFileEncoding::Utf16LE, true) : StringToUTF8(AsciiHtml(text));
-  TFileStream fs(FileName, fmCreate);
-  if (!bytes.empty()) fs.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  SaveFileReplacing(FileName, bytes.data(), bytes.size());
   if (Show || FHTMLSettings->AutoPreview()) ShellExecute(0, u"open", FileName.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -2,6 +2,7 @@
 // reads at a stream's position, so that a block can sit inside a larger stream.
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -86,7 +87,7 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
       String rest = line.substr(std::min<size_t>(3, line.size()));
       int col = StrToInt(Split(rest));
       int width = StrToInt(rest);
-      if (col >= 0 && col < ColCount()) SetColWidths(col, width);
+      if (col >= 0 && col < ColCount()) SetColWidths(col, FileCellSize(width));
       continue;
     }
     String rest = line;

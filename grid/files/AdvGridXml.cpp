@@ -10,6 +10,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ReplacingFile.h"
 
 namespace {
 
@@ -139,11 +140,12 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   if (enc.empty() || !CodePageKnown(enc.c_str())) throw VUreReriVorov(u"Unknown XML encoding " + XMLEncoding());
   if (!exchange::IsXmlName(ListDescr) || !exchange::IsXmlName(RecordDescr))
     throw VUreReriVorov(u"Not an XML element name: " + (exchange::IsXmlName(ListDescr) ? RecordDescr : ListDescr));
-  std::unique_ptr<TFileStream> fs;
+  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot Create file " + FileName + u". " + e.Reason); };
+  std::unique_ptr<TReplacingFileStream> fs;
   try {
-    fs = std::make_unique<TFileStream>(FileName, fmCreate);
-  } catch (const EFCreateError&) {
-    throw VUreReriVorov(u"Cannot Create file " + FileName);
+    fs = std::make_unique<TReplacingFileStream>(FileName);
+  } catch (const EFReplaceError& e) {
+    throw refuse(e);
   }
   std::string out;
   auto line = [&](const String& L) {
@@ -176,7 +178,12 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   }
   line(u"</" + ListDescr + u">");
   ExportNotification(esExportDone, -1);
-  if (!out.empty()) fs->WriteBuffer(out.data(), static_cast<int32_t>(out.size()));
+  try {
+    fs->WriteAll(out.data(), out.size());
+    fs->Commit();
+  } catch (const EFReplaceError& e) {
+    throw refuse(e);
+  }
 }
 
 void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {

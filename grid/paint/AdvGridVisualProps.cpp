@@ -1,11 +1,14 @@
 // The visual properties file: the grid's look (colours, fonts, bands, control look, grouping
 // colours, background) as name=value lines, read back through the property setters.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ReplacingFile.h"
 
 namespace {
 
@@ -54,28 +57,29 @@ int NameIndex(const char16_t* const (&Names)[N], const String& S) {
 }  // namespace
 
 void DEreDuzeroVaro::SaveVisualProps(const String& FileName) {
-  std::unique_ptr<TFileStream> fs;
-  try {
-    fs = std::make_unique<TFileStream>(FileName, fmCreate);
-  } catch (const Exception&) {
-    throw Exception(u"Cannot Create " + FileName);
-  }
   TStringList lines;
   for (const TVisualItem& item : VisualItems()) item.Write(&lines);
   String text;
   for (int i = 0; i < lines.Count(); ++i) text += lines.Strings(i) + u"\r\n";
   std::string bytes = StringToUTF8(text);
-  if (!bytes.empty()) fs->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  try {
+    SaveFileReplacing(FileName, bytes.data(), bytes.size());
+  } catch (const EFReplaceError& e) {
+    throw Exception(u"Cannot Create " + FileName + u". " + e.Reason);
+  }
 }
 
 void DEreDuzeroVaro::LoadVisualProps(const String& FileName) {
   TStringList lines;
+  // Only a regular file is read (a FIFO would block for good); the refusal says why.
   try {
-    TFileStream probe(FileName, fmOpenRead | fmShareDenyNone);
-  } catch (const Exception&) {
-    throw Exception(u"Cannot open file " + FileName);
+    lines.LoadFromFile(FileName);
+  } catch (const EFOpenError& e) {
+    // The file error's own text ends in the reason.
+    const String prefix = u"Cannot open file \"" + FileName + u"\". ";
+    const String& m = e.Message();
+    throw Exception(u"Cannot open file " + FileName + u". " + (m.rfind(prefix, 0) == 0 ? m.substr(prefix.size()) : m));
   }
-  lines.LoadFromFile(FileName);
   // The two grid line colours are read right after the search footer's colours.
   std::vector<TVisualItem> items = VisualItems();
   std::vector<const TVisualItem*> order;
@@ -103,7 +107,8 @@ std::vector<DEreDuzeroVaro::TVisualItem> DEreDuzeroVaro::VisualItems() {
   };
   auto integer = [&](const String& Name, std::function<int()> Get, std::function<void(int)> Set) {
     items.push_back({Name, [=](TStrings* L) { L->Add(Name + u"=" + IntToStr(Get())); },
-                     [=](TStrings* L) { Set(StrToInt(L->Values(Name))); }});
+                     // Sizes and offsets are cut to what a screen can show, so that none overflows a sum.
+                     [=](TStrings* L) { Set(std::clamp(StrToInt(L->Values(Name)), -GridMaxCellSize, GridMaxCellSize)); }});
   };
   auto font = [&](const String& Name, TFont* F) {
     items.push_back({Name,
@@ -119,7 +124,7 @@ std::vector<DEreDuzeroVaro::TVisualItem> DEreDuzeroVaro::VisualItems() {
                      [=](TStrings* L) {
                        F->SetColor(TextToColor(L->Values(Name + u".Color")));
                        F->SetStyle(TextToFontStyles(L->Values(Name + u".Style")));
-                       F->SetSize(StrToInt(L->Values(Name + u".Size")));
+                       F->SetSize(std::clamp(StrToInt(L->Values(Name + u".Size")), -1000, 1000));
                        F->SetName(L->Values(Name + u".Name"));
                      }});
   };

@@ -1,5 +1,6 @@
 // The print settings in one section of an ini file: Y/N flags, ordinals, decimal colours, font
 // style bits and the title lines joined with the two characters "\n".
+#include <algorithm>
 #include <memory>
 
 #include "controls/VevAzez.h"
@@ -31,6 +32,18 @@ void ApplyFontStyleBits(int Bits, TFont* Font) {
   Font->SetStyle(s);
 }
 
+// Sizes and spacings on paper (0.1 mm) read from the file are cut to a metre either way, and
+// font sizes to 1000 points, so that no sum of them on a page can overflow.
+constexpr int kMaxPaperSize = 10000, kMaxFontSize = 1000;
+
+int ReadBounded(TCustomIniFile& Ini, const String& Section, const String& Name, int Default, int Bound) {
+  return std::clamp(Ini.ReadInteger(Section, Name, Default), -Bound, Bound);
+}
+
+int ReadPaperSize(TCustomIniFile& Ini, const String& Section, const String& Name, int Default) {
+  return ReadBounded(Ini, Section, Name, Default, kMaxPaperSize);
+}
+
 TPrintPosition IntToPrintPosition(int Value) {
   return Value >= 1 && Value <= 6 ? static_cast<TPrintPosition>(Value) : ppNone;
 }
@@ -44,7 +57,7 @@ void WriteFont(TCustomIniFile& Ini, const String& Section, const String& Prefix,
 
 void ReadFont(TCustomIniFile& Ini, const String& Section, const String& Prefix, TFont* Font) {
   Font->SetName(Ini.ReadString(Section, Prefix + u"Name", u"Arial"));
-  Font->SetSize(Ini.ReadInteger(Section, Prefix + u"Size", 10));
+  Font->SetSize(ReadBounded(Ini, Section, Prefix + u"Size", 10, kMaxFontSize));
   ApplyFontStyleBits(Ini.ReadInteger(Section, Prefix + u"Style", 0), Font);
   Font->SetColor(Ini.ReadInteger(Section, Prefix + u"Color", 0));
 }
@@ -96,11 +109,11 @@ void DEreDuzeroVaro::SavePrintSettings(const String& Key, const String& Section)
 void DEreDuzeroVaro::LoadPrintSettings(const String& Key, const String& Section) {
   TPrintSettings* ps = FPrintSettings.get();
   TMemIniFile ini(Key);
-  ps->SetColumnSpacing(ini.ReadInteger(Section, u"ColumnSpacing", 20));
-  ps->SetRowSpacing(ini.ReadInteger(Section, u"RowSpacing", 20));
-  ps->SetTitleSpacing(ini.ReadInteger(Section, u"TitleSpacing", 20));
-  ps->SetFixedHeight(ini.ReadInteger(Section, u"FixedHeight", 0));
-  ps->SetFixedWidth(ini.ReadInteger(Section, u"FixedWidth", 0));
+  ps->SetColumnSpacing(ReadPaperSize(ini, Section, u"ColumnSpacing", 20));
+  ps->SetRowSpacing(ReadPaperSize(ini, Section, u"RowSpacing", 20));
+  ps->SetTitleSpacing(ReadPaperSize(ini, Section, u"TitleSpacing", 20));
+  ps->SetFixedHeight(ReadPaperSize(ini, Section, u"FixedHeight", 0));
+  ps->SetFixedWidth(ReadPaperSize(ini, Section, u"FixedWidth", 0));
   ps->SetCentered(YNToBool(ini, Section, u"Centered", u"Y"));
   ps->SetNoAutoSize(YNToBool(ini, Section, u"NoAutoSize", u"N"));
   ps->SetUseFixedHeight(YNToBool(ini, Section, u"UseFixedHeight", u"N"));
@@ -111,10 +124,10 @@ void DEreDuzeroVaro::LoadPrintSettings(const String& Key, const String& Section)
   ps->SetUseDefaultOrientation(YNToBool(ini, Section, u"UseDefOrientation", u"N"));
   ps->SetDateFormat(ini.ReadString(Section, u"DateFormat", String()));
   ps->SetTitleText(ini.ReadString(Section, u"TitleText", String()));
-  ps->SetFooterSize(ini.ReadInteger(Section, u"FooterSize", 100));
-  ps->SetHeaderSize(ini.ReadInteger(Section, u"HeaderSize", 100));
-  ps->SetLeftSize(ini.ReadInteger(Section, u"LeftSize", 100));
-  ps->SetRightSize(ini.ReadInteger(Section, u"RightSize", 100));
+  ps->SetFooterSize(ReadPaperSize(ini, Section, u"FooterSize", 100));
+  ps->SetHeaderSize(ReadPaperSize(ini, Section, u"HeaderSize", 100));
+  ps->SetLeftSize(ReadPaperSize(ini, Section, u"LeftSize", 100));
+  ps->SetRightSize(ReadPaperSize(ini, Section, u"RightSize", 100));
   ps->SetPageNumSep(ini.ReadString(Section, u"PageNumSep", String()));
   ps->SetPageSuffix(ini.ReadString(Section, u"PageSuffix", String()));
   ps->SetPagePrefix(ini.ReadString(Section, u"PagePrefix", String()));

@@ -37,12 +37,24 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       }
     }
     if (!destroying) {
-      for (int r = std::max(0, ARow1); r <= ARow2; ++r)
-        for (int c = std::max(0, c1); c <= c2; ++c)
-          if (!GridCells(c, r).empty()) {
-            SetGridCells(c, r, String());
-            if (mapped && DisplColIndex(c) != c) RepaintCell(DisplColIndex(c), r);
-          }
+      // The cells holding a text, row by row. Only stored rows and their stored cells are looked
+      // at, so a huge empty range (a sheet's whole extent) costs next to nothing.
+      std::vector<TPoint> texts;
+      for (int r = std::max(0, ARow1); r <= ARow2; ++r) {
+        TCellRow row = TakeRowCells(r);
+        if (row.Empty()) continue;
+        const int last = static_cast<int>(std::min<int64_t>(c2, static_cast<int64_t>(row.Texts.size()) - 1));
+        for (int c = std::max(0, c1); c <= last; ++c)
+          if (!row.Texts[static_cast<size_t>(c)].empty()) texts.emplace_back(c, r);
+        if (row.Far)
+          for (auto it = row.Far->lower_bound(std::max(0, c1)); it != row.Far->end() && it->first <= c2; ++it)
+            if (!it->second.Text.empty()) texts.emplace_back(it->first, r);
+        PutRowCells(r, std::move(row));
+      }
+      for (const TPoint& p : texts) {
+        SetGridCells(p.X, p.Y, String());
+        if (mapped && DisplColIndex(p.X) != p.X) RepaintCell(DisplColIndex(p.X), p.Y);
+      }
     }
   }
   // A clear of the whole grid leaves no record behind (unless only texts were cleared).

@@ -8,6 +8,7 @@
 
 #include "grid/AdvGrid.h"
 #include "testing/PictureFixtures.h"
+#include "testing/FileFaults.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -162,16 +163,25 @@ TEST(AdvGridPrintSettings, LoadCreatesAMissingFileAndSurvivesOneThatCannotBeWrit
   g.PrintSettings()->SetLeftSize(5);
   EXPECT_NO_THROW(g.LoadPrintSettings(dir.FileS("new.ini/p.ini"), u"P"));
   EXPECT_EQ(g.PrintSettings()->LeftSize(), 100);
-  if (geteuid() != 0) {
-    // A settings file in a read-only folder: read, and the failed write-back does not undo it.
-    mkdir(dir.File("ro").c_str(), 0755);
-    dir.Write("ro/p.ini", "[P]\nLeftSize=7\n");
-    chmod(dir.File("ro/p.ini").c_str(), 0444);
-    chmod(dir.File("ro").c_str(), 0555);
+  // A settings file in a read-only folder (also for root): read, and the failed write-back
+  // neither undoes it nor changes the file.
+  mkdir(dir.File("ro").c_str(), 0755);
+  const std::string kept = "[P]\nLeftSize=7\n";
+  dir.Write("ro/p.ini", kept);
+  chmod(dir.File("ro/p.ini").c_str(), 0444);
+  {
+    ReadOnlyScope readOnly(dir, dir.File("ro"));
     EXPECT_NO_THROW(g.LoadPrintSettings(dir.FileS("ro/p.ini"), u"P"));
-    chmod(dir.File("ro").c_str(), 0755);
-    EXPECT_EQ(g.PrintSettings()->LeftSize(), 7);
+    // The save says which file it could not write.
+    try {
+      g.SavePrintSettings(dir.FileS("ro/p.ini"), u"P");
+      ADD_FAILURE() << "saved into a read-only folder";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(dir.FileS("ro/p.ini")), String::npos) << StringToUTF8(e.Message());
+    }
   }
+  EXPECT_EQ(g.PrintSettings()->LeftSize(), 7);
+  EXPECT_EQ(dir.Read("ro/p.ini"), kept);
   EXPECT_THROW(g.SavePrintSettings(dir.FileS("no-folder/x/p.ini"), u"P"), Exception);
 }
 

@@ -2,6 +2,7 @@
 // values and the failures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "grid/tests/GridTestSupport.h"
@@ -99,13 +100,13 @@ TEST(GridVisualProps, Failures) {
     g->LoadVisualProps(tmp.FileS("none.txt"));
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file " + tmp.FileS("none.txt"));
+    EXPECT_EQ(e.Message(), u"Cannot open file " + tmp.FileS("none.txt") + u". " + SysErrorMessage(ENOENT));
   }
   try {
     g->SaveVisualProps(tmp.FileS("no/such/dir.txt"));
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Cannot Create " + tmp.FileS("no/such/dir.txt"));
+    EXPECT_EQ(e.Message(), u"Cannot Create " + tmp.FileS("no/such/dir.txt") + u". " + SysErrorMessage(ENOENT));
   }
   // A missing integer stops the load; what came before it stays.
   tmp.Write("part.txt", "Color=clRed\r\nFont.Color=clBlue\r\n");

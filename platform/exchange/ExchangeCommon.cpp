@@ -1,7 +1,9 @@
 // Shared helpers of the exchange: column letters, UTF-8, zip archives with limits, XML parsing
 // and writing, XML documents for the grid's XML import.
 #include <libxml/xmlerror.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
@@ -153,6 +155,41 @@ String QualifiedName(const xmlNs* Ns, const xmlChar* Local) {
   return name;
 }
 
+// libxml2 checks each attribute of an element against all the others before it, so one element
+// of a few hundred thousand attributes takes minutes to parse. No grid row needs so many; a
+// document with an element of more is refused before it is parsed.
+constexpr size_t kMaxAttributes = 8192;
+
+// The most attributes (their "=" outside quoted values) any start tag of the document holds.
+size_t MostAttributes(std::string_view In) {
+  constexpr auto npos = std::string_view::npos;
+  size_t most = 0;
+  for (size_t i = 0, lt; (lt = In.find('<', i)) != npos;) {
+    const std::string_view at = In.substr(lt);
+    auto skip = [&](std::string_view Mark, size_t From) {
+      const size_t e = In.find(Mark, From);
+      return e == npos ? In.size() : e + Mark.size();
+    };
+    if (at.substr(0, 4) == "<!--") i = skip("-->", lt + 4);
+    else if (at.substr(0, 9) == "<![CDATA[") i = skip("]]>", lt + 9);
+    else if (at.substr(0, 2) == "<?") i = skip("?>", lt + 2);
+    else {
+      size_t k = lt + 1, count = 0;
+      for (; k < In.size() && In[k] != '>'; ++k) {
+        if (In[k] == '"' || In[k] == '\'') {
+          k = In.find(In[k], k + 1);
+          if (k == npos) return most;
+        } else if (In[k] == '=') {
+          ++count;
+        }
+      }
+      most = std::max(most, count);
+      i = k;
+    }
+  }
+  return most;
+}
+
 // Names, when given, are the elements' own names in document order (see PlainNames).
 void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* Names, size_t& Next) {
   Dst.Name = Names && Next < Names->size() ? FromUtf8((*Names)[Next++]) : QualifiedName(Src->ns, Src->name);
@@ -196,6 +233,9 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   } catch (const Exception& e) {
     throw EExchangeError(u"Cannot read XML file " + FileName + u": " + e.Message());
   }
+  if (MostAttributes(bytes) > kMaxAttributes)
+    throw EExchangeError(u"Cannot read XML file " + FileName + u": an element holds more than " + IntToStr(int(kMaxAttributes)) +
+                         u" attributes");
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EExchangeError(u"Cannot read XML file " + FileName + u": out of memory");
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -227,6 +267,12 @@ std::string LowerExt(const String& FileName) {
   std::string e = Utf8(ExtractFileExt(FileName));
   for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return e;
+}
+
+void CheckFileToRead(const String& What, const String& FileName) {
+  if (!FileExists(FileName)) Fail(What, FileName, "the file does not exist");
+  struct stat st {};
+  if (::stat(Utf8(FileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Fail(What, FileName, "it is not a regular file");
 }
 
 void Fail(const String& What, const String& FileName, const std::string& Reason) {
@@ -264,7 +310,7 @@ std::string XmlText(const String& S) { return XmlText(std::string_view(Utf8(S)))
 
 TZipArchive::TZipArchive(const String& FileName, TMode Mode, const String& What) : FFileName(FileName), FWhat(What) {
   int flags = Mode == zmRead ? ZIP_RDONLY : Mode == zmCreate ? ZIP_CREATE | ZIP_TRUNCATE : 0;
-  if (Mode != zmCreate && !FileExists(FileName)) Fail("the file does not exist");
+  if (Mode != zmCreate) CheckFileToRead(FWhat, FileName);
   int err = 0;
   FZip = zip_open(Utf8(FileName).c_str(), flags, &err);
   if (!FZip) {

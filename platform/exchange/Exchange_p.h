@@ -21,6 +21,9 @@ String FromUtf8(std::string_view S);
 std::string LowerExt(const String& FileName);
 // Raises EExchangeError "<What> <file name>: <Reason>" (": <Reason>" only when given).
 [[noreturn]] void Fail(const String& What, const String& FileName, const std::string& Reason = {});
+// Raises as Fail when FileName is missing ("the file does not exist") or is no regular file (a
+// FIFO would block the open for good, a device act on it).
+void CheckFileToRead(const String& What, const String& FileName);
 
 // Text for XML content and attribute values: "&", "<", ">" and the double quote as entities,
 // characters XML does not allow left out, UTF-8.

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---------------------------------------------------------------------------
@@ -61,63 +63,120 @@ String FileErrorText(const char* what, const String& name, int err) {
 
 }  // namespace
 
-void SaveFileReplacing(const String& FileName, const void* Data, size_t Size) {
-  auto fail = [&](int err) { throw EFCreateError(FileErrorText("Cannot create file", FileName, err)); };
-  std::string target = StringToUTF8(FileName);
-  if (target.empty()) fail(ENOENT);
+TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(FileName) {
+  FTarget = StringToUTF8(FileName);
+  if (FTarget.empty()) Fail(ENOENT);
   // A link is followed: the file it names is replaced, the link stays.
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
+  if (char* real = ::realpath(FTarget.c_str(), nullptr)) {
+    FTarget = real;
     ::free(real);
   }
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  const bool exists = ::stat(FTarget.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   if (exists) {
     // A file that may not be written is not replaced either (opened, not truncated, to ask).
-    int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (probe < 0) fail(errno);
+    int probe = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0) Fail(errno);
     ::close(probe);
   }
-
   // The new file beside the old one, so the rename stays on one file system.
   static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) fail(errno);
+  for (int attempt = 0; FHandle < 0; ++attempt) {
+    FTemp = FTarget + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    FHandle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (FHandle < 0 && (errno != EEXIST || attempt > 100)) {
+      FTemp.clear();
+      Fail(errno);
+    }
   }
-  auto abandon = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    fail(err);
-  };
   if (exists) {
     // The replacement keeps the old file's permissions and, where allowed, its owner.
-    [[maybe_unused]] int owned = ::fchown(fd, st.st_uid, st.st_gid);
-    if (::fchmod(fd, st.st_mode & 07777) != 0) abandon(errno);
+    [[maybe_unused]] int owned = ::fchown(FHandle, st.st_uid, st.st_gid);
+    if (::fchmod(FHandle, st.st_mode & 07777) != 0) Fail(errno);
   }
+}
+
+TReplacingFileStream::~TReplacingFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+  if (!FCommitted && !FTemp.empty()) ::unlink(FTemp.c_str());
+}
+
+void TReplacingFileStream::Fail(int Err) {
+  // Whatever was written is dropped; the old file is untouched.
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
+  FTemp.clear();
+  throw EFReplaceError(FileErrorText("Cannot create file", FFileName, Err), Err, SysErrorMessage(Err));
+}
+
+void TReplacingFileStream::CheckOpen() {
+  if (FHandle < 0 && (FCommitted || FTemp.empty())) Fail(EBADF);
+}
+
+String TReplacingFileStream::TempName() const { return UTF8ToString(FTemp); }
+
+int32_t TReplacingFileStream::Read(void* Buffer, int32_t Count) {
+  CheckOpen();
+  if (Count <= 0) return 0;
+  for (;;) {
+    ssize_t n = ::read(FHandle, Buffer, static_cast<size_t>(Count));
+    if (n >= 0) return static_cast<int32_t>(n);
+    if (errno != EINTR) Fail(errno);
+  }
+}
+
+void TReplacingFileStream::WriteAll(const void* Data, size_t Size) {
+  CheckOpen();
   const char* p = static_cast<const char*>(Data);
   for (size_t done = 0; done < Size;) {
-    ssize_t n = ::write(fd, p + done, Size - done);
+    ssize_t n = ::write(FHandle, p + done, Size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) abandon(n < 0 ? errno : ENOSPC);
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
   }
-  // Some file systems report a full disk only when the data goes out.
-  if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    fail(err);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    fail(err);
-  }
+}
+
+int32_t TReplacingFileStream::Write(const void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  WriteAll(Buffer, static_cast<size_t>(Count));
+  return Count;
+}
+
+int64_t TReplacingFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  CheckOpen();
+  int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
+  off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+  if (r < 0) Fail(errno);
+  return static_cast<int64_t>(r);
+}
+
+void TReplacingFileStream::SetSize(int64_t NewSize) {
+  CheckOpen();
+  if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) Fail(errno);
+  if (Position() > NewSize) Seek(NewSize, soBeginning);
+}
+
+void TReplacingFileStream::CloseHandle() {
+  if (FHandle < 0) return;
+  // Some file systems report a full disk only when the file is closed.
+  int fd = FHandle;
+  FHandle = -1;
+  if (::close(fd) != 0) Fail(errno);
+}
+
+void TReplacingFileStream::Commit() {
+  CheckOpen();
+  CloseHandle();
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
+  FCommitted = true;
+}
+
+void SaveFileReplacing(const String& FileName, const void* Data, size_t Size) {
+  TReplacingFileStream file(FileName);
+  file.WriteAll(Data, Size);
+  file.Commit();
 }
 
 TFileStream::TFileStream(const String& FileName, uint16_t Mode) : FFileName(FileName) {
@@ -250,18 +309,18 @@ void TMemoryStream::LoadFromStream(TStream* Stream) {
 }
 
 void TMemoryStream::LoadFromFile(const String& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(&fs);
+  // Only a regular file is read (a FIFO would block, a device act), and only what a stream's
+  // 32-bit counts can reach.
+  std::string bytes = ReadFileBytes(FileName, INT32_MAX);
+  FData.assign(bytes.begin(), bytes.end());
+  FPosition = 0;
 }
 
 void TMemoryStream::SaveToStream(TStream* Stream) {
   if (!FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<int32_t>(FData.size()));
 }
 
-void TMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream fs(FileName, fmCreate);
-  SaveToStream(&fs);
-}
+void TMemoryStream::SaveToFile(const String& FileName) { SaveFileReplacing(FileName, FData.data(), FData.size()); }
 
 // ---------------------------------------------------------------------------
 // TStringStream

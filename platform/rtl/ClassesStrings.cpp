@@ -290,8 +290,10 @@ void TStrings::EndUpdate() {
 void TStrings::SetUpdateState(bool) {}
 
 void TStrings::LoadFromFile(const String& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(&fs);
+  // Only a regular file is read: a FIFO or a device would block or act.
+  TMemoryStream ms;
+  ms.LoadFromFile(FileName);
+  LoadFromStream(&ms);
 }
 
 void TStrings::LoadFromStream(TStream* Stream) {
@@ -304,8 +306,8 @@ void TStrings::LoadFromStream(TStream* Stream) {
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  TFileStream fs(FileName, fmCreate);
-  SaveToStream(&fs);
+  const std::string bytes = StringToUTF8(Text());
+  SaveFileReplacing(FileName, bytes.data(), bytes.size());
 }
 
 void TStrings::SaveToStream(TStream* Stream) const {

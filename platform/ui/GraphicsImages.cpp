@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics_p.h"
 #include "platform/ui/Jpeg.h"
 #include "platform/win/QtBridge_p.h"
+#include "platform/rtl/ReplacingFile.h"
 
 namespace {
 
@@ -126,8 +127,9 @@ void TGraphic::LoadFromFile(const String& FileName) {
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-  TFileStream stream(FileName, fmCreate);
+  TReplacingFileStream stream(FileName);
   SaveToStream(&stream);
+  stream.Commit();
 }
 
 // ---------------------------------------------------------------------------------------------

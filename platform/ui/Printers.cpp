@@ -1,11 +1,17 @@
 #include "platform/ui/Printers.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <string>
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/rtl/ReplacingFile.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Printers_p.h"
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/Gdi_p.h"
@@ -125,10 +131,25 @@ void TPrinter::BeginDoc() {
   const bool pdf = PdfChosen();
   if (pdf && FFileName.empty()) throw EPrinter(u"No file chosen to print into");
   ApplySettings();
+  if (pdf) {
+    // The print engine writes the new file by its name; it replaces FFileName at the end.
+    try {
+      FPdfFile = std::make_unique<TReplacingFileStream>(FFileName);
+      FPdfFile->CloseHandle();
+    } catch (const EFReplaceError& e) {
+      FPdfFile.reset();
+      throw EPrinter(u"Cannot write the file " + FFileName + u". " + e.Reason);
+    }
+    FDevice->printer.setOutputFileName(ToQString(FPdfFile->TempName()));
+  }
   HDC dc = CreateDeviceDC(&FDevice->printer);
   if (!DCPainter(dc)) {
+    const int err = errno;
     DeleteDeviceDC(dc);
-    if (pdf) throw EPrinter(u"Cannot write the file " + FFileName);
+    if (pdf) {
+      FPdfFile.reset();
+      throw EPrinter(u"Cannot write the file " + FFileName + u". " + SysErrorMessage(err ? err : EIO));
+    }
     throw EPrinter(u"Cannot print on " + Printers()->Get(PrinterIndex()));
   }
   FDevice->dc = dc;
@@ -146,7 +167,10 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   if (!FPrinting) throw EPrinter(u"Printer is not printing");
-  if (!FDevice->printer.newPage()) throw EPrinter(u"Cannot start a new page");
+  if (!FDevice->printer.newPage()) {
+    if (FPdfFile) FailPdf(errno);
+    throw EPrinter(u"Cannot start a new page");
+  }
   ++FPageNumber;
   FCanvas->Refresh();
 }
@@ -159,7 +183,37 @@ void TPrinter::EndDoc() {
   DeleteDeviceDC(FDevice->dc);
   FDevice->dc = nullptr;
   FPrinting = false;
-  if (!ok) throw EPrinter(u"Printing failed");
+  if (!FPdfFile) {
+    if (!ok) throw EPrinter(u"Printing failed");
+    return;
+  }
+  if (!ok) FailPdf(errno);
+  try {
+    FPdfFile->Commit();
+  } catch (const EFReplaceError& e) {
+    FPdfFile.reset();
+    throw EPrinter(u"Cannot write the file " + FFileName + u". " + e.Reason);
+  }
+  FPdfFile.reset();
+}
+
+void TPrinter::FailPdf(int Err) {
+  // The engine keeps no reason of its own: a full file system is told by its free space.
+  struct statvfs fs {};
+  const std::string folder = StringToUTF8(ExtractFileDir(FPdfFile->TempName()));
+  if (::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail == 0) Err = ENOSPC;
+  FPdfFile.reset();
+  if (FPrinting) {
+    FCanvas->SetHandle(nullptr);
+    FDevice->printer.abort();
+    DeleteDeviceDC(FDevice->dc);
+    FDevice->dc = nullptr;
+    FPrinting = false;
+    FAborted = true;
+  }
+  // The print engine keeps its failed output: the next job starts on a fresh device.
+  FDevice = std::make_unique<Device>();
+  throw EPrinter(u"Cannot write the file " + FFileName + u". " + SysErrorMessage(Err ? Err : EIO));
 }
 
 void TPrinter::Abort() {
@@ -172,7 +226,7 @@ void TPrinter::Abort() {
   FDevice->dc = nullptr;
   FPrinting = false;
   FAborted = true;
-  if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) QFile::remove(p.outputFileName());
+  FPdfFile.reset();
 }
 
 // ---------------------------------------------------------------------------

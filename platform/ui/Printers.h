@@ -12,6 +12,8 @@ enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 
 RTL_EXCEPTION(EPrinter, Exception);
 
+class TReplacingFileStream;
+
 class TPrinter : public TObject {
 public:
   TPrinter();
@@ -19,12 +21,14 @@ public:
   String ClassName() const override { return u"TPrinter"; }
 
   // Starts a job on page 1. Raises EPrinter when a job is running, when the PDF entry is
-  // chosen without a file name, or when the printer or file cannot be opened.
+  // chosen without a file name, or when the printer or file cannot be opened. A PDF is written
+  // beside its file and takes the file's place only when EndDoc succeeds, so a failed or
+  // dropped job leaves an existing file as it was; failures name the file and the reason.
   void BeginDoc();
-  // Finishes the job and sends it to the printer (or closes the file).
+  // Finishes the job and sends it to the printer (or puts the PDF in its file's place).
   void EndDoc();
   void NewPage();
-  // Drops the job; a partly written PDF file is removed.
+  // Drops the job; a partly written PDF is removed.
   void Abort();
   bool Printing() const { return FPrinting; }
   // True after Abort until the next BeginDoc.
@@ -64,6 +68,8 @@ private:
   void CheckNotPrinting(const char16_t* What) const;
   void ApplySettings();
   bool PdfChosen();
+  // Ends a PDF job that failed: the partly written file goes; raises EPrinter naming the file.
+  [[noreturn]] void FailPdf(int Err);
 
   std::unique_ptr<Device> FDevice;
   std::unique_ptr<TPrinterCanvas> FCanvas;
@@ -76,6 +82,7 @@ private:
   int FCopies = 1;
   int FPrinterIndex = -2;  // -2: not chosen yet
   String FFileName;
+  std::unique_ptr<TReplacingFileStream> FPdfFile;  // the PDF being written, while a job runs
 };
 
 // The application's printer.

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "testing/TempFolder.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ReplacingFile.h"
+#include "platform/rtl/SysUtils.h"
+#include "testing/FileFaults.h"
 
 TEST(Streams, MemoryStreamReadsWritesAndSeeksFromEachOrigin) {
   TMemoryStream m;
@@ -122,4 +130,74 @@ TEST(Streams, MemoryStreamFilesAndStringStreamText) {
   EXPECT_EQ(w.DataString(), U("abcｱ"));
   w.SetPosition(1);
   EXPECT_EQ(w.ReadString(2), u"bc");
+}
+
+TEST(Streams, AReplacingFileTakesTheOldFilesPlaceOnlyWhenCommitted) {
+  TempFolder dir;
+  dir.Write("f.txt", "old");
+  ::chmod(dir.File("f.txt").c_str(), 0604);
+  {
+    TReplacingFileStream f(dir.FileS("f.txt"));
+    f.WriteBuffer("new!", 4);
+    EXPECT_EQ(dir.Read("f.txt"), "old");  // written beside it
+  }
+  EXPECT_EQ(dir.Read("f.txt"), "old");  // dropped without Commit
+  {
+    TReplacingFileStream f(dir.FileS("f.txt"));
+    f.WriteBuffer("new!", 4);
+    f.Seek(0, soBeginning);
+    f.WriteBuffer("N", 1);
+    f.Commit();
+    EXPECT_THROW(f.WriteBuffer("x", 1), EFCreateError);
+  }
+  EXPECT_EQ(dir.Read("f.txt"), "New!");
+  struct stat st {};
+  ::stat(dir.File("f.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  // A link is followed: the file it names is replaced and the link stays.
+  ASSERT_EQ(::symlink("f.txt", dir.File("link").c_str()), 0);
+  SaveFileReplacing(dir.FileS("link"), "via link", 8);
+  EXPECT_EQ(dir.Read("f.txt"), "via link");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link")));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 2);  // nothing left beside
+}
+
+TEST(Streams, AFailedReplacementLeavesTheOldFileAndNamesTheFileAndTheReason) {
+  {
+    FullDiskFolder disk;
+    disk.Write("f.txt", "old");
+    disk.Fill();
+    const std::string big(64 * 1024, 'x');
+    try {
+      SaveFileReplacing(disk.FileS("f.txt"), big.data(), big.size());
+      ADD_FAILURE() << "a full disk took the file";
+    } catch (const EFReplaceError& e) {
+      EXPECT_NE(e.Message().find(disk.FileS("f.txt")), String::npos);
+      EXPECT_EQ(e.ErrorCode, disk.Mounted() ? ENOSPC : EFBIG);
+      EXPECT_EQ(e.Reason, SysErrorMessage(e.ErrorCode));
+    }
+    EXPECT_EQ(disk.Read("f.txt"), "old");
+  }
+  TempFolder dir;
+  ::mkdir(dir.File("ro").c_str(), 0755);
+  dir.Write("ro/f.txt", "old");
+  {
+    ReadOnlyScope readOnly(dir, dir.File("ro"));
+    for (const char* name : {"ro/f.txt", "ro/new.txt"}) {
+      try {
+        SaveFileReplacing(dir.FileS(name), "new", 3);
+        ADD_FAILURE() << name << " was written in a read-only folder";
+      } catch (const EFReplaceError& e) {
+        EXPECT_NE(e.Message().find(dir.FileS(name)), String::npos);
+        EXPECT_EQ(e.ErrorCode, EACCES) << name;
+      }
+    }
+  }
+  EXPECT_EQ(dir.Read("ro/f.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("ro/new.txt")));
+  // A folder, a FIFO and a path under a file are no files to replace.
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  for (const char* name : {"ro", "fifo", "ro/f.txt/x"}) EXPECT_THROW(SaveFileReplacing(dir.FileS(name), "x", 1), EFCreateError) << name;
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Private to the grid: bounds on what the grid's files may ask of it.
+
+#include <cstdint>
+
+// The largest column width or row height a file can give (what a screen can show): a file
+// asking for more gets this, one asking for less than 0 gets 0. Kept this small, no sum of
+// sizes along the grid's rows or columns can overflow before it leaves any view.
+constexpr int GridMaxCellSize = 32767;
+inline int FileCellSize(int64_t Size) { return static_cast<int>(Size < 0 ? 0 : Size > GridMaxCellSize ? GridMaxCellSize : Size); }
+
+#include <new>
+
+#include "grid/AdvGrid.h"
+
+// Runs a load of FileName: one that runs out of memory ends in a message naming the file (what
+// was loaded so far stays), not in a bare allocation failure.
+template <class F>
+void LoadWithinMemory(const String& FileName, F Load) {
+  try {
+    Load();
+  } catch (const std::bad_alloc&) {
+    throw VUreReriVorov(u"Not enough memory to load " + FileName);
+  }
+}

@@ -1,0 +1,314 @@
+// Files that must not harm: on a full disk and into a read-only folder every save format of
+// the grid leaves the old file byte for byte, leaves nothing beside it, and says which file and
+// why; every reader refuses a FIFO, a device or a folder at once, naming it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Printers.h"
+#include "testing/FileFaults.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+struct TSaveCase {
+  const char* Name;
+  std::function<void(DEreDuzeroVaro&, const String&)> Save;
+};
+
+const TSaveCase kSaves[] = {
+    {"t.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F); }},
+    {"t.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, false); }},
+    {"t.cells", [](DEreDuzeroVaro& G, const String& F) { G.SaveToBinFile(F); }},
+    {"t.txt", [](DEreDuzeroVaro& G, const String& F) { G.SaveToASCII(F); }},
+    {"t.prn",
+     [](DEreDuzeroVaro& G, const String& F) {
+       TIntList positions(0, 0);
+       G.SaveToFixed(F, &positions);
+     }},
+    {"t.html", [](DEreDuzeroVaro& G, const String& F) { G.SaveToHTML(F); }},
+    {"t.xml", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXML(F, u"list", u"record", nullptr); }},
+    {"t.look", [](DEreDuzeroVaro& G, const String& F) { G.SaveVisualProps(F); }},
+    {"t.cols",
+     [](DEreDuzeroVaro& G, const String& F) {
+       G.ColumnSize()->SetLocation(clIniFile);
+       G.ColumnSize()->SetKey(F);
+       G.ColumnSize()->SetSection(u"Cols");
+       G.SaveColSizes();
+     }},
+    {"t.print", [](DEreDuzeroVaro& G, const String& F) { G.SavePrintSettings(F, u"Print"); }},
+    {"t.pdf",
+     [](DEreDuzeroVaro& G, const String& F) {
+       TPrinter* p = Printer();
+       p->SetPrinterIndex(p->Printers()->Count() - 1);
+       p->SetFileName(F);
+       TScopeGuard reset([p] { p->SetFileName(String()); });
+       G.Print();
+     }},
+};
+
+// A grid whose every file is larger than the pages an old file of a few bytes frees.
+void FillGrid(DEreDuzeroVaro& G) {
+  G.SetColCount(12);
+  G.SetRowCount(300);
+  for (int r = 0; r < G.RowCount(); ++r)
+    for (int c = 0; c < G.ColCount(); ++c) G.SetCells(c, r, u"cell " + IntToStr(c) + u"," + IntToStr(r));
+  for (int c = 0; c < G.ColCount(); ++c) G.SetColWidths(c, 40 + c);
+}
+
+// The names in a folder, but for the full disk's filler.
+std::vector<std::string> Names(const std::string& Folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Folder))
+    if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
+  return names;
+}
+
+void ExpectRefused(const TSaveCase& Case, DEreDuzeroVaro& G, const String& File, int Reason) {
+  try {
+    Case.Save(G, File);
+    ADD_FAILURE() << Case.Name << ": the save reported success";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(File), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
+    EXPECT_NE(e.Message().find(SysErrorMessage(Reason)), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
+  }
+}
+
+}  // namespace
+
+TEST(GridFileSafety, AFullDiskLeavesEveryOldFileAsItWasAndSaysWhy) {
+  TGridForm f;
+  FillGrid(*f.grid);
+  for (const TSaveCase& c : kSaves) {
+    FullDiskFolder disk;
+    const std::string old = "[Print]\r\nold=1\r\n";  // a few bytes, also a valid ini file
+    disk.Write(c.Name, old);
+    disk.Fill();
+    ExpectRefused(c, *f.grid, disk.FileS(c.Name), disk.Mounted() ? ENOSPC : EFBIG);
+    EXPECT_TRUE(disk.Read(c.Name) == old) << c.Name << ": the old file changed";
+    EXPECT_EQ(Names(disk.Path()), std::vector<std::string>{c.Name}) << c.Name << ": something was left beside";
+  }
+}
+
+TEST(GridFileSafety, AReadOnlyFolderLeavesEveryOldFileAsItWasAndSaysWhy) {
+  TGridForm f;
+  FillGrid(*f.grid);
+  for (const TSaveCase& c : kSaves) {
+    TempFolder dir;
+    const std::string folder = dir.File("ro");
+    ::mkdir(folder.c_str(), 0755);
+    const std::string old = "[Print]\r\nold=1\r\n";
+    dir.Write(std::string("ro/") + c.Name, old);
+    {
+      ReadOnlyScope readOnly(dir, folder);
+      ExpectRefused(c, *f.grid, dir.FileS(std::string("ro/") + c.Name), EACCES);
+    }
+    EXPECT_TRUE(dir.Read(std::string("ro/") + c.Name) == old) << c.Name << ": the old file changed";
+    EXPECT_EQ(Names(folder), std::vector<std::string>{c.Name}) << c.Name;
+  }
+}
+
+TEST(GridFileSafety, ASaveReplacesTheFileKeepingItsPermissions) {
+  TempFolder dir;
+  TGridForm f;
+  FillGrid(*f.grid);
+  for (const TSaveCase& c : kSaves) {
+    dir.Write(c.Name, "old");
+    ::chmod(dir.File(c.Name).c_str(), 0640);
+    c.Save(*f.grid, dir.FileS(c.Name));
+    EXPECT_NE(dir.Read(c.Name), "old") << c.Name;
+    struct stat st {};
+    ::stat(dir.File(c.Name).c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << c.Name;
+  }
+  std::vector<std::string> names = Names(dir.Path());
+  EXPECT_EQ(names.size(), std::size(kSaves)) << "a temporary file was left";
+}
+
+namespace {
+
+struct TOpenCase {
+  const char* Name;
+  std::function<void(DEreDuzeroVaro&, const String&)> Open;
+};
+
+const TOpenCase kOpens[] = {
+    {"csv", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromCSV(F); }},
+    {"csv insert", [](DEreDuzeroVaro& G, const String& F) { G.InsertFromCSV(F); }},
+    {"grd", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromFile(F); }},
+    {"cells", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromBinFile(F); }},
+    {"prn",
+     [](DEreDuzeroVaro& G, const String& F) {
+       TIntList positions(0, 0);
+       positions.Add(1);
+       positions.Add(5);
+       G.LoadFromFixed(F, &positions);
+     }},
+    {"db", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromMDBTable(F, u"t"); }},
+    {"look", [](DEreDuzeroVaro& G, const String& F) { G.LoadVisualProps(F); }},
+    {"xml", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromXML(F); }},
+    {"xlsx", [](DEreDuzeroVaro& G, const String& F) { G.LoadFromXLS(F); }},
+};
+
+}  // namespace
+
+TEST(GridFileSafety, EveryReaderRefusesAFifoADeviceAndAFolderAtOnce) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.File("device").c_str()), 0);
+  ::mkdir(dir.File("folder").c_str(), 0755);
+  for (const char* kind : {"fifo", "device", "folder"})
+    for (const TOpenCase& c : kOpens) {
+      DEreDuzeroVaro g(nullptr);
+      g.SetCells(1, 1, u"kept");
+      String message;
+      auto open = [&] {
+        try {
+          c.Open(g, dir.FileS(kind));
+        } catch (const Exception& e) {
+          message = e.Message();
+        }
+      };
+      EXPECT_TRUE(dir.Finishes(open, "fifo")) << c.Name << " blocked on the " << kind;
+      EXPECT_NE(message.find(dir.FileS(kind)), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
+      EXPECT_EQ(g.Cells(1, 1), u"kept") << c.Name << ", " << kind;
+    }
+}
+
+TEST(GridFileSafety, SizesReadFromFilesAreCutToWhatAScreenOrAPageHolds) {
+  TempFolder dir;
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  dir.Write("w.grd", "3,2\r\ncw 0,2147483647\r\ncw 1,-5\r\ncw 2,40\r\n0,0,a\r\n");
+  g.SetFixedRows(0);
+  g.SetFixedCols(0);
+  g.LoadFromFile(dir.FileS("w.grd"));
+  EXPECT_EQ(g.ColWidths(0), GridMaxCellSize);
+  EXPECT_EQ(g.ColWidths(1), 0);
+  EXPECT_EQ(g.ColWidths(2), 40);
+  // The cell's place does not wrap round (painting sums the sizes).
+  const TRect r0 = g.CellRect(0, 0);
+  EXPECT_GT(r0.Right, r0.Left);
+  g.Repaint();
+
+  g.StringToColumnStates(u"2#2147483647,70000#0,1#1,1");
+  EXPECT_EQ(g.ColWidths(0), GridMaxCellSize);
+  EXPECT_EQ(g.ColWidths(1), GridMaxCellSize);
+
+  dir.Write("p.ini", "[P]\r\nHeaderSize=2147483647\r\nFooterSize=-2147483648\r\nLeftSize=99999999\r\nRowSpacing=20\r\n"
+                     "FontSize=2147483647\r\n");
+  g.LoadPrintSettings(dir.FileS("p.ini"), u"P");
+  TPrintSettings* ps = g.PrintSettings();
+  EXPECT_EQ(ps->HeaderSize(), 10000);
+  EXPECT_EQ(ps->FooterSize(), -10000);
+  EXPECT_EQ(ps->LeftSize(), 10000);
+  EXPECT_EQ(ps->RowSpacing(), 20);
+  EXPECT_EQ(ps->Font()->Size(), 1000);
+}
+
+namespace {
+
+// A script run by the system's python3 (where the Debian packages put openpyxl).
+void Python(const TempFolder& T, const std::string& Script) {
+  T.Write("script.py", Script);
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + T.File("script.py")).c_str()), 0);
+}
+
+}  // namespace
+
+TEST(GridFileSafety, AWorkbookClaimingAHugeSheetLoadsInTheTimeItsCellsTake) {
+  TempFolder dir;
+  Python(dir,
+         "import openpyxl, zipfile\n"
+         "wb = openpyxl.Workbook()\n"
+         "ws = wb.active\n"
+         "ws['A1'] = 'first'\n"
+         "ws['XFD1048576'] = 'last'\n"
+         "wb.save('" + dir.File("corner.xlsx") + "')\n"
+         "content = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+         "<table:table table:name=\"S\"><table:table-row><table:table-cell office:value-type=\"string\">"
+         "<text:p>first</text:p></table:table-cell></table:table-row>"
+         "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/></table:table-row>"
+         "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+         "<table:table-cell office:value-type=\"string\"><text:p>last</text:p></table:table-cell></table:table-row>"
+         "</table:table></office:spreadsheet></office:body></office:document-content>')\n"
+         "with zipfile.ZipFile('" + dir.File("corner.ods") + "', 'w') as z:\n"
+         "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet')\n"
+         "    z.writestr('content.xml', content)\n");
+  for (const char* name : {"corner.xlsx", "corner.ods"}) {
+    DEreDuzeroVaro g(nullptr);
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.SetCells(3, 3, u"old");
+    // A generous watchdog: the load walks the two cells, not the sixteen thousand million.
+    EXPECT_TRUE(dir.Finishes([&] { g.LoadFromXLS(dir.FileS(name)); }, "none")) << name << " took minutes";
+    EXPECT_EQ(g.ColCount(), 16384) << name;
+    EXPECT_EQ(g.RowCount(), 1048576) << name;
+    EXPECT_EQ(g.Cells(0, 0), u"first") << name;
+    EXPECT_EQ(g.Cells(16383, 1048575), u"last") << name;
+    EXPECT_EQ(g.Cells(3, 3), u"") << name;
+  }
+}
+
+TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMade) {
+  TempFolder dir;
+  // Eight kilobytes whose generated column makes 400 MB of text for each row (added after
+  // the rows, so that it is computed only when read).
+  Python(dir,
+         "import sqlite3\n"
+         "db = sqlite3.connect('" + dir.File("huge.db") + "')\n"
+         "db.execute('CREATE TABLE t(a INTEGER)')\n"
+         "db.executemany('INSERT INTO t(a) VALUES(?)', [(i,) for i in range(20)])\n"
+         "db.execute('ALTER TABLE t ADD COLUMN b TEXT GENERATED ALWAYS AS (hex(zeroblob(200000000 + a))) VIRTUAL')\n"
+         "db.commit()\n");
+  DEreDuzeroVaro g(nullptr);
+  g.SetCells(1, 1, u"kept");
+  String message;
+  EXPECT_TRUE(dir.Finishes(
+      [&] {
+        try {
+          g.LoadFromMDBTable(dir.FileS("huge.db"), u"t");
+        } catch (const Exception& e) {
+          message = e.Message();
+        }
+      },
+      "none"));
+  EXPECT_NE(message.find(dir.FileS("huge.db")), String::npos) << StringToUTF8(message);
+  EXPECT_EQ(g.Cells(1, 1), u"kept");
+}
+
+TEST(GridFileSafety, AnXmlElementOfHundredsOfThousandsOfAttributesIsRefusedAtOnce) {
+  TempFolder dir;
+  std::string xml = "<?xml version=\"1.0\"?><list><rec";
+  for (int i = 0; i < 200000; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  xml += "/></list>";
+  dir.Write("wide.xml", xml);
+  DEreDuzeroVaro g(nullptr);
+  g.SetCells(1, 1, u"kept");
+  String message;
+  EXPECT_TRUE(dir.Finishes(
+      [&] {
+        try {
+          g.LoadFromXML(dir.FileS("wide.xml"));
+        } catch (const Exception& e) {
+          message = e.Message();
+        }
+      },
+      "none"));
+  EXPECT_NE(message.find(dir.FileS("wide.xml")), String::npos) << StringToUTF8(message);
+  EXPECT_NE(message.find(u"attributes"), String::npos) << StringToUTF8(message);
+  EXPECT_EQ(g.Cells(1, 1), u"kept");
+}
