@@ -346,6 +346,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     const size_t from = static_cast<size_t>(ColIndex), to = std::min(static_cast<size_t>(last) + 1, Cells.size());
     if (from < to) Cells.erase(Cells.begin() + from, Cells.begin() + to);
   });
+  MoveHiddenAreaNotes(ColIndex, -CCount);
   for (int c = ColIndex; c < HideableCols; ++c) {
     const int from = c + CCount;
     FVisibleCol[c] = from < HideableCols ? FVisibleCol[from] : true;
@@ -389,6 +390,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(ColIndex) <= Cells.size()) Cells.insert(Cells.begin() + ColIndex, CCount, TCell());
   });
+  MoveHiddenAreaNotes(ColIndex, CCount);
   for (int c = HideableCols - 1; c >= ColIndex + CCount; --c) {
     FVisibleCol[c] = FVisibleCol[c - CCount];
     FAllColWidths[c] = FAllColWidths[c - CCount];
