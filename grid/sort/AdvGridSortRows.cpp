@@ -225,6 +225,15 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
       }
   }
 
+  // The disjunct cell marks follow their cells: whole rows, or the one column moved.
+  if (!FDisjunctCells.empty()) {
+    std::vector<int> to(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
+    const int moved = SingleColumn >= 0 ? RealToDisplCol(SingleColumn) : -1;
+    for (TGridCoord& c : FDisjunctCells)
+      if (c.Y >= Start && c.Y < Start + n && (moved < 0 || c.X == moved)) c.Y = to[static_cast<size_t>(c.Y - Start)];
+  }
+
   if (SingleColumn >= 0) {
     // Only the sort column's texts and objects change places.
     std::vector<String> texts(static_cast<size_t>(n));
