@@ -8,6 +8,7 @@
 // size changes (the form's own OnResize is left alone); Loaded finishes streaming; Destroy
 // frees what the grid owns and clears the module-wide focus-frame owner when it is this grid.
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -1102,6 +1103,16 @@ private:
   // One hidden row: its cells moved out of the cell store whole (no cell is copied), its real
   // index, height, filter level, and its column count (the grid's when it was hidden; a write
   // beyond it widens it). A plain record, not a collection item: the store moves rows by value.
+  // An area merged over several rows, as a row hidden from it noted it: the area keeps only
+  // its shown rows while the row is hidden (the row's cells leave it unmerged), and takes the
+  // row back when it is shown again. Col and SpanX: the area's base column and extra
+  // columns; Offset: the row's real distance from the area's top; Height: the real rows the
+  // area spanned; Base: the row held the area's text, which went to the area's first shown
+  // row in exchange for that cell's own.
+  struct TAreaNote {
+    int Col = 0, SpanX = 0, Offset = 0, Height = 0;
+    bool Base = false;
+  };
   class TGridItem {
   public:
     explicit TGridItem(TCellRow&& ACells) : FCells(std::move(ACells)) {}
@@ -1120,10 +1131,19 @@ private:
     const TCellRow& Cells() const { return FCells; }
     const String& Text(int ACol) const { return RowCellText(FCells, ACol); }
     TObject* Object(int ACol) const { return RowCellObject(FCells, ACol); }
+    // The areas merged over several rows that the row left while some of their rows stayed
+    // shown (see TAreaNote); none for most rows.
+    const std::vector<TAreaNote>* Areas() const { return FAreas.get(); }
+    std::vector<TAreaNote>* Areas() { return FAreas.get(); }
+    void AddArea(const TAreaNote& Note) {
+      if (!FAreas) FAreas = std::make_unique<std::vector<TAreaNote>>();
+      FAreas->push_back(Note);
+    }
 
   private:
     int FIdx = 0, FHeight = 0, FLevel = 0, FWidth = 0;
     TCellRow FCells;
+    std::unique_ptr<std::vector<TAreaNote>> FAreas;
   };
   // The store, in ascending real index, each real row at most once. Every reader of hidden
   // rows goes through HiddenRowOf (one row by real index) or HiddenRows (all, in order).
@@ -1152,6 +1172,20 @@ private:
   void CopyDisplRow(int From, int To);
   // Hides the display rows (ascending, distinct) as rows of Level, in one pass.
   void HideDisplRows(std::span<const int> Rows, int Level);
+  // Before rows (display, ascending) are hidden: each area merged over several rows that
+  // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), its
+  // text moved to its first shown row, and what remains to be merged again once the rows are
+  // gone put in Remerge (base column, first shown display row, extra columns, shown rows).
+  void CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
+                    std::vector<std::array<int, 4>>& Remerge);
+  // After rows came back at display rows Shown (their items' real indexes Reals, their notes
+  // Notes): the areas they left are merged again over their shown rows where those are
+  // still the area they were.
+  void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
+                       const std::vector<const std::vector<TAreaNote>*>& Notes);
+  // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
+  // rows' notes follow their areas; an area that lost or gained columns is forgotten.
+  void MoveHiddenAreaNotes(int From, int Delta);
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);

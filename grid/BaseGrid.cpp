@@ -189,12 +189,19 @@ TCellProperties* TBaseGrid::GuardedRecord(int ACol, int ARow) const {
 
 bool TBaseGrid::HasCellProperties(int ACol, int ARow) const { return GuardedRecord(ACol, ARow) != nullptr; }
 
+// The cell whose text a cell of a merged area shows. A base cell that is not in the grid (rows
+// above it taken away under the area) stands for the area's first cell that is.
+TPoint TBaseGrid::TextCell(int ACol, int ARow) const {
+  TCellProperties* p = Record(ACol, ARow);
+  if (p == nullptr) return TPoint(ACol, ARow);
+  const TPoint b = p->GetBaseCell(ACol, ARow);
+  return TPoint(std::max(b.X, 0), std::max(b.Y, 0));
+}
+
 String TBaseGrid::GetCellEx(int ACol, int ARow) {
-  if (TCellProperties* p = Record(ACol, ARow)) {
-    TPoint b = p->GetBaseCell(ACol, ARow);
-    ACol = b.X;
-    ARow = b.Y;
-  }
+  const TPoint b = TextCell(ACol, ARow);
+  ACol = b.X;
+  ARow = b.Y;
   String s = TStringGrid::Cells(ACol, ARow);
   if (ARow < FNormalRowCount) GetDisplText(ACol, ARow, s);
   if (OnGetDisplWideText) {
@@ -206,8 +213,8 @@ String TBaseGrid::GetCellEx(int ACol, int ARow) {
 }
 
 void TBaseGrid::SetCellEx(int ACol, int ARow, const String& Value) {
-  if (TCellProperties* p = Record(ACol, ARow)) {
-    TPoint b = p->GetBaseCell(ACol, ARow);
+  if (Record(ACol, ARow) != nullptr) {
+    const TPoint b = TextCell(ACol, ARow);
     TStringGrid::SetCells(b.X, b.Y, Value);
     CellTextChanged(b.X, b.Y);
     if (HasParent()) RepaintCell(DisplColIndex(ACol), ARow);

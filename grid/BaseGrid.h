@@ -474,6 +474,7 @@ private:
   // through the records themselves.
   friend class TCellProperties;
   TCellProperties* FFirstRecord = nullptr;
+  TPoint TextCell(int ACol, int ARow) const;
   void AdoptRecord(TCellProperties* Props);
   void UnlinkRecord(TCellProperties* Props);
   bool OwnsRecord(const TCellProperties* Props) const { return Props->FListed && Props->FOwnerGrid == this; }

@@ -1,7 +1,8 @@
 // The grid demo's merged note as a user meets it: the real program on an X server of the
 // test's own, the real pointer and keyboard driven by xdotool, screenshots for what the grid
 // shows. Bands reach the check boxes, the note stays one area when the column beside it is
-// hidden, and a sort from a header's menu moves the note with its channels.
+// hidden, and a sort from a header's menu moves the note with its channels: turned round it
+// stays in one row, back in their order it covers them again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -89,15 +90,31 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
     EXPECT_TRUE(Same(Back(s, b), Back(s, Cell(2, r, ModeHidden)))) << "row " << r << ": the check box left its band";
   }
 
-  // 4. "Sort descending" on "Level": channels 3, 2, 1 end in rows 8 to 10 and the note with
-  // them, one area again; no error stops the sort.
+  // 4. "Sort descending" on "Level": channels 3, 2, 1 end in rows 8 to 10, turned round, so
+  // the note stays with channel 1 in row 10 and its area is split, each row a cell of its own;
+  // no error stops the sort.
   HeaderMenu(Cell(2, 0, ModeHidden), 2);
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
-    return !t.Rgb.empty() && !LineBelow(t, 3, 8, ModeHidden) && !LineBelow(t, 3, 9, ModeHidden);
-  }, 5s)) << "the note did not follow its channels to rows 8 to 10";
+    return !t.Rgb.empty() && LineBelow(t, 3, 1, ModeHidden) && LineBelow(t, 3, 8, ModeHidden) && LineBelow(t, 3, 9, ModeHidden);
+  }, 5s)) << "the note's area was not split by the sort";
   s = Shot();
-  for (int r = 1; r <= 7; ++r) EXPECT_TRUE(LineBelow(s, 3, r, ModeHidden)) << "rows " << r << " and " << r + 1;
+  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(LineBelow(s, 3, r, ModeHidden)) << "rows " << r << " and " << r + 1;
+  EXPECT_TRUE(Differs(s, Box{Cell(3, 10, ModeHidden).Left + 2, Cell(3, 10, ModeHidden).Top + 2,
+                              Cell(3, 10, ModeHidden).Right - 2, Cell(3, 10, ModeHidden).Bottom - 2}))
+      << "the note is not in channel 1's row";
+  for (int r : {8, 9}) {
+    const Box b = Cell(3, r, ModeHidden);
+    EXPECT_FALSE(Differs(s, Box{b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2})) << "a copy of the note in row " << r;
+  }
+
+  // 5. "Sort ascending" on "Level": the channels stand in their order again and the note covers
+  // channels 1 to 3, one area again.
+  HeaderMenu(Cell(2, 0, ModeHidden), 1);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen t = Shot();
+    return !t.Rgb.empty() && !LineBelow(t, 3, 1, ModeHidden) && !LineBelow(t, 3, 2, ModeHidden) && LineBelow(t, 3, 3, ModeHidden);
+  }, 5s)) << "the note did not cover channels 1 to 3 again";
   EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window is gone";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }

@@ -253,7 +253,24 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     return;
   }
   HideInplaceEdit();
+  // Rows merged over several rows that may not be split refuse the sort: the click changes
+  // neither the rows nor the sort column and direction.
+  if (SortBlockedByMerges()) {
+    MessageBeep(MB_OK);
+    RepaintCell(ACol, s->Row());
+    return;
+  }
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  // A sort that fails leaves the settings as they were.
+  const int oldColumn = s->Column();
+  const TSortDirection oldDirection = s->Direction();
+  const String oldIndexes = FSortIndexes->SaveToString();
+  TScopeGuard settings([&] {
+    s->SetColumn(oldColumn);
+    s->SetDirection(oldDirection);
+    FSortIndexes->LoadFromString(oldIndexes);
+    RepaintCell(ACol, s->Row());
+  });
   const int left = LeftCol();
   const bool keep = FNavigation->KeepHorizScroll() && Options().Contains(goRowSelect);
   const auto start = std::chrono::steady_clock::now();
@@ -290,6 +307,7 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
       }
     }
   }
+  settings.Dismiss();
   FSortTime = static_cast<unsigned>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   if (FControlList->Count() > 0) CellControlsUpdate(true);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -223,6 +225,15 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
       }
   }
 
+  // The disjunct cell marks follow their cells: whole rows, or the one column moved.
+  if (!FDisjunctCells.empty()) {
+    std::vector<int> to(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
+    const int moved = SingleColumn >= 0 ? RealToDisplCol(SingleColumn) : -1;
+    for (TGridCoord& c : FDisjunctCells)
+      if (c.Y >= Start && c.Y < Start + n && (moved < 0 || c.X == moved)) c.Y = to[static_cast<size_t>(c.Y - Start)];
+  }
+
   if (SingleColumn >= 0) {
     // Only the sort column's texts and objects change places.
     std::vector<String> texts(static_cast<size_t>(n));
@@ -351,38 +362,10 @@ void DEreDuzeroVaro::QuickSortIndexed(int Left, int Right) { QuickSortRowsIndexe
 
 namespace {
 
-// The base cells of the areas merged over more than one row that reach into rows First..Last.
-std::vector<TPoint> RowMergeBases(DEreDuzeroVaro& G, int First, int Last) {
-  std::vector<TPoint> bases;
-  if (!G.HasCellProps() || First > Last || G.AllColCount() <= 0) return bases;
-  G.ForEachObject(TGridRect{0, First, G.AllColCount() - 1, Last}, [&bases](int ACol, int ARow, TObject* Obj) {
-    auto* p = dynamic_cast<TCellProperties*>(Obj);
-    if (p != nullptr && p->CellSpanY() > 0) bases.push_back(p->GetBaseCell(ACol, ARow));
-  });
-  std::sort(bases.begin(), bases.end(), [](const TPoint& a, const TPoint& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
-  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-  return bases;
-}
-
-// Rows move one by one in a sort, which would tear an area merged over several rows apart.
-// With SortSettings.AutoColumnMerge such areas are split first, every cell of an area taking
-// the text the area showed, and after the sort the columns of MergedColumns are merged again;
-// without it the sort is refused before anything changes. Answers whether the listed columns
-// are to be merged again after the sort.
-bool SplitRowMergesForSort(DEreDuzeroVaro& G, int First, int Last) {
-  const std::vector<TPoint> bases = RowMergeBases(G, First, Last);
-  const bool autoMerge = G.SortSettings()->AutoColumnMerge();
-  if (!bases.empty() && !autoMerge)
-    throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
-  for (const TPoint& b : bases) {
-    const TPoint span = G.CellSpan(b.X, b.Y);
-    const String text = G.GridCells(b.X, b.Y);
-    for (int c = b.X; c <= b.X + span.X && c < G.AllColCount(); ++c)
-      for (int r = b.Y; r <= b.Y + span.Y && r < G.RowCount(); ++r)
-        if (c != b.X || r != b.Y) G.SetGridCells(c, r, text);
-    G.SplitCells(b.X, b.Y);
-  }
-  return autoMerge && (!bases.empty() || G.MergedColumns()->Count() > 0);
+// Whether the rows First..Last hold an area merged over more than one row that a sort would
+// have to split, and may not (SortSettings.AutoColumnMerge off).
+bool RowMergesBlockSort(DEreDuzeroVaro& G, int First, int Last) {
+  return !G.SortSettings()->AutoColumnMerge() && !G.RowMergeBases(First, Last).empty();
 }
 
 }  // namespace
@@ -390,9 +373,76 @@ bool SplitRowMergesForSort(DEreDuzeroVaro& G, int First, int Last) {
 // ===========================================================================
 // The sorts of the grid
 
+// Rows move one by one in a sort, which would tear an area merged over several rows apart.
+// With SortSettings.AutoColumnMerge such areas are split first, each cell keeping its own text
+// (the area's text stays with its base row), and after the sort the columns of MergedColumns
+// are merged again; without it the sort is refused before anything changes. The areas of the
+// other columns are remembered by their cells' records until a sort puts their rows together
+// again. Answers whether the listed columns are to be merged again.
+bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
+  const std::vector<TPoint> bases = RowMergeBases(First, Last);
+  const bool autoMerge = SortSettings()->AutoColumnMerge();
+  if (!bases.empty() && !autoMerge)
+    throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
+  TIntList* listed = MergedColumns();
+  // An area merged again by hand and split once more is remembered once, as it is now.
+  if (!FSplitAreas.empty() && !bases.empty()) {
+    std::unordered_set<TObject*> now;
+    for (const TPoint& b : bases) now.insert(GridObjects(b.X, b.Y));
+    std::erase_if(FSplitAreas, [&now](const TSplitArea& a) { return now.contains(a.Cells.front()); });
+  }
+  for (const TPoint& b : bases) {
+    const TPoint span = CellSpan(b.X, b.Y);
+    // The listed columns are merged again by their texts.
+    if (listed->IndexOf(b.X) < 0) {
+      TSplitArea& a = FSplitAreas.emplace_back(TSplitArea{b.X, span.X, span.Y, {}});
+      for (int r = b.Y; r <= b.Y + span.Y; ++r)
+        for (int c = b.X; c <= b.X + span.X; ++c) a.Cells.push_back(GridObjects(c, r));
+    }
+    SplitCells(b.X, b.Y);
+  }
+  return autoMerge && (!bases.empty() || listed->Count() > 0);
+}
+
+void DEreDuzeroVaro::MergeSplitAreasTogether() {
+  if (FSplitAreas.empty()) return;
+  // Where each area's base record stands now.
+  std::unordered_map<TObject*, int> baseRow;
+  std::vector<int> cols;
+  for (const TSplitArea& a : FSplitAreas) {
+    baseRow.emplace(a.Cells.front(), -1);
+    if (std::find(cols.begin(), cols.end(), a.Col) == cols.end()) cols.push_back(a.Col);
+  }
+  for (int c : cols)
+    if (c < AllColCount())
+      for (int r = 0; r < RowCount(); ++r) {
+        auto it = baseRow.find(GridObjects(c, r));
+        if (it != baseRow.end()) it->second = r;
+      }
+  // An area whose cells stand together in their order, none merged otherwise meanwhile, is
+  // one again; the others wait for a later sort.
+  std::erase_if(FSplitAreas, [&](const TSplitArea& a) {
+    const int top = baseRow[a.Cells.front()];
+    if (top < 0 || top + a.SpanY >= RowCount() || a.Col + a.SpanX >= AllColCount()) return false;
+    size_t k = 0;
+    for (int r = top; r <= top + a.SpanY; ++r)
+      for (int c = a.Col; c <= a.Col + a.SpanX; ++c) {
+        auto* p = dynamic_cast<TCellProperties*>(GridObjects(c, r));
+        if (p == nullptr || p != a.Cells[k++] || !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)
+          return false;
+      }
+    MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+    return true;
+  });
+}
+
+bool DEreDuzeroVaro::SortBlockedByMerges() {
+  return RowMergesBlockSort(*this, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
+}
+
 void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void()>& Body) {
   const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
-  const bool remerge = SplitRowMergesForSort(*this, first, last);
+  const bool remerge = SplitRowMergesForSort(first, last);
   // The fixed first column stays where it is with NormalCellsOnly.
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;
@@ -418,6 +468,7 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
   });
   Body();
   if (remerge) MergeListedColumns(*this);
+  MergeSplitAreasTogether();
   done = true;
 }
 
@@ -479,7 +530,9 @@ void DEreDuzeroVaro::QSortGroupIndexed() {
 }
 
 void DEreDuzeroVaro::QUnSort() {
-  const bool remerge = SplitRowMergesForSort(*this, 0, RowCount() - 1);
+  // Only the rows a sort moves come back: the fixed rows and footers, and what is merged
+  // over them, stay as they are.
+  const bool remerge = SplitRowMergesForSort(TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
   FUnSortRowXRef->Clear();
   for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
   std::vector<std::pair<String, TObject*>> column0;
@@ -497,6 +550,7 @@ void DEreDuzeroVaro::QUnSort() {
   });
   QuickSortUnsort(0, RowCount() - 1);
   if (remerge) MergeListedColumns(*this);
+  MergeSplitAreasTogether();
 }
 
 void DEreDuzeroVaro::HeaderSortIndexed(int ACol, bool IndexKeyDown) {

@@ -9,6 +9,7 @@
 // one at a time, so that hiding and showing many rows costs one pass over the grid.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -336,6 +337,10 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
 void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int n = RowCount(), k = static_cast<int>(Rows.size());
   if (k == 0 || k >= n) return;  // no row would be left
+  // Areas merged over rows that partly stay shown keep only those rows.
+  std::vector<std::pair<int, TAreaNote>> notes;
+  std::vector<std::array<int, 4>> remerge;
+  CutRowMerges(Rows, notes, remerge);
   // Each row's cells leave the cell store with its real index (walking the store alongside),
   // height, column count and level.
   // Rows that all lie past the store's last go straight to its end; others are merged in.
@@ -358,6 +363,8 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     row.SetHeight(Height);
     row.SetLevel(Level);
     row.SetWidth(width);
+    auto note = std::lower_bound(notes.begin(), notes.end(), d, [](const auto& N, int Row) { return N.first < Row; });
+    for (; note != notes.end() && note->first == d; ++note) row.AddArea(note->second);
     // The controls embedded in the row's cells leave with it.
     if (FNumCellControls > 0) ShowCellControls(row.Cells().Objects, false);
   };
@@ -394,7 +401,109 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   }
   if (append) CheckStoreOrder(FGridItems, hidden, FGridItems.size());
   else AddHiddenRows(rows);
+  for (const auto& [col, top, spanX, count] : remerge) MergeCells(col, top, spanX + 1, count);
   RowsChanged();
+}
+
+void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
+                                  std::vector<std::array<int, 4>>& Remerge) {
+  if (Rows.empty() || !HasCellProps()) return;
+  for (const TPoint& b : RowMergeBases(Rows.front(), Rows.back())) {
+    const int last = b.Y + CellSpan(b.X, b.Y).Y, spanX = CellSpan(b.X, b.Y).X;
+    const auto from = std::lower_bound(Rows.begin(), Rows.end(), b.Y);
+    const auto to = std::upper_bound(from, Rows.end(), last);
+    const int leaving = static_cast<int>(to - from), staying = last - b.Y + 1 - leaving;
+    // An area whose rows all stay, or all leave, stays whole.
+    if (leaving == 0 || staying == 0) continue;
+    int firstShown = b.Y;
+    for (auto it = from; it != to && *it == firstShown; ++it) ++firstShown;
+    const int top = RealRowIndex(b.Y), height = RealRowIndex(last) - top + 1;
+    for (auto it = from; it != to; ++it)
+      Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, *it == b.Y});
+    SplitCells(b.X, b.Y);
+    // The area's text (and its base cell's look) goes to its first shown row, whose own cell
+    // leaves with the base row; showing the row again exchanges them back.
+    if (*from == b.Y) SwapCells(TGridCoord{b.X, b.Y}, TGridCoord{b.X, firstShown});
+    const int newTop = firstShown - static_cast<int>(std::lower_bound(Rows.begin(), Rows.end(), firstShown) - Rows.begin());
+    if (staying > 1 || spanX > 0) Remerge.push_back({b.X, newTop, spanX, staying});
+  }
+  std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+}
+
+void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
+  const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
+  for (TGridItem& h : HiddenRows()) {
+    std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    std::erase_if(*notes, [&](const TAreaNote& n) { return n.Col < gone && n.Col + n.SpanX >= From; });
+    for (TAreaNote& n : *notes)
+      if (n.Col >= gone) n.Col += Delta;
+  }
+}
+
+void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
+                                     const std::vector<const std::vector<TAreaNote>*>& Notes) {
+  // The rows shown again, by the area they left (its base column, real top and size).
+  struct TGroup {
+    TAreaNote Area;
+    int Top = 0, BaseRow = -1;
+    std::vector<int> Rows;
+  };
+  std::vector<TGroup> groups;
+  for (size_t i = 0; i < Notes.size(); ++i) {
+    if (Notes[i] == nullptr) continue;
+    for (const TAreaNote& n : *Notes[i]) {
+      const int top = Reals[i] - n.Offset;
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const TGroup& G) {
+        return G.Area.Col == n.Col && G.Area.SpanX == n.SpanX && G.Area.Height == n.Height && G.Top == top;
+      });
+      if (g == groups.end()) g = groups.insert(groups.end(), TGroup{n, top, -1, {}});
+      g->Rows.push_back(Shown[i]);
+      if (n.Base) g->BaseRow = Shown[i];
+    }
+  }
+  // An area cut twice left the smaller remainder last: it is whole again first.
+  std::stable_sort(groups.begin(), groups.end(), [](const TGroup& A, const TGroup& B) { return A.Area.Height < B.Area.Height; });
+  auto record = [this](int ACol, int ARow) { return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow)); };
+  auto unmerged = [&](int ACol, int ARow) {
+    TCellProperties* p = record(ACol, ARow);
+    return p == nullptr || (p->IsBaseCell() && p->CellSpanX() <= 0 && p->CellSpanY() <= 0);
+  };
+  for (const TGroup& g : groups) {
+    const int col = g.Area.Col, spanX = g.Area.SpanX;
+    if (g.Top < 0 || col + spanX >= AllColCount()) continue;
+    const int first = DisplRowIndex(g.Top), end = DisplRowIndex(std::min(g.Top + g.Area.Height, TotalRowCount()));
+    if (end <= first) continue;
+    // The rows that stayed must still be the area they were (nobody split or merged them
+    // meanwhile), and the rows back must be unmerged.
+    std::vector<int> kept;
+    bool intact = true;
+    for (int r = first; r < end && intact; ++r) {
+      if (std::find(g.Rows.begin(), g.Rows.end(), r) == g.Rows.end()) {
+        kept.push_back(r);
+        continue;
+      }
+      for (int c = col; c <= col + spanX && intact; ++c) intact = unmerged(c, r);
+    }
+    if (!intact) continue;
+    if (kept.size() == 1 && spanX == 0) {
+      intact = unmerged(col, kept.front());
+    } else if (!kept.empty()) {
+      TCellProperties* base = record(col, kept.front());
+      intact = base != nullptr && base->IsBaseCell() && base->CellSpanX() == spanX &&
+               base->CellSpanY() == static_cast<int>(kept.size()) - 1;
+      for (size_t j = 1; j < kept.size() && intact; ++j) {
+        TCellProperties* p = record(col, kept[j]);
+        intact = p != nullptr && !p->IsBaseCell() && p->CellSpanX() == 0 && p->CellSpanY() == static_cast<int>(j);
+      }
+    }
+    if (!intact) continue;
+    if (!kept.empty()) {
+      SplitCells(col, kept.front());
+      if (g.BaseRow >= 0) SwapCells(TGridCoord{col, g.BaseRow}, TGridCoord{col, kept.front()});
+    }
+    if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
+  }
 }
 
 void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
@@ -455,6 +564,9 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
       ++kept;
     }
   }
+  std::vector<int> reals;
+  reals.reserve(Positions.size());
+  for (int p : Positions) reals.push_back(FGridItems[static_cast<size_t>(p)].Idx());
   TGridItems& rows = FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   TakeHiddenRows(Positions, rows);
@@ -472,6 +584,13 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     PutRowCells(DisplRow, std::move(Row.Cells()));
     SetRowHeights(DisplRow, Row.Height());
   };
+  // The areas merged over several rows that the rows left take them back.
+  auto rejoin = [&] {
+    std::vector<const std::vector<TAreaNote>*> notes(rows.size());
+    bool any = false;
+    for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;
+    if (any) RejoinRowMerges(target, reals, notes);
+  };
   const std::vector<std::pair<int, int>> runs = Runs(target);
   if (BlocksPay(runs, n + k)) {
     // Each run goes back as one block at its place, the lowest first.
@@ -480,6 +599,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
       InsertRowsAt(first, length);
       for (int m = 0; m < length; ++m, ++i) restore(rows[i], first + m);
     }
+    rejoin();
     return;
   }
   // The rows go below the others, then every row from the first target on takes its place.
@@ -495,6 +615,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     else order.push_back(src++);
   }
   PermuteRows(first, order);
+  rejoin();
 }
 
 void DEreDuzeroVaro::UnHideRow(int Rowindex) {

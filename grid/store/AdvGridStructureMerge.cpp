@@ -1,6 +1,9 @@
 // DEreDuzeroVaro: merging runs of equal neighbouring cells, splitting the merged cells of a
 // column, a row or the whole grid, and joining two columns into one.
 
+#include <algorithm>
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "platform/rtl/SysUtils.h"
@@ -77,10 +80,37 @@ void DEreDuzeroVaro::MergeCols(int ColIndex1, int ColIndex2, const String& Separ
   RemoveCols(ColIndex2, 1);
 }
 
+std::vector<TPoint> DEreDuzeroVaro::RowMergeBases(int First, int Last) {
+  std::vector<TPoint> bases;
+  First = std::max(First, 0);
+  Last = std::min(Last, RowCount() - 1);
+  if (!HasCellProps() || First > Last || AllColCount() <= 0) return bases;
+  ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&bases](int ACol, int ARow, TObject* Obj) {
+    auto* p = dynamic_cast<TCellProperties*>(Obj);
+    if (p != nullptr && p->CellSpanY() > 0) bases.push_back(p->GetBaseCell(ACol, ARow));
+  });
+  std::sort(bases.begin(), bases.end(), [](const TPoint& a, const TPoint& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+  return bases;
+}
+
 void MergeListedColumns(DEreDuzeroVaro& Grid) {
   TIntList* list = Grid.MergedColumns();
   Grid.BeginUpdate();
-  for (int c = 0; c < Grid.AllColCount(); ++c) Grid.SplitColumnCells(c);
+  // The columns' merges below the fixed rows are split; an area of the header rows is the
+  // grid's layout, not a run of equal texts, and stays.
+  const int fixed = Grid.FixedRows();
+  for (int c = 0; c < Grid.AllColCount(); ++c)
+    for (int r = fixed; r < Grid.RowCount() - Grid.FixedFooters() - 1;) {
+      const TPoint b = Grid.BaseCell(c, r);
+      if (Grid.IsYMergedCell(c, r) && b.Y >= fixed) {
+        const int next = b.Y + Grid.CellSpan(c, r).Y + 1;
+        Grid.SplitCells(c, r);
+        r = next;
+      } else {
+        ++r;
+      }
+    }
   for (int i = 0; i < list->Count(); ++i) {
     const int c = list->Items(i);
     if (c >= 0 && c < Grid.AllColCount()) Grid.MergeColumnCells(c, i == 0);

@@ -102,6 +102,9 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   EraseAt(FModifiedRows.get(), Rows);
   EraseAt(FEnabledRows.get(), Rows);
   EraseAt(FRowSelect, FMouseActions->RowSelectPersistent() ? real : Rows);
+  // The disjunct cell marks of removed rows go, the others follow their rows.
+  std::erase_if(FDisjunctCells, [&Rows](const TGridCoord& C) { return Contains(Rows, C.Y); });
+  for (TGridCoord& c : FDisjunctCells) c.Y -= CountBelow(Rows, c.Y);
   if (FMouseActions->DisjunctRowSelect() || FSelectedRows->Count() > 0) {
     FSelectedRows->Clear();
     for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
@@ -270,6 +273,8 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
   InsertAt(FModifiedRows.get(), RowIndex, RCount, 0);
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
+  for (TGridCoord& c : FDisjunctCells)
+    if (c.Y >= RowIndex) c.Y += RCount;
   const int mark = FMouseActions->RowSelectPersistent() ? real : RowIndex;
   if (mark < static_cast<int>(FRowSelect.size())) {
     FRowSelect.insert(FRowSelect.begin() + mark, RCount, false);
@@ -325,6 +330,14 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
   }
   const int last = ColIndex + CCount - 1;
   TUpdateScope lock(this);
+  // The disjunct cell marks of the shown columns that go, go; the others follow their columns.
+  if (!FDisjunctCells.empty()) {
+    std::vector<int> gone;
+    for (int c = ColIndex; c <= last; ++c)
+      if (!IsHiddenColumn(c)) gone.push_back(DisplColIndex(c));
+    std::erase_if(FDisjunctCells, [&gone](const TGridCoord& C) { return Contains(gone, C.X); });
+    for (TGridCoord& c : FDisjunctCells) c.X -= CountBelow(gone, c.X);
+  }
   ClearCols(ColIndex, CCount);
 
   // The display widths of the shown columns that go, then the cells and flags move left.
@@ -346,6 +359,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     const size_t from = static_cast<size_t>(ColIndex), to = std::min(static_cast<size_t>(last) + 1, Cells.size());
     if (from < to) Cells.erase(Cells.begin() + from, Cells.begin() + to);
   });
+  MoveHiddenAreaNotes(ColIndex, -CCount);
   for (int c = ColIndex; c < HideableCols; ++c) {
     const int from = c + CCount;
     FVisibleCol[c] = from < HideableCols ? FVisibleCol[from] : true;
@@ -375,6 +389,8 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   // The display column the new ones take: that of the first shown column from ColIndex on.
   TUpdateScope lock(this);
   const int d = ColIndex >= total ? ColCount() : DisplColIndex(ColIndex);
+  for (TGridCoord& c : FDisjunctCells)
+    if (c.X >= d) c.X += CCount;
   std::vector<int> widths;
   for (int i = 0; i < ColCount(); ++i) widths.push_back(ColWidths(i));
   widths.insert(widths.begin() + d, CCount, DefaultColWidth());
@@ -389,6 +405,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(ColIndex) <= Cells.size()) Cells.insert(Cells.begin() + ColIndex, CCount, TCell());
   });
+  MoveHiddenAreaNotes(ColIndex, CCount);
   for (int c = HideableCols - 1; c >= ColIndex + CCount; --c) {
     FVisibleCol[c] = FVisibleCol[c - CCount];
     FAllColWidths[c] = FAllColWidths[c - CCount];

@@ -1,6 +1,7 @@
 // The demo window: its grid shows the channel table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "grid/edit/AdvGridEditors.h"
@@ -8,6 +9,8 @@
 #include "grid/tests/GridDemoTestSupport.h"
 #include "platform/ui/MeasureCanvas.h"
 #include "platform/ui/BalloonTip.h"
+#include "platform/rtl/SysUtils.h"
+#include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 
 TEST(GridDemo, ShowsTheChannelTable) {
@@ -72,22 +75,103 @@ TEST(GridDemo, ThePickListFitsItsCell) {
 
 // A click on a header sorts: the note merged over channels 1 to 3 goes with them and is one
 // area again where they stay together, instead of the sort being refused.
-TEST(GridDemo, AHeaderSortMovesTheNoteWithItsChannels) {
+// A header sort splits the note into its rows, each keeping its own text: turned round, the
+// channels carry the note in channel 1's row alone; sorted back into their order, the note
+// covers them again.
+TEST(GridDemo, AHeaderSortMovesTheNoteWithItsChannelsAndKeepsItOnce) {
   TGridDemoForm form(nullptr);
   form.Show();
   ProcessPendingEvents();
   DEreDuzeroVaro* g = form.Grid();
+  const String note = u"Channels 1 to 3: receiver test set";
   g->SortSettings()->SetShow(true);
   g->SortSettings()->SetInitSortDirection(sdDescending);
   const TRect level = g->CellRect(2, 0);
   SimulateClick(g, level.Left + 10, level.Top + 5);
   ProcessPendingEvents();
-  for (int r = 8; r <= 10; ++r) {
-    EXPECT_EQ(g->Cells(0, r), IntToStr(11 - r));
-    EXPECT_EQ(g->Cells(4, r), u"Channels 1 to 3: receiver test set");
-  }
-  EXPECT_EQ(g->CellSpan(4, 8), TPoint(0, 2));
+  for (int r = 8; r <= 10; ++r) EXPECT_EQ(g->Cells(0, r), IntToStr(11 - r));
+  EXPECT_EQ(g->Cells(4, 10), note);
+  EXPECT_EQ(g->Cells(4, 8), u"");
+  EXPECT_EQ(g->Cells(4, 9), u"");
+  EXPECT_FALSE(g->IsMergedCell(4, 8));
   EXPECT_FALSE(g->IsMergedCell(4, 1));
+  SimulateClick(g, level.Left + 10, level.Top + 5);
+  ProcessPendingEvents();
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(g->Cells(0, r), IntToStr(r));
+  EXPECT_EQ(g->CellSpan(4, 1), TPoint(0, 2));
+  EXPECT_EQ(g->Cells(4, 3), note);
+  EXPECT_EQ(g->GridCells(4, 2), u"");
+  EXPECT_EQ(g->GridCells(4, 3), u"");
+}
+
+// Sorted by Mode, then by Level, the channels stand in their order again with the note over
+// channels 1 to 3, and the CSV file saved holds the note once.
+TEST(GridDemo, SortByModeThenByLevelSavesTheNoteOnce) {
+  TempFolder folder;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->SortSettings()->SetShow(true);
+  for (int col : {3, 2}) {
+    const TRect header = g->CellRect(col, 0);
+    SimulateClick(g, header.Left + 10, header.Top + 5);
+    ProcessPendingEvents();
+  }
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(g->Cells(0, r), IntToStr(r));
+  EXPECT_EQ(g->CellSpan(4, 1), TPoint(0, 2));
+  g->SaveToCSV(folder.FileS("channels.csv"));
+  const std::string csv = folder.Read("channels.csv");
+  size_t notes = 0;
+  for (size_t p = csv.find("receiver test set"); p != std::string::npos; p = csv.find("receiver test set", p + 1)) ++notes;
+  EXPECT_EQ(notes, 1u) << csv;
+}
+
+// Each value of each header's filter list shows the rows holding it, and every pick paints:
+// the note, merged over channels 1 to 3, is read through its first shown row when its base row
+// is filtered out. "(All)" shows every row again, the note over its three rows.
+TEST(GridDemo, EachFilterPickShowsTheRowsHoldingItsValue) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->SetFilterDropDownAuto(true);
+  // The value each channel holds in each column, as the list offers it.
+  std::map<int, std::vector<String>> values;
+  for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 10; ++r) values[c].push_back(Trim(g->Cells(c, r)));
+  for (int c = 1; c <= 4; ++c) {
+    ASSERT_TRUE(g->BuildFilterList(c));
+    const int count = g->FilterList()->Count();
+    for (int i = 1; i <= count; ++i) {
+      const int pick = i % count;  // every value, then "(All)"
+      ASSERT_TRUE(g->BuildFilterList(c));
+      String entry = g->FilterList()->Strings(pick);
+      const String name = entry.substr(0, entry.find(u'='));
+      g->SetFilterCol(c);
+      g->FilterSelect(pick);
+      std::unique_ptr<TBitmap> image = RenderControl(g);
+      std::vector<String> shown, expected;
+      for (int r = 1; r < g->RowCount(); ++r) {
+        ASSERT_NO_THROW(g->Cells(4, r));
+        shown.push_back(g->Cells(0, r));
+      }
+      for (int ch = 1; ch <= 10; ++ch)
+        if (pick == 0 || name.empty() || values[c][static_cast<size_t>(ch - 1)] == name) expected.push_back(IntToStr(ch));
+      EXPECT_EQ(shown, expected) << "column " << c << ", " << StringToUTF8(name);
+      EXPECT_EQ(g->Cells(4, 0), u"Note") << "column " << c << ", " << StringToUTF8(name);
+      for (int r = 1; r < g->RowCount(); ++r) {
+        const int ch = StrToInt(g->Cells(0, r));
+        if (ch <= 3) {
+          EXPECT_EQ(g->Cells(4, r), values[4][0]) << "channel " << ch;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(g->RowCount(), 11);
+  EXPECT_EQ(g->CellSpan(4, 1), TPoint(0, 2));
+  EXPECT_EQ(g->GridCells(4, 1), values[4][0]);
+  EXPECT_EQ(g->GridCells(4, 2), u"");
 }
 
 // The Sizing menu's background gradient lies behind the cells as well; both its ends are light,

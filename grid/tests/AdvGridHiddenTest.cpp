@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -471,4 +472,60 @@ TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
   }
   EXPECT_EQ(g->Colors(3, 4), clRed);
   EXPECT_NE(g->Colors(2, 4), clRed);
+}
+
+// An area merged over rows 1 to 3 of column 2 spans only its shown rows while some are hidden:
+// its text shows in its first shown row, the row below the area shows its own cell, and the
+// rows shown again make the area whole again, each cell with its own text.
+TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide, Show;
+    std::vector<int> Shown;  // the area's real rows left shown
+  };
+  auto level = [](std::vector<int> Rows) {
+    return [Rows](DEreDuzeroVaro& g) {
+      TIntList list(0, 0);
+      for (int r : Rows) list.Add(r);
+      g.HideRowList(&list);
+    };
+  };
+  auto all = [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); };
+  const std::vector<TCase> cases{
+      {"a middle row", [](DEreDuzeroVaro& g) { g.HideRow(2); }, [](DEreDuzeroVaro& g) { g.UnHideRow(2); }, {1, 3}},
+      {"the base row", [](DEreDuzeroVaro& g) { g.HideRow(1); }, [](DEreDuzeroVaro& g) { g.UnHideRow(1); }, {2, 3}},
+      {"the last row", [](DEreDuzeroVaro& g) { g.HideRow(3); }, all, {1, 2}},
+      {"two rows at the top", [](DEreDuzeroVaro& g) { g.HideRows(1, 2); }, [](DEreDuzeroVaro& g) { g.UnHideRows(1, 2); }, {3}},
+      {"the first and last rows", level({1, 3}), [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }, {2}},
+      {"the base row, then the next", [](DEreDuzeroVaro& g) { g.HideRow(1); g.HideRow(2); }, all, {3}},
+      {"the base row, then the next, shown one by one",
+       [](DEreDuzeroVaro& g) { g.HideRow(1); g.HideRow(2); },
+       [](DEreDuzeroVaro& g) { g.UnHideRow(2); g.UnHideRow(1); }, {3}},
+      {"a filter level, then its base row in one over it",
+       [&](DEreDuzeroVaro& g) { level({2})(g); level({1})(g); },
+       [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); g.RemoveLastFilter(); }, {3}},
+  };
+  for (const TCase& k : cases) {
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(2, 1, 1, 3);
+    g.SetCells(2, 1, u"note");
+    k.Hide(g);
+    ProcessPendingEvents();
+    const int first = g.DisplRowIndex(k.Shown.front()), rows = static_cast<int>(k.Shown.size());
+    EXPECT_EQ(g.Cells(2, first), u"note") << k.What;
+    EXPECT_EQ(g.CellSpan(2, first), rows > 1 ? TPoint(0, rows - 1) : TPoint(0, 0)) << k.What;
+    // The row below the area is a cell of its own, and every shown row reads without error.
+    EXPECT_EQ(g.Cells(2, first + rows), u"2,4") << k.What;
+    EXPECT_FALSE(g.IsMergedCell(2, first + rows)) << k.What;
+    EXPECT_EQ(g.CellRect(2, first).Bottom, g.CellRect(2, first + rows - 1).Bottom) << k.What;
+    for (int r = 0; r < g.RowCount(); ++r) EXPECT_NO_THROW(g.Cells(2, r)) << k.What << " row " << r;
+    k.Show(g);
+    ASSERT_EQ(g.NumHiddenRows(), 0) << k.What;
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 2)) << k.What;
+    EXPECT_EQ(g.GridCells(2, 1), u"note") << k.What;
+    EXPECT_EQ(g.GridCells(2, 2), u"2,2") << k.What << ": the covered cells keep their own texts";
+    EXPECT_EQ(g.GridCells(2, 3), u"2,3") << k.What;
+    EXPECT_EQ(t.Column1(), Rows({0, 1, 2, 3, 4, 5, 6})) << k.What;
+  }
 }

@@ -88,6 +88,64 @@ TEST(AdvGridMouse, HeaderClicksSortReverseAndUnsort) {
   EXPECT_EQ(ColumnTexts(t.g, 2), start);
 }
 
+// A header cell merged over both fixed rows is the grid's layout: the undo click puts the rows
+// back, with or without AutoColumnMerge, and the header stays one area holding its text alone.
+TEST(AdvGridMouse, UndoClickUnsortsBelowAHeaderMergedOverTheFixedRows) {
+  for (bool autoMerge : {false, true}) {
+    TMouseGrid t;
+    t.g->SetFixedRows(2);
+    t.g->SetCells(1, 0, u"Frequency");
+    t.g->SetCells(1, 1, u"");
+    t.g->MergeCells(1, 0, 1, 2);
+    t.g->MergedColumns()->Add(3);
+    const std::vector<String> start{u"b", u"d", u"a", u"c", u"f", u"e"};
+    for (int r = 2; r < 8; ++r) t.g->SetCells(2, r, start[r - 2]);
+    t.g->SortSettings()->SetShow(true);
+    t.g->SortSettings()->SetRow(1);
+    t.g->SortSettings()->SetUndoSort(true);
+    t.g->SortSettings()->SetAutoColumnMerge(autoMerge);
+    std::vector<String> errors;
+    TExceptionReport previous = SetExceptionReport([&](const String& Message) { errors.push_back(Message); });
+    TScopeGuard restore([&] { SetExceptionReport(previous); });
+    for (int i = 0; i < 3; ++i) t.Click(2, 1, 20, 5);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : StringToUTF8(errors.front()));
+    EXPECT_EQ(ColumnTexts(t.g, 2), start) << "AutoColumnMerge " << autoMerge;
+    EXPECT_EQ(t.g->SortSettings()->Column(), -1);
+    EXPECT_EQ(t.g->SortSettings()->Direction(), sdAscending);
+    EXPECT_EQ(t.g->CellSpan(1, 0), TPoint(0, 1)) << "AutoColumnMerge " << autoMerge;
+    EXPECT_EQ(t.g->GridCells(1, 1), u"") << "the header's text stays in its base cell alone";
+  }
+}
+
+// Rows merged over several rows refuse a header sort: the click changes neither the rows nor
+// the sort column and direction, and no error leaves the grid.
+TEST(AdvGridMouse, ARefusedHeaderSortChangesNoSetting) {
+  TMouseGrid t;
+  const std::vector<String> start{u"b", u"d", u"a", u"c", u"f", u"e", u"g"};
+  for (int r = 1; r < 8; ++r) t.g->SetCells(2, r, start[r - 1]);
+  t.g->SortSettings()->SetShow(true);
+  t.g->SortSettings()->SetRow(0);
+  int clickSorts = 0;
+  t.g->OnClickSort = [&](TObject*, int) { ++clickSorts; };
+  std::vector<String> errors;
+  TExceptionReport previous = SetExceptionReport([&](const String& Message) { errors.push_back(Message); });
+  TScopeGuard restore([&] { SetExceptionReport(previous); });
+  t.Click(2, 0, 20, 5);
+  ASSERT_EQ(t.g->SortSettings()->Column(), 2);
+  const std::vector<String> sorted = ColumnTexts(t.g, 2);
+  t.g->MergeCells(4, 3, 1, 2);
+  // The same column again (it would turn descending) and another column.
+  for (int c : {2, 3}) {
+    t.Click(c, 0, 20, 5);
+    EXPECT_EQ(t.g->SortSettings()->Column(), 2) << c;
+    EXPECT_EQ(t.g->SortSettings()->Direction(), sdAscending) << c;
+    EXPECT_EQ(ColumnTexts(t.g, 2), sorted) << c;
+  }
+  EXPECT_EQ(t.g->CellSpan(4, 3), TPoint(0, 1));
+  EXPECT_EQ(clickSorts, 1);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : StringToUTF8(errors.front()));
+}
+
 TEST(AdvGridMouse, ReleasesNearAHeaderBorderOrInASmallGridDoNotSort) {
   // (distance of the release from the header cell's left border, rows, sorts?)
   struct TCase {

@@ -11,6 +11,7 @@
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -542,19 +543,54 @@ TEST(AdvGridSort, AutoColumnMergeSplitsRowMergesAndMergesTheListedColumnsAgain) 
   EXPECT_THROW(g.QUnSort(), VUreReriVorov);
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"6", u"5", u"4", u"3", u"2", u"1"}));
   EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
-  // With it the areas are split, every row keeping the text it showed, and the listed columns
-  // merged again after the sort.
+  // With it the areas are split, every cell keeping its own text (the area's text goes with
+  // its base row alone), and the listed columns merged again after the sort.
   g.SortSettings()->SetAutoColumnMerge(true);
   g.QSort();
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"1", u"2", u"3", u"4", u"5", u"6"}));
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(g.Cells(1, r), (std::vector<String>{u"c", u"c", u"a", u"a", u"b", u"b"})[r - 1]);
   for (int r : {1, 3, 5}) EXPECT_EQ(g.CellSpan(1, r), TPoint(0, 1)) << r;
-  EXPECT_EQ(g.Cells(3, 1), u"t5");
-  EXPECT_EQ(g.Cells(3, 2), u"t5") << "the hidden text does not come out";
-  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 0)) << "an unlisted column stays split";
+  EXPECT_EQ(g.Cells(3, 1), u"hidden") << "the covered cell's own text moved with its row";
+  EXPECT_EQ(g.Cells(3, 2), u"t5") << "the area's text is not copied into the cell it covered";
+  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 0)) << "the area's rows were turned round: it stays split";
+  // Back in their order, the area's rows are one area again, its text in its base cell.
   g.QUnSort();
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"6", u"5", u"4", u"3", u"2", u"1"}));
   EXPECT_EQ(g.CellSpan(1, 5), TPoint(0, 1));
+  EXPECT_EQ(g.CellSpan(3, 5), TPoint(0, 1));
+  EXPECT_EQ(g.GridCells(3, 5), u"t5");
+  EXPECT_EQ(g.GridCells(3, 6), u"hidden");
+}
+
+// A sort round trip with AutoColumnMerge (by one column, then back by another) keeps an area's
+// text once: rows that come back together in their order are merged again, and the file
+// written holds the text once.
+TEST(AdvGridSort, ASortRoundTripKeepsAMergedAreasTextOnce) {
+  TempFolder folder;
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  const char16_t* modes[] = {u"b", u"a", u"c", u"b", u"a", u"c"};
+  for (int r = 1; r <= 6; ++r) {
+    g.SetCells(1, r, IntToStr(r));
+    g.SetCells(2, r, modes[r - 1]);
+  }
+  g.MergeCells(3, 1, 1, 3);
+  g.SetCells(3, 1, u"note");
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.Sort(2, sdAscending);
+  int notes = 0;
+  for (int r = 1; r <= 6; ++r) notes += g.GridCells(3, r) == u"note";
+  EXPECT_EQ(notes, 1);
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"1", u"2", u"3", u"4", u"5", u"6"}));
+  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 2));
+  EXPECT_EQ(g.Cells(3, 3), u"note");
+  g.SaveToCSV(folder.FileS("notes.csv"));
+  const std::string csv = folder.Read("notes.csv");
+  size_t count = 0;
+  for (size_t p = csv.find("note"); p != std::string::npos; p = csv.find("note", p + 1)) ++count;
+  EXPECT_EQ(count, 1u) << csv;
 }
 
 TEST(AdvGridSort, AMillionRowsWithMergedRowsSortWhole) {

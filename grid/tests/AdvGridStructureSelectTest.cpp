@@ -2,6 +2,7 @@
 // errors, listed cells, the selection as text and the row states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -145,4 +146,43 @@ TEST(AdvGridStructureSelect, RowStates) {
   EXPECT_TRUE(g->RowModified(4));
   g->ClearModifiedRows();
   EXPECT_FALSE(g->RowModified(4));
+}
+
+// Listed cells are marks on cells: they follow their rows (and columns) when rows are
+// inserted, removed, grouped, ungrouped and sorted, and go with a removed row.
+TEST(AdvGridStructureSelect, ListedCellsFollowTheirCells) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(5);
+  g->SetRowCount(9);
+  for (int c = 1; c < 5; ++c) g->SetCells(c, 0, String(1, static_cast<char16_t>(u'A' + c - 1)));
+  for (int r = 1; r < 9; ++r) {
+    g->SetCells(1, r, u"g" + IntToStr(r % 2));
+    for (int c = 2; c < 5; ++c) g->SetCells(c, r, String(1, static_cast<char16_t>(u'A' + c - 1)) + IntToStr(r));
+  }
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->SetSelectedCells(2, 3, true);
+  g->SetSelectedCells(3, 5, true);
+  g->SetSelectedCells(4, 8, true);
+  auto marked = [g] {
+    std::vector<String> v;
+    for (int i = 0; i < g->SelectedCellsCount(); ++i) v.push_back(g->Cells(g->SelectedCell(i).X, g->SelectedCell(i).Y));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<String> all{u"B3", u"C5", u"D8"};
+  g->InsertRows(2, 1);
+  EXPECT_EQ(marked(), all) << "inserted";
+  g->RemoveRows(1, 1);
+  EXPECT_EQ(marked(), all) << "removed";
+  g->Group(1);
+  EXPECT_EQ(marked(), all) << "grouped";
+  g->UnGroup();
+  EXPECT_EQ(marked(), all) << "ungrouped";
+  g->Sort(2, sdDescending);
+  EXPECT_EQ(marked(), all) << "sorted";
+  // The row of "C5" goes, and its mark with it.
+  for (int r = 1; r < g->RowCount(); ++r)
+    if (g->Cells(3, r) == u"C5") g->RemoveRows(r, 1);
+  EXPECT_EQ(marked(), (std::vector<String>{u"B3", u"D8"}));
 }

@@ -1,0 +1,198 @@
+// The grid demo's header filter lists as a user meets them: the real program on an X server of
+// the test's own, the real pointer and keyboard driven by xdotool. With the Mouse menu's filter
+// lists on, every value of every list is picked, once by mouse and once by keys; each pick
+// shows the rows holding the value (the note, merged over channels 1 to 3, among them), and
+// "(All)" every row again. The rows shown are read back through the clipboard: the selection
+// from the first shown cell to the last, copied with Ctrl+C.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "grid/e2e/GridDemoScreen.h"
+
+namespace {
+
+using namespace grid_e2e;
+
+// The list a header's button opens: 150 by 150 pixels, below the button.
+constexpr int ListSize = 150;
+
+class GridDemoFilterEndToEnd : public GridDemoScreen {
+protected:
+  // The cells of the rows shown (columns 1 to 7 of each row), as Ctrl+C copies them.
+  std::vector<std::vector<std::string>> ShownRows() {
+    e2e::Shell("printf stale | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+    X.Key("ctrl+Home ctrl+shift+End ctrl+c ctrl+Home");
+    std::string copied;
+    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); }, 5s);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(copied);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> cells;
+      std::istringstream fields(line);
+      for (std::string f; std::getline(fields, f, '\t');) cells.push_back(f);
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+  // The value of column C (1 to 4) in a row read back, as the filter list offers it.
+  static std::string Value(const std::vector<std::string>& Row, int C) {
+    std::string v = C - 1 < static_cast<int>(Row.size()) ? Row[static_cast<size_t>(C - 1)] : std::string();
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+    return v;
+  }
+  void OpenList(int C) {
+    const e2e::Box h = Cell(C, 0);
+    // The pointer leaves the button first: a move onto where it stands would wait in vain.
+    X.Xdo("mousemove --sync " + std::to_string(h.Right - 24) + " " + std::to_string(h.Top + 8));
+    X.Click(h.Right - 8, h.Top + 8);
+  }
+  // Mouse > Filter lists on the headers, by its keys. They reach the menu once the window has
+  // the keyboard, which a loaded machine can delay: tries again until the "On" header shows
+  // its filter button.
+  bool FilterListsOn() {
+    const e2e::Box on = Cell(5, 0);
+    const e2e::Box button{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      X.Key("Escape");
+      X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
+      std::this_thread::sleep_for(300ms);
+      X.Key("alt+m");
+      X.Key("f");
+      if (e2e::Eventually([&] {
+            e2e::Screen s = Shot();
+            return !s.Rgb.empty() && Differs(s, button);
+          }, 3s))
+        return true;
+    }
+    return false;
+  }
+
+  // The channel (1 to 10) of a row read back, by its frequency.
+  static int Channel(const std::vector<std::string>& Row) {
+    for (int i = 1; i <= 10; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.4f", 426.025 + 0.0125 * (i - 1));
+      if (!Row.empty() && Row[0] == text) return i;
+    }
+    return 0;
+  }
+
+  // Picks every entry of the lists of columns First to Last with Pick(column, entry, entries)
+  // and checks the channels each pick shows against the table as it was read at the start.
+  void PickEveryValue(int First, int Last, const std::function<void(int C, int Entry, int Entries)>& Pick) {
+    const auto table = ShownRows();
+    ASSERT_EQ(table.size(), 10u) << "the table read back has not ten rows";
+    // What each channel holds, as the filter tests it: the note merged over channels 1 to 3
+    // is copied from its base cell alone, and holds for all three.
+    std::map<int, std::map<int, std::string>> held;  // column, channel: value
+    for (const auto& row : table)
+      for (int c = First; c <= Last; ++c) held[c][Channel(row)] = Value(row, c);
+    if (held.count(4) != 0) held[4][2] = held[4][3] = held[4][1];
+    ASSERT_TRUE(FilterListsOn()) << "the headers show no filter buttons";
+    for (int c = First; c <= Last; ++c) {
+      std::map<std::string, std::set<int>> channels;  // rows per value
+      for (const auto& [ch, v] : held[c]) channels[v].insert(ch);
+      const int entries = 1 + static_cast<int>(channels.size());  // "(All)" first
+      std::set<std::string> picked;
+      for (int i = 1; i <= entries; ++i) {
+        const int entry = i % entries;  // every value, then "(All)"
+        Pick(c, entry, entries);
+        ASSERT_TRUE(Demo.Running()) << "the demo ended on a pick (status " << Demo.ExitStatus() << ")";
+        const auto rows = ShownRows();
+        const std::string what = "column " + std::to_string(c) + ", entry " + std::to_string(entry);
+        std::set<int> shown;
+        for (const auto& row : rows) shown.insert(Channel(row));
+        if (entry == 0 || rows.size() == table.size()) {
+          // "(All)", or the empty value, which clears the column's filter.
+          EXPECT_EQ(rows.size(), table.size()) << what;
+          if (entry != 0) {
+            EXPECT_TRUE(channels.count("") != 0) << what << " shows every row";
+          }
+          continue;
+        }
+        ASSERT_FALSE(rows.empty()) << what;
+        // The first row shown holds the value picked (a merged note's text stands there).
+        const std::string v = Value(rows.front(), c);
+        EXPECT_EQ(shown, channels[v]) << what << ": " << v;
+        EXPECT_TRUE(picked.insert(v).second) << what << ": " << v << " picked twice";
+        // The header row keeps its captions: the note's header among them.
+        EXPECT_TRUE(Differs(Shot(), e2e::Box{Cell(4, 0).Left + 4, Cell(4, 0).Top + 4, Cell(4, 0).Left + 40,
+                                             Cell(4, 0).Bottom - 4}))
+            << what << ": the note's header lost its caption";
+      }
+      for (const auto& [v, n] : channels)
+        if (!v.empty()) {
+          EXPECT_TRUE(picked.count(v) != 0) << "column " << c << ": " << v << " was never shown";
+        }
+    }
+  }
+
+  // The list opens with its first entry highlighted; Down moves the highlight, Enter picks.
+  void ByKeys(int C, int Entry) {
+    OpenList(C);
+    std::string keys;
+    for (int i = 0; i < Entry; ++i) keys += "Down ";
+    X.Key(keys + "Return");
+  }
+
+  void ByMouse(int C, int Entry, int Entries) {
+    OpenList(C);
+    // The list opens with its first entry highlighted: its band gives the entries' height.
+    const e2e::Box h = Cell(C, 0);
+    const int left = h.Right + 1 - 16, top = h.Top + 16;
+    e2e::Screen s;
+    // The highlight is blue, left of the entry's text.
+    auto blue = [&](int Y) {
+      const unsigned char* p = Px(s, left + 3, Y);
+      return p[2] > p[0] + 60;
+    };
+    int bandTop = -1, bandBottom = -1;
+    e2e::Eventually([&] {
+      s = Shot();
+      if (s.Rgb.empty()) return false;
+      bandTop = bandBottom = -1;
+      for (int y = top - 3; y < top + ListSize; ++y) {
+        if (blue(y) && bandTop < 0) bandTop = y;
+        if (!blue(y) && bandTop >= 0) {
+          bandBottom = y;
+          break;
+        }
+      }
+      return bandTop >= 0 && bandBottom > bandTop + 8;
+    }, 3s);
+    ASSERT_GT(bandBottom - bandTop, 8) << "no highlighted entry in the list of column " << C;
+    const int itemHeight = bandBottom - bandTop;
+    const int visible = (top + ListSize - 3 - bandTop) / itemHeight;
+    int first = 0;  // the entry shown at the top
+    if (Entry >= visible) {
+      // The wheel over the list scrolls it to its end.
+      X.Xdo("mousemove --sync " + std::to_string(left + 30) + " " + std::to_string(top + 40));
+      for (int i = 0; i < 4; ++i) X.Xdo("click 5");
+      std::this_thread::sleep_for(300ms);
+      first = Entries - visible;
+    }
+    X.Click(left + 30, bandTop + (Entry - first) * itemHeight + itemHeight / 2);
+  }
+};
+
+}  // namespace
+
+// Frequency and level hold one value per channel; mode and note several channels each.
+TEST_F(GridDemoFilterEndToEnd, EachFrequencyAndLevelPickedByKeysShowsItsRow) {
+  PickEveryValue(1, 2, [&](int C, int Entry, int) { ByKeys(C, Entry); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachModeAndNotePickedByKeysShowsItsRows) {
+  PickEveryValue(3, 4, [&](int C, int Entry, int) { ByKeys(C, Entry); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachFrequencyAndLevelPickedByMouseShowsItsRow) {
+  PickEveryValue(1, 2, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachModeAndNotePickedByMouseShowsItsRows) {
+  PickEveryValue(3, 4, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+}
