@@ -190,12 +190,14 @@ double DEreDuzeroVaro::ColumnDistinct(int ACol, int FromRow, int ToRow) {
 
 double DEreDuzeroVaro::ColumnCustomCalc(int ACol, int FromRow, int ToRow) {
   double res = 0;
+  CalcRange(FromRow, ToRow);
   if (OnColumnCalc) OnColumnCalc(this, ACol, FromRow, ToRow, res);
   return res;
 }
 
 double DEreDuzeroVaro::GroupCustomCalcValue(int ACol, int FromRow, int ToRow) {
   double res = 0;
+  CalcRange(FromRow, ToRow);
   if (OnGroupCalc) OnGroupCalc(this, ACol, FromRow, ToRow, res);
   return res;
 }

@@ -68,6 +68,11 @@ TEST_F(CalcTest, CustomCalculationsAskTheirEvents) {
   EXPECT_DOUBLE_EQ(g.ColumnCustomCalc(1, 1, 2), 0);
   g.OnColumnCalc = [](TObject*, int ACol, int From, int To, double& Res) { Res = ACol * 100 + From * 10 + To; };
   EXPECT_DOUBLE_EQ(g.ColumnCustomCalc(1, 1, 2), 112);
+  // -1 in either bound is the whole column, as for the other calculations: the handler gets rows.
+  EXPECT_DOUBLE_EQ(g.ColumnCustomCalc(1, -1, -1), 112);
+  EXPECT_DOUBLE_EQ(g.ColumnCustomCalc(1, 2, -1), 112);
+  g.OnGroupCalc = g.OnColumnCalc;
+  EXPECT_DOUBLE_EQ(g.GroupCustomCalcValue(1, -1, 5), 112);
 }
 
 TEST_F(CalcTest, ProgressIsReportedPerRow) {
