@@ -44,7 +44,7 @@ protected:
     return v;
   }
   void OpenList(int C) {
-    const e2e::Box h = Cell(C, 0);
+    const e2e::Box h = Cell(C, 0, FilterColWidth);
     // The pointer leaves the button first: a move onto where it stands would wait in vain.
     X.Xdo("mousemove --sync " + std::to_string(h.Right - 24) + " " + std::to_string(h.Top + 8));
     X.Click(h.Right - 8, h.Top + 8);
@@ -53,7 +53,7 @@ protected:
   // the keyboard, which a loaded machine can delay: tries again until the "On" header shows
   // its filter button.
   bool FilterListsOn() {
-    const e2e::Box on = Cell(5, 0);
+    const e2e::Box on = Cell(5, 0, FilterColWidth);
     const e2e::Box button{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3};
     for (int attempt = 0; attempt < 3; ++attempt) {
       X.Key("Escape");
@@ -119,8 +119,8 @@ protected:
         EXPECT_EQ(shown, channels[v]) << what << ": " << v;
         EXPECT_TRUE(picked.insert(v).second) << what << ": " << v << " picked twice";
         // The header row keeps its captions: the note's header among them.
-        EXPECT_TRUE(Differs(Shot(), e2e::Box{Cell(4, 0).Left + 4, Cell(4, 0).Top + 4, Cell(4, 0).Left + 40,
-                                             Cell(4, 0).Bottom - 4}))
+        const e2e::Box note = Cell(4, 0, FilterColWidth);
+        EXPECT_TRUE(Differs(Shot(), e2e::Box{note.Left + 4, note.Top + 4, note.Left + 40, note.Bottom - 4}))
             << what << ": the note's header lost its caption";
       }
       for (const auto& [v, n] : channels)
@@ -141,7 +141,7 @@ protected:
   void ByMouse(int C, int Entry, int Entries) {
     OpenList(C);
     // The list opens with its first entry highlighted: its band gives the entries' height.
-    const e2e::Box h = Cell(C, 0);
+    const e2e::Box h = Cell(C, 0, FilterColWidth);
     const int left = h.Right + 1 - 16, top = h.Top + 16;
     e2e::Screen s;
     // The highlight is blue, left of the entry's text.
