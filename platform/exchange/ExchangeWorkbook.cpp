@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kMaxRows = 1048576, kMaxCols = 16384;
 constexpr size_t kMaxCells = size_t(16) << 20;
+// Cells an .ods may make by repeating values: this many, or more for a large sheet.
+constexpr size_t kMaxRepeatedCells = size_t(1) << 20, kRepeatedCellsPerByte = 64;
 // The largest .xls file read.
 constexpr int64_t kMaxXlsBytes = int64_t(1) << 30;
 const String kRead = u"Incorrect XLS file", kWrite = u"Cannot write workbook";
@@ -57,6 +59,8 @@ TKind KindOf(const String& FileName, bool Writing) {
 struct TCollector {
   TSheetData Data;
   String FileName;
+  // The cells a repeated value may make beyond the one the file writes (see ReadOdsRow).
+  size_t RepeatBudget = 0;
   void Add(int Row, int Col, String Text) {
     if (Text.empty()) return;
     if (Row < 1 || Col < 1 || Row > kMaxRows || Col > kMaxCols) Fail(kRead, FileName, "a cell lies outside the sheet");
@@ -426,8 +430,13 @@ void ReadOdsRow(xmlNode* Row, int RowNo, int Times, TCollector& Out) {
     if (!text.empty()) {
       if (col + n - 1 > kMaxCols) Fail(kRead, Out.FileName, "a row is longer than a sheet");
       // Repeated values are counted before they are made.
-      if (Out.Data.Cells.size() + static_cast<size_t>(Times) * static_cast<size_t>(n) > kMaxCells)
-        Fail(kRead, Out.FileName, "too many cells");
+      const size_t made = static_cast<size_t>(Times) * static_cast<size_t>(n);
+      if (Out.Data.Cells.size() + made > kMaxCells) Fail(kRead, Out.FileName, "too many cells");
+      // A few bytes of repeat count must not fill a sheet: what repetition makes beyond the
+      // written value is bounded by the size of the sheet's XML, so a load's time and memory
+      // stay in proportion to the file.
+      if (made - 1 > Out.RepeatBudget) Fail(kRead, Out.FileName, "it repeats cells far beyond what it holds");
+      Out.RepeatBudget -= made - 1;
       String t = GridLines(text);
       for (int r = 0; r < Times; ++r)
         for (int k = 0; k < n; ++k) Out.Add(RowNo + r, col + k, t);
@@ -462,6 +471,7 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
         }
         // A later table of the same name takes the place of the earlier one.
         Out->Data = TSheetData();
+        Out->RepeatBudget = std::max(kMaxRepeatedCells, kRepeatedCellsPerByte * Bytes.size());
         inWanted = !xmlTextReaderIsEmptyElement(rd.get());
         tableDepth = xmlTextReaderDepth(rd.get());
         row = 1;

@@ -642,3 +642,33 @@ z = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('mimetype', 'application/vnd.o
 )", Q(t, "big.ods"));
   EXPECT_THROW(ReadWorkbookSheet(t.FileS("big.ods"), u""), EExchangeError);
 }
+
+// A repeat count costs the file a few bytes: what it makes is bounded by the file's size, so a
+// tiny .ods cannot fill millions of cells, while a sheet's ordinary repeats load whole.
+TEST(ExchangeTest, OdsRepeatsAreBoundedByTheFileNotBySheetLimits) {
+  TempFolder t;
+  const std::string make = R"(
+import sys, zipfile
+rows, cols = int(sys.argv[2]), int(sys.argv[3])
+content = ('<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+  'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">'
+  '<office:body><office:spreadsheet><table:table table:name="S"><table:table-row table:number-rows-repeated="%d">'
+  '<table:table-cell table:number-columns-repeated="%d" office:value-type="string"><text:p>x</text:p></table:table-cell>'
+  '</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>') % (rows, cols)
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED); z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'); z.writestr('content.xml', content); z.close()
+)";
+  // 2^24 cells from a file of a few hundred bytes: refused, naming the file.
+  Python(t, make, Q(t, "bomb.ods") + " 1024 16384");
+  try {
+    ReadWorkbookSheet(t.FileS("bomb.ods"), u"");
+    ADD_FAILURE() << "a file repeating 16.7 million cells was read";
+  } catch (const EExchangeError& e) {
+    EXPECT_NE(e.Message().find(t.FileS("bomb.ods")), String::npos) << StringToUTF8(e.Message());
+  }
+  // 1000 rows of 20 repeated cells: every cell comes back.
+  Python(t, make, Q(t, "ok.ods") + " 1000 20");
+  TSheetData d = ReadWorkbookSheet(t.FileS("ok.ods"), u"");
+  EXPECT_EQ(d.Cells.size(), 20000u);
+  EXPECT_EQ(d.Row2, 1000);
+  EXPECT_EQ(d.Col2, 20);
+}
