@@ -546,10 +546,12 @@ void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
 }
 
 void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
-  TMemoryStream ms;
-  ms.LoadFromFile(FileName);
-  ms.SetPosition(0);
-  LoadFromBinStream(&ms);
+  LoadWithinMemory(FileName, [&] {
+    TMemoryStream ms;
+    ms.LoadFromFile(FileName);
+    ms.SetPosition(0);
+    LoadFromBinStream(&ms);
+  });
 }
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {

@@ -285,57 +285,59 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
 }
 
 void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
-  if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  const std::string bytes = ReadFileBytes(FileName);
-  std::vector<String> lines = SplitLines(DecodeTextFile(bytes));
-  TFileLoadScope load(this);
-  int fc = FixedCols(), fr = FixedRows();
-  if (FSaveFixedCells || FSaveFixedCols) fc = 0;
-  if (FSaveFixedCells || FSaveFixedRows) fr = 0;
-  if (!lines.empty() && !lines[0].empty()) {
-    String rest = lines[0];
-    int cols = CountForInput(LenientInt(SplitComma(rest)), GridMaxColCount, int64_t(bytes.size()));
-    int rows = CountForInput(LenientInt(rest), GridMaxRowCount, int64_t(bytes.size()));
-    SetColCount(std::min(fc + cols, GridMaxColCount));
-    SetRowCount(std::min(fr + rows, GridMaxRowCount));
-    if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
-  }
-  int last = -1, lastShown = -1;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const String& line = lines[i];
-    if (line.compare(0, 2, u"cw") == 0) {
-      String rest = line.size() > 3 ? line.substr(3) : String();
+  LoadWithinMemory(FileName, [&] {
+    if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
+    const std::string bytes = ReadFileBytes(FileName);
+    std::vector<String> lines = SplitLines(DecodeTextFile(bytes));
+    TFileLoadScope load(this);
+    int fc = FixedCols(), fr = FixedRows();
+    if (FSaveFixedCells || FSaveFixedCols) fc = 0;
+    if (FSaveFixedCells || FSaveFixedRows) fr = 0;
+    if (!lines.empty() && !lines[0].empty()) {
+      String rest = lines[0];
+      int cols = CountForInput(LenientInt(SplitComma(rest)), GridMaxColCount, int64_t(bytes.size()));
+      int rows = CountForInput(LenientInt(rest), GridMaxRowCount, int64_t(bytes.size()));
+      SetColCount(std::min(fc + cols, GridMaxColCount));
+      SetRowCount(std::min(fr + rows, GridMaxRowCount));
+      if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
+    }
+    int last = -1, lastShown = -1;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const String& line = lines[i];
+      if (line.compare(0, 2, u"cw") == 0) {
+        String rest = line.size() > 3 ? line.substr(3) : String();
+        int col = LenientInt(SplitComma(rest));
+        int width = LenientInt(rest.substr(0, 255));
+        if (col >= 0 && col < ColCount()) SetColWidths(col, FileCellSize(width));
+        continue;
+      }
+      String rest = line;
       int col = LenientInt(SplitComma(rest));
-      int width = LenientInt(rest.substr(0, 255));
-      if (col >= 0 && col < ColCount()) SetColWidths(col, FileCellSize(width));
-      continue;
-    }
-    String rest = line;
-    int col = LenientInt(SplitComma(rest));
-    String rowText = SplitComma(rest);
-    // Without a second "," the text after the first one is the row and the cell text is empty;
-    // without any "," the whole line is the text of cell (0, 0).
-    int row = LenientInt(rowText);
-    String text = rest;
-    if (line.find(u',') == String::npos) {
-      col = row = 0;
-      text = line;
-    }
-    // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
-    if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
-      LoadCell(col, row, DecodeLineBreakChars(text, true));
-    if (!load.Alive) return;
-    int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
-    FireFileProgress(progress, last);
-    if (!load.Alive) return;
-    // Keeps the window responsive during long loads, a hundred times at most.
-    if (progress != lastShown && Application) {
-      lastShown = progress;
-      Application->ProcessMessages();
+      String rowText = SplitComma(rest);
+      // Without a second "," the text after the first one is the row and the cell text is empty;
+      // without any "," the whole line is the text of cell (0, 0).
+      int row = LenientInt(rowText);
+      String text = rest;
+      if (line.find(u',') == String::npos) {
+        col = row = 0;
+        text = line;
+      }
+      // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
+      if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
+        LoadCell(col, row, DecodeLineBreakChars(text, true));
       if (!load.Alive) return;
+      int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
+      FireFileProgress(progress, last);
+      if (!load.Alive) return;
+      // Keeps the window responsive during long loads, a hundred times at most.
+      if (progress != lastShown && Application) {
+        lastShown = progress;
+        Application->ProcessMessages();
+        if (!load.Alive) return;
+      }
     }
-  }
-  CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+    CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  });
 }
 
 double DEreDuzeroVaro::CellToReal(int ACol, int ARow) {
@@ -666,39 +668,41 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
 }
 
 void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, bool DoTrim, int MaxRows) {
-  if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  std::vector<String> lines;
-  try {
-    std::string bytes = ReadFileBytes(FileName);
-    lines = SplitLines(DecodeTextFile(bytes));
-  } catch (const Exception&) {
-    throw VUreReriVorov(u"File " + FileName + u" not found");
-  }
-  TFileLoadScope load(this);
-  // The fields fill the columns from the first saved one: a grid that saves its fixed columns
-  // gets no empty column at the right for each of them.
-  SetColCount(std::clamp(SaveStartCol() + Positions->Count() - 1, 1, GridMaxColCount));
-  std::vector<int> pos;
-  for (int k = 0; k < Positions->Count(); ++k) pos.push_back(Positions->Items(k));
-  std::sort(pos.begin(), pos.end());
-  for (int k = 0; k < static_cast<int>(pos.size()); ++k) Positions->SetItems(k, pos[static_cast<size_t>(k)]);
-  int row = SaveStartRow();
-  // The rows the lines need, added at once.
-  int64_t count = static_cast<int64_t>(lines.size());
-  if (MaxRows != -1 && count > 0) count = std::min<int64_t>(count, std::max(1, MaxRows));
-  if (row + count > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(row + count, GridMaxRowCount)));
-  for (size_t i = 0; i < static_cast<size_t>(count) && load.Alive; ++i) {
-    const String& line = lines[i];
-    for (size_t k = 1; k < pos.size() && load.Alive; ++k) {
-      size_t from = static_cast<size_t>(std::max(1, pos[k - 1])) - 1;
-      size_t len = static_cast<size_t>(std::max(0, pos[k] - pos[k - 1]));
-      String field = from < line.size() ? line.substr(from, len) : String();
-      if (DoTrim) field = Trim(field);
-      const int col = SaveStartCol() + static_cast<int>(k) - 1;
-      if (row < RowCount() && col < ColCount()) LoadCell(col, row, field);
+  LoadWithinMemory(FileName, [&] {
+    if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
+    std::vector<String> lines;
+    try {
+      std::string bytes = ReadFileBytes(FileName);
+      lines = SplitLines(DecodeTextFile(bytes));
+    } catch (const Exception&) {
+      throw VUreReriVorov(u"File " + FileName + u" not found");
     }
-    ++row;
-  }
-  if (!load.Alive) return;
-  CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+    TFileLoadScope load(this);
+    // The fields fill the columns from the first saved one: a grid that saves its fixed columns
+    // gets no empty column at the right for each of them.
+    SetColCount(std::clamp(SaveStartCol() + Positions->Count() - 1, 1, GridMaxColCount));
+    std::vector<int> pos;
+    for (int k = 0; k < Positions->Count(); ++k) pos.push_back(Positions->Items(k));
+    std::sort(pos.begin(), pos.end());
+    for (int k = 0; k < static_cast<int>(pos.size()); ++k) Positions->SetItems(k, pos[static_cast<size_t>(k)]);
+    int row = SaveStartRow();
+    // The rows the lines need, added at once.
+    int64_t count = static_cast<int64_t>(lines.size());
+    if (MaxRows != -1 && count > 0) count = std::min<int64_t>(count, std::max(1, MaxRows));
+    if (row + count > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(row + count, GridMaxRowCount)));
+    for (size_t i = 0; i < static_cast<size_t>(count) && load.Alive; ++i) {
+      const String& line = lines[i];
+      for (size_t k = 1; k < pos.size() && load.Alive; ++k) {
+        size_t from = static_cast<size_t>(std::max(1, pos[k - 1])) - 1;
+        size_t len = static_cast<size_t>(std::max(0, pos[k] - pos[k - 1]));
+        String field = from < line.size() ? line.substr(from, len) : String();
+        if (DoTrim) field = Trim(field);
+        const int col = SaveStartCol() + static_cast<int>(k) - 1;
+        if (row < RowCount() && col < ColCount()) LoadCell(col, row, field);
+      }
+      ++row;
+    }
+    if (!load.Alive) return;
+    CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  });
 }

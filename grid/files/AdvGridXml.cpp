@@ -6,6 +6,7 @@
 #include <set>
 
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -187,78 +188,80 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
 }
 
 void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
-  if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  exchange::TXmlNode root;
-  try {
-    root = exchange::LoadXmlDocument(FileName);
-  } catch (const EXmlParseError& e) {
-    throw Exception(e.Message());
-  } catch (const EExchangeError& e) {
-    throw Exception(e.Message());
-  }
-  TFileLoadScope load(this);
-  const int sc = SaveStartCol();
-  const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
-  const bool headers = SaveFixedCells() || SaveFixedRows();
-  int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
-  // A list of records (each child of the root a row) places its fields by name; a document
-  // read level by level places them in document order.
-  const TFieldColumns fields(root.Children);
-  auto grow = [&](int C, int R) {
-    if (C >= GridMaxColCount || R >= GridMaxRowCount)
-      throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
-    // Grown by half again at a time and trimmed at the end, so that wide or long files load
-    // in time linear in their size.
-    if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
-    if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
-  };
-  auto store = [&](const String& Name, const String& Text, bool Header, bool Leaf) {
-    if (!LevelToRow) col = fields.Column(Name);
-    const int c = col + sc, r = row + sr;
-    if (r < 0) {
-      ++col;
-      return;
+  LoadWithinMemory(FileName, [&] {
+    if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
+    exchange::TXmlNode root;
+    try {
+      root = exchange::LoadXmlDocument(FileName);
+    } catch (const EXmlParseError& e) {
+      throw Exception(e.Message());
+    } catch (const EExchangeError& e) {
+      throw Exception(e.Message());
     }
-    grow(c, r);
-    if (Header && Cells(c, 0).empty()) SetCells(c, 0, Name);
-    String t = Text;
-    if (Leaf) {
-      if (QuoteEmptyCells() && t == u"\"\"") t.clear();
-      LoadCell(c, r, t);
-    } else {
-      SetCells(c, r, t);
-    }
-    maxCol = std::max(maxCol, c);
-    maxRow = std::max(maxRow, r);
-    ++col;
-  };
-  std::function<void(const exchange::TXmlNode&)> walk = [&](const exchange::TXmlNode& N) {
-    bool startedRow = false;
-    if (!N.IsText && !N.Attributes.empty()) {
-      for (const auto& [name, value] : N.Attributes) store(name, value, headers, false);
-      if (LevelToRow) {
-        ++row;
-        col = level;
-        startedRow = true;
+    TFileLoadScope load(this);
+    const int sc = SaveStartCol();
+    const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
+    const bool headers = SaveFixedCells() || SaveFixedRows();
+    int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
+    // A list of records (each child of the root a row) places its fields by name; a document
+    // read level by level places them in document order.
+    const TFieldColumns fields(root.Children);
+    auto grow = [&](int C, int R) {
+      if (C >= GridMaxColCount || R >= GridMaxRowCount)
+        throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
+      // Grown by half again at a time and trimmed at the end, so that wide or long files load
+      // in time linear in their size.
+      if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
+      if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
+    };
+    auto store = [&](const String& Name, const String& Text, bool Header, bool Leaf) {
+      if (!LevelToRow) col = fields.Column(Name);
+      const int c = col + sc, r = row + sr;
+      if (r < 0) {
+        ++col;
+        return;
       }
+      grow(c, r);
+      if (Header && Cells(c, 0).empty()) SetCells(c, 0, Name);
+      String t = Text;
+      if (Leaf) {
+        if (QuoteEmptyCells() && t == u"\"\"") t.clear();
+        LoadCell(c, r, t);
+      } else {
+        SetCells(c, r, t);
+      }
+      maxCol = std::max(maxCol, c);
+      maxRow = std::max(maxRow, r);
+      ++col;
+    };
+    std::function<void(const exchange::TXmlNode&)> walk = [&](const exchange::TXmlNode& N) {
+      bool startedRow = false;
+      if (!N.IsText && !N.Attributes.empty()) {
+        for (const auto& [name, value] : N.Attributes) store(name, value, headers, false);
+        if (LevelToRow) {
+          ++row;
+          col = level;
+          startedRow = true;
+        }
+      }
+      if (N.Children.size() > 1) {
+        if (LevelToRow && !startedRow) ++row;
+        ++level;
+        for (const exchange::TXmlNode& c : N.Children) walk(c);
+      } else if (N.Children.size() == 1) {
+        store(N.Name, N.Text(), headers && LoadFieldDescr, true);
+      }
+    };
+    const auto& items = root.Children;
+    for (size_t j = 0; j < items.size(); ++j) {
+      col = 0;
+      level = 1;
+      if (LevelToRow && j == 0 && items[j].Children.empty()) row = -1;
+      walk(items[j]);
+      if (!LevelToRow) ++row;
     }
-    if (N.Children.size() > 1) {
-      if (LevelToRow && !startedRow) ++row;
-      ++level;
-      for (const exchange::TXmlNode& c : N.Children) walk(c);
-    } else if (N.Children.size() == 1) {
-      store(N.Name, N.Text(), headers && LoadFieldDescr, true);
-    }
-  };
-  const auto& items = root.Children;
-  for (size_t j = 0; j < items.size(); ++j) {
-    col = 0;
-    level = 1;
-    if (LevelToRow && j == 0 && items[j].Children.empty()) row = -1;
-    walk(items[j]);
-    if (!LevelToRow) ++row;
-  }
-  SetColCount(maxCol + 1);
-  SetRowCount(maxRow + 1);
-  RecalcFooterAll();
+    SetColCount(maxCol + 1);
+    SetRowCount(maxRow + 1);
+    RecalcFooterAll();
+  });
 }

@@ -2,11 +2,13 @@
 // the grid leaves the old file byte for byte, leaves nothing beside it, and says which file and
 // why; every reader refuses a FIFO, a device or a folder at once, naming it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -312,3 +314,61 @@ TEST(GridFileSafety, AnXmlElementOfHundredsOfThousandsOfAttributesIsRefusedAtOnc
   EXPECT_NE(message.find(u"attributes"), String::npos) << StringToUTF8(message);
   EXPECT_EQ(g.Cells(1, 1), u"kept");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The process's address space now, in bytes.
+size_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+}  // namespace
+
+// A load that runs out of memory names its file, whatever the format; nothing escapes as a
+// bare allocation failure. The address space is held to a little more than the process has
+// while each file, larger than that, is read. (The address checker reserves terabytes of
+// address space, so this runs only without it.)
+TEST(GridFileSafety, ALoadThatRunsOutOfMemoryNamesItsFile) {
+  TempFolder dir;
+  {
+    DEreDuzeroVaro big(nullptr);
+    big.SetColCount(2);
+    big.SetRowCount(2);
+    big.SetCells(1, 1, String(24u << 20, u'x'));
+    for (const char* name : {"t.csv", "t.grd", "t.cells", "t.prn", "t.xml"})
+      for (const TSaveCase& s : kSaves)
+        if (std::string(s.Name) == name) s.Save(big, dir.FileS(name));
+  }
+  const std::pair<const char*, const char*> files[] = {
+      {"csv", "t.csv"}, {"grd", "t.grd"}, {"cells", "t.cells"}, {"prn", "t.prn"}, {"xml", "t.xml"}};
+  for (const auto& [kind, name] : files)
+    for (const TOpenCase& c : kOpens) {
+      if (std::string(c.Name) != kind) continue;
+      DEreDuzeroVaro g(nullptr);
+      g.SetCells(1, 1, u"kept");
+      String message;
+      bool other = false;
+      rlimit saved{};
+      ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+      rlimit held = saved;
+      held.rlim_cur = AddressSpace() + (32u << 20);
+      ASSERT_EQ(::setrlimit(RLIMIT_AS, &held), 0);
+      try {
+        c.Open(g, dir.FileS(name));
+      } catch (const Exception& e) {
+        message = e.Message();
+      } catch (...) {
+        other = true;
+      }
+      ::setrlimit(RLIMIT_AS, &saved);
+      EXPECT_FALSE(other) << kind << ": the load ended in a bare failure";
+      EXPECT_NE(message.find(dir.FileS(name)), String::npos) << kind << ": " << StringToUTF8(message);
+      EXPECT_NE(message.find(u"memory"), String::npos) << kind << ": " << StringToUTF8(message);
+    }
+}
+#endif
