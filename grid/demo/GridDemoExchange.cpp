@@ -2,6 +2,7 @@
 // stream, aligned or fixed-width text, HTML, XML, a workbook or a document; opened from those
 // that read back, a workbook or an SQLite database; added to a document, copied as HTML; and
 // the column states and the look saved and loaded. The file name's extension chooses the format.
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -9,7 +10,9 @@
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -32,14 +35,79 @@ struct TFixedWidths {
 
 String Ext(const String& FileName) { return LowerCase(ExtractFileExt(FileName)); }
 
-// Runs an exchange step; a failure is shown to the operator, never lost.
+// Raised out of a load the operator cancelled.
+struct ELoadCancelled {};
+
+// Runs an exchange step; a failure is shown to the operator, never lost. A cancelled load
+// has put the table back and needs no message.
 void Attempt(const std::function<void()>& Step) {
   try {
     Step();
+  } catch (const ELoadCancelled&) {
   } catch (const Exception& e) {
     ShowMessage(e.Message());
   }
 }
+
+// A load that runs longer than a moment shows a window with its progress and a "Cancel"
+// button (also Escape, or closing the window); the demo's window takes no input meanwhile.
+// The grid reports each step through OnFileProgress, where the program's messages are handled
+// and a cancel ends the load.
+class TLoadProgress {
+public:
+  TLoadProgress(TGridDemoForm& Owner, const String& FileName)
+      : FOwner(Owner), FFileName(FileName), FSaved(Owner.Grid()->OnFileProgress), FStart(std::chrono::steady_clock::now()) {
+    Owner.Grid()->OnFileProgress = [this](TObject*, int16_t Progress) { Step(Progress); };
+  }
+  ~TLoadProgress() {
+    FOwner.Grid()->OnFileProgress = FSaved;
+    if (FWindow) FOwner.SetEnabled(true);
+    delete FWindow;
+  }
+  TLoadProgress(const TLoadProgress&) = delete;
+  TLoadProgress& operator=(const TLoadProgress&) = delete;
+
+private:
+  void Step(int Progress) {
+    if (!FWindow && std::chrono::steady_clock::now() - FStart >= std::chrono::milliseconds(300)) ShowWindow();
+    if (FBar) FBar->SetPosition(Progress);
+    Application->ProcessMessages();
+    if (FCancelled) throw ELoadCancelled{};
+  }
+  void ShowWindow() {
+    FWindow = new TForm(nullptr);
+    FWindow->SetCaption(u"Loading");
+    FWindow->SetBounds(FOwner.Left() + 80, FOwner.Top() + 80, 340, 120);
+    auto* name = new TLabel(FWindow);
+    name->SetParent(FWindow);
+    name->SetBounds(12, 10, 316, 18);
+    name->SetCaption(ExtractFileName(FFileName));
+    FBar = new TProgressBar(FWindow);
+    FBar->SetParent(FWindow);
+    FBar->SetBounds(12, 34, 316, 20);
+    FBar->SetMax(100);
+    auto* cancel = new TButton(FWindow);
+    cancel->SetParent(FWindow);
+    cancel->SetBounds(130, 66, 80, 26);
+    cancel->SetCaption(u"Cancel");
+    cancel->SetCancel(true);
+    cancel->OnClick = [this](TObject*) { FCancelled = true; };
+    FWindow->OnClose = [this](TObject*, TCloseAction& Action) {
+      FCancelled = true;
+      Action = caNone;
+    };
+    FOwner.SetEnabled(false);
+    FWindow->Show();
+  }
+
+  TGridDemoForm& FOwner;
+  String FFileName;
+  DEreDuzeroVaro::TGridProgressEvent FSaved;
+  std::chrono::steady_clock::time_point FStart;
+  TForm* FWindow = nullptr;
+  TProgressBar* FBar = nullptr;
+  bool FCancelled = false;
+};
 
 void SaveAs(DEreDuzeroVaro* G, const String& FileName, TFixedWidths& Fixed) {
   const String e = Ext(FileName);
@@ -87,7 +155,8 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName, const TF
 // beyond the file's go before the load, so that nothing of the old table shows beside the
 // file's. A shown footer row keeps its texts and totals under the file's rows. A load that
 // fails puts the old table back.
-void Open(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
+void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed) {
+  DEreDuzeroVaro* G = Form.Grid();
   const std::function<void()> load = Loader(G, FileName, Fixed);
   TMemoryStream before;
   G->SaveRectToBinStream(TRect{0, 0, G->ColCount() - 1, G->RowCount() - 1}, &before);
@@ -106,6 +175,7 @@ void Open(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) 
     G->Clear();
     G->SetColCount(G->FixedCols() + 1);
     G->SetRowCount(G->FixedRows() + 1 + G->FixedFooters());
+    TLoadProgress progress(Form, FileName);
     load();
   } catch (...) {
     G->Clear();
@@ -138,7 +208,7 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     dialog.SetFilter(
         u"Workbooks (*.xlsx;*.ods;*.xls)|*.xlsx;*.ods;*.xls|XML (*.xml)|*.xml|SQLite databases (*.db;*.sqlite)|*.db;*.sqlite|"
         u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Fixed-width text (*.prn)|*.prn");
-    if (dialog.Execute()) Attempt([&] { Open(Form.Grid(), dialog.FileName(), *fixed); });
+    if (dialog.Execute()) Attempt([&] { Open(Form, dialog.FileName(), *fixed); });
   });
   Form.AddDemoItem(menu, u"&Add to document...", [&Form] {
     TOpenDialog dialog(&Form);

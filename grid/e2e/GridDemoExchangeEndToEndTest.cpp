@@ -194,3 +194,24 @@ TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
   EXPECT_EQ(got, "True 11 False\n");
   EXPECT_TRUE(Session.Program.Running());
 }
+
+// A long load shows its progress in a window of its own; Escape there cancels it, and the
+// channel table is back as it was before the load.
+TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string big = Folder.File("big.csv");
+  Python("import csv\nw = csv.writer(open('" + big + "', 'w', newline=''))\n"
+         "for i in range(1000000): w.writerow([i, '426.%04d' % (i % 10000), -90 - i % 40, 'Toggle', 'note %d' % i])\n");
+  UseDialog("o", "Open into the grid", big);
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+      << "no progress window while the file loads";
+  X.Key("Escape");
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+      << "the progress window stayed";
+  EXPECT_TRUE(Session.Program.Running());
+  const std::string kept = Folder.File("kept.csv");
+  SaveThrough("s", "Save the grid as", kept);
+  std::string table = Python("import csv\nrows = list(csv.reader(open('" + kept + "', encoding='utf-8-sig', newline='')))\n"
+                             "print(len(rows), rows[0][:4], rows[1][:4])\n");
+  EXPECT_EQ(table, "11 ['Ch', 'Frequency MHz', 'Level dBm', 'Mode'] ['1', '426.0250', '-131', 'One-shot']\n");
+}

@@ -3,7 +3,6 @@
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 
@@ -40,15 +39,25 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   const int ro = SaveFixedCells() || SaveFixedRows() ? 0 : fr;
   if (cols + co > GridMaxColCount || rows + ro > GridMaxRowCount)
     throw VUreReriVorov(u"Workbook " + FileName + u" holds more cells than a grid holds");
-  FFileLoading = true;
-  TScopeGuard loading([this] { FFileLoading = false; });
+  TFileLoadScope load(this);
   SetColCount(cols + co);
   SetRowCount(rows + ro);
   if (fc < ColCount()) SetFixedCols(fc);
   if (fr < RowCount()) SetFixedRows(fr);
   // Every cell of the range is written: the ones without a value empty.
   ClearRect(co, ro, ColCount() - 1, RowCount() - 1);
-  for (const exchange::TSheetCell& c : data.Cells) LoadCell(c.Col - data.Col1 + co, c.Row - data.Row1 + ro, c.Text);
+  int last = -1;
+  const size_t total = data.Cells.size();
+  for (size_t i = 0; i < total; ++i) {
+    const exchange::TSheetCell& c = data.Cells[i];
+    const int col = c.Col - data.Col1 + co, row = c.Row - data.Row1 + ro;
+    // A progress handler may have made the grid smaller or freed it.
+    if (col < ColCount() && row < RowCount()) LoadCell(col, row, c.Text);
+    if (OnFileProgress) {
+      FireFileProgress(static_cast<int>((i + 1) * 100 / total), last);
+      if (!load.Alive) return;
+    }
+  }
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
   RecalcFooterAll();
 }
@@ -139,20 +148,24 @@ void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
         exchange::QueryDatabase(FileName, SQL, static_cast<size_t>(GridMaxRowCount - std::max(fr, 1)));
     const int n = static_cast<int>(q.Fields.size());
     if (n + fc > GridMaxColCount) throw VUreReriVorov(u"Database " + FileName + u": the query gives more fields than a grid holds");
-    FFileLoading = true;
-    TScopeGuard loading([this] { FFileLoading = false; });
+    TFileLoadScope load(this);
     SetColCount(n + fc);
     if (fr > 0)
       for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
     if (!q.Rows.empty()) SetRowCount(fr + static_cast<int>(q.Rows.size()));
-    int row = fr;
+    int row = fr, last = -1;
     for (const auto& rec : q.Rows) {
       if (row >= RowCount()) SetRowCount(row + 1);
-      for (int i = 0; i < n; ++i) {
+      // A progress handler may have made the grid narrower.
+      for (int i = 0; i < n && fc + i < ColCount(); ++i) {
         const auto& v = rec[static_cast<size_t>(i)];
         LoadCell(fc + i, row, v && !v->empty() ? *v : String());
       }
       ++row;
+      if (OnFileProgress) {
+        FireFileProgress(static_cast<int>((row - fr) * 100 / static_cast<int64_t>(q.Rows.size())), last);
+        if (!load.Alive) return;
+      }
     }
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));
     RecalcFooterAll();

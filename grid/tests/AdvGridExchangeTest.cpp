@@ -2,7 +2,9 @@
 // readers: python3's html.parser, openpyxl, odf, docx and xlwt, xmllint and the sqlite3 shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "grid/tests/GridTestSupport.h"
@@ -533,4 +535,44 @@ TEST(GridScale, ChangeScaleScalesSizesAndFonts) {
   EXPECT_EQ(g->ActiveCellFont()->Size(), 18);
   g->SetColCount(4);
   EXPECT_EQ(g->ColWidths(3), 96);  // a new column takes the scaled default
+}
+
+// Workbook and database loads report their progress up to 100, and a handler that frees the
+// grid ends the load without harm.
+TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
+  TempFolder t;
+  {
+    TGridForm src;
+    PlainGrid(src.grid, 3, 200);
+    for (int r = 0; r < 200; ++r)
+      for (int c = 0; c < 3; ++c) src.grid->SetCells(c, r, IntToStr(r * 3 + c));
+    src.grid->SaveToXLS(t.FileS("p.xlsx"));
+  }
+  std::string sql = "CREATE TABLE t (a, b);\n";
+  for (int r = 0; r < 200; ++r) sql += "INSERT INTO t VALUES (" + std::to_string(r) + ", 'x');\n";
+  t.Write("make.sql", sql);
+  ASSERT_EQ(std::system(("sqlite3 " + Q(t, "p.db") + " < " + Q(t, "make.sql")).c_str()), 0);
+  const std::function<void(DEreDuzeroVaro*)> loads[] = {
+      [&](DEreDuzeroVaro* G) { G->LoadFromXLS(t.FileS("p.xlsx")); },
+      [&](DEreDuzeroVaro* G) { G->LoadFromMDBTable(t.FileS("p.db"), u"t"); }};
+  for (size_t i = 0; i < std::size(loads); ++i) {
+    TGridForm f;
+    std::vector<int> seen;
+    f.grid->OnFileProgress = [&](TObject*, int16_t P) { seen.push_back(P); };
+    loads[i](f.grid);
+    ASSERT_FALSE(seen.empty()) << i;
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << i;
+    EXPECT_EQ(seen.back(), 100) << i;
+    EXPECT_EQ(f.grid->Cells(f.grid->FixedCols(), f.grid->RowCount() - 1), i == 0 ? u"598" : u"199") << i;
+
+    TGridForm g;
+    DEreDuzeroVaro* grid = g.grid;
+    int calls = 0;
+    grid->OnFileProgress = [&](TObject*, int16_t) {
+      ++calls;
+      delete grid;
+    };
+    loads[i](grid);
+    EXPECT_EQ(calls, 1) << i;
+  }
 }
