@@ -520,11 +520,16 @@ void TAdvColorPickerDropDown::MouseWheelDownAction() {
   TAdvCustomDropDown::MouseWheelDownAction();
   if (!Enabled() || ReadOnly()) return;
   if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
+    // Closed, the list is stepped as the Down key does: the selector is filled and synchronised
+    // only at an opening.
     if (FDroppedDown) FItemSelector->HotNext();
-    else Internally([this] { FItemSelector->SelectNext(); });
+    else SelectNext();
   } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr) {
     if (FDroppedDown) FColorSelector->HotNext();
-    else Internally([this] { FColorSelector->SelectNext(); });
+    else Internally([this] {
+      SyncColorSelector();
+      FColorSelector->SelectNext();
+    });
   }
 }
 
@@ -533,11 +538,23 @@ void TAdvColorPickerDropDown::MouseWheelUpAction() {
   if (!Enabled() || ReadOnly()) return;
   if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
     if (FDroppedDown) FItemSelector->HotPrevious();
-    else Internally([this] { FItemSelector->SelectPrevious(); });
+    else SelectPrevious();
   } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr) {
     if (FDroppedDown) FColorSelector->HotPrevious();
-    else Internally([this] { FColorSelector->SelectPrevious(); });
+    else Internally([this] {
+      SyncColorSelector();
+      FColorSelector->SelectPrevious();
+    });
   }
+}
+
+void TAdvColorPickerDropDown::SyncColorSelector() {
+  // The palette takes the picker's colour (set in code since the last opening) without
+  // reporting it, so that a move from the closed edit steps from the colour shown.
+  TNotifyEvent report = std::move(FColorSelector->OnItemSelect);
+  FColorSelector->OnItemSelect = nullptr;
+  FColorSelector->SetSelectedColor(FSelectedColor);
+  FColorSelector->OnItemSelect = std::move(report);
 }
 
 void TAdvColorPickerDropDown::WMKeyDown(TWMKey& Message) {
@@ -615,7 +632,10 @@ void TAdvColorPickerDropDown::WMKeyDown(TWMKey& Message) {
   }
   // 4. The palette's moves, also without closing.
   if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr) {
-    Internally([&] { FColorSelector->HandleKey(key, FEditorEnabled, open); });
+    Internally([&] {
+      if (!open) SyncColorSelector();
+      FColorSelector->HandleKey(key, FEditorEnabled, open);
+    });
     if (key == VK_RETURN && !handled && OnSelect) OnSelect(this);
   }
 }

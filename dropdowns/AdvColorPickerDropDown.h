@@ -139,6 +139,7 @@ private:
   // Makes (once) and loads the control of the current style, the others hidden.
   void PrepareStyleControl(bool Switching);
   void UpdateItemSelector();
+  void SyncColorSelector();
   void FillSelectorItems();
   void PaintSelectedColor();
   void SelectorItemSelect(TObject* Sender);

@@ -215,6 +215,44 @@ TEST(ColorPicker, ClosedListStartsAtTheFirstEntryAndTypeAheadFindsCaptions) {
   EXPECT_EQ(h.dd->ItemIndex(), 9);
 }
 
+TEST(ColorPicker, WheelOverTheClosedListStepsTheEntriesAlsoBeforeTheFirstOpening) {
+  PickerHost h;
+  h.dd->AddDefaultColors();
+  // Never opened yet: the wheel steps the colours as Down and Up do.
+  SimulateMouseWheel(h.dd, -120, 20, 10);
+  ProcessPendingEvents();
+  EXPECT_EQ(h.dd->ItemIndex(), 0);
+  SimulateMouseWheel(h.dd, -120, 20, 10);
+  ProcessPendingEvents();
+  EXPECT_EQ(h.dd->ItemIndex(), 1);
+  EXPECT_EQ(h.dd->SelectedColor(), 0x000080);
+  EXPECT_FALSE(h.dd->DroppedDown());
+  // Entries added after an opening are reached too.
+  h.Open();
+  h.Key(VK_ESCAPE);
+  h.dd->SetItemIndex(15);
+  h.dd->Colors()->Add()->SetColor(0x123456);
+  SimulateMouseWheel(h.dd, -120, 20, 10);
+  ProcessPendingEvents();
+  EXPECT_EQ(h.dd->ItemIndex(), 16);
+  EXPECT_EQ(h.dd->SelectedColor(), 0x123456);
+}
+
+TEST(ColorPicker, ClosedPaletteMovesStepFromTheColourSetInCode) {
+  PickerHost h;
+  h.dd->SetColorSelectionStyle(csDiscrete);
+  // 0x7F7F7F is box 11; Down on the closed edit goes to box 12, not from a stale box.
+  h.dd->SetSelectedColor(0x7F7F7F);
+  h.Key(VK_DOWN);
+  EXPECT_EQ(h.dd->SelectedColor(), 0xC3D9DD);
+  // 0x595959 is box 21; the wheel goes to box 22.
+  h.dd->SetSelectedColor(0x595959);
+  SimulateMouseWheel(h.dd, -120, 20, 10);
+  ProcessPendingEvents();
+  EXPECT_EQ(h.dd->SelectedColor(), 0x97BDC4);
+  EXPECT_FALSE(h.dd->DroppedDown());
+}
+
 TEST(ColorPicker, CubeClickChoosesTheCellAndClosesEvenForAListColour) {
   PickerHost h;
   h.dd->AddDefaultColors();
