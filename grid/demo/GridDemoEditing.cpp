@@ -51,6 +51,8 @@ TForm* MakeKindsWindow(TGridDemoForm& Owner) {
     grid->SetCells(10, r, u"Passed");
     grid->SetCells(11, r, u"log" + IntToStr(r) + u".txt");
   }
+  // The notes and the dates with their times take two lines: the rows are as tall as that.
+  grid->AutoSizeRows(false, 4);
   grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
     if (ACol >= 1 && ACol <= kKindCount) AEditor = kKindColumns[ACol - 1].Kind;
   };

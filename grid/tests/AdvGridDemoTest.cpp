@@ -248,6 +248,19 @@ DEreDuzeroVaro* OpenKindsWindow(TGridDemoForm& Form) {
 
 }  // namespace
 
+// The editor kinds' notes and dates with times take two lines: each row shows both whole.
+TEST(GridDemo, TheEditorKindsRowsShowBothLinesOfTheirTexts) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = OpenKindsWindow(form);
+  ASSERT_NE(g, nullptr);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(g->Font());
+  const int line = measure.Canvas()->TextHeight(u"Xg");
+  for (int r = 1; r < g->RowCount(); ++r) EXPECT_GE(g->RowHeights(r), 2 * line + 2) << r;
+}
+
 // The Action column's button editor tests the channel by a click or by Space, and its cell
 // says so.
 TEST(GridDemo, TheActionButtonEditorWorksByClickAndBySpace) {
