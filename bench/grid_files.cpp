@@ -15,6 +15,7 @@
 
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/ui/Forms.h"
 #include "bench/support/PythonTiming.h"
 #include "testing/TempFolder.h"
@@ -96,6 +97,39 @@ void BM_SaveToCSVAgainstPython(benchmark::State& state) {
   state.counters["time_ratio"] = python > 0 ? grid / python : 0;
 }
 BENCHMARK(BM_SaveToCSVAgainstPython)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A save replaces its file through a new file beside it and one rename: the same bytes written
+// through TReplacingFileStream over an existing file, against a plain truncating write with
+// TFileStream (what saves did before). write_ratio is the safe save's cost over the plain one.
+void BM_ReplacingWriteAgainstTruncatingWrite(benchmark::State& state) {
+  TempFolder tmp;
+  const std::string bytes(static_cast<size_t>(state.range(0)), 'x');
+  const String file = tmp.FileS("out.csv");
+  {
+    TFileStream first(file, fmCreate);
+    first.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  double safe = 0, plain = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      TReplacingFileStream out(file);
+      out.WriteAll(bytes.data(), bytes.size());
+      out.Commit();
+    }
+    safe += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    {
+      TFileStream out(file, fmCreate);
+      out.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["safe_us"] = 1e6 * safe / state.iterations();
+  state.counters["plain_us"] = 1e6 * plain / state.iterations();
+  state.counters["write_ratio"] = plain > 0 ? safe / plain : 0;
+}
+BENCHMARK(BM_ReplacingWriteAgainstTruncatingWrite)->Arg(4096)->Arg(1 << 20)->Arg(32 << 20)->Iterations(20);
 
 // A grid of kRows x kCols loaded from the CSV file.
 void LoadGrid(DEreDuzeroVaro& G, const TempFolder& Tmp) {
