@@ -1139,11 +1139,20 @@ private:
       if (!FAreas) FAreas = std::make_unique<std::vector<TAreaNote>>();
       FAreas->push_back(Note);
     }
+    // The columns of the row's disjunct cell marks, kept while the row is hidden; none for
+    // most rows.
+    const std::vector<int>* Marks() const { return FMarks.get(); }
+    void AddMark(int ACol) {
+      if (!FMarks) FMarks = std::make_unique<std::vector<int>>();
+      FMarks->push_back(ACol);
+    }
+    void ClearMarks() { FMarks.reset(); }
 
   private:
     int FIdx = 0, FHeight = 0, FLevel = 0, FWidth = 0;
     TCellRow FCells;
     std::unique_ptr<std::vector<TAreaNote>> FAreas;
+    std::unique_ptr<std::vector<int>> FMarks;
   };
   // The store, in ascending real index, each real row at most once. Every reader of hidden
   // rows goes through HiddenRowOf (one row by real index) or HiddenRows (all, in order).
@@ -1195,6 +1204,15 @@ private:
   void TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken);
   // After rows were hidden or shown: the fixed minimum, the normal row count, a repaint.
   void RowsChanged();
+  // The disjunct cell marks by real row, before rows are hidden or shown (Showing: the store
+  // positions of the rows coming back, whose kept marks join the list).
+  std::vector<TGridCoord> CellMarksByRealRow(const std::vector<int>& Showing = {});
+  // After rows were hidden or shown: each mark back on its row's display row, or kept by its
+  // hidden row.
+  void PlaceCellMarks(const std::vector<TGridCoord>& Marks);
+  // Empties the disjunct cell list, with the marks hidden rows keep.
+  void ClearCellMarks();
+  bool FHiddenCellMarks = false;
   TGridRect FOldSelection{};
   bool FSelectionHidden = false;
   int FLastReportedRow = -1;

@@ -250,7 +250,7 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
   P.Shift1 = ShiftOne();
   if (FMouseActions->DisjunctCellSelect() && !P.Shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
       !IsFixed(ACol, ARow)) {
-    FDisjunctCells.clear();
+    ClearCellMarks();
     Invalidate();
   }
   SearchInc.clear();
@@ -598,7 +598,7 @@ void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
       HideInplaceEdit();
       if (CanFocus()) SetFocus();
     }
-    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
+    if (FMouseActions->DisjunctCellSelect()) ClearCellMarks();
     TGridRect r{FixedCols(), ARow, ColCount() - 1, ARow};
     if (Shift.Contains(ssShift)) r = TGridRect{FixedCols(), std::min(ARow, oldRow), ColCount() - 1, std::max(ARow, oldRow)};
     SetSelection(r);
@@ -612,7 +612,7 @@ void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
     const TGridRect old = Selection();
     if (CanFocus()) SetFocus();
     HideInplaceEdit();
-    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
+    if (FMouseActions->DisjunctCellSelect()) ClearCellMarks();
     TGridRect r{ACol, fixedRows, ACol, RowCount() - 1};
     if (Shift.Contains(ssShift)) {
       if (ACol < old.Left) r = TGridRect{ACol, fixedRows, old.Right, RowCount() - 1};

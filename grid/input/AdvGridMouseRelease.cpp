@@ -331,7 +331,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     const TPoint b = DisplBaseCell(ACol, ARow);
     if (IsFixed(b.X, b.Y)) {
       if (!Shift.Contains(ssCtrl) && !IsFixed(ACol, ARow)) {
-        FDisjunctCells.clear();
+        ClearCellMarks();
         Invalidate();
       }
     } else {
@@ -344,7 +344,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         SetSelectedCells(b.X, b.Y, !SelectedCells(b.X, b.Y));
       } else {
         for (const TGridCoord& c : FDisjunctCells) RepaintCell(c.X, c.Y);
-        FDisjunctCells.clear();
+        ClearCellMarks();
         SetSelectedCells(b.X, b.Y, true);
       }
       const TGridRect s = Selection();

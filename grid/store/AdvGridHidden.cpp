@@ -337,6 +337,8 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
 void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int n = RowCount(), k = static_cast<int>(Rows.size());
   if (k == 0 || k >= n) return;  // no row would be left
+  // The disjunct cell marks go with their rows.
+  const std::vector<TGridCoord> marks = CellMarksByRealRow();
   // Areas merged over rows that partly stay shown keep only those rows.
   std::vector<std::pair<int, TAreaNote>> notes;
   std::vector<std::array<int, 4>> remerge;
@@ -402,6 +404,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   if (append) CheckStoreOrder(FGridItems, hidden, FGridItems.size());
   else AddHiddenRows(rows);
   for (const auto& [col, top, spanX, count] : remerge) MergeCells(col, top, spanX + 1, count);
+  PlaceCellMarks(marks);
   RowsChanged();
 }
 
@@ -567,6 +570,8 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   std::vector<int> reals;
   reals.reserve(Positions.size());
   for (int p : Positions) reals.push_back(FGridItems[static_cast<size_t>(p)].Idx());
+  // The disjunct cell marks follow their rows; those the rows kept while hidden come back.
+  const std::vector<TGridCoord> marks = CellMarksByRealRow(Positions);
   TGridItems& rows = FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   TakeHiddenRows(Positions, rows);
@@ -600,6 +605,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
       for (int m = 0; m < length; ++m, ++i) restore(rows[i], first + m);
     }
     rejoin();
+    PlaceCellMarks(marks);
     return;
   }
   // The rows go below the others, then every row from the first target on takes its place.
@@ -616,6 +622,42 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   }
   PermuteRows(first, order);
   rejoin();
+  PlaceCellMarks(marks);
+}
+
+std::vector<TGridCoord> DEreDuzeroVaro::CellMarksByRealRow(const std::vector<int>& Showing) {
+  std::vector<TGridCoord> marks;
+  if (FDisjunctCells.empty() && !FHiddenCellMarks) return marks;
+  marks.reserve(FDisjunctCells.size());
+  for (const TGridCoord& c : FDisjunctCells) marks.push_back(TGridCoord{c.X, RealRowIndex(c.Y)});
+  for (int p : Showing) {
+    TGridItem& row = FGridItems[static_cast<size_t>(p)];
+    if (const std::vector<int>* cols = row.Marks()) {
+      for (int c : *cols) marks.push_back(TGridCoord{c, row.Idx()});
+      row.ClearMarks();
+    }
+  }
+  return marks;
+}
+
+void DEreDuzeroVaro::PlaceCellMarks(const std::vector<TGridCoord>& Marks) {
+  if (Marks.empty()) return;
+  FDisjunctCells.clear();
+  for (const TGridCoord& c : Marks) {
+    if (TGridItem* row = HiddenRowOf(c.Y)) {
+      row->AddMark(c.X);
+      FHiddenCellMarks = true;
+    } else {
+      FDisjunctCells.push_back(TGridCoord{c.X, DisplRowIndex(c.Y)});
+    }
+  }
+}
+
+void DEreDuzeroVaro::ClearCellMarks() {
+  FDisjunctCells.clear();
+  if (!FHiddenCellMarks) return;
+  for (TGridItem& h : HiddenRows()) h.ClearMarks();
+  FHiddenCellMarks = false;
 }
 
 void DEreDuzeroVaro::UnHideRow(int Rowindex) {

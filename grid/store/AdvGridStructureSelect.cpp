@@ -217,7 +217,7 @@ int DEreDuzeroVaro::SelectedCellsCount() {
 
 void DEreDuzeroVaro::ClearSelectedCells() {
   SetSelection(TGridRect{FixedCols(), TCustomGrid::FixedRows(), FixedCols(), TCustomGrid::FixedRows()});
-  FDisjunctCells.clear();
+  ClearCellMarks();
   Invalidate();
 }
 

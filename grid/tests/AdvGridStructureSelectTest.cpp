@@ -28,6 +28,14 @@ String RaisedText(F Call) {
   return u"(nothing raised)";
 }
 
+// The texts of the listed cells, sorted.
+std::vector<String> ListedTexts(DEreDuzeroVaro* g) {
+  std::vector<String> v;
+  for (int i = 0; i < g->SelectedCellsCount(); ++i) v.push_back(g->Cells(g->SelectedCell(i).X, g->SelectedCell(i).Y));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 }  // namespace
 
 TEST(AdvGridStructureSelect, OutOfRangeMarksRaiseTheirTexts) {
@@ -164,12 +172,7 @@ TEST(AdvGridStructureSelect, ListedCellsFollowTheirCells) {
   g->SetSelectedCells(2, 3, true);
   g->SetSelectedCells(3, 5, true);
   g->SetSelectedCells(4, 8, true);
-  auto marked = [g] {
-    std::vector<String> v;
-    for (int i = 0; i < g->SelectedCellsCount(); ++i) v.push_back(g->Cells(g->SelectedCell(i).X, g->SelectedCell(i).Y));
-    std::sort(v.begin(), v.end());
-    return v;
-  };
+  auto marked = [g] { return ListedTexts(g); };
   const std::vector<String> all{u"B3", u"C5", u"D8"};
   g->InsertRows(2, 1);
   EXPECT_EQ(marked(), all) << "inserted";
@@ -185,4 +188,53 @@ TEST(AdvGridStructureSelect, ListedCellsFollowTheirCells) {
   for (int r = 1; r < g->RowCount(); ++r)
     if (g->Cells(3, r) == u"C5") g->RemoveRows(r, 1);
   EXPECT_EQ(marked(), (std::vector<String>{u"B3", u"D8"}));
+}
+
+// Hiding and showing rows (by code, a contracted node or a filter) moves the listed cells with
+// their rows; a hidden row keeps its marks and shows them again with the row, unless the list
+// was emptied meanwhile.
+TEST(AdvGridStructureSelect, ListedCellsFollowHiddenAndShownRows) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(4);
+  g->SetRowCount(9);
+  for (int r = 1; r < 9; ++r)
+    for (int c = 1; c < 4; ++c) g->SetCells(c, r, String(1, static_cast<char16_t>(u'A' + c - 1)) + IntToStr(r));
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->SetSelectedCells(2, 3, true);
+  g->SetSelectedCells(3, 6, true);
+  auto marked = [g] { return ListedTexts(g); };
+  const std::vector<String> all{u"B3", u"C6"};
+  g->HideRow(2);
+  EXPECT_EQ(marked(), all) << "row above hidden";
+  EXPECT_TRUE(g->SelectedCells(2, 2)) << "B3 is shown in row 2";
+  EXPECT_TRUE(g->SelectedCells(3, 5)) << "C6 is shown in row 5";
+  g->HideRow(3);  // the row of B3 (real row 3) leaves, its mark with it
+  EXPECT_EQ(marked(), std::vector<String>{u"C6"}) << "marked row hidden";
+  g->UnHideRowsAll();
+  EXPECT_EQ(marked(), all) << "rows shown again";
+  EXPECT_TRUE(g->SelectedCells(2, 3));
+  EXPECT_TRUE(g->SelectedCells(3, 6));
+
+  g->AddNode(1, 4);
+  g->ContractNode(1);
+  EXPECT_EQ(marked(), std::vector<String>{u"C6"}) << "node contracted";
+  EXPECT_TRUE(g->SelectedCells(3, 3)) << "C6 is shown in row 3";
+  g->ExpandNode(1);
+  EXPECT_EQ(marked(), all) << "node expanded";
+  g->RemoveNode(1);
+
+  auto* d = g->Filter()->Add();
+  d->SetColumn(1);
+  d->SetCondition(u"!A6");
+  g->SetFilterActive(true);
+  EXPECT_EQ(marked(), std::vector<String>{u"B3"}) << "filtered";
+  g->SetFilterActive(false);
+  EXPECT_EQ(marked(), all) << "filter removed";
+
+  // Emptying the list forgets the marks of hidden rows too.
+  g->HideRow(6);
+  g->ClearSelectedCells();
+  g->UnHideRowsAll();
+  EXPECT_EQ(g->SelectedCellsCount(), 0);
 }
