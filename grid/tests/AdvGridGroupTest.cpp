@@ -348,3 +348,30 @@ TEST_F(GroupTest, AutoSelectGroupSelectsTheRowsOfAClickedGroup) {
   click(2, 4);
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(g.RowSelect(r), r >= 4) << r;
 }
+
+// The sort column names a column, not a place: inserting or removing columns before it moves
+// it along, and removing it (as grouping does with the column it sorted) leaves no column
+// marked as sorted, so the glyph never lands on the column that took its place.
+TEST_F(GroupTest, SortColumnFollowsItsColumnAndGoesWithIt) {
+  Fill({u"b", u"a", u"b"});
+  g.SetColCount(5);
+  TSortSettings* s = g.SortSettings();
+  s->SetShow(true);
+  s->SetColumn(3);
+  g.InsertCols(1, 2);
+  EXPECT_EQ(s->Column(), 5);
+  g.RemoveCols(1, 2);
+  EXPECT_EQ(s->Column(), 3);
+  g.InsertCols(4, 1);
+  EXPECT_EQ(s->Column(), 3) << "a column inserted right of it";
+  s->SetAutoSortForGrouping(false);
+  g.Group(2);
+  EXPECT_EQ(s->Column(), 2) << "the column right of the grouped one";
+  g.UnGroup();
+  EXPECT_EQ(s->Column(), 3);
+  s->SetAutoSortForGrouping(true);
+  g.Group(2);  // sorts by the grouped column, which then goes
+  EXPECT_EQ(s->Column(), -1);
+  g.UnGroup();
+  EXPECT_EQ(s->Column(), -1);
+}
