@@ -562,7 +562,8 @@ void TAdvDateTimePicker::CNNotify(TWMNotify& Message) {
 
 void TAdvDateTimePicker::WndProc(TMessage& Message) {
   TCustomDateTimePicker::WndProc(Message);
-  if (Message.Msg == DTM_SETSYSTEMTIME && Message.WParam == GDT_NONE) FollowCheckBox();
+  // The check box set in code (a value, or no date) decides as a click on it does.
+  if (Message.Msg == DTM_SETSYSTEMTIME && (Message.WParam == GDT_NONE || ShowCheckbox())) FollowCheckBox();
 }
 
 // ---- Window events

@@ -220,7 +220,9 @@ TEST_F(AdvPicker, TheCheckBoxEnablesTheInnerPicker) {
   p->SetDateTime(At(2026, 1, 2, 3, 4, 5));
   EXPECT_FALSE(tp->Enabled());
   EXPECT_EQ(tp->Text(), u"03:04:05");
+  // Checked in code: the time is editable again at once, not only after the next value.
   p->SetChecked(true);
+  EXPECT_TRUE(tp->Enabled());
   p->SetDateTime(At(2026, 1, 2, 3, 4, 6));
   EXPECT_TRUE(tp->Enabled());
   // A disabled picker disables it whatever the check box says.
