@@ -303,10 +303,11 @@ TPoint DEreDuzeroVaro::GetCellGraphicPrintSize(int ACol, int ARow, int CellWidth
       return {0, 0};
     case ctImageList:
     case ctDataImage: {
+      // The whole picture, as bitmaps and icons: on paper the text moves aside for it (on the
+      // screen a picture at the cell's left or right edge is measured without width).
       TCustomImageList* images = GetImageList(ACol, ARow);
       if (!images) return {0, 0};
-      const TPoint screen = GetCellGraphicSize(ACol, ARow);
-      return {screen.X, images->Height()};
+      return {images->Width(), images->Height()};
     }
     case ctPicture:
     case ctFilePicture: {

@@ -8,6 +8,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Printers.h"
 #include "testing/PictureFixtures.h"
 #include "testing/TempFolder.h"
@@ -641,4 +642,44 @@ TEST(AdvGridPrint, SelfDrawnCellsPrintTheirDrawing) {
   EXPECT_EQ(square.Drawn, 1);
   EXPECT_GT(CountPixels(page, clBlue), 50);
   EXPECT_EQ(g.GetCellGraphicSize(1, 1), TPoint(g.ColWidths(1), g.RowHeights(1)));
+}
+
+// A picture from the image list at the left or right of a cell's text prints as it shows: its
+// whole width, beside the text.
+TEST(AdvGridPrint, AnImageListPictureBesideTheTextPrintsWhole) {
+  TForm owner(nullptr);
+  TImageList images(&owner);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images.Add(&red, nullptr);
+  for (TCellHAlign align : {haLeft, haRight}) {
+    DEreDuzeroVaro g(nullptr);
+    PlainGrid(&g, 1, 1);
+    g.SetColWidths(0, 120);
+    g.SetRowHeights(0, 30);
+    g.SetGridImages(&images);
+    g.PrintSettings()->SetPrintGraphics(true);
+    g.PrintSettings()->SetBorders(pbNoborder);
+    g.SetCells(0, 0, u"TEXT");
+    g.AddImageIdx(0, 0, 0, align, vaTop);
+    TBitmap page(500, 700);
+    page.Canvas()->Brush()->SetColor(clWhite);
+    page.Canvas()->FillRect(TRect(0, 0, 500, 700));
+    g.PrintPreview(page.Canvas(), TRect(0, 0, 500, 700));
+    int redLeft = 500, redRight = -1, textLeft = 500, textRight = -1;
+    for (int y = 0; y < 700; ++y)
+      for (int x = 0; x < 500; ++x) {
+        const uint32_t p = ColorToRGB(page.Canvas()->Pixels(x, y));
+        if (p == static_cast<uint32_t>(ColorToRGB(clRed))) redLeft = std::min(redLeft, x), redRight = std::max(redRight, x);
+        else if ((p & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) < 100)
+          textLeft = std::min(textLeft, x), textRight = std::max(textRight, x);
+      }
+    ASSERT_GT(redRight - redLeft, 4) << "no picture printed, align " << static_cast<int>(align);
+    ASSERT_GE(textRight, 0) << static_cast<int>(align);
+    if (align == haLeft) EXPECT_LE(redRight, textLeft) << "picture " << redLeft << ".." << redRight << " text " << textLeft;
+    else EXPECT_GE(redLeft, textRight) << "picture " << redLeft << ".." << redRight << " text " << textRight;
+  }
 }
