@@ -254,9 +254,10 @@ void DEreDuzeroVaro::HideSelectedRows() {
 
 void DEreDuzeroVaro::HideUnSelectedRows() {
   TUpdateScope lock(this);
-  for (int r = TCustomGrid::FixedRows(); r < RowCount();) {
-    const int before = RowCount();
-    if (!RowIsSelected(r)) HideRows(RealRowIndex(r), RealRowIndex(r));
-    if (RowCount() == before) ++r;  // hidden rows leave the index to the next row
-  }
+  // The rows are picked before any goes: marks by display row stay where they are while the
+  // rows below move up. Then from the bottom up, as HideSelectedRows.
+  std::vector<int> rows;
+  for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
+    if (!RowIsSelected(r)) rows.push_back(RealRowIndex(r));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) HideRows(*it, *it);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/SysUtils.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -71,4 +72,34 @@ TEST(AdvGridClear, ColorRectColoursEveryCellOfTheRectangleAlone) {
   for (int r = 0; r <= 4; ++r)
     for (int c = 0; c <= 3; ++c)
       EXPECT_EQ(g.Colors(c, r), c >= 1 && c <= 2 && r >= 1 && r <= 3 ? clRed : clNone) << c << "," << r;
+}
+
+// Hiding by selection keeps exactly the rows asked for, with marked rows (by display index or,
+// persistent, by real index) and with the selection rectangle.
+TEST(AdvGridClear, HidingBySelectionHidesTheRowsAskedFor) {
+  enum TMode { mMarks, mPersistentMarks, mRectangle };
+  for (TMode mode : {mMarks, mPersistentMarks, mRectangle}) {
+    for (bool selected : {false, true}) {
+      DEreDuzeroVaro g(nullptr);
+      g.SetColCount(3);
+      g.SetRowCount(7);
+      for (int r = 1; r < 7; ++r) g.SetCells(1, r, IntToStr(r));
+      if (mode == mRectangle) {
+        g.SelectCells(1, 2, 2, 3);
+      } else {
+        g.MouseActions()->SetRowSelectPersistent(mode == mPersistentMarks);
+        g.MouseActions()->SetDisjunctRowSelect(true);
+        for (int r : {2, 3, 5}) g.SetRowSelect(r, true);
+      }
+      if (selected) g.HideSelectedRows();
+      else g.HideUnSelectedRows();
+      String shown;
+      for (int r = 1; r < g.RowCount(); ++r) shown += g.Cells(1, r);
+      const String marked = mode == mRectangle ? u"23" : u"235";
+      const String others = mode == mRectangle ? u"1456" : u"146";
+      EXPECT_EQ(shown, selected ? others : marked) << "mode " << mode << (selected ? " selected" : " unselected");
+      g.UnHideRowsAll();
+      EXPECT_EQ(g.RowCount(), 7);
+    }
+  }
 }
