@@ -218,6 +218,9 @@ TEST(GridDemoNodes, EveryItemOfTheMenuWorksOnTheChannelTable) {
   auto pick = [&](const String& Caption) { PickDemoItem(form, u"Nodes", Caption); };
   pick(u"Group by mode");
   EXPECT_EQ(g->GroupColumn(), 3);
+  // Sorted by the mode column, which went: no header (the note's took its place) shows the
+  // sort glyph.
+  EXPECT_EQ(g->SortSettings()->Column(), -1);
   EXPECT_EQ(g->NumNodes(), 4);
   EXPECT_EQ(g->RowCount(), 1 + 10 + 4 + 4);
   pick(u"Contract all");
