@@ -3,6 +3,7 @@
 // where the window's layout puts it; its text is read back through the clipboard.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,5 +172,29 @@ TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDow
   X.Key("ctrl+a ctrl+c");
   std::string text;
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 21"; }, 10s)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Demo.Running());
+}
+
+// The wheel over the closed colour list steps its colour, also before the list was ever
+// opened: one notch down from Red gives Lime, whose swatch the edit then shows.
+TEST_F(DropDownsDemoEndToEnd, TheWheelOverTheClosedColourListStepsItsColour) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+
+  // The colour list picker at (480, 20, 180, 24); its swatch 14 x 14 from (5, 6) of the edit.
+  const int editY = main->Top + 20 + 12;
+  auto swatch = [&] {
+    const e2e::Screen shot = X.Shot(Session.Folder.File("colour.ppm"));
+    if (shot.Width == 0) return std::string("no screenshot");
+    const size_t i = (static_cast<size_t>(main->Top + 20 + 13) * shot.Width + main->Left + 480 + 12) * 3;
+    char rgb[16];
+    std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", shot.Rgb[i], shot.Rgb[i + 1], shot.Rgb[i + 2]);
+    return std::string(rgb);
+  };
+  std::string seen;
+  ASSERT_TRUE(Eventually([&] { return (seen = swatch()) == "FF0000"; }, 10s)) << "the swatch is " << seen << ", not red";
+  X.Click(main->Left + 480 + 90, editY, 5);
+  EXPECT_TRUE(Eventually([&] { return (seen = swatch()) == "00FF00"; }, 10s)) << "the swatch is " << seen << ", not lime";
+  EXPECT_TRUE(Popups(*main).empty()) << "the wheel opened the list";
   EXPECT_TRUE(Demo.Running());
 }
