@@ -281,6 +281,10 @@ void TAdvDropDownSpeedButton::PaintDropDown() {
   const TRect client = ClientRect();
   TDropDownEditButton* host = Host();
   TAdvCustomDropDown* edit = Edit();
+  // A read-only edit shows its button disabled; every face follows it, so that a face in
+  // custom colours or a glyph does not keep the button disabled once the edit is writable.
+  const bool enabled = edit == nullptr || (edit->Enabled() && !edit->ReadOnly());
+  if (Enabled() != enabled) SetEnabled(enabled);
   const bool pressed = Pressed();
 
   // 1. Custom colours: the later state wins (pressed over hot).
@@ -314,10 +318,6 @@ void TAdvDropDownSpeedButton::PaintDropDown() {
     c->Draw(0, 0, Glyph());
     return;
   }
-
-  // A read-only edit shows its button disabled.
-  const bool enabled = edit == nullptr || (edit->Enabled() && !edit->ReadOnly());
-  if (Enabled() != enabled) SetEnabled(enabled);
 
   // 3. Themed.
   if (FIsWinXP && ThemeActive()) {
