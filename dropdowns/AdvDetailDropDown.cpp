@@ -122,6 +122,7 @@ void TAdvDetailDropDown::ShowItemCaption(int Index) {
 void TAdvDetailDropDown::SetItemIndex(int Value) {
   if (Value >= 0 && Value < FItems->Count() && Value != FItemIndex) {
     FItemIndex = Value;
+    FUnannounced = false;
     ShowItemCaption(Value);
     Invalidate();
     if (ItemSelector() != nullptr) ItemSelector()->Invalidate();
@@ -131,6 +132,7 @@ void TAdvDetailDropDown::SetItemIndex(int Value) {
     FCompleting = true;
     SetText(String());
     FItemIndex = -1;
+    FUnannounced = false;
   }
 }
 
@@ -296,6 +298,7 @@ void TAdvDetailDropDown::Complete() {
       if (c.size() < key.size() || c.compare(0, key.size(), key) != 0) continue;
       // The whole rest of the caption, however long.
       show(text.substr(0, key.size()) + caption.substr(key.size()), Len(key));
+      FUnannounced = FUnannounced || FItemIndex != i;
       FItemIndex = i;
       FItemIdx = i;
       return;
@@ -315,6 +318,8 @@ void TAdvDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
         // Only an exact caption selects; other text is left as typed.
         const int i = FItems->IndexOf(Text());
         if (i >= 0) {
+          // A completion chose the item without reporting it: Enter confirms it as a choice.
+          if (i == FItemIndex && FUnannounced) FItemIndex = -1;
           ShowItemCaption(i);
           SetItemIndex(i);
         }

@@ -118,6 +118,7 @@ private:
   bool FInChar = false;      // a typed character is going into the edit
   bool FCompletePending = false;
   int FItemIdx = -1;         // the last completion's index (-1: none)
+  bool FUnannounced = false; // ItemIndex was set by a completion, without OnSelect
   bool FMatchCase = false;
   bool FMatchStart = false;
 };

@@ -99,6 +99,21 @@ TEST(DetailDropDown, EnterSelectsOnlyAnExactCaption) {
   EXPECT_EQ(f.selects, 1);
 }
 
+// Typing a whole caption completes to its item without OnSelect; Enter then confirms the choice
+// and reports it, once.
+TEST(DetailDropDown, EnterAfterTypingACaptionReportsTheChoice) {
+  DetailFixture f;
+  f.Type(u"Apricot");
+  EXPECT_EQ(f.dd->ItemIndex(), 1);
+  EXPECT_EQ(f.selects, 0);
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.dd->ItemIndex(), 1);
+  EXPECT_EQ(f.dd->Text(), u"Apricot");
+  EXPECT_EQ(f.selects, 1);
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.selects, 1);
+}
+
 TEST(DetailDropDown, ItemIndexWritesTheCaptionAndOtherValuesDoNothing) {
   DetailFixture f;
   f.dd->SetItemIndex(2);
