@@ -709,17 +709,24 @@ void DEreDuzeroVaro::RowsChanged() {
 // ===========================================================================
 // Moving columns and rows
 
+namespace {
+// Where index I stands once the row or column at From has moved to To.
+int MovedIndex(int I, int From, int To) {
+  if (I == From) return To;
+  if (To < From && I >= To && I < From) return I + 1;
+  if (To > From && I > From && I <= To) return I - 1;
+  return I;
+}
+}  // namespace
+
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
-    int x = item->X();
-    if (x == FromIndex) x = ToIndex;
-    else if (ToIndex < FromIndex && x >= ToIndex && x < FromIndex) ++x;
-    else if (ToIndex > FromIndex && x > FromIndex && x <= ToIndex) --x;
-    item->SetX(x);
+    item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));
   }
+  for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   CellControlsUpdate(false);
 }
 
@@ -727,12 +734,9 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   TCustomGrid::MoveRow(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
-    int y = item->Y();
-    if (y == FromIndex) y = ToIndex;
-    else if (ToIndex < FromIndex && y >= ToIndex && y < FromIndex) ++y;
-    else if (ToIndex > FromIndex && y > FromIndex && y <= ToIndex) --y;
-    item->SetY(y);
+    item->SetY(MovedIndex(item->Y(), FromIndex, ToIndex));
   }
+  for (TGridCoord& c : FDisjunctCells) c.Y = MovedIndex(c.Y, FromIndex, ToIndex);
   CellControlsUpdate(false);
 }
 

@@ -122,6 +122,9 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   });
   if (!IsHiddenColumn(ACol1) && !IsHiddenColumn(ACol2)) {
     const int d1 = DisplColIndex(ACol1), d2 = DisplColIndex(ACol2);
+    // The disjunct cell marks (by display column) go with their cells.
+    for (TGridCoord& c : FDisjunctCells)
+      if (c.X == d1 || c.X == d2) c.X = c.X == d1 ? d2 : d1;
     if (d1 < ColCount() && d2 < ColCount()) {
       const int w = ColWidths(d1);
       SetColWidths(d1, ColWidths(d2));
@@ -146,6 +149,8 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   SetRowHeights(ARow1, RowHeights(ARow2));
   SetRowHeights(ARow2, h);
   const int real1 = RealRowIndex(ARow1), real2 = RealRowIndex(ARow2);
+  for (TGridCoord& c : FDisjunctCells)
+    if (c.Y == ARow1 || c.Y == ARow2) c.Y = c.Y == ARow1 ? ARow2 : ARow1;
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     if (item->Y() == real1) item->SetY(real2);

@@ -28,6 +28,16 @@ String RaisedText(F Call) {
   return u"(nothing raised)";
 }
 
+// Cells "A1", "B1", ... (letter for the column from 1, number for the row from 1) under a
+// fixed row and column, with cells listed by DisjunctCellSelect.
+void MarkableGrid(DEreDuzeroVaro* g, int Cols, int Rows) {
+  g->SetColCount(Cols);
+  g->SetRowCount(Rows);
+  for (int r = 1; r < Rows; ++r)
+    for (int c = 1; c < Cols; ++c) g->SetCells(c, r, String(1, static_cast<char16_t>(u'A' + c - 1)) + IntToStr(r));
+  g->MouseActions()->SetDisjunctCellSelect(true);
+}
+
 // The texts of the listed cells, sorted.
 std::vector<String> ListedTexts(DEreDuzeroVaro* g) {
   std::vector<String> v;
@@ -196,11 +206,7 @@ TEST(AdvGridStructureSelect, ListedCellsFollowTheirCells) {
 TEST(AdvGridStructureSelect, ListedCellsFollowHiddenAndShownRows) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
-  g->SetColCount(4);
-  g->SetRowCount(9);
-  for (int r = 1; r < 9; ++r)
-    for (int c = 1; c < 4; ++c) g->SetCells(c, r, String(1, static_cast<char16_t>(u'A' + c - 1)) + IntToStr(r));
-  g->MouseActions()->SetDisjunctCellSelect(true);
+  MarkableGrid(g, 4, 9);
   g->SetSelectedCells(2, 3, true);
   g->SetSelectedCells(3, 6, true);
   auto marked = [g] { return ListedTexts(g); };
@@ -237,4 +243,22 @@ TEST(AdvGridStructureSelect, ListedCellsFollowHiddenAndShownRows) {
   g->ClearSelectedCells();
   g->UnHideRowsAll();
   EXPECT_EQ(g->SelectedCellsCount(), 0);
+}
+
+// Rows and columns moved or swapped take their listed cells along.
+TEST(AdvGridStructureSelect, ListedCellsFollowMovedAndSwappedRowsAndColumns) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  MarkableGrid(g, 5, 7);
+  g->SetSelectedCells(2, 4, true);
+  g->SetSelectedCells(4, 2, true);
+  const std::vector<String> all{u"B4", u"D2"};
+  g->MoveRow(4, 1);
+  EXPECT_EQ(ListedTexts(g), all) << "row moved";
+  g->MoveColumn(2, 4);
+  EXPECT_EQ(ListedTexts(g), all) << "column moved";
+  g->SwapRows(1, 5);
+  EXPECT_EQ(ListedTexts(g), all) << "rows swapped";
+  g->SwapColumns(1, 4);
+  EXPECT_EQ(ListedTexts(g), all) << "columns swapped";
 }
