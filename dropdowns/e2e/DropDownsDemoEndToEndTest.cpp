@@ -198,3 +198,34 @@ TEST_F(DropDownsDemoEndToEnd, TheWheelOverTheClosedColourListStepsItsColour) {
   EXPECT_TRUE(Popups(*main).empty()) << "the wheel opened the list";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The detail drop-down completes a typed channel name without reporting it; Enter takes the
+// whole caption as the choice, and the demo's status line (20, 490, 640, 20) then names it.
+TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+
+  // Dark (text) pixels in the status line.
+  auto statusInk = [&] {
+    const e2e::Screen shot = X.Shot(Session.Folder.File("status.ppm"));
+    int ink = 0;
+    for (int y = main->Top + 490; y < main->Top + 510 && y < shot.Height; ++y)
+      for (int x = main->Left + 20; x < main->Left + 660 && x < shot.Width; ++x) {
+        const size_t i = (static_cast<size_t>(y) * shot.Width + x) * 3;
+        if (shot.Rgb[i] < 100 && shot.Rgb[i + 1] < 100 && shot.Rgb[i + 2] < 100) ++ink;
+      }
+    return ink;
+  };
+  // The detail drop-down at (120, 455, 200, 24).
+  const int editY = main->Top + 455 + 12;
+  X.Click(main->Left + 120 + 80, editY);
+  X.Key("C h a n n e l space 3");
+  X.Click(main->Left + 120 + 80, editY);
+  X.Key("ctrl+a ctrl+c");
+  std::string text;
+  ASSERT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 3"; }, 10s)) << "the edit holds '" << text << "'";
+  EXPECT_EQ(statusInk(), 0) << "typing alone reported a choice";
+  X.Key("End Return");
+  EXPECT_TRUE(Eventually([&] { return statusInk() > 0; }, 10s)) << "Enter did not report the typed channel";
+  EXPECT_TRUE(Demo.Running());
+}
