@@ -468,6 +468,17 @@ void TAdvInplaceEdit::GrowByLineBreak() {
 }
 
 void TAdvInplaceEdit::KeyPress(Char& Key) {
+  if (FGrid != nullptr && Key == VK_ESCAPE) {
+    // The key-down put the cell's own text back (a tagged cell keeps its tags); the plain text
+    // the editor opened with is never written over it.
+    TCustomMaskEdit::KeyPress(Key);
+    if (Key == VK_ESCAPE && Visible()) {
+      SetText(FGrid->FCellCache);
+      FGrid->HideInplaceEdit();
+    }
+    Key = 0;
+    return;
+  }
   if (FGrid != nullptr && Key == 13 && !FGrid->Navigation()->LineFeedOnEnter() && !FGrid->ValidateCell(Text())) {
     SetText(FGrid->GetCurrentCell());
     Key = 0;

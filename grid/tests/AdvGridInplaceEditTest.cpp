@@ -161,6 +161,23 @@ TEST(AdvInplaceEdit, EscapePutsBackTheCachedTextAndEndsEditing) {
   EXPECT_EQ(g.grid->Cells(1, 1), u"old");
 }
 
+// The editor shows a tagged cell as plain text; Escape leaves the cell's tagged text as it was,
+// whether or not something was typed.
+TEST(AdvInplaceEdit, EscapeKeepsTheTagsOfATaggedCell) {
+  for (const String& typed : {String(), String(u"x")}) {
+    SCOPED_TRACE(StringToUTF8(typed));
+    TEditGrid g;
+    g.grid->SetCells(1, 1, u"<b>bold</b> text");
+    g.OpenF2();
+    EXPECT_EQ(g.Edit()->Text(), u"bold text");
+    if (!typed.empty()) SimulateTyping(g.Edit(), typed);
+    g.Leave(VK_ESCAPE);
+    ProcessPendingEvents();
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.grid->Cells(1, 1), u"<b>bold</b> text");
+  }
+}
+
 TEST(AdvInplaceEdit, EnterValidatesThroughTheGrid) {
   TEditGrid g;
   g.grid->SetCells(1, 1, u"old");
