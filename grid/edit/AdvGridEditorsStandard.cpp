@@ -849,6 +849,9 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     FGrid->HideInplaceEdit();
     TGridEditorLink::GiveGridFocus(FGrid);
   } else if (Key == VK_RETURN) {
+    // Enter ends the edit: the date and time shown are stored and validated as the grid
+    // leaves the editor.
+    FGrid->HideInplaceEdit();
     TGridEditorLink::GiveGridFocus(FGrid);
     if (FGrid->Navigation()->AdvanceOnEnter()) TGridEditorLink::AdvanceCell(FGrid, true, false);
   } else {

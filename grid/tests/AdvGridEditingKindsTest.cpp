@@ -107,6 +107,42 @@ TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
   EXPECT_EQ(g->Cells(1, 1), u"kept");
 }
 
+// Enter in the date-and-time editor ends the edit and stores what it shows; Escape ends it and
+// leaves the cell's text as it was, also a text the editor cannot show.
+TEST(GridEditingKinds, DateAndTimeEditorStoresOnEnterAndKeepsTheCellOnEscape) {
+  const String format = FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat;
+  const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0);
+  for (const String& text : {DateTimeToStr(value), String(u"n/a"), String()}) {
+    for (Word key : {Word(VK_RETURN), Word(VK_ESCAPE)}) {
+      SCOPED_TRACE(StringToUTF8(text) + (key == VK_RETURN ? " Enter" : " Escape"));
+      TKindGrid f;
+      DEreDuzeroVaro* g = f.grid;
+      g->SetCells(1, 1, text);
+      std::vector<String> validated;
+      g->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) { validated.push_back(Value); };
+      f.Open(edDateTimeEdit);
+      TGridDateTimePicker* picker = g->DateAndTimePicker();
+      ASSERT_TRUE(picker->Showing());
+      ASSERT_TRUE(picker->Focused());
+      // The user steps the focused field on, then ends the edit.
+      SimulateKeyStroke(picker, VK_UP);
+      ProcessPendingEvents();
+      const TDateTime shown = picker->DateTime();
+      SimulateKeyDown(picker, key);
+      SimulateKeyUp(g, key);
+      ProcessPendingEvents();
+      EXPECT_FALSE(picker->Showing());
+      EXPECT_FALSE(g->EditMode());
+      EXPECT_TRUE(g->Focused());
+      EXPECT_EQ(g->Cells(1, 1), key == VK_RETURN ? FormatDateTime(format, shown) : text);
+      // The stored value went through the grid's validation.
+      if (key == VK_RETURN) {
+        EXPECT_EQ(validated, std::vector<String>{FormatDateTime(format, shown)});
+      }
+    }
+  }
+}
+
 // In a column too narrow for the date and the time side by side, the editor gives the time a
 // line of its own under the date, inside the grid; typing a whole date goes on into the time in
 // sight and both parts are stored.
