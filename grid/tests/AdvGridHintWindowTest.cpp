@@ -62,4 +62,53 @@ TEST(BalloonTipTest, WrapsAtItsWidthLimitAndShowsWithItsDelays) {
   EXPECT_FALSE(tip.Visible());
 }
 
+// Pixels of Bitmap inside Box that differ from Background.
+int InkIn(TBitmap& Bitmap, const TRect& Box, TColor Background) {
+  int ink = 0;
+  for (int y = Box.Top; y < Box.Bottom; ++y)
+    for (int x = Box.Left; x < Box.Right; ++x)
+      if (PixelColor(Bitmap, x, y) != Background) ++ink;
+  return ink;
+}
+
+// The shown balloon paints all of its text: as much ink as the text leaves when it is drawn on
+// its own, wrapped at the balloon's width limit. (The demo's level text once lost its last
+// words: the box was measured for one line and its text wrapped onto a second it had no room for.)
+TEST(BalloonTipTest, PaintsItsWholeText) {
+  const TColor bk = TColor(0xE0FFFF), fg = TColor(0x800000);
+  String lng;
+  for (int i = 0; i < 40; ++i) lng += u"level" + IntToStr(i) + u" ";
+  for (const String& text : {String(u"Type the level in dBm as a whole number from -140 to 0."), lng}) {
+    SCOPED_TRACE(StringToUTF8(text));
+    TForm owner(nullptr);
+    auto* tip = new TBalloonTip(&owner);
+    tip->SetTipText(text);
+    tip->SetTipBkColor(bk);
+    tip->SetTipTextColor(fg);
+    tip->SetInitialDelay(0);
+    tip->SetAutoHideDelay(0);
+    tip->Popup(TPoint(100, 100));
+    ProcessPendingEvents();
+    ASSERT_TRUE(tip->Visible());
+    auto shot = ShownPixels(tip);
+    // Inside the box's outline and below its stem.
+    const int shown = InkIn(*shot, TRect(8, 14, shot->Width() - 8, shot->Height() - 2), bk);
+
+    TBitmap alone;
+    alone.SetWidth(tip->MaxTipWidth() + 20);
+    alone.SetHeight(shot->Height() * 2);
+    TCanvas* c = alone.Canvas();
+    c->Brush()->SetColor(bk);
+    c->FillRect(TRect(0, 0, alone.Width(), alone.Height()));
+    c->Font()->Assign(tip->Font());
+    c->Font()->SetColor(fg);
+    c->Brush()->SetStyle(bsClear);
+    RECT r = Rect(0, 0, tip->MaxTipWidth(), alone.Height());
+    DrawText(c->Handle(), text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    const int whole = InkIn(alone, TRect(0, 0, alone.Width(), alone.Height()), bk);
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(shown, whole);
+  }
+}
+
 }  // namespace

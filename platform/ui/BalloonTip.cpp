@@ -169,6 +169,11 @@ void TBalloonTip::Hide() {
   SetVisible(false);
 }
 
+void TBalloonTip::CreateParams(TCreateParams& Params) {
+  THintWindow::CreateParams(Params);
+  Params.Style &= ~WS_BORDER;
+}
+
 void TBalloonTip::Paint() {
   TCanvas* c = Canvas();
   TRect cr = ClientRect();

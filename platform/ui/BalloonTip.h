@@ -60,6 +60,9 @@ public:
   std::function<bool(TPoint ClientPos, TRect& Area)> OnNeedTip;
 
 protected:
+  // No window border: the balloon draws its own outline, and its text gets the whole box it
+  // was measured for.
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
 
 private:
