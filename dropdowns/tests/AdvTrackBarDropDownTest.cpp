@@ -166,4 +166,22 @@ TEST(AdvTrackBarDropDown, DownMovesTheSameWayInTheOpenTrackBarAndInTheClosedEdit
   EXPECT_EQ(f.dd->Position(), 6);
 }
 
+// Alt+Down and Alt+Up pressed in the open track bar close the pop-up and keep the value as the
+// user left it: the track bar does not take the arrow as a step as well.
+TEST(AdvTrackBarDropDown, AltArrowsInTheOpenTrackBarCloseItWithoutMovingIt) {
+  TrackFixture f;
+  f.dd->SetPosition(5);
+  f.dd->SetText(u"5");
+  f.dd->SetFocus();
+  ProcessPendingEvents();
+  for (Word key : {VK_DOWN, VK_UP}) {
+    f.Key(f.dd, VK_DOWN, {ssAlt});
+    ASSERT_TRUE(f.dd->DroppedDown()) << key;
+    f.ClosingKey(f.dd->TrackBar(), key, {ssAlt});
+    EXPECT_FALSE(f.dd->DroppedDown()) << key;
+    EXPECT_EQ(f.dd->EditText(), u"5") << key;
+    EXPECT_EQ(f.dd->Position(), 5) << key;
+  }
+}
+
 }  // namespace

@@ -846,14 +846,17 @@ struct TTrackView {
 
 namespace {
 
-// The track bar's keys, which reach the slider after the control's key handling passed them:
-// in both orientations Left and Up step towards the minimum, Right and Down towards the
-// maximum, Page Up and Page Down likewise by a page, Home and End go to the ends. Qt's
-// slider ties Up and Page Up to "increase" on a horizontal slider, and with inverted
-// controls Left and Right swap on a vertical one, so the keys are done here instead.
+// The track bar's keys, which reach the slider after the control's key handling passed them
+// (none with Alt held): in both orientations Left and Up step towards the minimum, Right and
+// Down towards the maximum, Page Up and Page Down likewise by a page, Home and End go to the
+// ends. Qt's slider ties Up and Page Up to "increase" on a horizontal slider, and with
+// inverted controls Left and Right swap on a vertical one, so the keys are done here instead.
 class TTrackSlider : public QSlider {
 protected:
   void keyPressEvent(QKeyEvent* event) override {
+    // A key with Alt held is a system key (a drop-down's Alt+Up/Alt+Down, a menu's access
+    // key): the track bar does not step on it.
+    if (event->modifiers() & Qt::AltModifier) return QWidget::keyPressEvent(event);
     int to = value();
     switch (event->key()) {
       case Qt::Key_Left: case Qt::Key_Up: to -= singleStep(); break;
