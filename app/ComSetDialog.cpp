@@ -3,6 +3,9 @@
 #include "app/AppSettings.h"
 #include "app/FormBuilder.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Graphics.h"
+
+#include <algorithm>
 
 TComSetDlg* ComSetDlg = nullptr;
 
@@ -62,6 +65,11 @@ TComSetDlg::TComSetDlg(TComponent* AOwner) : TForm(AOwner) {
   }
   // A port the machine's list lacks (a symlink, a pty) can be typed as its path.
   ComComboBox1->SetStyle(csDropDown);
+  // A port's whole path (a long /dev/serial/by-id name) is more than the box can show: its
+  // hint gives the path whole, and its list opens wide enough for the longest one.
+  ComComboBox1->SetShowHint(true);
+  ComComboBox1->OnChange = [this](TObject*) { ShowPortPath(); };
+  OnShow = [this](TObject*) { ShowPortPath(); };
 
   CheckBox1 = Make<TCheckBox>(this, this, u"CheckBox1", 16, 272, 140, 20);
   CheckBox1->SetCaption(u"Edit enable");
@@ -101,6 +109,17 @@ void TComSetDlg::EditComPort(TCustomComPort* ComPort) {
     Box(i)->SetComPort(ComPort);
     Box(i)->UpdateSettings();
   }
+}
+
+void TComSetDlg::ShowPortPath() {
+  TComComboBox* box = ComComboBox1;
+  box->SetHint(box->Text());
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(box->Font());
+  int widest = box->Width();
+  for (int i = 0; i < box->Items()->Count(); ++i)
+    widest = std::max(widest, measure.Canvas()->TextWidth(box->Items()->Strings(i)) + 24);  // margins, scroll bar
+  box->Perform(CB_SETDROPPEDWIDTH, WPARAM(widest), 0);
 }
 
 void TComSetDlg::CheckBox1Click(TObject*) {

@@ -32,6 +32,8 @@ public:
 
 private:
   TComComboBox* Box(int Index) const;
+  // The port box's hint: the port's whole path; its list as wide as its longest entry.
+  void ShowPortPath();
   void ApplyAll();
 };
 

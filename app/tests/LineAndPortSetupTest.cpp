@@ -196,3 +196,44 @@ TEST_F(MainWindowTest, PortSetupKeepsTheConfiguredPortListedAndTakesATypedPath) 
   Click(M()->VrDemoButton3);
   EXPECT_TRUE(M()->ComPort1->Connected());
 }
+
+// A /dev/serial/by-id name is longer than the port box: the box holds the whole path, its hint
+// (shown when the mouse rests on it) gives it whole and follows the port picked, and its list
+// opens wide enough to show it.
+TEST_F(MainWindowTest, PortSetupGivesALongPortPathWholeInTheBoxsHint) {
+  const std::string link = Dir.File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+  ASSERT_EQ(::symlink(Sim->Path().c_str(), link.c_str()), 0);
+  const String path = UTF8ToString(link);
+  Start();
+  AcknowledgeNotice();
+  ChooseModel(0);
+  M()->ComPort1->SetPort(path);
+  OnNextModal([&](const String&) {
+    TComComboBox* box = ComSetDlg->ComComboBox1;
+    EXPECT_EQ(box->Text(), path);
+    EXPECT_TRUE(box->ShowHint());
+    // The mouse comes over the box and rests there (again, while the window is still being
+    // activated on a busy machine).
+    bool shown = false;
+    for (int i = 0; i < 5 && !shown; ++i) {
+      SimulateMouseMove(box, 10 + i, 8);
+      SimulateMouseMove(box, 20 + i, 10);
+      shown = WaitUntil([] { return ApplicationHintWindow() && ApplicationHintWindow()->Visible(); }, 3000);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ApplicationHintWindow()->Caption(), path);
+    Application->CancelHint();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(box->Font());
+    EXPECT_GT(box->Perform(CB_GETDROPPEDWIDTH, 0, 0), measure.Canvas()->TextWidth(path));
+
+    // Another port typed: the hint follows it.
+    box->SetFocus();
+    SimulateKeyStroke(box, 'A', {ssCtrl});
+    SimulateTyping(box, u"/dev/ttyS0");
+    ProcessPendingEvents();
+    EXPECT_EQ(box->Hint(), u"/dev/ttyS0");
+    Click(ComSetDlg->CancelBtn);
+  });
+  Click(M()->VrDemoButton2);
+}
