@@ -3,34 +3,48 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 
 namespace {
 
-// Converts with iconv, stopping at the first sequence that has no conversion, or skipping it
-// (one input unit of Unit bytes at a time) with Skip.
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out, bool Skip, size_t Unit) {
+// UTF-16 in the host's byte order, so that a String's code units are converted in place.
+constexpr const char* HostUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// Converts In (InSize bytes) with iconv straight into Out's own storage, starting with room
+// for Hint units and growing it geometrically when the converter asks for more, so a large
+// text is converted in one pass without bounce buffers. Stops at the first sequence that has
+// no conversion, or skips it (one input unit of Unit bytes at a time) with Skip.
+template <class Out>
+bool Convert(const char* to, const char* from, const char* In, size_t InSize, Out& out, bool Skip, size_t Unit,
+             size_t Hint) {
+  using U = typename Out::value_type;
   out.clear();
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  char buf[16384];
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
+  out.resize(std::max<size_t>(Hint, 16));
+  char* src = const_cast<char*>(In);
+  size_t left = InSize;
+  size_t done = 0;  // bytes written
   bool ok = true;
   while (left > 0) {
-    char* dst = buf;
-    size_t room = sizeof buf;
+    char* dst = reinterpret_cast<char*>(out.data()) + done;
+    size_t room = out.size() * sizeof(U) - done;
     size_t rc = iconv(cd, &src, &left, &dst, &room);
-    out.append(buf, static_cast<size_t>(dst - buf));
-    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-      ok = false;
-      if (!Skip) break;
-      size_t step = std::min(Unit, left);
-      src += step;
-      left -= step;
+    done = static_cast<size_t>(dst - reinterpret_cast<char*>(out.data()));
+    if (rc != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
     }
+    ok = false;
+    if (!Skip) break;
+    size_t step = std::min(Unit, left);
+    src += step;
+    left -= step;
   }
   iconv_close(cd);
+  out.resize(done / sizeof(U));
   return ok;
 }
 
@@ -44,21 +58,15 @@ bool CodePageKnown(const char* CodePage) {
 }
 
 bool DecodeCodePage(std::string_view Bytes, const char* CodePage, String& Text, bool SkipInvalid) {
-  std::string utf16;
-  bool ok = Convert("UTF-16LE", CodePage, Bytes, utf16, SkipInvalid, 1);
-  Text.resize(utf16.size() / 2);
-  for (size_t i = 0; i < Text.size(); ++i)
-    Text[i] = static_cast<Char>(static_cast<uint8_t>(utf16[2 * i]) | (static_cast<uint8_t>(utf16[2 * i + 1]) << 8));
-  return ok;
+  // A byte never gives more than one UTF-16 unit in the code pages used here (UTF-8, CP932,
+  // CP1252); others grow the text as needed.
+  return Convert(HostUtf16, CodePage, Bytes.data(), Bytes.size(), Text, SkipInvalid, 1, Bytes.size());
 }
 
 bool EncodeCodePage(const String& Text, const char* CodePage, std::string& Bytes, bool SkipInvalid) {
-  std::string utf16(Text.size() * 2, '\0');
-  for (size_t i = 0; i < Text.size(); ++i) {
-    utf16[2 * i] = static_cast<char>(Text[i] & 0xFF);
-    utf16[2 * i + 1] = static_cast<char>(Text[i] >> 8);
-  }
-  return Convert(CodePage, "UTF-16LE", utf16, Bytes, SkipInvalid, 2);
+  // Two bytes per UTF-16 unit at most in CP932; UTF-8 grows the bytes as needed.
+  return Convert(CodePage, HostUtf16, reinterpret_cast<const char*>(Text.data()), Text.size() * sizeof(Char), Bytes,
+                 SkipInvalid, sizeof(Char), Text.size() * 2);
 }
 
 String DecodeTextFile(std::string_view Bytes, TTextFileEncoding* Found) {

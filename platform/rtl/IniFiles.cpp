@@ -18,24 +18,34 @@ struct IniLine {
   String value;  // KeyValue only
 };
 
-IniLine ParseLine(const String& raw) {
+// The line without the blanks (control characters and spaces) at its ends, as Trim cuts them.
+std::u16string_view TrimView(std::u16string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] <= u' ') ++b;
+  while (e > b && s[e - 1] <= u' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Looks at the line in place and copies out only the name and value, so that a long value
+// is copied once.
+IniLine ParseLine(std::u16string_view raw) {
   IniLine l;
-  String s = Trim(raw);
+  std::u16string_view s = TrimView(raw);
   if (s.empty() || s[0] == u';') return l;
   if (s.size() >= 2 && s.front() == u'[' && s.back() == u']') {
     l.kind = IniLine::SectionHeader;
-    l.name = Trim(s.substr(1, s.size() - 2));
+    l.name = String(TrimView(s.substr(1, s.size() - 2)));
     return l;
   }
   size_t eq = s.find(u'=');
-  if (eq == String::npos) {
+  if (eq == std::u16string_view::npos) {
     l.kind = IniLine::Other;
-    l.name = s;
+    l.name = String(s);
     return l;
   }
   l.kind = IniLine::KeyValue;
-  l.name = Trim(s.substr(0, eq));
-  l.value = Trim(s.substr(eq + 1));
+  l.name = String(TrimView(s.substr(0, eq)));
+  l.value = String(TrimView(s.substr(eq + 1)));
   return l;
 }
 
@@ -56,22 +66,28 @@ bool IsText(std::string_view Bytes) {
   return true;
 }
 
-std::vector<String> SplitLines(const String& Text) {
-  std::vector<String> lines;
+// Calls Line with each line of Text (ended by CR LF, CR or LF), in place.
+template <class F>
+void ForEachLine(std::u16string_view Text, F&& Line) {
   size_t p = 0;
   while (p < Text.size()) {
     size_t start = p;
     while (p < Text.size() && Text[p] != u'\r' && Text[p] != u'\n') ++p;
-    lines.push_back(Text.substr(start, p - start));
+    Line(Text.substr(start, p - start));
     if (p < Text.size() && Text[p] == u'\r') ++p;
     if (p < Text.size() && Text[p] == u'\n') ++p;
   }
+}
+
+std::vector<String> SplitLines(const String& Text) {
+  std::vector<String> lines;
+  ForEachLine(Text, [&](std::u16string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
-// A settings file's lines and the encoding they came in: UTF-8 when the bytes are valid UTF-8,
+// A settings file's text and the encoding it came in: UTF-8 when the bytes are valid UTF-8,
 // else code page 932; anything that is not text in one of them raises EFOpenError.
-std::vector<String> DecodeIni(const String& FileName, std::string_view Bytes, TIniEncoding& Encoding) {
+String DecodeIniText(const String& FileName, std::string_view Bytes, TIniEncoding& Encoding) {
   auto refuse = [&](const char16_t* why) {
     throw EFOpenError(u"Cannot open file \"" + FileName + u"\". " + why);
   };
@@ -87,21 +103,33 @@ std::vector<String> DecodeIni(const String& FileName, std::string_view Bytes, TI
   } else {
     refuse(u"It is neither UTF-8 nor Shift_JIS text.");
   }
-  return SplitLines(text);
+  return text;
 }
 
-// The file's bytes: each line ended by CR LF, in Encoding. A character that Encoding cannot
-// carry raises EFCreateError rather than being replaced.
-std::string EncodeIni(const String& FileName, const std::vector<String>& Lines, TIniEncoding Encoding) {
-  String text;
-  for (const String& l : Lines) text += l + u"\r\n";
-  if (Encoding == ieUTF8) return StringToUTF8(text);
-  if (Encoding == ieUTF8BOM) return std::string(Utf8Bom) + StringToUTF8(text);
+std::vector<String> DecodeIni(const String& FileName, std::string_view Bytes, TIniEncoding& Encoding) {
+  return SplitLines(DecodeIniText(FileName, Bytes, Encoding));
+}
+
+// The file's bytes of Text in Encoding. A character that Encoding cannot carry raises
+// EFCreateError rather than being replaced.
+std::string EncodeIniText(const String& FileName, const String& Text, TIniEncoding Encoding) {
+  if (Encoding == ieUTF8) return StringToUTF8(Text);
+  if (Encoding == ieUTF8BOM) return std::string(Utf8Bom) + StringToUTF8(Text);
   std::string bytes;
-  if (!EncodeCodePage(text, "CP932", bytes))
+  if (!EncodeCodePage(Text, "CP932", bytes))
     throw EFCreateError(u"Cannot create file \"" + FileName +
                         u"\". It holds a character that its encoding (Shift_JIS) cannot carry.");
   return bytes;
+}
+
+// The file's bytes: each line ended by CR LF, in Encoding (see EncodeIniText).
+std::string EncodeIni(const String& FileName, const std::vector<String>& Lines, TIniEncoding Encoding) {
+  size_t size = 0;
+  for (const String& l : Lines) size += l.size() + 2;
+  String text;
+  text.reserve(size);
+  for (const String& l : Lines) text.append(l).append(u"\r\n");
+  return EncodeIniText(FileName, text, Encoding);
 }
 
 void WriteIni(const String& FileName, const std::string& Bytes) {
@@ -113,11 +141,11 @@ void WriteIni(const String& FileName, const std::string& Bytes) {
   SaveFileReplacing(FileName, Bytes.data(), Bytes.size());
 }
 
-// A settings file's lines (empty for a missing file or a folder) and their encoding.
-std::vector<String> ReadIni(const String& FileName, TIniEncoding& Encoding) {
+// A settings file's text (empty for a missing file or a folder) and its encoding.
+String ReadIniText(const String& FileName, TIniEncoding& Encoding) {
   Encoding = ieUTF8;
   if (!FileExists(FileName)) return {};
-  return DecodeIni(FileName, ReadFileBytes(FileName, MaxIniFileSize), Encoding);
+  return DecodeIniText(FileName, ReadFileBytes(FileName, MaxIniFileSize), Encoding);
 }
 
 }  // namespace
@@ -179,7 +207,8 @@ bool TCustomIniFile::ValueExists(const String& Section, const String& Ident) {
 
 TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName) {
   Section* current = nullptr;
-  for (const String& line : ReadIni(FileName, FEncoding)) AddLine(current, line);
+  const String text = ReadIniText(FileName, FEncoding);
+  ForEachLine(text, [&](std::u16string_view line) { AddLine(current, String(line)); });
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(const String& Name) {
@@ -279,10 +308,10 @@ void TMemIniFile::AddLine(Section*& Current, const String& Raw) {
       Current = &AddSection(l.name);
       break;
     case IniLine::KeyValue:
-      if (Current) Current->Entries.push_back(Entry{l.name, l.value, true});
+      if (Current) Current->Entries.push_back(Entry{std::move(l.name), std::move(l.value), true});
       break;
     case IniLine::Other:
-      if (Current) Current->Entries.push_back(Entry{l.name, String(), false});
+      if (Current) Current->Entries.push_back(Entry{std::move(l.name), String(), false});
       break;
     case IniLine::Ignored:
       break;
@@ -296,12 +325,24 @@ void TMemIniFile::SetStrings(const TStrings* List) {
 }
 
 void TMemIniFile::UpdateFile() {
-  TStringList list;
-  GetStrings(&list);
-  std::vector<String> lines;
-  lines.reserve(static_cast<size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  WriteIni(FileName(), EncodeIni(FileName(), lines, FEncoding));
+  // The lines GetStrings gives, each ended by CR LF, written straight into one text.
+  size_t size = 0;
+  for (const Section& s : FSections) {
+    size += s.Name.size() + 6;
+    for (const Entry& e : s.Entries) size += e.Name.size() + e.Value.size() + 3;
+  }
+  String text;
+  text.reserve(size);
+  for (const Section& s : FSections) {
+    text.append(u"[").append(s.Name).append(u"]\r\n");
+    for (const Entry& e : s.Entries) {
+      text.append(e.Name);
+      if (e.HasValue) text.append(u"=").append(e.Value);
+      text.append(u"\r\n");
+    }
+    text.append(u"\r\n");
+  }
+  WriteIni(FileName(), EncodeIniText(FileName(), text, FEncoding));
 }
 
 // ---------------------------------------------------------------------------

@@ -118,16 +118,21 @@ std::string ReadFileBytes(const String& FileName, int64_t MaxBytes) {
     size_t done = 0;
     // Read to the end, however the size changes meanwhile, but never past the bound.
     for (;;) {
-      if (done == bytes.size()) {
-        if (static_cast<int64_t>(done) > MaxBytes) fail(tooLarge);
-        bytes.resize(done + std::min<size_t>(65536, static_cast<size_t>(MaxBytes - static_cast<int64_t>(done)) + 1));
-      }
-      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      // The buffer is full: whether the file goes on is asked with a small read first, so a
+      // file that kept its size is not copied into a larger buffer.
+      char more[4096];
+      const bool full = done == bytes.size();
+      ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         fail(SysErrorMessage(errno));
       }
       if (n == 0) break;
+      if (full) {
+        if (static_cast<int64_t>(done) + n > MaxBytes) fail(tooLarge);
+        bytes.resize(done + std::min<size_t>(65536, static_cast<size_t>(MaxBytes - static_cast<int64_t>(done))));
+        std::memcpy(bytes.data() + done, more, static_cast<size_t>(n));
+      }
       done += static_cast<size_t>(n);
     }
     bytes.resize(done);

@@ -252,6 +252,46 @@ TEST(IniFiles, UTF8FilesKeepTheirByteOrderMark) {
   EXPECT_EQ(dir.Read("s.ini"), "\xEF\xBB\xBF[S]\r\nk=\xE8\xA8\xAD\xE5\xAE\x9A\r\n\r\n");
 }
 
+// An 8 MiB value, in each encoding a settings file comes in, is read whole and written back
+// byte for byte by both stores (the converters work on buffers far smaller than the value).
+TEST(IniFiles, AnEightMiBValueRoundTripsByteForByteInEveryEncoding) {
+  struct Case {
+    const char* Name;
+    std::string Bom, Unit;  // the value repeats Unit
+    String UnitText;
+  };
+  const Case cases[] = {
+      {"UTF-8", "", "\xEF\xBE\x83st \xE8\xA8\xAD\xF0\x9F\x98\x80;=", U("ﾃst 設\xF0\x9F\x98\x80;=")},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF", "ab\xE5\xAE\x9A _", U("ab定 _")},
+      {"Shift_JIS", "", "\xC3st \x90\xDD=", U("ﾃst 設=")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder dir;
+    std::string value;
+    String valueText;
+    while (value.size() < (8u << 20)) {
+      value += c.Unit;
+      valueText += c.UnitText;
+    }
+    const std::string original = c.Bom + "[Information]\r\nFormCaption=" + value + "\r\nx=1\r\n\r\n[Other]\r\nA=2\r\n\r\n";
+    dir.Write("s.ini", original);
+    {
+      TMemIniFile ini(dir.FileS("s.ini"));
+      EXPECT_TRUE(ini.ReadString(u"Information", u"FormCaption", u"") == valueText);
+      ini.UpdateFile();
+    }
+    EXPECT_TRUE(dir.Read("s.ini") == original);
+
+    TIniFile direct(dir.FileS("s.ini"));
+    EXPECT_TRUE(direct.ReadString(u"Information", u"FormCaption", u"") == valueText);
+    direct.WriteString(u"Other", u"A", u"3");
+    std::string expected = original;
+    expected.replace(expected.size() - 5, 1, "3");
+    EXPECT_TRUE(dir.Read("s.ini") == expected);
+  }
+}
+
 TEST(IniFiles, FilesThatAreNotTextAreRefusedAndNeverWrittenOver) {
   TempFolder dir;
   const std::string cases[] = {
