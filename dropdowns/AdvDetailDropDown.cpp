@@ -59,6 +59,7 @@ void TAdvDetailDropDown::BeforeDropDown() {
   TAdvCustomDropDown::BeforeDropDown();
   FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
   FOldItemIndex = FItemIndex;
+  FOpenText = FOldText;
 }
 
 void TAdvDetailDropDown::DoShowDropDown() {
@@ -86,6 +87,9 @@ void TAdvDetailDropDown::LayOutSelector() {
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
+  // Moving through the open list writes each caption as the value: a cancel goes back to the
+  // text of the opening, also when no item was chosen then.
+  if (Cancel && FDroppedDown) FOldText = FOpenText;
   TAdvCustomDropDown::DoHideDropDown(Cancel);
   if (!Cancel || ItemSelector() == nullptr) return;
   if (FOldItemIndex != -1) SetItemIndex(FOldItemIndex);

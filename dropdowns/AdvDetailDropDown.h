@@ -110,6 +110,7 @@ private:
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TPickerSelector FSelector;
   int FOldItemIndex = -1;
+  String FOpenText;  // the point a cancel returns to, as it stood at opening
   int FItemHeight = 22;
   std::unique_ptr<TFont> FCaptionFont;
   std::unique_ptr<TFont> FNotesFont;

@@ -153,6 +153,29 @@ TEST(DetailDropDown, ArrowsMoveTheOpenSelectionAndEscapeReturnsToTheFirst) {
   EXPECT_EQ(f.dd->Text(), u"Apple");
 }
 
+// With no item chosen at opening, Escape after moving through the list gives back the text
+// the edit had (here typed text that is no caption), not the caption last moved to.
+TEST(DetailDropDown, EscapeFromNoItemGivesBackTheTextOfTheOpening) {
+  DetailFixture f;
+  f.dd->SetText(u"my own text");
+  f.Open();
+  f.Key(VK_DOWN);
+  f.Key(VK_DOWN);
+  EXPECT_EQ(f.dd->Text(), u"Apricot");
+  bool cancelled = false;
+  String atDropUp;
+  f.dd->OnDropUp = [&](TObject*, bool Cancel) {
+    cancelled = Cancel;
+    atDropUp = f.dd->Text();
+  };
+  f.Key(VK_ESCAPE);
+  EXPECT_FALSE(f.dd->DroppedDown());
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(f.dd->ItemIndex(), -1);
+  EXPECT_EQ(f.dd->Text(), u"my own text");
+  EXPECT_EQ(atDropUp, u"my own text");
+}
+
 TEST(DetailDropDown, TypeAheadInTheOpenListTakesPrintableKeysOnly) {
   DetailFixture f;
   f.Open();
