@@ -176,6 +176,22 @@ String TCustomAdvGridDropDown::RowText(int ARow) const {
   return FAdvColGrid->Cells(FLookupColumn, ARow);
 }
 
+void TCustomAdvGridDropDown::KeepEditedCell(int ACol, int ARow) {
+  if (!FUseItems || FAdvColGrid == nullptr || ACol < 0 || ARow < FAdvColGrid->FixedRows() ||
+      ARow >= FAdvColGrid->RowCount())
+    return;
+  const int item = RowToItem(ARow);
+  if (item < 0 || item >= FItems->Count()) return;
+  TStringList* texts = FItems->Items(item)->Text();
+  const String value = FAdvColGrid->Cells(ACol, ARow);
+  while (texts->Count() <= ACol) texts->Add(String());
+  if (texts->Strings(ACol) == value) return;
+  texts->Put(ACol, value);
+  if (ACol != FLookupColumn) return;
+  UpdateLookupItems();
+  if (item == FItemIndex) WriteText(value);
+}
+
 int TCustomAdvGridDropDown::RowToItem(int ARow) const {
   if (FAdvColGrid == nullptr || ARow < FAdvColGrid->FixedRows() || ARow >= FAdvColGrid->RowCount()) return ARow;
   if (!FUseItems) return ARow - FAdvColGrid->FixedRows();

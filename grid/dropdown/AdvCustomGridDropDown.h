@@ -116,6 +116,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Wheel turns come as messages to the grid's dispatch.
   void Dispatch(TMessage& Message) override;
+  // After an edit of a cell ended, the drop-down keeps the new text in the row's item.
+  void WndProc(TMessage& Message) override;
   void WMKeyDown(TWMKey& Message) override;
   void WMChar(TWMKey& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
@@ -380,6 +382,9 @@ private:
   // The lookup text of an item or of a grid row.
   String ItemText(int Item) const;
   String RowText(int ARow) const;
+  // An edit of the open grid's cell ended: with UseItems the row's item takes the cell's text,
+  // so that the next opening, which writes the items into the grid, shows it again.
+  void KeepEditedCell(int ACol, int ARow);
   // Completes the text before the caret with the first lookup entry that starts with it.
   void Complete();
   void Step(int NewIndex);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dropdowns/AdvMultiColumnDropDown.h"
+#include "grid/AdvGridModule.h"
 #include "grid/dropdown/AdvCustomGridDropDown.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
@@ -219,6 +220,14 @@ void TAdvColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (cell.Y < FixedRows() || cell.Y >= RowCount() || cell.X < 0) return;
   if (HasCheckBox(RealColIndex(cell.X), cell.Y)) return;
   DoSelect();
+}
+
+void TAdvColGrid::WndProc(TMessage& Message) {
+  const bool editDone = Message.Msg == GridEditDoneMessage();
+  const int col = int(Message.WParam), row = int(Message.LParam);
+  DEreDuzeroVaro::WndProc(Message);
+  if (editDone && FAdvDropDown != nullptr && !ComponentState().Contains(csDestroying))
+    FAdvDropDown->KeepEditedCell(col, row);
 }
 
 void TAdvColGrid::Dispatch(TMessage& Message) {

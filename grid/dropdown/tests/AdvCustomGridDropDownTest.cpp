@@ -697,3 +697,39 @@ TEST(AdvCustomGridDropDown, TheGridMakesItsEditorOfThisKindThroughTheFactory) {
 }
 
 }  // namespace
+
+// An editable grid keeps what the user wrote into its cells in the items it shows them from,
+// also when a sort has put the rows in another order: the next opening shows the edit.
+TEST(AdvCustomGridDropDown, CellsEditedInTheGridStayInTheirItems) {
+  GridDropFixture f(Fruits());
+  f.dd->SetGridEditable(true);
+  f.dd->SetRowSelect(false);
+  f.dd->SetSorting(gsSingleColumn);
+  f.Open();
+  const TRect h = f.Grid()->CellRect(0, 0);
+  SimulateClick(f.Grid(), (h.Left + h.Right) / 2 - 10, (h.Top + h.Bottom) / 2);
+  ProcessPendingEvents();
+  ASSERT_EQ(f.Shown(), (std::vector<String>{u"Apple", u"Apricot", u"Banana", u"Cherry", u"Pear"}));
+  // Banana's number (row 3, column 1) becomes 9.
+  const TRect r = f.Grid()->CellRect(1, 3);
+  SimulateClick(f.Grid(), r.Left + 5, (r.Top + r.Bottom) / 2);
+  SimulateKeyDown(f.Grid(), VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(f.Grid()->EditMode());
+  SimulateTyping(f.Grid()->InplaceEditor(), u"9");
+  SimulateKeyDown(f.Grid()->InplaceEditor(), VK_RETURN);
+  SimulateKeyUp(f.Grid(), VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.Grid()->Cells(1, 3), u"9");
+  EXPECT_EQ(f.dd->Items()->Items(2)->Text()->Strings(1), u"9");
+  const TPoint outside = f.other->ClientToScreen(TPoint(5, 5));
+  SimulatePressOutside(f.dd->DropDownForm(), outside.X, outside.Y);
+  ProcessPendingEvents();
+  ASSERT_FALSE(f.dd->DroppedDown());
+  // The next opening writes the items into the grid again: Banana keeps its 9.
+  f.Open();
+  bool banana = false;
+  for (int row = 1; row < f.Grid()->RowCount(); ++row)
+    if (f.Grid()->Cells(0, row) == u"Banana") banana = f.Grid()->Cells(1, row) == u"9";
+  EXPECT_TRUE(banana);
+}
