@@ -482,3 +482,36 @@ TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
   EXPECT_TRUE(Tool.Running());
   Tool.Stop();
 }
+
+// A port under its long /dev/serial/by-id style name: the port setup's box is too narrow for
+// it, so the mouse resting on the box brings up a hint, wider than the box, with the path whole.
+TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {
+  const fs::path link = Folder / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  fs::create_symlink(Sim->Path(), link);
+  WriteSettings("Port=" + link.string() + "\nBaudRate=19200\n");
+  StartTool();
+  std::optional<Box> main;
+  ASSERT_NO_FATAL_FAILURE(AcknowledgeNotice(main));
+  Click(main->CentreX(), main->CentreY());
+  Key("F2");
+  auto setup = Window("COM port setup dialog");
+  ASSERT_TRUE(setup) << "F2 did not open the port setup window";
+  // The port box at (16, 185, 150, 24) of the window's client area.
+  const int left = setup->Left + 16, top = setup->Bottom - 344 + 185;
+  // The hint's pale ground, below the box, found again after each rest of the mouse.
+  Box hint;
+  int step = 0;
+  Eventually(
+      [&] {
+        step = (step + 1) % 8;
+        Xdo("mousemove " + std::to_string(left + 40 + step) + " " + std::to_string(top + 12));
+        std::this_thread::sleep_for(1500ms);
+        hint = Shot().Find(Box{left - 10, top + 24, left + 600, top + 80}, 252, 252, 222);
+        return !hint.Empty();
+      },
+      Patience);
+  ASSERT_FALSE(hint.Empty()) << "no hint showed over the port box";
+  EXPECT_GT(hint.Right - hint.Left, 150 + 60) << "the hint is no wider than the box: the path is not whole";
+  Click(setup->Left + 296 + 47, setup->Bottom - 344 + 304 + 13);  // "Cancel"
+  EXPECT_TRUE(Tool.Running());
+}
