@@ -251,7 +251,8 @@ public:
   // ==== Hidden columns and rows, real and display indexes (AdvGridHidden.cpp) ====
   // A hidden column keeps its cells at its real index: Cells and the cell operations take
   // real columns, display column d shows real column RealColIndex(d). Real columns 0 to 511
-  // can be hidden; a larger index is never hidden and maps to itself. A hidden row leaves the
+  // can be hidden; a larger index is never hidden and lies NumHiddenColumns right of its
+  // display column. A hidden row leaves the
   // grid for the hidden-row store (its stored cells, texts and cell records over every column,
   // moved there whole, with its real index, height, column count and filter level) and comes
   // back with all of it.

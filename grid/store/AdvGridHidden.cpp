@@ -29,7 +29,10 @@ constexpr int MaxHideableCol = 511;
 // Index mapping
 
 int DEreDuzeroVaro::RealColIndex(int ACol) const {
-  if (FNumHidden == 0 || ACol >= MaxHideableCol + 1 || ACol < 0) return ACol;
+  if (FNumHidden == 0 || ACol < 0) return ACol;
+  // Every hidden column lies below the first column that cannot be hidden, so the display
+  // columns from there on show the real columns FNumHidden further right.
+  if (ACol > MaxHideableCol - FNumHidden) return ACol + FNumHidden;
   int shown = -1;
   for (int c = 0; c <= MaxHideableCol; ++c)
     if (FVisibleCol[c] && ++shown == ACol) return c;
@@ -38,7 +41,8 @@ int DEreDuzeroVaro::RealColIndex(int ACol) const {
 }
 
 int DEreDuzeroVaro::DisplColIndex(int ACol) const {
-  if (FNumHidden == 0 || ACol > MaxHideableCol || ACol < 0) return ACol;
+  if (FNumHidden == 0 || ACol < 0) return ACol;
+  if (ACol > MaxHideableCol) return ACol - FNumHidden;
   int hidden = 0;
   for (int c = 0; c < ACol; ++c)
     if (!FVisibleCol[c]) ++hidden;

@@ -65,7 +65,9 @@ TEST(AdvGridHidden, HiddenColumnsKeepTheirCellsAndIndexesMapBothWays) {
   EXPECT_TRUE(g->IsHiddenColumn(1));
   EXPECT_FALSE(g->IsHiddenColumn(2));
   EXPECT_FALSE(g->IsHiddenColumn(600));
-  EXPECT_EQ(g->RealColIndex(600), 600);
+  // Past the hideable columns every column shows: display column 600 shows real column 602.
+  EXPECT_EQ(g->RealColIndex(600), 602);
+  EXPECT_EQ(g->DisplColIndex(602), 600);
   // Cells stay at their real index while hidden.
   EXPECT_EQ(g->Cells(3, 2), u"3,2");
   EXPECT_EQ(g->Cells(5, 2), u"5,2");
@@ -81,6 +83,25 @@ TEST(AdvGridHidden, HiddenColumnsKeepTheirCellsAndIndexesMapBothWays) {
   EXPECT_EQ(g->ColCount(), 6);
   EXPECT_EQ(g->NumHiddenColumns(), 0);
   EXPECT_EQ(g->RealColIndex(3), 3);
+}
+
+// In a grid wider than the hideable columns, each display column shows its own real column
+// on both sides of column 511, and the last one shows the last real column.
+TEST(AdvGridHidden, ColumnsPastTheHideableOnesKeepTheirOwnDisplayColumn) {
+  TGridForm f(600, 2);
+  DEreDuzeroVaro* g = f.grid;
+  g->HideColumn(3);
+  g->HideColumn(10);
+  ASSERT_EQ(g->ColCount(), 598);
+  int previous = -1;
+  for (int d = 0; d < g->ColCount(); ++d) {
+    const int real = g->RealColIndex(d);
+    EXPECT_GT(real, previous) << "display column " << d;
+    EXPECT_EQ(g->DisplColIndex(real), d) << "display column " << d;
+    previous = real;
+  }
+  EXPECT_EQ(g->Cells(g->RealColIndex(g->ColCount() - 1), 1), u"599,1");
+  EXPECT_EQ(g->Cells(g->RealColIndex(510), 1), u"512,1");
 }
 
 // Merged areas are kept by real column: a column hidden beside or inside an area leaves the
