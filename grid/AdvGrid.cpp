@@ -264,7 +264,12 @@ void DEreDuzeroVaro::FormSizeWatched() {
 
 void DEreDuzeroVaro::FormResize(TCustomForm* Form) {
   if (IsDestroying()) return;
-  if (Form && FSizeWithForm) {
+  if (Form && !FSizeWithForm) {
+    // A grid that does not follow its form yet measures from the form's present size, so
+    // that switching SizeWithForm on later moves it by later changes only.
+    PrevSizeX = Form->Width();
+    PrevSizeY = Form->Height();
+  } else if (Form) {
     int nw = Width() + Form->Width() - PrevSizeX;
     int nh = Height() + Form->Height() - PrevSizeY;
     if (nw > 0 && nh > 0) {

@@ -104,6 +104,21 @@ TEST(AdvGrid, FollowsItsFormWithoutTakingTheFormsResizeHandler) {
   EXPECT_GT(formResizes, before);
 }
 
+// The form may change its size before the grid is told to follow it: only what changes from
+// then on moves the grid.
+TEST(AdvGrid, FollowsItsFormFromWhenItStartsFollowing) {
+  TGridForm f;
+  f.grid->SetBounds(10, 10, 300, 200);
+  f.form.SetBounds(f.form.Left(), f.form.Top(), f.form.Width() + 80, f.form.Height() + 40);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.grid->Width(), 300);
+  f.grid->SetSizeWithForm(true);
+  f.form.SetWidth(f.form.Width() + 100);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.grid->Width(), 400);
+  EXPECT_EQ(f.grid->Height(), 200);
+}
+
 TEST(AdvGrid, GridThatGoesClearsTheFocusFrameOwner) {
   auto* g = new DEreDuzeroVaro(nullptr);
   FocusFrameGrid = g;
