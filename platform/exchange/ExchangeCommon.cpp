@@ -243,10 +243,15 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   std::vector<std::string_view> names;
   const bool renamed = PlainNames(bytes, plain, names);
   const std::string& text = renamed ? plain : bytes;
+  // The parser's own buffers report running out of memory only to the thread's last error.
+  xmlResetLastError();
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
   int code = ctxt->lastError.code, line = ctxt->lastError.line;
   xmlFreeParserCtxt(ctxt);
   TXmlDocPtr owner(doc);
+  const xmlError* last = xmlGetLastError();
+  if (code == XML_ERR_NO_MEMORY || (last && last->code == XML_ERR_NO_MEMORY))
+    throw EExchangeError(u"Cannot read XML file " + FileName + u": out of memory");
   if (!doc || !xmlDocGetRootElement(doc)) {
     if (code == 0) code = XML_ERR_DOCUMENT_EMPTY;
     throw EXmlParseError(u"XMLDOM Parsing error " + IntToStr(code) + u" on line " + IntToStr(line) + u" (" + FileName + u")",
