@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ReadFile_p.h"
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -311,8 +312,7 @@ void TMemoryStream::LoadFromStream(TStream* Stream) {
 void TMemoryStream::LoadFromFile(const String& FileName) {
   // Only a regular file is read (a FIFO would block, a device act), and only what a stream's
   // 32-bit counts can reach.
-  std::string bytes = ReadFileBytes(FileName, INT32_MAX);
-  FData.assign(bytes.begin(), bytes.end());
+  ReadFileBytes(FileName, INT32_MAX, FData);
   FPosition = 0;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ReadFile_p.h"
 
 #include "platform/rtl/ScopeGuard.h"
 
@@ -96,7 +97,12 @@ bool FileExists(const String& FileName) {
 
 bool DirectoryExists(const String& Directory) { return StatMode(Directory, S_IFDIR); }
 
-std::string ReadFileBytes(const String& FileName, int64_t MaxBytes) {
+namespace {
+
+// Reads the regular file FileName whole into Bytes (a string or a byte vector), sized to the
+// file: a file that keeps its size is read without a copy.
+template <class TBuffer>
+void ReadFileInto(const String& FileName, int64_t MaxBytes, TBuffer& Bytes) {
   auto fail = [&](const String& why) { throw EFOpenError(u"Cannot open file \"" + FileName + u"\". " + why); };
   const std::string path = Native(FileName);
   // Checked before opening: opening a FIFO blocks, and opening a device acts on it.
@@ -106,38 +112,48 @@ std::string ReadFileBytes(const String& FileName, int64_t MaxBytes) {
   if (!S_ISREG(st.st_mode)) fail(u"It is not a regular file.");
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) fail(SysErrorMessage(errno));
-  std::string bytes;
-  {
-    TScopeGuard restore([&] { ::close(fd); });
-    // Checked again on the open file, which may have been replaced meanwhile.
-    if (::fstat(fd, &st) != 0) fail(SysErrorMessage(errno));
-    if (!S_ISREG(st.st_mode)) fail(u"It is not a regular file.");
-    const String tooLarge = u"It is larger than " + IntToStr(MaxBytes) + u" bytes.";
-    if (st.st_size > MaxBytes) fail(tooLarge);
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    // Read to the end, however the size changes meanwhile, but never past the bound.
-    for (;;) {
-      // The buffer is full: whether the file goes on is asked with a small read first, so a
-      // file that kept its size is not copied into a larger buffer.
-      char more[4096];
-      const bool full = done == bytes.size();
-      ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(SysErrorMessage(errno));
-      }
-      if (n == 0) break;
-      if (full) {
-        if (static_cast<int64_t>(done) + n > MaxBytes) fail(tooLarge);
-        bytes.resize(done + std::min<size_t>(65536, static_cast<size_t>(MaxBytes - static_cast<int64_t>(done))));
-        std::memcpy(bytes.data() + done, more, static_cast<size_t>(n));
-      }
-      done += static_cast<size_t>(n);
+  TScopeGuard restore([&] { ::close(fd); });
+  // Checked again on the open file, which may have been replaced meanwhile.
+  if (::fstat(fd, &st) != 0) fail(SysErrorMessage(errno));
+  if (!S_ISREG(st.st_mode)) fail(u"It is not a regular file.");
+  const String tooLarge = u"It is larger than " + IntToStr(MaxBytes) + u" bytes.";
+  if (st.st_size > MaxBytes) fail(tooLarge);
+  Bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  // Read to the end, however the size changes meanwhile, but never past the bound.
+  for (;;) {
+    // The buffer is full: whether the file goes on is asked with a small read first, so a
+    // file that kept its size is not copied into a larger buffer.
+    char more[4096];
+    const bool full = done == Bytes.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, Bytes.data() + done, Bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(SysErrorMessage(errno));
     }
-    bytes.resize(done);
+    if (n == 0) break;
+    if (full) {
+      if (static_cast<int64_t>(done) + n > MaxBytes) fail(tooLarge);
+      Bytes.resize(done + std::min<size_t>(65536, static_cast<size_t>(MaxBytes - static_cast<int64_t>(done))));
+      std::memcpy(Bytes.data() + done, more, static_cast<size_t>(n));
+    }
+    done += static_cast<size_t>(n);
   }
+  Bytes.resize(done);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const String& FileName, int64_t MaxBytes) {
+  std::string bytes;
+  ReadFileInto(FileName, MaxBytes, bytes);
   return bytes;
+}
+
+void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t>& Into) {
+  std::vector<uint8_t> bytes;
+  ReadFileInto(FileName, MaxBytes, bytes);
+  Into.swap(bytes);
 }
 
 bool CreateDir(const String& Dir) { return !Dir.empty() && ::mkdir(Native(Dir).c_str(), 0777) == 0; }

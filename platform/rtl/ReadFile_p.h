@@ -1,0 +1,11 @@
+#pragma once
+// Private to the class library: a whole regular file read into a byte vector, for the memory
+// stream, with the checks and bounds of ReadFileBytes (SysUtils.h).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+// The whole content of the regular file FileName (at most MaxBytes bytes) in place of Into's.
+void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t>& Into);
