@@ -162,8 +162,10 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
     ExportNotification(esExportNextRow, r);
     line(u"<" + RecordDescr + u">");
     for (int c = sc; c <= ec; ++c) {
-      if (!IsBaseCell(RealColIndex(c), r)) continue;
-      String t = GetSaveCellText(c, r);
+      // Without SaveHiddenCells c counts the shown columns only.
+      const int rc = SaveHiddenCells() ? c : RealColIndex(c);
+      if (!IsBaseCell(rc, r)) continue;
+      String t = GetSaveCellText(rc, r);
       if (t.empty() && !ExportEmptyCells) continue;
       if (QuoteEmptyCells() && t.empty()) t = u"\"\"";
       const int i = c - sc;

@@ -276,6 +276,31 @@ TEST(GridXml, WhatTheGridWritesReadsBackCellForCell) {
   EXPECT_EQ(o->Cells(2, 2), u"9");
 }
 
+// A hidden column is left out of the records, and every shown column is written; with
+// SaveHiddenCells every column is, in its stored order.
+TEST(GridXml, HiddenColumnsAreLeftOutUnlessSavedToo) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 4, 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, u"v" + IntToStr(c) + IntToStr(r));
+  g->HideColumn(1);
+  for (bool hidden : {false, true}) {
+    g->SetSaveHiddenCells(hidden);
+    g->SaveToXML(t.FileS("h.xml"), u"l", u"r", nullptr, true);
+    TGridForm f2;
+    PlainGrid(f2.grid, 1, 1);
+    f2.grid->LoadFromXML(t.FileS("h.xml"));
+    const std::vector<int> cols = hidden ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 2, 3};
+    ASSERT_EQ(f2.grid->ColCount(), static_cast<int>(cols.size())) << t.Read("h.xml");
+    for (int r = 0; r < 2; ++r)
+      for (size_t i = 0; i < cols.size(); ++i)
+        EXPECT_EQ(f2.grid->Cells(static_cast<int>(i), r), g->GridCells(cols[i], r))
+            << "field " << i << " of record " << r << (hidden ? " with" : " without") << " hidden cells";
+  }
+}
+
 TEST(GridXml, ReadsRecordsOfLeafElementsAndRefusesBadFiles) {
   TGridForm f;
   TempFolder t;
