@@ -1072,6 +1072,7 @@ private:
   TColor FBorderColor = 0x00808080;
   TGridLook FLook = glXP;
   TScrollStyle FScrollBars = ssBoth;
+  TScrollStyle FScrollBarsBeforeMetro = ssBoth;  // the bars the thin metro bars stand in for
   TScrollBarAlways FScrollBarAlways = saNone;
   TScrollType FScrollType = ssNormal;
   TColor FScrollColor = clNone;

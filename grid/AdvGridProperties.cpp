@@ -81,6 +81,7 @@ void DEreDuzeroVaro::SetBorderColor(TColor Value) {
 
 void DEreDuzeroVaro::SetScrollType(TScrollType Value) {
   if (FScrollType != Value) {
+    const bool wasMetro = FScrollType == ssMetro;
     FScrollType = Value;
     if (Value == ssFlat || Value == ssEncarta) {
       InitFlatScrollBars();
@@ -88,9 +89,15 @@ void DEreDuzeroVaro::SetScrollType(TScrollType Value) {
     } else {
       DoneFlatScrollBars();
     }
-    // The metro look scrolls with the thin bars alone.
+    // The metro look scrolls with the thin bars alone; leaving it gives the grid back the
+    // bars it had, unless they were set anew meanwhile.
     SetThinScrollBars(Value == ssMetro);
-    if (Value == ssMetro) SetScrollBars(ssNone);
+    if (Value == ssMetro) {
+      FScrollBarsBeforeMetro = FScrollBars;
+      SetScrollBars(ssNone);
+    } else if (wasMetro && FScrollBars == ssNone) {
+      SetScrollBars(FScrollBarsBeforeMetro);
+    }
   }
   ApplyFlatScrollStyle();
 }

@@ -26,6 +26,26 @@ TEST(AdvGridScroll, ThinBarThumbFollowsTheRowsAndIsNeverShorterThan20Pixels) {
   EXPECT_EQ(g->VScrollControl(), nullptr);
 }
 
+// The thin bars stand in for the grid's own bars only while they show: a look (or any other
+// way back to a standard scroll style) gives the grid the bars it had.
+TEST(AdvGridScroll, LeavingTheThinBarsBringsBackTheGridsOwnBars) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetRowCount(100);
+  g->SetScrollBars(ssVertical);
+  g->SetScrollType(ssMetro);
+  EXPECT_EQ(g->ScrollBars(), ssNone);
+  g->SetLook(glWin7);
+  EXPECT_EQ(g->ScrollType(), ssNormal);
+  EXPECT_EQ(g->ScrollBars(), ssVertical);
+  EXPECT_EQ(g->TCustomGrid::ScrollBars(), ssVertical);
+  // Bars chosen while the thin ones show stay as chosen.
+  g->SetScrollType(ssMetro);
+  g->SetScrollBars(ssHorizontal);
+  g->SetScrollType(ssNormal);
+  EXPECT_EQ(g->ScrollBars(), ssHorizontal);
+}
+
 TEST(AdvGridScroll, ThinBarPagesOnAPressBesideTheThumbAndScrollsWhileTheThumbIsDragged) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
