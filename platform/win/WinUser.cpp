@@ -1015,6 +1015,17 @@ HCURSOR SetCursor(HCURSOR hCursor) {
 void NoteInputState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   gModifiers = modifiers;
   gButtons = buttons;
+  // A modifier key whose release went to a window of no control (a menu that had the
+  // keyboard) is up once an event says so; a key's own press adds it again after this.
+  static constexpr struct {
+    Qt::KeyboardModifier Modifier;
+    int Keys[3];
+  } kModifierKeys[] = {{Qt::ShiftModifier, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                       {Qt::ControlModifier, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+                       {Qt::AltModifier, {VK_MENU, VK_LMENU, VK_RMENU}}};
+  for (const auto& m : kModifierKeys)
+    if (!modifiers.testFlag(m.Modifier))
+      for (int vk : m.Keys) gKeysDown.erase(vk);
 }
 
 void NoteKeyState(int vk, bool down) {

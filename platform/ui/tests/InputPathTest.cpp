@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "testing/TestSupport.h"
 #include "platform/ui/tests/StdCtrlsTestSupport.h"
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                                     const QString& text, bool autorep, ushort count);
 
 namespace {
 
@@ -366,4 +370,27 @@ TEST(KeyboardRoute, AltWithACaptionsLetterClicksThatButtonWhereverTheFocusIs) {
   EXPECT_TRUE(log.empty());
   SimulateKeyStroke(check, 'N', {ssAlt});
   EXPECT_EQ(log, (std::vector<std::string>{"Next"}));
+}
+
+// A modifier key released where no control hears it (a menu that took the keyboard) is not
+// held for ever: the next mouse message carries the keys as they are.
+TEST(InputPath, AModifierReleasedElsewhereIsUpAtTheNextClick) {
+  TPanelForm f;
+  TShiftState seen;
+  f.button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int, int) { seen = Shift; };
+  const std::pair<Word, TShiftStateItem> keys[] = {{VK_MENU, ssAlt}, {VK_CONTROL, ssCtrl}, {VK_SHIFT, ssShift}};
+  for (const auto& [vk, shift] : keys) {
+    SimulateKeyDown(f.button, vk);
+    ASSERT_NE(GetKeyState(vk) & 0x8000, 0) << vk;
+    // The release goes to a window of Qt's own, as a menu's would.
+    QWidget menu;
+    menu.setGeometry(400, 10, 50, 50);
+    menu.show();
+    const int qtKey = vk == VK_MENU ? Qt::Key_Alt : vk == VK_CONTROL ? Qt::Key_Control : Qt::Key_Shift;
+    qt_handleKeyEvent(menu.windowHandle(), QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(), false, 1);
+    QApplication::processEvents();
+    SimulateClick(f.button, 40, 15);
+    EXPECT_EQ(GetKeyState(vk) & 0x8000, 0) << vk;
+    EXPECT_FALSE(seen.Contains(shift)) << vk;
+  }
 }
