@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
@@ -94,7 +95,7 @@ class TFieldColumns {
 public:
   explicit TFieldColumns(const std::vector<exchange::TXmlNode>& Records) {
     std::list<String> order;
-    std::map<String, std::list<String>::iterator> placed;
+    std::unordered_map<String, std::list<String>::iterator> placed;
     std::set<int> numbered;
     std::vector<const String*> names;
     std::vector<std::list<String>::iterator> next;
@@ -130,7 +131,7 @@ public:
   }
 
 private:
-  std::map<String, int> FColumns;
+  std::unordered_map<String, int> FColumns;
 };
 
 }  // namespace
