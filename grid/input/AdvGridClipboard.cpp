@@ -204,10 +204,14 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
 
 // ---- Paste
 
+bool DEreDuzeroVaro::PasteAllowed() const {
+  return Options().Contains(goEditing) || FNavigation->AllowClipboardAlways() || FMouseActions->RangeSelectAndEdit();
+}
+
 int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
   Rows = Cols = 0;
   const bool always = FNavigation->AllowClipboardAlways();
-  if (ACol < 0 || ARow < 0 || !(Options().Contains(goEditing) || always || FMouseActions->RangeSelectAndEdit())) return 0;
+  if (ACol < 0 || ARow < 0 || !PasteAllowed()) return 0;
   if (UndoRedo()) UndoRedo()->StartSequence();
   int i = ARow, j = ACol, k = 0, maxCol = ACol, maxRow = ARow;
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;

@@ -160,8 +160,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   if (allow && g.OnOleDrop) g.OnOleDrop(&g, row, col, Text, allow);
   g.HideDropArrows(true, true, false);
   if (g.FMoveButton != nullptr) g.FMoveButton->SetVisible(false);
-  // A refused drop changes nothing and reports nothing dropped; the source keeps its cells.
-  if (!allow) {
+  // A refused drop, or text that a grid without editing would not write, changes nothing and
+  // reports nothing dropped; the source keeps its cells.
+  if (!allow || !g.PasteAllowed()) {
     RefuseDrop();
     return;
   }

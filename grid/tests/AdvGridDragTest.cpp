@@ -107,11 +107,26 @@ TEST(AdvGridDrag, RefusedAndUnusableDropsChangeNothing) {
   EXPECT_EQ(SimulateOutsideDrop(g, header.X, header.Y, u"x"), DROPEFFECT_NONE);
   EXPECT_EQ(g->Cells(1, 0), u"");
 
+  // A grid that cannot be edited takes no text: the drop is refused (so a source that moves
+  // its cells keeps them) and leaves the selection and the cells as they were.
+  g->SetOptions(g->Options() - goEditing);
+  g->FocusCell(2, 2);
+  EXPECT_EQ(SimulateOutsideDrop(g, at.X, at.Y, u"a\tb\r\nc\td"), DROPEFFECT_NONE);
+  EXPECT_EQ(g->Cells(1, 1), u"");
+  EXPECT_EQ(g->Selection(), (TGridRect{2, 2, 2, 2}));
+  EXPECT_EQ(droppedEvents, 0);
+  // Pasting always (AllowClipboardAlways) takes it.
+  g->Navigation()->SetAllowClipboardAlways(true);
+  EXPECT_EQ(SimulateOutsideDrop(g, at.X, at.Y, u"a"), DROPEFFECT_MOVE);
+  EXPECT_EQ(g->Cells(1, 1), u"a");
+  g->Navigation()->SetAllowClipboardAlways(false);
+  g->SetOptions(g->Options() + goEditing);
+
   // Switched off, the grid is no drop target at all.
   g->DragDropSettings()->SetOleDropTarget(false);
   EXPECT_FALSE(g->OleDropTargetAssigned());
   EXPECT_EQ(SimulateOutsideDrop(g, at.X, at.Y, u"x"), DROPEFFECT_NONE);
-  EXPECT_EQ(g->Cells(1, 1), u"");
+  EXPECT_EQ(g->Cells(1, 1), u"a");
 }
 
 TEST(AdvGridDrag, OneDroppedCsvFileIsLoaded) {
