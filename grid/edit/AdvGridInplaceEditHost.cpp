@@ -1,5 +1,6 @@
 // The string grid's side of its in-place text editor: creating it, the cell texts it reads and
 // writes, and validating the value of the cell being left.
+#include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -52,19 +53,23 @@ bool DEreDuzeroVaro::ValidateCell(const String& NewValue) { return ValidateValue
 
 bool DEreDuzeroVaro::ValidateCellWide(const String& NewValue) { return ValidateValue(NewValue, true); }
 
-bool DEreDuzeroVaro::ValidateValue(const String& NewValue, bool Wide) {
+bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
   if (!FEditing || FValidating) return true;
   FEditing = false;
   FValidating = true;
   bool valid = true;
   // The cell being left is the one remembered when it was entered.
   const int c = DisplToRealCol(FOldCol), r = FOldRow;
-  FNewCellText = NewValue;
   TScopeGuard done([this] {
     RememberOldCell(Col(), Row());
     FValidating = false;
   });
   const String old = Wide ? FOldCellTextWide : FOldCellText;
+  // The editor shows a tagged cell without its tags: that text unchanged is the cell unchanged.
+  const bool untouched =
+      !Wide && !EditWithTags() && ClassifyCellText(old, EnableHTML()) == 1 && HtmlToPlainText(old) == Typed;
+  const String NewValue = untouched ? old : Typed;
+  FNewCellText = NewValue;
   if (NewValue == old && !AlwaysValidate()) {
     if (!Wide) HideFocusFrame();
     return true;

@@ -178,6 +178,21 @@ TEST(AdvInplaceEdit, EscapeKeepsTheTagsOfATaggedCell) {
   }
 }
 
+// Enter without a change leaves a tagged cell's tags; a changed text replaces the cell.
+TEST(AdvInplaceEdit, EnterWithoutAChangeKeepsTheTagsOfATaggedCell) {
+  for (const String& typed : {String(), String(u"x")}) {
+    SCOPED_TRACE(StringToUTF8(typed));
+    TEditGrid g;
+    g.grid->SetCells(1, 1, u"<b>bold</b> text");
+    g.OpenF2();
+    if (!typed.empty()) SimulateTyping(g.Edit(), typed);
+    g.Leave(VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.grid->Cells(1, 1), typed.empty() ? String(u"<b>bold</b> text") : typed);
+  }
+}
+
 TEST(AdvInplaceEdit, EnterValidatesThroughTheGrid) {
   TEditGrid g;
   g.grid->SetCells(1, 1, u"old");
