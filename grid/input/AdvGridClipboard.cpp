@@ -297,15 +297,19 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   return k;
 }
 
+void DEreDuzeroVaro::ReadClipboardStream(TMemoryStream& Stream) {
+  RawBytes bytes = Clipboard()->GetAsBytes(CellsFormat());
+  if (!bytes.empty()) Stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  Stream.SetPosition(0);
+}
+
 int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
   Rows = Cols = 0;
   TClipboard* cb = Clipboard();
   if (UseFmtClipboard() && cb->HasFormat(CellsFormat())) {
-    RawBytes bytes = cb->GetAsBytes(CellsFormat());
     BeforePaste();
     TMemoryStream ms;
-    if (!bytes.empty()) ms.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    ms.SetPosition(0);
+    ReadClipboardStream(ms);
     TBinHeader h = ReadBinHeader(&ms);
     if (FNavigation->AllowClipboardRowGrow() || FNavigation->AllowClipboardColGrow() ||
         FNavigation->ClipboardPasteAction() == paInsert) {
@@ -357,8 +361,17 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   AdjustSelectionToMerges();
   const TGridRect s = Selection();
   int rows = 0, cols = 0;
+  const bool stream = UseFmtClipboard() && Clipboard()->HasFormat(CellsFormat());
   const int n = PasteFromClipboardAt(Options().Contains(goRowSelect) ? FixedCols() : s.Left, s.Top, rows, cols);
   if (!FNavigation->AllowSmartClipboard()) return;
+  // The pasted block's columns and rows: a repeated pattern takes its whole extent.
+  TPoint block{cols, rows};
+  if (stream) {
+    TMemoryStream ms;
+    ReadClipboardStream(ms);
+    const TBinHeader h = ReadBinHeader(&ms);
+    block = TPoint{h.Cols, h.Rows};
+  }
   const int selected = (s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
   if (n - 1 == selected) return;
   const bool always = FNavigation->AllowClipboardAlways();
@@ -411,12 +424,13 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
       CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
       return;
     }
+    const int p = std::max(1, oneCol ? block.Y : block.X);
     if (oneCol) {
-      for (int r = s.Top + n - 1; r <= s.Bottom; ++r) SetCells(RealColIndex(s.Left), r, Cells(RealColIndex(s.Left), r - (n - 1)));
-      CellsPasted(FClipTopLeft, TRect{s.Left, s.Top + n - 1, s.Left, s.Bottom}, FClipLastOp);
+      for (int r = s.Top + p; r <= s.Bottom; ++r) SetCells(RealColIndex(s.Left), r, Cells(RealColIndex(s.Left), r - p));
+      if (s.Top + p <= s.Bottom) CellsPasted(FClipTopLeft, TRect{s.Left, s.Top + p, s.Left, s.Bottom}, FClipLastOp);
     } else {
-      for (int c = s.Left + n - 1; c <= s.Right; ++c) SetCells(RealColIndex(c), s.Top, Cells(RealColIndex(c - (n - 1)), s.Top));
-      CellsPasted(FClipTopLeft, TRect{s.Left + n - 1, s.Top, s.Right, s.Top}, FClipLastOp);
+      for (int c = s.Left + p; c <= s.Right; ++c) SetCells(RealColIndex(c), s.Top, Cells(RealColIndex(c - p), s.Top));
+      if (s.Left + p <= s.Right) CellsPasted(FClipTopLeft, TRect{s.Left + p, s.Top, s.Right, s.Top}, FClipLastOp);
     }
   } else if (n > 1 && !oneCol && !oneRow) {
     // A one-row block pastes again in every further selected row, a one-column block in every

@@ -159,3 +159,46 @@ TEST(GridClipboard, ShortcutKeysCopyAndPaste) {
   SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
   EXPECT_EQ(g->Cells(1, 1), u"");
 }
+
+// Texts that are no series repeat with the period of the pasted block, whether the block is a
+// row (copied without a line end), a column typed without a final line break, or cells of
+// the grid's own stream; a block pasted over exactly its own extent keeps every value.
+TEST(GridClipboard, SmartFillRepeatsTheWholePastedBlock) {
+  struct TCase {
+    const char* Name;
+    bool Row, Stream;
+    String Text;  // put on the clipboard as it is, when not copied from the grid
+    int Selected;
+    std::vector<String> Expected;
+  } cases[] = {
+      {"row copied", true, false, String(), 5, {u"p", u"q", u"p", u"q", u"p"}},
+      {"row copied onto its own extent", true, false, String(), 2, {u"p", u"q"}},
+      {"row of three typed", true, false, u"a\tb\tc", 7, {u"a", u"b", u"c", u"a", u"b", u"c", u"a"}},
+      {"column without final line break", false, false, u"x\r\ny", 5, {u"x", u"y", u"x", u"y", u"x"}},
+      {"row as a cell stream", true, true, String(), 5, {u"p", u"q", u"p", u"q", u"p"}},
+      {"column as a cell stream", false, true, String(), 5, {u"p", u"q", u"p", u"q", u"p"}},
+  };
+  for (const TCase& c : cases) {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 8, 8);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    g->Navigation()->SetAllowFmtClipboard(c.Stream);
+    auto at = [&](int i) { return c.Row ? g->Cells(i, 0) : g->Cells(0, i); };
+    auto select = [&](int n) { g->SetSelection(c.Row ? TGridRect{0, 0, n - 1, 0} : TGridRect{0, 0, 0, n - 1}); };
+    if (c.Text.empty()) {
+      g->SetCells(0, 0, u"p");
+      g->SetCells(c.Row ? 1 : 0, c.Row ? 0 : 1, u"q");
+      select(2);
+      g->CopySelectionToClipboard();
+      g->SetCells(0, 0, u"");
+      g->SetCells(c.Row ? 1 : 0, c.Row ? 0 : 1, u"");
+    } else {
+      Clipboard()->SetAsText(c.Text);
+    }
+    select(c.Selected);
+    g->PasteSelectionFromClipboard();
+    for (int i = 0; i < c.Selected; ++i) EXPECT_EQ(at(i), c.Expected[static_cast<size_t>(i)]) << c.Name << " cell " << i;
+    EXPECT_EQ(at(c.Selected), u"") << c.Name << ": nothing beyond the selection";
+  }
+}
