@@ -370,8 +370,9 @@ TEST(GridFileSafety, ALoadThatRunsOutOfMemoryNamesItsFile) {
       EXPECT_NE(message.find(dir.FileS(name)), String::npos) << kind << ": " << StringToUTF8(message);
       // The XML parser may fail its first allocation before it can tell memory from an empty
       // document; its refusal names the file all the same.
-      if (std::string(kind) != "xml")
+      if (std::string(kind) != "xml") {
         EXPECT_NE(message.find(u"memory"), String::npos) << kind << ": " << StringToUTF8(message);
+      }
     }
 }
 #endif
