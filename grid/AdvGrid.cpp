@@ -475,7 +475,7 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
 
 void DEreDuzeroVaro::SetColCount(int Value) {
   TBaseGrid::SetColCount(Value);
-  if (FFixedColAlways && FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
+  if (FFixedColAlways && TCustomGrid::FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
     TBaseGrid::SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, ColCount());
 }
@@ -483,6 +483,11 @@ void DEreDuzeroVaro::SetColCount(int Value) {
 int DEreDuzeroVaro::FixedRows() const {
   int v = TCustomGrid::FixedRows();
   return v == 0 && FFixedRowAlways ? 1 : v;
+}
+
+int DEreDuzeroVaro::FixedCols() const {
+  int v = TCustomGrid::FixedCols();
+  return v == 0 && FFixedColAlways ? 1 : v;
 }
 
 // With FixedRowAlways the count the grid has room for is applied, and the one asked for is kept:

@@ -162,6 +162,7 @@ public:
   void SetColCount(int Value);
   int FixedRows() const;
   void SetFixedRows(int Value);
+  int FixedCols() const;
   void SetFixedCols(int Value);
   void SetDefaultRowHeight(int Value);
   int FixedRowHeight() const { return FFixedRowHeight; }

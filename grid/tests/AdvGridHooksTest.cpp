@@ -64,6 +64,22 @@ TEST(AdvGridHooks, FixedRowAlwaysAppliesTheRequestedFixedRowsOnceThereIsRoom) {
   EXPECT_EQ(g.FixedRows(), 5);
 }
 
+// FixedColAlways keeps a fixed column as FixedRowAlways keeps a fixed row: a grid shrunk to one
+// column still reads one fixed column, and the requested count comes back once there is room.
+TEST(AdvGridHooks, FixedColAlwaysKeepsAFixedColumnAndAppliesTheRequestedOnceThereIsRoom) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetFixedColAlways(true);
+  g.SetColCount(1);
+  EXPECT_EQ(g.FixedCols(), 1);
+  g.SetColCount(4);
+  EXPECT_EQ(g.FixedCols(), 1);
+  g.SetColCount(3);
+  g.SetFixedCols(5);
+  EXPECT_EQ(g.FixedCols(), 2);
+  g.SetColCount(10);
+  EXPECT_EQ(g.FixedCols(), 5);
+}
+
 TEST(AdvGridHooks, ReadOnlyCellIsRefusedButTheEventHasTheLastWord) {
   DEreDuzeroVaro g(nullptr);
   TGridOptions o = g.Options();
