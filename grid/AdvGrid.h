@@ -312,6 +312,9 @@ public:
   // synchronised grid along.
   int Row() const { return TCustomGrid::Row(); }
   void SetRow(int Value);
+  // The current column; a write moves a synchronised grid's column along.
+  int Col() const { return TCustomGrid::Col(); }
+  void SetCol(int Value);
   // The top row; a write outside FixedRows..RowCount-1 is ignored.
   int TopRow() const { return TCustomGrid::TopRow(); }
   void SetTopRow(int Value);

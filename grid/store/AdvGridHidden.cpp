@@ -795,6 +795,13 @@ void DEreDuzeroVaro::SetRow(int Value) {
     sync->SetRow(Value);
 }
 
+void DEreDuzeroVaro::SetCol(int Value) {
+  TCustomGrid::SetCol(Value);
+  TStringGrid* sync = FSyncGrid->Grid();
+  if (sync != nullptr && FSyncGrid->SelectionColumn() && Col() >= sync->FixedCols() && Col() < sync->ColCount())
+    sync->SetCol(Col());
+}
+
 void DEreDuzeroVaro::SetTopRow(int Value) {
   if (Value >= TCustomGrid::FixedRows() && Value <= RowCount() - 1) TCustomGrid::SetTopRow(Value);
 }

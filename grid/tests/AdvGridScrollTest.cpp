@@ -94,4 +94,24 @@ TEST(AdvGridScroll, ASynchronisedGridFollowsTheScroll) {
   EXPECT_EQ(other->LeftCol(), 8);
 }
 
+// The current cell set from code takes a synchronised grid's row and column along, each only
+// with its Selection flag.
+TEST(AdvGridScroll, ASynchronisedGridFollowsTheCurrentCellSetFromCode) {
+  TGridForm f;
+  auto* other = new DEreDuzeroVaro(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(0, 310, 500, 80);
+  f.grid->SyncGrid()->SetGrid(other);
+  f.grid->SetCol(3);
+  f.grid->SetRow(4);
+  EXPECT_EQ(other->Col(), 1);
+  EXPECT_EQ(other->Row(), 1);
+  f.grid->SyncGrid()->SetSelectionColumn(true);
+  f.grid->SyncGrid()->SetSelectionRow(true);
+  f.grid->SetCol(2);
+  f.grid->SetRow(6);
+  EXPECT_EQ(other->Col(), 2);
+  EXPECT_EQ(other->Row(), 6);
+}
+
 }  // namespace
