@@ -45,6 +45,16 @@ TAdvInplaceEdit::TAdvInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner) {
 
 TEditorType TAdvInplaceEdit::Kind() const { return FGrid != nullptr ? FGrid->EditControl : edNormal; }
 
+namespace {
+// With Navigation.LineFeedOnEnter, Enter types a line break in the free-text kinds; in every
+// other kind it ends the edit like any Enter, after validating the text.
+bool EnterTypesLineBreak(DEreDuzeroVaro* Grid, TEditorType Kind) {
+  const bool textKind = Kind == edNormal || Kind == edCapital || Kind == edMixedCase || Kind == edLowerCase ||
+                        Kind == edUpperCase || Kind == edValidChars;
+  return textKind && Grid->Navigation()->LineFeedOnEnter();
+}
+}  // namespace
+
 void TAdvInplaceEdit::SetVAlign(bool Value) {
   FValign = Value;
   if (HandleAllocated()) RecreateWnd();
@@ -174,9 +184,7 @@ Char TAdvInplaceEdit::FilterChar(Char Key, uint32_t KeyData, bool& Beep, bool& D
   if (FLengthLimit > 0 && int(text.size()) >= FLengthLimit && SelLength() == 0 && Key != 8 && Key != 27 && Key != 13)
     return 0;
   const TEditorType kind = Kind();
-  const bool textKind = kind == edNormal || kind == edCapital || kind == edMixedCase || kind == edLowerCase ||
-                        kind == edUpperCase || kind == edValidChars;
-  if (textKind && Key == 13 && nav->LineFeedOnEnter()) {
+  if (Key == 13 && EnterTypesLineBreak(FGrid, kind)) {
     Default = true;
     return Key;
   }
@@ -244,6 +252,9 @@ void TAdvInplaceEdit::WMChar(TWMKey& Message) {
     Message.SetCharCode(0);
     return;
   }
+  // The line break Enter types goes in as the line feed the editor breaks its line with; as a
+  // plain Enter the grid would end the edit with it.
+  if (deflt && c == 13) c = 10;
   Message.SetCharCode(c);
   if (deflt || c < 32) {
     TInplaceEdit::WMChar(Message);
@@ -367,7 +378,7 @@ void TAdvInplaceEdit::WMKeyDown(TWMKey& Message) {
     SetText(FGrid->FNewCellText);
     rowChange = true;
   }
-  if (key == VK_RETURN && !ctrl && !nav->LineFeedOnEnter()) {
+  if (key == VK_RETURN && !ctrl && !EnterTypesLineBreak(FGrid, Kind())) {
     if (!FGrid->ValidateCell(t)) {
       RestoreAfterRefusal(saved, len);
       FEnterRefused = true;  // its character must not close the editor
@@ -479,7 +490,7 @@ void TAdvInplaceEdit::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  if (FGrid != nullptr && Key == 13 && !FGrid->Navigation()->LineFeedOnEnter() && !FGrid->ValidateCell(Text())) {
+  if (FGrid != nullptr && Key == 13 && !EnterTypesLineBreak(FGrid, Kind()) && !FGrid->ValidateCell(Text())) {
     SetText(FGrid->GetCurrentCell());
     Key = 0;
     return;

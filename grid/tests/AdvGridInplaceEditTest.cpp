@@ -216,6 +216,42 @@ TEST(AdvInplaceEdit, EnterValidatesThroughTheGrid) {
   EXPECT_EQ(asked.back(), u"good");
 }
 
+// With LineFeedOnEnter, Enter in a text kind types a line break and the edit goes on; in the
+// other kinds it still ends the edit, and never without validating the text.
+TEST(AdvInplaceEdit, LineFeedOnEnterTypesALineBreakOrValidatesBeforeLeaving) {
+  for (TEditorType kind : {edNormal, edCapital, edNumeric, edPassword}) {
+    SCOPED_TRACE(int(kind));
+    TEditGrid g;
+    g.Kind = kind;
+    g.grid->Navigation()->SetLineFeedOnEnter(true);
+    g.grid->Navigation()->SetEditSelectAll(false);
+    g.grid->SetCells(1, 1, u"12");
+    int validated = 0;
+    g.grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+      ++validated;
+      Valid = Value != u"129";
+    };
+    g.OpenF2();
+    SimulateTyping(g.Edit(), u"9");
+    g.Leave(VK_RETURN);
+    if (kind == edNormal || kind == edCapital) {
+      ASSERT_TRUE(g.Editing());
+      EXPECT_EQ(g.Edit()->Text(), u"129\r\n");
+      EXPECT_EQ(validated, 0);
+      SimulateTyping(g.Edit(), u"3");
+      EXPECT_EQ(g.Edit()->Text(), u"129\r\n3");
+    } else {
+      // Refused: the editor stays and the cell keeps its text.
+      ASSERT_TRUE(g.Editing());
+      EXPECT_EQ(validated, 1);
+      EXPECT_EQ(g.grid->Cells(1, 1), u"12");
+    }
+    g.Leave(VK_ESCAPE);
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.grid->Cells(1, 1), u"12");
+  }
+}
+
 TEST(AdvInplaceEdit, UpOnTheFirstLineValidatesAndLeavesTheCell) {
   TEditGrid g;
   g.grid->SetRow(2);
