@@ -436,13 +436,10 @@ void DEreDuzeroVaro::EditHTMLControl(int ACol, int ARow, const String& AfterID) 
     if (CanFocus()) SetFocus();
     return;
   }
-  TRect r = CellRect(ACol, ARow);
-  r.Left += XYOffset().X + 1;
-  r.Top += XYOffset().Y + 1;
-  if (HasCheckBox(rc, ARow)) r.Left += ControlLook()->CheckSize();
-  THtmlDrawRequest find = HtmlHitTestRequest(text, r);
-  find.ControlID = id;
-  THtmlDrawResult found;
-  DrawHtmlText(Canvas(), find, found);
-  StartCellControlEdit(text, found.ControlType, ACol, ARow, found.HitControlRect, found.ControlValue, id);
+  // The control is found as a click finds it (also outside painting), so that it opens where
+  // a click on it opens it.
+  String anchor, ctrlID = id, value, type;
+  TRect ctrlRect;
+  HitHtml(ACol, ARow, rc, text, -1, -1, anchor, ctrlID, value, type, ctrlRect);
+  StartCellControlEdit(text, type, ACol, ARow, ctrlRect, value, id);
 }

@@ -642,6 +642,45 @@ TEST(CellControlEdit, TabInTheLastControlGivesTheGridTheFocus) {
   EXPECT_EQ(TagValue(f.grid->Cells(1, 1), u"a"), u"x");
 }
 
+// Tab writes the control's value and opens the cell's next editable control (a check box is
+// skipped) where a click on it opens it; Tab in the last one gives the grid the focus.
+TEST(CellControlEdit, TabOpensTheNextEditableControlOfTheCell) {
+  TEditorForm f;
+  f.grid->SetColWidths(1, 240);
+  f.grid->SetRowHeights(1, 40);
+  const String cell = u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"1\" WIDTH=\"50\"> "
+                      u"<CONTROL TYPE=\"CHECK\" ID=\"k\" VALUE=\"FALSE\"> "
+                      u"<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"2\" WIDTH=\"50\">";
+  f.grid->SetCells(1, 1, cell);
+  f.grid->SetCol(1);
+  f.grid->SetRow(1);
+  const TRect r = f.grid->CellRect(1, 1);
+  f.grid->StartCellControlEdit(cell, u"EDIT", 1, 1, TRect(r.Left + 2, r.Top, r.Left + 52, r.Top + 20), u"1", u"a");
+  TControlEdit* e = f.grid->ControlEdit();
+  const int firstLeft = e->Left();
+  auto typeAndTab = [&](const String& Text) {
+    e->SetText(Text);
+    SimulateKeyDown(e, VK_TAB);
+    ProcessPendingEvents();
+  };
+  typeAndTab(u"11");
+  EXPECT_EQ(TagValue(f.grid->Cells(1, 1), u"a"), u"11");
+  ASSERT_TRUE(f.grid->CellControlEditing());
+  ASSERT_TRUE(e->Visible());
+  EXPECT_EQ(e->Text(), u"2");
+  EXPECT_GT(e->Left(), firstLeft + 50);
+  const TRect tabbed = e->BoundsRect();
+  typeAndTab(u"22");
+  EXPECT_EQ(TagValue(f.grid->Cells(1, 1), u"b"), u"22");
+  EXPECT_FALSE(f.grid->CellControlEditing());
+  EXPECT_TRUE(f.grid->Focused());
+  // A click on the second control opens it at the same place.
+  SimulateClick(f.grid, tabbed.Left + 4, tabbed.Top + 4);
+  ProcessPendingEvents();
+  ASSERT_TRUE(f.grid->CellControlEditing());
+  EXPECT_EQ(e->BoundsRect(), tabbed);
+}
+
 TEST(CellControlEdit, OtherTypesOpenNothing) {
   TEditorForm f;
   f.grid->StartCellControlEdit(u"", u"CHECK", 1, 1, TRect(0, 0, 10, 10), u"", u"x");
