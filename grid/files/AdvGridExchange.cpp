@@ -29,9 +29,22 @@ std::unique_ptr<TStringList> DEreDuzeroVaro::GetXLSSheets(const String& FileName
 }
 
 void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) {
-  if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
   THourGlass hg;
-  exchange::TSheetData data = exchange::ReadWorkbookSheet(FileName, SheetName);
+  TFileLoadScope load(this);
+  // The sheet's reading is the first half of the progress, storing its cells the second. A
+  // handler that frees the grid while the sheet is read ends the load there.
+  struct TGridGone {};
+  int last = -1;
+  exchange::TSheetData data;
+  try {
+    data = exchange::ReadWorkbookSheet(FileName, SheetName, [&](int Percent) {
+      if (!OnFileProgress) return;
+      FireFileProgress(Percent / 2, last);
+      if (!load.Alive) throw TGridGone{};
+    });
+  } catch (const TGridGone&) {
+    return;
+  }
   if (data.Cells.empty()) data.Row1 = data.Row2 = data.Col1 = data.Col2 = 1;
   const int rows = data.Row2 - data.Row1 + 1, cols = data.Col2 - data.Col1 + 1;
   const int fc = FixedCols(), fr = FixedRows();
@@ -39,14 +52,12 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   const int ro = SaveFixedCells() || SaveFixedRows() ? 0 : fr;
   if (cols + co > GridMaxColCount || rows + ro > GridMaxRowCount)
     throw VUreReriVorov(u"Workbook " + FileName + u" holds more cells than a grid holds");
-  TFileLoadScope load(this);
   SetColCount(cols + co);
   SetRowCount(rows + ro);
   if (fc < ColCount()) SetFixedCols(fc);
   if (fr < RowCount()) SetFixedRows(fr);
   // Every cell of the range is written: the ones without a value empty.
   ClearRect(co, ro, ColCount() - 1, RowCount() - 1);
-  int last = -1;
   const size_t total = data.Cells.size();
   for (size_t i = 0; i < total; ++i) {
     const exchange::TSheetCell& c = data.Cells[i];
@@ -54,7 +65,7 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
     // A progress handler may have made the grid smaller or freed it.
     if (col < ColCount() && row < RowCount()) LoadCell(col, row, c.Text);
     if (OnFileProgress) {
-      FireFileProgress(static_cast<int>((i + 1) * 100 / total), last);
+      FireFileProgress(50 + static_cast<int>((i + 1) * 50 / total), last);
       if (!load.Alive) return;
     }
   }

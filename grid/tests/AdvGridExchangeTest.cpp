@@ -562,8 +562,8 @@ TEST(GridScale, ChangeScaleScalesSizesAndFonts) {
   EXPECT_EQ(g->ColWidths(3), 96);  // a new column takes the scaled default
 }
 
-// Workbook and database loads report their progress up to 100, and a handler that frees the
-// grid ends the load without harm.
+// Workbook and database loads report their progress up to 100 (a workbook's from the reading
+// of its sheet on), and a handler that frees the grid ends the load without harm.
 TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
   TempFolder t;
   {
@@ -583,11 +583,20 @@ TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
   for (size_t i = 0; i < std::size(loads); ++i) {
     TGridForm f;
     std::vector<int> seen;
-    f.grid->OnFileProgress = [&](TObject*, int16_t P) { seen.push_back(P); };
+    int storedAtFirst = -1;  // whether the sheet's first cell was stored at the first report
+    f.grid->OnFileProgress = [&](TObject*, int16_t P) {
+      if (seen.empty()) storedAtFirst = !f.grid->Cells(0, 0).empty();
+      seen.push_back(P);
+    };
     loads[i](f.grid);
     ASSERT_FALSE(seen.empty()) << i;
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << i;
     EXPECT_EQ(seen.back(), 100) << i;
+    // A workbook's sheet reports while it is read, before its cells are stored.
+    if (i == 0) {
+      EXPECT_EQ(storedAtFirst, 0);
+      EXPECT_LT(seen.front(), 50);
+    }
     EXPECT_EQ(f.grid->Cells(f.grid->FixedCols(), f.grid->RowCount() - 1), i == 0 ? u"598" : u"199") << i;
 
     TGridForm g;

@@ -3,6 +3,7 @@
 // (.xlsx, .ods, .xls read only), documents (.docx, .odt), SQLite databases and XML documents.
 // Every failure raises EExchangeError (or a kind of it) naming the file.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,7 +42,10 @@ std::vector<String> WorkbookSheets(const String& FileName);
 // A worksheet's values as texts (numbers in their shortest form, TRUE/FALSE, error values left
 // out). An empty name reads the sheet the workbook shows first (its active sheet); a name the
 // workbook lacks raises EExchangeError "Excel worksheet <name> not found".
-TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName);
+// Progress, when given, is told how far the sheet's XML has been read (0 to 100, each value
+// once, rising; not for .xls); an exception it raises ends the read.
+using TReadProgress = std::function<void(int Percent)>;
+TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName, const TReadProgress& Progress = {});
 // Writes rows of texts from cell A1 of a worksheet; a text that is a plain decimal number is
 // written as a number. A file that does not exist, or Replace, gets a new workbook holding
 // only this sheet. Otherwise (.xlsx, .ods) the named sheet is replaced or added at the end and

@@ -88,6 +88,22 @@ TReaderPtr OpenReader(const std::string& Bytes, const String& FileName) {
   return TReaderPtr(r);
 }
 
+// Tells Progress how far a reader has read Bytes, when the percentage has changed.
+struct TReadTracker {
+  const TReadProgress* Progress;
+  size_t Total;
+  int Last = -1;
+  void Step(xmlTextReaderPtr Reader) {
+    if (!Progress || !*Progress || Total == 0) return;
+    const long consumed = xmlTextReaderByteConsumed(Reader);
+    const int p = static_cast<int>(std::clamp<long>(consumed, 0, static_cast<long>(Total)) * 100 / static_cast<long>(Total));
+    if (p > Last) {
+      Last = p;
+      (*Progress)(p);
+    }
+  }
+};
+
 bool LocalIs(xmlTextReader* R, const char* Name) {
   const xmlChar* n = xmlTextReaderConstLocalName(R);
   return n && std::strcmp(reinterpret_cast<const char*>(n), Name) == 0;
@@ -299,7 +315,7 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
   }
 }
 
-TSheetData ReadXlsx(const String& FileName, const String& SheetName) {
+TSheetData ReadXlsx(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
   TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
   TXlsxBook book = ReadXlsxBook(zip, FileName);
   const TXlsxSheet* sheet = nullptr;
@@ -319,10 +335,12 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName) {
   TCollector out;
   out.FileName = FileName;
   TReaderPtr rd = OpenReader(bytes, FileName);
+  TReadTracker tracker{&Progress, bytes.size()};
   int row = 0, col = 0, ret = xmlTextReaderRead(rd.get());
   while (ret == 1) {
     if (xmlTextReaderNodeType(rd.get()) == XML_READER_TYPE_ELEMENT) {
       if (LocalIs(rd.get(), "row")) {
+        tracker.Step(rd.get());
         xmlChar* r = xmlTextReaderGetAttribute(rd.get(), BAD_CAST "r");
         row = r ? std::atoi(reinterpret_cast<const char*>(r)) : row + 1;
         xmlFree(r);
@@ -345,6 +363,7 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName) {
     ret = xmlTextReaderRead(rd.get());
   }
   if (ret < 0) Fail(kRead, FileName, sheet->Part + " is damaged");
+  if (Progress) tracker.Step(rd.get());
   return std::move(out.Data);
 }
 
@@ -447,9 +466,11 @@ void ReadOdsRow(xmlNode* Row, int RowNo, int Times, TCollector& Out) {
 
 // The names of the sheets of content.xml; with Wanted (>= 0 index or a name) its cells too.
 std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& FileName, int WantIndex,
-                                        const std::string* WantName, TCollector* Out) {
+                                        const std::string* WantName, TCollector* Out,
+                                        const TReadProgress* Progress = nullptr) {
   std::vector<std::string> names;
   TReaderPtr rd = OpenReader(Bytes, FileName);
+  TReadTracker tracker{Progress, Bytes.size()};
   int ret = xmlTextReaderRead(rd.get());
   bool inWanted = false;
   int row = 1, tableDepth = -1;
@@ -476,6 +497,7 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
         tableDepth = xmlTextReaderDepth(rd.get());
         row = 1;
       } else if (inWanted && LocalIs(rd.get(), "table-row")) {
+        tracker.Step(rd.get());
         xmlNode* r = xmlTextReaderExpand(rd.get());
         if (!r) Fail(kRead, FileName, "content.xml is damaged");
         int times = Repeat(r, "number-rows-repeated");
@@ -489,6 +511,7 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
     ret = xmlTextReaderRead(rd.get());
   }
   if (ret < 0) Fail(kRead, FileName, "content.xml is damaged");
+  tracker.Step(rd.get());
   return names;
 }
 
@@ -508,7 +531,7 @@ int OdsActiveSheet(TZipArchive& Zip, const String& FileName, const std::vector<s
   return std::max(0, find(xmlDocGetRootElement(s.get())));
 }
 
-TSheetData ReadOds(const String& FileName, const String& SheetName) {
+TSheetData ReadOds(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
   TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
   std::string content = zip.Read("content.xml");
   TCollector out;
@@ -517,10 +540,10 @@ TSheetData ReadOds(const String& FileName, const String& SheetName) {
   if (SheetName.empty()) {
     names = ReadOdsContent(content, FileName, -1, nullptr, nullptr);
     if (names.empty()) Fail(kRead, FileName, "the workbook holds no worksheet");
-    ReadOdsContent(content, FileName, OdsActiveSheet(zip, FileName, names), nullptr, &out);
+    ReadOdsContent(content, FileName, OdsActiveSheet(zip, FileName, names), nullptr, &out, &Progress);
   } else {
     std::string want = Utf8(SheetName);
-    names = ReadOdsContent(content, FileName, -1, &want, &out);
+    names = ReadOdsContent(content, FileName, -1, &want, &out, &Progress);
     if (std::find(names.begin(), names.end(), want) == names.end())
       throw EExchangeError(u"Excel worksheet " + SheetName + u" not found");
   }
@@ -1031,10 +1054,10 @@ std::vector<String> WorkbookSheets(const String& FileName) {
   return {};
 }
 
-TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName) {
+TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
   switch (KindOf(FileName, false)) {
-    case TKind::Xlsx: return ReadXlsx(FileName, SheetName);
-    case TKind::Ods: return ReadOds(FileName, SheetName);
+    case TKind::Xlsx: return ReadXlsx(FileName, SheetName, Progress);
+    case TKind::Ods: return ReadOds(FileName, SheetName, Progress);
     case TKind::Xls: return ReadXls(FileName, SheetName);
   }
   return {};
