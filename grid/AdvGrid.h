@@ -794,6 +794,7 @@ public:
   virtual void ExpandClick(int ACol, int ARow, bool Expanded);
   virtual void ComboCloseUp(int ARow, int ACol);
   virtual void ComboDropDown(int ARow, int ACol);
+  // Shows the cursor of the cell under the mouse (OnGetCellCursor, from the grid's own cursor).
   virtual void GetCellCursor(int ACol, int ARow, int X, int Y);
   virtual void GridHint(int ACol, int ARow, String& Hint, String& WideHint);
   virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);

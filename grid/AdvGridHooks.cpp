@@ -150,10 +150,11 @@ void DEreDuzeroVaro::ComboDropDown(int ARow, int ACol) {
 }
 
 void DEreDuzeroVaro::GetCellCursor(int ACol, int ARow, int X, int Y) {
-  if (!OnGetCellCursor) return;
-  TCursor cursor = Cursor();
-  OnGetCellCursor(this, ACol, ARow, X, Y, cursor);
-  ::SetCursor(Screen->Cursors(cursor));
+  // Every cell starts from the grid's own cursor, so that one cell's cursor does not stay
+  // over the next.
+  TCursor cursor = FOldCursor;
+  if (OnGetCellCursor) OnGetCellCursor(this, ACol, ARow, X, Y, cursor);
+  SetGridCursor(cursor);
 }
 
 void DEreDuzeroVaro::GridHint(int ACol, int ARow, String& Hint, String& WideHint) {

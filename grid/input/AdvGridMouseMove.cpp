@@ -201,6 +201,12 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   TrackFixedSizingZones(M);
   bool cursorSet = SetNextPressMode(Shift, M, scrolledUp);
   if (HoverLinks(M)) cursorSet = true;
+  // A cell may ask for its own cursor; the fixed borders' sizing cursors and the cell
+  // selector's come before it.
+  if (!cursorSet && M.Valid && !FMoving && !FCellSelectorMode && !(FSizeFixed || FSizingFixed || FSizeFixedR || FSizingFixedR)) {
+    GetCellCursor(M.ACol, M.ARow, X, Y);
+    cursorSet = Cursor() != FOldCursor;
+  }
   SetMoveCursor(cursorSet);
   // A shown cell hint goes with the cell.
   if (FLastHintPos.X != -1 && !(FLastHintPos == TPoint(M.ACol, M.ARow))) {

@@ -926,3 +926,33 @@ TEST(AdvGridMouse, ARowBoxClickTogglesTheRowAndKeepsColumnZerosText) {
   }
   EXPECT_FALSE(t.g->RowSelect(2));
 }
+
+TEST(AdvGridMouse, TheCellCursorEventSetsTheCursorOverItsCellsOnly) {
+  TMouseGrid t;
+  t.g->SetCursor(crCross);
+  std::vector<TPoint> asked;
+  t.g->OnGetCellCursor = [&](TObject*, int ACol, int ARow, int, int, TCursor& ACursor) {
+    asked.push_back(TPoint(ACol, ARow));
+    if (ACol == 3 && ARow == 3) ACursor = crHandPoint;
+  };
+  const TRect hot = t.Cell(3, 3), plain = t.Cell(2, 4);
+  SimulateMouseMove(t.g, hot.Left + 5, hot.Top + 5);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), TPoint(3, 3));
+  EXPECT_EQ(t.g->Cursor(), crHandPoint);
+  // The next cell starts from the grid's own cursor, not from the last cell's.
+  SimulateMouseMove(t.g, plain.Left + 5, plain.Top + 5);
+  EXPECT_EQ(asked.back(), TPoint(2, 4));
+  EXPECT_EQ(t.g->Cursor(), crCross);
+  // The sizing cursor over a fixed column's border wins over the cell's.
+  t.g->MouseActions()->SetSizeFixedCol(true);
+  t.g->OnGetCellCursor = [](TObject*, int, int, int, int, TCursor& ACursor) { ACursor = crHandPoint; };
+  SimulateMouseMove(t.g, t.g->ColWidths(0) + 1, t.Cell(0, 3).Top + 5);
+  EXPECT_EQ(t.g->Cursor(), crHSplit);
+  // The cursor set from outside stays the grid's own after the event's cursor was shown.
+  SimulateMouseMove(t.g, hot.Left + 5, hot.Top + 5);
+  EXPECT_EQ(t.g->Cursor(), crHandPoint);
+  t.g->OnGetCellCursor = nullptr;
+  SimulateMouseMove(t.g, plain.Left + 5, plain.Top + 5);
+  EXPECT_EQ(t.g->Cursor(), crCross);
+}
