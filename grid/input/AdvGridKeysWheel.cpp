@@ -29,7 +29,7 @@ void DEreDuzeroVaro::Dispatch(TMessage& Message) {
       break;
     case WM_MBUTTONDOWN:
       if (!wheelpan) {
-        if (wheelmsg != 0 && IntelliPan() != ipNone && TCustomGrid::FixedRows() < RowCount())
+        if (wheelmsg != 0 && IntelliPan() != ipNone && FixedRows() < RowCount())
           StartWheelPan(TPoint(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(Message.LParam))),
                                static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(Message.LParam)))));
       } else {

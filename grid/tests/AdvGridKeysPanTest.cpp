@@ -60,3 +60,20 @@ TEST(AdvGridPan, TheMarkerStaysOverCellsScrollingUnderIt) {
   const auto after = RenderControl(&g);
   EXPECT_GT(Differing(*after, *panning, at.X, at.Y), 50);
 }
+
+TEST(AdvGridPan, AMiddlePressPansOnlyWithANormalRow) {
+  TGridForm f;
+  f.grid->SetFixedRowAlways(true);
+  f.grid->SetRowCount(1);
+  ProcessPendingEvents();
+  SimulateMouseDown(f.grid, mbMiddle, 60, 10);
+  EXPECT_FALSE(f.grid->WheelPanning());
+  SimulateMouseUp(f.grid, mbMiddle, 60, 10);
+  f.grid->SetRowCount(2);
+  ProcessPendingEvents();
+  SimulateMouseDown(f.grid, mbMiddle, 60, 10);
+  SimulateMouseUp(f.grid, mbMiddle, 60, 10);
+  EXPECT_TRUE(f.grid->WheelPanning());
+  SimulateKeyStroke(f.grid, VK_ESCAPE);
+  EXPECT_FALSE(f.grid->WheelPanning());
+}
