@@ -23,6 +23,9 @@ constexpr int ButtonZone = 16;
 
 void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const int X = Message.XPos(), Y = Message.YPos();
+  // A border double click holds back the sort of this release only; a release that ends early
+  // (a column sizing, a cell button) must not leave it to swallow a later header click.
+  TScopeGuard endDblClk([this] { FDblClk = false; });
   EndPressState();
   ReleaseFixedCells(X, Y);
   int ACol = -1, ARow = -1;

@@ -715,6 +715,30 @@ TEST(AdvGridMouse, DoubleClickOnAHeaderBorderSizesTheColumnAndDoesNotSort) {
   EXPECT_EQ(cell, TPoint(2, 5));
 }
 
+// A double click on a header border holds back the sort of the release that follows it, and
+// of that release only: the next header click sorts, wherever on a border the double click was
+// (the left border of the first scrolling column sizes nothing and ends as a column sizing).
+TEST(AdvGridMouse, AHeaderClickAfterABorderDoubleClickSorts) {
+  for (const bool leftOfFirst : {true, false}) {
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goColSizing});
+    t.g->SortSettings()->SetShow(true);
+    int sorts = 0;
+    t.g->OnClickSort = [&](TObject*, int) { ++sorts; };
+    const TRect h = t.Cell(1, 0);
+    const int x = leftOfFirst ? h.Left + 1 : h.Right - 1;
+    SimulateMouseMove(t.g, x, h.Top + 5);
+    SimulateDblClick(t.g, x, h.Top + 5);
+    ProcessPendingEvents();
+    EXPECT_EQ(sorts, 0) << "left of first: " << leftOfFirst;
+    const TRect m = t.Cell(3, 0);
+    SimulateMouseMove(t.g, m.Left + 20, m.Top + 5);
+    t.Click(3, 0, 20, 5);
+    EXPECT_EQ(sorts, 1) << "left of first: " << leftOfFirst;
+    EXPECT_EQ(t.g->SortSettings()->Column(), 3) << "left of first: " << leftOfFirst;
+  }
+}
+
 TEST(AdvGridMouse, ANodeGlyphPressContractsAndExpandsItsNode) {
   TMouseGrid t;
   t.g->AddNode(2, 3);
