@@ -606,7 +606,21 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   // A release that moved a column does not sort.
   ColMoveFlg = true;
-  TBaseGrid::ColumnMoved(FromIndex, ToIndex);
+  if (FNumHidden > 0 && rFrom >= 0 && rTo >= 0) {
+    // The cells are kept by real column: the data, the visibility flags and the remembered
+    // widths move from real column to real column, so that a hidden column stays hidden.
+    const size_t all = static_cast<size_t>(ColCount() + FNumHidden);
+    auto moveEntry = [&](auto& V) {
+      if (std::max<size_t>(rFrom, rTo) >= V.size() || std::max<size_t>(rFrom, rTo) >= all) return;
+      if (rFrom < rTo) std::rotate(V.begin() + rFrom, V.begin() + rFrom + 1, V.begin() + rTo + 1);
+      else std::rotate(V.begin() + rTo, V.begin() + rFrom, V.begin() + rFrom + 1);
+    };
+    moveEntry(FVisibleCol);
+    moveEntry(FAllColWidths);
+    TBaseGrid::ColumnMoved(rFrom, rTo);
+  } else {
+    TBaseGrid::ColumnMoved(FromIndex, ToIndex);
+  }
   // The hidden rows' cells (texts and records) move the same way.
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (rFrom < 0 || rTo < 0 || static_cast<size_t>(std::max(rFrom, rTo)) >= Cells.size()) return;

@@ -550,3 +550,27 @@ TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
     EXPECT_EQ(t.Column1(), Rows({0, 1, 2, 3, 4, 5, 6})) << k.What;
   }
 }
+
+TEST(AdvGridHidden, AColumnDraggedPastAHiddenOneLeavesItHiddenWithItsWidth) {
+  TGridForm t(8, 4);
+  t.grid->SetOptions(t.grid->Options() + goColMoving);
+  for (int c = 0; c < 8; ++c) t.grid->SetCells(c, 1, IntToStr(c));
+  t.grid->SetColWidths(3, 77);
+  t.grid->HideColumn(3);
+  ProcessPendingEvents();
+  // Drag the header of column 2 onto the one shown fifth (real column 6).
+  const TRect a = t.grid->CellRect(2, 0), b = t.grid->CellRect(5, 0);
+  SimulateMouseDown(t.grid, mbLeft, a.Left + 20, a.Top + 5);
+  for (int x = a.Left + 20; x <= b.Left + 30; x += 10) SimulateMouseMove(t.grid, x, a.Top + 5, {ssLeft});
+  SimulateMouseUp(t.grid, mbLeft, b.Left + 30, a.Top + 5);
+  ProcessPendingEvents();
+  int hidden = -1;
+  for (int c = 0; c < 8; ++c)
+    if (t.grid->IsHiddenColumn(c)) hidden = c;
+  ASSERT_GE(hidden, 0);
+  EXPECT_EQ(t.grid->Cells(hidden, 1), u"3") << "the hidden column is still the one hidden";
+  EXPECT_EQ(t.grid->AllColWidths(hidden), 77) << "its remembered width went with it";
+  std::vector<String> shown;
+  for (int c = 0; c < t.grid->ColCount(); ++c) shown.push_back(t.grid->Cells(t.grid->DisplToRealCol(c), 1));
+  EXPECT_EQ(shown, (std::vector<String>{u"0", u"1", u"4", u"5", u"6", u"2", u"7"}));
+}
