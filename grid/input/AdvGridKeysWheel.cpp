@@ -119,6 +119,9 @@ bool DEreDuzeroVaro::WheelTurn(TMessage& Message) {
         if (to >= fixedRows && to < RowCount()) SetRow(to);
         if (!down && TopRow() > fixedRows) SetTopRow(TopRow() - 1);
       }
+      // The class library's wheel step, which brings a cell inside a merged area back to the
+      // area's base cell, is not run after this move: do that here.
+      MoveToBaseCell();
     }
     if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) SetLeftCol(oldLeft);
     ResetUpdate();

@@ -488,6 +488,24 @@ TEST(AdvGridKeys, WheelMovesTheRowByTheSystemLinesWithinTheNormalRows) {
   EXPECT_EQ(downs, 1);
 }
 
+TEST(AdvGridKeys, AWheelTurnIntoAMergedAreaRestsOnItsBaseCell) {
+  TNavGrid t;
+  t.grid->SetRowCount(40);
+  const int lines = t.grid->WheelScrollLines();
+  ASSERT_GT(lines, 1);
+  // Columns 1-2 merged over the rows the turn lands on, and one row either side.
+  t.grid->MergeCells(1, 1 + lines - 1, 2, 3);
+  const int base = lines;
+  TRect cell = t.grid->CellRect(2, 1);
+  for (int delta : {-120, 120}) {
+    // Down from row 1 lands on row 1 + lines; up from below the area lands inside it too.
+    t.Go(2, delta < 0 ? 1 : base + 2 + lines - 1);
+    SimulateMouseWheel(t.grid, delta, cell.Left + 3, cell.Top + 3);
+    EXPECT_EQ(t.grid->Col(), 1) << "delta " << delta;
+    EXPECT_EQ(t.grid->Row(), base) << "delta " << delta;
+  }
+}
+
 TEST(AdvGridKeys, DeleteAndInsertUnderAFilterActOnTheRowTheUserSees) {
   // Rows a1 b2 a3 b4 b5 filtered to the "b" rows: b2 is the first row shown.
   auto make = [](TNavGrid& t) {
