@@ -111,7 +111,11 @@ void DEreDuzeroVaro::DrawCheckBox(TRect R, bool Checked, bool Enabled, bool Gray
       c->LineTo(R.Right, R.Bottom);
       c->LineTo(R.Left, R.Bottom);
       if (Checked) {
-        c->Pen()->SetColor(Enabled ? cl->Color() : static_cast<TColor>(0x808080));
+        // The disabled tick is grey; where the disabled fill is that grey already, it takes
+        // the face colour so that a checked read-only box does not read as unchecked.
+        TColor tick = Enabled ? cl->Color() : static_cast<TColor>(0x808080);
+        if (!Enabled && ColorToRGB(clBtnShadow) == tick) tick = clBtnFace;
+        c->Pen()->SetColor(tick);
         c->Pen()->SetWidth(1);
         const int oldTop = R.Top;
         R.Top -= 1;

@@ -137,6 +137,35 @@ TEST_F(AdvGridPaintFixture, CheckBoxShowsItsState) {
   EXPECT_GT(Count(c11, static_cast<TColor>(0xA0A0A0)), 5);
 }
 
+// The hand-drawn look: a disabled box is filled with the shadow colour, and its tick must still
+// show, or a checked read-only box reads as unchecked.
+TEST_F(AdvGridPaintFixture, HandDrawnCheckBoxShowsItsStateEnabledAndDisabled) {
+  grid->ControlLook()->SetControlStyle(csPellow);
+  grid->ControlLook()->SetColor(0x0000FF);
+  grid->AddCheckBox(1, 1, true, false);
+  grid->AddCheckBox(1, 2, false, false);
+  grid->SetCol(5);  // the focus frame elsewhere
+  grid->SetRow(5);
+  auto pixels = [&](const TRect& R) {
+    std::vector<TColor> v;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) v.push_back(Pixel(x, y));
+    return v;
+  };
+  // The two cells' rectangles at the same place within each cell.
+  auto box = [&](int Row) {
+    const TRect c = grid->CellRect(1, Row);
+    return TRect(c.Left, c.Top, c.Left + 24, c.Top + 24);
+  };
+  Render();
+  EXPECT_GT(Reddish(box(1)), 5) << "enabled tick in ControlLook.Color";
+  EXPECT_EQ(Reddish(box(2)), 0);
+  grid->SetOptions(grid->Options() - goEditing);
+  Render();
+  EXPECT_EQ(Reddish(box(1)), 0) << "disabled: no tick in the enabled colour";
+  EXPECT_NE(pixels(box(1)), pixels(box(2))) << "a disabled checked box looks unchecked";
+}
+
 TEST_F(AdvGridPaintFixture, RadioButtonShowsItsState) {
   grid->AddRadioButton(1, 1, true);
   grid->AddRadioButton(1, 2, false);
