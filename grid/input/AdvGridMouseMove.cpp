@@ -708,11 +708,6 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     FMoveColInd = target;
     FMoveRowInd = 0;
     if (OnColumnMoving) OnColumnMoving(this, FMoveColInd, allow);
-    // Automatic scrolling at the sides.
-    int fixedWidth = 0;
-    for (int i = 0; i < FixedCols(); ++i) fixedWidth += ColWidths(i);
-    if (X < fixedWidth && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-    if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
   } else if (!cols && ARow >= 0) {
     const int target = std::max(ARow, TCustomGrid::FixedRows());
     const TRect r = CellRect(0, target);
@@ -731,6 +726,14 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     FMoveRowInd = target;
     allow = !IsFooterRowIndex(target);
     if (OnRowMoving) OnRowMoving(this, FMoveRowInd, allow);
+  }
+  // Automatic scrolling towards an edge: also with the mouse beyond the grid, where no cell is.
+  if (cols) {
+    int fixedWidth = 0;
+    for (int i = 0; i < FixedCols(); ++i) fixedWidth += ColWidths(i);
+    if (X < fixedWidth && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+    if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+  } else {
     int fixedHeight = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) fixedHeight += RowHeights(i);
     if (Y < fixedHeight && TopRow() > TCustomGrid::FixedRows()) SetTopRow(TopRow() - 1);

@@ -934,6 +934,58 @@ TEST(AdvGridMouse, CancelModeEndsAnEnhancedMoveWithoutMoving) {
   EXPECT_EQ(t.g->Cells(4, 0), u"4");
 }
 
+// Dragging a header past the grid's far edge scrolls one column (or row) a mouse move, so that
+// a column can be moved to a place out of view; back over the fixed cells it scrolls back.
+TEST(AdvGridMouse, AnEnhancedMovePastAnEdgeScrollsTowardsIt) {
+  TMouseGrid t;
+  t.g->SetColCount(20);
+  t.g->SetRowCount(40);
+  t.g->SetOptions(t.g->Options() + TGridOptions{goColMoving, goRowMoving});
+  t.g->SetEnhRowColMove(true);
+  for (int c = 1; c < 20; ++c) t.g->SetCells(c, 0, IntToStr(c));
+  const TShiftState held{ssLeft};
+  const TRect h = t.Cell(3, 0);
+  SimulateMouseDown(t.g, mbLeft, h.Left + 20, h.Top + 5);
+  SimulateMouseMove(t.g, h.Left + 30, h.Top + 5, held);
+  const int left = t.g->LeftCol();
+  SimulateMouseMove(t.g, t.g->Width() + 5, h.Top + 5, held);
+  SimulateMouseMove(t.g, t.g->Width() + 6, h.Top + 5, held);
+  EXPECT_EQ(t.g->LeftCol(), left + 2) << "right of the grid: one column a move";
+  SimulateMouseMove(t.g, 3, h.Top + 5, held);
+  EXPECT_EQ(t.g->LeftCol(), left + 1) << "over the fixed column: back one";
+  // Dropped on a column that came into view.
+  const int target = t.g->LeftCol() + t.g->VisibleColCount() - 1;
+  const TRect to = t.Cell(target, 0);
+  SimulateMouseMove(t.g, to.Left + 20, to.Top + 5, held);
+  SimulateMouseUp(t.g, mbLeft, to.Left + 20, to.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_EQ(t.g->Cells(target, 0), u"3");
+  // Rows: below the grid one row down a move, over the fixed row one back.
+  const TRect r = t.Cell(0, 3);
+  SimulateMouseDown(t.g, mbLeft, r.Left + 4, r.Top + 3);
+  SimulateMouseMove(t.g, r.Left + 4, r.Top + 12, held);
+  const int top = t.g->TopRow();
+  SimulateMouseMove(t.g, r.Left + 4, t.g->Height() + 5, held);
+  SimulateMouseMove(t.g, r.Left + 4, t.g->Height() + 6, held);
+  EXPECT_EQ(t.g->TopRow(), top + 2) << "below the grid: one row a move";
+  SimulateMouseMove(t.g, r.Left + 4, 3, held);
+  EXPECT_EQ(t.g->TopRow(), top + 1) << "over the fixed row: back one";
+  SimulateMouseUp(t.g, mbLeft, r.Left + 4, 3);
+  ProcessPendingEvents();
+  EXPECT_EQ(t.g->GridState(), gsNormal);
+  // With every column in view nothing scrolls.
+  TMouseGrid all;
+  all.g->SetOptions(all.g->Options() + TGridOptions{goColMoving});
+  const TRect a = all.Cell(2, 0);
+  SimulateMouseDown(all.g, mbLeft, a.Left + 20, a.Top + 5);
+  SimulateMouseMove(all.g, a.Left + 30, a.Top + 5, held);
+  SimulateMouseMove(all.g, all.g->Width() + 5, a.Top + 5, held);
+  EXPECT_EQ(all.g->LeftCol(), 1);
+  SimulateMouseUp(all.g, mbLeft, all.g->Width() + 5, a.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_EQ(all.g->Cells(2, 1), u"2,1") << "a release outside the cells moves nothing";
+}
+
 // A click on a row's box of HotmailRowSelect selects and unselects the row; the text of
 // column 0 (the row's number here) stays as it was.
 TEST(AdvGridMouse, ARowBoxClickTogglesTheRowAndKeepsColumnZerosText) {
