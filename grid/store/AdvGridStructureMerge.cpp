@@ -8,6 +8,20 @@
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace {
+
+// Merges a run after splitting every older area that reaches into it: merging over part of
+// an area would leave that area's cells outside the run pointing at a base cell that is now
+// covered, merged for good and showing the run's text in place of their own.
+void MergeRun(DEreDuzeroVaro& Grid, int ACol, int ARow, int SpanX, int SpanY) {
+  for (int r = ARow; r < ARow + SpanY; ++r)
+    for (int c = ACol; c < ACol + SpanX; ++c)
+      if (Grid.IsMergedCell(c, r)) Grid.SplitCells(c, r);
+  Grid.MergeCells(ACol, ARow, SpanX, SpanY);
+}
+
+}  // namespace
+
 void DEreDuzeroVaro::MergeColumnCells(int ColIndex, bool MainMerge) {
   const int first = TCustomGrid::FixedRows(), last = RowCount() - FFixedFooters - 1;
   int start = first, length = 1;
@@ -16,11 +30,11 @@ void DEreDuzeroVaro::MergeColumnCells(int ColIndex, bool MainMerge) {
       ++length;
       continue;
     }
-    if (length > 1) MergeCells(ColIndex, start, 1, length);
+    if (length > 1) MergeRun(*this, ColIndex, start, 1, length);
     start = r;
     length = 1;
   }
-  if (length > 1) MergeCells(ColIndex, start, 1, length);
+  if (length > 1) MergeRun(*this, ColIndex, start, 1, length);
 }
 
 void DEreDuzeroVaro::MergeRowCells(int RowIndex, bool MainMerge) {
@@ -31,11 +45,11 @@ void DEreDuzeroVaro::MergeRowCells(int RowIndex, bool MainMerge) {
       ++length;
       continue;
     }
-    if (length > 1) MergeCells(start, RowIndex, length, 1);
+    if (length > 1) MergeRun(*this, start, RowIndex, length, 1);
     start = c;
     length = 1;
   }
-  if (length > 1) MergeCells(start, RowIndex, length, 1);
+  if (length > 1) MergeRun(*this, start, RowIndex, length, 1);
 }
 
 void DEreDuzeroVaro::SplitColumnCells(int ACol) {

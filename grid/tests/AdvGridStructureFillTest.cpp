@@ -2,6 +2,7 @@
 // dates and times, column fitting, numbering and swapping.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -64,6 +65,36 @@ TEST(AdvGridStructureFill, ColumnRunsMergeAndSplit) {
   EXPECT_EQ(g->ColCount(), 2);
   EXPECT_EQ(g->Cells(1, 1), u"x -");
   EXPECT_EQ(g->Cells(1, 0), u"h");  // fixed rows are not joined
+}
+
+TEST(AdvGridStructureFill, ARunMergedAcrossAnOlderAreaLeavesNoCellPointingIntoIt) {
+  struct TCase {
+    const char* Name;
+    TPoint OldBase, OldSize, Outside;  // the older area and its cell outside the new run
+    std::function<void(DEreDuzeroVaro*)> Merge;
+    TPoint RunBase, RunSpan;
+  } cases[] = {
+      {"column run over a row merge", {1, 2}, {2, 1}, {2, 2}, [](DEreDuzeroVaro* g) { g->MergeColumnCells(1, true); },
+       {1, 1}, {0, 2}},
+      {"row run over a column merge", {2, 1}, {1, 2}, {2, 2}, [](DEreDuzeroVaro* g) { g->MergeRowCells(1, true); },
+       {1, 1}, {2, 0}},
+  };
+  for (const TCase& k : cases) {
+    TFillGrid f(5, 6);
+    DEreDuzeroVaro* g = f.grid;
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 5; ++c) g->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    for (int i = 1; i <= 3; ++i) g->SetCells(k.RunSpan.X > 0 ? i : 1, k.RunSpan.X > 0 ? 1 : i, u"A");
+    g->MergeCells(k.OldBase.X, k.OldBase.Y, k.OldSize.X, k.OldSize.Y);
+    k.Merge(g);
+    EXPECT_EQ(g->CellSpan(k.RunBase.X, k.RunBase.Y), k.RunSpan) << k.Name;
+    // The older area was split first: its cell outside the run is a plain cell again.
+    EXPECT_FALSE(g->IsMergedCell(k.Outside.X, k.Outside.Y)) << k.Name;
+    EXPECT_EQ(g->Cells(k.Outside.X, k.Outside.Y), u"2,2") << k.Name;
+    g->SplitAllCells();
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 5; ++c) EXPECT_FALSE(g->IsMergedCell(c, r)) << k.Name << " " << c << "," << r;
+  }
 }
 
 TEST(AdvGridStructureFill, MergedColumnsMergeTheirRunsWhenTheListChanges) {
