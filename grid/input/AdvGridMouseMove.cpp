@@ -714,11 +714,12 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     const bool visible = target >= TCustomGrid::FixedRows() && r.Bottom > r.Top;
     const int y = target <= Movecell ? r.Top - 5 : r.Bottom - 5;
     const TPoint left = ClientToScreen(TPoint(r.Left - 10, y)), right = ClientToScreen(TPoint(r.Right, y));
-    if (FArrows[arrRight] != nullptr) {
+    // The footer row takes no row: the markers stay at the last row that does.
+    if (FArrows[arrRight] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrRight]->SetBounds(left.X, left.Y, FArrows[arrRight]->Width(), FArrows[arrRight]->Height());
       FArrows[arrRight]->SetVisible(visible && target != Movecell);
     }
-    if (FArrows[arrLeft] != nullptr) {
+    if (FArrows[arrLeft] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrLeft]->SetBounds(right.X, right.Y, FArrows[arrLeft]->Width(), FArrows[arrLeft]->Height());
       FArrows[arrLeft]->SetVisible(visible && target != Movecell);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/paint/ArrowWindow.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Clipbrd.h"
@@ -878,6 +879,13 @@ TEST(AdvGridMouse, ARowDroppedOnTheFloatingFooterRowMovesNothing) {
     SimulateMouseMove(t.g, b.Left + 6, b.Top + 8, TShiftState{ssLeft});
     if (enhanced) {
       EXPECT_EQ(t.g->Cursor(), crNoDrop);
+      // No marker points at the footer row: they stay where the last row that takes it was.
+      const int footerMark = t.g->ClientToScreen(TPoint(0, b.Bottom - 5)).Y;
+      for (int i = 0; i < 4; ++i) {
+        if (TArrowWindow* w = t.g->Arrow(i); w != nullptr && w->Visible()) {
+          EXPECT_NE(w->Top(), footerMark) << i;
+        }
+      }
     }
     SimulateMouseUp(t.g, mbLeft, b.Left + 6, b.Top + 8);
     ProcessPendingEvents();
