@@ -99,6 +99,13 @@ struct AdvGridPaintFixture : ::testing::Test {
     shot = RenderControl(grid);
   }
   TColor Pixel(int X, int Y) { return PixelColor(*shot, X, Y); }
+  // Every pixel of the rectangle, row by row.
+  std::vector<TColor> Pixels(const TRect& R) {
+    std::vector<TColor> v;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) v.push_back(Pixel(x, y));
+    return v;
+  }
   // How many pixels of colour C the rectangle holds.
   int Count(const TRect& R, TColor C) {
     int n = 0;
@@ -146,12 +153,6 @@ TEST_F(AdvGridPaintFixture, HandDrawnCheckBoxShowsItsStateEnabledAndDisabled) {
   grid->AddCheckBox(1, 2, false, false);
   grid->SetCol(5);  // the focus frame elsewhere
   grid->SetRow(5);
-  auto pixels = [&](const TRect& R) {
-    std::vector<TColor> v;
-    for (int y = R.Top; y < R.Bottom; ++y)
-      for (int x = R.Left; x < R.Right; ++x) v.push_back(Pixel(x, y));
-    return v;
-  };
   // The two cells' rectangles at the same place within each cell.
   auto box = [&](int Row) {
     const TRect c = grid->CellRect(1, Row);
@@ -163,7 +164,41 @@ TEST_F(AdvGridPaintFixture, HandDrawnCheckBoxShowsItsStateEnabledAndDisabled) {
   grid->SetOptions(grid->Options() - goEditing);
   Render();
   EXPECT_EQ(Reddish(box(1)), 0) << "disabled: no tick in the enabled colour";
-  EXPECT_NE(pixels(box(1)), pixels(box(2))) << "a disabled checked box looks unchecked";
+  EXPECT_NE(Pixels(box(1)), Pixels(box(2))) << "a disabled checked box looks unchecked";
+}
+
+// The system look: a partial box (the header's while some rows are selected, a grayed
+// three-state box) must look neither checked nor unchecked.
+TEST_F(AdvGridPaintFixture, PartialCheckBoxLooksNeitherCheckedNorUnchecked) {
+  grid->ControlLook()->SetControlStyle(csClassic);
+  grid->SetCol(5);  // the focus frame elsewhere
+  grid->SetRow(5);
+  grid->AddCheckBox(2, 1, cbChecked);
+  grid->AddCheckBox(2, 2, cbGrayed);
+  grid->AddCheckBox(2, 3, cbUnchecked);
+  auto box = [&](int Col, int Row) {
+    const TRect c = grid->CellRect(Col, Row);
+    return TRect(c.Left, c.Top, c.Left + 20, c.Bottom);
+  };
+  Render();
+  const auto checked = Pixels(box(2, 1)), grayed = Pixels(box(2, 2)), unchecked = Pixels(box(2, 3));
+  EXPECT_NE(grayed, checked);
+  EXPECT_NE(grayed, unchecked);
+
+  grid->MouseActions()->SetDisjunctRowSelect(true);
+  grid->MouseActions()->SetHotmailRowSelect(true);
+  const TRect header = grid->CellRect(0, 0);
+  Render();
+  const auto none = Pixels(header);
+  grid->SetRowSelect(2, true);
+  Render();
+  const auto some = Pixels(header);
+  for (int r = 1; r < grid->RowCount(); ++r) grid->SetRowSelect(r, true);
+  Render();
+  const auto all = Pixels(header);
+  EXPECT_NE(some, all) << "some rows selected shows as all";
+  EXPECT_NE(some, none);
+  EXPECT_NE(all, none);
 }
 
 TEST_F(AdvGridPaintFixture, RadioButtonShowsItsState) {

@@ -103,7 +103,11 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
       RECT box(r.Left + (r.Right - r.Left - side) / 2, r.Top + (r.Bottom - r.Top - side) / 2, 0, 0);
       box.Right = box.Left + side;
       box.Bottom = box.Top + side;
-      QColor face = (inactive || (state & DFCS_PUSHED)) ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+      // A checked three-state box is the partial one: a grey tick on the button face.
+      const bool partial = !(kind & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE)) && (kind & DFCS_BUTTON3STATE) &&
+                           (state & DFCS_CHECKED);
+      QColor face = (inactive || partial || (state & DFCS_PUSHED)) ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+      if (partial && !inactive) glyph = Sys(COLOR_BTNSHADOW);
       if (kind & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE)) {
         QPainter* p = dc->painter.get();
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -398,6 +398,14 @@ TEST(Gdi, FrameControlsAndFocusRect) {
   for (int y = 2; y < 11; ++y)
     for (int x = 2; x < 11; ++x) ticks += c.At(x, y) == GetSysColor(COLOR_BTNTEXT);
   EXPECT_GT(ticks, 10);
+  // The partial (checked three-state) box: a grey tick on the button face.
+  TSurface m(13, 13);
+  DrawFrameControl(m.dc, &cr, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_BUTTON3STATE | DFCS_CHECKED);
+  EXPECT_EQ(m.At(3, 10), GetSysColor(COLOR_BTNFACE));
+  int grey = 0;
+  for (int y = 2; y < 11; ++y)
+    for (int x = 2; x < 11; ++x) grey += m.At(x, y) == GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_GT(grey, 10);
 
   TSurface f(10, 10);
   auto before = f.All();
