@@ -153,7 +153,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   DropCell(Pt, col, row, append);
   int cols = 0, lines = 0;
   g.ClipboardTextSize(Text, cols, lines);
-  if (g.Options().Contains(goRowSelect)) col = dd->OleEntireRows() ? 0 : g.FixedCols();
+  // Whole rows start at the first column that takes text: a row selection's text has no field
+  // for the fixed columns, and a field put there would be lost (or fill a row header).
+  if (g.Options().Contains(goRowSelect)) col = g.FixedCols();
   // As over the drag's path: no text goes into the fixed rows (but for a grid that has only
   // its always-fixed row).
   bool allow = col >= 0 && row >= 0 && (row >= g.FixedRows() || (g.RowCount() == 1 && g.FixedRowAlways()));

@@ -214,6 +214,25 @@ TEST(AdvGridDrag, DragMovesCellsToAnotherGridUnlessCopyingOrRefused) {
   }
 }
 
+// Whole rows moved between grids with row selection and a fixed column: each field lands in
+// its own column, none in the row header, so the move loses nothing.
+TEST(AdvGridDrag, RowsMovedIntoWholeRowsKeepEveryColumn) {
+  TTwoGrids t;
+  for (DEreDuzeroVaro* g : {t.a, t.b}) g->SetOptions(g->Options() + goRowSelect);
+  t.b->DragDropSettings()->SetOleEntireRows(true);
+  t.b->DragDropSettings()->SetOleAppendRows(true);
+  int dropCol = -1;
+  t.b->OnOleDrop = [&](TObject*, int, int ACol, const String&, bool&) { dropCol = ACol; };
+  t.Drag(TGridRect{1, 2, 4, 3}, t.b, 3, 4);
+  EXPECT_EQ(dropCol, 1) << "the first column that takes text";
+  for (int c = 1; c < 5; ++c) {
+    EXPECT_EQ(t.b->Cells(c, 4), String(1, char16_t(u'a' + c)) + u"2") << c;
+    EXPECT_EQ(t.b->Cells(c, 5), String(1, char16_t(u'a' + c)) + u"3") << c;
+    EXPECT_EQ(t.a->Cells(c, 2), u"") << "moved out " << c;
+  }
+  EXPECT_EQ(t.b->Cells(0, 4), u"");
+}
+
 TEST(AdvGridDrag, MoveOntoItsOwnCellsKeepsWhatWasDropped) {
   TTwoGrids t;
   t.Drag(TGridRect{1, 1, 2, 2}, t.a, 2, 2);
