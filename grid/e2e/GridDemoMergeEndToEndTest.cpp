@@ -2,7 +2,8 @@
 // test's own, the real pointer and keyboard driven by xdotool, screenshots for what the grid
 // shows. Bands reach the check boxes, the note stays one area when the column beside it is
 // hidden, and a sort from a header's menu moves the note with its channels: turned round it
-// stays in one row, back in their order it covers them again.
+// stays in one row, back in their order it covers them again. A wheel turn that lands inside
+// the note makes the whole note the current cell.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -117,4 +118,26 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   }, 5s)) << "the note did not cover channels 1 to 3 again";
   EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window is gone";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
+TEST_F(GridDemoMergeEndToEnd, AWheelTurnOntoTheNoteShowsTheWholeNoteAsTheCurrentCell) {
+  // The note's background before: one part of its area, away from its text.
+  const Box low = Cell(4, 3);
+  e2e::Screen s = Shot();
+  ASSERT_FALSE(s.Rgb.empty());
+  const std::string plain = Rgb(Back(s, low));
+  // The current cell goes to channel 5's note cell; one turn up lands inside the note's area,
+  // which then is the current cell as a whole, drawn in the selection's colour.
+  const Box five = Cell(4, 5);
+  X.Click(five.CentreX(), five.CentreY());
+  X.Key("Escape");
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen t = Shot();
+    return !t.Rgb.empty() && Rgb(Back(t, five)) != plain;
+  }, 5s)) << "the click did not make channel 5's note cell current";
+  X.Click(five.CentreX(), five.CentreY(), 4);
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen t = Shot();
+    return !t.Rgb.empty() && Rgb(Back(t, low)) != plain && Rgb(Back(t, five)) == plain;
+  }, 5s)) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
 }
