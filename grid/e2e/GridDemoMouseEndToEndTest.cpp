@@ -1,8 +1,8 @@
 // The grid demo's mouse as a user meets it: the real program on an X server of the test's own,
 // the real pointer driven by xdotool, screenshots for what the grid shows: a drag selects a
 // block, Shift+click extends a click, a header dragged onto another moves its column, a
-// double click on a header's border sizes the column to its texts, and a header's drop-down
-// button pops up its menu.
+// double click on a header's border sizes the column to its texts, a header dragged past the
+// grid's right edge scrolls the columns, and a header's drop-down button pops up its menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +120,23 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
   }
   EXPECT_GT(bestSame, 0.95) << "the third column was not found again";
   EXPECT_NE(best, 0) << "the double click did not size the column";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
+TEST_F(GridDemoMouseEndToEnd, AHeaderDraggedPastTheRightEdgeScrollsTheColumns) {
+  // The last column is partly out of view: dragging a header beyond the grid's right edge
+  // scrolls one column, so column 2's cells come to stand where column 1's began.
+  e2e::Screen before = Shot();
+  const Box h3 = Cell(3, 0);
+  Press(h3.CentreX(), h3.CentreY());
+  MoveTo(h3.CentreX() + 10, h3.CentreY());
+  MoveTo(GridLeft + 700, h3.CentreY());
+  MoveTo(GridLeft + 702, h3.CentreY());
+  e2e::Screen during = Shot();
+  Release();
+  const int blockTop = Cell(2, 5).Top, blockH = 5 * RowHeight - 1;
+  EXPECT_GT(Same(before, Cell(2, 5).Left, blockTop, during, Cell(1, 5).Left, blockTop, ColWidth[2] - 1, blockH), 0.95)
+      << "the columns did not scroll";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 
