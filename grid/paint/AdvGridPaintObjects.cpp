@@ -770,7 +770,8 @@ void DEreDuzeroVaro::PaintCellStyledProgress(const TCellPaint& P, const TRect& R
   TRect b(RU.Left + FControlLook->ProgressMarginX(), RU.Top + FControlLook->ProgressMarginY(),
           RU.Right - FControlLook->ProgressMarginX() - 1, RU.Bottom - FControlLook->ProgressMarginY() - 1);
   const int lo = g->CellErrFrom(), hi = g->CellErrLen();
-  double percent = hi == lo ? 0 : std::fabs(PaintNumber(P.RCol, P.ARow) - lo) / (hi - lo) * 100.0;
+  // The value's share of the range, which may run downwards; below its start nothing is done.
+  double percent = hi == lo ? 0 : (PaintNumber(P.RCol, P.ARow) - lo) / (hi - lo) * 100.0;
   DrawStyledProgressBar(P.Canvas, b, static_cast<int>(std::lround(LimitPercent(percent))), look);
 }
 

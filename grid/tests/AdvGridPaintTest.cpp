@@ -230,6 +230,35 @@ TEST_F(AdvGridPaintFixture, ProgressBarFillsItsShareAndUnreadableValuesCountAsZe
   EXPECT_EQ(Pixel(full.Right - 8, full.Top + full.Height() / 2), clRed);
 }
 
+// The styled bar shows the value's share of its range: nothing below the start (not the
+// distance to it), and a range that runs downwards fills as the value approaches its end.
+TEST_F(AdvGridPaintFixture, StyledProgressBarShowsTheValuesShareOfItsRange) {
+  grid->SetCol(5);  // the focus frame elsewhere
+  grid->SetRow(5);
+  grid->ProgressAppearance()->SetShowPercentage(false);
+  const struct {
+    int Lo, Hi;
+    const char16_t* Value;
+  } cases[] = {{0, 100, u"-50"}, {0, 100, u"50"}, {100, 0, u"25"}, {0, 100, u"0"}};
+  for (int i = 0; i < 4; ++i) {
+    grid->AddAdvProgress(1, i + 1, cases[i].Lo, cases[i].Hi);
+    grid->SetCells(1, i + 1, cases[i].Value);
+  }
+  Render();
+  // The filled width: the pixels of the bar's middle line that differ from an empty bar's.
+  auto filled = [&](int Row) {
+    const TRect c = grid->CellRect(1, Row), e = grid->CellRect(1, 4);
+    int n = 0;
+    for (int x = c.Left; x < c.Right; ++x)
+      n += Pixel(x, c.Top + c.Height() / 2) != Pixel(x - c.Left + e.Left, e.Top + e.Height() / 2);
+    return n;
+  };
+  const int half = filled(2);
+  EXPECT_GT(half, 20);
+  EXPECT_EQ(filled(1), 0) << "a value below the start shows as done";
+  EXPECT_GT(filled(3), half) << "75% of a downward range";
+}
+
 TEST_F(AdvGridPaintFixture, ProgressBarReadsFormattedNumbers) {
   // "50%" is half, "1,200" beyond the end, "(12)" below the start.
   const struct {
