@@ -130,8 +130,12 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
     P.GraphicWidth = (props ? props->NodeLevel() : 0) * 12 + 4;
   }
 
-  if (P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && SelectionColor() == clNone)
+  // Without a selection colour the cell was laid in no colour of its own: a selected cell of a
+  // grid without the focus shows the system's highlight (a selection look keeps its colours).
+  if (P.State.Contains(gdSelected) && !P.State.Contains(gdFocused) && SelectionColor() == clNone) {
     ACanvas->Brush()->SetColor(clHighlight);
+    if (SelectionStyle() == ssDefault || !ShowSel()) ACanvas->FillRect(R);
+  }
   if (ZoomFactor() != 0) ACanvas->Font()->SetSize(ACanvas->Font()->Size() + ZoomFactor());
   P.SavedBrush = ACanvas->Brush()->Color();
   P.SavedFont = ACanvas->Font()->Color();

@@ -6,6 +6,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/win/Resources.h"
 
 namespace {
@@ -403,6 +404,27 @@ TEST_F(AdvGridPaintFixture, NoDefaultDrawLeavesTheTextToTheEventsButKeepsGraphic
   Render();
   EXPECT_EQ(Reddish(grid->CellRect(3, 3)), 0);
   EXPECT_GT(Count(grid->CellRect(1, 2), kTick), 5);
+}
+
+// Without a selection colour a selected cell of a grid without the focus shows the system's
+// highlight, so the selection stays visible; a selection look keeps its own colours.
+TEST_F(AdvGridPaintFixture, SelectedCellWithoutSelectionColourShowsTheHighlightUnfocused) {
+  auto* other = new TEdit(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(0, 320, 80, 20);
+  other->SetFocus();
+  ProcessPendingEvents();
+  ASSERT_FALSE(grid->Focused());
+  grid->SetSelectionColor(clNone);
+  grid->SetSelection(TGridRect{1, 1, 3, 1});
+  const TRect sel = grid->CellRect(2, 1), plain = grid->CellRect(2, 3);
+  Render();
+  EXPECT_EQ(Pixel(sel.Left + 3, sel.Top + 3), ColorToRGB(clHighlight));
+  EXPECT_EQ(Pixel(sel.Right - 4, sel.Bottom - 4), ColorToRGB(clHighlight));
+  EXPECT_EQ(Pixel(plain.Left + 3, plain.Top + 3), ColorToRGB(grid->Color()));
+  grid->SetSelectionStyle(ssVista);
+  Render();
+  EXPECT_NE(Pixel(sel.Left + 3, sel.Top + 3), ColorToRGB(clHighlight));
 }
 
 TEST_F(AdvGridPaintFixture, DisplayColumnShowsItsRealColumnAfterHiding) {
