@@ -507,6 +507,7 @@ void TAdvInplaceEdit::WMKeyUp(TWMKey& Message) {
     LRESULT pos = Perform(EM_POSFROMCHAR, WPARAM(caret - 1), 0);
     TPoint pt(int16_t(LOWORD(pos)), int16_t(HIWORD(pos)));
     FGrid->InplaceEditChanged(t, pt, caret);
+    FGrid->EditTextChanged(t, pt, caret);
   }
   FGrid->EditFormulaMode(!t.empty() && t[0] == u'=');
 }
@@ -594,6 +595,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
   }
   TPoint none(-1, -1);
   FGrid->InplaceEditChanged(Text(), none, -1);
+  FGrid->EditTextChanged(Text(), none, -1);
   if (FGotFocus) {
     FGotFocus = false;
     FGrid->EditingDone(FGrid->RealColIndex(FColE), FRowE);

@@ -492,3 +492,45 @@ TEST(AdvInplaceEdit, CtrlOrShiftEnterGivesAMultiLineRowRoomForTheNewLine) {
     }
   }
 }
+
+namespace {
+// A grid that records what its in-place editor reports through EditTextChanged.
+struct TTextChangeGrid : DEreDuzeroVaro {
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+  struct TCall {
+    String Text;
+    TPoint CaretPos;
+    int SelStart;
+  };
+  std::vector<TCall> Calls;
+  void EditTextChanged(const String& Text, TPoint CaretPos, int SelStart) override {
+    Calls.push_back({Text, CaretPos, SelStart});
+  }
+};
+
+TEST(AdvInplaceEdit, EditorReportsTypedTextAndItsResetToEditTextChanged) {
+  TForm form(nullptr);
+  form.SetBounds(50, 50, 600, 400);
+  auto* grid = new TTextChangeGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 500, 300);
+  grid->SetOptions(grid->Options() + goEditing);
+  form.Show();
+  grid->SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(grid, VK_F2);
+  ASSERT_TRUE(grid->NormalEdit() != nullptr && grid->NormalEdit()->Visible());
+  SimulateTyping(grid->NormalEdit(), u"ab");
+  ASSERT_FALSE(grid->Calls.empty());
+  EXPECT_EQ(grid->Calls.back().Text, u"ab");
+  EXPECT_EQ(grid->Calls.back().SelStart, 2);
+  // Leaving the editor resets its text to the cell's and says so with -1 and (-1, -1).
+  SimulateKeyDown(grid->NormalEdit(), VK_RETURN);
+  SimulateKeyUp(grid, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(grid->Cells(1, 1), u"ab");
+  EXPECT_EQ(grid->Calls.back().SelStart, -1);
+  EXPECT_EQ(grid->Calls.back().CaretPos.X, -1);
+  EXPECT_EQ(grid->Calls.back().CaretPos.Y, -1);
+}
+}  // namespace
