@@ -465,6 +465,8 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
       }
     if (FNavigation->KeepScrollOnSort()) SetTopRow(top);
     EndUpdate();
+    // The controls' list holds real rows, which the sort has just moved.
+    if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   Body();
   if (remerge) MergeListedColumns(*this);
@@ -547,6 +549,7 @@ void DEreDuzeroVaro::QUnSort() {
         SetGridObjects(0, r, column0[static_cast<size_t>(r)].second);
       }
     EndUpdate();
+    if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   QuickSortUnsort(0, RowCount() - 1);
   if (remerge) MergeListedColumns(*this);

@@ -227,6 +227,44 @@ TEST(CellControls, FollowTheirCellWhenRowsAndColumnsAreHiddenShownOrMoved) {
   }
 }
 
+// A sort from code (not the header click) moves each control with its row, also for a later scroll.
+TEST(CellControls, FollowTheirRowWhenTheGridIsSortedFromCode) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(4);
+  g.SetRowCount(40);
+  for (int r = 1; r < 40; ++r) g.SetCells(1, r, String(1, char16_t(u'A' + (r * 7) % 26)) + String(1, char16_t(u'a' + r % 26)));
+  const String text = g.Cells(1, 3);
+  auto* edit = new TEdit(&f.form);
+  g.SetCellControls(2, 3, edit);
+  auto rowOf = [&] {
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.Cells(1, r) == text) return r;
+    return -1;
+  };
+  auto atItsRow = [&] {
+    const int r = rowOf();
+    const TRect cell = g.CellRect(2, r);
+    const bool inView = r >= g.TopRow() && r <= g.TopRow() + g.VisibleRowCount();
+    return g.CellControls(2, r) == edit &&
+           (inView ? edit->Visible() && edit->BoundsRect() == TRect(cell.Left - 1, cell.Top - 1, cell.Right, cell.Bottom)
+                   : !edit->Visible());
+  };
+  g.SortSettings()->SetColumn(1);
+  for (TSortDirection d : {sdAscending, sdDescending}) {
+    SCOPED_TRACE(d == sdAscending ? "ascending" : "descending");
+    g.SortSettings()->SetDirection(d);
+    g.QSort();
+    ProcessPendingEvents();
+    EXPECT_TRUE(atItsRow()) << "row " << rowOf();
+    g.SetTopRow(rowOf() > 20 ? 20 : 1);
+    ProcessPendingEvents();
+    EXPECT_TRUE(atItsRow()) << "after scrolling, row " << rowOf();
+    g.SetTopRow(1);
+    ProcessPendingEvents();
+  }
+}
+
 // Scrolling while a cell is edited: the text editor moves with its cell, any other editor
 // closes and keeps what it holds.
 TEST(CellControls, ScrollingClosesAnEditorOtherThanTheTextEditor) {
