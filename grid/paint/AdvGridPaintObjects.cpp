@@ -618,7 +618,10 @@ void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, c
   c->Brush()->SetStyle(bsSolid);
   c->Font()->Assign(&saved);
   int pos = -1;
-  if (IsSortedHeader(P.RCol, P.ARow, pos) && RowCount() >= 3) DrawSortIndicator(c, P.RCol, G.X2 - 10, G.Y + 8);
+  // The turned text takes no graphic width, so its span ends at the cell's right edge: the
+  // indicator goes there rather than left of the cell.
+  if (IsSortedHeader(P.RCol, P.ARow, pos) && RowCount() >= 3)
+    DrawSortIndicator(c, P.RCol, std::max(G.X2, R.Right) - 10, G.Y + 8);
 }
 
 void DEreDuzeroVaro::PaintCellProgress(const TCellPaint& P, const TRect& RU) {

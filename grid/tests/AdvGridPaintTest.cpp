@@ -100,6 +100,28 @@ struct AdvGridPaintFixture : ::testing::Test {
     shot = RenderControl(grid);
   }
   TColor Pixel(int X, int Y) { return PixelColor(*shot, X, Y); }
+  // The pixels of R that differ from Before: how many, the leftmost and the rightmost column.
+  struct TChange {
+    int Count = 0, Lo = -1, Hi = -1;
+  };
+  TChange Changed(TBitmap& Before, const TRect& R) {
+    TChange c;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x)
+        if (Pixel(x, y) != PixelColor(Before, x, y)) {
+          ++c.Count;
+          if (c.Lo < 0 || x < c.Lo) c.Lo = x;
+          c.Hi = std::max(c.Hi, x);
+        }
+    return c;
+  }
+  // Shows column Col as sorted ascending and renders.
+  void ShowSorted(int Col) {
+    grid->SortSettings()->SetShow(true);
+    grid->SortSettings()->SetColumn(Col);
+    grid->SortSettings()->SetDirection(sdAscending);
+    Render();
+  }
   // Every pixel of the rectangle, row by row.
   std::vector<TColor> Pixels(const TRect& R) {
     std::vector<TColor> v;
@@ -322,29 +344,31 @@ TEST_F(AdvGridPaintFixture, SortIndicatorBesideTheHeaderText) {
   grid->SetCells(3, 0, u"Other");
   Render();
   std::unique_ptr<TBitmap> plain = std::move(shot);
-  grid->SortSettings()->SetShow(true);
-  grid->SortSettings()->SetColumn(2);
-  grid->SortSettings()->SetDirection(sdAscending);
-  Render();
+  ShowSorted(2);
   // The pixels the indicator changed: after the left-aligned text, in the sorted column only.
-  auto changed = [&](const TRect& R) {
-    int lo = -1, hi = -1;
-    for (int y = R.Top; y < R.Bottom; ++y)
-      for (int x = R.Left; x < R.Right; ++x)
-        if (Pixel(x, y) != PixelColor(*plain, x, y)) {
-          if (lo < 0 || x < lo) lo = x;
-          hi = std::max(hi, x);
-        }
-    return std::pair<int, int>(lo, hi);
-  };
   const TRect h = grid->CellRect(2, 0);
   const int text = h.Left + 2 + TextWidth(u"Name");
-  auto [lo, hi] = changed(h);
-  ASSERT_GE(lo, 0);
-  EXPECT_GT(lo, text);
-  EXPECT_LE(hi, text + 20);
-  EXPECT_EQ(changed(grid->CellRect(3, 0)).first, -1);
-  EXPECT_EQ(changed(grid->CellRect(2, 1)).first, -1);
+  const TChange c = Changed(*plain, h);
+  ASSERT_GE(c.Lo, 0);
+  EXPECT_GT(c.Lo, text);
+  EXPECT_LE(c.Hi, text + 20);
+  EXPECT_EQ(Changed(*plain, grid->CellRect(3, 0)).Lo, -1);
+  EXPECT_EQ(Changed(*plain, grid->CellRect(2, 1)).Lo, -1);
+}
+
+// A rotated header takes no width of its own: its indicator sits at the cell's right end,
+// inside the cell, not left of it.
+TEST_F(AdvGridPaintFixture, SortIndicatorInARotatedHeader) {
+  grid->SetRowHeights(0, 60);
+  grid->AddRotated(2, 0, 90, u"Name");
+  Render();
+  std::unique_ptr<TBitmap> plain = std::move(shot);
+  ShowSorted(2);
+  const TRect h = grid->CellRect(2, 0);
+  const TChange c = Changed(*plain, h);
+  EXPECT_GT(c.Count, 3) << "no indicator in the sorted rotated header";
+  EXPECT_GT(c.Lo, h.Left + h.Width() / 2) << "the indicator sits at the right end";
+  EXPECT_EQ(Changed(*plain, grid->CellRect(1, 0)).Count, 0) << "the indicator went into the neighbour";
 }
 
 TEST_F(AdvGridPaintFixture, MergedAreaPaintsItsContentsOnce) {
