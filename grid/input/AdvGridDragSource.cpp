@@ -143,12 +143,7 @@ void DEreDuzeroVaro::HideDropArrows(bool Left, bool Down, bool Up) {
 void DEreDuzeroVaro::ShowDropArrow(int Index, int X, int Y) {
   TArrowWindow* a = Arrow(Index);
   if (a == nullptr) return;
-  int w = 0, h = 0;
-  for (const TPoint& p : a->Arrow()) {
-    w = std::max(w, p.X + 1);
-    h = std::max(h, p.Y + 1);
-  }
-  a->SetBounds(X, Y, w, h);
+  a->SetBounds(X, Y, a->Width(), a->Height());
   if (!a->Visible()) {
     a->SetVisible(true);
     SetWindowPos(a->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);

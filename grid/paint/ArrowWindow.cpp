@@ -1,5 +1,7 @@
 #include "grid/paint/ArrowWindow.h"
 
+#include <algorithm>
+
 #include "platform/ui/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
@@ -25,6 +27,13 @@ std::array<TPoint, 7> OutlineOf(TArrowDirection Direction) {
 TArrowWindow::TArrowWindow(TComponent* AOwner, TArrowDirection Direction)
     : THintWindow(AOwner), FDir(Direction), FArrow(OutlineOf(Direction)) {
   SetColor(TColor(0x0000FF00));
+  // The window is as large as its outline, so that wherever it is placed the arrow shows.
+  int w = 0, h = 0;
+  for (const TPoint& p : FArrow) {
+    w = std::max(w, p.X + 1);
+    h = std::max(h, p.Y + 1);
+  }
+  SetBounds(Left(), Top(), w, h);
   if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);
   SetVisible(false);
 }

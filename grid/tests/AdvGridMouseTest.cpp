@@ -942,6 +942,37 @@ TEST(AdvGridMouse, CancelModeEndsAnEnhancedMoveWithoutMoving) {
   EXPECT_EQ(t.g->Cells(4, 0), u"4");
 }
 
+// The markers of an enhanced move are arrows a user sees: above and below the target header,
+// the size of their outline, lime inside it.
+TEST(AdvGridMouse, TheMoveMarkersShowAsArrowsAtTheTarget) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goColMoving});
+  t.g->SetEnhRowColMove(true);
+  const TRect from = t.Cell(2, 0), to = t.Cell(4, 0);
+  SimulateMouseDown(t.g, mbLeft, from.Left + 20, from.Top + 5);
+  SimulateMouseMove(t.g, from.Left + 30, from.Top + 5, TShiftState{ssLeft});
+  SimulateMouseMove(t.g, to.Left + 20, to.Top + 5, TShiftState{ssLeft});
+  ProcessPendingEvents();
+  for (TArrowDirection d : {arrDown, arrUp}) {
+    SCOPED_TRACE(int(d));
+    TArrowWindow* w = t.g->Arrow(d);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(w->Left(), t.g->ClientToScreen(TPoint(to.Right - 5, 0)).X);
+    EXPECT_EQ(w->Top(), t.g->ClientToScreen(TPoint(0, d == arrDown ? to.Top - 8 : to.Bottom)).Y);
+    EXPECT_GE(w->Width(), 9);
+    EXPECT_GE(w->Height(), 9);
+    auto shown = RenderControl(w);
+    int lime = 0;
+    for (int y = 0; y < w->Height(); ++y)
+      for (int x = 0; x < w->Width(); ++x) lime += PixelColor(*shown, x, y) == TColor(0x0000FF00);
+    EXPECT_GT(lime, 10);
+  }
+  SimulateMouseUp(t.g, mbLeft, to.Left + 20, to.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_FALSE(t.g->Arrow(arrDown)->Visible());
+}
+
 // Dragging a header past the grid's far edge scrolls one column (or row) a mouse move, so that
 // a column can be moved to a place out of view; back over the fixed cells it scrolls back.
 TEST(AdvGridMouse, AnEnhancedMovePastAnEdgeScrollsTowardsIt) {
