@@ -192,7 +192,7 @@ void TCustomDateTimePicker::WMNCPaint(TMessage& Message) {
   DefaultHandler(Message);
   HDC DC = reinterpret_cast<HDC>(Message.WParam);
   if (DC == nullptr || NoCustomBorders()) return;
-  if (!Ctl3D()) {
+  if (!Ctl3D() && (!OutlineOnlyWithBorderColor() || FBorderColor != clNone)) {
     DrawOutline(DC, 0, OutlineColor());
     if (Parent() != nullptr && (FBorderStyle == bsNone || FBorderStyle == bsSingle)) {
       LineColor(DC, 1, 1, 1, Height() - 1, Parent()->Color());
@@ -279,7 +279,7 @@ void TCustomDateTimePicker::WMPaint(TWMPaint& Message) {
   HDC DC = Message.DC();
   if (DC == nullptr || NoCustomBorders() || !IsWinVistaOrLater() || (Ctl3D() && !FMetroStyle)) return;
   if (FMetroStyle && TDateTimePicker::Kind() != dtkTime) DrawButton(DC);
-  if (!Ctl3D()) {
+  if (!Ctl3D() && !OutlineOnlyWithBorderColor()) {
     DrawOutline(DC, 0, OutlineColor());
     if (!ThemesActive()) DrawOutline(DC, 1, OutlineColor());
   }

@@ -68,6 +68,9 @@ protected:
   virtual void DoShiftFocus();
   // True keeps the native look: the flat look is never drawn.
   virtual bool NoCustomBorders() const { return true; }
+  // True: a flat picker (Ctl3D off) draws its outline only in its frame and only with a
+  // BorderColor; else it outlines itself always, in the frame and over its painting.
+  virtual bool OutlineOnlyWithBorderColor() const { return false; }
   void KeyPress(Char& Key) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void CMMouseEnter(TMessage& Message) override;

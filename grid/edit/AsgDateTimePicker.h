@@ -21,4 +21,5 @@ public:
 
 protected:
   bool NoCustomBorders() const override { return false; }
+  bool OutlineOnlyWithBorderColor() const override { return true; }
 };

@@ -71,6 +71,17 @@ TEST(AsgDateTimePicker, WithoutMetroStyleItPaintsAsTheClassLibrarysPicker) {
     EXPECT_EQ(Differing(*RenderControl(asg), *RenderControl(plain), whole), 0) << int(kind);
     EXPECT_EQ(asg->Text(), plain->Text());
   }
+  // Flat (Ctl3D off) as well: without a border colour no outline of its own is drawn.
+  for (TDateTimeKind kind : {dtkDate, dtkTime}) {
+    TPickerForm f;
+    f.form->SetColor(clLime);
+    auto* asg = f.Add<TAsgDateTimePicker>(kind, 10);
+    auto* plain = f.Add<TDateTimePicker>(kind, 50);
+    asg->SetCtl3D(false);
+    plain->SetCtl3D(false);
+    f.Show();
+    EXPECT_EQ(Differing(*RenderControl(asg), *RenderControl(plain), TRect(0, 0, 150, 22)), 0) << "flat " << int(kind);
+  }
 }
 
 TEST(AsgDateTimePicker, MetroStyleDrawsTheButtonAndBordersButKeepsTheTimeArrows) {
