@@ -694,7 +694,8 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
   if (cols && ACol >= 0) {
     const int target = std::max(ACol, FixedCols());
     const TRect r = CellRect(target, 0);
-    const bool visible = target >= FixedCols() && r.Right > r.Left;
+    // Over a fixed column a release moves nothing: no marker then.
+    const bool visible = ACol >= FixedCols() && r.Right > r.Left;
     const int x = target <= Movecell ? r.Left - 5 : r.Right - 5;
     const TPoint top = ClientToScreen(TPoint(x, r.Top - 8)), bottom = ClientToScreen(TPoint(x, r.Bottom));
     if (FArrows[arrDown] != nullptr) {
@@ -711,7 +712,7 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
   } else if (!cols && ARow >= 0) {
     const int target = std::max(ARow, TCustomGrid::FixedRows());
     const TRect r = CellRect(0, target);
-    const bool visible = target >= TCustomGrid::FixedRows() && r.Bottom > r.Top;
+    const bool visible = ARow >= TCustomGrid::FixedRows() && r.Bottom > r.Top;
     const int y = target <= Movecell ? r.Top - 5 : r.Bottom - 5;
     const TPoint left = ClientToScreen(TPoint(r.Left - 10, y)), right = ClientToScreen(TPoint(r.Right, y));
     // The footer row takes no row: the markers stay at the last row that does.

@@ -968,9 +968,27 @@ TEST(AdvGridMouse, TheMoveMarkersShowAsArrowsAtTheTarget) {
       for (int x = 0; x < w->Width(); ++x) lime += PixelColor(*shown, x, y) == TColor(0x0000FF00);
     EXPECT_GT(lime, 10);
   }
+  // Over the fixed column, where a release moves nothing, no marker shows.
+  SimulateMouseMove(t.g, t.Cell(0, 0).Left + 5, to.Top + 5, TShiftState{ssLeft});
+  EXPECT_FALSE(t.g->Arrow(arrDown)->Visible());
+  EXPECT_FALSE(t.g->Arrow(arrUp)->Visible());
+  SimulateMouseMove(t.g, to.Left + 20, to.Top + 5, TShiftState{ssLeft});
+  EXPECT_TRUE(t.g->Arrow(arrDown)->Visible());
   SimulateMouseUp(t.g, mbLeft, to.Left + 20, to.Top + 5);
   ProcessPendingEvents();
   EXPECT_FALSE(t.g->Arrow(arrDown)->Visible());
+  // The same for a row over the fixed row.
+  t.g->SetOptions(t.g->Options() + TGridOptions{goRowMoving});
+  const TRect r3 = t.Cell(0, 3), r5 = t.Cell(0, 5);
+  SimulateMouseDown(t.g, mbLeft, r3.Left + 4, r3.Top + 3);
+  SimulateMouseMove(t.g, r3.Left + 4, r3.Top + 12, TShiftState{ssLeft});
+  SimulateMouseMove(t.g, r5.Left + 4, r5.Top + 8, TShiftState{ssLeft});
+  EXPECT_TRUE(t.g->Arrow(arrLeft)->Visible());
+  SimulateMouseMove(t.g, r5.Left + 4, t.Cell(0, 0).Top + 5, TShiftState{ssLeft});
+  EXPECT_FALSE(t.g->Arrow(arrLeft)->Visible());
+  EXPECT_FALSE(t.g->Arrow(arrRight)->Visible());
+  SimulateMouseUp(t.g, mbLeft, r5.Left + 4, t.Cell(0, 0).Top + 5);
+  ProcessPendingEvents();
 }
 
 // Dragging a header past the grid's far edge scrolls one column (or row) a mouse move, so that
