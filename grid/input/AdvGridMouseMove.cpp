@@ -359,6 +359,7 @@ bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
   const String t = Cells(rc, ARow);
   const uint8_t kind = ClassifyCellText(t, EnableHTML());
   String anchor, title;
+  int anchorIndex = -1;
   if (kind != 1) {
     if (URLShow() && IsUrl(t)) {
       cursorSet = true;
@@ -367,14 +368,18 @@ bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
   } else {
     String id, value, type;
     TRect ctrl;
-    HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title);
-    if (!id.empty()) anchor.clear();
+    HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title, &anchorIndex);
+    if (!id.empty()) {
+      anchor.clear();
+      anchorIndex = -1;
+    }
   }
+  // The painter underlines the anchor FHoverLink numbers in the cell FHoverCell.
   if (URLUnderlineOnHover() && kind == 1) {
-    if (!(FHoverCell == TPoint(ACol, ARow)) || !anchor.empty() != (FHoverLink != -1)) {
+    if (!(FHoverCell == TPoint(ACol, ARow)) || anchorIndex != FHoverLink) {
       if (FHoverCell.X != -1) RepaintCell(FHoverCell.X, FHoverCell.Y);
       FHoverCell = TPoint(ACol, ARow);
-      FHoverLink = anchor.empty() ? -1 : 0;
+      FHoverLink = anchorIndex;
       RepaintCell(ACol, ARow);
     }
   }

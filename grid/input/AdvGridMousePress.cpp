@@ -471,7 +471,8 @@ THtmlDrawRequest DEreDuzeroVaro::HtmlHitTestRequest(const String& Text, const TR
 }
 
 bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, int X, int Y, String& Anchor,
-                             String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title) {
+                             String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title,
+                             int* AnchorIndex) {
   // The rectangle the painter gives the tagged text.
   TRect r = CellRect(ACol, ARow);
   r.Left += XYOffset().X - 1;
@@ -493,6 +494,7 @@ bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, i
   CtrlVal = found.ControlValue;
   CtrlType = found.ControlType;
   if (Title != nullptr) *Title = Anchor.empty() ? String() : found.HitTitle;
+  if (AnchorIndex != nullptr) *AnchorIndex = Anchor.empty() ? -1 : found.HitAnchorIndex;
   return !Anchor.empty();
 }
 

@@ -393,6 +393,7 @@ void DEreDuzeroVaro::PaintHtmlCellText(TCellPaint& P, const TRect& R, TTextPaint
   html.Images = FGridImages;
   html.HitX = H.Left;
   html.HitY = H.Top;
+  if (FHoverCell == TPoint(P.ACol, P.ARow)) html.HoveredAnchor = FHoverLink;
   html.BlinkVisible = FGridBlink;
   html.UnderlineOnHoverOnly = URLUnderlineOnHover();
   html.WordWrap = !EnhTextSize();

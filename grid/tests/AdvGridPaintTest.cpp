@@ -371,6 +371,44 @@ TEST_F(AdvGridPaintFixture, SortIndicatorInARotatedHeader) {
   EXPECT_EQ(Changed(*plain, grid->CellRect(1, 0)).Count, 0) << "the indicator went into the neighbour";
 }
 
+TEST_F(AdvGridPaintFixture, UnderlineOnHoverUnderlinesOnlyTheHoveredAnchor) {
+  grid->SetDefaultColWidth(160);
+  grid->SetCells(2, 2, u"<a href=\"a\">AAAA</a> <a href=\"b\">BBBB</a>");
+  grid->SetURLUnderlineOnHover(true);
+  Render();
+  std::unique_ptr<TBitmap> idle = std::move(shot);
+  const TRect cell = grid->CellRect(2, 2);
+  // The anchors' ink (URLColor is blue), left and right of the cell's middle word gap.
+  int lo = -1, hi = -1, top = cell.Bottom, bottom = -1;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      TColor c = PixelColor(*idle, x, y);
+      if (((c >> 16) & 0xFF) > 150 && (c & 0xFF) < 120) {
+        if (lo < 0 || x < lo) lo = x;
+        hi = std::max(hi, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(lo, 0);
+  const int mid = (lo + hi) / 2;
+  // Where the hovered render differs from the idle one: the hovered anchor's underline.
+  auto changed = [&] {
+    Render();
+    return Changed(*idle, cell);
+  };
+  SimulateMouseMove(grid, lo + 3, (top + bottom) / 2);
+  const TChange first = changed();
+  ASSERT_GE(first.Lo, 0) << "the hovered first anchor is underlined";
+  EXPECT_LT(first.Hi, mid);
+  SimulateMouseMove(grid, hi - 3, (top + bottom) / 2);
+  const TChange second = changed();
+  ASSERT_GE(second.Lo, 0) << "the hovered second anchor is underlined";
+  EXPECT_GT(second.Lo, mid);
+  SimulateMouseMove(grid, cell.Left + 2, cell.Bottom + 30);
+  EXPECT_EQ(changed().Count, 0) << "no anchor hovered, none underlined";
+}
+
 TEST_F(AdvGridPaintFixture, MergedAreaPaintsItsContentsOnce) {
   grid->SetCells(1, 1, u"merged");
   grid->MergeCells(1, 1, 2, 2);
