@@ -59,28 +59,46 @@ void DEreDuzeroVaro::Paint() {
 
 namespace {
 
-// A black dotted XOR line with the canvas pen restored afterwards: drawn twice it is gone.
+// A dotted XOR line with the canvas pen restored afterwards: drawn twice it is gone. XOR with
+// white inverts the dots, so the line shows on any colour (XOR with black would change nothing).
 void XorDottedLine(TCanvas* C, int X1, int Y1, int X2, int Y2) {
   TPen saved;
   saved.Assign(C->Pen());
   C->Pen()->SetStyle(psDot);
   C->Pen()->SetWidth(1);
-  C->Pen()->SetColor(clBlack);
+  C->Pen()->SetColor(clWhite);
   C->Pen()->SetMode(pmXor);
   Line(C, X1, Y1, X2, Y2);
   C->Pen()->Assign(&saved);
+}
+
+// The line on the control's canvas while it paints, else on a device context of its window
+// (a sizing line is drawn between paints); nothing without a window.
+void XorDottedLineOn(TWinControl* Control, TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
+  if (Canvas->HandleAllocated()) {
+    XorDottedLine(Canvas, X1, Y1, X2, Y2);
+    return;
+  }
+  if (!Control->HandleAllocated()) return;
+  HDC dc = GetDC(Control->Handle());
+  if (dc == nullptr) return;
+  TCanvas window;
+  window.SetHandle(dc);
+  XorDottedLine(&window, X1, Y1, X2, Y2);
+  window.SetHandle(nullptr);
+  ReleaseDC(Control->Handle(), dc);
 }
 
 }  // namespace
 
 void DEreDuzeroVaro::DrawColSizingLine(int X) {
   TRect last = CellRect(0, std::min(RowCount() - 1, TopRow() + VisibleRowCount()));
-  XorDottedLine(Canvas(), X, 0, X, std::min(last.Bottom > 0 ? last.Bottom : Height(), Height()));
+  XorDottedLineOn(this, Canvas(), X, 0, X, std::min(last.Bottom > 0 ? last.Bottom : Height(), Height()));
 }
 
 void DEreDuzeroVaro::DrawRowSizingLine(int Y) {
   TRect last = CellRect(std::min(ColCount() - 1, LeftCol() + VisibleColCount()), 0);
-  XorDottedLine(Canvas(), 0, Y, std::min(last.Right > 0 ? last.Right : Width(), Width()), Y);
+  XorDottedLineOn(this, Canvas(), 0, Y, std::min(last.Right > 0 ? last.Right : Width(), Width()), Y);
 }
 
 // ===========================================================================

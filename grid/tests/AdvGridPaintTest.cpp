@@ -489,6 +489,40 @@ TEST_F(AdvGridPaintFixture, SelectedCellWithoutSelectionColourShowsTheHighlightU
   EXPECT_NE(Pixel(sel.Left + 3, sel.Top + 3), ColorToRGB(clHighlight));
 }
 
+// The sizing lines can be drawn between paints: dotted, down to the
+// last row (across to the last column), and gone when drawn a second time.
+TEST_F(AdvGridPaintFixture, SizingLinesShowBetweenPaintsAndGoWhenDrawnAgain) {
+  grid->Invalidate();
+  ProcessPendingEvents();
+  auto before = ShownPixels(grid);
+  ASSERT_TRUE(before);
+  const int lastRow = grid->CellRect(0, 5).Bottom;
+  auto changed = [&](bool Vertical, int At, int From, int To) {
+    ProcessPendingEvents();
+    auto now = ShownPixels(grid);
+    int n = 0;
+    for (int i = From; i < To; ++i)
+      n += Vertical ? PixelColor(*now, At, i) != PixelColor(*before, At, i)
+                    : PixelColor(*now, i, At) != PixelColor(*before, i, At);
+    return n;
+  };
+  grid->DrawColSizingLine(150);
+  EXPECT_GT(changed(true, 150, 0, lastRow), 10);
+  EXPECT_LT(changed(true, 150, 0, lastRow), lastRow);  // dotted
+  EXPECT_EQ(changed(true, 150, lastRow + 1, grid->Height()), 0);
+  grid->DrawColSizingLine(150);
+  EXPECT_EQ(changed(true, 150, 0, grid->Height()), 0);
+  grid->SetColCount(2);
+  ProcessPendingEvents();
+  before = ShownPixels(grid);
+  const int twoCols = grid->CellRect(1, 0).Right;
+  grid->DrawRowSizingLine(40);
+  EXPECT_GT(changed(false, 40, 0, twoCols), 10);
+  EXPECT_EQ(changed(false, 40, twoCols + 1, grid->Width()), 0);
+  grid->DrawRowSizingLine(40);
+  EXPECT_EQ(changed(false, 40, 0, grid->Width()), 0);
+}
+
 TEST_F(AdvGridPaintFixture, DisplayColumnShowsItsRealColumnAfterHiding) {
   grid->Font()->SetColor(clRed);
   grid->SetCells(3, 2, u"WWWWWW");
