@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds and starts the setting tool
 # make test  installs what is missing, builds and runs every test
+# make bench installs what is missing (with the benchmarks' reference libraries) and builds
+#            the benchmarks (build/bench/bench_*), which are run by hand
 # make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer and the invariant
 #                checks into build-sanitize and runs every test there
 # make fuzz  builds the fuzz targets with clang into build-fuzz and runs each FUZZ_SECONDS
@@ -25,6 +27,11 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench:
+	./scripts/setup.sh bench
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target benches
 
 clean:
 	rm -rf $(BUILD)
