@@ -1,6 +1,12 @@
-// Serial throughput and event latency over a pty pair: 1 MiB each way through WriteStr and
-// ReadStr, with the event thread delivering RxChar to the GUI thread through the hidden
-// window; and the time from the peer's write to the OnRxChar handler.
+// Serial throughput and event latency over a pty pair, the port component and its reference
+// (Qt's serial port, where it was found at build time) back to back in one run: 1 MiB each way,
+// the component through WriteStr and ReadStr with the event thread delivering RxChar to the GUI
+// thread through the hidden window, the reference through write and readyRead; and the time
+// from the peer's write to the component's OnRxChar handler (the reference's readyRead).
+// Counters: each side's figure and their ratio (component over reference for the rate,
+// component's time over reference's for the latency).
+//
+// A pty has no modem lines and no error counters: what is measured here is the data path only.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,11 +16,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#ifdef RCV_BENCH_QSERIALPORT
+#include <QCoreApplication>
+#include <QSerialPort>
+#endif
 
 #include "platform/ui/Forms.h"
 #include "serial/CPort.h"
@@ -24,68 +37,161 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t kMiB = 1 << 20;
 
-struct PtyPort {
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// A pty whose slave end is opened by name by the side under test.
+struct Pty {
   int master = -1;
+  std::string name;
+  Pty() {
+    int slave = -1;
+    char buf[128];
+    if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
+      ::close(slave);
+      name = buf;
+    }
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+  }
+};
+
+struct PtyPort {
+  Pty pty;
   TComPort port{nullptr};
   PtyPort() {
-    int slave = -1;
-    char name[128];
-    openpty(&master, &slave, name, nullptr, nullptr);
-    ::close(slave);
-    port.SetPort(UTF8ToString(name));
+    port.SetPort(UTF8ToString(pty.name));
     port.SetSyncMethod(smWindowSync);
     port.SetEvents({evRxChar, evTxEmpty});
     port.Buffer()->SetInputSize(65536);
     port.Open();
   }
-  ~PtyPort() {
-    port.Close();
-    ::close(master);
-  }
+  ~PtyPort() { port.Close(); }
 };
 
-void Pump() { Application->ProcessMessages(); }
+// Pump: 0 serves what is pending and returns (a busy loop), 1 sleeps until something comes.
+void Pump(int mode) {
+  if (mode == 0) Application->ProcessMessages();
+  else Application->HandleMessage();
+}
 
-void BM_SerialThroughput(benchmark::State& state) {
-  PtyPort p;
+// The peer writes 1 MiB into the master while the GUI thread pumps until `received` has it all.
+void PeerToPort(int master, const size_t& received) {
   std::string chunk(4096, '\x5A');
+  std::thread peer([&] {
+    size_t sent = 0;
+    while (sent < kMiB) {
+      ssize_t n = ::write(master, chunk.data(), chunk.size());
+      if (n > 0) sent += static_cast<size_t>(n);
+      else std::this_thread::yield();
+    }
+  });
+  while (received < kMiB) Pump(0);
+  peer.join();
+}
+
+// The peer drains the master while `send` puts 1 MiB out; ends when the peer has all of it.
+void PortToPeer(int master, const std::function<void(std::atomic<size_t>&)>& send) {
+  std::atomic<size_t> drained{0};
+  std::thread reader([&] {
+    char buf[65536];
+    while (drained < kMiB) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) drained += static_cast<size_t>(n);
+    }
+  });
+  send(drained);
+  reader.join();
+}
+
+double ComponentSeconds(PtyPort& p) {
   size_t received = 0;
   p.port.OnRxChar = [&](TObject*, int count) {
     String s;
     received += static_cast<size_t>(p.port.ReadStr(s, count));
   };
-  for (auto _ : state) {
-    // Peer to port: the peer writes, OnRxChar reads on the GUI thread.
-    received = 0;
-    std::thread peer([&] {
-      size_t sent = 0;
-      while (sent < kMiB) {
-        ssize_t n = ::write(p.master, chunk.data(), chunk.size());
-        if (n > 0) sent += static_cast<size_t>(n);
-        else std::this_thread::yield();
-      }
-    });
-    while (received < kMiB) Pump();
-    peer.join();
-    // Port to peer: WriteStr while the peer drains.
-    std::atomic<size_t> drained{0};
-    std::thread reader([&] {
-      char buf[65536];
-      while (drained < kMiB) {
-        ssize_t n = ::read(p.master, buf, sizeof buf);
-        if (n > 0) drained += static_cast<size_t>(n);
-      }
-    });
-    String out(chunk.size() * 16, u'\x5A');
+  auto t0 = Clock::now();
+  PeerToPort(p.pty.master, received);
+  PortToPeer(p.pty.master, [&](std::atomic<size_t>&) {
+    String out(4096 * 16, u'\x5A');
     for (size_t sent = 0; sent < kMiB; sent += out.size()) p.port.WriteStr(out);
-    reader.join();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kMiB));
+  });
+  return Seconds(t0);
 }
-BENCHMARK(BM_SerialThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SerialRxCharLatency(benchmark::State& state) {
+#ifdef RCV_BENCH_QSERIALPORT
+struct QtPort {
+  Pty pty;
+  QSerialPort port;
+  QtPort() {
+    port.setPortName(QString::fromStdString(pty.name));
+    if (port.open(QIODevice::ReadWrite)) port.setBaudRate(115200);
+  }
+};
+
+double ReferenceSeconds(QtPort& q) {
+  size_t received = 0;
+  auto c = QObject::connect(&q.port, &QSerialPort::readyRead, [&] { received += size_t(q.port.readAll().size()); });
+  auto t0 = Clock::now();
+  PeerToPort(q.pty.master, received);
+  PortToPeer(q.pty.master, [&](std::atomic<size_t>& drained) {
+    QByteArray out(4096 * 16, '\x5A');
+    for (size_t sent = 0; sent < kMiB; sent += size_t(out.size())) q.port.write(out);
+    while (drained < kMiB) Pump(0);
+  });
+  double s = Seconds(t0);
+  QObject::disconnect(c);
+  return s;
+}
+#endif
+
+void BM_SerialThroughput(benchmark::State& state) {
   PtyPort p;
+  if (!p.port.Connected()) return state.SkipWithError("the port did not open");
+#ifdef RCV_BENCH_QSERIALPORT
+  QtPort q;
+  if (!q.port.isOpen()) return state.SkipWithError("the reference port did not open");
+#endif
+  double mine = 0, ref = 0;
+  for (auto _ : state) {
+    mine += ComponentSeconds(p);
+#ifdef RCV_BENCH_QSERIALPORT
+    ref += ReferenceSeconds(q);
+#endif
+  }
+  const double bytes = double(state.iterations()) * 2 * kMiB;
+  state.counters["component_MBps"] = bytes / mine / 1e6;
+#ifdef RCV_BENCH_QSERIALPORT
+  state.counters["qserialport_MBps"] = bytes / ref / 1e6;
+  state.counters["ratio_vs_qserialport"] = ref / mine;
+#else
+  (void)ref;
+  std::fprintf(stderr, "Qt's serial port was not found at build time: no reference figures\n");
+#endif
+}
+BENCHMARK(BM_SerialThroughput)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One byte from the peer, then pump until `got`; the time from the write to `handled`.
+template <typename TGot>
+double OneLatencyUs(int master, TGot& got, Clock::time_point& handled, int mode) {
+  got = false;
+  auto start = Clock::now();
+  if (::write(master, "x", 1) != 1) return 0;
+  while (!got) Pump(mode);
+  return std::chrono::duration<double, std::micro>(handled - start).count();
+}
+
+// Range 0: the GUI thread's loop, 0 busy (ProcessMessages), 1 sleeping (HandleMessage).
+void BM_SerialRxCharLatency(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  PtyPort p;
+  if (!p.port.Connected()) return state.SkipWithError("the port did not open");
   Clock::time_point handled;
   bool got = false;
   p.port.OnRxChar = [&](TObject*, int count) {
@@ -94,17 +200,32 @@ void BM_SerialRxCharLatency(benchmark::State& state) {
     p.port.ReadStr(s, count);
     got = true;
   };
-  std::vector<double> samples;
+#ifdef RCV_BENCH_QSERIALPORT
+  QtPort q;
+  if (!q.port.isOpen()) return state.SkipWithError("the reference port did not open");
+  Clock::time_point qHandled;
+  bool qGot = false;
+  QObject::connect(&q.port, &QSerialPort::readyRead, [&] {
+    qHandled = Clock::now();
+    q.port.readAll();
+    qGot = true;
+  });
+#endif
+  std::vector<double> mine, ref;
   for (auto _ : state) {
-    got = false;
-    auto start = Clock::now();
-    (void)::write(p.master, "x", 1);
-    while (!got) Pump();
-    samples.push_back(std::chrono::duration<double, std::micro>(handled - start).count());
+    mine.push_back(OneLatencyUs(p.pty.master, got, handled, mode));
+#ifdef RCV_BENCH_QSERIALPORT
+    ref.push_back(OneLatencyUs(q.pty.master, qGot, qHandled, mode));
+#endif
   }
-  std::sort(samples.begin(), samples.end());
-  state.counters["median_us"] = samples.empty() ? 0 : samples[samples.size() / 2];
+  state.counters["median_us"] = Median(mine);
+#ifdef RCV_BENCH_QSERIALPORT
+  state.counters["qserialport_median_us"] = Median(ref);
+  state.counters["ratio_vs_qserialport"] = Median(mine) / Median(ref);
+#else
+  std::fprintf(stderr, "Qt's serial port was not found at build time: no reference figures\n");
+#endif
 }
-BENCHMARK(BM_SerialRxCharLatency)->Iterations(500)->UseRealTime();
+BENCHMARK(BM_SerialRxCharLatency)->Arg(0)->Arg(1)->Iterations(500)->UseRealTime();
 
 }  // namespace
