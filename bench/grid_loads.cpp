@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bench/support/PythonTiming.h"
+#include "bench/support/ThreadTime.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
 #include "testing/TempFolder.h"
@@ -22,17 +24,7 @@ namespace {
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// The thread's processor time for Work, so that other programs on a busy machine do not count.
-double Seconds(const std::function<void()>& Work) {
-  auto now = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  const double start = now();
-  Work();
-  return now() - start;
-}
+using bench::ThreadSeconds;
 
 // The reference: the file read whole and every byte looked at once.
 size_t ScanFile(const std::string& File) {
@@ -62,10 +54,10 @@ void Measure(benchmark::State& state, const std::string& File, const std::functi
       DEreDuzeroVaro g(nullptr);
       PlainGrid(g);
       const size_t before = HeapInUse();
-      grid += Seconds([&] { Load(g); });
+      grid += ThreadSeconds([&] { Load(g); });
       heap += static_cast<double>(HeapInUse() - before);
     }
-    reference += Seconds([&] { benchmark::DoNotOptimize(ScanFile(File)); });
+    reference += ThreadSeconds([&] { benchmark::DoNotOptimize(ScanFile(File)); });
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["bytes"] = bytes;
@@ -164,22 +156,61 @@ void BM_LoadBinStream(benchmark::State& state) {
 BENCHMARK(BM_LoadBinStream)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // XML of Rows records of three fields, and one record of Fields fields.
+void SaveXmlRows(const TempFolder& Tmp, const std::string& Name, int Rows) {
+  SaveCsvRowsAs(Tmp, Rows, [&](DEreDuzeroVaro& G) { G.SaveToXML(Tmp.FileS(Name), u"list", u"rec", nullptr); });
+}
+
+void WriteXmlFields(const TempFolder& Tmp, const std::string& Name, int Fields) {
+  std::string s = "<?xml version=\"1.0\"?>\n<list><rec>";
+  for (int c = 0; c < Fields; ++c) s += "<f" + std::to_string(c) + ">" + std::to_string(c) + "</f" + std::to_string(c) + ">";
+  Tmp.Write(Name, s + "</rec></list>\n");
+}
+
 void BM_LoadXmlRows(benchmark::State& state) {
   TempFolder tmp;
-  SaveCsvRowsAs(tmp, static_cast<int>(state.range(0)),
-                [&](DEreDuzeroVaro& G) { G.SaveToXML(tmp.FileS("in.xml"), u"list", u"rec", nullptr); });
+  SaveXmlRows(tmp, "in.xml", static_cast<int>(state.range(0)));
   Measure(state, tmp.File("in.xml"), [&](DEreDuzeroVaro& G) { G.LoadFromXML(tmp.FileS("in.xml")); });
 }
 BENCHMARK(BM_LoadXmlRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LoadXmlFields(benchmark::State& state) {
   TempFolder tmp;
-  std::string s = "<?xml version=\"1.0\"?>\n<list><rec>";
-  for (int c = 0; c < state.range(0); ++c) s += "<f" + std::to_string(c) + ">" + std::to_string(c) + "</f" + std::to_string(c) + ">";
-  tmp.Write("in.xml", s + "</rec></list>\n");
+  WriteXmlFields(tmp, "in.xml", static_cast<int>(state.range(0)));
   Measure(state, tmp.File("in.xml"), [&](DEreDuzeroVaro& G) { G.LoadFromXML(tmp.FileS("in.xml")); });
 }
 BENCHMARK(BM_LoadXmlFields)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The XML load at a size and at ten times that size, back to back: a load linear in its input
+// has a growth (the larger file's ns per byte over the smaller's) near 1. Arg 0: records of
+// three fields, 10,000 then 100,000; arg 1: one record of 100,000 then 1,000,000 fields.
+void BM_LoadXmlGrowth(benchmark::State& state) {
+  TempFolder tmp;
+  const bool rows = state.range(0) == 0;
+  const int small = rows ? 10000 : 100000;
+  for (const auto& [name, n] : {std::pair{"small.xml", small}, std::pair{"large.xml", 10 * small}}) {
+    if (rows) SaveXmlRows(tmp, name, n);
+    else WriteXmlFields(tmp, name, n);
+  }
+  // Each size's better of two loads, so that a moment of a busy machine weighs less.
+  double perByte[2] = {0, 0};
+  for (auto _ : state)
+    for (int k = 0; k < 2; ++k) {
+      const std::string file = tmp.File(k ? "large.xml" : "small.xml");
+      double best = 0;
+      for (int i = 0; i < 2; ++i) {
+        DEreDuzeroVaro g(nullptr);
+        PlainGrid(g);
+        const double t = ThreadSeconds([&] { g.LoadFromXML(UTF8ToString(file)); });
+        best = i == 0 ? t : std::min(best, t);
+      }
+      perByte[k] += best / static_cast<double>(FileSize(file));
+    }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["small_ns_per_byte"] = 1e9 * perByte[0] / n;
+  state.counters["large_ns_per_byte"] = 1e9 * perByte[1] / n;
+  state.counters["growth"] = perByte[0] > 0 ? perByte[1] / perByte[0] : 0;
+}
+BENCHMARK(BM_LoadXmlGrowth)->ArgName("fields")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LoadXlsx(benchmark::State& state) {
   TempFolder tmp;
