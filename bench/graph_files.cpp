@@ -4,10 +4,13 @@
 //   encoder writes the file" (JPEG at quality 90); target at most 1.3 times the reference;
 // - EMF and WMF exports against the bitmap reference; target at most 2 times;
 // - a time-domain graph file of 5,000 points saved and loaded; target under 5 ms.
-// Qt serves only as the reference.
+// Qt serves only as the reference. BM_ExportBmpVsQt runs the BMP export and its reference back to
+// back in each iteration; "ratio" is the export's thread CPU time over the reference's (target
+// at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <QImage>
 #include <cstring>
@@ -63,17 +66,27 @@ Tool& TheTool() {
   return tool;
 }
 
+// The reference's one picture: drawn into a bitmap, written by Qt's encoder.
+bool QtSave(Tool& t, const std::string& File, const char* Format, int Quality) {
+  TBitmap bmp(W, H);
+  t.Chart()->Draw(bmp.Canvas(), TRect(0, 0, W, H));
+  QImage image(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y) std::memcpy(image.scanLine(y), bmp.ScanLine(y), static_cast<size_t>(W) * 4);
+  return image.save(QString::fromStdString(File), Format, Quality);
+}
+
 // The reference: the graph drawn into a bitmap, its pixels handed to Qt's encoder.
 void QtReference(benchmark::State& state, const char* Format, int Quality, const char* Name) {
   Tool& t = TheTool();
   const std::string file = StringToUTF8(t.File(Name));
-  for (auto _ : state) {
-    TBitmap bmp(W, H);
-    t.Chart()->Draw(bmp.Canvas(), TRect(0, 0, W, H));
-    QImage image(W, H, QImage::Format_RGB32);
-    for (int y = 0; y < H; ++y) std::memcpy(image.scanLine(y), bmp.ScanLine(y), static_cast<size_t>(W) * 4);
-    if (!image.save(QString::fromStdString(file), Format, Quality)) state.SkipWithError("Qt could not save");
-  }
+  for (auto _ : state)
+    if (!QtSave(t, file, Format, Quality)) state.SkipWithError("Qt could not save");
+}
+
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void BM_Reference_QtBmp(benchmark::State& state) { QtReference(state, "BMP", -1, "ref.bmp"); }
@@ -82,6 +95,23 @@ void BM_Reference_QtJpeg90(benchmark::State& state) { QtReference(state, "JPEG",
 void BM_ExportBmp(benchmark::State& state) {
   Tool& t = TheTool();
   for (auto _ : state) t.Chart()->SaveToBitmapFile(t.File("g.bmp"));
+}
+
+void BM_ExportBmpVsQt(benchmark::State& state) {
+  Tool& t = TheTool();
+  const std::string ref = StringToUTF8(t.File("ref.bmp"));
+  double ours = 0, qt = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    t.Chart()->SaveToBitmapFile(t.File("g.bmp"));
+    const double t1 = ThreadSeconds();
+    if (!QtSave(t, ref, "BMP", -1)) state.SkipWithError("Qt could not save");
+    ours += t1 - t0;
+    qt += ThreadSeconds() - t1;
+  }
+  state.counters["export_ms"] = benchmark::Counter(ours * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["qt_ms"] = benchmark::Counter(qt * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = qt > 0 ? ours / qt : 0;
 }
 
 void BM_ExportJpeg(benchmark::State& state) {
@@ -113,6 +143,7 @@ void BM_TimeFileSaveAndLoad5000(benchmark::State& state) {
 
 BENCHMARK(BM_Reference_QtBmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBmpVsQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_QtJpeg90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportEmf)->Unit(benchmark::kMillisecond);
