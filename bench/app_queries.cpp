@@ -5,10 +5,19 @@
 // how much memory each query keeps, and the CPU used while the port is open and nothing
 // is received. Also a flood of received bytes echoed into the monitor: how long the window
 // goes without serving a timer.
+//
+// BM_WindowQueriesAgainstReferences runs the window's queries and their references back to
+// back in one process and reports the ratios. Its system calls a query are counted by
+// strace between two marker calls it makes (access("@queries-start") and "@queries-end"):
+//   strace -f -o /tmp/q.trace build/bench/bench_app_queries
+//     --benchmark_filter=BM_WindowQueriesAgainstReferences  (one command line)
+//   awk '/@queries-start/{on=1;next} /@queries-end/{on=0} on' /tmp/q.trace | wc -l
+// divided by the queries (1,000) counts what the whole process (receiver included) makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <time.h>
 
@@ -32,6 +41,15 @@
 #include "testing/TempFolder.h"
 #include "serial/CPort.h"
 #include "testing/ReceiverSim.h"
+
+#ifndef RCV_BENCH_QSERIALPORT
+#define RCV_BENCH_QSERIALPORT 0
+#endif
+#if RCV_BENCH_QSERIALPORT
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QTimer>
+#endif
 
 namespace {
 
@@ -120,40 +138,49 @@ void RunQueries(benchmark::State& state, TRig& rig, TSend Send) {
   state.counters["median_reply_to_monitor_us"] = latencyUs.empty() ? 0 : latencyUs[latencyUs.size() / 2];
 }
 
+// Context switches of the whole process so far, voluntary and not.
+double ContextSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_nvcsw + u.ru_nivcsw);
+}
+
 // The reference: "RS" written to the pty and its reply read back, with no tool at all.
-void BM_RawPtySignalStrengthQueries(benchmark::State& state) {
-  ReceiverSim sim;
+// Runs Count queries on the receiver Sim; false when a reply did not come.
+bool RawPtyQueries(ReceiverSim& sim, int Count) {
   int fd = ::open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) {
-    state.SkipWithError("cannot open the pty");
-    return;
-  }
+  if (fd < 0) return false;
   termios t{};
   tcgetattr(fd, &t);
   cfmakeraw(&t);
   tcsetattr(fd, TCSANOW, &t);
-  int queries = 0;
-  const double rss0 = RssBytes();
-  for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) {
-      if (::write(fd, "RS\r\n", 4) != 4) break;
-      std::string got;
-      char buf[64];
-      while (got.find('\n') == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, size_t(n));
-      }
-      if (got.find('\n') == std::string::npos) {
-        state.SkipWithError("no reply");
-        break;
-      }
-      ++queries;
+  bool ok = true;
+  for (int i = 0; i < Count && ok; ++i) {
+    if (::write(fd, "RS\r\n", 4) != 4) ok = false;
+    std::string got;
+    char buf[64];
+    while (ok && got.find('\n') == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      ssize_t n = ::poll(&p, 1, 5000) <= 0 ? -1 : ::read(fd, buf, sizeof buf);
+      if (n <= 0) ok = false;
+      else got.append(buf, size_t(n));
     }
   }
   ::close(fd);
+  return ok;
+}
+
+void BM_RawPtySignalStrengthQueries(benchmark::State& state) {
+  ReceiverSim sim;
+  int queries = 0;
+  const double rss0 = RssBytes();
+  for (auto _ : state) {
+    if (!RawPtyQueries(sim, 1000)) {
+      state.SkipWithError("no reply");
+      return;
+    }
+    queries += 1000;
+  }
   state.counters["queries_per_s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
   state.counters["rss_growth_bytes_per_query"] = queries ? (RssBytes() - rss0) / queries : 0;
 }
@@ -261,6 +288,130 @@ void BM_WindowSignalStrengthQueries(benchmark::State& state) {
   RunQueries(state, rig, [] { MainForm->VrDemoButton46Click(MainForm->VrDemoButton46); });
 }
 BENCHMARK(BM_WindowSignalStrengthQueries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The steady-clock time of the reply's last byte, once the receiver has stamped a reply
+// later than Before (a reader may see the reply just before the receiver stamps it).
+int64_t ReplyDoneNs(const ReceiverSim& sim, int64_t Before) {
+  int64_t deadline = NowNs() + 100'000'000;
+  while (sim.LastReplyDoneNs == Before && NowNs() < deadline) std::this_thread::yield();
+  return sim.LastReplyDoneNs;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+#if RCV_BENCH_QSERIALPORT
+// The reference for the reply's way to its reader: Count queries through QSerialPort on
+// the receiver's pty, each reply read in the readyRead handler. The median microseconds
+// from the reply's last byte to the read that completed it; -1 when a reply did not come.
+double QSerialPortReplyToReadUs(ReceiverSim& sim, int Count) {
+  QSerialPort port;
+  port.setPortName(QString::fromStdString(sim.Path()));
+  port.setBaudRate(19200);
+  if (!port.open(QIODevice::ReadWrite)) return -1;
+  QByteArray got;
+  int64_t doneAt = 0;
+  QObject::connect(&port, &QSerialPort::readyRead, [&] {
+    got += port.readAll();
+    if (got.contains('\n')) doneAt = NowNs();
+  });
+  std::vector<double> us;
+  for (int i = 0; i < Count; ++i) {
+    const int64_t before = sim.LastReplyDoneNs;
+    got.clear();
+    doneAt = 0;
+    port.write("RS\r\n");
+    // The loop sleeps until the port has something, as the tool's loop does.
+    const int64_t deadline = NowNs() + 5'000'000'000;
+    QTimer wake;
+    wake.start(100);
+    while (doneAt == 0 && NowNs() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (doneAt == 0) return -1;
+    us.push_back(static_cast<double>(doneAt - ReplyDoneNs(sim, before)) / 1000.0);
+  }
+  return Median(std::move(us));
+}
+#endif
+
+// The window's queries against their references, back to back in one process: the bare pty
+// loop (queries per second, CPU time and context switches a query) and QSerialPort (the
+// time from a reply's last byte to its reader). Ratios: window_vs_raw_rate (the window's
+// rate over the raw loop's) and reply_to_monitor_vs_qserialport (the window's median time
+// to the monitor line over QSerialPort's to the read).
+void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
+  WindowRig rig;
+  if (!MainForm->ComPort1->Connected()) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  constexpr int N = 1000;
+  struct Figures {
+    double Seconds = 0, Cpu = 0, Switches = 0;
+  };
+  auto measure = [](Figures& f, auto&& Run) {
+    const double c0 = CpuSeconds(), x0 = ContextSwitches();
+    const int64_t t0 = NowNs();
+    bool ok = Run();
+    f.Seconds += static_cast<double>(NowNs() - t0) / 1e9;
+    f.Cpu += CpuSeconds() - c0;
+    f.Switches += ContextSwitches() - x0;
+    return ok;
+  };
+  Figures raw, window;
+  std::vector<double> latencyUs;
+  double qspUs = -1;
+  for (auto _ : state) {
+    {
+      ReceiverSim rawSim;
+      if (!measure(raw, [&] { return RawPtyQueries(rawSim, N); })) {
+        state.SkipWithError("no reply on the raw loop");
+        return;
+      }
+    }
+#if RCV_BENCH_QSERIALPORT
+    {
+      ReceiverSim qspSim;
+      qspUs = QSerialPortReplyToReadUs(qspSim, N);
+    }
+#endif
+    auto send = [] { MainForm->VrDemoButton46Click(MainForm->VrDemoButton46); };
+    bool ok = measure(window, [&] {
+      ::access("@queries-start", F_OK);  // strace's marker
+      for (int i = 0; i < N; ++i) {
+        const int64_t before = rig.Sim.LastReplyDoneNs;
+        if (!Query(rig, send)) return false;
+        latencyUs.push_back(static_cast<double>(rig.DecodedAt - ReplyDoneNs(rig.Sim, before)) / 1000.0);
+      }
+      ::access("@queries-end", F_OK);
+      return true;
+    });
+    if (!ok) {
+      state.SkipWithError("no reply in the window");
+      return;
+    }
+  }
+  const double n = static_cast<double>(N) * static_cast<double>(state.iterations());
+  state.counters["raw_queries_per_s"] = n / raw.Seconds;
+  state.counters["raw_cpu_ms_per_query"] = 1000.0 * raw.Cpu / n;
+  state.counters["raw_switches_per_query"] = raw.Switches / n;
+  state.counters["window_queries_per_s"] = n / window.Seconds;
+  state.counters["window_cpu_ms_per_query"] = 1000.0 * window.Cpu / n;
+  state.counters["window_switches_per_query"] = window.Switches / n;
+  state.counters["window_vs_raw_rate"] = raw.Seconds / window.Seconds;
+  const double monitorUs = Median(latencyUs);
+  state.counters["median_reply_to_monitor_us"] = monitorUs;
+  if (qspUs > 0) {
+    state.counters["qserialport_reply_to_read_us"] = qspUs;
+    state.counters["reply_to_monitor_vs_qserialport"] = monitorUs / qspUs;
+  } else {
+    state.SetLabel(qspUs < 0 && RCV_BENCH_QSERIALPORT ? "QSerialPort did not answer"
+                                                      : "QSerialPort is not installed: no reply-to-read reference");
+  }
+}
+BENCHMARK(BM_WindowQueriesAgainstReferences)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A long run through the window: the rate over the last 1,000 queries against the first
 // 1,000 (the monitors keep growing: the sent-lines monitor keeps every line), and the

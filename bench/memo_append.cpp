@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <memory>
+
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -29,5 +32,40 @@ void BM_MemoAppendLine(benchmark::State& state) {
   state.counters["lines_at_end"] = memo.Lines()->Count();
 }
 BENCHMARK(BM_MemoAppendLine)->Arg(0)->Arg(10000)->Arg(100000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The same append into an empty memo and into one of 100,000 lines, taken in turns in one
+// run so that both see the same load: ratio_100k_vs_empty should stay near 1.
+void BM_MemoAppendLine100kVsEmpty(benchmark::State& state) {
+  auto make = [](int64_t Lines) {
+    auto memo = std::make_unique<TMemo>(nullptr);
+    memo->SetBounds(0, 0, 380, 280);
+    memo->SetScrollBars(ssVertical);
+    memo->HandleNeeded();
+    String text;
+    for (int64_t i = 0; i < Lines; ++i) text += u"RS\r\n";
+    memo->SetText(text);
+    memo->SetSelStart(static_cast<int>(text.size()));
+    return memo;
+  };
+  std::unique_ptr<TMemo> memos[2] = {make(0), make(100000)};
+  Application->ProcessMessages();
+  double ns[2] = {0, 0};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      TMemo& memo = *memos[k];
+      auto t0 = std::chrono::steady_clock::now();
+      memo.SetSelText(u"< - 90 dBmです >\r\n");
+      benchmark::DoNotOptimize(memo.Lines()->Count());
+      memo.SetSelStart(memo.SelStart());
+      Application->ProcessMessages();
+      ns[k] += static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["empty_us_per_append"] = ns[0] / n / 1000.0;
+  state.counters["100k_us_per_append"] = ns[1] / n / 1000.0;
+  state.counters["ratio_100k_vs_empty"] = ns[0] > 0 ? ns[1] / ns[0] : 0;
+}
+BENCHMARK(BM_MemoAppendLine100kVsEmpty)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
