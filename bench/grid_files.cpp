@@ -1,15 +1,23 @@
 // The grid's files against references doing the same on the same data, in the same run:
-// LoadFromCSV of 1,000,000 cells within list(csv.reader(...)) in time and memory, SaveToCSV
-// within csv.writer, the cell stream's save plus load at most twice the CSV's, find within
-// twice a Python scan, and the .xlsx export at most half of openpyxl's write-only mode. Python
-// times itself (and reports its peak memory growth); the ratios are the grid's cost over the
-// reference's.
+// LoadFromCSV of 1,000,000 cells within list(csv.reader(...)) in time and memory, LoadFromCSV
+// of 10,000,000 cells in a new process within pandas.read_csv in one, SaveToCSV within
+// csv.writer, the cell stream's save plus load no slower than the CSV's, find within twice a
+// Python scan, and the .xlsx export at most half of openpyxl's write-only mode. Python times
+// itself; its memory is measured in a run of its own, as tracing allocations slows it. The
+// ratios are the grid's cost over the reference's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -27,21 +35,34 @@ constexpr int kCols = 10;
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
+double Seconds(const std::function<void()>& Work) {
+  auto start = std::chrono::steady_clock::now();
+  Work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 
 // A CSV file of short numeric and text fields, some quoted, written by Python.
-void MakeCsv(const std::string& File) {
+void MakeCsv(const std::string& File, int Rows = kRows) {
   bench::PythonNumbers("import csv,sys\n"
          "w=csv.writer(open(sys.argv[1],\"w\",encoding=\"utf-8-sig\",newline=\"\"))\n"
-         "for r in range(" + std::to_string(kRows) + "):\n"
+         "for r in range(" + std::to_string(Rows) + "):\n"
          " w.writerow([str(r*10+c) if c%3 else \"t,%d\"%(r+c) for c in range(" + std::to_string(kCols) + ")])\n"
          "print(1)\n",  // a number read back shows the file was written
          File);
 }
 
+// Python reading the CSV file into a list of rows of texts.
+const std::string kReadRows = "rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8-sig\",newline=\"\")))\n";
+
 void BM_LoadFromCSVAgainstPython(benchmark::State& state) {
   TempFolder tmp;
   MakeCsv(tmp.File("in.csv"));
   double grid = 0, python = 0, gridBytes = 0, pythonBytes = 0;
+  // Python reads the rows timed in one run and with its allocations traced in another.
+  auto readRows = [&](const std::string& Before, const std::string& After) {
+    return bench::PythonNumbers("import csv,sys,time,tracemalloc\n" + Before + kReadRows + After, tmp.File("in.csv"));
+  };
   for (auto _ : state) {
     DEreDuzeroVaro g(nullptr);
     g.SetFixedRows(0);
@@ -51,18 +72,10 @@ void BM_LoadFromCSVAgainstPython(benchmark::State& state) {
     g.LoadFromCSV(tmp.FileS("in.csv"));
     grid += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gridBytes += static_cast<double>(HeapInUse() - before);
-    std::vector<double> py = bench::PythonNumbers(
-        "import csv,sys,time,tracemalloc\n"
-        "tracemalloc.start()\n"
-        "t=time.perf_counter()\n"
-        "rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8-sig\",newline=\"\")))\n"
-        "d=time.perf_counter()-t\n"
-        "print(d, tracemalloc.get_traced_memory()[0])\n",
-        tmp.File("in.csv"));
-    if (py.size() == 2) {
-      python += py[0];
-      pythonBytes += py[1];
-    }
+    std::vector<double> py = readRows("t=time.perf_counter()\n", "print(time.perf_counter()-t)\n");
+    if (!py.empty()) python += py[0];
+    std::vector<double> mem = readRows("tracemalloc.start()\n", "print(tracemalloc.get_traced_memory()[0])\n");
+    if (!mem.empty()) pythonBytes += mem[0];
   }
   state.counters["grid_ms"] = 1000 * grid / state.iterations();
   state.counters["python_ms"] = 1000 * python / state.iterations();
@@ -70,6 +83,96 @@ void BM_LoadFromCSVAgainstPython(benchmark::State& state) {
   state.counters["memory_ratio"] = pythonBytes > 0 ? gridBytes / pythonBytes : 0;
 }
 BENCHMARK(BM_LoadFromCSVAgainstPython)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// LoadFromCSV of 10,000,000 cells in a process of its own, against pandas.read_csv in one:
+// time_ratio against its usual call, text_time_ratio against a call that keeps every field as
+// the text it is (as the grid does). The grid's process is this
+// program again, started with kColdChild naming the file; it loads it once and writes the
+// seconds the load took to the file kColdResult names. max_rss_ratio compares the two
+// processes' peak resident memory (Python's includes its interpreter and pandas).
+constexpr const char* kColdChild = "GRID_FILES_COLD_CSV";
+constexpr const char* kColdResult = "GRID_FILES_COLD_RESULT";
+
+void LoadColdChild(const char* File) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetFixedRows(0);
+  g.SetFixedCols(0);
+  const double s = Seconds([&] { g.LoadFromCSV(UTF8ToString(File)); });
+  std::ofstream(std::getenv(kColdResult)) << s << " " << g.RowCount() << "\n";
+}
+
+// Runs this program as the cold child on File; its seconds, or -1 when it failed.
+double RunColdChild(const std::string& File, const std::string& Result, double& MaxRssKb) {
+  const std::string filter = "--benchmark_filter=^BM_LoadFromCSVColdAgainstPandas/";
+  std::string envChild = std::string(kColdChild) + "=" + File, envResult = std::string(kColdResult) + "=" + Result;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(envChild.data());
+  env.push_back(envResult.data());
+  env.push_back(nullptr);
+  std::string self = "/proc/self/exe";
+  char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage use{};
+  if (::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  MaxRssKb += static_cast<double>(use.ru_maxrss);
+  double s = -1;
+  std::ifstream(Result) >> s;
+  return s;
+}
+
+void BM_LoadFromCSVColdAgainstPandas(benchmark::State& state) {
+  if (const char* file = std::getenv(kColdChild)) {
+    for (auto _ : state) LoadColdChild(file);
+    return;
+  }
+  // One file for every repetition: writing it takes Python longer than loading it.
+  static TempFolder tmp;
+  if (!std::filesystem::exists(tmp.File("in.csv"))) MakeCsv(tmp.File("in.csv"), 10 * kRows);
+  if (bench::PythonNumbers("import pandas\nprint(1)\n", tmp.File("in.csv")).empty()) {
+    state.SkipWithError("pandas is not installed (scripts/bench-packages.txt, make bench)");
+    return;
+  }
+  double grid = 0, pandas = 0, pandasText = 0, gridRss = 0, pandasRss = 0;
+  for (auto _ : state) {
+    const double s = RunColdChild(tmp.File("in.csv"), tmp.File("seconds"), gridRss);
+    if (s < 0) {
+      state.SkipWithError("the grid's process failed");
+      return;
+    }
+    grid += s;
+    // pandas as it is usually called (numbers become numbers), then keeping every field's text.
+    auto readCsv = [&](const std::string& Options) {
+      return bench::PythonNumbers("import sys,time,resource,pandas\n"
+                                  "t=time.perf_counter()\n"
+                                  "d=pandas.read_csv(sys.argv[1],header=None,encoding=\"utf-8-sig\"" + Options + ")\n"
+                                  "print(time.perf_counter()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, len(d))\n",
+                                  tmp.File("in.csv"));
+    };
+    std::vector<double> py = readCsv("");
+    std::vector<double> text = readCsv(",dtype=str,keep_default_na=False");
+    if (py.size() == 3 && text.size() == 3) {
+      pandas += py[0];
+      pandasRss += py[1];
+      pandasText += text[0];
+    }
+  }
+  state.counters["grid_ms"] = 1000 * grid / state.iterations();
+  state.counters["pandas_ms"] = 1000 * pandas / state.iterations();
+  state.counters["pandas_text_ms"] = 1000 * pandasText / state.iterations();
+  state.counters["time_ratio"] = pandas > 0 ? grid / pandas : 0;
+  state.counters["text_time_ratio"] = pandasText > 0 ? grid / pandasText : 0;
+  state.counters["max_rss_ratio"] = pandasRss > 0 ? gridRss / pandasRss : 0;
+}
+BENCHMARK(BM_LoadFromCSVColdAgainstPandas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SaveToCSVAgainstPython(benchmark::State& state) {
   TempFolder tmp;
@@ -85,7 +188,7 @@ void BM_SaveToCSVAgainstPython(benchmark::State& state) {
     grid += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<double> py = bench::PythonNumbers(
         "import csv,sys,time\n"
-        "rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8-sig\",newline=\"\")))\n"
+        + kReadRows +
         "t=time.perf_counter()\n"
         "csv.writer(open(sys.argv[1]+\".py\",\"w\",encoding=\"utf-8-sig\",newline=\"\")).writerows(rows)\n"
         "print(time.perf_counter()-t)\n",
@@ -139,12 +242,6 @@ void LoadGrid(DEreDuzeroVaro& G, const TempFolder& Tmp) {
   G.LoadFromCSV(Tmp.FileS("in.csv"));
 }
 
-double Seconds(const std::function<void()>& Work) {
-  auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_StreamAgainstCSV(benchmark::State& state) {
   TempFolder tmp;
   DEreDuzeroVaro g(nullptr), back(nullptr);
@@ -182,7 +279,7 @@ void BM_FindAgainstPython(benchmark::State& state) {
     benchmark::DoNotOptimize(hit);
     std::vector<double> py = bench::PythonNumbers(
         "import csv,sys,time\n"
-        "rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8-sig\",newline=\"\")))\n"
+        + kReadRows +
         "t=time.perf_counter()\n"
         "hit=next(((r,c) for r,row in enumerate(rows) for c,v in enumerate(row) if \"ZQZQ\" in v.upper()),None)\n"
         "print(time.perf_counter()-t)\n",
@@ -204,7 +301,7 @@ void BM_XlsxExportAgainstOpenpyxl(benchmark::State& state) {
     grid += Seconds([&] { g.SaveToXLS(tmp.FileS("out.xlsx")); });
     std::vector<double> py = bench::PythonNumbers(
         "import csv,sys,time,openpyxl\n"
-        "rows=list(csv.reader(open(sys.argv[1],encoding=\"utf-8-sig\",newline=\"\")))\n"
+        + kReadRows +
         "t=time.perf_counter()\n"
         "wb=openpyxl.Workbook(write_only=True)\n"
         "ws=wb.create_sheet(\"Sheet1\")\n"
