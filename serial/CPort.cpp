@@ -4,10 +4,10 @@
 #include "serial/CPort.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -297,7 +297,7 @@ TCustomComPort::~TCustomComPort() {
 }
 
 void TCustomComPort::AssertOwnerThread() const {
-  assert(IsMainThread() || tEventThreadPort == this);
+  RCV_INVARIANT(IsMainThread() || tEventThreadPort == this, "a port is used from the GUI thread or its own event thread");
 }
 
 bool TCustomComPort::CanApply() const {

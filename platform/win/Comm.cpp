@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +18,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/rtl/Invariant.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ public:
   // ---- calls (each with mu_ held) ----
 
   BOOL SetupComm(DWORD in, DWORD out) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     inSize_ = in;
     outSize_ = out;
     Wake();
@@ -189,7 +190,7 @@ public:
   }
 
   BOOL SetState(const DCB& d) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     bool ok = d.ByteSize >= 5 && d.ByteSize <= 8 && d.Parity <= SPACEPARITY && d.StopBits <= TWOSTOPBITS &&
               d.BaudRate > 0 && !(d.StopBits == ONE5STOPBITS && d.ByteSize != 5) &&
               !(d.StopBits == TWOSTOPBITS && d.ByteSize == 5) &&
@@ -207,7 +208,7 @@ public:
   }
 
   BOOL SetMask(DWORD m) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     bool polling = NeedModemPoll();
     if (polling) ReadModem(true);  // changes seen so far still count
     mask_ = m;
@@ -224,7 +225,7 @@ public:
   }
 
   BOOL WaitEvent(DWORD* evMask, OVERLAPPED* ov) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (!ov || !evMask) return Fail(ERROR_INVALID_PARAMETER);
     // Events recorded before the device went away are still reported, the loss after them.
     if (lost_ && !(history_ & mask_)) return Fail(lost_);
@@ -248,7 +249,7 @@ public:
   }
 
   BOOL ClearError(DWORD* errors, COMSTAT* st) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     Pull();
     CheckWait();
     if (errors) *errors = errors_;
@@ -271,7 +272,7 @@ public:
   }
 
   BOOL ModemStatus(DWORD* st) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return Fail(lost_);
     int bits = 0;
     if (int e = GetLines(bits)) return Fail(e);
@@ -280,7 +281,7 @@ public:
   }
 
   BOOL Escape(DWORD fn) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return Fail(lost_);
     int e = 0;
     switch (fn) {
@@ -306,7 +307,7 @@ public:
   }
 
   BOOL Purge(DWORD flags) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (flags & PURGE_TXABORT) AbortWrites(ERROR_OPERATION_ABORTED);
     if (flags & PURGE_RXABORT) AbortReads(ERROR_OPERATION_ABORTED);
     if (flags & (PURGE_TXCLEAR | PURGE_RXCLEAR)) {
@@ -327,7 +328,7 @@ public:
   }
 
   BOOL TransmitChar(uint8_t c) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return Fail(lost_);
     if (prio_ >= 0) return Fail(ERROR_BUSY);
     txArmed_ = true;
@@ -339,7 +340,7 @@ public:
   }
 
   BOOL Read(void* buf, DWORD n, DWORD* read, OVERLAPPED* ov) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (!ov) return Fail(ERROR_INVALID_PARAMETER);
     // Bytes received before the device went away can still be read.
     if (lost_ && rxq_.empty()) return Fail(lost_);
@@ -383,7 +384,7 @@ public:
   }
 
   BOOL Write(const void* buf, DWORD n, DWORD* written, OVERLAPPED* ov) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (!ov) return Fail(ERROR_INVALID_PARAMETER);
     if (lost_) return Fail(lost_);
     Begin(ov);
@@ -460,7 +461,7 @@ private:
   void Raise(DWORD ev) { history_ |= ev & mask_; }
 
   void CheckWait() {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (waitOv_ && (history_ & mask_)) {
       *waitMask_ = history_ & mask_;
       history_ &= ~mask_;
@@ -474,7 +475,7 @@ private:
   // with the queued bytes and a pending wait with the events recorded; everything else
   // fails from now on with the code.
   void Lose(int code) {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return;
     lost_ = code;
     errors_ |= CE_IOE;
@@ -592,7 +593,7 @@ private:
 
   // Reads what the device has into the receive queue, decoding error marks.
   void Pull() {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_ || stopping_) return;
     uint8_t buf[8192];
     bool any = false, polled = false;
@@ -604,7 +605,7 @@ private:
         gone = static_cast<int>(-r);
         break;
       }
-      assert(static_cast<size_t>(r) <= RxCapacity() - rxq_.size());  // never read beyond the queue's room
+      RCV_INVARIANT(static_cast<size_t>(r) <= RxCapacity() - rxq_.size(), "a read never goes beyond the queue's room");
       // The driver counts an error before its marked byte can be read, so counters read
       // after the bytes cover every mark among them (and maybe bytes still to come).
       PollCounters();
@@ -650,7 +651,7 @@ private:
   }
 
   void ServeReads() {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     while (!reads_.empty()) {
       TPendingRead& r = reads_.front();
       size_t take = std::min<size_t>(r.want - r.got, rxq_.size());
@@ -670,7 +671,7 @@ private:
 
   // Moves queued output into the device.
   void Push() {
-    assert(mu_.HeldHere());
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return;
     if (prio_ >= 0) {
       uint8_t c = static_cast<uint8_t>(prio_);
