@@ -2,6 +2,8 @@
 
 #include "platform/win/Comm.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -38,6 +40,9 @@ struct TCommGlobals {
   std::unordered_map<HANDLE, std::shared_ptr<THandleObject>> Handles;
   std::mutex EventMutex;
   std::condition_variable EventCond;
+  // Wake-up descriptors of the threads that wait in poll (on a port's device) instead of on
+  // EventCond; a signalled event writes to each. Guarded by EventMutex.
+  std::vector<int> PollWaiters;
 };
 
 TCommGlobals& G() {
@@ -67,9 +72,15 @@ BOOL Fail(DWORD code) {
 
 // ---- Events: one process-wide lock and condition serve every wait ------------------------------
 
+class TCommPort;
+
 struct TEventObject : THandleObject {
   bool manual = true;
   bool signalled = false;
+  // The port whose operation last began with this event: a thread waiting for the event
+  // serves that port's device itself, instead of waiting for the port's I/O thread to
+  // wake and pass the completion on. Guarded by EventMutex.
+  std::weak_ptr<TCommPort> port;
 };
 
 void Signal(HANDLE h) {
@@ -77,6 +88,9 @@ void Signal(HANDLE h) {
     std::lock_guard lk(G().EventMutex);
     e->signalled = true;
     G().EventCond.notify_all();
+    const uint64_t one = 1;
+    for (int fd : G().PollWaiters)
+      if (::write(fd, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
   }
 }
 
@@ -144,7 +158,7 @@ private:
   std::atomic<std::thread::id> holder_{};
 };
 
-class TCommPort : public THandleObject {
+class TCommPort : public THandleObject, public std::enable_shared_from_this<TCommPort> {
 public:
   explicit TCommPort(std::unique_ptr<TCommBackend> be) : be_(std::move(be)) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -172,6 +186,33 @@ public:
       be_->CancelModemWait();
       modemWatch_.join();
     }
+  }
+
+  // What to poll the device for now; false when it is not to be polled (gone, closing).
+  bool DevicePoll(pollfd& p) {
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    if (lost_ || stopping_ || be_->Fd() < 0) return false;
+    short ev = 0;
+    if (rxq_.size() < RxCapacity()) ev |= POLLIN;
+    if ((!writes_.empty() && !OutputHeld()) || prio_ >= 0) ev |= POLLOUT;
+    p = {be_->Fd(), ev, 0};
+    return true;
+  }
+
+  // Takes what the device's poll reported: output moved on, input read, loss noticed.
+  void Serve(short revents) {
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    if (stopping_) return;
+    if (revents & POLLOUT) Push();
+    if (revents & (POLLIN | POLLHUP | POLLERR)) Pull();
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) Lose(EIO);
+  }
+
+  // Serve for a thread that waits for one of this port's operations: the I/O thread, woken
+  // by the same readiness, still does everything else (time-outs, transmit-empty, lines).
+  void ServeForWaiter(short revents) {
+    Serve(revents);
+    CheckWait();
   }
 
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
@@ -423,7 +464,11 @@ private:
   void Begin(OVERLAPPED* ov) {
     ov->Internal = ERROR_IO_PENDING;
     ov->InternalHigh = 0;
-    Unsignal(ov->hEvent);
+    if (auto e = Lookup<TEventObject>(ov->hEvent)) {
+      std::lock_guard lk(G().EventMutex);
+      e->signalled = false;
+      e->port = weak_from_this();
+    }
   }
 
   static void Complete(OVERLAPPED* ov, DWORD status, size_t bytes) {
@@ -753,14 +798,7 @@ private:
       if (NeedModemPoll()) shorten(ModemPollMs());
       if (draining) shorten(2);
       pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
-      nfds_t n = 1;
-      if (!lost_ && be_->Fd() >= 0) {
-        short ev = 0;
-        if (rxq_.size() < RxCapacity()) ev |= POLLIN;
-        if ((!writes_.empty() && !OutputHeld()) || prio_ >= 0) ev |= POLLOUT;
-        fds[1] = {be_->Fd(), ev, 0};
-        n = 2;
-      }
+      nfds_t n = DevicePoll(fds[1]) ? 2 : 1;
       lk.unlock();
       int pr = ::poll(fds, n, timeout);
       lk.lock();
@@ -770,10 +808,7 @@ private:
         while (::read(wake_, &v, sizeof v) > 0) {}
       }
       if (stopping_) break;
-      if (n == 2 && fds[1].revents) {
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) Pull();
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) Lose(EIO);
-      }
+      if (n == 2) Serve(fds[1].revents);
     }
   }
 
@@ -838,6 +873,75 @@ BOOL ResetEvent(HANDLE h) {
 
 DWORD WaitForSingleObject(HANDLE h, DWORD ms) { return WaitForMultipleObjects(1, &h, FALSE, ms); }
 
+namespace {
+
+// The calling thread's wake-up descriptor for waits in poll; closed when the thread ends.
+int PollWaiterFd() {
+  struct TFd {
+    int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ~TFd() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  thread_local TFd t;
+  return t.fd;
+}
+
+// The first of the events that was signalled (and is taken, if automatic), or -1.
+int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
+  if (waitAll) {
+    if (!std::all_of(evs.begin(), evs.end(), [](auto& e) { return e->signalled; })) return -1;
+    for (auto& e : evs)
+      if (!e->manual) e->signalled = false;
+    return 0;
+  }
+  for (size_t i = 0; i < evs.size(); ++i) {
+    if (evs[i]->signalled) {
+      if (!evs[i]->manual) evs[i]->signalled = false;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Waits for one of the events while serving the device of the port one of them belongs to:
+// input that completes the port's operation is taken here, on the waiting thread, as soon
+// as the device has it. Called and returns with EventMutex held.
+DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_ptr<TEventObject>>& evs,
+                      const std::shared_ptr<TCommPort>& port, Clock::time_point deadline) {
+  const int wfd = PollWaiterFd();
+  auto& waiters = G().PollWaiters;
+  waiters.push_back(wfd);
+  TScopeGuard unregister([&] { waiters.erase(std::find(waiters.begin(), waiters.end(), wfd)); });
+  for (;;) {
+    if (int i = Signalled(evs, FALSE); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+    int timeout = -1;
+    if (deadline != kNever) {
+      auto now = Clock::now();
+      if (now >= deadline) return WAIT_TIMEOUT;
+      timeout = static_cast<int>(
+          std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count(), 60000));
+    }
+    lk.unlock();
+    pollfd fds[2] = {{wfd, POLLIN, 0}, {-1, 0, 0}};
+    nfds_t n = 1;
+    {
+      std::lock_guard plk(port->mu_);
+      if (port->DevicePoll(fds[1])) n = 2;
+    }
+    ::poll(fds, n, timeout);
+    uint64_t v;
+    while (::read(wfd, &v, sizeof v) > 0) {}
+    if (n == 2 && fds[1].revents) {
+      std::lock_guard plk(port->mu_);
+      port->ServeForWaiter(fds[1].revents);
+    }
+    lk.lock();
+  }
+}
+
+}  // namespace
+
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
   std::vector<std::shared_ptr<TEventObject>> evs;
   for (DWORD i = 0; i < count; ++i) {
@@ -850,21 +954,13 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
   auto deadline = ms == INFINITE ? kNever : After(ms);
   std::unique_lock lk(G().EventMutex);
+  if (int i = Signalled(evs, waitAll); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+  if (!waitAll) {
+    for (auto& e : evs)
+      if (auto port = e->port.lock()) return WaitServingPort(lk, evs, port, deadline);
+  }
   for (;;) {
-    if (waitAll) {
-      if (std::all_of(evs.begin(), evs.end(), [](auto& e) { return e->signalled; })) {
-        for (auto& e : evs)
-          if (!e->manual) e->signalled = false;
-        return WAIT_OBJECT_0;
-      }
-    } else {
-      for (DWORD i = 0; i < count; ++i) {
-        if (evs[i]->signalled) {
-          if (!evs[i]->manual) evs[i]->signalled = false;
-          return WAIT_OBJECT_0 + i;
-        }
-      }
-    }
+    if (int i = Signalled(evs, waitAll); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     if (deadline == kNever) G().EventCond.wait(lk);
     else if (Clock::now() >= deadline) return WAIT_TIMEOUT;
     else G().EventCond.wait_until(lk, deadline);

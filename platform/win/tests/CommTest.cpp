@@ -124,6 +124,67 @@ TEST(CommPty, EventsForReceivedBytesAndDrainedOutput) {
   EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);
 }
 
+// A thread waiting for one of a port's operations serves the device itself, beside the
+// port's own I/O thread: a stream both ways, with a reader, a writer and an event waiter all
+// waiting at once, arrives whole and in order.
+TEST(CommPty, StreamsBothWaysArriveWholeWhileWaitersServeTheDevice) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+  port.Timeouts(0, 0, 5000, 0, 5000);  // reads wait for all they ask, up to 5 s
+  constexpr size_t kSize = 256 * 1024;
+  std::string pattern(kSize, '\0');
+  for (size_t i = 0; i < kSize; ++i) pattern[i] = static_cast<char>((i * 7 + i / 251) & 0x7F);
+
+  // An event waiter like the component's event thread, on the same device.
+  ASSERT_TRUE(SetCommMask(port.h, EV_RXCHAR));
+  std::atomic<bool> stop{false};
+  std::atomic<int> rxEvents{0};
+  std::thread events([&] {
+    OVERLAPPED ov;
+    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD got = 0;
+    while (!stop) {
+      if (!WaitCommEvent(port.h, &got, &ov) && GetLastError() != ERROR_IO_PENDING) break;
+      DWORD n = 0;
+      if (!GetOverlappedResult(port.h, &ov, &n, TRUE)) break;
+      if (got & EV_RXCHAR) ++rxEvents;
+    }
+    CloseHandle(ov.hEvent);
+  });
+
+  // Peer to port, read in pieces by a waiting reader.
+  std::thread peer([&] {
+    for (size_t off = 0; off < kSize;) {
+      ssize_t n = ::write(pty.master, pattern.data() + off, std::min<size_t>(3000, kSize - off));
+      if (n > 0) off += static_cast<size_t>(n);
+      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::string in;
+  while (in.size() < kSize) {
+    std::string piece = port.Read(static_cast<DWORD>(std::min<size_t>(4096, kSize - in.size())));
+    if (piece.empty()) break;
+    in += piece;
+  }
+  peer.join();
+  EXPECT_TRUE(in == pattern) << "received " << in.size() << " bytes, not the stream sent";
+  EXPECT_GT(rxEvents.load(), 0);
+
+  // Port to peer, one write the peer drains while the writer waits.
+  std::string out;
+  std::thread drain([&] { out = pty.Receive(kSize, 10000); });
+  auto [ok, n] = port.Write(pattern);
+  drain.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n, kSize);
+  EXPECT_TRUE(out == pattern) << "the peer got " << out.size() << " bytes, not the stream written";
+
+  stop = true;
+  SetCommMask(port.h, 0);  // ends the pending wait
+  events.join();
+}
+
 TEST(CommPty, SetCommMaskEndsAPendingWaitWithAnEmptyMask) {
   Pty pty;
   Port port(pty.path);
