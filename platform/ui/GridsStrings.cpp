@@ -395,44 +395,56 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
 }
 
 void TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
-  // Places are filled in row order. While each place is free (empty, or left by a row moved
-  // before), its row moves straight in: rows closing up over emptied ones cost one walk of
-  // the range. From the first place still held by a row not yet moved, the rows due in the
-  // remaining places are moved out first, then in. No cell is copied; an empty place stays
-  // without a stored row.
+  // Each cycle of the permutation is followed once: the row at the cycle's first place is
+  // held aside, every other row of the cycle moves straight into the place it is due (the
+  // place its row just left), and the held row goes last. No cell is copied and no room is
+  // taken for the rows; the range's pages are looked up once. An empty row is not moved: the
+  // place it is due is already empty, and stays without a stored row.
   const int n = static_cast<int>(Order.size());
-  auto freePlace = [this](int ARow) {
-    const TCellRow* row = FindRow(ARow);
-    return row == nullptr || row->Empty();
-  };
-  auto take = [this](int ARow) {
-    const TCellRow* row = FindRow(ARow);
-    if (row == nullptr || row->Empty()) return TCellRow(&FPool);
-    TCellRow& stored = MakeRow(ARow);
-    TCellRow taken = std::move(stored);
-    stored = TCellRow(&FPool);
-    return taken;
-  };
-  int k = 0;
-  for (; k < n; ++k) {
-    const int to = Start + k, from = Order[static_cast<size_t>(k)];
-    if (from == to) continue;
-    if (!freePlace(to)) break;
-    // A row from a place already filled was empty (only free places are filled).
-    if (from > to && !freePlace(from)) MakeRow(to) = take(from);
-  }
-  if (k < n) {
-    // The rest of the range is moved out in row order (a row left there before is empty now),
-    // then each place takes its row, also in row order.
-    const int done = Start + k;
-    std::vector<TCellRow> rest;
-    rest.reserve(static_cast<size_t>(n - k));
-    for (int r = done; r < Start + n; ++r) rest.push_back(take(r));
-    for (int j = k; j < n; ++j) {
-      const int from = Order[static_cast<size_t>(j)];
-      if (from < done) continue;  // an empty row: the place stays empty
-      TCellRow& row = rest[static_cast<size_t>(from - done)];
-      if (!row.Empty()) MakeRow(Start + j) = std::move(row);
+  if (n > 0) {
+    constexpr int mask = (1 << PageShift) - 1;
+    const int firstNo = Start >> PageShift;
+    std::vector<TCellPage*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
+    for (auto it = FPages.lower_bound(firstNo); it != FPages.end() && it->first - firstNo < static_cast<int>(pages.size()); ++it) {
+      CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
+      pages[static_cast<size_t>(it->first - firstNo)] = it->second.get();
+    }
+    auto stored = [&](int ARow) -> TCellRow* {
+      TCellPage* page = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
+      if (page == nullptr) return nullptr;
+      TCellRow* row = &page->Rows[static_cast<size_t>(ARow & mask)];
+      return row->Empty() ? nullptr : row;
+    };
+    auto place = [&](int ARow) -> TCellRow& {
+      TCellPage*& page = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
+      if (page == nullptr) {
+        std::unique_ptr<TCellPage>& made = FPages[ARow >> PageShift];
+        if (!made) made = std::make_unique<TCellPage>(&FPool);
+        page = made.get();
+      }
+      return page->Rows[static_cast<size_t>(ARow & mask)];
+    };
+    // Moves a stored row to a place left empty; the row it leaves is empty.
+    auto move = [](TCellRow& To, TCellRow& From) {
+      To = std::move(From);
+      From.Texts.clear();
+      From.Objects.clear();
+    };
+    std::vector<bool> placed(static_cast<size_t>(n), false);
+    TCellRow held(&FPool);
+    for (int k = 0; k < n; ++k) {
+      if (placed[static_cast<size_t>(k)] || Order[static_cast<size_t>(k)] == Start + k) continue;
+      TCellRow* first = stored(Start + k);
+      if (first != nullptr) move(held, *first);
+      int j = k;
+      for (;;) {
+        placed[static_cast<size_t>(j)] = true;
+        const int from = Order[static_cast<size_t>(j)];
+        if (from == Start + k) break;
+        if (TCellRow* row = stored(from)) move(place(Start + j), *row);
+        j = from - Start;
+      }
+      if (first != nullptr) move(place(Start + j), held);
     }
   }
   TCustomGrid::RowsPermuted(Start, Order);
