@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -100,15 +101,21 @@ void BM_ExportBmp(benchmark::State& state) {
 void BM_ExportBmpVsQt(benchmark::State& state) {
   Tool& t = TheTool();
   const std::string ref = StringToUTF8(t.File("ref.bmp"));
-  double ours = 0, qt = 0;
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, qt = 0, oursWall = 0, qtWall = 0;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
+    const auto w0 = Clock::now();
     t.Chart()->SaveToBitmapFile(t.File("g.bmp"));
     const double t1 = ThreadSeconds();
+    const auto w1 = Clock::now();
     if (!QtSave(t, ref, "BMP", -1)) state.SkipWithError("Qt could not save");
     ours += t1 - t0;
     qt += ThreadSeconds() - t1;
+    oursWall += std::chrono::duration<double>(w1 - w0).count();
+    qtWall += std::chrono::duration<double>(Clock::now() - w1).count();
   }
+  state.counters["ratio_wall"] = qtWall > 0 ? oursWall / qtWall : 0;
   state.counters["export_ms"] = benchmark::Counter(ours * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["qt_ms"] = benchmark::Counter(qt * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = qt > 0 ? ours / qt : 0;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics_p.h"
@@ -73,6 +74,53 @@ void CheckBitmapHeader(const QByteArray& b) {
 void WriteAll(TStream* Stream, const QByteArray& bytes) {
   if (!Stream) throw EInvalidGraphicOperation(u"No stream to write the picture to");
   Stream->WriteBuffer(bytes.constData(), static_cast<int32_t>(bytes.size()));
+}
+
+void PutLE(uint8_t* At, uint32_t Value, int Bytes) {
+  for (int i = 0; i < Bytes; ++i) At[i] = uint8_t(Value >> (8 * i));
+}
+
+// A 24-bit uncompressed BMP file of a 32-bit image, written from its rows in one buffer: the
+// file header, the 40-byte info header (with the image's resolution), then the rows bottom up,
+// each padded with zeros to four bytes. Byte for byte what Qt's encoder writes for it.
+void WriteBitmapFile24(TStream* Stream, const QImage& Image) {
+  if (!Stream) throw EInvalidGraphicOperation(u"No stream to write the picture to");
+  constexpr uint32_t headers = 14 + 40;
+  const int w = Image.width(), h = Image.height();
+  const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+  const size_t size = headers + stride * size_t(h);
+  if (size > size_t(INT32_MAX)) throw EInvalidGraphicOperation(u"The bitmap is too large to save");
+  std::unique_ptr<uint8_t[]> file(new uint8_t[size]);
+  uint8_t* f = file.get();
+  f[0] = 'B';
+  f[1] = 'M';
+  PutLE(f + 2, uint32_t(size), 4);
+  PutLE(f + 6, 0, 4);
+  PutLE(f + 10, headers, 4);
+  PutLE(f + 14, 40, 4);
+  PutLE(f + 18, uint32_t(w), 4);
+  PutLE(f + 22, uint32_t(h), 4);
+  PutLE(f + 26, 1, 2);
+  PutLE(f + 28, 24, 2);
+  PutLE(f + 30, 0, 4);  // no compression
+  PutLE(f + 34, uint32_t(stride * size_t(h)), 4);
+  PutLE(f + 38, uint32_t(Image.dotsPerMeterX()), 4);
+  PutLE(f + 42, uint32_t(Image.dotsPerMeterY()), 4);
+  PutLE(f + 46, 0, 4);
+  PutLE(f + 50, 0, 4);
+  for (int y = 0; y < h; ++y) {
+    const auto* px = reinterpret_cast<const uint32_t*>(Image.constScanLine(h - 1 - y));
+    uint8_t* row = f + headers + stride * size_t(y);
+    uint8_t* out = row;
+    for (int x = 0; x < w; ++x, out += 3) {
+      const uint32_t c = px[x];
+      out[0] = uint8_t(c);
+      out[1] = uint8_t(c >> 8);
+      out[2] = uint8_t(c >> 16);
+    }
+    std::fill(out, row + stride, uint8_t(0));
+  }
+  Stream->WriteBuffer(f, static_cast<int32_t>(size));
 }
 
 // The canvas of a bitmap: a memory DC with the bitmap selected, made when first needed.
@@ -273,10 +321,15 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 }
 
 void TBitmap::SaveToStream(TStream* Stream) {
+  const QImage& image = FImage->image;
+  if (image.format() == QImage::Format_RGB32 && !Empty()) {
+    WriteBitmapFile24(Stream, image);
+    return;
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImage img = FImage->image.isNull() ? QImage() : FImage->image.convertToFormat(QImage::Format_RGB888);
+  QImage img = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB888);
   if (img.isNull() || !img.save(&buffer, "BMP")) throw EInvalidGraphicOperation(u"Cannot save an empty bitmap");
   WriteAll(Stream, bytes);
 }

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "testing/TempFolder.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Graphics_p.h"
 #include "platform/ui/Jpeg.h"
 
 namespace {
@@ -190,6 +194,15 @@ std::string Bytes(TGraphic& g) {
   return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
 }
 
+// What Qt's BMP encoder writes for the bitmap's pixels taken as 24-bit colour.
+std::string QtBitmapFile(const TBitmap& b) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  TBitmapAccess::Image(&b).convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  return bytes.toStdString();
+}
+
 void PutLE(std::string& b, size_t at, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) b[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
 }
@@ -269,4 +282,29 @@ TEST(Graphics, HeadersDeclaringHugeOrMissingPixelsAreRefusedBeforeDecoding) {
   // The untouched pictures still load.
   EXPECT_FALSE(Refused<TBitmap>(bmp));
   EXPECT_FALSE(Refused<TJPEGImage>(jpg));
+}
+
+// Every row width pads differently; the file must stay what it always was, byte for byte.
+TEST(Graphics, BitmapFileIsTheEncodersByteForByte) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {3, 2}, {4, 1}, {5, 7}, {33, 9}, {800, 500}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y) {
+      auto* px = static_cast<uint32_t*>(b.ScanLine(y));
+      for (int x = 0; x < w; ++x) px[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+    }
+    b.Canvas()->Font()->SetColor(clRed);
+    b.Canvas()->TextOut(0, 0, u"Wg");
+    const std::string file = Bytes(b);
+    EXPECT_EQ(file, QtBitmapFile(b));
+    TBitmap back;
+    TMemoryStream m;
+    m.WriteBuffer(file.data(), static_cast<int32_t>(file.size()));
+    m.SetPosition(0);
+    back.LoadFromStream(&m);
+    EXPECT_EQ(back.Width(), w);
+    EXPECT_EQ(back.Height(), h);
+    EXPECT_EQ(back.Canvas()->Pixels(w - 1, h - 1), b.Canvas()->Pixels(w - 1, h - 1));
+  }
 }
