@@ -1251,7 +1251,7 @@ private:
 #include "grid/edit/AdvGridEditing.inc"
   // the editor controls' link to the grid and the form controls inside tagged cells
 #include "grid/edit/AdvGridEditorOwner.inc"
-  // insertion and removal, merging, selection, checks and fills, automatic sizing, clearing
+  // insertion and removal, merging, selection, checks and fills, automatic sizing, clearing, calculations
 #include "grid/store/AdvGridStructure.inc"
   // sorting, sort settings, filtering and the filter lists
 #include "grid/sort/AdvGridSort.inc"
@@ -1267,7 +1267,7 @@ private:
 #include "grid/files/AdvGridExchange.inc"
   // printing and preview, page layout, column states and print settings
 #include "grid/print/AdvGridPrint.inc"
-  // nodes, grouping, calculations, the floating footer and the footer panel
+  // nodes, grouping, the floating footer and the footer panel
 #include "grid/nodes/AdvGridNodes.inc"
   // highlighting, find and replace, the search panel
 #include "grid/find/AdvGridFind.inc"
