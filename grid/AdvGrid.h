@@ -1253,7 +1253,7 @@ private:
 #include "grid/edit/AdvGridEditorOwner.inc"
   // insertion and removal, merging, selection, checks and fills, automatic sizing, clearing, calculations
 #include "grid/store/AdvGridStructure.inc"
-  // sorting, sort settings, filtering and the filter lists
+  // sorting, sort settings, filtering and the filter lists, grouping
 #include "grid/sort/AdvGridSort.inc"
   // keyboard, Enter and Tab navigation, update lock, focus and component messages
 #include "grid/input/AdvGridKeys.inc"
@@ -1267,7 +1267,7 @@ private:
 #include "grid/files/AdvGridExchange.inc"
   // printing and preview, page layout, column states and print settings
 #include "grid/print/AdvGridPrint.inc"
-  // nodes, grouping, the floating footer and the footer panel
+  // nodes, the floating footer and the footer panel
 #include "grid/nodes/AdvGridNodes.inc"
   // highlighting, find and replace, the search panel
 #include "grid/find/AdvGridFind.inc"
