@@ -1055,6 +1055,9 @@ private:
   bool ColSized = false, Rowsized = false, FDisableSize = false;
   void WMSize(TWMSize& Message) override;
   void RowHeightsChanged() override;
+  // Keeps the stretch, ends a mouse sizing and moves the footer panel's cells and the cell
+  // controls with the columns.
+  void ColWidthsChanged() override;
   // With ColumnSize.Stretch, the stretch column (when it exists) takes the width left.
   void KeepStretched();
   // The end of a mouse sizing of column Colclicked or row Rowclicked.
@@ -1267,9 +1270,9 @@ private:
 #include "grid/files/AdvGridExchange.inc"
   // printing and preview, page layout, column states and print settings
 #include "grid/print/AdvGridPrint.inc"
-  // nodes, the floating footer and the footer panel
+  // nodes and expandable rows
 #include "grid/nodes/AdvGridNodes.inc"
-  // highlighting, find and replace, the search panel
+  // highlighting, find and replace, the search panel, the floating footer and the footer panel
 #include "grid/find/AdvGridFind.inc"
   // scroll hints, proportional and always-visible scroll bars, balloons, arrow colour
 #include "grid/input/AdvGridScroll.inc"
