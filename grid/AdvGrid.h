@@ -1246,7 +1246,7 @@ private:
   // ==== Areas declared in their own files (each holds its access labels; grid/AdvGrid<Area>.inc) ====
   // cell addressing, attributes, typed values, core properties, measurement, tooltips, module start-up, look settings, embedded controls and rich text cells
 #include "grid/store/AdvGridValues.inc"
-  // cell colours and fonts, styles and themes, cell graphics and display text, cell-text hooks
+  // cell colours and fonts, styles and themes, cell graphics and display text, cell-text hooks, balloons, arrow colour
 #include "grid/paint/AdvGridVisual.inc"
   // the cell painting pipeline, text and background painting, cell object drawing
 #include "grid/paint/AdvGridPaint.inc"
@@ -1274,7 +1274,7 @@ private:
 #include "grid/nodes/AdvGridNodes.inc"
   // highlighting, find and replace, the search panel, the floating footer and the footer panel
 #include "grid/find/AdvGridFind.inc"
-  // scroll hints, proportional and always-visible scroll bars, balloons, arrow colour
+  // scroll hints, proportional and always-visible scroll bars
 #include "grid/input/AdvGridScroll.inc"
   // the cell scroll bar control, the date pickers' change and close-up events
 #include "grid/edit/AdvGridCellControls.inc"
