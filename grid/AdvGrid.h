@@ -1246,7 +1246,7 @@ private:
   // ==== Areas declared in their own files (each holds its access labels; grid/AdvGrid<Area>.inc) ====
   // cell addressing, attributes, typed values, core properties, measurement, tooltips, module start-up, look settings, embedded controls and rich text cells
 #include "grid/store/AdvGridValues.inc"
-  // cell colours and fonts, styles and themes, cell graphics and display text, cell-text hooks, balloons, arrow colour
+  // cell colours and fonts, styles and themes, cell graphics and display text, cell-text hooks, balloons, arrow colour, the visual properties file
 #include "grid/paint/AdvGridVisual.inc"
   // the cell painting pipeline, text and background painting, cell object drawing
 #include "grid/paint/AdvGridPaint.inc"
@@ -1260,7 +1260,9 @@ private:
 #include "grid/sort/AdvGridSort.inc"
   // keyboard, Enter and Tab navigation, update lock, focus and component messages
 #include "grid/input/AdvGridKeys.inc"
-  // the text grid file, delimited, aligned and fixed-width text
+  // copying, cutting and pasting through the clipboard
+#include "grid/input/AdvGridClipboard.inc"
+  // the text grid file, delimited, aligned and fixed-width text, the cell stream, column states
 #include "grid/files/AdvGridFiles.inc"
   // mouse press, release, double click, move and hover, moving columns and rows, sizing with the form, cursors, zoom
 #include "grid/input/AdvGridMouse.inc"
@@ -1268,7 +1270,7 @@ private:
 #include "grid/input/AdvGridDrag.inc"
   // HTML and XML, workbook, document and database exchange
 #include "grid/files/AdvGridExchange.inc"
-  // printing and preview, page layout, column states and print settings
+  // printing and preview, page layout and print settings
 #include "grid/print/AdvGridPrint.inc"
   // nodes and expandable rows
 #include "grid/nodes/AdvGridNodes.inc"
