@@ -1250,7 +1250,7 @@ private:
 #include "grid/paint/AdvGridVisual.inc"
   // the cell painting pipeline, text and background painting, cell object drawing
 #include "grid/paint/AdvGridPaint.inc"
-  // the editing protocol, validation and the special editors by kind, the custom editor link and fixed-cell editors
+  // the editing protocol, validation and the special editors by kind, the custom editor link and fixed-cell editors, the fixed-cell drop-down button, the filter lists
 #include "grid/edit/AdvGridEditing.inc"
   // the editor controls' link to the grid and the form controls inside tagged cells
 #include "grid/edit/AdvGridEditorOwner.inc"
