@@ -5,7 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # sources and private headers (*_p.h) and in the test support. A private header belongs to its
 # library (the first folder of its path: platform, grid, controls ...): production code of
 # another library may not include it, test code may. The grid's area folders (grid/store,
-# grid/paint ...) are part of the grid's layer.
+# grid/paint ...) are part of the grid's layer; a grid member defined in an area folder is
+# declared in that folder's class-body fragment (see the end of this file).
 
 # folder -> folders its production code may include (besides itself)
 set(allow_platform/rtl "")
@@ -98,8 +99,45 @@ foreach(f ${files})
   endforeach()
 endforeach()
 
+# The grid's class is declared in grid/AdvGrid.h and in one fragment (*.inc) per area folder,
+# included in its class body. A member defined in grid/<area>/ is declared in that area's
+# fragments (or in grid/AdvGrid.h), so that a reader finds a member where its code is.
+set(grid_class DEreDuzeroVaro)
+file(READ "${ROOT}/grid/AdvGrid.h" grid_header)
+file(GLOB grid_areas LIST_DIRECTORIES true RELATIVE "${ROOT}/grid" "${ROOT}/grid/*")
+foreach(area ${grid_areas})
+  if(NOT IS_DIRECTORY "${ROOT}/grid/${area}" OR area MATCHES "^(tests|e2e|demo|dropdown)$")
+    continue()
+  endif()
+  # What the area's fragments and the class header declare, comments left out.
+  set(declared "${grid_header}")
+  file(GLOB fragments "${ROOT}/grid/${area}/*.inc")
+  foreach(inc ${fragments})
+    file(READ "${inc}" text)
+    string(APPEND declared "\n${text}")
+  endforeach()
+  string(REGEX REPLACE "//[^\n]*" "" declared "${declared}")
+  file(GLOB sources RELATIVE "${ROOT}" "${ROOT}/grid/${area}/*.cpp")
+  foreach(f ${sources})
+    # A definition starts in the first column: "<type> DEreDuzeroVaro::<name>(".
+    file(STRINGS "${ROOT}/${f}" definitions
+         REGEX "^([A-Za-z_][^=;(]*[ \t*&])?${grid_class}::~?[A-Za-z_][A-Za-z0-9_]*[ \t]*\\(")
+    set(names "")
+    foreach(d ${definitions})
+      string(REGEX MATCH "${grid_class}::(~?[A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(" m "${d}")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    foreach(name ${names})
+      if(NOT declared MATCHES "[^A-Za-z0-9_]${name}[ \t]*\\(")
+        list(APPEND errors "${f}: ${grid_class}::${name} is declared outside grid/${area}/*.inc and grid/AdvGrid.h")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(errors)
   list(JOIN errors "\n  " text)
-  message(FATAL_ERROR "Includes that point up a layer:\n  ${text}")
+  message(FATAL_ERROR "Includes that point up a layer, or grid members declared away from their area:\n  ${text}")
 endif()
-message(STATUS "Every include points down a layer.")
+message(STATUS "Every include points down a layer; every grid member is declared in its area.")
