@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <time.h>
@@ -38,6 +39,7 @@
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
+#include "testing/CommFake.h"
 #include "testing/TempFolder.h"
 #include "serial/CPort.h"
 #include "testing/ReceiverSim.h"
@@ -241,6 +243,70 @@ void BM_IdleCpuWithPortOpen(benchmark::State& state) {
   state.counters["cpu_percent_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
 }
 BENCHMARK(BM_IdleCpuWithPortOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Two seconds of the GUI thread's loop with nothing received: CPU time as a share of a core.
+double IdleCpuPercent() {
+  double c0 = CpuSeconds();
+  int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
+  while (NowNs() < end) Application->HandleMessage();
+  return 100.0 * (CpuSeconds() - c0) / (static_cast<double>(NowNs() - t0) / 1e9);
+}
+
+// The raw pty loop of BM_RawPtyIdleCpu, for two seconds: the reference's CPU share.
+double RawPtyIdleCpuPercent() {
+  ReceiverSim sim;
+  int fd = ::open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  double c0 = CpuSeconds();
+  int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
+  while (NowNs() < end) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>((end - NowNs()) / 1'000'000) + 1);
+    if (p.revents & POLLIN) {
+      char buf[64];
+      if (::read(fd, buf, sizeof buf) <= 0) break;
+    }
+  }
+  double pct = 100.0 * (CpuSeconds() - c0) / (static_cast<double>(NowNs() - t0) / 1e9);
+  ::close(fd);
+  return pct;
+}
+
+// The tool's port settings (line events for CTS and DSR) on a device with modem lines, which
+// a pty has not: the scripted device stands in for a real adapter. Range 0: 1 a device that
+// tells of line changes (as a driver answering TIOCMIWAIT), 0 one that cannot, whose lines
+// are polled. The port's CPU share while idle, how often it read the lines, and the raw pty
+// loop's CPU share measured right after.
+void BM_IdleCpuWithModemLines(benchmark::State& state) {
+  TFakeCommDevice dev(u"benchModem");
+  dev.SetNotifiesModemChanges(state.range(0) == 1);
+  dev.SetModemInputs(TIOCM_CTS | TIOCM_DSR);
+  TComPort port(nullptr);
+  port.SetPort(u"benchModem");
+  port.SetSyncMethod(smWindowSync);
+  port.SetEvents({evRxChar, evTxEmpty, evCTS, evDSR, evError});
+  port.Open();
+  if (!port.Connected()) return state.SkipWithError("port did not open");
+  TTimer wake(nullptr);  // once a second, only so that the loop below looks at the clock
+  wake.SetInterval(1000);
+  wake.SetOnTimer([](TObject*) {});
+  wake.SetEnabled(true);
+  double cpu = 0, ref = 0, reads = 0;
+  for (auto _ : state) {
+    // Settle: the line watch starts with the port's first look at the lines.
+    int64_t settle = NowNs() + 500'000'000;
+    while (NowNs() < settle) Application->HandleMessage();
+    const int reads0 = dev.ModemLineReads();
+    cpu = IdleCpuPercent();
+    reads = (dev.ModemLineReads() - reads0) / 2.0;
+    port.Close();  // the reference runs with no port open
+    ref = RawPtyIdleCpuPercent();
+  }
+  state.counters["cpu_percent_of_core"] = cpu;
+  state.counters["modem_line_reads_per_s"] = reads;
+  state.counters["raw_pty_cpu_percent_of_core"] = ref;
+}
+BENCHMARK(BM_IdleCpuWithModemLines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The tool as started by its entry, with a model chosen and the port open on the receiver.
 struct WindowRig {
