@@ -188,62 +188,6 @@ void BM_RawPtySignalStrengthQueries(benchmark::State& state) {
 }
 BENCHMARK(BM_RawPtySignalStrengthQueries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The reference for the idle figures: a process that holds the pty open and waits on it for
-// two seconds, as a loop with nothing to do would.
-void BM_RawPtyIdleCpu(benchmark::State& state) {
-  ReceiverSim sim;
-  int fd = ::open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) {
-    state.SkipWithError("cannot open the pty");
-    return;
-  }
-  double cpu = 0, wall = 0;
-  for (auto _ : state) {
-    double c0 = CpuSeconds();
-    int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
-    while (NowNs() < end) {
-      pollfd p{fd, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>((end - NowNs()) / 1'000'000) + 1);
-      if (p.revents & POLLIN) {
-        char buf[64];
-        if (::read(fd, buf, sizeof buf) <= 0) break;
-      }
-    }
-    cpu += CpuSeconds() - c0;
-    wall += static_cast<double>(NowNs() - t0) / 1e9;
-  }
-  ::close(fd);
-  state.counters["cpu_percent_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
-}
-BENCHMARK(BM_RawPtyIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-void BM_SignalStrengthQueries(benchmark::State& state) {
-  Rig rig;
-  RunQueries(state, rig, [&] {
-    rig.Link.QueryKind = 3;
-    rig.Link.CommandOut(1, u"RS");
-  });
-}
-BENCHMARK(BM_SignalStrengthQueries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-void BM_IdleCpuWithPortOpen(benchmark::State& state) {
-  Rig rig;
-  TTimer wake(nullptr);  // ten wake-ups a second, like a window's ordinary traffic
-  wake.SetInterval(100);
-  wake.SetOnTimer([](TObject*) {});
-  wake.SetEnabled(true);
-  double cpu = 0, wall = 0;
-  for (auto _ : state) {
-    double c0 = CpuSeconds();
-    int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
-    while (NowNs() < end) Application->HandleMessage();
-    cpu += CpuSeconds() - c0;
-    wall += static_cast<double>(NowNs() - t0) / 1e9;
-  }
-  state.counters["cpu_percent_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
-}
-BENCHMARK(BM_IdleCpuWithPortOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
 // Two seconds of the GUI thread's loop with nothing received: CPU time as a share of a core.
 double IdleCpuPercent() {
   double c0 = CpuSeconds();
@@ -252,7 +196,8 @@ double IdleCpuPercent() {
   return 100.0 * (CpuSeconds() - c0) / (static_cast<double>(NowNs() - t0) / 1e9);
 }
 
-// The raw pty loop of BM_RawPtyIdleCpu, for two seconds: the reference's CPU share.
+// A process that holds the pty open and waits on it for two seconds, as a loop with nothing
+// to do would: its CPU share of a core (-1 when the pty cannot be opened).
 double RawPtyIdleCpuPercent() {
   ReceiverSim sim;
   int fd = ::open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
@@ -271,6 +216,37 @@ double RawPtyIdleCpuPercent() {
   ::close(fd);
   return pct;
 }
+
+// The reference for the idle figures: a process that holds the pty open and waits on it for
+// two seconds, as a loop with nothing to do would.
+void BM_RawPtyIdleCpu(benchmark::State& state) {
+  double cpu = 0;
+  for (auto _ : state) cpu = RawPtyIdleCpuPercent();
+  if (cpu < 0) return state.SkipWithError("cannot open the pty");
+  state.counters["cpu_percent_of_core"] = cpu;
+}
+BENCHMARK(BM_RawPtyIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SignalStrengthQueries(benchmark::State& state) {
+  Rig rig;
+  RunQueries(state, rig, [&] {
+    rig.Link.QueryKind = 3;
+    rig.Link.CommandOut(1, u"RS");
+  });
+}
+BENCHMARK(BM_SignalStrengthQueries)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_IdleCpuWithPortOpen(benchmark::State& state) {
+  Rig rig;
+  TTimer wake(nullptr);  // ten wake-ups a second, like a window's ordinary traffic
+  wake.SetInterval(100);
+  wake.SetOnTimer([](TObject*) {});
+  wake.SetEnabled(true);
+  double cpu = 0;
+  for (auto _ : state) cpu = IdleCpuPercent();
+  state.counters["cpu_percent_of_core"] = cpu;
+}
+BENCHMARK(BM_IdleCpuWithPortOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The tool's port settings (line events for CTS and DSR) on a device with modem lines, which
 // a pty has not: the scripted device stands in for a real adapter. Range 0: 1 a device that
@@ -620,15 +596,9 @@ void BM_WindowIdleCpuWithPortOpen(benchmark::State& state) {
     wake.SetOnTimer([](TObject*) {});
     wake.SetEnabled(true);
   }
-  double cpu = 0, wall = 0;
-  for (auto _ : state) {
-    double c0 = CpuSeconds();
-    int64_t t0 = NowNs(), end = t0 + 2'000'000'000;
-    while (NowNs() < end) Application->HandleMessage();
-    cpu += CpuSeconds() - c0;
-    wall += static_cast<double>(NowNs() - t0) / 1e9;
-  }
-  state.counters["cpu_percent_of_core"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  double cpu = 0;
+  for (auto _ : state) cpu = IdleCpuPercent();
+  state.counters["cpu_percent_of_core"] = cpu;
 }
 BENCHMARK(BM_WindowIdleCpuWithPortOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
