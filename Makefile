@@ -4,7 +4,8 @@
 #            the benchmarks (build/bench/bench_*), which are run by hand
 # make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer and the invariant
 #                checks into build-sanitize and runs every test there
-# make fuzz  builds the fuzz targets with clang into build-fuzz and runs each FUZZ_SECONDS
+# make fuzz  builds the fuzz targets with clang (and the invariant checks) into build-fuzz and
+#            runs each FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SANITIZE_BUILD ?= build-sanitize

@@ -8,10 +8,10 @@
 #include "instruments/AbFlashT.h"
 
 #include <algorithm>
-#include <cassert>
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/win/WinUser.h"
@@ -38,7 +38,7 @@ struct TFlashState {
 
 // The clients, the counter and the timer belong to the GUI thread, which runs every tick.
 TFlashState& State() {
-  assert(IsMainThread());
+  RCV_INVARIANT(IsMainThread(), "the flash state belongs to the GUI thread");
   static TFlashState s;
   return s;
 }

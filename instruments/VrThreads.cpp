@@ -1,8 +1,8 @@
 #include "instruments/VrThreads.h"
 
-#include <cassert>
 #include <chrono>
 
+#include "platform/rtl/Invariant.h"
 #include "platform/ui/Forms.h"
 
 // ---- TVrTimerThread
@@ -74,7 +74,7 @@ void TVrTimerThread::Execute() {
     lock.unlock();
     if (FOwner->SyncEvent())
       Synchronize([this] {
-        assert(IsMainThread());
+        RCV_INVARIANT(IsMainThread(), "a tick runs on the GUI thread");
         FInTick = true;
         struct TTickEnd {
           bool& InTick;
@@ -181,7 +181,7 @@ void TVrTimer::AllocateTimer() {
 }
 
 void TVrTimer::ReleaseTimer() {
-  assert(IsMainThread());  // reads the worker's InTick, which only the GUI thread writes
+  RCV_INVARIANT(IsMainThread(), "the worker's InTick is read where it is written, on the GUI thread");
   if (!FAllocated) return;
   if (FTimerType == ttSystem) {
     KillTimer(FWindowHandle, kTimerId);
@@ -202,7 +202,7 @@ void TVrTimer::ReleaseTimer() {
 }
 
 void TVrTimer::UpdateTimer() {
-  assert(IsMainThread());  // property writers run on the GUI thread
+  RCV_INVARIANT(IsMainThread(), "property writers run on the GUI thread");
   if (ComponentState().Contains(csDesigning)) return;
   if (!FAllocated) AllocateTimer();
   const bool run = FInterval != 0 && FEnabled && OnTimer;

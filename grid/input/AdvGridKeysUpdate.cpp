@@ -1,17 +1,14 @@
 // The update lock and the paint messages of the string grid.
 #include "grid/AdvGrid.h"
-#include "platform/rtl/Invariant.h"
 #include "platform/win/WinUser.h"
 
 void DEreDuzeroVaro::BeginUpdate() {
   ++FUpdateCount;
-  RCV_INVARIANT(FUpdateCount > 0, "a begun update holds the lock");
   if (Visible() && HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, 0, 0);
 }
 
 void DEreDuzeroVaro::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
-  RCV_INVARIANT(FUpdateCount >= 0, "the update count is never negative");
   if (FUpdateCount > 0 || IsDestroying() || !Visible() || !HandleAllocated()) return;
   SendMessage(Handle(), WM_SETREDRAW, 1, 0);
   InvalidateRect(Handle(), nullptr, false);

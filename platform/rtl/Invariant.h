@@ -1,10 +1,11 @@
 #pragma once
-// Checks of what a structure must always hold (a list kept in order, a count never below
-// zero). They are on in debug builds and wherever RCV_CHECK_INVARIANTS is defined (the
-// sanitizer build), and compile to nothing in the release build, where the condition is
-// still type-checked but never evaluated.
+// Checks of what a structure or a thread rule must always hold (a list kept in order, a
+// lock held by the caller, a call made on the GUI thread). They are on in debug builds and
+// wherever RCV_CHECK_INVARIANTS is defined (`make sanitize`, `make fuzz`), and compile to
+// nothing in the release build, where the condition is still type-checked but never
+// evaluated. Use them instead of assert, which every build of the Makefile compiles out.
 //
-//   RCV_INVARIANT(FUpdateCount >= 0, "the update count is never negative");
+//   RCV_INVARIANT(FLevel >= 0 && FLevel <= n, "the undo level lies between 0 and the number of items");
 //
 // A failed check prints the file, line, condition and text to stderr and aborts, so a test
 // run fails loudly at the change that broke the structure. A check that needs a loop goes

@@ -21,7 +21,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
-#include <cassert>
 #include <cstring>
 #include <condition_variable>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/Gdi_p.h"
 #include "platform/win/WinUser_p.h"
@@ -73,7 +73,7 @@ bool OnGuiThread() {
 
 // The window handle of each widget; kept and read on the GUI thread only.
 std::unordered_map<const QWidget*, HWND>& WidgetWindows() {
-  assert(OnGuiThread());
+  RCV_INVARIANT(OnGuiThread(), "window handles are kept and read on the GUI thread");
   static std::unordered_map<const QWidget*, HWND> windows;
   return windows;
 }
