@@ -574,3 +574,9 @@ void DEreDuzeroVaro::TSortColumn::MakeAll() {
   for (size_t i = 0; i < static_cast<size_t>(FCount); ++i) Make(i);
   FAllMade = true;
 }
+
+void DEreDuzeroVaro::TSortColumn::MakeRows(std::vector<int> Rows) {
+  if (FKind == ckGeneral || FAllMade) return;
+  std::sort(Rows.begin(), Rows.end());
+  for (int i : Rows) Make(static_cast<size_t>(i));
+}

@@ -118,6 +118,8 @@ public:
   // Makes every row's key now (the sort column needs them all); otherwise each is made on
   // first use.
   void MakeAll();
+  // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
+  void MakeRows(std::vector<int> Rows);
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike.
   int Compare(int A, int B) {
     if (FKind == ckGeneral) return FGrid->CompareCellKeys(*FKeys, FCol, FStart + A, FStart + B, FDirection);

@@ -9,6 +9,8 @@
 // see each cell at its own row.
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -64,6 +66,53 @@ void MergeSortItems(std::vector<T>& Items, const B& Before) {
     std::swap(from, to);
   }
   if (from != Items.data()) std::copy(from, from + n, Items.begin());
+}
+
+// Puts Items in the ascending order of their Keys (Keys[k] belongs to Items[k]), stable, by
+// a radix sort of the keys' bits; both end up sorted. Minus zero counts as zero. False, with
+// nothing moved, when a key is not a number (it orders with nothing).
+template <typename T>
+bool SortByNumbers(std::vector<T>& Items, std::vector<double>& Keys) {
+  const size_t n = Items.size();
+  struct TEntry {
+    uint64_t Bits;
+    uint32_t At;
+  };
+  std::vector<TEntry> from(n), to(n);
+  for (size_t k = 0; k < n; ++k) {
+    const double v = Keys[k];
+    if (std::isnan(v)) return false;
+    // The bits of a double order as the numbers do once negative ones are inverted and the
+    // sign of the others set.
+    const uint64_t bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+    from[k] = {bits >> 63 ? ~bits : bits | (uint64_t(1) << 63), static_cast<uint32_t>(k)};
+  }
+  constexpr int digit = 16;
+  constexpr size_t buckets = size_t(1) << digit;
+  std::vector<uint32_t> count(buckets);
+  for (int shift = 0; shift < 64; shift += digit) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const TEntry& e : from) ++count[(e.Bits >> shift) & (buckets - 1)];
+    // A digit the same in every key moves nothing.
+    if (n > 0 && count[(from[0].Bits >> shift) & (buckets - 1)] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (const TEntry& e : from) to[count[(e.Bits >> shift) & (buckets - 1)]++] = e;
+    from.swap(to);
+  }
+  std::vector<T> items(n);
+  std::vector<double> keys(n);
+  for (size_t k = 0; k < n; ++k) {
+    items[k] = Items[from[k].At];
+    keys[k] = Keys[from[k].At];
+  }
+  Items.swap(items);
+  Keys.swap(keys);
+  return true;
 }
 
 // The row exchanges a permutation amounts to: its length less its number of cycles.
@@ -124,25 +173,57 @@ public:
       order.swap(filled);
     }
     const bool ties = FLinks.size() > 1;
-    auto tie = [this, Before, ties](int a, int b) { return ties && Compare(a, b, 1) == Before; };
+    // Rows whose first keys are equal are put in order by the other columns afterwards, run by
+    // run: the same order as one stable sort by all the columns, and the next column's keys
+    // for the tied rows are made in row order rather than as the comparisons ask for them.
+    auto sortTies = [&](std::vector<int>& Part, const auto& Same) {
+      if (!ties) return;
+      std::vector<std::pair<size_t, size_t>> runs;
+      std::vector<int> tied;
+      for (size_t lo = 0, hi; lo < Part.size(); lo = hi) {
+        for (hi = lo + 1; hi < Part.size() && Same(lo, hi); ++hi) {
+        }
+        if (hi - lo < 2) continue;
+        runs.emplace_back(lo, hi);
+        tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+      }
+      if (runs.empty()) return;
+      Column(FLinks[1]).MakeRows(std::move(tied));
+      std::vector<int> run;
+      for (auto [lo, hi] : runs) {
+        run.assign(Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+        MergeSortItems(run, [&](int a, int b) {
+          ++Compares;
+          return Compare(a, b, 1) == Before;
+        });
+        std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo));
+      }
+    };
     auto sortPart = [&](std::vector<int>& Part) {
       if (first.Numeric()) {
-        struct TItem {
-          double Key;
-          int Index;
-        };
-        std::vector<TItem> items;
-        items.reserve(Part.size());
-        for (int i : Part) {
-          const double v = first.Number(static_cast<size_t>(i));
-          items.push_back({descending ? -v : v, i});
+        std::vector<double> keys(Part.size());
+        for (size_t k = 0; k < Part.size(); ++k) {
+          const double v = first.Number(static_cast<size_t>(Part[k]));
+          keys[k] = descending ? -v : v;
         }
-        MergeSortItems(items, [&](const TItem& a, const TItem& b) {
-          ++Compares;
-          if (a.Key != b.Key) return a.Key < b.Key;
-          return tie(a.Index, b.Index);
-        });
-        for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+        if (!SortByNumbers(Part, keys)) {
+          // A key that is not a number orders with nothing: the rows go through the
+          // comparison as they stand.
+          struct TItem {
+            double Key;
+            int Index;
+          };
+          std::vector<TItem> items(Part.size());
+          for (size_t k = 0; k < Part.size(); ++k) items[k] = {keys[k], Part[k]};
+          MergeSortItems(items, [&](const TItem& a, const TItem& b) {
+            ++Compares;
+            if (a.Key != b.Key) return a.Key < b.Key;
+            return ties && Compare(a.Index, b.Index, 1) == Before;
+          });
+          for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+          return;
+        }
+        sortTies(Part, [&](size_t a, size_t b) { return keys[a] == keys[b]; });
       } else {
         struct TItem {
           uint64_t K0, K1;
@@ -154,15 +235,19 @@ public:
           items[k].Index = Part[k];
           first.Pack(static_cast<size_t>(Part[k]), items[k].K0, items[k].K1, items[k].Complete);
         }
-        MergeSortItems(items, [&](const TItem& a, const TItem& b) {
-          ++Compares;
+        auto order = [&](const TItem& a, const TItem& b) {
           int r = a.K0 != b.K0 ? (a.K0 < b.K0 ? -1 : 1) : (a.K1 != b.K1 ? (a.K1 < b.K1 ? -1 : 1) : 0);
           if (r == 0 && !(a.Complete && b.Complete))
             r = first.CompareKeys(static_cast<size_t>(a.Index), static_cast<size_t>(b.Index));
-          if (r != 0) return descending ? r > 0 : r < 0;
-          return tie(a.Index, b.Index);
+          return r;
+        };
+        MergeSortItems(items, [&](const TItem& a, const TItem& b) {
+          ++Compares;
+          const int r = order(a, b);
+          return descending ? r > 0 : r < 0;
         });
         for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+        sortTies(Part, [&](size_t a, size_t b) { return order(items[a], items[b]) == 0; });
       }
     };
     sortPart(order);

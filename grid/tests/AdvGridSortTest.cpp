@@ -210,6 +210,57 @@ TEST(AdvGridSort, TiesAreBrokenRightwardsExceptByIgnoredColumns) {
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"2", u"1", u"2", u"1"}));
 }
 
+TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
+  // Few distinct values per column, so that most rows tie on the sort column and many on the
+  // next one; zero and minus zero are the same number. Every pair of neighbours must be in
+  // order by columns 1, 2, 3 in turn, and rows equal in all three keep their first order.
+  const char16_t* numbers[] = {u"3", u"-1.5", u"0", u"-0", u"12", u"", u"x", u"1e2"};
+  const char16_t* words[] = {u"kamo", u"Kamo", u"ri", u"", u"kamori", u"éte", u"zu"};
+  struct TCase {
+    TSortStyle First;
+    int Col;
+  };
+  for (TCase c : {TCase{ssNumeric, 1}, TCase{ssAnsiAlphaCase, 2}, TCase{ssAlphabetic, 2}})
+    for (TSortDirection dir : {sdAscending, sdDescending})
+      for (bool blanks : {false, true}) {
+        DEreDuzeroVaro g(nullptr);
+        g.SetColCount(5);
+        const int n = 3000;
+        g.SetRowCount(n + 1);
+        uint32_t seed = 99;
+        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int r = 1; r <= n; ++r) {
+          g.SetCells(1, r, numbers[next() % 8]);
+          g.SetCells(2, r, words[next() % 7]);
+          g.SetCells(3, r, IntToStr(static_cast<int>(next() % 3)));
+          g.SetCells(4, r, IntToStr(r));
+        }
+        g.OnGetFormat = [&c](TObject*, int ACol, TSortStyle& S, String&, String&) {
+          S = ACol == c.Col ? c.First : (ACol == 2 ? ssAnsiAlphaCase : ssNumeric);
+        };
+        g.SortSettings()->SetIgnoreBlanks(blanks);
+        g.IgnoreColumns()->Add(4);
+        g.Sort(c.Col, dir);
+        const int wrong = dir == sdAscending ? 1 : -1;
+        const std::string what = "style " + std::to_string(int(c.First)) + (dir == sdAscending ? " up" : " down") +
+                                 (blanks ? " blanks apart" : "");
+        for (int r = 1; r < n; ++r) {
+          int cmp = 0;
+          for (int col = c.Col; col <= 3 && cmp == 0; ++col) {
+            if (col == c.Col && blanks && g.Cells(col, r).empty() != g.Cells(col, r + 1).empty()) {
+              cmp = g.Cells(col, r).empty() ? -wrong : wrong;  // blanks first, whatever the direction
+              break;
+            }
+            cmp = g.CompareCells(col, r, r + 1, dir);
+          }
+          ASSERT_NE(cmp, wrong) << what << " rows " << r << "/" << r + 1;
+          if (cmp == 0) {
+            ASSERT_LT(StrToInt(g.Cells(4, r)), StrToInt(g.Cells(4, r + 1))) << what << " row " << r;
+          }
+        }
+      }
+}
+
 TEST(AdvGridSort, RowsTravelWithHiddenColumnsHeightsAndObjectsAndComeBackUnsorted) {
   DEreDuzeroVaro g(nullptr);
   g.SetColCount(5);
