@@ -86,6 +86,15 @@ void TCommandLink::CommandOut(int32_t Count, const String& S1, const String& S2,
   SendEnabled = true;
 }
 
+void TCommandLink::IdleUntilRead(bool& Done) {
+  Idle(Done);
+  while (RxCount > 0) {
+    const int32_t count = RxCount, state = ParserState;
+    Idle(Done);
+    if (RxCount == count && ParserState == state) break;  // no machine took a step
+  }
+}
+
 void TCommandLink::SetParserSelect(int32_t Value) {
   if (Value != FParserSelect) ParserState = 0;
   FParserSelect = Value;

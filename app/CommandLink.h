@@ -77,6 +77,11 @@ public:
     PumpLink();
     Done = IdleDone;
   }
+  // The main window's idle event: one pump step, then further steps back to back while
+  // received characters wait, as idle calls with no message between them would run. A
+  // reply then costs one turn of the message loop instead of one per character; the
+  // throttle's empty calls still take a turn each.
+  void IdleUntilRead(bool& Done);
 
   // rmControlPage or rmAirMonitor. A change drops any partial frame.
   int32_t ParserSelect() const { return FParserSelect; }

@@ -286,7 +286,7 @@ void TMainForm::AppendMemo(TMemo* Memo, const String& S) {
   Memo->SetSelText(S);
 }
 
-void TMainForm::ApplicationEvents1Idle(TObject*, bool& Done) { Link.Idle(Done); }
+void TMainForm::ApplicationEvents1Idle(TObject*, bool& Done) { Link.IdleUntilRead(Done); }
 
 void TMainForm::ComPort1RxChar(TObject*, int Count) {
   String s;

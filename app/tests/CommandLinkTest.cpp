@@ -255,6 +255,43 @@ TEST(CommandLink, ThrottleAllowsSleepAfterCPUpowerEmptyCalls) {
   EXPECT_EQ(f.L.IdleCount, 0);
 }
 
+// The main window's idle event takes every step a waiting reply needs in one call, with the
+// result of one step a call; a queued line still waits for a call with nothing received.
+TEST(CommandLink, IdleUntilReadTakesTheStepsOfWaitingCharactersInOneCall) {
+  for (int parser : {rmControlPage, rmAirMonitor}) {
+    LinkFixture one, each;
+    for (LinkFixture* f : {&one, &each}) {
+      f->L.SetParserSelect(parser);
+      f->L.MonitorState = parser == rmAirMonitor ? msFrequencyDomain : msControlPage;
+      f->L.QueryKind = qkSignalStrength;
+      f->L.TxEmptyFlag = false;  // the line below waits for the transmit-empty event
+      f->L.CommandOut(1, u"RS");
+      f->L.ReceiveChars(u"*5A\r\n*0G\r\n*12\r\n");
+    }
+    bool done = true;
+    one.L.IdleUntilRead(done);
+    EXPECT_FALSE(done) << parser;
+    EXPECT_EQ(one.L.RxCount, 0) << parser;
+    while (each.L.RxCount > 0) each.L.Idle(done);
+    EXPECT_EQ(one.Memo1, each.Memo1) << parser;
+    EXPECT_EQ(one.Memo2, each.Memo2) << parser;
+    EXPECT_EQ(one.Cleared, each.Cleared) << parser;
+    EXPECT_EQ(one.L.LastLevel, each.L.LastLevel) << parser;
+    for (LinkFixture* f : {&one, &each}) {
+      f->L.TxEmpty();
+      f->L.IdleUntilRead(done);
+      EXPECT_EQ(f->Wire, u"RS\r\n") << parser;
+    }
+  }
+  // With no reply machine selected nothing reads the ring: the call still returns.
+  LinkFixture f;
+  f.L.SetParserSelect(7);
+  f.L.ReceiveChars(u"*5A\r\n");
+  bool done = true;
+  f.L.IdleUntilRead(done);
+  EXPECT_EQ(f.L.RxCount, 5);
+}
+
 TEST(CommandLink, ResetStartsAFreshConnection) {
   LinkFixture f;
   f.L.SetParserSelect(1);
