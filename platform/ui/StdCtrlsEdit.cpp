@@ -809,6 +809,11 @@ void TCustomMemo::CreateWnd() {
   QObject::connect(edit->document(), &QTextDocument::contentsChanged, filter, [this] { TMemoView::UserChanged(this); });
   edit->installEventFilter(filter);
   edit->viewport()->installEventFilter(filter);
+  // The scroll area lays its bars out again after every range change (each appended line),
+  // through a posted event, so that a bar shown as needed comes and goes. The memo's bars are
+  // always on or always off (ApplySettings), whatever the range: that layout changes nothing.
+  for (QScrollBar* bar : {edit->verticalScrollBar(), edit->horizontalScrollBar()})
+    QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), edit, SLOT(_q_showOrHideScrollBars()));
 }
 
 void TCustomMemo::ApplySettings() {

@@ -30,6 +30,17 @@ QPlainTextEdit* Shown(TMemo& m) {
   return NativeMemo(m);
 }
 
+// Counts the events of one type that reach Target while it lives.
+struct TEventCounter : QObject {
+  TEventCounter(QObject* Target, QEvent::Type Type, int& Count) : type(Type), count(Count) { Target->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type) ++count;
+    return false;
+  }
+  QEvent::Type type;
+  int& count;
+};
+
 // A shown form for controls that get the user's input; the test's controls go on it.
 struct TInputForm {
   TForm form{nullptr};
@@ -285,6 +296,35 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOncePerTurnAndBeforeInput) {
   SimulateChar(&memo, u'c');
   EXPECT_EQ(memo.Text().substr(memo.Text().size() - 9), u"line\r\nabc");
   EXPECT_EQ(native->toPlainText().right(4), QString("\nabc"));
+}
+
+// Each appended line changes the bars' range; the bars stay as ScrollBars sets them, and the
+// memo's window gets one posted call per line (the turn's end), not a layout of its bars too.
+TEST(Memo, AppendedLinesKeepTheBarsAsSetWithOnePostedCallEach) {
+  struct Case {
+    TScrollStyle Bars;
+    bool Vertical, Horizontal;
+  };
+  for (Case c : {Case{ssNone, false, false}, Case{ssVertical, true, false}, Case{ssHorizontal, false, true},
+                 Case{ssBoth, true, true}}) {
+    TInputForm f;
+    TMemo memo(nullptr);
+    memo.SetScrollBars(c.Bars);
+    f.Put(&memo, 10, 10);
+    ProcessPendingEvents();
+    QPlainTextEdit* native = NativeMemo(memo);
+    int calls = 0;
+    TEventCounter counter(native, QEvent::MetaCall, calls);
+    for (int i = 0; i < 100; ++i) {
+      memo.SetSelText(String(size_t(i), u'x') + u"\r\n");
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(calls, 100) << c.Bars;
+    EXPECT_EQ(native->verticalScrollBar()->isVisibleTo(native), c.Vertical) << c.Bars;
+    EXPECT_EQ(native->horizontalScrollBar()->isVisibleTo(native), c.Horizontal) << c.Bars;
+    EXPECT_GT(native->verticalScrollBar()->maximum(), 50) << c.Bars;
+    EXPECT_TRUE(native->viewport()->rect().contains(native->cursorRect())) << c.Bars;  // scrolled to the caret
+  }
 }
 
 TEST(Memo, TextFromCodeStopsAtTheTextLimit) {
