@@ -70,10 +70,20 @@ std::unique_ptr<TBaseGrid> MakeGrid() {
   return grid;
 }
 
-// Both fills in each iteration; the counters give the grid's share of the vector's cost.
+// Both fills in each iteration; the counters give the grid's share of the vector's cost. The
+// times are the medians of the iterations: the first fills of a run also pay for memory the
+// process takes from the system (on either side, as the allocator's state has it), which
+// would make the ratio swing from run to run.
 void BM_CellsAgainstVector(benchmark::State& state) {
-  double gridTime = 0, vectorTime = 0;
+  std::vector<double> gridTimes, vectorTimes;
   size_t gridBytes = 0, vectorBytes = 0;
+  for (int warm = 0; warm < 3; ++warm) {
+    // Fills of each beforehand, untimed, until the allocator keeps its room between fills.
+    auto grid = MakeGrid();
+    std::vector<String> texts;
+    FillVector(texts);
+    FillGrid(*grid);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     auto grid = MakeGrid();
@@ -83,16 +93,21 @@ void BM_CellsAgainstVector(benchmark::State& state) {
     TRunResult g = FillGrid(*grid);
     benchmark::DoNotOptimize(texts.data());
     state.PauseTiming();
-    vectorTime += v.Seconds;
-    gridTime += g.Seconds;
+    vectorTimes.push_back(v.Seconds);
+    gridTimes.push_back(g.Seconds);
     vectorBytes = v.Bytes;
     gridBytes = g.Bytes;
     grid.reset();
     texts = {};
     state.ResumeTiming();
   }
-  state.counters["grid_ms"] = 1000 * gridTime / state.iterations();
-  state.counters["vector_ms"] = 1000 * vectorTime / state.iterations();
+  auto median = [](std::vector<double>& V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+  };
+  const double gridTime = median(gridTimes), vectorTime = median(vectorTimes);
+  state.counters["grid_ms"] = 1000 * gridTime;
+  state.counters["vector_ms"] = 1000 * vectorTime;
   state.counters["time_ratio"] = gridTime / vectorTime;
   state.counters["grid_MB"] = gridBytes / 1e6;
   state.counters["vector_MB"] = vectorBytes / 1e6;
