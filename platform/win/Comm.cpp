@@ -101,6 +101,12 @@ void Unsignal(HANDLE h) {
   }
 }
 
+// Takes every wake-up an eventfd holds: one read returns and clears its whole count.
+void DrainWake(int fd) {
+  uint64_t v;
+  if (::read(fd, &v, sizeof v) < 0) { /* nothing pending: another reader took it */ }
+}
+
 using Clock = std::chrono::steady_clock;
 constexpr Clock::time_point kNever = Clock::time_point::max();
 
@@ -803,10 +809,7 @@ private:
       int pr = ::poll(fds, n, timeout);
       lk.lock();
       if (pr < 0) continue;
-      if (fds[0].revents & POLLIN) {
-        uint64_t v;
-        while (::read(wake_, &v, sizeof v) > 0) {}
-      }
+      if (fds[0].revents & POLLIN) DrainWake(wake_);
       if (stopping_) break;
       if (n == 2) Serve(fds[1].revents);
     }
@@ -930,8 +933,7 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
       if (port->DevicePoll(fds[1])) n = 2;
     }
     ::poll(fds, n, timeout);
-    uint64_t v;
-    while (::read(wfd, &v, sizeof v) > 0) {}
+    if (fds[0].revents & POLLIN) DrainWake(wfd);
     if (n == 2 && fds[1].revents) {
       std::lock_guard plk(port->mu_);
       port->ServeForWaiter(fds[1].revents);
