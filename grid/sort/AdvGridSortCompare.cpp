@@ -485,7 +485,10 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
     page->State.resize(n);
     if (FKind == ckNumber) page->Num.resize(n);
     else if (FKind == ckText) page->Text.resize(n);
-    else page->Wide.resize(n);
+    else {
+      page->WideAt.resize(n);
+      page->WideLength.resize(n);
+    }
   }
   return *page;
 }
@@ -501,7 +504,9 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
-      page.Wide[at] = LocaleSortKey(Text, FFormat.Style == ssAnsiAlphaNoCase);
+      page.WideAt[at] = static_cast<uint32_t>(page.WideKeys.size());
+      AppendLocaleSortKey(Text, FFormat.Style == ssAnsiAlphaNoCase, page.WideKeys);
+      page.WideLength[at] = static_cast<uint32_t>(page.WideKeys.size() - page.WideAt[at]);
       break;
     case ssNumeric:
     case ssFinancial: {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -183,13 +184,19 @@ private:
     std::vector<uint8_t> State;
     std::vector<double> Num;
     std::vector<String> Text;
-    std::vector<std::wstring> Wide;
+    // The collation keys one after another, each row's at its offset and length.
+    std::wstring WideKeys;
+    std::vector<uint32_t> WideAt, WideLength;
   };
   const TPage& Page(size_t I) const { return *FPages[I >> FPageShift]; }
   TPage& MakePage(size_t I);
   double Num(size_t I) const { return Page(I).Num[I & FPageMask]; }
   const String& Text(size_t I) const { return Page(I).Text[I & FPageMask]; }
-  const std::wstring& Wide(size_t I) const { return Page(I).Wide[I & FPageMask]; }
+  std::wstring_view Wide(size_t I) const {
+    const TPage& page = Page(I);
+    const size_t at = I & FPageMask;
+    return std::wstring_view(page.WideKeys).substr(page.WideAt[at], page.WideLength[at]);
+  }
   void Make(size_t I) {
     const TPage* page = FPages[I >> FPageShift].get();
     if (page == nullptr || !(page->State[I & FPageMask] & sMade))

@@ -59,8 +59,14 @@ void CodePoints(const String& S, std::wstring& W) {
 }  // namespace
 
 std::wstring LocaleSortKey(const String& S, bool IgnoreCase) {
+  std::wstring key;
+  AppendLocaleSortKey(S, IgnoreCase, key);
+  return key;
+}
+
+void AppendLocaleSortKey(const String& S, bool IgnoreCase, std::wstring& Out) {
   // The code points and the key are made in buffers kept by the thread, so that a key costs
-  // one allocation (the result) when a long list is sorted; a very long text's buffers are
+  // no allocation of its own when a long list is sorted; a very long text's buffers are
   // given back.
   thread_local std::wstring w, key;
   CodePoints(IgnoreCase ? AnsiLowerCase(S) : S, w);
@@ -68,25 +74,26 @@ std::wstring LocaleSortKey(const String& S, bool IgnoreCase) {
   if (key.size() < w.size() * 2 + 8) key.resize(w.size() * 2 + 8);
   // A character the locale cannot weigh: the code points themselves, after a mark that keeps
   // such keys apart from the collated ones.
-  std::wstring result;
   bool made = false;
   for (int tries = 0; tries < 4 && !made; ++tries) {
     errno = 0;
     const size_t n = wcsxfrm_l(key.data(), w.c_str(), key.size(), loc);
     if (errno == EINVAL || errno == EILSEQ) break;
     if (n < key.size()) {
-      result.assign(key.data(), n);
+      Out.append(key.data(), n);
       made = true;
     } else {
       key.assign(n + 1, L'\0');
     }
   }
-  if (!made) result = std::wstring(1, static_cast<wchar_t>(0x7FFFFFFF)) + w;
+  if (!made) {
+    Out.push_back(static_cast<wchar_t>(0x7FFFFFFF));
+    Out += w;
+  }
   if (key.size() > 65536) {
     w = std::wstring();
     key = std::wstring();
   }
-  return result;
 }
 
 int LocaleCompareStr(const String& A, const String& B) {

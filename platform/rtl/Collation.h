@@ -12,6 +12,8 @@
 // made from; with IgnoreCase the texts are compared with every letter in lower case. Making
 // the keys once and comparing them is how a long list is sorted.
 std::wstring LocaleSortKey(const String& S, bool IgnoreCase = false);
+// The same key appended to Out, so that many keys can share one buffer.
+void AppendLocaleSortKey(const String& S, bool IgnoreCase, std::wstring& Out);
 // < 0, 0 or > 0: the order of two texts by the collation (case-sensitive, or case ignored).
 int LocaleCompareStr(const String& A, const String& B);
 int LocaleCompareText(const String& A, const String& B);
