@@ -11,7 +11,7 @@
 // strace between two marker calls it makes (access("@queries-start") and "@queries-end"):
 //   strace -f -o /tmp/q.trace build/bench/bench_app_queries
 //     --benchmark_filter=BM_WindowQueriesAgainstReferences  (one command line)
-//   awk '/@queries-start/{on=1;next} /@queries-end/{on=0} on' /tmp/q.trace | wc -l
+//   awk '/@queries-start/{on=1;next} /@queries-end/{on=0} on' /tmp/q.trace | grep -vc resumed
 // divided by the queries (1,000) counts what the whole process (receiver included) makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
