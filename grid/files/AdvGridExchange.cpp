@@ -89,19 +89,25 @@ void DEreDuzeroVaro::LoadFromXLSSheet(const String& FileName, const String& Shee
 
 void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, bool Replace) {
   THourGlass hg;
-  std::vector<std::vector<String>> rows;
   const int sr = SaveStartRow(), sc = SaveStartCol();
-  rows.reserve(static_cast<size_t>(std::max(0, RowCount() - sr)));
+  // The cells go to the writer as it reads them, each row told as it is begun.
+  const size_t rows = static_cast<size_t>(std::max(0, RowCount() - sr)), cols = static_cast<size_t>(std::max(0, ColCount() - sc));
+  const exchange::TSheetRows source{
+      rows, [&](size_t) { return cols; },
+      [&](size_t R, size_t C) {
+        const int r = sr + static_cast<int>(R), c = sc + static_cast<int>(C);
+        // A row handler may have made the grid smaller: what it took away saves empty.
+        return r < RowCount() && c < ColCount() ? GetSaveCellText(RealColIndex(c), r) : String();
+      },
+      [&](size_t R) { ExportNotification(esExportNextRow, sr + static_cast<int>(R)); }};
   ExportNotification(esExportStart, -1);
-  for (int r = sr; r < RowCount(); ++r) {
-    ExportNotification(esExportNextRow, r);
-    std::vector<String> row;
-    row.reserve(static_cast<size_t>(std::max(0, ColCount() - sc)));
-    for (int c = sc; c < ColCount(); ++c) row.push_back(GetSaveCellText(RealColIndex(c), r));
-    rows.push_back(std::move(row));
+  try {
+    exchange::WriteWorkbookSheet(FileName, SheetName, source, Replace);
+  } catch (...) {
+    ExportNotification(esExportDone, -1);
+    throw;
   }
   ExportNotification(esExportDone, -1);
-  exchange::WriteWorkbookSheet(FileName, SheetName, rows, Replace);
 }
 
 void DEreDuzeroVaro::SaveToXLS(const String& FileName, bool CreateNewSheet) {

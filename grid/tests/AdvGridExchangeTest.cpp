@@ -387,6 +387,32 @@ print(ws.title, ws.max_column, ws['A1'].value, ws['AD2'].value)
   }
 }
 
+// The save hands each row to the writer as it is written: a row is announced, then its cells
+// are taken, and the export ends after the last row, also when the save fails.
+TEST(GridWorkbook, SaveTakesTheCellsRowByRowAsTheSheetIsWritten) {
+  struct TWatchedGrid : DEreDuzeroVaro {
+    using DEreDuzeroVaro::DEreDuzeroVaro;
+    std::string Seen;
+    void ExportNotification(TGridExportState AState, int ARow) override {
+      Seen += AState == esExportStart ? "start " : AState == esExportDone ? "done" : "row" + std::to_string(ARow) + " ";
+    }
+    String GetSaveCellText(int ACol, int ARow) override {
+      Seen += std::to_string(ACol) + "," + std::to_string(ARow) + " ";
+      return DEreDuzeroVaro::GetSaveCellText(ACol, ARow);
+    }
+  };
+  TForm form(nullptr);
+  auto* g = new TWatchedGrid(&form);
+  PlainGrid(g, 2, 2);
+  g->SetCells(1, 1, u"7");
+  TempFolder t;
+  g->SaveToXLS(t.FileS("w.xlsx"));
+  EXPECT_EQ(g->Seen, "start row0 0,0 1,0 row1 0,1 1,1 done");
+  g->Seen.clear();
+  EXPECT_THROW(g->SaveToXLSSheet(t.FileS("w.xlsx"), u"bad/name"), Exception);
+  EXPECT_EQ(g->Seen, "start done");
+}
+
 TEST(GridWorkbook, UsedRangeFillsTheGridAfterItsFixedCells) {
   TGridForm f;
   TempFolder t;

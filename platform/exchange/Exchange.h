@@ -46,10 +46,21 @@ std::vector<String> WorkbookSheets(const String& FileName);
 // once, rising; not for .xls); an exception it raises ends the read.
 using TReadProgress = std::function<void(int Percent)>;
 TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName, const TReadProgress& Progress = {});
+// Rows of texts handed to the writer one cell at a time, so that a large sheet is written
+// without a copy of its cells. The writer reads the rows in order, each row's cells from left
+// to right; a sheet that needs the exact (slower) form of its texts is read a second time.
+struct TSheetRows {
+  size_t Count = 0;                                    // rows
+  std::function<size_t(size_t Row)> Width;             // cells of a row
+  std::function<String(size_t Row, size_t Col)> Cell;  // a cell's text (0-based)
+  // Told once per row, before the row's cells are first read (optional).
+  std::function<void(size_t Row)> RowStart{};
+};
 // Writes rows of texts from cell A1 of a worksheet; a text that is a plain decimal number is
 // written as a number. A file that does not exist, or Replace, gets a new workbook holding
 // only this sheet. Otherwise (.xlsx, .ods) the named sheet is replaced or added at the end and
 // every other part of the file is kept as it was.
+void WriteWorkbookSheet(const String& FileName, const String& SheetName, const TSheetRows& Rows, bool Replace);
 void WriteWorkbookSheet(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows,
                         bool Replace);
 

@@ -474,14 +474,20 @@ void InsertFragment(xmlDoc* Doc, xmlNode* Parent, xmlNode* After, xmlNode* Befor
   }
 }
 
+namespace {
+
+// The number as NumberText writes it, into Buf; its length.
+size_t FormatNumber(double V, char (&Buf)[64]) {
+  if (std::isfinite(V) && V == std::trunc(V) && std::fabs(V) < 1e15)
+    return static_cast<size_t>(std::to_chars(Buf, Buf + sizeof Buf, static_cast<long long>(V)).ptr - Buf);
+  return static_cast<size_t>(std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 15).ptr - Buf);
+}
+
+}  // namespace
+
 std::string NumberText(double V) {
   char buf[64];
-  if (std::isfinite(V) && V == std::trunc(V) && std::fabs(V) < 1e15) {
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(V));
-    return std::string(buf, r.ptr);
-  }
-  auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 15);
-  return std::string(buf, r.ptr);
+  return std::string(buf, FormatNumber(V, buf));
 }
 
 bool PlainNumber(const String& S, double& V) {
@@ -499,9 +505,12 @@ bool PlainNumber(const String& S, double& V) {
   }
   if (i < n && (S[i] == u'E' || S[i] == u'e')) return false;
   if (i != n || intLen > 15) return false;
-  std::string a = Utf8(S);
-  auto r = std::from_chars(a.data(), a.data() + a.size(), V);
-  return r.ec == std::errc() && r.ptr == a.data() + a.size() && NumberText(V) == a;
+  // Only "-", digits and "." from here: the text as ASCII, read and written back on the stack
+  // (a sheet's every cell passes here).
+  char a[24], back[64];
+  for (size_t k = 0; k < n; ++k) a[k] = static_cast<char>(S[k]);
+  auto r = std::from_chars(a, a + n, V);
+  return r.ec == std::errc() && r.ptr == a + n && FormatNumber(V, back) == n && std::memcmp(a, back, n) == 0;
 }
 
 }  // namespace detail

@@ -828,10 +828,31 @@ TSheetData ReadXls(const String& FileName, const String& SheetName) {
 
 // ---------------------------------------------------------------- writing
 
-void CheckSize(const String& FileName, const std::vector<std::vector<String>>& Rows) {
-  if (Rows.size() > static_cast<size_t>(kMaxRows)) Fail(kWrite, FileName, "more rows than a worksheet holds");
-  for (const auto& r : Rows)
-    if (r.size() > static_cast<size_t>(kMaxCols)) Fail(kWrite, FileName, "more columns than a worksheet holds");
+// The rows being written: each row is told to the source once, however often it is read.
+class TRowReader {
+public:
+  explicit TRowReader(const TSheetRows& Rows) : FRows(Rows) {}
+  size_t Count() const { return FRows.Count; }
+  size_t Width(size_t Row) const { return FRows.Width ? FRows.Width(Row) : 0; }
+  // Begins a row; its width.
+  size_t Begin(size_t Row) {
+    if (Row >= FStarted) {
+      FStarted = Row + 1;
+      if (FRows.RowStart) FRows.RowStart(Row);
+    }
+    return Width(Row);
+  }
+  String Cell(size_t Row, size_t Col) const { return FRows.Cell(Row, Col); }
+
+private:
+  const TSheetRows& FRows;
+  size_t FStarted = 0;
+};
+
+void CheckSize(const String& FileName, const TRowReader& Rows) {
+  if (Rows.Count() > static_cast<size_t>(kMaxRows)) Fail(kWrite, FileName, "more rows than a worksheet holds");
+  for (size_t r = 0; r < Rows.Count(); ++r)
+    if (Rows.Width(r) > static_cast<size_t>(kMaxCols)) Fail(kWrite, FileName, "more columns than a worksheet holds");
 }
 
 bool ValidSheetName(const String& Name) {
@@ -841,13 +862,33 @@ bool ValidSheetName(const String& Name) {
   return true;
 }
 
-std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows);
+std::string XlsxSheetXml(TRowReader& Rows);
 
-// A new workbook, written by the workbook library. The library writes a CR as an escape that
-// other readers keep as text, so when a text holds a CR the sheet is left empty and its part
+// Writes the cells through the library until the first text holding a CR; whether one did.
+bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_error& Err) {
+  for (size_t r = 0; r < Rows.Count() && Err == LXW_NO_ERROR; ++r) {
+    const size_t width = Rows.Begin(r);
+    for (size_t c = 0; c < width && Err == LXW_NO_ERROR; ++c) {
+      const String t = Rows.Cell(r, c);
+      if (t.empty()) continue;
+      if (t.find(u'\r') != String::npos) return true;
+      double d;
+      if (PlainNumber(t, d)) Err = worksheet_write_number(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
+      else {
+        std::string s = Utf8(t);
+        if (s.size() > 32767) s.resize(32767);
+        Err = worksheet_write_string(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
+      }
+    }
+  }
+  return false;
+}
+
+// A new workbook, written by the workbook library as the cells are read. The library writes a
+// CR as an escape that other readers keep as text, so when a text holds a CR the sheet's part
 // is then replaced by one whose inline strings keep every cell exactly (slower: libzip
 // compresses at its best level).
-void WriteNewXlsx(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
+void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& Rows) {
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
   opt.use_zip64 = LXW_TRUE;
@@ -862,22 +903,16 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, const std::ve
     std::remove(tmp.c_str());
     Fail(kWrite, FileName, "the sheet name is not allowed");
   }
-  const bool hasCR = std::any_of(Rows.begin(), Rows.end(), [](const std::vector<String>& R) {
-    return std::any_of(R.begin(), R.end(), [](const String& T) { return T.find(u'\r') != String::npos; });
-  });
   lxw_error err = LXW_NO_ERROR;
-  for (size_t r = 0; r < Rows.size() && err == LXW_NO_ERROR && !hasCR; ++r)
-    for (size_t c = 0; c < Rows[r].size() && err == LXW_NO_ERROR; ++c) {
-      const String& t = Rows[r][c];
-      if (t.empty()) continue;
-      double d;
-      if (PlainNumber(t, d)) err = worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
-      else {
-        std::string s = Utf8(t);
-        if (s.size() > 32767) s.resize(32767);
-        err = worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
-      }
-    }
+  bool hasCR = false;
+  try {
+    hasCR = WriteXlsxCells(ws, Rows, err);
+  } catch (...) {
+    // A cell that cannot be given ends the save before the library writes any file.
+    lxw_workbook_free(wb);
+    std::remove(tmp.c_str());
+    throw;
+  }
   lxw_error closeErr = workbook_close(wb);
   if (err == LXW_NO_ERROR) err = closeErr;
   if (err == LXW_NO_ERROR && hasCR) {
@@ -885,7 +920,7 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, const std::ve
       TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
       zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows));
       zip.Commit();
-    } catch (const EExchangeError&) {
+    } catch (...) {
       std::remove(tmp.c_str());
       throw;
     }
@@ -897,15 +932,16 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, const std::ve
 }
 
 // The worksheet part of rows, with inline strings (the workbook's shared strings stay as they are).
-std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows) {
+std::string XlsxSheetXml(TRowReader& Rows) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
   x += kMainNs;
   x += "\"><sheetData>";
-  for (size_t r = 0; r < Rows.size(); ++r) {
+  for (size_t r = 0; r < Rows.Count(); ++r) {
     std::string row = std::to_string(r + 1);
     x += "<row r=\"" + row + "\">";
-    for (size_t c = 0; c < Rows[r].size(); ++c) {
-      const String& t = Rows[r][c];
+    const size_t width = Rows.Begin(r);
+    for (size_t c = 0; c < width; ++c) {
+      const String t = Rows.Cell(r, c);
       if (t.empty()) continue;
       std::string ref = Utf8(ColumnLetters(static_cast<int>(c) + 1)) + row;
       double d;
@@ -917,7 +953,7 @@ std::string XlsxSheetXml(const std::vector<std::vector<String>>& Rows) {
   return x + "</sheetData></worksheet>";
 }
 
-void ChangeXlsx(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
+void ChangeXlsx(const String& FileName, const String& SheetName, TRowReader& Rows) {
   TZipArchive zip(FileName, TZipArchive::zmChange, kWrite);
   TXlsxBook book = ReadXlsxBook(zip, FileName);
   std::string name = Utf8(SheetName);
@@ -968,14 +1004,16 @@ const char* const kOdsNs =
     " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
     " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
 
-std::string OdsTableXml(const String& SheetName, const std::vector<std::vector<String>>& Rows) {
+std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
   size_t cols = 1;
-  for (const auto& r : Rows) cols = std::max(cols, r.size());
+  for (size_t r = 0; r < Rows.Count(); ++r) cols = std::max(cols, Rows.Width(r));
   std::string x = "<table:table table:name=\"" + XmlText(SheetName) + "\"><table:table-column table:number-columns-repeated=\"" +
                   std::to_string(cols) + "\"/>";
-  for (const auto& r : Rows) {
+  for (size_t r = 0; r < Rows.Count(); ++r) {
     x += "<table:table-row>";
-    for (const String& t : r) {
+    const size_t width = Rows.Begin(r);
+    for (size_t c = 0; c < width; ++c) {
+      const String t = Rows.Cell(r, c);
       double d;
       if (t.empty()) {
         x += "<table:table-cell/>";
@@ -995,13 +1033,13 @@ std::string OdsTableXml(const String& SheetName, const std::vector<std::vector<S
         x += "</table:table-cell>";
       }
     }
-    if (r.empty()) x += "<table:table-cell/>";
+    if (width == 0) x += "<table:table-cell/>";
     x += "</table:table-row>";
   }
   return x + "</table:table>";
 }
 
-void WriteNewOds(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
+void WriteNewOds(const String& FileName, const String& SheetName, TRowReader& Rows) {
   const std::string mime = "application/vnd.oasis.opendocument.spreadsheet";
   std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kOdsNs +
                         " office:version=\"1.2\"><office:body><office:spreadsheet>" + OdsTableXml(SheetName, Rows) +
@@ -1009,7 +1047,7 @@ void WriteNewOds(const String& FileName, const String& SheetName, const std::vec
   WriteOdfPackage(FileName, mime, content, kWrite);
 }
 
-void ChangeOds(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows) {
+void ChangeOds(const String& FileName, const String& SheetName, TRowReader& Rows) {
   TZipArchive zip(FileName, TZipArchive::zmChange, kWrite);
   TXmlDocPtr doc = ParseXml(zip.Read("content.xml"), kWrite, FileName, "content.xml");
   xmlNode* sheet = Descendant(xmlDocGetRootElement(doc.get()), "spreadsheet");
@@ -1063,15 +1101,22 @@ TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName, co
   return {};
 }
 
-void WriteWorkbookSheet(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows,
-                        bool Replace) {
+void WriteWorkbookSheet(const String& FileName, const String& SheetName, const TSheetRows& Rows, bool Replace) {
   TKind kind = KindOf(FileName, true);
   if (!ValidSheetName(SheetName)) Fail(kWrite, FileName, "the sheet name \"" + Utf8(SheetName) + "\" is not allowed");
-  CheckSize(FileName, Rows);
+  TRowReader rows(Rows);
+  CheckSize(FileName, rows);
   if (!DirectoryExists(ExtractFileDir(ExpandFileName(FileName)))) Fail(kWrite, FileName, "the folder does not exist");
   bool fresh = Replace || !FileExists(FileName);
-  if (kind == TKind::Xlsx) fresh ? WriteNewXlsx(FileName, SheetName, Rows) : ChangeXlsx(FileName, SheetName, Rows);
-  else fresh ? WriteNewOds(FileName, SheetName, Rows) : ChangeOds(FileName, SheetName, Rows);
+  if (kind == TKind::Xlsx) fresh ? WriteNewXlsx(FileName, SheetName, rows) : ChangeXlsx(FileName, SheetName, rows);
+  else fresh ? WriteNewOds(FileName, SheetName, rows) : ChangeOds(FileName, SheetName, rows);
+}
+
+void WriteWorkbookSheet(const String& FileName, const String& SheetName, const std::vector<std::vector<String>>& Rows,
+                        bool Replace) {
+  WriteWorkbookSheet(FileName, SheetName,
+                     TSheetRows{Rows.size(), [&](size_t R) { return Rows[R].size(); }, [&](size_t R, size_t C) { return Rows[R][C]; }},
+                     Replace);
 }
 
 }  // namespace exchange

@@ -376,6 +376,56 @@ TEST(ExchangeTest, WritingRefusesWhatAWorkbookCannotHold) {
   EXPECT_THROW(ReadWorkbookSheet(t.FileS("none.xlsx"), u""), EExchangeError);
 }
 
+// The writer reads a sheet's rows as it writes them: each row is begun (once, even where a
+// CR makes it read the rows a second time) just before its cells, and a cell that cannot be
+// given ends the save with the old file whole and no temporary file left.
+TEST(ExchangeTest, SheetRowsAreReadAsTheyAreWrittenAndAFailedReadKeepsTheOldFile) {
+  TempFolder t;
+  const std::vector<std::vector<String>> plain{{u"a", u"1"}, {u"b", u"2"}}, withCR{{u"a", u"1"}, {u"b\rc", u"2"}};
+  struct {
+    const char* File;
+    const std::vector<std::vector<String>>* Rows;
+    const char* Reads;
+  } cases[] = {
+      {"s.xlsx", &plain, "R0 0,0 0,1 R1 1,0 1,1 "},
+      {"s.ods", &plain, "R0 0,0 0,1 R1 1,0 1,1 "},
+      // Up to the CR through the workbook library, then every cell again for the exact form.
+      {"c.xlsx", &withCR, "R0 0,0 0,1 R1 1,0 0,0 0,1 1,0 1,1 "},
+  };
+  for (auto& c : cases) {
+    std::string reads;
+    const auto& rows = *c.Rows;
+    TSheetRows source{rows.size(), [&](size_t R) { return rows[R].size(); },
+                      [&](size_t R, size_t C) {
+                        reads += std::to_string(R) + "," + std::to_string(C) + " ";
+                        return rows[R][C];
+                      },
+                      [&](size_t R) { reads += "R" + std::to_string(R) + " "; }};
+    WriteWorkbookSheet(t.FileS(c.File), u"S", source, true);
+    EXPECT_EQ(reads, c.Reads) << c.File;
+    EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS(c.File), u"S")), c.Rows == &plain ? "1,1=a\n1,2=1\n2,1=b\n2,2=2\n" : "1,1=a\n1,2=1\n2,1=b\rc\n2,2=2\n")
+        << c.File;
+  }
+  // A failing cell in a new workbook, a replaced one and a changed one.
+  for (const char* file : {"s.xlsx", "s.ods"})
+    for (bool replace : {true, false}) {
+      const std::string before = t.Read(file);
+      TSheetRows failing{3, [](size_t) { return size_t(2); },
+                         [](size_t R, size_t) -> String {
+                           if (R == 2) throw EExchangeError(u"no cell");
+                           return u"x";
+                         }};
+      EXPECT_THROW(WriteWorkbookSheet(t.FileS(file), u"S", failing, replace), EExchangeError) << file;
+      EXPECT_EQ(t.Read(file), before) << file;
+      EXPECT_FALSE(FileExists(t.FileS(std::string(file) + ".tmp~"))) << file;
+    }
+  std::remove(t.File("s.xlsx").c_str());
+  TSheetRows failing{1, [](size_t) { return size_t(1); }, [](size_t, size_t) -> String { throw EExchangeError(u"no cell"); }};
+  EXPECT_THROW(WriteWorkbookSheet(t.FileS("s.xlsx"), u"S", failing, true), EExchangeError);
+  EXPECT_FALSE(FileExists(t.FileS("s.xlsx")));
+  EXPECT_FALSE(FileExists(t.FileS("s.xlsx.tmp~")));
+}
+
 TEST(ExchangeTest, DamagedWorkbooksRaiseAndNeverCrash) {
   TempFolder t;
   WriteWorkbookSheet(t.FileS("v.xlsx"), u"S", Sample(), true);
