@@ -1,5 +1,7 @@
 // Shared helpers of the exchange: column letters, UTF-8, zip archives with limits, XML parsing
 // and writing, XML documents for the grid's XML import.
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <sys/stat.h>
 
@@ -190,6 +192,20 @@ size_t MostAttributes(std::string_view In) {
   return most;
 }
 
+// A text or CDATA node of the document under its element's children: one of blanks only is
+// dropped, and neighbouring pieces make one text node.
+void AddText(std::vector<TXmlNode>& Children, std::string_view T) {
+  if (Blank(T)) return;
+  if (!Children.empty() && Children.back().IsText) {
+    Children.back().Value += FromUtf8(T);
+    return;
+  }
+  TXmlNode n;
+  n.IsText = true;
+  n.Value = FromUtf8(T);
+  Children.push_back(std::move(n));
+}
+
 // Names, when given, are the elements' own names in document order (see PlainNames).
 void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* Names, size_t& Next) {
   Dst.Name = Names && Next < Names->size() ? FromUtf8((*Names)[Next++]) : QualifiedName(Src->ns, Src->name);
@@ -208,20 +224,126 @@ void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* N
       Dst.Children.emplace_back();
       Convert(c, Dst.Children.back(), Names, Next);
     } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-      std::string_view t = c->content ? reinterpret_cast<const char*>(c->content) : "";
-      if (Blank(t)) continue;
-      // Neighbouring text and CDATA pieces make one text node.
-      if (!Dst.Children.empty() && Dst.Children.back().IsText) {
-        Dst.Children.back().Value += FromUtf8(t);
-        continue;
-      }
-      TXmlNode n;
-      n.IsText = true;
-      n.Value = FromUtf8(t);
-      Dst.Children.push_back(std::move(n));
+      AddText(Dst.Children, c->content ? reinterpret_cast<const char*>(c->content) : "");
     }
   }
 }
+
+// Builds the document's elements and texts as the parser reads them, the same tree Convert
+// makes of libxml2's, without that tree: a large document is held once, not twice. A document
+// with a document type declaration stops the build (its entities are the tree's to resolve)
+// and is read through the tree instead.
+class TXmlBuilder {
+public:
+  TXmlBuilder(const std::vector<std::string_view>* Names) : FNames(Names) {}
+  TXmlNode Root;
+  bool HasRoot = false, Typed = false, NoMemory = false;
+
+  static void Install(xmlSAXHandler& H) {
+    xmlSAXVersion(&H, 2);
+    H.startDocument = nullptr;
+    H.endDocument = nullptr;
+    H.startElementNs = StartElement;
+    H.endElementNs = EndElement;
+    H.characters = H.ignorableWhitespace = Characters;
+    H.cdataBlock = CData;
+    H.comment = Comment;
+    H.processingInstruction = Instruction;
+    H.internalSubset = Subset;
+    H.externalSubset = Subset;
+    H.reference = Reference;
+  }
+
+private:
+  const std::vector<std::string_view>* FNames;
+  size_t FNext = 0;
+  std::vector<TXmlNode*> FOpen;
+  std::string FText;  // the text node being read (the parser may hand it over in pieces)
+
+  static TXmlBuilder& Of(void* Ctx) { return *static_cast<TXmlBuilder*>(static_cast<xmlParserCtxt*>(Ctx)->_private); }
+  // Runs a step; running out of memory stops the parser.
+  template <class F>
+  static void Guarded(void* Ctx, F Step) {
+    try {
+      Step(Of(Ctx));
+    } catch (...) {
+      Of(Ctx).NoMemory = true;
+      xmlStopParser(static_cast<xmlParserCtxt*>(Ctx));
+    }
+  }
+  static String Qualified(const xmlChar* Prefix, const xmlChar* Local) {
+    String name = FromUtf8(reinterpret_cast<const char*>(Local));
+    return Prefix ? FromUtf8(reinterpret_cast<const char*>(Prefix)) + u":" + name : name;
+  }
+
+  // A text or CDATA node read whole.
+  void AddText(std::string_view T) {
+    if (!FOpen.empty()) exchange::AddText(FOpen.back()->Children, T);
+  }
+  void EndText() {
+    if (FText.empty()) return;
+    AddText(FText);
+    FText.clear();
+  }
+
+  static void StartElement(void* Ctx, const xmlChar* Local, const xmlChar* Prefix, const xmlChar*, int, const xmlChar**,
+                           int Count, int, const xmlChar** Attrs) {
+    Guarded(Ctx, [&](TXmlBuilder& B) {
+      B.EndText();
+      TXmlNode* n = &B.Root;
+      if (!B.FOpen.empty()) n = &B.FOpen.back()->Children.emplace_back();
+      B.HasRoot = true;
+      n->Name = B.FNames && B.FNext < B.FNames->size() ? FromUtf8((*B.FNames)[B.FNext++]) : Qualified(Prefix, Local);
+      n->Attributes.reserve(static_cast<size_t>(Count));
+      for (int i = 0; i < Count; ++i) {
+        const xmlChar** a = Attrs + 5 * i;
+        n->Attributes.emplace_back(Qualified(a[1], a[0]), FromUtf8(AttributeValue(a[3], a[4])));
+      }
+      B.FOpen.push_back(n);
+    });
+  }
+  static void EndElement(void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Guarded(Ctx, [](TXmlBuilder& B) {
+      B.EndText();
+      if (!B.FOpen.empty()) B.FOpen.pop_back();
+    });
+  }
+  static void Characters(void* Ctx, const xmlChar* Ch, int Len) {
+    Guarded(Ctx, [&](TXmlBuilder& B) {
+      // The tree refuses a text node grown past the parser's text limit as out of memory.
+      if (!B.FText.empty() && B.FText.size() + static_cast<size_t>(Len) > XML_MAX_TEXT_LENGTH) throw std::bad_alloc();
+      B.FText.append(reinterpret_cast<const char*>(Ch), static_cast<size_t>(Len));
+    });
+  }
+  static void CData(void* Ctx, const xmlChar* Value, int Len) {
+    Guarded(Ctx, [&](TXmlBuilder& B) {
+      B.EndText();
+      B.AddText(std::string_view(reinterpret_cast<const char*>(Value), static_cast<size_t>(Len)));
+    });
+  }
+  static void Comment(void* Ctx, const xmlChar*) {
+    Guarded(Ctx, [](TXmlBuilder& B) { B.EndText(); });
+  }
+  static void Instruction(void* Ctx, const xmlChar*, const xmlChar*) {
+    Guarded(Ctx, [](TXmlBuilder& B) { B.EndText(); });
+  }
+  static void Subset(void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Of(Ctx).Typed = true;
+    xmlStopParser(static_cast<xmlParserCtxt*>(Ctx));
+  }
+  static void Reference(void* Ctx, const xmlChar*) {
+    Of(Ctx).Typed = true;
+    xmlStopParser(static_cast<xmlParserCtxt*>(Ctx));
+  }
+
+  // An attribute value as the parser hands it over: a value it had to rewrite keeps each "&"
+  // as the reference "&#38;" (the tree turns it back into the character).
+  static std::string AttributeValue(const xmlChar* Value, const xmlChar* End) {
+    std::string v(reinterpret_cast<const char*>(Value), static_cast<size_t>(End - Value));
+    for (size_t at = 0; (at = v.find("&#38;", at)) != std::string::npos; ++at) v.replace(at, 5, "&");
+    return v;
+  }
+};
 
 }  // namespace
 
@@ -236,27 +358,49 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   if (MostAttributes(bytes) > kMaxAttributes)
     throw EExchangeError(u"Cannot read XML file " + FileName + u": an element holds more than " + IntToStr(int(kMaxAttributes)) +
                          u" attributes");
-  xmlParserCtxt* ctxt = xmlNewParserCtxt();
-  if (!ctxt) throw EExchangeError(u"Cannot read XML file " + FileName + u": out of memory");
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   std::string plain;
   std::vector<std::string_view> names;
   const bool renamed = PlainNames(bytes, plain, names);
   const std::string& text = renamed ? plain : bytes;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  const String noMemory = u"Cannot read XML file " + FileName + u": out of memory";
+  auto parseError = [&](int Code, int Line) {
+    if (Code == 0) Code = XML_ERR_DOCUMENT_EMPTY;
+    return EXmlParseError(u"XMLDOM Parsing error " + IntToStr(Code) + u" on line " + IntToStr(Line) + u" (" + FileName + u")",
+                          Code, Line);
+  };
   // The parser's own buffers report running out of memory only to the thread's last error.
+  auto outOfMemory = [](int Code) {
+    const xmlError* last = xmlGetLastError();
+    return Code == XML_ERR_NO_MEMORY || (last && last->code == XML_ERR_NO_MEMORY);
+  };
+  // Read straight into the nodes; a document with a type declaration (or an empty one, which
+  // this context cannot take) is read through the tree below.
+  if (xmlParserCtxt* ctxt = text.empty() ? nullptr : xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()))) {
+    TXmlBuilder builder(renamed ? &names : nullptr);
+    TXmlBuilder::Install(*ctxt->sax);
+    ctxt->_private = &builder;
+    xmlCtxtUseOptions(ctxt, options);
+    xmlResetLastError();
+    xmlParseDocument(ctxt);
+    const int code = ctxt->lastError.code, line = ctxt->lastError.line;
+    const bool wellFormed = ctxt->wellFormed;
+    xmlFreeParserCtxt(ctxt);
+    if (!builder.Typed) {
+      if (builder.NoMemory || outOfMemory(code)) throw EExchangeError(noMemory);
+      if (!wellFormed || !builder.HasRoot) throw parseError(code, line);
+      return std::move(builder.Root);
+    }
+  }
+  xmlParserCtxt* ctxt = xmlNewParserCtxt();
+  if (!ctxt) throw EExchangeError(noMemory);
   xmlResetLastError();
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
-  int code = ctxt->lastError.code, line = ctxt->lastError.line;
+  const int code = ctxt->lastError.code, line = ctxt->lastError.line;
   xmlFreeParserCtxt(ctxt);
   TXmlDocPtr owner(doc);
-  const xmlError* last = xmlGetLastError();
-  if (code == XML_ERR_NO_MEMORY || (last && last->code == XML_ERR_NO_MEMORY))
-    throw EExchangeError(u"Cannot read XML file " + FileName + u": out of memory");
-  if (!doc || !xmlDocGetRootElement(doc)) {
-    if (code == 0) code = XML_ERR_DOCUMENT_EMPTY;
-    throw EXmlParseError(u"XMLDOM Parsing error " + IntToStr(code) + u" on line " + IntToStr(line) + u" (" + FileName + u")",
-                         code, line);
-  }
+  if (outOfMemory(code)) throw EExchangeError(noMemory);
+  if (!doc || !xmlDocGetRootElement(doc)) throw parseError(code, line);
   TXmlNode root;
   size_t next = 0;
   Convert(xmlDocGetRootElement(doc), root, renamed ? &names : nullptr, next);

@@ -628,6 +628,10 @@ TEST(ExchangeTest, XmlReadsTheSameTreeOrErrorWhateverItsNames) {
       "<a b=\"1\" b=\"2\"/>",
       "<a></A>",
       "<a><b/></a >trailing",
+      // References in values and texts, texts broken by comments, instructions and CDATA.
+      "<a p=\"x&amp;y&#38;z&#60;&lt;&quot;\" q='\t1\n2'> a &amp; b <!-- c --> <![CDATA[ ]]> d<?p?> <b/> &#x1F600;&#13;</a>",
+      "<a xmlns:p=\"u\" p:x=\"1\" xml:lang=\"ja\" q:y=\"2\"><q:b/>\r\n<![CDATA[x]]>y<![CDATA[]]>\r\n<c>  </c></a>",
+      "<a>" + std::string(70000, 'x') + "&amp;" + std::string(70000, 'y') + "</a>",
   };
   for (const std::string& b : body)
     for (const char* decl : {"", "<?xml version=\"1.0\"?>\n", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n",
