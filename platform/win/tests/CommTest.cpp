@@ -366,6 +366,21 @@ TEST(CommPty, ReadTimeouts) {
   });
   EXPECT_EQ(port.Read(4), "wxyz");
   slow.join();
+  // Interval time-out alone: the read ends once the bytes stop coming, also when the thread
+  // waiting for it took them in.
+  port.Timeouts(50, 0, 0, 0, 0);
+  std::string buf(10, '\0');
+  ASSERT_FALSE(ReadFile(port.h, buf.data(), 10, nullptr, &port.ov));
+  ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+  std::thread gap([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pty.Send("pq");
+  });
+  EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, 3000), WAIT_OBJECT_0);
+  gap.join();
+  DWORD n = 0;
+  ASSERT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, TRUE));
+  EXPECT_EQ(buf.substr(0, n), "pq");
 }
 
 TEST(CommPty, ClosingThePeerFailsTheWaitAndLaterCalls) {
