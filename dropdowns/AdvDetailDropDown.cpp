@@ -164,7 +164,7 @@ void TAdvDetailDropDown::SelectorItemSize(TObject*, TSize& ASize) {
 }
 
 int TAdvDetailDropDown::PictureShare(TDetailItem* Item) const {
-  const TGraphic* g = Item->Image()->Graphic();
+  const TGraphic* g = Item->Graphic();
   if (g != nullptr && !g->Empty()) return g->Width() + 4;
   if (Images() != nullptr && Item->ImageIndex() >= 0) return Images()->Width() + 4;
   return 0;
@@ -202,7 +202,7 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
   }
   if (Index < 0 || Index >= FItems->Count()) return;
   TDetailItem* item = FItems->Items(Index);
-  TGraphic* g = item->Image()->Graphic();
+  TGraphic* g = item->Graphic();
   if (g != nullptr && !g->Empty()) {
     const int x = !item->Caption().empty() ? R.Left + 2 : R.Left + (R.Width() - g->Width()) / 2;
     if (TBitmap* b = AsBitmap(g)) {

@@ -14,9 +14,14 @@
 // ---------------------------------------------------------------------------
 // Items
 
-TPickerItem::TPickerItem(TCollection* Collection) : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+TPickerItem::TPickerItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TPickerItem::~TPickerItem() = default;
+
+TPicture* TPickerItem::Image() const {
+  if (!FImage) FImage = std::make_unique<TPicture>();
+  return FImage.get();
+}
 
 void TPickerItem::SetCaption(const String& Value) {
   if (Value == FCaption) return;
@@ -35,7 +40,7 @@ bool TPickerItem::AssignItem(TPersistent* Source) {
   if (src == nullptr) return false;
   SetCaption(src->FCaption);
   SetImageIndex(src->FImageIndex);
-  FImage->Assign(src->FImage.get());
+  if (src->FImage || FImage) Image()->Assign(src->Image());
   FEnabled = src->FEnabled;
   return true;
 }
@@ -366,7 +371,7 @@ static TSize PaintCaption(TCanvas* Canvas, const String& Caption, const TRect& R
 }
 
 TSize TCustomItemSelector::ImageSize(TSelectorItem* Item) const {
-  TGraphic* g = Item->Image()->Graphic();
+  TGraphic* g = Item->Graphic();
   if (g != nullptr && !g->Empty()) return TSize{g->Width(), g->Height()};
   if (Images() != nullptr && Item->ImageIndex() >= 0) return TSize{Images()->Width(), Images()->Height()};
   return TSize{0, 0};
@@ -496,7 +501,7 @@ void TCustomItemSelector::DrawContent(TCanvas* ACanvas, TSelectorItem* Item, int
     ACanvas->Rectangle(X, Y, X + W, Y + H);
     return;
   }
-  TGraphic* g = Item->Image()->Graphic();
+  TGraphic* g = Item->Graphic();
   if (g != nullptr && !g->Empty()) ACanvas->Draw(X, Y, g);
   else if (Images() != nullptr && Item->ImageIndex() >= 0) Images()->Draw(ACanvas, X, Y, Item->ImageIndex(), Item->Enabled());
 }
@@ -707,7 +712,7 @@ void TPickerSelector::CopyItems() {
     auto* src = static_cast<TPickerItem*>(FItems->Items(i));
     TSelectorItem* dst = items->Add();
     dst->SetCaption(src->Caption());
-    dst->SetImage(src->Image());
+    if (src->Graphic() != nullptr) dst->SetImage(src->Image());
     dst->SetImageIndex(src->ImageIndex());
     if (FCopyExtra) FCopyExtra(src, dst);
   }

@@ -42,9 +42,13 @@ public:
   void SetImageIndex(int Value);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
-  TPicture* Image() const { return FImage.get(); }
+  // The item's own picture, made on first use: a list of many items without pictures keeps no
+  // picture object per item.
+  TPicture* Image() const;
   // Copies into the owned picture.
-  void SetImage(TPicture* Value) { FImage->Assign(Value); }
+  void SetImage(TPicture* Value) { Image()->Assign(Value); }
+  // The picture's graphic, null without one (without making the picture).
+  TGraphic* Graphic() const { return FImage ? FImage->Graphic() : nullptr; }
 
 protected:
   // Copies Caption and ImageIndex (through the setters), the picture and Enabled from another
@@ -53,7 +57,7 @@ protected:
   String FCaption;
   int FImageIndex = -1;
   bool FEnabled = true;
-  std::unique_ptr<TPicture> FImage;
+  mutable std::unique_ptr<TPicture> FImage;
 };
 
 // The item list of a picker: items of class T, OnChange fired by every change.

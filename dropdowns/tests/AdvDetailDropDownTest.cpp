@@ -363,3 +363,30 @@ TEST(DetailDropDown, EachItemIsAsTallAsItsCaptionAndNotes) {
   EXPECT_EQ(panel->GetItemRect(2).Height(), 22);
   f.Key(VK_ESCAPE);
 }
+
+// Opening hands the list only the pictures there are: items without one stay without a picture
+// object, in the drop-down and in the list; an assigned item takes the picture, or its absence.
+TEST(DetailDropDown, OnlyItemsWithAPictureCarryOneIntoTheList) {
+  DetailFixture f;
+  TBitmap picture;
+  picture.SetSize(8, 6);
+  f.dd->Items()->Items(1)->Image()->SetGraphic(&picture);
+  f.Open();
+  TSelectorItems* shown = f.dd->ItemSelector()->Items();
+  ASSERT_EQ(shown->Count(), f.dd->Items()->Count());
+  for (int i = 0; i < shown->Count(); ++i) {
+    EXPECT_EQ(shown->Items(i)->Graphic() != nullptr, i == 1) << i;
+    EXPECT_EQ(f.dd->Items()->Items(i)->Graphic() != nullptr, i == 1) << i;
+  }
+  EXPECT_EQ(shown->Items(1)->Graphic()->Width(), 8);
+  EXPECT_EQ(shown->Items(1)->Graphic()->Height(), 6);
+  f.Key(VK_ESCAPE);
+
+  TDetailItem* copy = f.dd->Items()->Add();
+  copy->Assign(f.dd->Items()->Items(1));
+  ASSERT_NE(copy->Graphic(), nullptr);
+  EXPECT_EQ(copy->Graphic()->Width(), 8);
+  copy->Assign(f.dd->Items()->Items(0));
+  EXPECT_EQ(copy->Graphic(), nullptr);
+  EXPECT_TRUE(copy->Image()->Graphic() == nullptr);
+}
