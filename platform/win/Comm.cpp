@@ -2,6 +2,8 @@
 
 #include "platform/win/Comm.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -193,13 +195,11 @@ public:
   }
 
   // What to poll the device for now; false when it is not to be polled (gone, closing).
-  // While a waiting thread serves the device, input is left to it: the I/O thread then does
-  // not wake for each received byte only to find it taken.
-  bool DevicePoll(pollfd& p, bool ioThread) {
+  bool DevicePoll(pollfd& p) {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_ || stopping_ || be_->Fd() < 0) return false;
     short ev = 0;
-    if (rxq_.size() < RxCapacity() && !(ioThread && servingWaiters_ > 0)) ev |= POLLIN;
+    if (rxq_.size() < RxCapacity()) ev |= POLLIN;
     if ((!writes_.empty() && !OutputHeld()) || prio_ >= 0) ev |= POLLOUT;
     p = {be_->Fd(), ev, 0};
     return true;
@@ -219,14 +219,6 @@ public:
   void ServeForWaiter(short revents) {
     Serve(revents);
     CheckWait();
-    if (!reads_.empty()) Wake();  // the I/O thread times reads from their last byte
-  }
-
-  // A waiting thread begins or ends serving the device; when the last ends, the I/O thread
-  // takes input again.
-  void AddServingWaiter() { ++servingWaiters_; }
-  void RemoveServingWaiter() {
-    if (--servingWaiters_ == 0) Wake();
   }
 
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
@@ -812,7 +804,7 @@ private:
       if (NeedModemPoll()) shorten(ModemPollMs());
       if (draining) shorten(2);
       pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
-      nfds_t n = DevicePoll(fds[1], true) ? 2 : 1;
+      nfds_t n = DevicePoll(fds[1]) ? 2 : 1;
       lk.unlock();
       int pr = ::poll(fds, n, timeout);
       lk.lock();
@@ -842,7 +834,6 @@ private:
   TCommBackend::Counters counters_;
   int parityPending_ = 0;  // parity errors counted whose marked bytes were not decoded yet
   int wake_ = -1;
-  int servingWaiters_ = 0;
   std::thread io_;
 };
 
@@ -918,29 +909,19 @@ int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
 
 // Waits for one of the events while serving the device of the port one of them belongs to:
 // input that completes the port's operation is taken here, on the waiting thread, as soon
-// as the device has it. Called with EventMutex held; returns with it released.
+// as the device has it. Called and returns with EventMutex held.
 DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_ptr<TEventObject>>& evs,
                       const std::shared_ptr<TCommPort>& port, Clock::time_point deadline) {
   const int wfd = PollWaiterFd();
   auto& waiters = G().PollWaiters;
   waiters.push_back(wfd);
-  bool serving = false;
-  // The port's lock is taken only without EventMutex (the port signals events under its lock).
-  auto finish = [&](DWORD result) {
-    waiters.erase(std::find(waiters.begin(), waiters.end(), wfd));
-    lk.unlock();
-    if (serving) {
-      std::lock_guard plk(port->mu_);
-      port->RemoveServingWaiter();
-    }
-    return result;
-  };
+  TScopeGuard unregister([&] { waiters.erase(std::find(waiters.begin(), waiters.end(), wfd)); });
   for (;;) {
-    if (int i = Signalled(evs, FALSE); i >= 0) return finish(WAIT_OBJECT_0 + static_cast<DWORD>(i));
+    if (int i = Signalled(evs, FALSE); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     int timeout = -1;
     if (deadline != kNever) {
       auto now = Clock::now();
-      if (now >= deadline) return finish(WAIT_TIMEOUT);
+      if (now >= deadline) return WAIT_TIMEOUT;
       timeout = static_cast<int>(
           std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count(), 60000));
     }
@@ -949,11 +930,7 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
     nfds_t n = 1;
     {
       std::lock_guard plk(port->mu_);
-      if (!serving) {
-        serving = true;
-        port->AddServingWaiter();
-      }
-      if (port->DevicePoll(fds[1], false)) n = 2;
+      if (port->DevicePoll(fds[1])) n = 2;
     }
     ::poll(fds, n, timeout);
     if (fds[0].revents & POLLIN) DrainWake(wfd);
