@@ -652,7 +652,6 @@ public:
   // ---- Plain properties: store only (their effects belong to the code that reads them).
 #define DEREDUZEROVARO_PLAIN(X)                                   \
   X(bool, AutoFilterUpdate, true)                                 \
-  X(int, FilterColumn, -1)                                        \
   X(THoverFixedCells, HoverFixedCells, hfNone)                    \
   X(bool, UseInternalHintClass, true)                             \
   X(int, FilterLevel, 0)                                          \

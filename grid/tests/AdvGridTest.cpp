@@ -53,7 +53,6 @@ TEST(AdvGrid, NewGridHasItsDefaults) {
   EXPECT_EQ(g.BorderColor(), TColor(0x00B99D7F));
   EXPECT_EQ(g.SelectionColorMixerFactor(), 50);
   EXPECT_EQ(g.GroupColumn(), -1);
-  EXPECT_EQ(g.FilterColumn(), -1);
   EXPECT_TRUE(g.ShowNullDates() && g.SaveFixedCells() && g.SaveVirtCells() && g.SaveWithHTML());
   EXPECT_FALSE(g.SaveFixedRows() || g.SaveFixedCols() || g.SaveHiddenCells() || g.ClearTextOnly());
   EXPECT_TRUE(g.EnableHTML() && g.EnableWheel() && g.IntelliZoom() && g.LoadFirstRow() && g.ShowSelection());
