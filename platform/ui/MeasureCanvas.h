@@ -4,6 +4,7 @@
 
 #include "platform/ui/Graphics.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 
 class TMeasureCanvas {
 public:
