@@ -1054,9 +1054,6 @@ private:
   bool ColSized = false, Rowsized = false, FDisableSize = false;
   void WMSize(TWMSize& Message) override;
   void RowHeightsChanged() override;
-  // Keeps the stretch, ends a mouse sizing and moves the footer panel's cells and the cell
-  // controls with the columns.
-  void ColWidthsChanged() override;
   // With ColumnSize.Stretch, the stretch column (when it exists) takes the width left.
   void KeepStretched();
   // The end of a mouse sizing of column Colclicked or row Rowclicked.
