@@ -1239,6 +1239,26 @@ private:
   bool CallFlatSB(const char* Name, A... Args);
   // ==== end of properties and scroll bar styles: state ====
 
+  // ==== Areas' own state ====
+  // An area's working state lives behind a private header of its folder, so that a change to
+  // it rebuilds that area alone; the class keeps only what hot loops read. Each state is made
+  // on first use (AreaState) and freed by the overload of TAreaStateDelete its area defines.
+  struct TFindState;    // grid/find/AdvGridFindState_p.h
+  struct TFooterState;  // grid/find/AdvGridFindState_p.h
+  struct TAreaStateDelete {
+    void operator()(TFindState* P) const;
+    void operator()(TFooterState* P) const;
+  };
+  template <class T>
+  using TAreaState = std::unique_ptr<T, TAreaStateDelete>;
+  // The state in Holder, made when there is none yet (called only where T is complete).
+  template <class T>
+  static T& AreaState(TAreaState<T>& Holder) {
+    if (!Holder) Holder.reset(new T);
+    return *Holder;
+  }
+  // ==== end of areas' own state ====
+
   // ==== Areas declared in their own files (each holds its access labels; grid/AdvGrid<Area>.inc) ====
   // cell addressing, attributes, typed values, core properties, measurement, tooltips, module start-up, look settings, embedded controls and rich text cells
 #include "grid/store/AdvGridValues.inc"

@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/find/AdvGridFindState_p.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -92,29 +93,45 @@ void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
 }
 
 // ---------------------------------------------------------------------------
+// The find state
+
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TFindState* P) const { delete P; }
+
+DEreDuzeroVaro::TFindState& DEreDuzeroVaro::FindState() const { return AreaState(FFindState); }
+
+bool DEreDuzeroVaro::FindBusy() const { return FindState().Busy; }
+int DEreDuzeroVaro::FindCol() const { return FindState().Col; }
+void DEreDuzeroVaro::SetFindCol(int Value) { FindState().Col = Value; }
+int DEreDuzeroVaro::FindRow() const { return FindState().Row; }
+void DEreDuzeroVaro::SetFindRow(int Value) { FindState().Row = Value; }
+TPoint DEreDuzeroVaro::LastSearchCell() const { return FindState().Cell; }
+
+// ---------------------------------------------------------------------------
 // Find and replace
 
 bool DEreDuzeroVaro::CellMatchesSearch(int ACol, int ARow, bool Wide) {
-  const TFindParams& p = FFindParams;
+  const TFindState& f = FindState();
+  const TFindParams& p = f.Params;
   if (!p.Contains(fnIncludeHiddenColumns)) ACol = DisplToRealCol(ACol);
   String text = p.Contains(fnIncludeHiddenRows) ? AllCells(ACol, ARow) : Cells(ACol, ARow);
   if (p.Contains(fnIgnoreHTMLTags) && !Wide) text = HtmlToPlainText(text);
   if (!p.Contains(fnMatchCase)) text = AnsiUpperCase(text);
-  if (SearchCache == u"\"\"") return text.empty();
-  if (p.Contains(fnMatchRegular)) return MatchFilterCondition(SearchCache, text, p.Contains(fnMatchCase));
-  const size_t at = text.find(SearchCache);
+  if (f.Cache == u"\"\"") return text.empty();
+  if (p.Contains(fnMatchRegular)) return MatchFilterCondition(f.Cache, text, p.Contains(fnMatchCase));
+  const size_t at = text.find(f.Cache);
   if (at == String::npos) return false;
   if (p.Contains(fnMatchStart) && at != 0) return false;
-  return !p.Contains(fnMatchFull) || text == SearchCache;
+  return !p.Contains(fnMatchFull) || text == f.Cache;
 }
 
 TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams FindParams, bool Wide) {
   const TPoint none(-1, -1);
-  FFindParams = FindParams;
-  FFindBusy = true;
-  SearchCache = FindParams.Contains(fnMatchCase) ? s : AnsiUpperCase(s);
+  TFindState& f = FindState();
+  f.Params = FindParams;
+  f.Busy = true;
+  f.Cache = FindParams.Contains(fnMatchCase) ? s : AnsiUpperCase(s);
   if (ColCount() == FixedCols() || ColCount() == 0 || RowCount() + NumHiddenRows() == FixedRows() || RowCount() == 0) {
-    FFindBusy = false;
+    FindState().Busy = false;
     return none;
   }
   int c1, r1, c2, r2;
@@ -150,9 +167,9 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     }
   }
   if (FindParams.Contains(fnFindInCurrentRow)) y = r1 = r2 = Row();
-  if (FindParams.Contains(fnFindInPresetRow)) y = r1 = r2 = FFindRow;
+  if (FindParams.Contains(fnFindInPresetRow)) y = r1 = r2 = FindState().Row;
   if (FindParams.Contains(fnFindInCurrentCol)) x = c1 = c2 = Col();
-  if (FindParams.Contains(fnFindInPresetCol)) x = c1 = c2 = FFindCol;
+  if (FindParams.Contains(fnFindInPresetCol)) x = c1 = c2 = FindState().Col;
   const int step = back ? -1 : 1;
   ExportNotification(esExportStart, -1);
   TPoint hit = none;
@@ -186,11 +203,11 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     }
   }
   if (hit.X < 0) {
-    FFindBusy = false;
+    FindState().Busy = false;
     ExportNotification(esExportDone, -1);
     return none;
   }
-  SearchCell = hit;
+  FindState().Cell = hit;
   if (FindParams.Contains(fnAutoGoto)) {
     int r = hit.Y;
     if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
@@ -236,13 +253,14 @@ TPoint DEreDuzeroVaro::FindWide(TPoint StartCell, const String& s, TFindParams F
 }
 
 TPoint DEreDuzeroVaro::FindFirst(const String& s, TFindParams FindParams) {
-  SearchCell = FindCell(TPoint(-1, -1), s, FindParams);
-  return SearchCell;
+  FindState().Cell = FindCell(TPoint(-1, -1), s, FindParams);
+  return FindState().Cell;
 }
 
 TPoint DEreDuzeroVaro::FindNext() {
-  SearchCell = FindCell(SearchCell, SearchCache, FFindParams);
-  return SearchCell;
+  TFindState& f = FindState();
+  f.Cell = FindCell(f.Cell, f.Cache, f.Params);
+  return f.Cell;
 }
 
 int DEreDuzeroVaro::Replace(const String& OrigStr, const String& NewStr, TFindParams FindParams) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/AdvGrid.h"
+#include "grid/find/AdvGridFindState_p.h"
 #include "grid/find/AdvGridFooterPanel.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -94,6 +95,10 @@ void TFloatingFooter::Invalidate() {
 // ===========================================================================
 // The grid's side
 
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TFooterState* P) const { delete P; }
+
+DEreDuzeroVaro::TFooterState& DEreDuzeroVaro::FooterState() { return AreaState(FFooterState); }
+
 TFooterPanel* DEreDuzeroVaro::FooterPanel() {
   if (!FFooterPanel && !IsDestroying()) {
     FFooterPanel = new TFooterPanel(this);
@@ -126,7 +131,9 @@ void DEreDuzeroVaro::SetCellEx(int ACol, int ARow, const String& Value) {
 
 void DEreDuzeroVaro::FooterColumnWritten(int ACol) {
   const TFloatingFooter* ff = FFloatingFooter.get();
-  if (!ff || !ff->Visible() || ff->FooterStyle() != fsFixedLastRow || !ff->EnableCalculation() || FFooterFlushing) return;
+  if (!ff || !ff->Visible() || ff->FooterStyle() != fsFixedLastRow || !ff->EnableCalculation()) return;
+  TFooterState& s = FooterState();
+  if (s.Flushing) return;
   const int R = RowCount() - 1;
   if (R < 0 || ACol < 0 || !HasCellProperties(ACol, R)) return;
   switch (GetCellProperties(ACol, R)->CalcType()) {
@@ -137,30 +144,33 @@ void DEreDuzeroVaro::FooterColumnWritten(int ACol) {
     default:
       break;
   }
-  if (std::find(FFooterStaleCols.begin(), FFooterStaleCols.end(), ACol) == FFooterStaleCols.end()) {
-    FFooterStaleCols.push_back(ACol);
+  if (std::find(s.StaleCols.begin(), s.StaleCols.end(), ACol) == s.StaleCols.end()) {
+    s.StaleCols.push_back(ACol);
     UpdateFooter();
   }
 }
 
 String DEreDuzeroVaro::GetCellEx(int ACol, int ARow) {
-  if (!FFooterStaleCols.empty() && ARow == RowCount() - 1) FlushFooterCalc();
+  // Every cell read passes here: the state is looked at only for the footer row.
+  if (ARow == RowCount() - 1 && FFooterState && !FFooterState->StaleCols.empty()) FlushFooterCalc();
   return TBaseGrid::GetCellEx(ACol, ARow);
 }
 
 void DEreDuzeroVaro::FlushFooterCalc() {
-  if (FFooterStaleCols.empty() || FFooterFlushing) return;
-  FFooterFlushing = true;
-  TScopeGuard done([this] { FFooterFlushing = false; });
+  TFooterState& s = FooterState();
+  if (s.StaleCols.empty() || s.Flushing) return;
+  s.Flushing = true;
+  TScopeGuard done([&s] { s.Flushing = false; });
   std::vector<int> cols;
-  cols.swap(FFooterStaleCols);
+  cols.swap(s.StaleCols);
   for (int c : cols) CalcFooter(c);
 }
 
 void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
   // What is calculated now is no longer stale.
-  if (ACol == -1) FFooterStaleCols.clear();
-  else FFooterStaleCols.erase(std::remove(FFooterStaleCols.begin(), FFooterStaleCols.end(), ACol), FFooterStaleCols.end());
+  std::vector<int>& stale = FooterState().StaleCols;
+  if (ACol == -1) stale.clear();
+  else stale.erase(std::remove(stale.begin(), stale.end(), ACol), stale.end());
   TFloatingFooter* ff = FFloatingFooter.get();
   if (!ff->Visible() || ff->FooterStyle() != fsFixedLastRow || !ff->EnableCalculation()) return;
   const int R = RowCount() - 1;
@@ -201,13 +211,13 @@ void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
 // Keeping the footer row last and the panel in step with the grid
 
 void DEreDuzeroVaro::RowsShifted(int ARow, int Count, int OldCount) {
-  FFooterRowsShifted = true;
+  FooterState().RowsShifted = true;
   TBaseGrid::RowsShifted(ARow, Count, OldCount);
 }
 
 void DEreDuzeroVaro::DeleteRow(int ARow) {
-  FFooterRowsShifted = true;
-  TScopeGuard reset([this] { FFooterRowsShifted = false; });
+  FooterState().RowsShifted = true;
+  TScopeGuard reset([this] { FooterState().RowsShifted = false; });
   TBaseGrid::DeleteRow(ARow);
 }
 
@@ -215,8 +225,8 @@ void DEreDuzeroVaro::SizeChanged(int OldColCount, int OldRowCount) {
   // A stretch column takes the width the new count of columns leaves.
   if (Parent() != nullptr && !IsLoading() && !IsDestroying()) KeepStretched();
   TBaseGrid::SizeChanged(OldColCount, OldRowCount);
-  const bool shifted = FFooterRowsShifted;
-  FFooterRowsShifted = false;
+  const bool shifted = FooterState().RowsShifted;
+  FooterState().RowsShifted = false;
   const int n = RowCount();
   if (shifted || OldRowCount == n || OldRowCount < 1 || IsDestroying()) return;
   TFloatingFooter* ff = FFloatingFooter.get();
@@ -249,7 +259,7 @@ void DEreDuzeroVaro::MoveFooterRow(int From, int To) {
 }
 
 void DEreDuzeroVaro::FooterFollowRow() {
-  if (!FFooterPanel || !FFloatingFooter->Visible() || FFooterShownRow == Row()) return;
-  FFooterShownRow = Row();
+  if (!FFooterPanel || !FFloatingFooter->Visible() || FooterState().ShownRow == Row()) return;
+  FooterState().ShownRow = Row();
   UpdateFooter();
 }

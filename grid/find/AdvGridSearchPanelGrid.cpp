@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/AdvGrid.h"
+#include "grid/find/AdvGridFindState_p.h"
 #include "grid/find/AdvGridSearchPanel.h"
 
 namespace {
@@ -192,9 +193,10 @@ void DEreDuzeroVaro::SearchEditChange(TObject* /*Sender*/) {
     return;
   }
   if (highlights) SearchPanelUnHighlight();
-  SearchCell = Find(TPoint(-1, -1), text, params);
-  SearchFooterAction(text, SearchCell.X, SearchCell.Y, saFindFirst);
-  if (SearchCell.X == -1) {
+  TPoint& hit = FindState().Cell;
+  hit = Find(TPoint(-1, -1), text, params);
+  SearchFooterAction(text, hit.X, hit.Y, saFindFirst);
+  if (hit.X == -1) {
     FSearchPanel->Feedback(TSearchPanel::fbNotFound);
     return;
   }
@@ -207,8 +209,9 @@ void DEreDuzeroVaro::SearchStep(bool Forward) {
   if (!FSearchPanel) return;
   TSearchFooter* sf = FSearchFooter.get();
   const String text = FSearchPanel->FEdit->Text();
+  TPoint& hit = FindState().Cell;
   if (!sf->AutoSearch()) {
-    if (sf->LastSearch() != text) SearchCell = TPoint(-1, -1);
+    if (sf->LastSearch() != text) hit = TPoint(-1, -1);
     sf->SetLastSearch(text);
   }
   TFindParams params = SearchPanelParams();
@@ -217,15 +220,15 @@ void DEreDuzeroVaro::SearchStep(bool Forward) {
   } else {
     params.Include(fnBackward);
   }
-  SearchCell = Find(SearchCell, text, params);
-  const bool found = SearchCell.X != -1;
+  hit = Find(hit, text, params);
+  const bool found = hit.X != -1;
   if (Forward && found) ScrollInView(Col(), Row());
   // Keeps the hit clear of the bottom.
   const int f = FloatingFooter()->Visible() ? 1 : 0;
   if (TopRow() + VisibleRowCount() - f - 2 < Row() && VisibleRowCount() + FixedRows() + f < RowCount())
     SetTopRow(TopRow() + 2);
   if (!Forward && found) ScrollInView(Col(), Row());
-  SearchFooterAction(text, SearchCell.X, SearchCell.Y, Forward ? saFindNext : saFindPrevious);
+  SearchFooterAction(text, hit.X, hit.Y, Forward ? saFindNext : saFindPrevious);
   FSearchPanel->Invalidate();
 }
 
