@@ -1245,9 +1245,13 @@ private:
   // on first use (AreaState) and freed by the overload of TAreaStateDelete its area defines.
   struct TFindState;    // grid/find/AdvGridFindState_p.h
   struct TFooterState;  // grid/find/AdvGridFindState_p.h
+  struct TMouseState;   // grid/input/AdvGridMouseState_p.h
+  struct TDragDropState;    // grid/input/AdvGridMouseState_p.h
   struct TAreaStateDelete {
     void operator()(TFindState* P) const;
     void operator()(TFooterState* P) const;
+    void operator()(TMouseState* P) const;
+    void operator()(TDragDropState* P) const;
   };
   template <class T>
   using TAreaState = std::unique_ptr<T, TAreaStateDelete>;

@@ -1,6 +1,7 @@
 // The drop-down button of the string grid's fixed cells: whether a column shows it, and the
 // press that pops its menu up under the button.
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Menus.h"
 
@@ -23,7 +24,7 @@ bool DEreDuzeroVaro::PressFixedDropDown(int ACol, int ARow, int X) {
   if (X <= r.Right - DropDownWidth || X >= right) return false;
   // A column that does not show the button has none to press.
   if (!CanShowFixedDropDown(DisplToRealCol(ACol))) return false;
-  FDropDownDown = true;
+  MouseState().FDropDownDown = true;
   bool keep = false;
   // Without a menu or handler the press goes on as a press on the cell.
   if (FFixedDropDownMenu == nullptr && !OnFixedDropDownClick) return false;
@@ -32,7 +33,7 @@ bool DEreDuzeroVaro::PressFixedDropDown(int ACol, int ARow, int X) {
   if (menu != nullptr) menu->SetTag(ACol);
   if (OnFixedDropDownClick) OnFixedDropDownClick(this, ACol, ARow, menu, keep);
   if (menu != nullptr) {
-    FMouseDownMove = false;
+    MouseState().FMouseDownMove = false;
     FHoverFixedCell = TPoint(ACol, ARow);
     RepaintCell(ACol, ARow);
     const TPoint at = ClientToScreen(TPoint(r.Right - DropDownWidth, r.Bottom));

@@ -97,8 +97,6 @@ void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TFindState* P) const { delete P; }
 
-DEreDuzeroVaro::TFindState& DEreDuzeroVaro::FindState() const { return AreaState(FFindState); }
-
 bool DEreDuzeroVaro::FindBusy() const { return FindState().Busy; }
 int DEreDuzeroVaro::FindCol() const { return FindState().Col; }
 void DEreDuzeroVaro::SetFindCol(int Value) { FindState().Col = Value; }

@@ -26,3 +26,6 @@ struct DEreDuzeroVaro::TFooterState {
   std::vector<int> StaleCols;
   bool Flushing = false;
 };
+
+inline DEreDuzeroVaro::TFindState& DEreDuzeroVaro::FindState() const { return AreaState(FFindState); }
+inline DEreDuzeroVaro::TFooterState& DEreDuzeroVaro::FooterState() { return AreaState(FFooterState); }

@@ -97,8 +97,6 @@ void TFloatingFooter::Invalidate() {
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TFooterState* P) const { delete P; }
 
-DEreDuzeroVaro::TFooterState& DEreDuzeroVaro::FooterState() { return AreaState(FFooterState); }
-
 TFooterPanel* DEreDuzeroVaro::FooterPanel() {
   if (!FFooterPanel && !IsDestroying()) {
     FFooterPanel = new TFooterPanel(this);

@@ -6,12 +6,18 @@
 
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/input/asgdd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/Modules.h"
 #include "platform/win/WinUser.h"
+
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TDragDropState* P) const { delete P; }
+
+TForm* DEreDuzeroVaro::MoveForm() const { return DragDropState().FMoveForm; }
+TDragScrollDirection DEreDuzeroVaro::DragScrollDirection() const { return DragDropState().FDragScrollDirection; }
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -78,11 +84,11 @@ void DEreDuzeroVaro::THeaderDragButton::Paint() {
 }
 
 DEreDuzeroVaro::THeaderDragButton* DEreDuzeroVaro::MoveButton() {
-  if (FMoveButton == nullptr) {
-    FMoveButton = new THeaderDragButton(this, this);
-    FMoveButton->SetVisible(false);
+  if (DragDropState().FMoveButton == nullptr) {
+    DragDropState().FMoveButton = new THeaderDragButton(this, this);
+    DragDropState().FMoveButton->SetVisible(false);
   }
-  return FMoveButton;
+  return DragDropState().FMoveButton;
 }
 
 // ---------------------------------------------------------------------------
@@ -157,9 +163,9 @@ class DEreDuzeroVaro::TGridDropSource : public asgdd::TASGDropSource {
 public:
   explicit TGridDropSource(DEreDuzeroVaro* AGrid) : FGrid(AGrid) {}
   void DragEnded() override {
-    if (FGrid->DragDropSettings()->ShowCells() && FGrid->FMoveForm != nullptr) {
-      delete FGrid->FMoveForm;
-      FGrid->FMoveForm = nullptr;
+    if (FGrid->DragDropSettings()->ShowCells() && FGrid->DragDropState().FMoveForm != nullptr) {
+      delete FGrid->DragDropState().FMoveForm;
+      FGrid->DragDropState().FMoveForm = nullptr;
     }
   }
   void CurrentEffect(DWORD Effect) override {
@@ -169,10 +175,10 @@ public:
     TPoint pt;
     GetCursorPos(&pt);
     if (FGrid->DragDropSettings()->ShowCells()) {
-      if (FGrid->FMoveForm != nullptr) FGrid->FMoveForm->SetBounds(pt.X + 4, pt.Y + 4, FGrid->FMoveForm->Width(), FGrid->FMoveForm->Height());
-    } else if (FGrid->FMoveButton != nullptr && FGrid->FMoveButton->Visible()) {
-      FGrid->FMoveButton->SetBounds(pt.X, pt.Y - FGrid->FMoveButton->Height(), FGrid->FMoveButton->Width(),
-                                    FGrid->FMoveButton->Height());
+      if (FGrid->DragDropState().FMoveForm != nullptr) FGrid->DragDropState().FMoveForm->SetBounds(pt.X + 4, pt.Y + 4, FGrid->DragDropState().FMoveForm->Width(), FGrid->DragDropState().FMoveForm->Height());
+    } else if (FGrid->DragDropState().FMoveButton != nullptr && FGrid->DragDropState().FMoveButton->Visible()) {
+      FGrid->DragDropState().FMoveButton->SetBounds(pt.X, pt.Y - FGrid->DragDropState().FMoveButton->Height(), FGrid->DragDropState().FMoveButton->Width(),
+                                    FGrid->DragDropState().FMoveButton->Height());
     }
   }
   DWORD LastEffect() const { return FLastEffect; }
@@ -197,29 +203,29 @@ void ShowWithoutActivating(TWinControl* W) {
 void DEreDuzeroVaro::FloatMovePicture(int X, int Y, int ACol, int ARow) {
   const bool showCells = DragDropSettings()->ShowCells();
   THeaderDragButton* button = MoveButton();
-  if (GridState() == gsColMoving && Movecell >= FixedCols() && Movecell < ColCount() && ARow >= 0) {
-    if (FMoveForm == nullptr && showCells) {
+  if (GridState() == gsColMoving && MouseState().Movecell >= FixedCols() && MouseState().Movecell < ColCount() && ARow >= 0) {
+    if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(TopRow() + VisibleRowCount() - FixedRows(), 0, RowCount() - 1);
-      FMoveForm = SelectionToForm(TGridRect{Movecell, 0, Movecell, last});
-      ShowWithoutActivating(FMoveForm);
+      DragDropState().FMoveForm = SelectionToForm(TGridRect{MouseState().Movecell, 0, MouseState().Movecell, last});
+      ShowWithoutActivating(DragDropState().FMoveForm);
     }
-    button->SetCaption(Cells(DisplToRealCol(Movecell), 0));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(Movecell), RowHeights(ARow));
+    button->SetCaption(Cells(DisplToRealCol(MouseState().Movecell), 0));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(MouseState().Movecell), RowHeights(ARow));
     button->Invalidate();
-  } else if (GridState() == gsRowMoving && Movecell >= FixedRows() && Movecell < RowCount() && ACol >= 0) {
-    if (FMoveForm == nullptr && showCells) {
+  } else if (GridState() == gsRowMoving && MouseState().Movecell >= FixedRows() && MouseState().Movecell < RowCount() && ACol >= 0) {
+    if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(LeftCol() + VisibleColCount() - FixedCols(), 0, ColCount() - 1);
-      FMoveForm = SelectionToForm(TGridRect{0, Movecell, last, Movecell});
-      ShowWithoutActivating(FMoveForm);
+      DragDropState().FMoveForm = SelectionToForm(TGridRect{0, MouseState().Movecell, last, MouseState().Movecell});
+      ShowWithoutActivating(DragDropState().FMoveForm);
     }
-    button->SetCaption(Cells(0, Movecell));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol), RowHeights(Movecell));
+    button->SetCaption(Cells(0, MouseState().Movecell));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol), RowHeights(MouseState().Movecell));
     button->Invalidate();
   }
   // The picture keeps the spot of the press under the mouse.
-  const TPoint p = ClientToScreen(TPoint(X - MoveOfsX, Y - MoveOfsY));
+  const TPoint p = ClientToScreen(TPoint(X - MouseState().MoveOfsX, Y - MouseState().MoveOfsY));
   if (showCells) {
-    if (FMoveForm != nullptr) PlaceMoveForm(p);
+    if (DragDropState().FMoveForm != nullptr) PlaceMoveForm(p);
     return;
   }
   button->SetBounds(p.X, p.Y, button->Width(), button->Height());
@@ -230,17 +236,17 @@ void DEreDuzeroVaro::FloatMovePicture(int X, int Y, int ACol, int ARow) {
 // The moved cells' picture at a screen point: its left edge there, or under right-to-left
 // alignment its right edge, less the first column (the picture reads from the right).
 void DEreDuzeroVaro::PlaceMoveForm(TPoint P) {
-  const int left = UseRightToLeftAlignment() ? P.X - FMoveForm->Width() + ColWidths(0) : P.X;
-  FMoveForm->SetBounds(left, P.Y, FMoveForm->Width(), FMoveForm->Height());
+  const int left = UseRightToLeftAlignment() ? P.X - DragDropState().FMoveForm->Width() + ColWidths(0) : P.X;
+  DragDropState().FMoveForm->SetBounds(left, P.Y, DragDropState().FMoveForm->Width(), DragDropState().FMoveForm->Height());
 }
 
 void DEreDuzeroVaro::EndMovePicture() {
-  if (FMoveButton != nullptr) {
-    FMoveButton->SetEnabled(false);
-    FMoveButton->SetVisible(false);
+  if (DragDropState().FMoveButton != nullptr) {
+    DragDropState().FMoveButton->SetEnabled(false);
+    DragDropState().FMoveButton->SetVisible(false);
   }
-  delete FMoveForm;
-  FMoveForm = nullptr;
+  delete DragDropState().FMoveForm;
+  DragDropState().FMoveForm = nullptr;
 }
 
 bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
@@ -278,7 +284,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
 
   const bool columnDrag = row < FixedRows() && col >= 0 && dd->OleColumnDragDrop();
   if (dd->ShowCells()) {
-    if (FMoveForm == nullptr) {
+    if (DragDropState().FMoveForm == nullptr) {
       SetShowSelection(false);
       TGridRect r;
       if (dd->OleColumnDragDrop()) {
@@ -292,9 +298,9 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
         r.Bottom = std::max(r.Top, std::min(r.Bottom, lastRow));
         r.Right = std::max(r.Left, std::min(r.Right, lastCol));
       }
-      FMoveForm = SelectionToForm(r);
+      DragDropState().FMoveForm = SelectionToForm(r);
       SetShowSelection(true);
-      ShowWithoutActivating(FMoveForm);
+      ShowWithoutActivating(DragDropState().FMoveForm);
     }
     PlaceMoveForm(p);
   }
@@ -309,15 +315,15 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
     }
     const HRESULT r = asgdd::BeginColumnDrag(source, col, DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     if (r != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(this, int(effect));
-    if (FMoveButton != nullptr) FMoveButton->SetVisible(false);
+    if (DragDropState().FMoveButton != nullptr) DragDropState().FMoveButton->SetVisible(false);
     HideDropArrows(false, true, true);
   } else {
-    FDropSelection = Selection();
-    FDroppedInto = TGridRect{-1, -1, -1, -1};
+    DragDropState().FDropSelection = Selection();
+    DragDropState().FDroppedInto = TGridRect{-1, -1, -1, -1};
     std::unique_ptr<TMemoryStream> stream;
     if (FNavigation->AllowFmtClipboard()) {
       stream = std::make_unique<TMemoryStream>();
-      const TGridRect s = FDropSelection;
+      const TGridRect s = DragDropState().FDropSelection;
       SaveRectToBinStream(Rect(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
                                std::max(s.Top, s.Bottom)),
                           stream.get());
@@ -326,7 +332,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
     const HRESULT r = asgdd::BeginTextDrag(source, SelectedText(), rtf, stream.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     if (r != DRAGDROP_S_CANCEL) {
       if (!dd->OleCopyAlways() && effect == DROPEFFECT_MOVE) {
-        const TGridRect s = FDropSelection;
+        const TGridRect s = DragDropState().FDropSelection;
         if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
           if (FMouseActions->DisjunctRowSelect()) RemoveSelectedRows();
           else RemoveRowRange(std::min(s.Top, s.Bottom), std::abs(s.Bottom - s.Top) + 1);
@@ -340,9 +346,9 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
     }
   }
   // A drag ended without the drop loop's own end (no drag ran) frees the picture too.
-  if (FMoveForm != nullptr) {
-    delete FMoveForm;
-    FMoveForm = nullptr;
+  if (DragDropState().FMoveForm != nullptr) {
+    delete DragDropState().FMoveForm;
+    DragDropState().FMoveForm = nullptr;
   }
   return true;
 }
@@ -350,7 +356,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
 void DEreDuzeroVaro::ClearDraggedCells(const TGridRect& S) {
   const int l = std::min(S.Left, S.Right), t = std::min(S.Top, S.Bottom), r = std::max(S.Left, S.Right),
             b = std::max(S.Top, S.Bottom);
-  const TGridRect& d = FDroppedInto;
+  const TGridRect& d = DragDropState().FDroppedInto;
   if (d.Left < 0 || d.Left > r || d.Right < l || d.Top > b || d.Bottom < t) return ClearRect(l, t, r, b);
   // Moved within the grid onto itself: the cells just dropped stay.
   for (int row = t; row <= b; ++row) {
@@ -364,7 +370,7 @@ void DEreDuzeroVaro::ClearDraggedCells(const TGridRect& S) {
 }
 
 void DEreDuzeroVaro::OleColumnDragStart(int ACol, int AIndex, TCustomListBox* AList) {
-  FOleDragCol = ACol;
-  FOleDragIndex = AIndex;
-  FOleDragList = AList;
+  DragDropState().FOleDragCol = ACol;
+  DragDropState().FOleDragIndex = AIndex;
+  DragDropState().FOleDragList = AList;
 }

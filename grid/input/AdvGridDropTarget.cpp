@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/input/asgdd.h"
 #include "platform/ui/Forms.h"
@@ -161,7 +162,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   bool allow = col >= 0 && row >= 0 && (row >= g.FixedRows() || (g.RowCount() == 1 && g.FixedRowAlways()));
   if (allow && g.OnOleDrop) g.OnOleDrop(&g, row, col, Text, allow);
   g.HideDropArrows(true, true, false);
-  if (g.FMoveButton != nullptr) g.FMoveButton->SetVisible(false);
+  if (g.DragDropState().FMoveButton != nullptr) g.DragDropState().FMoveButton->SetVisible(false);
   // A refused drop, or text that a grid without editing would not write, changes nothing and
   // reports nothing dropped; the source keeps its cells.
   if (!allow || !g.PasteAllowed()) {
@@ -170,9 +171,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   }
 
   // Rows inserted above a selection dragged within this grid move it down.
-  if (g.FDropSelection.Top >= row && dd->OleRemoveRows() && dd->OleInsertRows()) {
-    g.FDropSelection.Top += lines + 1;
-    g.FDropSelection.Bottom += lines + 1;
+  if (g.DragDropState().FDropSelection.Top >= row && dd->OleRemoveRows() && dd->OleInsertRows()) {
+    g.DragDropState().FDropSelection.Top += lines + 1;
+    g.DragDropState().FDropSelection.Bottom += lines + 1;
   }
   if (g.FMouseActions->DisjunctRowSelect() && dd->OleInsertRows() && row <= int(g.FRowSelect.size()))
     g.FRowSelect.insert(g.FRowSelect.begin() + row, size_t(lines + 1), false);
@@ -196,7 +197,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   TGridRect block{std::max(col, g.FixedCols()), row, std::min(std::max(right, col), g.ColCount() - 1),
                   std::min(row + lines, g.RowCount() - 1)};
   g.SetSelection(block);
-  g.FDroppedInto = block;
+  g.DragDropState().FDroppedInto = block;
   if (g.OnOleDropped) g.OnOleDropped(&g, block);
 }
 
@@ -205,14 +206,14 @@ void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Strea
   int col = -1, row = -1;
   g.ScreenToCell(Pt, col, row);
   g.HideDropArrows(true, true, false);
-  if (g.FMoveButton != nullptr) g.FMoveButton->SetVisible(false);
+  if (g.DragDropState().FMoveButton != nullptr) g.DragDropState().FMoveButton->SetVisible(false);
   if (col < 0 || row < 0) {
     RefuseDrop();
     return;
   }
   Stream->Seek(0, soBeginning);
   g.LoadAtPointFromBinStream(TPoint(col, row), Stream);
-  g.FDroppedInto = g.Selection();
+  g.DragDropState().FDroppedInto = g.Selection();
   if (g.OnOleDropped) g.OnOleDropped(&g, g.Selection());
 }
 
@@ -265,7 +266,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
   if (col == -1) col = g.ColCount();
   if (DropFormats().Contains(asgdd::dfCol)) {
     g.HideDropArrows(false, true, true);
-    if (g.FMoveButton != nullptr) g.FMoveButton->SetVisible(false);
+    if (g.DragDropState().FMoveButton != nullptr) g.DragDropState().FMoveButton->SetVisible(false);
   }
   auto move = [&g](int From, int To) {
     const bool enh = g.EnhRowColMove();
@@ -273,14 +274,14 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
     g.MoveColumn(From, To);
     g.SetEnhRowColMove(enh);
   };
-  if (g.FOleDragCol != -1) {
+  if (g.DragDropState().FOleDragCol != -1) {
     // A column entry dragged out of the application's list box shows the hidden column here.
-    if (g.FOleDragList != nullptr && g.FOleDragIndex >= 0 && g.FOleDragIndex < g.FOleDragList->Items()->Count())
-      g.FOleDragList->Items()->Delete(g.FOleDragIndex);
-    const int at = std::max(0, g.FColumnOrder->IndexOf(g.FOleDragCol));
+    if (g.DragDropState().FOleDragList != nullptr && g.DragDropState().FOleDragIndex >= 0 && g.DragDropState().FOleDragIndex < g.DragDropState().FOleDragList->Items()->Count())
+      g.DragDropState().FOleDragList->Items()->Delete(g.DragDropState().FOleDragIndex);
+    const int at = std::max(0, g.FColumnOrder->IndexOf(g.DragDropState().FOleDragCol));
     g.UnHideColumn(at);
-    if (col >= 0) move(g.DisplColIndex(g.FOleDragCol), std::min(col, g.ColCount() - 1));
-    g.FOleDragCol = -1;
+    if (col >= 0) move(g.DisplColIndex(g.DragDropState().FOleDragCol), std::min(col, g.ColCount() - 1));
+    g.DragDropState().FOleDragCol = -1;
   } else if (dd->OleColumnReorder()) {
     col = std::min(col, g.ColCount() - 1);
     const int from = g.DisplColIndex(Col);
@@ -298,14 +299,14 @@ void DEreDuzeroVaro::DragOver(TObject*, int X, int Y, TDragState State, bool&) {
     StopDragScroll();
     return;
   }
-  const TDragScrollDirection before = FDragScrollDirection;
-  FDragScrollDirection.Clear();
+  const TDragScrollDirection before = DragDropState().FDragScrollDirection;
+  DragDropState().FDragScrollDirection.Clear();
   TDragScrollMargins* m = o->Margins();
-  if (Y < m->TopMargin()) FDragScrollDirection += dsdUp;
-  else if (Y > Height() - m->BottomMargin()) FDragScrollDirection += dsdDown;
-  if (X < m->LeftMargin()) FDragScrollDirection += dsdLeft;
-  else if (X > Width() - m->RightMargin()) FDragScrollDirection += dsdRight;
-  if (FDragScrollDirection.Empty()) {
+  if (Y < m->TopMargin()) DragDropState().FDragScrollDirection += dsdUp;
+  else if (Y > Height() - m->BottomMargin()) DragDropState().FDragScrollDirection += dsdDown;
+  if (X < m->LeftMargin()) DragDropState().FDragScrollDirection += dsdLeft;
+  else if (X > Width() - m->RightMargin()) DragDropState().FDragScrollDirection += dsdRight;
+  if (DragDropState().FDragScrollDirection.Empty()) {
     StopDragScroll();
     return;
   }
@@ -322,19 +323,19 @@ void DEreDuzeroVaro::DragOver(TObject*, int X, int Y, TDragState State, bool&) {
 }
 
 void DEreDuzeroVaro::StopDragScroll() {
-  FDragScrollDirection.Clear();
+  DragDropState().FDragScrollDirection.Clear();
   if (FDragTmr) FDragTmr->SetEnabled(false);
 }
 
 void DEreDuzeroVaro::DragScrollTick() {
   TDragScrollOptions* o = FDragScrollOptions.get();
-  if (!o->Active() || FDragScrollDirection.Empty()) {
+  if (!o->Active() || DragDropState().FDragScrollDirection.Empty()) {
     StopDragScroll();
     return;
   }
   const Cardinal repeat = Cardinal(std::max(1, o->Delays()->RepeatDelay()));
   if (FDragTmr->Interval() != repeat) FDragTmr->SetInterval(repeat);
-  TDragScrollDirection d = FDragScrollDirection;
+  TDragScrollDirection d = DragDropState().FDragScrollDirection;
   bool canScroll = true;
   if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), d, canScroll);
   if (!canScroll) return;

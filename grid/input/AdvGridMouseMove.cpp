@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "grid/AdvGridModule.h"
 #include "grid/paint/ArrowWindow.h"
@@ -165,8 +166,8 @@ void DEreDuzeroVaro::SetGridCursor(TCursor Value) {
 }
 
 void DEreDuzeroVaro::SetCellSelectorMode(bool Value) {
-  if (FCellSelectorMode == Value) return;
-  FCellSelectorMode = Value;
+  if (MouseState().FCellSelectorMode == Value) return;
+  MouseState().FCellSelectorMode = Value;
   SetGridCursor(Value ? GridCursor(8014) : FOldCursor);
 }
 
@@ -186,7 +187,7 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   // While panning the mouse only steers the pan (its timer reads the pointer).
   if (wheelpan) return;
   // Dragging after a press selects a range.
-  if (FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditMode()) {
+  if (MouseState().FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditMode()) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
@@ -203,7 +204,7 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   if (HoverLinks(M)) cursorSet = true;
   // A cell may ask for its own cursor; the fixed borders' sizing cursors and the cell
   // selector's come before it.
-  if (!cursorSet && M.Valid && !FMoving && !FCellSelectorMode && !(FSizeFixed || FSizingFixed || FSizeFixedR || FSizingFixedR)) {
+  if (!cursorSet && M.Valid && !MouseState().FMoving && !MouseState().FCellSelectorMode && !(FSizeFixed || FSizingFixed || FSizeFixedR || FSizingFixedR)) {
     GetCellCursor(M.ACol, M.ARow, X, Y);
     cursorSet = Cursor() != FOldCursor;
   }
@@ -216,10 +217,10 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   // The class library's move: range selection, sizing and moving.
   TBaseGrid::MouseMove(Shift, X, Y);
   // A drag never scrolls sideways with KeepHorizScroll.
-  if (FNavigation->KeepHorizScroll() && FMouseKeepDown && GridState() != gsColMoving &&
-      LeftCol() != FOldKeepLeftCol) {
+  if (FNavigation->KeepHorizScroll() && MouseState().FMouseKeepDown && GridState() != gsColMoving &&
+      LeftCol() != MouseState().FOldKeepLeftCol) {
     StartUpdate();
-    SetLeftCol(FOldKeepLeftCol);
+    SetLeftCol(MouseState().FOldKeepLeftCol);
     ResetUpdate();
   }
   FireSizingEvents(X, Y);
@@ -310,8 +311,8 @@ void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
     border += ColWidths(i) + (i > 0 ? 1 : 0);
     if (std::abs(border - X) < FixedSizeZone && M.Valid) FSizeFixed = FMouseActions->SizeFixedCol();
   }
-  if (FSizingFixed && FSizeFixedX != X) {
-    FSizeFixedX = X;
+  if (FSizingFixed && MouseState().FSizeFixedX != X) {
+    MouseState().FSizeFixedX = X;
     Invalidate();
   }
   FSizeFixedR = false;
@@ -320,8 +321,8 @@ void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
     border += RowHeights(i) + (i > 0 ? 1 : 0);
     if (std::abs(border - Y) < FixedSizeZone && M.Valid) FSizeFixedR = FMouseActions->SizeFixedRow();
   }
-  if (FSizingFixedR && FSizeFixedY != Y) {
-    FSizeFixedY = Y;
+  if (FSizingFixedR && MouseState().FSizeFixedY != Y) {
+    MouseState().FSizeFixedY = Y;
     Invalidate();
   }
 }
@@ -332,8 +333,8 @@ bool DEreDuzeroVaro::SetNextPressMode(TShiftState Shift, const TMouseAt& M, bool
   bool cursorSet = false;
   const bool onHandle = OnResizeHandle(X, Y);
   // A press on the selection starts dragging it once the mouse leaves the dead zone.
-  if (FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(Clickposx, Clickposy), X, Y))
-    FSelectionClick = false;
+  if (MouseState().FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(MouseState().Clickposx, MouseState().Clickposy), X, Y))
+    MouseState().FSelectionClick = false;
   if (GridState() == gsColMoving || GridState() == gsRowMoving) MoveFeedback(X, Y, ACol, ARow);
   if (FMouseSelectStart == -1 && !(Shift.Contains(ssLeft) && GridState() != gsNormal)) {
     TMouseSelectMode mode = msNormal;
@@ -387,19 +388,19 @@ bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
     // An anchor with a title shows its title; the others ask the application for a hint.
     String hint = title.empty() ? anchor : title;
     if (title.empty() && OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
-    if (hint != FLastAnchorHint && !FLastAnchorHint.empty()) {
-      FLastAnchorHint.clear();
+    if (hint != MouseState().FLastAnchorHint && !MouseState().FLastAnchorHint.empty()) {
+      MouseState().FLastAnchorHint.clear();
       Application->CancelHint();
     }
     cursorSet = true;
     SetGridCursor(crHandPoint);
-    if (anchor != FAnchor) {
+    if (anchor != MouseState().FAnchor) {
       if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
-      FAnchor = anchor;
+      MouseState().FAnchor = anchor;
     }
-  } else if (!FAnchor.empty()) {
-    const String left = FAnchor;
-    FAnchor.clear();
+  } else if (!MouseState().FAnchor.empty()) {
+    const String left = MouseState().FAnchor;
+    MouseState().FAnchor.clear();
     if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
   }
   if (kind != 1 && URLUnderlineOnHover() && FHoverLink != -1) {
@@ -418,30 +419,30 @@ void DEreDuzeroVaro::SetMoveCursor(bool CursorSet) {
   } else if (!CursorSet && (FSizeFixedR || FSizingFixedR)) {
     CursorSet = true;
     SetGridCursor(crVSplit);
-  } else if (!CursorSet && FCellSelectorMode) {
+  } else if (!CursorSet && MouseState().FCellSelectorMode) {
     CursorSet = true;
     SetGridCursor(GridCursor(8014));
   }
   // The grid's own cursor goes when nothing asks for it.
-  if (!CursorSet && !FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
+  if (!CursorSet && !MouseState().FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
 }
 
 void DEreDuzeroVaro::FireSizingEvents(int X, int Y) {
   if (GridState() == gsColSizing || FSizingFixed) {
-    int n = FSizeFixedX;
+    int n = MouseState().FSizeFixedX;
     int c = 0;
-    if (!FSizingFixed && Colclicked >= 0 && Rowclicked >= 0) {
-      c = Colclicked;
-      n = X - CellRect(Colclicked, Rowclicked).Left - Clickposdx;
+    if (!FSizingFixed && MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
+      c = MouseState().Colclicked;
+      n = X - CellRect(MouseState().Colclicked, MouseState().Rowclicked).Left - MouseState().Clickposdx;
     }
     if (OnColumnSizing) OnColumnSizing(this, c, n);
   }
   if (GridState() == gsRowSizing || FSizingFixedR) {
-    int n = FSizeFixedY;
+    int n = MouseState().FSizeFixedY;
     int r = 0;
-    if (!FSizingFixedR && Colclicked >= 0 && Rowclicked >= 0) {
-      r = Rowclicked;
-      n = Y - CellRect(Colclicked, Rowclicked).Top - Clickposdy;
+    if (!FSizingFixedR && MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
+      r = MouseState().Rowclicked;
+      n = Y - CellRect(MouseState().Colclicked, MouseState().Rowclicked).Top - MouseState().Clickposdy;
     }
     if (OnRowSizing) OnRowSizing(this, r, n);
   }
@@ -455,18 +456,18 @@ void DEreDuzeroVaro::ShowSizingHint(int X, int Y) {
   String text;
   TPoint at(0, 0);
   if (FSizingFixed) {
-    text = u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>";
+    text = u"cw=<b>" + IntToStr(MouseState().FSizeFixedX) + u"</b>";
   } else if (FSizingFixedR) {
-    text = u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>";
+    text = u"rh=<b>" + IntToStr(MouseState().FSizeFixedY) + u"</b>";
   } else if (GridState() == gsColSizing) {
-    const int c = Colclicked, r = std::max(Rowclicked, 0);
-    const int n = c >= 0 ? X - CellRect(c, r).Left - Clickposdx : 0;
+    const int c = MouseState().Colclicked, r = std::max(MouseState().Rowclicked, 0);
+    const int n = c >= 0 ? X - CellRect(c, r).Left - MouseState().Clickposdx : 0;
     text = u"cw=<b>" + IntToStr(n) + u"</b>";
     const TRect cr = c >= 0 ? CellRect(c, r) : CellRect(ColCount() - 1, 0);
     at = TPoint(cr.Left, cr.Top);
   } else {
-    const int r = Rowclicked, c = std::max(Colclicked, 0);
-    const int n = r >= 0 ? Y - CellRect(c, r).Top - Clickposdy : 0;
+    const int r = MouseState().Rowclicked, c = std::max(MouseState().Colclicked, 0);
+    const int n = r >= 0 ? Y - CellRect(c, r).Top - MouseState().Clickposdy : 0;
     text = u"rh=<b>" + IntToStr(n) + u"</b>";
     const TRect cr = r >= 0 ? CellRect(c, r) : CellRect(0, RowCount() - 1);
     at = TPoint(cr.Left, cr.Top);
@@ -477,7 +478,7 @@ void DEreDuzeroVaro::ShowSizingHint(int X, int Y) {
   const TPoint p = ClientToScreen(at);
   r = TRect(p.X, p.Y, p.X + r.Width(), p.Y + r.Height());
   FScrollHintWnd->ActivateHint(r, text);
-  FScrollHintShow = true;
+  MouseState().FScrollHintShow = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -503,12 +504,12 @@ void DEreDuzeroVaro::CMMouseLeave(TMessage& Message) {
     RepaintCell(FHoverButton.X, FHoverButton.Y);
     FHoverButton = TPoint(-1, -1);
   }
-  if (!FAnchor.empty()) {
-    const String left = FAnchor;
-    FAnchor.clear();
+  if (!MouseState().FAnchor.empty()) {
+    const String left = MouseState().FAnchor;
+    MouseState().FAnchor.clear();
     if (OnAnchorExit) OnAnchorExit(this, -1, -1, left);
   }
-  if (!FMoving && !wheelpan && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
+  if (!MouseState().FMoving && !wheelpan && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
 }
 
 // ---------------------------------------------------------------------------
@@ -551,7 +552,7 @@ void DEreDuzeroVaro::ShowCellHint(String& HintStr, bool& CanShow, THintInfo& Hin
                 &title)) {
       String h = title.empty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, rc, h);
-      FLastAnchorHint = h;
+      MouseState().FLastAnchorHint = h;
       HintStr = h;
       pos = TPoint(HintInfo.CursorPos.X + 8, HintInfo.CursorPos.Y - 16);
     }
@@ -610,7 +611,7 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
     FColumnOrder->Insert(rTo, v);
   }
   // A release that moved a column does not sort.
-  ColMoveFlg = true;
+  MouseState().ColMoveFlg = true;
   if (FNumHidden > 0 && rFrom >= 0 && rTo >= 0) {
     // The cells are kept by real column: the data, the visibility flags and the remembered
     // widths move from real column to real column, so that a hidden column stays hidden.
@@ -642,13 +643,13 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   // The synchronised grid moves the same column, once.
   if (auto* other = dynamic_cast<DEreDuzeroVaro*>(FSyncGrid->Grid());
-      other != nullptr && FSyncGrid->MoveColumn() && !FSyncedMove && !other->FSyncedMove &&
+      other != nullptr && FSyncGrid->MoveColumn() && !MouseState().FSyncedMove && !other->MouseState().FSyncedMove &&
       FromIndex < other->ColCount() && ToIndex < other->ColCount()) {
-    FSyncedMove = true;
-    other->FSyncedMove = true;
+    MouseState().FSyncedMove = true;
+    other->MouseState().FSyncedMove = true;
     TScopeGuard done([&] {
-      FSyncedMove = false;
-      other->FSyncedMove = false;
+      MouseState().FSyncedMove = false;
+      other->MouseState().FSyncedMove = false;
     });
     other->MoveColumn(FromIndex, ToIndex);
   }
@@ -660,16 +661,16 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
   }
-  ColMoveFlg = true;
+  MouseState().ColMoveFlg = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
   if (auto* other = dynamic_cast<DEreDuzeroVaro*>(FSyncGrid->Grid());
-      other != nullptr && FSyncGrid->MoveRow() && !FSyncedMove && !other->FSyncedMove &&
+      other != nullptr && FSyncGrid->MoveRow() && !MouseState().FSyncedMove && !other->MouseState().FSyncedMove &&
       FromIndex < other->RowCount() && ToIndex < other->RowCount()) {
-    FSyncedMove = true;
-    other->FSyncedMove = true;
+    MouseState().FSyncedMove = true;
+    other->MouseState().FSyncedMove = true;
     TScopeGuard done([&] {
-      FSyncedMove = false;
-      other->FSyncedMove = false;
+      MouseState().FSyncedMove = false;
+      other->MouseState().FSyncedMove = false;
     });
     other->MoveRow(FromIndex, ToIndex);
   }
@@ -678,20 +679,20 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
   const bool cols = GridState() == gsColMoving;
   bool allow = true;
-  if (cols && OnColumnMove) OnColumnMove(this, Movecell, allow);
-  if (!cols && OnRowMove) OnRowMove(this, Movecell, allow);
+  if (cols && OnColumnMove) OnColumnMove(this, MouseState().Movecell, allow);
+  if (!cols && OnRowMove) OnRowMove(this, MouseState().Movecell, allow);
   if (!allow) {
     FGridState = gsNormal;
-    FMoving = false;
+    MouseState().FMoving = false;
     SetGridCursor(FOldCursor);
     for (TArrowWindow* a : FArrows)
       if (a != nullptr) a->SetVisible(false);
     EndMovePicture();
     return;
   }
-  if (!EnhRowColMove() || RowCount() <= 1 || (X == Clickposx && Y == Clickposy) || FSizingFixed) return;
-  if (!FMoving) {
-    FMoving = true;
+  if (!EnhRowColMove() || RowCount() <= 1 || (X == MouseState().Clickposx && Y == MouseState().Clickposy) || FSizingFixed) return;
+  if (!MouseState().FMoving) {
+    MouseState().FMoving = true;
     StartBlockFocus();
   }
   allow = true;
@@ -701,38 +702,38 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     const TRect r = CellRect(target, 0);
     // Over a fixed column a release moves nothing: no marker then.
     const bool visible = ACol >= FixedCols() && r.Right > r.Left;
-    const int x = target <= Movecell ? r.Left - 5 : r.Right - 5;
+    const int x = target <= MouseState().Movecell ? r.Left - 5 : r.Right - 5;
     const TPoint top = ClientToScreen(TPoint(x, r.Top - 8)), bottom = ClientToScreen(TPoint(x, r.Bottom));
     if (FArrows[arrDown] != nullptr) {
       FArrows[arrDown]->SetBounds(top.X, top.Y, FArrows[arrDown]->Width(), FArrows[arrDown]->Height());
-      FArrows[arrDown]->SetVisible(visible && target != Movecell);
+      FArrows[arrDown]->SetVisible(visible && target != MouseState().Movecell);
     }
     if (FArrows[arrUp] != nullptr) {
       FArrows[arrUp]->SetBounds(bottom.X, bottom.Y, FArrows[arrUp]->Width(), FArrows[arrUp]->Height());
-      FArrows[arrUp]->SetVisible(visible && target != Movecell);
+      FArrows[arrUp]->SetVisible(visible && target != MouseState().Movecell);
     }
-    FMoveColInd = target;
-    FMoveRowInd = 0;
-    if (OnColumnMoving) OnColumnMoving(this, FMoveColInd, allow);
+    MouseState().FMoveColInd = target;
+    MouseState().FMoveRowInd = 0;
+    if (OnColumnMoving) OnColumnMoving(this, MouseState().FMoveColInd, allow);
   } else if (!cols && ARow >= 0) {
     const int target = std::max(ARow, TCustomGrid::FixedRows());
     const TRect r = CellRect(0, target);
     const bool visible = ARow >= TCustomGrid::FixedRows() && r.Bottom > r.Top;
-    const int y = target <= Movecell ? r.Top - 5 : r.Bottom - 5;
+    const int y = target <= MouseState().Movecell ? r.Top - 5 : r.Bottom - 5;
     const TPoint left = ClientToScreen(TPoint(r.Left - 10, y)), right = ClientToScreen(TPoint(r.Right, y));
     // The footer row takes no row: the markers stay at the last row that does.
     if (FArrows[arrRight] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrRight]->SetBounds(left.X, left.Y, FArrows[arrRight]->Width(), FArrows[arrRight]->Height());
-      FArrows[arrRight]->SetVisible(visible && target != Movecell);
+      FArrows[arrRight]->SetVisible(visible && target != MouseState().Movecell);
     }
     if (FArrows[arrLeft] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrLeft]->SetBounds(right.X, right.Y, FArrows[arrLeft]->Width(), FArrows[arrLeft]->Height());
-      FArrows[arrLeft]->SetVisible(visible && target != Movecell);
+      FArrows[arrLeft]->SetVisible(visible && target != MouseState().Movecell);
     }
-    FMoveColInd = 0;
-    FMoveRowInd = target;
+    MouseState().FMoveColInd = 0;
+    MouseState().FMoveRowInd = target;
     allow = !IsFooterRowIndex(target);
-    if (OnRowMoving) OnRowMoving(this, FMoveRowInd, allow);
+    if (OnRowMoving) OnRowMoving(this, MouseState().FMoveRowInd, allow);
   }
   // Automatic scrolling towards an edge: also with the mouse beyond the grid, where no cell is.
   if (cols) {
@@ -747,14 +748,14 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   }
   FloatMovePicture(X, Y, ACol, ARow);
-  FMoveDrop = allow;
+  MouseState().FMoveDrop = allow;
   SetGridCursor(allow ? crDrag : crNoDrop);
 }
 
 void DEreDuzeroVaro::CancelEnhancedMove() {
   if (!EnhRowColMove() || (GridState() != gsColMoving && GridState() != gsRowMoving)) return;
-  const bool moving = FMoving;
-  FMoving = false;
+  const bool moving = MouseState().FMoving;
+  MouseState().FMoving = false;
   for (TArrowWindow* a : FArrows)
     if (a != nullptr) a->SetVisible(false);
   EndMovePicture();
@@ -764,17 +765,17 @@ void DEreDuzeroVaro::CancelEnhancedMove() {
 }
 
 bool DEreDuzeroVaro::EndEnhancedMove(int ACol, int ARow) {
-  if (!FMoving) return false;
+  if (!MouseState().FMoving) return false;
   const TGridState state = GridState();
-  FMoving = false;
+  MouseState().FMoving = false;
   for (TArrowWindow* a : FArrows)
     if (a != nullptr) a->SetVisible(false);
   EndMovePicture();
   EndBlockFocus();
   SetGridCursor(FOldCursor);
   if (!EnhRowColMove() || (state != gsColMoving && state != gsRowMoving)) return false;
-  const int from = Movecell;
-  if (FMoveDrop) {
+  const int from = MouseState().Movecell;
+  if (MouseState().FMoveDrop) {
     if (state == gsColMoving && from >= 0 && ACol >= FixedCols() && ACol != from && ACol < ColCount())
       MoveColumn(from, ACol);
     if (state == gsRowMoving && from >= 0 && ARow >= TCustomGrid::FixedRows() && ARow != from && ARow < RowCount() &&

@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/MeasureCanvas.h"
 #include "platform/win/Shell.h"
@@ -111,10 +112,17 @@ void DEreDuzeroVaro::SetMouseSelectMode(TMouseSelectMode Mode) {
 // ---------------------------------------------------------------------------
 // The left press
 
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TMouseState* P) const { delete P; }
+
+bool DEreDuzeroVaro::CellSelectorMode() const { return MouseState().FCellSelectorMode; }
+bool DEreDuzeroVaro::SelectionClick() const { return MouseState().FSelectionClick; }
+void DEreDuzeroVaro::SetSelectionClick(bool Value) { MouseState().FSelectionClick = Value; }
+unsigned DEreDuzeroVaro::SortTime() const { return MouseState().FSortTime; }
+
 bool DEreDuzeroVaro::PressResizeHandle(TWMMouse& Message, int X, int Y, bool SetResult) {
   FGridState = gsSelecting;
-  FResizeFrom = Selection();
-  FMouseResize = true;
+  MouseState().FResizeFrom = Selection();
+  MouseState().FMouseResize = true;
   const TGridRect sel = Selection();
   const int row = Row(), col = Col();
   const bool skip = SetResult ? (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit())
@@ -133,22 +141,22 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
   // A fixed column's right border lies at the widths of the columns up to it plus one line each.
   if (FSizeFixed) {
     FSizingFixed = true;
-    FSizeFixedX = X;
+    MouseState().FSizeFixedX = X;
     int border = 0;
     for (int i = 0; i < FixedCols(); ++i) {
       border += ColWidths(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) FSizingFixedCol = i;
+      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) MouseState().FSizingFixedCol = i;
     }
     Invalidate();
     return true;
   }
   if (FSizeFixedR) {
     FSizingFixedR = true;
-    FSizeFixedY = Y;
+    MouseState().FSizeFixedY = Y;
     int border = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) {
       border += RowHeights(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - Y) < FixedSizeZone) FSizingFixedRow = i;
+      if (std::abs(border - Y) < FixedSizeZone) MouseState().FSizingFixedRow = i;
     }
     Invalidate();
     return true;
@@ -188,17 +196,17 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // Links and form controls.
   if (PressLink(P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.X, P.Y)) return;
   // Header clicks select all, rows or columns.
-  Movecell = -1;
+  MouseState().Movecell = -1;
   PressHeaderSelect(P.ACol, P.ARow, P.Keys);
   // What a drag would move.
   if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
-    Movecell = P.ACol;
-    MoveOfsX = P.X - P.R.Left;
-    MoveOfsY = P.Y - P.R.Top;
+    MouseState().Movecell = P.ACol;
+    MouseState().MoveOfsX = P.X - P.R.Left;
+    MouseState().MoveOfsY = P.Y - P.R.Top;
   } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
-    Movecell = P.ARow;
-    MoveOfsX = P.X - P.R.Left;
-    MoveOfsY = P.Y - P.R.Top;
+    MouseState().Movecell = P.ARow;
+    MouseState().MoveOfsX = P.X - P.R.Left;
+    MouseState().MoveOfsY = P.Y - P.R.Top;
   }
   if (PrepareCellEdit(P)) return;
   // Other fixed cells (footers, right columns) only report the click.
@@ -212,7 +220,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
 
 bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
   const int X = P.X, Y = P.Y;
-  FDoOnClick = FMouseDownMove = FMouseKeepDown = true;
+  MouseState().FDoOnClick = MouseState().FMouseDownMove = MouseState().FMouseKeepDown = true;
   FSpinUpClick = FSpinDnClick = false;
   MouseToCell(X, Y, P.ACol, P.ARow);
   P.OldSel = Selection();
@@ -254,25 +262,25 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
     Invalidate();
   }
   SearchInc.clear();
-  FMoveColInd = FMoveRowInd = -1;
-  FSelectionClick = false;
-  FPushedCellButton = TPoint(-1, -1);
+  MouseState().FMoveColInd = MouseState().FMoveRowInd = -1;
+  MouseState().FSelectionClick = false;
+  MouseState().FPushedCellButton = TPoint(-1, -1);
   FOldTopRow = TopRow();
-  FOldKeepLeftCol = LeftCol();
+  MouseState().FOldKeepLeftCol = LeftCol();
   // The cell a border-size gesture would size.
-  if (ARow == 0) MouseToCell(X - 5, Y, Colclicked, Rowclicked);
-  else if (ACol == 0) MouseToCell(X, Y - 4, Colclicked, Rowclicked);
-  else MouseToCell(X - 5, Y - 4, Colclicked, Rowclicked);
+  if (ARow == 0) MouseToCell(X - 5, Y, MouseState().Colclicked, MouseState().Rowclicked);
+  else if (ACol == 0) MouseToCell(X, Y - 4, MouseState().Colclicked, MouseState().Rowclicked);
+  else MouseToCell(X - 5, Y - 4, MouseState().Colclicked, MouseState().Rowclicked);
   // The list-view look's hot header.
   if (Look() == glListView && FHotFixedCell.X != -1 &&
       (FHotFixedCell.X < FixedCols() || FHotFixedCell.Y < TCustomGrid::FixedRows()))
     RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
-  if (Colclicked >= 0 && Rowclicked >= 0) {
-    Colclickedsize = ColWidths(Colclicked);
-    Rowclickedsize = RowHeights(Rowclicked);
+  if (MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
+    MouseState().Colclickedsize = ColWidths(MouseState().Colclicked);
+    MouseState().Rowclickedsize = RowHeights(MouseState().Rowclicked);
   }
-  Clickposx = X;
-  Clickposy = Y;
+  MouseState().Clickposx = X;
+  MouseState().Clickposy = Y;
 }
 
 bool DEreDuzeroVaro::PressOutsideCells(TWMMouse& Message, TLeftPress& P) {
@@ -303,9 +311,9 @@ void DEreDuzeroVaro::PressFixedCell(TLeftPress& P) {
   // Fixed cells drawn as buttons.
   if ((P.LeadingFixed || P.OtherFixed) && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
       Options().Contains(goFixedHorzLine) && Ctl3D()) {
-    FPushedFixedCell = CellRect(ACol, ARow);
-    FPushedCellButton = TPoint(ACol, ARow);
-    FFixedCellPushed = true;
+    MouseState().FPushedFixedCell = CellRect(ACol, ARow);
+    MouseState().FPushedCellButton = TPoint(ACol, ARow);
+    MouseState().FFixedCellPushed = true;
     RepaintCell(ACol, ARow);
   }
 }
@@ -363,9 +371,9 @@ bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
     return true;
   }
   TRect s;
-  if (Colclicked != -1 && Rowclicked != -1) s = CellRect(Colclicked, Rowclicked);
-  Clickposdx = Clickposx - s.Right;
-  Clickposdy = Clickposy - s.Bottom;
+  if (MouseState().Colclicked != -1 && MouseState().Rowclicked != -1) s = CellRect(MouseState().Colclicked, MouseState().Rowclicked);
+  MouseState().Clickposdx = MouseState().Clickposx - s.Right;
+  MouseState().Clickposdy = MouseState().Clickposy - s.Bottom;
   return false;
 }
 
@@ -388,17 +396,17 @@ bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
     }
     if (keys.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
       const int r = FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
-      FDeselectState = RowSelect(r);
+      MouseState().FDeselectState = RowSelect(r);
     } else {
-      FMouseDown = true;
+      MouseState().FMouseDown = true;
       if (!keys.Contains(ssAlt)) ClearRowSelect();
     }
   }
   if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
     if (keys.Contains(ssCtrl)) {
-      FDeselectState = ColSelect(ACol);
+      MouseState().FDeselectState = ColSelect(ACol);
     } else {
-      FMouseDown = true;
+      MouseState().FMouseDown = true;
       ClearColSelect();
     }
   }
@@ -453,7 +461,7 @@ bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y)
   const TRect br = button ? GetCellButtonRect(ACol, ARow) : GetExpandButtonRect(ACol, ARow);
   if (!InRect(br, X, Y)) return false;
   if (button) PushButton(ACol, ARow, true);
-  FPushedCellButton = TPoint(ACol, ARow);
+  MouseState().FPushedCellButton = TPoint(ACol, ARow);
   SetMouseCapture(true);
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;
@@ -762,9 +770,9 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (valid && IsHoverFixedCell(ACol, ARow) && FControlLook->FixedGradientDownTo() != clNone &&
       ARow == TCustomGrid::FixedRows() - 1)
     RepaintCell(ACol, ARow);
-  FEditStart = true;
+  MouseState().FEditStart = true;
   {
-    TScopeGuard done([&] { FEditStart = false; });
+    TScopeGuard done([&] { MouseState().FEditStart = false; });
     TBaseGrid::MouseDown(Button, Shift, X, Y);
   }
   // The column (row) a border press sizes, and its size before.
@@ -773,11 +781,11 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     int index = -1, ofs = 0;
     CalcSizingState(X, Y, state, index, ofs);
     if (state == gsColSizing && index >= 0 && index < ColCount()) {
-      Colclicked = index;
-      Colclickedsize = ColWidths(index);
+      MouseState().Colclicked = index;
+      MouseState().Colclickedsize = ColWidths(index);
     } else if (state == gsRowSizing && index >= 0 && index < RowCount()) {
-      Rowclicked = index;
-      Rowclickedsize = RowHeights(index);
+      MouseState().Rowclicked = index;
+      MouseState().Rowclickedsize = RowHeights(index);
     }
   }
   if (Shift.Contains(ssShift) && SelectionRectangle()) {
@@ -915,7 +923,7 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
 
 void DEreDuzeroVaro::WMRButtonUp(TWMMouse& Message) {
   // The release is swallowed while an enhanced move shows its drag cursor.
-  if (FMoving && EnhRowColMove() && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
+  if (MouseState().FMoving && EnhRowColMove() && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
     Message.M.Result = 0;
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "grid/paint/ArrowWindow.h"
@@ -25,7 +26,7 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const int X = Message.XPos(), Y = Message.YPos();
   // A border double click holds back the sort of this release only; a release that ends early
   // (a column sizing, a cell button) must not leave it to swallow a later header click.
-  TScopeGuard endDblClk([this] { FDblClk = false; });
+  TScopeGuard endDblClk([this] { MouseState().FDblClk = false; });
   EndPressState();
   ReleaseFixedCells(X, Y);
   int ACol = -1, ARow = -1;
@@ -33,18 +34,18 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const bool valid = ACol >= 0 && ARow >= 0;
   ReleaseCellButton(ACol, ARow, X, Y);
   // The sizing hint goes.
-  if (FScrollHintShow) {
-    FScrollHintShow = false;
+  if (MouseState().FScrollHintShow) {
+    MouseState().FScrollHintShow = false;
     if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
   }
   if (ReleasedOnCellButton(ACol, ARow, X, Y)) return;
-  FDoOnClick = false;
+  MouseState().FDoOnClick = false;
   if (ReleaseSelectionClick(Message, ACol, ARow)) return;
   ReleaseDisjunctSelect(ACol, ARow);
   // An enhanced move ends here.
   const TGridState stateBefore = GridState();
   const bool moved = EndEnhancedMove(ACol, ARow);
-  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ColSizeFlg = true;
+  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) MouseState().ColSizeFlg = true;
   // A mouse sizing ends with the width (height) change of the release, or here when the
   // release left the size as the last move made it.
   ColSized = stateBefore == gsColSizing;
@@ -57,12 +58,12 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
     OnFixedCellClick(this, ACol, ARow);
   if (GridState() == gsSelecting) FGridState = gsNormal;
   ReleaseFillGesture();
-  if (ColMoveFlg || ColSizeFlg || !valid) return;
+  if (MouseState().ColMoveFlg || MouseState().ColSizeFlg || !valid) return;
   ReleaseCellEvents(ACol, ARow, X, moved);
 }
 
 void DEreDuzeroVaro::EndPressState() {
-  ColMoveFlg = ColSizeFlg = FMouseDown = FMouseKeepDown = FMouseDownMove = false;
+  MouseState().ColMoveFlg = MouseState().ColSizeFlg = MouseState().FMouseDown = MouseState().FMouseKeepDown = MouseState().FMouseDownMove = false;
   SetMouseSelectMode(msNormal);
   if (FCtrlDown) {
     FCtrlDown = false;
@@ -81,8 +82,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   // Sizing of the fixed columns or rows ends.
   if (FSizingFixed) {
     FSizeFixed = FSizingFixed = false;
-    const int c = FSizingFixedCol;
-    FSizingFixedCol = -1;
+    const int c = MouseState().FSizingFixedCol;
+    MouseState().FSizingFixedCol = -1;
     if (c >= 0 && c < ColCount()) {
       int w = X;
       for (int i = 0; i < c; ++i) w -= ColWidths(i);
@@ -99,8 +100,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
   if (FSizingFixedR) {
     FSizeFixedR = FSizingFixedR = false;
-    const int r = FSizingFixedRow;
-    FSizingFixedRow = -1;
+    const int r = MouseState().FSizingFixedRow;
+    MouseState().FSizingFixedRow = -1;
     if (r >= 0 && r < RowCount()) {
       int h = Y;
       for (int i = 0; i < r; ++i) h -= RowHeights(i);
@@ -110,17 +111,17 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
     Invalidate();
   }
   // A fixed cell pushed as a button comes up again.
-  if (FFixedCellPushed) {
-    FFixedCellPushed = false;
-    InvalidateRect(Handle(), &FPushedFixedCell, false);
+  if (MouseState().FFixedCellPushed) {
+    MouseState().FFixedCellPushed = false;
+    InvalidateRect(Handle(), &MouseState().FPushedFixedCell, false);
   }
 }
 
 void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
-  if (FPushedCellButton.X == -1) return;
+  if (MouseState().FPushedCellButton.X == -1) return;
   const bool valid = ACol >= 0 && ARow >= 0;
-  const TPoint p = FPushedCellButton;
-  FPushedCellButton = TPoint(-1, -1);
+  const TPoint p = MouseState().FPushedCellButton;
+  MouseState().FPushedCellButton = TPoint(-1, -1);
   TScopeGuard release([this] { SetMouseCapture(false); });
   bool enabled = Options().Contains(goEditing);
   if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(ACol, ARow);
@@ -152,8 +153,8 @@ bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
 }
 
 bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow) {
-  if (!FSelectionClick) return false;
-  FSelectionClick = false;
+  if (!MouseState().FSelectionClick) return false;
+  MouseState().FSelectionClick = false;
   if (ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow)) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     if (FMouseActions->DisjunctRowSelect() && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
@@ -172,17 +173,17 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
   // Disjunct rows take the selection.
   if (FMouseActions->DisjunctRowSelect() && ACol >= 0 && (ACol != 0 || !IsNode(ARow))) {
     if (!(ACol == 0 && FMouseActions->HotmailRowSelect())) SelectionToRowSelect(false);
-    if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && FDeselectState) {
+    if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && MouseState().FDeselectState) {
       SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow, false);
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
-    FDeselectState = false;
+    MouseState().FDeselectState = false;
   }
   ReleaseGroupSelect(ACol, ARow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
-    if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && FDeselectState) SetColSelect(ACol, false);
-    FDeselectState = false;
+    if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && MouseState().FDeselectState) SetColSelect(ACol, false);
+    MouseState().FDeselectState = false;
   }
 }
 
@@ -204,16 +205,16 @@ void DEreDuzeroVaro::ReleaseGroupSelect(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::ReleaseFillGesture() {
-  if (!FMouseResize) return;
-  FMouseResize = false;
+  if (!MouseState().FMouseResize) return;
+  MouseState().FMouseResize = false;
   const TGridRect now = Selection();
-  if (OnSelectionResize) OnSelectionResize(this, FResizeFrom, now);
+  if (OnSelectionResize) OnSelectionResize(this, MouseState().FResizeFrom, now);
   FEditDisable = true;
   {
     TScopeGuard end([this] { FEditDisable = false; });
-    FillSelectionFrom(FResizeFrom, now);
+    FillSelectionFrom(MouseState().FResizeFrom, now);
   }
-  if (OnSelectionResized) OnSelectionResized(this, FResizeFrom, now);
+  if (OnSelectionResized) OnSelectionResized(this, MouseState().FResizeFrom, now);
 }
 
 void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
@@ -226,8 +227,8 @@ void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
   }
   int idx = -1;
   if (IsRadio(rc, ARow) && OnRadioMouseUp && GetRadioIdx(rc, ARow, idx)) OnRadioMouseUp(this, rc, ARow, idx);
-  if (FDblClk) {
-    FDblClk = false;
+  if (MouseState().FDblClk) {
+    MouseState().FDblClk = false;
     return;
   }
   ClickSort(ACol, ARow, X, Moved);
@@ -240,12 +241,12 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
       (std::abs(X - r.Left) < BorderZone || std::abs(X - r.Right) < BorderZone))
     return;
   int pcol = -1, prow = -1;
-  MouseToCell(Clickposx, Clickposy, pcol, prow);
+  MouseToCell(MouseState().Clickposx, MouseState().Clickposy, pcol, prow);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(rc) && X > r.Right - ButtonZone) return;
   if (X > r.Right - ButtonZone && BuildFilterList(rc)) return;
   TSortSettings* s = SortSettings();
   const bool sortable = s->Row() == ARow && prow == ARow && TCustomGrid::FixedRows() > 0 &&
-                        !IsInCheckBox(rc, ARow, X, Clickposy) && s->Show() && !Moved && RowCount() > 2;
+                        !IsInCheckBox(rc, ARow, X, MouseState().Clickposy) && s->Show() && !Moved && RowCount() > 2;
   bool doSort = true;
   if (sortable) {
     if (IsIgnoredColumn(rc)) doSort = false;
@@ -311,7 +312,7 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     }
   }
   settings.Dismiss();
-  FSortTime = static_cast<unsigned>(
+  MouseState().FSortTime = static_cast<unsigned>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   if (FControlList->Count() > 0) CellControlsUpdate(true);
   Invalidate();
@@ -323,7 +324,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   FilterDropDownRelease(ACol, ARow, X, Y);
-  FDropDownDown = false;
+  MouseState().FDropDownDown = false;
   // Sizing released outside the control: the size stays as it was last shown.
   if ((X > Width() && GridState() == gsColSizing) || (Y > Height() && GridState() == gsRowSizing)) {
     FGridState = gsNormal;
@@ -361,7 +362,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   if (GridState() == gsColMoving && Button == mbRight) return;
   // The footer row takes no moved row, and is never moved itself.
-  if (GridState() == gsRowMoving && (IsFooterRowIndex(ARow) || IsFooterRowIndex(Movecell))) FGridState = gsNormal;
+  if (GridState() == gsRowMoving && (IsFooterRowIndex(ARow) || IsFooterRowIndex(MouseState().Movecell))) FGridState = gsNormal;
   TBaseGrid::MouseUp(Button, Shift, X, Y);
   if (ACol >= 0 && ARow >= 0 && IsHoverFixedCell(ACol, ARow) && FControlLook->FixedGradientDownTo() != clNone &&
       ARow == TCustomGrid::FixedRows() - 1)
@@ -406,15 +407,15 @@ void DEreDuzeroVaro::WMLButtonDblClk(TWMMouse& Message) {
     };
     bool sized = false;
     if (std::abs(X - r.Left) < BorderZone && ACol - 1 >= FixedCols()) {
-      FDblClk = true;
+      MouseState().FDblClk = true;
       autoSize(ACol - 1);
       sized = true;
     } else if (std::abs(X - r.Right) < BorderZone && ACol >= FixedCols()) {
-      FDblClk = true;
+      MouseState().FDblClk = true;
       autoSize(ACol);
       sized = true;
     } else if (std::abs(X - r.Left) < BorderZone) {
-      FDblClk = true;
+      MouseState().FDblClk = true;
     }
     if (sized) {
       FForceSel = false;

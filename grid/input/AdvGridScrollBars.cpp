@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/WinUser.h"
@@ -45,7 +46,7 @@ int DEreDuzeroVaro::ThumbRow(int Position) const {
 void DEreDuzeroVaro::ShowScrollHint(bool Horz, TScrollCode Code, int Pos) {
   if (Code == scEndScroll) {
     if (FScrollHintWnd != nullptr) FScrollHintWnd->SetVisible(false);
-    FScrollHintShow = false;
+    MouseState().FScrollHintShow = false;
     return;
   }
   const bool wanted = FScrollHints == shBoth || FScrollHints == (Horz ? shHorizontal : shVertical);
@@ -60,7 +61,7 @@ void DEreDuzeroVaro::ShowScrollHint(bool Horz, TScrollCode Code, int Pos) {
   r = TRect(at.X + 10, at.Y, at.X + 10 + r.Width(), at.Y + r.Height());
   FScrollHintWnd->SetColor(HintColor());
   FScrollHintWnd->ActivateHint(r, text);
-  FScrollHintShow = true;
+  MouseState().FScrollHintShow = true;
 }
 
 void DEreDuzeroVaro::ScrollBarScroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) {

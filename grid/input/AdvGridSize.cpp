@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
+#include "grid/input/AdvGridMouseState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 
 void DEreDuzeroVaro::InitOrigColSizes() {
@@ -79,7 +80,7 @@ void DEreDuzeroVaro::WMSize(TWMSize& Message) {
 void DEreDuzeroVaro::ColWidthsChanged() {
   if (ColchgFlg) KeepStretched();
   TBaseGrid::ColWidthsChanged();
-  ColSizeFlg = true;
+  MouseState().ColSizeFlg = true;
   if (ColSized) EndMouseColumnSize();
   UpdateFooter();
   // Without a window there is no editor to close and no cell control to place.
@@ -92,11 +93,11 @@ void DEreDuzeroVaro::ColWidthsChanged() {
 
 void DEreDuzeroVaro::EndMouseColumnSize() {
   ColSized = false;
-  const int c = Colclicked;
+  const int c = MouseState().Colclicked;
   if (c >= 0 && c < ColCount()) {
     // All columns take the sized column's factor, rounded half to even.
-    if (FMouseActions->AllColumnSize() && Colclickedsize > 0) {
-      const double f = static_cast<double>(ColWidths(c)) / Colclickedsize;
+    if (FMouseActions->AllColumnSize() && MouseState().Colclickedsize > 0) {
+      const double f = static_cast<double>(ColWidths(c)) / MouseState().Colclickedsize;
       for (int i = FixedCols(); i < ColCount(); ++i)
         if (i != c) SetColWidths(i, std::max(0, static_cast<int>(std::nearbyint(ColWidths(i) * f))));
     }
@@ -105,7 +106,7 @@ void DEreDuzeroVaro::EndMouseColumnSize() {
     UpdateColumnSize(c, w);
     if (w != ColWidths(c)) SetColWidths(c, std::max(0, w));
   }
-  Colclicked = Rowclicked = -1;
+  MouseState().Colclicked = MouseState().Rowclicked = -1;
 }
 
 void DEreDuzeroVaro::RowHeightsChanged() {
@@ -118,10 +119,10 @@ void DEreDuzeroVaro::RowHeightsChanged() {
 
 void DEreDuzeroVaro::EndMouseRowSize() {
   Rowsized = false;
-  const int r = Rowclicked;
+  const int r = MouseState().Rowclicked;
   if (r >= 0 && r < RowCount()) {
-    if (FMouseActions->AllRowSize() && Rowclickedsize > 0) {
-      const double f = static_cast<double>(RowHeights(r)) / Rowclickedsize;
+    if (FMouseActions->AllRowSize() && MouseState().Rowclickedsize > 0) {
+      const double f = static_cast<double>(RowHeights(r)) / MouseState().Rowclickedsize;
       BeginUpdate();
       TScopeGuard end([this] { EndUpdate(); });
       for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)
@@ -129,5 +130,5 @@ void DEreDuzeroVaro::EndMouseRowSize() {
     }
     if (OnEndRowSize) OnEndRowSize(this, r);
   }
-  Colclicked = Rowclicked = -1;
+  MouseState().Colclicked = MouseState().Rowclicked = -1;
 }

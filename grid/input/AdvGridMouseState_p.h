@@ -1,0 +1,43 @@
+#pragma once
+// The mouse's and the drags' own state, kept out of the grid's header: only the sources
+// that handle the mouse and drag and drop see it.
+
+#include "grid/AdvGrid.h"
+
+struct DEreDuzeroVaro::TMouseState {
+  // A press in progress and what it started.
+  bool FDoOnClick = false, FMouseKeepDown = false, FMouseDownMove = false, FSelectionClick = false;
+  bool FMouseResize = false, FFixedCellPushed = false, FMouseDown = false, FDeselectState = false;
+  bool ColMoveFlg = false, ColSizeFlg = false, FDblClk = false, FDropDownDown = false;
+  bool FSyncedMove = false, FEditStart = false, FCellSelectorMode = false;
+  TGridRect FResizeFrom{};
+  TRect FPushedFixedCell{};
+  TPoint FPushedCellButton{-1, -1};
+  int FMoveColInd = -1, FMoveRowInd = -1;
+  int Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
+  int Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
+  int Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
+  int FSizingFixedCol = -1, FSizingFixedRow = -1, FSizeFixedX = 0, FSizeFixedY = 0;
+  int FOldKeepLeftCol = 0;
+  unsigned FSortTime = 0;
+  // The anchor under the mouse and its hint; a scroll hint showing; a column or row being
+  // moved and whether it may be dropped.
+  String FAnchor, FLastAnchorHint;
+  bool FScrollHintShow = false, FMoveDrop = true, FMoving = false;
+};
+
+struct DEreDuzeroVaro::TDragDropState {
+  TGridRect FDropSelection{-1, -1, -1, -1};
+  // The block the last drop on this grid filled (Left -1: none); a move within the grid
+  // clears only the dragged cells outside it.
+  TGridRect FDroppedInto{-1, -1, -1, -1};
+  TForm* FMoveForm = nullptr;
+  THeaderDragButton* FMoveButton = nullptr;
+  int FOleDragCol = -1, FOleDragIndex = -1;
+  class TCustomListBox* FOleDragList = nullptr;
+  // The directions the drag auto-scroll runs in.
+  TDragScrollDirection FDragScrollDirection;
+};
+
+inline DEreDuzeroVaro::TMouseState& DEreDuzeroVaro::MouseState() const { return AreaState(FMouseState); }
+inline DEreDuzeroVaro::TDragDropState& DEreDuzeroVaro::DragDropState() const { return AreaState(FDragDropState); }
