@@ -55,7 +55,7 @@ void DEreDuzeroVaro::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect Gr
   FPrintRect = GridRect;
   PrevRect = DrawRect;
   FPrintPageFrom = FPrintPageTo = FPrintPageCount = 1;
-  LayoutPrintPages(Canvas, 1, false, 1);
+  LayoutPrintPages(Canvas, plPrint, false, 1);
 }
 
 void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool SelectedOnly, TGridRect GridRect) {
@@ -68,7 +68,7 @@ void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool S
   PrevRect = DisplayRect;
   int pages = 1;
   if (!FFastPrint) {
-    pages = LayoutPrintPages(Canvas, 3, SelectedOnly, -1);
+    pages = LayoutPrintPages(Canvas, plCountForPreview, SelectedOnly, -1);
     FPrintPageCount = pages;
   }
   int from = 1, to = pages;
@@ -76,7 +76,7 @@ void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool S
   if (OnPrintStart) OnPrintStart(this, pages, from, to);
   if (from > 0 && to > 0 && to >= from) {
     PrevRect = DisplayRect;
-    LayoutPrintPages(Canvas, 0, SelectedOnly, pages);
+    LayoutPrintPages(Canvas, plPreview, SelectedOnly, pages);
   }
 }
 
@@ -99,7 +99,7 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
   PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
                    static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
-  const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), 2, SelectedOnly, -1);
+  const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), plCountForPrint, SelectedOnly, -1);
   FPrintPageFrom = 1;
   FPrintPageTo = FPrintPageCount = pages;
   if (OnPrintStart) {
@@ -113,7 +113,7 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
     printer->BeginDoc();
   }
   FPrintPageCount = FPrintPageTo;
-  LayoutPrintPages(printer->Canvas(), 1, SelectedOnly, pages);
+  LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, pages);
   endJob.Dismiss();
   printer->EndDoc();
   ExportNotification(esExportDone, -1);

@@ -471,7 +471,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
     if (rotated) {
       // Escapement as on the screen; on a printer with the driver fix whose landscape turn is
       // not 270 the angle's sign flips.
-      const bool flip = r.Mode == 1 && FPrinterDriverFix && GetPrinterOrientationAngle() != 270;
+      const bool flip = r.Mode == plPrint && FPrinterDriverFix && GetPrinterOrientationAngle() != 270;
       TFont rot;
       rot.Assign(cv->Font());
       rot.SetOrientation((flip ? -10 : 10) * angle);
@@ -535,7 +535,7 @@ void DEreDuzeroVaro::PrintCellBorders(int c, int rc, int ARow, int Y, int P, int
   }
   if (Borders.Empty()) return;
   // Widths are screen pixels: on paper they become 0.1 mm.
-  const int width = r.Mode == 1 ? static_cast<int>(std::lround(PenWidth * r.PixelFactor)) : PenWidth;
+  const int width = r.Mode == plPrint ? static_cast<int>(std::lround(PenWidth * r.PixelFactor)) : PenWidth;
   TPen saved;
   saved.Assign(cv->Pen());
   cv->Pen()->SetColor(PenColor);

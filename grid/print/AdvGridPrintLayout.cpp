@@ -79,7 +79,7 @@ void DEreDuzeroVaro::ComputeHeaderFooterHeights() {
   }
 }
 
-int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, int Mode, bool SelectedOnly, int Total) {
+int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, bool SelectedOnly, int Total) {
   TPrintRun run;
   run.Canvas = Canvas;
   run.Mode = Mode;
@@ -151,12 +151,12 @@ void DEreDuzeroVaro::SetUpPrintRun() {
 
 void DEreDuzeroVaro::SetUpPrintPage() {
   TPrintRun& run = *FPrintRun;
-  if (run.Mode == 0 || run.Mode == 3) {
+  if (run.Mode == plPreview || run.Mode == plCountForPreview) {
     run.OrgX = PrevRect.Left;
     run.OrgY = PrevRect.Top;
     run.W = run.LX(PrevRect.Right - PrevRect.Left);
     run.H = -run.LY(PrevRect.Bottom - PrevRect.Top);
-  } else if (run.Mode == 1) {
+  } else if (run.Mode == plPrint) {
     const TRect clip = run.Canvas->ClipRect();
     run.OrgX = clip.Left;
     run.OrgY = clip.Top;
@@ -313,7 +313,7 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
 void DEreDuzeroVaro::BeginPrintPage() {
   TPrintRun& r = *FPrintRun;
   if (!PageInPrintRange(r.PagesDone + 2)) return;
-  if (r.Mode == 1 && r.PagesDone + 1 >= FPrintPageFrom && r.Canvas == Printer()->Canvas() && Printer()->Printing())
+  if (r.Mode == plPrint && r.PagesDone + 1 >= FPrintPageFrom && r.Canvas == Printer()->Canvas() && Printer()->Printing())
     Printer()->NewPage();
   if (r.Drawing() && OnPrintPage) OnPrintPage(this, r.Canvas, r.PagesDone + 2, r.W, r.H);
 }

@@ -11,7 +11,7 @@
 
 struct DEreDuzeroVaro::TPrintRun {
   TCanvas* Canvas = nullptr;
-  int Mode = 0;
+  TPrintLayoutMode Mode = plPreview;
   bool SelectedOnly = false;
   int Total = -1;
 
@@ -34,7 +34,7 @@ struct DEreDuzeroVaro::TPrintRun {
   int FixedWidth = 0, HeaderHeight = 0, FooterHeight = 0;
   int CachedRow = -1, CachedHeight = 0;
 
-  bool Drawing() const { return Mode == 0 || Mode == 1; }
+  bool Drawing() const { return Mode == plPreview || Mode == plPrint; }
 
   // Measuring: the metrics of each font the run met, kept for the run, so that a cell costs a
   // look-up of its font and a sum of character advances instead of a text layout.
