@@ -214,8 +214,7 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
     if (OnClickCell) OnClickCell(this, P.ARow, P.ACol);
     return;
   }
-  PressNormalCell(Message, P.X, P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.Editable, P.DirectPrep, P.DropDown,
-                  P.RestoreRange);
+  PressNormalCell(Message, P);
 }
 
 bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
@@ -680,8 +679,8 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   return true;
 }
 
-void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int X, int ACol, int ARow, int OCol, int ORow, int RCol,
-                                     bool Editable, bool DirectPrep, bool DropDown, bool RestoreRange) {
+void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, const TLeftPress& P) {
+  const int X = P.X, ACol = P.ACol, ARow = P.ARow, OCol = P.OCol, ORow = P.ORow, RCol = P.RCol;
   const TRect R = CellRect(ACol, ARow);
   const bool edge = ARow == TopRow() + VisibleRowCount() || ACol == LeftCol() + VisibleColCount() ||
                     (ACol == LeftCol() && LeftCol() > FixedCols());
@@ -714,12 +713,10 @@ void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int X, int ACol, int ARo
     FEntered = false;
     RememberOldCell(Col(), Row());
   }
-  (void)RCol;
-  (void)Editable;
   // Direct editing opens the editor at once.
-  if (awayFromEdges && DirectPrep && !HasCellControl(RCol, ARow) && ACol >= FixedCols() &&
+  if (awayFromEdges && P.DirectPrep && !HasCellControl(RCol, ARow) && ACol >= FixedCols() &&
       ARow >= TCustomGrid::FixedRows()) {
-    if (FMouseActions->EditOnDblClickOnly() && DropDown && !Options().Contains(goEditing)) {
+    if (FMouseActions->EditOnDblClickOnly() && P.DropDown && !Options().Contains(goEditing)) {
       TGridOptions o = Options();
       o.Include(goEditing);
       SetOptions(o);
@@ -735,7 +732,7 @@ void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, int X, int ACol, int ARo
       if (Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) ShowInplaceEdit();
     }
   }
-  if (RestoreRange && awayFromEdges) FGridState = gsSelecting;
+  if (P.RestoreRange && awayFromEdges) FGridState = gsSelecting;
 }
 
 // ---------------------------------------------------------------------------
