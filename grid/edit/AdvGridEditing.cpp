@@ -190,7 +190,9 @@ void DEreDuzeroVaro::CursorWalkAdvance(bool Forward) {
   nav->SetAdvanceDirection(adLeftRight);
   {
     TScopeGuard restore([&] { nav->SetAdvanceDirection(dir); });
-    AdvanceCell(Col(), Row(), true, true, Forward, false, true);
+    TAdvanceFlags flags{afForce, afAutoEdit, afWasEditing};
+    if (!Forward) flags += afBackward;
+    AdvanceCell(Col(), Row(), flags);
   }
   if (nav->CursorWalkAlwaysEdit()) ShowEditor();
 }
@@ -225,7 +227,7 @@ void DEreDuzeroVaro::DoneInplaceEdit(Word Key, TShiftState Shift) {
   TScopeGuard restore([&] { nav->SetAlwaysEdit(alwaysEdit); });
   if (CanFocus() && !Focused()) SetFocus();
   // Enter advances as in the grid (AdvanceOnEnter), opening no editor on the way.
-  if (Key == VK_RETURN && !FNoAutoAdvance) AdvanceCell(Col(), Row(), false, false, true, false, true);
+  if (Key == VK_RETURN && !FNoAutoAdvance) AdvanceCell(Col(), Row(), {afWasEditing});
   FNoAutoAdvance = false;
 }
 

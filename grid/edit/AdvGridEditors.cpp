@@ -70,8 +70,10 @@ void TGridEditorLink::DoneInplaceEdit(DEreDuzeroVaro* Grid, Word Key, TShiftStat
 void TGridEditorLink::ShowInplaceEdit(DEreDuzeroVaro* Grid) { Grid->ShowInplaceEdit(); }
 
 void TGridEditorLink::AdvanceCell(DEreDuzeroVaro* Grid, bool Forward, bool Force) {
-  // (ACol, ARow, Force, AutoEdit, Forward, Recursive, WasEditing)
-  Grid->AdvanceCell(Grid->Col(), Grid->Row(), Force, true, Forward, false, true);
+  DEreDuzeroVaro::TAdvanceFlags flags{DEreDuzeroVaro::afAutoEdit, DEreDuzeroVaro::afWasEditing};
+  if (Force) flags += DEreDuzeroVaro::afForce;
+  if (!Forward) flags += DEreDuzeroVaro::afBackward;
+  Grid->AdvanceCell(Grid->Col(), Grid->Row(), flags);
 }
 
 void TGridEditorLink::TabAdvance(DEreDuzeroVaro* Grid, bool Backward) {

@@ -106,8 +106,10 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
   return true;
 }
 
-void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Recursive,
-                                 bool WasEditing) {
+void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
+  const bool Force = Flags.Contains(afForce), AutoEdit = Flags.Contains(afAutoEdit);
+  const bool Forward = !Flags.Contains(afBackward), Recursive = Flags.Contains(afRecursive);
+  const bool WasEditing = Flags.Contains(afWasEditing);
   if (!FNavigation->AdvanceOnEnter() && !Force) return;
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing)) {
     TGridOptions o = Options();

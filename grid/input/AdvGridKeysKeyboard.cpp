@@ -595,7 +595,7 @@ void DEreDuzeroVaro::KeyPress(Char& Key) {
     return;
   }
   if (Key == VK_RETURN && (!Focused() || HasCellControl(rc, Row()))) {
-    AdvanceCell(Col(), Row(), false, false, true, false, EditorMode());
+    AdvanceCell(Col(), Row(), EditorMode() ? TAdvanceFlags{afWasEditing} : TAdvanceFlags{});
     if (!FNavigation->AdvanceAutoEdit()) {
       if (OnKeyPress) OnKeyPress(this, Key);
       Key = 0;

@@ -118,7 +118,7 @@ TEST(AdvGridKeys, AdvanceCellWalksWrapsAndStaysWhenNothingQualifies) {
     TNavGrid t;
     if (c.Setup) c.Setup(t);
     t.Go(c.From.X, c.From.Y);
-    t.grid->AdvanceCell(c.From.X, c.From.Y, false, false, true, false, false);
+    t.grid->AdvanceCell(c.From.X, c.From.Y, {});
     EXPECT_EQ(t.Cell(), c.To);
   }
 }
@@ -130,7 +130,7 @@ TEST(AdvGridKeys, AdvanceCellAppendsRowsAndColumnsAtTheEnd) {
     int added = -1;
     t.grid->OnAutoAddRow = [&](TObject*, int ARow) { added = ARow; };
     t.Go(5, 5);
-    t.grid->AdvanceCell(5, 5, false, false, true, false, false);
+    t.grid->AdvanceCell(5, 5, {});
     EXPECT_EQ(t.grid->RowCount(), 7);
     EXPECT_EQ(t.Cell(), TPoint(1, 6));
     EXPECT_EQ(added, 6);
@@ -142,7 +142,7 @@ TEST(AdvGridKeys, AdvanceCellAppendsRowsAndColumnsAtTheEnd) {
     int inserted = -1;
     t.grid->OnAutoInsertCol = [&](TObject*, int ACol) { inserted = ACol; };
     t.Go(5, 5);
-    t.grid->AdvanceCell(5, 5, false, false, true, false, false);
+    t.grid->AdvanceCell(5, 5, {});
     EXPECT_EQ(t.grid->ColCount(), 7);
     EXPECT_EQ(t.Cell(), TPoint(6, 1));
     EXPECT_EQ(inserted, 6);
@@ -152,9 +152,9 @@ TEST(AdvGridKeys, AdvanceCellAppendsRowsAndColumnsAtTheEnd) {
     TNavGrid t;
     t.grid->Navigation()->SetAdvanceOnEnter(false);
     t.Go(2, 2);
-    t.grid->AdvanceCell(2, 2, false, false, true, false, false);
+    t.grid->AdvanceCell(2, 2, {});
     EXPECT_EQ(t.Cell(), TPoint(2, 2));
-    t.grid->AdvanceCell(2, 2, true, false, true, false, false);
+    t.grid->AdvanceCell(2, 2, {DEreDuzeroVaro::afForce});
     EXPECT_EQ(t.Cell(), TPoint(3, 2));
   }
 }
@@ -167,7 +167,7 @@ TEST(AdvGridKeys, AdvanceInsertDoesNotGrowAGridWithNothingEditable) {
     t.grid->Navigation()->SetAdvanceDirection(dir);
     t.grid->OnCanEditCell = [](TObject*, int, int, bool& Can) { Can = false; };
     t.Go(5, 5);
-    for (int i = 0; i < 3; ++i) t.grid->AdvanceCell(t.grid->Col(), t.grid->Row(), false, false, true, false, false);
+    for (int i = 0; i < 3; ++i) t.grid->AdvanceCell(t.grid->Col(), t.grid->Row(), {});
     EXPECT_EQ(t.grid->ColCount(), 6);
     EXPECT_EQ(t.grid->RowCount(), 6);
   }
