@@ -18,6 +18,18 @@ void Focus(TWinControl* Editor) {
   if (Editor->CanFocus()) Editor->SetFocus();
 }
 
+// The last steps of opening an editor laid over its cell: shown and enabled in the cell's
+// colour, it takes the focus and then the character that started editing. A template, as an
+// editor's own SetColor hides the control's.
+template <class TEditor>
+void ShowAndFocus(TEditor* Editor, TColor Colour, Char Start) {
+  Editor->SetVisible(true);
+  Editor->SetEnabled(true);
+  Editor->SetColor(Colour);
+  Focus(Editor);
+  PostStartChar(Editor, Start);
+}
+
 // Hidden and disabled: an editor is never destroyed when editing ends.
 void Close(TWinControl* Editor) {
   Editor->SetVisible(false);
@@ -196,11 +208,7 @@ void DEreDuzeroVaro::ShowEditBtnEditor(int ACol, int ARow, const TRect& R, TColo
   edit->SetBounds(R.Left, R.Top, W, H);
   edit->SetText(GetEditText(ACol, ARow));
   edit->SetMaxLength(MaxEditLength());
-  edit->SetVisible(true);
-  edit->SetEnabled(true);
-  edit->SetColor(Colour);
-  Focus(edit);
-  PostStartChar(edit, start);
+  ShowAndFocus(edit, Colour, start);
   EditCtrl = edit;
 }
 
@@ -218,11 +226,7 @@ void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRe
   edit->SetText(text);
   edit->SetTextAndUnit(text);
   GetEditorProp(RC, ARow, FEditLink);
-  edit->SetVisible(true);
-  edit->SetEnabled(true);
-  edit->SetColor(Colour);
-  Focus(edit);
-  PostStartChar(edit, start);
+  ShowAndFocus(edit, Colour, start);
   EditCtrl = edit;
 }
 
@@ -311,11 +315,7 @@ void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect&
   if (W < picker->OneLineWidth())
     picker->SetBounds(R.Left, std::max(0, std::min(R.Top, ClientHeight() - 2 * line)), W, 2 * line);
   GetEditorProp(RC, ARow, FEditLink);
-  picker->SetEnabled(true);
-  picker->SetVisible(true);
-  picker->SetColor(Colour);
-  Focus(picker);
-  PostStartChar(picker, start);
+  ShowAndFocus(picker, Colour, start);
 }
 
 void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Colour) {
