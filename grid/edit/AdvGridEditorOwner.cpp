@@ -4,6 +4,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditors.h"
 #include "grid/store/AdvGridRichEdit.h"
+#include "platform/win/WinUser.h"
 
 void DEreDuzeroVaro::AdoptEditor(TWinControl* Editor) {
   Editor->SetVisible(false);
@@ -267,4 +268,49 @@ void TGridEditorLink::ControlEditorKey(DEreDuzeroVaro* Grid, TWinControl* Editor
     return;
   }
   Grid->EditHTMLControl(Grid->Col(), Grid->Row(), id);
+}
+
+// ---------------------------------------------------------------------------
+// The form controls' editors: Enter and Tab end the edit through the grid
+
+void TControlEdit::KeyPress(Char& Key) {
+  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
+  if (grid == nullptr || (Key != 13 && Key != 9)) {
+    TMaskEdit::KeyPress(Key);
+    return;
+  }
+  const Char key = Key;
+  Key = 0;
+  TGridEditorLink::ControlEditorKey(grid, this, key);
+}
+
+void TControlEdit::CMWantSpecialKey(TWMKey& Message) {
+  if (Message.CharCode() == VK_RETURN) {
+    Message.SetResult(0);
+    return;
+  }
+  if (Message.CharCode() == VK_TAB) {
+    Message.SetResult(1);
+    return;
+  }
+  TMaskEdit::CMWantSpecialKey(Message);
+}
+
+void TControlCombo::KeyPress(Char& Key) {
+  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
+  if (grid == nullptr || (Key != 13 && Key != 9)) {
+    DOruDozezOde::KeyPress(Key);
+    return;
+  }
+  const Char key = Key;
+  Key = 0;
+  TGridEditorLink::ControlEditorKey(grid, this, key);
+}
+
+void TControlCombo::CMWantSpecialKey(TWMKey& Message) {
+  if (Message.CharCode() == VK_TAB) {
+    Message.SetResult(1);
+    return;
+  }
+  DefaultHandler(Message.M);
 }

@@ -1,5 +1,5 @@
-// The grid's check box, spin, combo, edit-button, date picker and button editors, and the
-// editors of form controls inside tagged cells.
+// The grid's check box, spin, combo, edit-button, date picker and button editors (the editors
+// of form controls inside tagged cells are in AdvGridEditorOwner.cpp).
 #include <algorithm>
 
 #include "grid/AdvGridModule.h"
@@ -931,49 +931,4 @@ void TGridButton::CMWantSpecialKey(TWMKey& Message) {
 void TGridButton::WMGetDlgCode(TWMGetDlgCode& Message) {
   TButton::WMGetDlgCode(Message);
   Message.SetResult(Message.Result() | DLGC_WANTARROWS);
-}
-
-// ---------------------------------------------------------------------------
-// Editors of the form controls inside tagged cells
-
-void TControlEdit::KeyPress(Char& Key) {
-  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
-  if (grid == nullptr || (Key != 13 && Key != 9)) {
-    TMaskEdit::KeyPress(Key);
-    return;
-  }
-  const Char key = Key;
-  Key = 0;
-  TGridEditorLink::ControlEditorKey(grid, this, key);
-}
-
-void TControlEdit::CMWantSpecialKey(TWMKey& Message) {
-  if (Message.CharCode() == VK_RETURN) {
-    Message.SetResult(0);
-    return;
-  }
-  if (Message.CharCode() == VK_TAB) {
-    Message.SetResult(1);
-    return;
-  }
-  TMaskEdit::CMWantSpecialKey(Message);
-}
-
-void TControlCombo::KeyPress(Char& Key) {
-  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
-  if (grid == nullptr || (Key != 13 && Key != 9)) {
-    DOruDozezOde::KeyPress(Key);
-    return;
-  }
-  const Char key = Key;
-  Key = 0;
-  TGridEditorLink::ControlEditorKey(grid, this, key);
-}
-
-void TControlCombo::CMWantSpecialKey(TWMKey& Message) {
-  if (Message.CharCode() == VK_TAB) {
-    Message.SetResult(1);
-    return;
-  }
-  DefaultHandler(Message.M);
 }
