@@ -1,4 +1,5 @@
-// Core grid properties with their side effects, zoom and the sizing veto.
+// Core grid properties with their side effects: the selection look, alignment and layout
+// setters, zoom and the sizing veto.
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/paint/AdvGridHintWindow.h"
