@@ -26,12 +26,18 @@ function(project_library name dir)
   endif()
 endfunction()
 
-# project_tests(<name> <dir> DEPS <targets...> [GUI])
-# One GoogleTest executable of every .cpp in <dir>, registered in CTest.
+# project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>])
+# One GoogleTest executable of every .cpp in <dir> and in the tests/ folder of each area
+# subfolder beside <dir> (a library's tests sit next to the code they test), registered in CTest.
 # GUI tests get a main that starts the application on the offscreen platform.
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;AREAS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  get_filename_component(parent "${dir}" DIRECTORY)
+  foreach(area ${ARG_AREAS})
+    file(GLOB area_srcs CONFIGURE_DEPENDS "${parent}/${area}/tests/*.cpp")
+    list(APPEND srcs ${area_srcs})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
