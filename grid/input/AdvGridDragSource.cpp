@@ -163,9 +163,10 @@ class DEreDuzeroVaro::TGridDropSource : public asgdd::TASGDropSource {
 public:
   explicit TGridDropSource(DEreDuzeroVaro* AGrid) : FGrid(AGrid) {}
   void DragEnded() override {
-    if (FGrid->DragDropSettings()->ShowCells() && FGrid->DragDropState().FMoveForm != nullptr) {
-      delete FGrid->DragDropState().FMoveForm;
-      FGrid->DragDropState().FMoveForm = nullptr;
+    TForm*& form = FGrid->DragDropState().FMoveForm;
+    if (FGrid->DragDropSettings()->ShowCells() && form != nullptr) {
+      delete form;
+      form = nullptr;
     }
   }
   void CurrentEffect(DWORD Effect) override {
@@ -174,11 +175,11 @@ public:
   void QueryDrag() override {
     TPoint pt;
     GetCursorPos(&pt);
+    const TDragDropState& d = FGrid->DragDropState();
     if (FGrid->DragDropSettings()->ShowCells()) {
-      if (FGrid->DragDropState().FMoveForm != nullptr) FGrid->DragDropState().FMoveForm->SetBounds(pt.X + 4, pt.Y + 4, FGrid->DragDropState().FMoveForm->Width(), FGrid->DragDropState().FMoveForm->Height());
-    } else if (FGrid->DragDropState().FMoveButton != nullptr && FGrid->DragDropState().FMoveButton->Visible()) {
-      FGrid->DragDropState().FMoveButton->SetBounds(pt.X, pt.Y - FGrid->DragDropState().FMoveButton->Height(), FGrid->DragDropState().FMoveButton->Width(),
-                                    FGrid->DragDropState().FMoveButton->Height());
+      if (d.FMoveForm != nullptr) d.FMoveForm->SetBounds(pt.X + 4, pt.Y + 4, d.FMoveForm->Width(), d.FMoveForm->Height());
+    } else if (d.FMoveButton != nullptr && d.FMoveButton->Visible()) {
+      d.FMoveButton->SetBounds(pt.X, pt.Y - d.FMoveButton->Height(), d.FMoveButton->Width(), d.FMoveButton->Height());
     }
   }
   DWORD LastEffect() const { return FLastEffect; }

@@ -274,14 +274,15 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
     g.MoveColumn(From, To);
     g.SetEnhRowColMove(enh);
   };
-  if (g.DragDropState().FOleDragCol != -1) {
+  TDragDropState& drag = g.DragDropState();
+  if (drag.FOleDragCol != -1) {
     // A column entry dragged out of the application's list box shows the hidden column here.
-    if (g.DragDropState().FOleDragList != nullptr && g.DragDropState().FOleDragIndex >= 0 && g.DragDropState().FOleDragIndex < g.DragDropState().FOleDragList->Items()->Count())
-      g.DragDropState().FOleDragList->Items()->Delete(g.DragDropState().FOleDragIndex);
-    const int at = std::max(0, g.FColumnOrder->IndexOf(g.DragDropState().FOleDragCol));
+    if (drag.FOleDragList != nullptr && drag.FOleDragIndex >= 0 && drag.FOleDragIndex < drag.FOleDragList->Items()->Count())
+      drag.FOleDragList->Items()->Delete(drag.FOleDragIndex);
+    const int at = std::max(0, g.FColumnOrder->IndexOf(drag.FOleDragCol));
     g.UnHideColumn(at);
-    if (col >= 0) move(g.DisplColIndex(g.DragDropState().FOleDragCol), std::min(col, g.ColCount() - 1));
-    g.DragDropState().FOleDragCol = -1;
+    if (col >= 0) move(g.DisplColIndex(drag.FOleDragCol), std::min(col, g.ColCount() - 1));
+    drag.FOleDragCol = -1;
   } else if (dd->OleColumnReorder()) {
     col = std::min(col, g.ColCount() - 1);
     const int from = g.DisplColIndex(Col);

@@ -63,7 +63,8 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
 }
 
 void DEreDuzeroVaro::EndPressState() {
-  MouseState().ColMoveFlg = MouseState().ColSizeFlg = MouseState().FMouseDown = MouseState().FMouseKeepDown = MouseState().FMouseDownMove = false;
+  TMouseState& ms = MouseState();
+  ms.ColMoveFlg = ms.ColSizeFlg = ms.FMouseDown = ms.FMouseKeepDown = ms.FMouseDownMove = false;
   SetMouseSelectMode(msNormal);
   if (FCtrlDown) {
     FCtrlDown = false;
