@@ -1,42 +1,51 @@
 #include "platform/rtl/System.h"
 
 String UTF8ToString(std::string_view s) {
-  String out;
-  out.reserve(s.size());
+  // Every byte gives at most one UTF-16 unit (a 4-byte sequence gives two), so the text is
+  // written through a pointer into a string sized once, then cut to what was written.
+  String out(s.size(), Char(0));
+  Char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      // A run of ASCII is copied as it is.
+      do *o++ = static_cast<Char>(p[i++]);
+      while (i < n && p[i] < 0x80);
+      continue;
+    }
     char32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out.push_back(0xFFFD); ++i; continue; }
-    if (i + len > n) { out.push_back(0xFFFD); ++i; continue; }
+    else { *o++ = 0xFFFD; ++i; continue; }
+    if (i + len > n) { *o++ = 0xFFFD; ++i; continue; }
     bool ok = true;
     for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      unsigned char cc = p[i + k];
       if ((cc & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (cc & 0x3F);
     }
     // Reject overlong forms, surrogates and out-of-range values.
     static const char32_t minFor[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (!ok || cp < minFor[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       ++i;
       continue;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<Char>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<Char>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<Char>(0xD800 + (cp >> 10));
+      *o++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<Char>(cp));
+      *o++ = static_cast<Char>(cp);
     }
     i += len;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
