@@ -273,10 +273,15 @@ int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
 
 int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
-  const int64_t end = FPosition + Count;
-  if (end > static_cast<int64_t>(FData.size())) FData.resize(static_cast<size_t>(end));
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
-  FPosition = end;
+  const auto* bytes = static_cast<const uint8_t*>(Buffer);
+  // A gap left by a seek past the end reads as zeros.
+  if (FPosition > static_cast<int64_t>(FData.size())) FData.resize(static_cast<size_t>(FPosition));
+  // Bytes over existing ones are copied in place; the rest is appended, copied once rather
+  // than zero-filled first.
+  const size_t over = std::min(static_cast<size_t>(Count), FData.size() - static_cast<size_t>(FPosition));
+  if (over > 0) std::memcpy(FData.data() + FPosition, bytes, over);
+  FData.insert(FData.end(), bytes + over, bytes + Count);
+  FPosition += Count;
   return Count;
 }
 

@@ -31,6 +31,12 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeksFromEachOrigin) {
   m.SetSize(3);
   EXPECT_EQ(m.Position(), 3);
   EXPECT_THROW(m.Seek(-1, soFromBeginning), EStreamError);
+  // A write across the end overwrites what lies before it and appends the rest.
+  m.Seek(1, soFromBeginning);
+  m.WriteBuffer("XYZ", 3);
+  ASSERT_EQ(m.Size(), 4);
+  EXPECT_EQ(m.Position(), 4);
+  EXPECT_EQ(std::memcmp(m.Memory(), "aXYZ", 4), 0);
   m.Clear();
   EXPECT_EQ(m.Size(), 0);
   EXPECT_EQ(m.Position(), 0);
