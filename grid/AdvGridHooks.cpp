@@ -107,8 +107,13 @@ String DEreDuzeroVaro::GetSaveCellText(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::LoadCell(int ACol, int ARow, const String& Value) {
+  // The text is copied only for a handler that may change it.
+  if (!OnLoadCell) {
+    SetGridCells(ACol, ARow, Value);
+    return;
+  }
   String v = Value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, v);
+  OnLoadCell(this, ACol, ARow, v);
   SetGridCells(ACol, ARow, v);
 }
 

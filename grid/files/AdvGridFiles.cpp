@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "controls/VevAzez.h"
@@ -151,24 +153,29 @@ String EncodeFileCellText(const String& S) {
 // quote runs to the quote that pairs it (two quotes inside stand for one), line breaks and
 // delimiters included; text between that quote and the next delimiter is dropped. Any other
 // field runs to the next delimiter or line break. A record ends at a line break (CR LF, LF or
-// CR) outside quotes; a quoted field left open runs to the end of the text.
+// CR) outside quotes; a quoted field left open runs to the end of the text. The text is UTF-16,
+// or UTF-8 bytes split at the same ASCII characters (each field decoded on its own then gives
+// what the decoded whole would).
+template <class TChar>
 class TCsvReader {
 public:
-  TCsvReader(const String& Text, Char D) : FText(Text), FD(D) {}
+  using TText = std::basic_string_view<TChar>;
+  using TField = std::basic_string<TChar>;
+  TCsvReader(TText Text, Char D) : FText(Text), FD(D) {}
   bool AtEnd() const { return FPos >= FText.size(); }
   size_t Position() const { return FPos; }
   // The fields of the next record; an empty line gives one empty field.
-  void Next(std::vector<String>& Fields) {
+  void Next(std::vector<TField>& Fields) {
     Fields.clear();
     const size_t n = FText.size();
     for (;;) {
-      String field;
+      TField field;
       bool open = false;
       if (FPos < n && FText[FPos] == kQuote) {
         ++FPos;
         open = true;
         while (FPos < n) {
-          const Char c = FText[FPos++];
+          const TChar c = FText[FPos++];
           if (c != kQuote) {
             field.push_back(c);
           } else if (FPos < n && FText[FPos] == kQuote) {
@@ -186,7 +193,7 @@ public:
       } else {
         const size_t start = FPos;
         while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
-        field.assign(FText, start, FPos - start);
+        field.assign(FText.data() + start, FPos - start);
       }
       Fields.push_back(std::move(field));
       if (FPos < n && IsDelimiter(FText[FPos])) {
@@ -204,11 +211,15 @@ public:
   }
 
 private:
-  bool IsDelimiter(Char c) const { return FD != 0 && c == FD; }
-  const String& FText;
+  bool IsDelimiter(TChar c) const { return FD != 0 && Char(c) == FD; }
+  TText FText;
   Char FD;
   size_t FPos = 0;
 };
+
+// A field or line of the reader's text as a String.
+String AsText(std::string_view Utf8) { return UTF8ToString(Utf8); }
+String AsText(std::u16string_view S) { return String(S); }
 
 // The delimiter of a delimited text from its first two lines; #0 when no candidate occurs.
 Char DetectDelimiter(const String& L1, const String& L2) {
@@ -475,27 +486,46 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
 }
 
 void DEreDuzeroVaro::LoadFromCSV(const String& FileName, int MaxRows) {
-  LoadWithinMemory(FileName, [&] { LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, false); });
+  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, false); });
 }
 
 void DEreDuzeroVaro::InsertFromCSV(const String& FileName, int MaxRows) {
-  LoadWithinMemory(FileName, [&] { LoadCSVWorker(DecodeTextFile(ReadFileBytes(FileName)), MaxRows, true); });
+  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, true); });
 }
 
-void DEreDuzeroVaro::LoadFromCSVStream(TStream* AStream, int MaxRows) {
-  LoadCSVWorker(DecodeTextFile(ReadStreamBytes(AStream)), MaxRows, false);
+void DEreDuzeroVaro::LoadFromCSVStream(TStream* AStream, int MaxRows) { LoadCSVBytes(ReadStreamBytes(AStream), MaxRows, false); }
+
+void DEreDuzeroVaro::LoadCSVBytes(const std::string& Bytes, int MaxRows, bool Insert) {
+  // UTF-8 after its byte-order mark, or plain ASCII, is read as it is, each field decoded on
+  // its own: a large file then needs no UTF-16 copy of itself. A delimiter beyond ASCII, the
+  // OEM conversion, and progress over a text whose characters are not all one byte each (it
+  // counts UTF-16 characters) take the decoded text.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  std::string_view bytes = Bytes;
+  const bool utf8 = bytes.substr(0, bom.size()) == bom;
+  if (utf8) bytes.remove_prefix(bom.size());
+  auto ascii = [&] { return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }); };
+  if (!FOemConvert && FDelimiter < 0x80 && ((utf8 && !OnFileProgress) || ascii())) {
+    LoadCSVWorker<char>(bytes, MaxRows, Insert);
+    return;
+  }
+  const String text = DecodeTextFile(Bytes);
+  LoadCSVWorker<Char>(text, MaxRows, Insert);
 }
 
-void DEreDuzeroVaro::LoadCSVWorker(const String& Source, int MaxRows, bool Insert) {
+template <class TChar>
+void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int MaxRows, bool Insert) {
   if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
   if (Source.empty()) throw Exception(u"File is empty");
   TFileLoadScope load(this);
-  String converted;
-  if (FOemConvert) {
-    converted = Source;
-    OemToString(converted);
+  std::basic_string<TChar> converted;
+  if constexpr (std::is_same_v<TChar, Char>) {
+    if (FOemConvert) {
+      converted = Source;
+      OemToString(converted);
+    }
   }
-  const String& Text = FOemConvert ? converted : Source;
+  const std::basic_string_view<TChar> Text = FOemConvert ? std::basic_string_view<TChar>(converted) : Source;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int sc = SaveStartCol();
   // Inserted lines go after the last row; a shown footer row (fsFixedLastRow) stays last, with
@@ -508,17 +538,18 @@ void DEreDuzeroVaro::LoadCSVWorker(const String& Source, int MaxRows, bool Inser
   if (D == 0) {
     std::vector<String> firstTwo;
     size_t start = 0;
+    const TChar breaks[] = {TChar(kCR), TChar(kLF), TChar(0)};
     while (firstTwo.size() < 2 && start < Text.size()) {
-      size_t e = Text.find_first_of(u"\r\n", start);
+      size_t e = Text.find_first_of(breaks, start);
       if (e == String::npos) e = Text.size();
-      firstTwo.emplace_back(Text, start, e - start);
+      firstTwo.push_back(AsText(Text.substr(start, e - start)));
       start = e + (e + 1 < Text.size() && Text[e] == kCR && Text[e + 1] == kLF ? 2 : 1);
     }
     firstTwo.resize(2);
     D = DetectDelimiter(firstTwo[0], firstTwo[1]);
   }
-  TCsvReader reader(Text, D);
-  std::vector<String> fields;
+  TCsvReader<TChar> reader(Text, D);
+  std::vector<std::basic_string<TChar>> fields;
   if (!FLoadFirstRow) reader.Next(fields);
   if (OnFileProgress) {
     int64_t lines = 0;
@@ -534,15 +565,20 @@ void DEreDuzeroVaro::LoadCSVWorker(const String& Source, int MaxRows, bool Inser
   while (!reader.AtEnd() && row < GridMaxRowCount - FFixedFooters) {
     if (MaxRows > 0 && read >= MaxRows) break;
     reader.Next(fields);
-    if (row >= RowCount() - FFixedFooters) SetRowCount(std::min(row + 1000, GridMaxRowCount));
+    // The rows grow by half of what was read (at least 1000), so that a long file resizes the
+    // grid a few dozen times, not once per thousand lines; the count is cut to the rows read.
+    if (row >= RowCount() - FFixedFooters) SetRowCount(static_cast<int>(std::min<int64_t>(int64_t(row) + std::max(1000, row / 2), GridMaxRowCount)));
     // The columns grow once per record, to hold all of its fields.
     const int64_t need = std::min<int64_t>(int64_t(sc) + int64_t(fields.size()), GridMaxColCount);
     if (need > ColCount() + h) SetColCount(static_cast<int>(need) - h);
     int col = sc;
-    for (String& field : fields) {
+    for (auto& read : fields) {
       // A handler may have changed the grid's size or freed it.
       if (!load.Alive) return;
       if (col >= need || col >= ColCount() + h || row >= RowCount()) break;
+      String field;
+      if constexpr (std::is_same_v<TChar, Char>) field = std::move(read);
+      else field = UTF8ToString(read);
       if (FJavaCSV) TildeToLineBreaks(field);
       else DecodeCellLineBreaks(field);
       LoadCell(col++, row, field);

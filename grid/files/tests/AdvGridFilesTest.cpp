@@ -490,6 +490,45 @@ TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"keep");
 }
 
+// A marked UTF-8 file is read field by field from its bytes; each field comes back as the
+// whole file decoded at once gives it (the decoded form is what a progress handler's load
+// reads), bad sequences beside delimiters, quotes and line breaks included.
+TEST(GridCSV, AMarkedUtf8FileReadsFieldByFieldAsTheDecodedWhole) {
+  TempFolder tmp;
+  const char* files[] = {
+      "\xEF\xBB\xBF\xE6\x97\xA5,\xC3\r\n\xE3\x81,\"q\xC3\"\"\xA9\",\xF0\x9F\x98\x80\r\n",
+      "\xEF\xBB\xBF" "a;\xE3;\xED\xA0\x80\rb;\"x\r\ny\xC3\";\xFF\n",
+      "\xEF\xBB\xBF\"open \xE6\x97\r\n",
+      "\xEF\xBB\xBF\xC3\xA9\tz\xC0\xAF\t\"\"\r\n1\t2\t3\r\n",
+  };
+  auto load = [&](bool Progress, bool Stream) {
+    TGridForm f;
+    PlainGrid(f.grid, 1, 1);
+    if (Progress) f.grid->OnFileProgress = [](TObject*, int16_t) {};
+    if (Stream) {
+      TMemoryStream m;
+      m.LoadFromFile(tmp.FileS("t.csv"));
+      f.grid->LoadFromCSVStream(&m);
+    } else {
+      f.grid->LoadFromCSV(tmp.FileS("t.csv"));
+    }
+    std::vector<String> cells{IntToStr(f.grid->ColCount()), IntToStr(f.grid->RowCount())};
+    for (int r = 0; r < f.grid->RowCount(); ++r)
+      for (int c = 0; c < f.grid->ColCount(); ++c) cells.push_back(f.grid->Cells(c, r));
+    return cells;
+  };
+  for (const char* file : files) {
+    tmp.Write("t.csv", file);
+    const std::vector<String> decoded = load(true, false);
+    EXPECT_EQ(load(false, false), decoded) << file;
+    EXPECT_EQ(load(false, true), decoded) << file;
+  }
+  tmp.Write("t.csv", "\xEF\xBB\xBF");
+  TGridForm f;
+  PlainGrid(f.grid, 1, 1);
+  EXPECT_THROW(f.grid->LoadFromCSV(tmp.FileS("t.csv")), Exception);
+}
+
 // A file without a byte-order mark is read as UTF-8 when it is valid UTF-8 (as Linux programs
 // write it), else in the ANSI code page (CP932), cell for cell as Python wrote it.
 TEST(GridCSV, AFileWithoutAMarkIsReadAsUtf8WhenItIsValidUtf8) {
