@@ -14,6 +14,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Jpeg.h"
@@ -540,9 +541,11 @@ int DEreDuzeroVaro::NewStreamID() {
 }
 
 void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
-  TMemoryStream ms;
-  SaveToBinStream(&ms);
-  ms.SaveToFile(FileName);
+  // Written in blocks straight to the new file that replaces FileName once whole: a large grid
+  // needs no copy of its stream in memory.
+  TReplacingFileStream fs(FileName);
+  SaveToBinStream(&fs);
+  fs.Commit();
 }
 
 void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
