@@ -875,8 +875,11 @@ bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_error& Err) {
       double d;
       if (PlainNumber(t, d)) Err = worksheet_write_number(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
       else {
-        std::string s = Utf8(t);
-        if (s.size() > 32767) s.resize(32767);
+        // A sheet's text holds at most 32767 characters: cut longer ones at a whole character,
+        // never inside one (a cut by bytes left invalid UTF-8 in the file).
+        size_t keep = std::min<size_t>(t.size(), 32767);
+        if (keep < t.size() && keep > 0 && t[keep - 1] >= 0xD800 && t[keep - 1] <= 0xDBFF) --keep;
+        const std::string s = Utf8(keep < t.size() ? t.substr(0, keep) : t);
         Err = worksheet_write_string(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
       }
     }

@@ -69,6 +69,23 @@ for row in wb['Grid'].iter_rows(values_only=True): print(repr(row))
   EXPECT_EQ(Dump(d), "1,1=Name\n1,2=Level\n1,3=Note\n2,1=ch1\n2,2=12\n2,3=a&b <c>\n3,1=ﾁｬﾝﾈﾙ\n3,2=-3.5\n3,3=two\r\nlines\n4,1=007\n4,3=1.50\n");
 }
 
+// A text past the sheet's limit of 32767 characters is cut at a whole character: a cut by bytes
+// split a multi-byte character and left text no reader could take.
+TEST(ExchangeTest, AnOverlongTextIsCutAtAWholeCharacter) {
+  TempFolder t;
+  const String longText = String(40000, u'\u00e9') + u"!";
+  String withPairs;
+  for (int i = 0; i < 17000; ++i) withPairs += u"\U0001F600";
+  WriteWorkbookSheet(t.FileS("l.xlsx"), u"Grid", {{longText, withPairs}}, true);
+  std::string out = Python(t, R"(
+import openpyxl, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+a, b = next(wb['Grid'].iter_rows(values_only=True))
+print(len(a), set(a), len(b), set(b) == {chr(0x1F600)})
+)", Q(t, "l.xlsx"));
+  EXPECT_EQ(out, "32767 {'\u00e9'} 16383 True\n") << out;
+}
+
 TEST(ExchangeTest, ReadsOpenpyxlWorkbooks) {
   TempFolder t;
   Python(t, R"(
