@@ -214,6 +214,95 @@ BOOL ArcShape(HDC dc, TArcKind kind, int l, int t, int r, int b, int xs, int ys,
   return 1;
 }
 
+// The pixel runs Qt fills for an outline-free ellipse of one size, relative to its rectangle.
+// Without antialiasing they are the same at every whole-pixel position, so small ellipses
+// drawn by the thousand (chart markers) are filled from them instead of being rasterized
+// again. Qt takes another path, with other pixels, in opaque background mode: that is part of
+// the key.
+struct TSpan {
+  int y, x, length;
+};
+struct TEllipseSpans {
+  int w, h;
+  Qt::BGMode mode;
+  std::vector<TSpan> spans;
+};
+
+const std::vector<TSpan>& EllipseSpans(int w, int h, Qt::BGMode mode) {
+  thread_local std::vector<TEllipseSpans> cache;
+  for (const TEllipseSpans& e : cache)
+    if (e.w == w && e.h == h && e.mode == mode) return e.spans;
+  if (cache.size() >= 16) cache.erase(cache.begin());
+  // Drawn with a margin, as the painter draws it on any device.
+  constexpr int margin = 4;
+  QImage shape(w + 2 * margin + 1, h + 2 * margin + 1, QImage::Format_RGB32);
+  shape.fill(Qt::black);
+  {
+    QPainter q(&shape);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    q.setBackgroundMode(mode);
+    q.setPen(Qt::NoPen);
+    q.setBrush(Qt::white);
+    q.drawEllipse(QRectF(margin, margin, w, h));
+  }
+  TEllipseSpans made{w, h, mode, {}};
+  for (int y = 0; y < shape.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+    for (int x = 0; x < shape.width();) {
+      if ((line[x] & 0xFFFFFF) == 0) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < shape.width() && (line[end] & 0xFFFFFF) != 0) ++end;
+      made.spans.push_back({y - margin, x - margin, end - x});
+      x = end;
+    }
+  }
+  cache.push_back(std::move(made));
+  return cache.back().spans;
+}
+
+// Fills an outline-free ellipse on a rectangle of whole pixels (as Ellipse gives the painter)
+// straight into a 32-bit image, pixel for pixel as the painter would. False when the painter
+// has to draw it: another device, a raster operation, a brush that is not one opaque colour,
+// a turned or fractionally moved painter, a clip the DC does not know, or a large ellipse.
+bool FillSmallEllipse(HDC dc, const QRect& r) {
+  constexpr int largest = 32;
+  QImage* image = dc->image;
+  QPainter* p = dc->painter.get();
+  if (image == nullptr || r.width() > largest || r.height() > largest || image->devicePixelRatio() != 1.0) return false;
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QBrush& brush = p->brush();
+  if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || p->opacity() != 1.0 ||
+      p->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const QTransform& t = p->worldTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  if (p->hasClipping() != dc->state.hasClip) return false;
+  const QPoint at = r.topLeft() + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  const QRegion clip = dc->state.hasClip ? dc->state.clip.translated(-dc->pixelOrigin) : QRegion(image->rect());
+  const QRect bounds = image->rect();
+  const QRgb color = brush.color().rgba();
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (const TSpan& s : EllipseSpans(r.width(), r.height(), p->backgroundMode())) {
+    const int y = at.y() + s.y, x0 = at.x() + s.x, x1 = x0 + s.length;
+    if (y < bounds.top() || y > bounds.bottom()) continue;
+    for (const QRect& c : clip) {
+      if (y < c.top() || y > c.bottom()) continue;
+      const int from = std::max({x0, c.left(), bounds.left()}), to = std::min({x1, c.right() + 1, bounds.right() + 1});
+      auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+      for (int x = from; x < to; ++x) line[x] = color;
+    }
+  }
+  return true;
+}
+
 // A thin pen's pixels fall right of its line: on a mirrored DC a line is drawn a logical pixel
 // on, so that it covers the pixels that mirror those of the same line unmirrored.
 struct TMirroredPen {
@@ -342,6 +431,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   if (!PrepareShape(dc, true, hasPen, width)) return 1;
   QRectF r = ShapeRect(left, top, right, bottom, hasPen);
   if (r.width() < 0 || r.height() < 0) return 1;
+  if (!hasPen && FillSmallEllipse(dc, r.toRect())) return 1;
   dc->painter->drawEllipse(r);
   return 1;
 }

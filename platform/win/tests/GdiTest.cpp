@@ -1,10 +1,14 @@
 // GDI pixel rules over a memory DC: edges, raster operations, text, clipping, blits, frames.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <string>
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/Gdi_p.h"
 #include "platform/win/WinUser.h"
 #include "testing/MemorySurface.h"
 
@@ -152,6 +156,57 @@ TEST(Gdi, EllipseAndRoundRectStayInsideTheirRectangle) {
   RoundRect(t.dc, 1, 1, 15, 11, 4, 4);
   EXPECT_EQ(t.Ink(), RECT(1, 1, 15, 11));
   EXPECT_EQ(t.At(1, 1), kWhite);  // rounded corner
+}
+
+// Small outline-free ellipses (chart markers) give the pixels the painter gives for them, at
+// the edges of the bitmap and of a clip region with two rectangles, moved by the viewport
+// origin, in both background modes.
+TEST(Gdi, SmallEllipsesWithoutOutlineHaveThePaintersPixels) {
+  constexpr int W = 40, H = 30;
+  const QRegion clip = QRegion(3, 2, 30, 12) + QRegion(8, 14, 20, 13);
+  struct Case {
+    int bkMode;
+    bool clipped;
+    POINT origin;
+  };
+  for (const Case& c : {Case{OPAQUE, false, {0, 0}}, Case{TRANSPARENT, false, {0, 0}}, Case{OPAQUE, true, {3, -2}},
+                        Case{TRANSPARENT, true, {-1, 4}}}) {
+    for (int w = 1; w <= 13; w += 2)
+      for (int h = 1; h <= 13; h += 3)
+        for (POINT at : {POINT(-3, -2), POINT(5, 4), POINT(W - 4, H - 3), POINT(W - w / 2, 7)}) {
+          TSurface s(W, H);
+          SetBkMode(s.dc, c.bkMode);
+          SetViewportOrgEx(s.dc, c.origin.X, c.origin.Y, nullptr);
+          if (c.clipped) {
+            HRGN rgn = CreateRectRgn(3, 2, 33, 14);
+            HRGN lower = CreateRectRgn(8, 14, 28, 27);
+            CombineRgn(rgn, rgn, lower, RGN_OR);
+            SelectClipRgn(s.dc, rgn);
+            DeleteObject(rgn);
+            DeleteObject(lower);
+          }
+          SelectObject(s.dc, GetStockObject(NULL_PEN));
+          HBRUSH brush = CreateSolidBrush(RGB(0, 200, 255));
+          SelectObject(s.dc, brush);
+          // Without an outline the last row and column stay empty: a w x h ellipse needs one more.
+          Ellipse(s.dc, at.X, at.Y, at.X + w + 1, at.Y + h + 1);
+
+          QImage expected(W, H, QImage::Format_RGB32);
+          expected.fill(Qt::white);
+          QPainter p(&expected);
+          if (c.clipped) p.setClipRegion(clip);
+          p.setBackgroundMode(c.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+          p.setPen(Qt::NoPen);
+          p.setBrush(QColor(0, 200, 255));
+          p.drawEllipse(QRectF(at.X + c.origin.X, at.Y + c.origin.Y, w, h));
+          p.end();
+          EXPECT_EQ(*BitmapImage(s.bmp), expected)
+              << "bk mode " << c.bkMode << " clip " << c.clipped << " size " << w << "x" << h << " at " << at.X << ","
+              << at.Y;
+          SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+          DeleteObject(brush);
+        }
+  }
 }
 
 TEST(Gdi, ArcRunsCounterClockwiseFromStartToEnd) {
