@@ -680,6 +680,24 @@ BOOL Compose(HDC dst, const QRect& target, const QImage& img, DWORD rop) {
   return 1;
 }
 
+// A column one pixel wide copied across a rectangle of its own height (a gradient strip) is one
+// fill per row: on a 32-bit image that gives the pixels of the stretched copy without making it.
+bool FillColumnAcross(HDC dst, const QRect& target, const QImage& column) {
+  const QImage* image = dst->image;
+  if (image == nullptr || column.width() != 1 || column.height() != target.height() ||
+      column.format() != QImage::Format_RGB32)
+    return false;
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  QPainter* p = dst->painter.get();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  for (int row = 0; row < target.height(); ++row)
+    p->fillRect(QRect(target.left(), target.top() + row, target.width(), 1), QColor::fromRgb(column.pixel(0, row)));
+  return true;
+}
+
 bool PatternOnly(DWORD rop) {
   return rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
 }
@@ -705,6 +723,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
   bool flipX = (wSrc < 0) != (width < 0), flipY = (hSrc < 0) != (height < 0);
   if (flipX || flipY) img = img.mirrored(flipX, flipY);
   QRect d = EdgeRect(x, y, x + width, y + height);
+  if (rop == SRCCOPY && dst->state.stretchMode != HALFTONE && FillColumnAcross(dst, d, img)) return 1;
   if (img.size() != d.size())
     img = img.scaled(d.size(), Qt::IgnoreAspectRatio,
                      dst->state.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);

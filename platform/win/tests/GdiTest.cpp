@@ -420,6 +420,44 @@ TEST(Gdi, BlitsCopyStretchAndConvertMonochrome) {
   DeleteDC(mono);
 }
 
+// A column stretched across at its own height (the chart's background strip) gives the pixels
+// of the scaled copy: flipped, clipped and moved by the viewport origin, on a mirrored DC too.
+TEST(Gdi, StretchingAColumnAcrossGivesTheScaledCopysPixels) {
+  constexpr int H = 9;
+  TSurface column(1, H), dst(16, 12);
+  for (int y = 0; y < H; ++y) SetPixel(column.dc, 0, y, RGB(20 * y, 255 - 20 * y, 7 * y));
+  const QImage strip = BitmapImage(column.bmp)->copy();
+  struct Case {
+    bool flip, clipped, mirrored;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                        Case{true, true, true}}) {
+    RECT all(0, 0, 16, 12);
+    FillRect(dst.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetViewportOrgEx(dst.dc, 2, 1, nullptr);
+    if (c.clipped) IntersectClipRect(dst.dc, 3, 2, 9, 7);
+    if (c.mirrored) SetMirrorAxis(dst.dc, 16);
+    if (c.flip)
+      StretchBlt(dst.dc, 1, H + 1, 11, -H, column.dc, 0, 0, 1, H, SRCCOPY);
+    else
+      StretchBlt(dst.dc, 1, 1, 11, H, column.dc, 0, 0, 1, H, SRCCOPY);
+    SetMirrorAxis(dst.dc, 0);
+    SelectClipRgn(dst.dc, nullptr);
+    SetViewportOrgEx(dst.dc, 0, 0, nullptr);
+
+    QImage expected(16, 12, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter p(&expected);
+    if (c.mirrored) p.setTransform(QTransform(-1, 0, 0, 1, 16 - 2, 1));
+    else p.translate(2, 1);
+    if (c.clipped) p.setClipRect(3, 2, 6, 5);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(1, 1), strip.mirrored(false, c.flip).scaled(11, H));
+    p.end();
+    EXPECT_EQ(*BitmapImage(dst.bmp), expected) << "flip " << c.flip << " clip " << c.clipped << " mirror " << c.mirrored;
+  }
+}
+
 TEST(Gdi, DrawEdgeRaisedAndAdjust) {
   TSurface s(10, 10);
   RECT r(0, 0, 10, 10);
