@@ -202,29 +202,30 @@ void ShowWithoutActivating(TWinControl* W) {
 // The enhanced move's picture
 
 void DEreDuzeroVaro::FloatMovePicture(int X, int Y, int ACol, int ARow) {
+  TMouseState& ms = MouseState();
   const bool showCells = DragDropSettings()->ShowCells();
   THeaderDragButton* button = MoveButton();
-  if (GridState() == gsColMoving && MouseState().Movecell >= FixedCols() && MouseState().Movecell < ColCount() && ARow >= 0) {
+  if (GridState() == gsColMoving && ms.Movecell >= FixedCols() && ms.Movecell < ColCount() && ARow >= 0) {
     if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(TopRow() + VisibleRowCount() - FixedRows(), 0, RowCount() - 1);
-      DragDropState().FMoveForm = SelectionToForm(TGridRect{MouseState().Movecell, 0, MouseState().Movecell, last});
+      DragDropState().FMoveForm = SelectionToForm(TGridRect{ms.Movecell, 0, ms.Movecell, last});
       ShowWithoutActivating(DragDropState().FMoveForm);
     }
-    button->SetCaption(Cells(DisplToRealCol(MouseState().Movecell), 0));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(MouseState().Movecell), RowHeights(ARow));
+    button->SetCaption(Cells(DisplToRealCol(ms.Movecell), 0));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(ms.Movecell), RowHeights(ARow));
     button->Invalidate();
-  } else if (GridState() == gsRowMoving && MouseState().Movecell >= FixedRows() && MouseState().Movecell < RowCount() && ACol >= 0) {
+  } else if (GridState() == gsRowMoving && ms.Movecell >= FixedRows() && ms.Movecell < RowCount() && ACol >= 0) {
     if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(LeftCol() + VisibleColCount() - FixedCols(), 0, ColCount() - 1);
-      DragDropState().FMoveForm = SelectionToForm(TGridRect{0, MouseState().Movecell, last, MouseState().Movecell});
+      DragDropState().FMoveForm = SelectionToForm(TGridRect{0, ms.Movecell, last, ms.Movecell});
       ShowWithoutActivating(DragDropState().FMoveForm);
     }
-    button->SetCaption(Cells(0, MouseState().Movecell));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol), RowHeights(MouseState().Movecell));
+    button->SetCaption(Cells(0, ms.Movecell));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol), RowHeights(ms.Movecell));
     button->Invalidate();
   }
   // The picture keeps the spot of the press under the mouse.
-  const TPoint p = ClientToScreen(TPoint(X - MouseState().MoveOfsX, Y - MouseState().MoveOfsY));
+  const TPoint p = ClientToScreen(TPoint(X - ms.MoveOfsX, Y - ms.MoveOfsY));
   if (showCells) {
     if (DragDropState().FMoveForm != nullptr) PlaceMoveForm(p);
     return;

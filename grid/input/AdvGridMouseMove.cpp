@@ -184,10 +184,11 @@ struct DEreDuzeroVaro::TMouseAt {
 };
 
 void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
+  TMouseState& ms = MouseState();
   // While panning the mouse only steers the pan (its timer reads the pointer).
   if (wheelpan) return;
   // Dragging after a press selects a range.
-  if (MouseState().FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditMode()) {
+  if (ms.FMouseDownMove && FMouseActions->RangeSelectAndEdit() && Options().Contains(goEditing) && !EditMode()) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
@@ -204,7 +205,7 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   if (HoverLinks(M)) cursorSet = true;
   // A cell may ask for its own cursor; the fixed borders' sizing cursors and the cell
   // selector's come before it.
-  if (!cursorSet && M.Valid && !MouseState().FMoving && !MouseState().FCellSelectorMode && !(FSizeFixed || FSizingFixed || FSizeFixedR || FSizingFixedR)) {
+  if (!cursorSet && M.Valid && !ms.FMoving && !ms.FCellSelectorMode && !(FSizeFixed || FSizingFixed || FSizeFixedR || FSizingFixedR)) {
     GetCellCursor(M.ACol, M.ARow, X, Y);
     cursorSet = Cursor() != FOldCursor;
   }
@@ -217,10 +218,10 @@ void DEreDuzeroVaro::MouseMove(TShiftState Shift, int X, int Y) {
   // The class library's move: range selection, sizing and moving.
   TBaseGrid::MouseMove(Shift, X, Y);
   // A drag never scrolls sideways with KeepHorizScroll.
-  if (FNavigation->KeepHorizScroll() && MouseState().FMouseKeepDown && GridState() != gsColMoving &&
-      LeftCol() != MouseState().FOldKeepLeftCol) {
+  if (FNavigation->KeepHorizScroll() && ms.FMouseKeepDown && GridState() != gsColMoving &&
+      LeftCol() != ms.FOldKeepLeftCol) {
     StartUpdate();
-    SetLeftCol(MouseState().FOldKeepLeftCol);
+    SetLeftCol(ms.FOldKeepLeftCol);
     ResetUpdate();
   }
   FireSizingEvents(X, Y);
@@ -304,6 +305,7 @@ bool DEreDuzeroVaro::DragHeaderSelection(const TMouseAt& M) {
 }
 
 void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
+  TMouseState& ms = MouseState();
   const int X = M.X, Y = M.Y;
   FSizeFixed = false;
   int border = 0;
@@ -311,8 +313,8 @@ void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
     border += ColWidths(i) + (i > 0 ? 1 : 0);
     if (std::abs(border - X) < FixedSizeZone && M.Valid) FSizeFixed = FMouseActions->SizeFixedCol();
   }
-  if (FSizingFixed && MouseState().FSizeFixedX != X) {
-    MouseState().FSizeFixedX = X;
+  if (FSizingFixed && ms.FSizeFixedX != X) {
+    ms.FSizeFixedX = X;
     Invalidate();
   }
   FSizeFixedR = false;
@@ -321,20 +323,21 @@ void DEreDuzeroVaro::TrackFixedSizingZones(const TMouseAt& M) {
     border += RowHeights(i) + (i > 0 ? 1 : 0);
     if (std::abs(border - Y) < FixedSizeZone && M.Valid) FSizeFixedR = FMouseActions->SizeFixedRow();
   }
-  if (FSizingFixedR && MouseState().FSizeFixedY != Y) {
-    MouseState().FSizeFixedY = Y;
+  if (FSizingFixedR && ms.FSizeFixedY != Y) {
+    ms.FSizeFixedY = Y;
     Invalidate();
   }
 }
 
 bool DEreDuzeroVaro::SetNextPressMode(TShiftState Shift, const TMouseAt& M, bool ScrolledUp) {
+  TMouseState& ms = MouseState();
   const int X = M.X, Y = M.Y, ACol = M.ACol, ARow = M.ARow, fixedRows = M.FixedRows;
   const bool valid = M.Valid;
   bool cursorSet = false;
   const bool onHandle = OnResizeHandle(X, Y);
   // A press on the selection starts dragging it once the mouse leaves the dead zone.
-  if (MouseState().FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(MouseState().Clickposx, MouseState().Clickposy), X, Y))
-    MouseState().FSelectionClick = false;
+  if (ms.FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(ms.Clickposx, ms.Clickposy), X, Y))
+    ms.FSelectionClick = false;
   if (GridState() == gsColMoving || GridState() == gsRowMoving) MoveFeedback(X, Y, ACol, ARow);
   if (FMouseSelectStart == -1 && !(Shift.Contains(ssLeft) && GridState() != gsNormal)) {
     TMouseSelectMode mode = msNormal;
@@ -353,6 +356,7 @@ bool DEreDuzeroVaro::SetNextPressMode(TShiftState Shift, const TMouseAt& M, bool
 }
 
 bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
+  TMouseState& ms = MouseState();
   const int X = M.X, Y = M.Y, ACol = M.ACol, ARow = M.ARow;
   if (!(M.Valid && ACol < ColCount() && ARow < RowCount())) return false;
   bool cursorSet = false;
@@ -388,19 +392,19 @@ bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
     // An anchor with a title shows its title; the others ask the application for a hint.
     String hint = title.empty() ? anchor : title;
     if (title.empty() && OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
-    if (hint != MouseState().FLastAnchorHint && !MouseState().FLastAnchorHint.empty()) {
-      MouseState().FLastAnchorHint.clear();
+    if (hint != ms.FLastAnchorHint && !ms.FLastAnchorHint.empty()) {
+      ms.FLastAnchorHint.clear();
       Application->CancelHint();
     }
     cursorSet = true;
     SetGridCursor(crHandPoint);
-    if (anchor != MouseState().FAnchor) {
+    if (anchor != ms.FAnchor) {
       if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
-      MouseState().FAnchor = anchor;
+      ms.FAnchor = anchor;
     }
-  } else if (!MouseState().FAnchor.empty()) {
-    const String left = MouseState().FAnchor;
-    MouseState().FAnchor.clear();
+  } else if (!ms.FAnchor.empty()) {
+    const String left = ms.FAnchor;
+    ms.FAnchor.clear();
     if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, left);
   }
   if (kind != 1 && URLUnderlineOnHover() && FHoverLink != -1) {
@@ -428,21 +432,22 @@ void DEreDuzeroVaro::SetMoveCursor(bool CursorSet) {
 }
 
 void DEreDuzeroVaro::FireSizingEvents(int X, int Y) {
+  TMouseState& ms = MouseState();
   if (GridState() == gsColSizing || FSizingFixed) {
-    int n = MouseState().FSizeFixedX;
+    int n = ms.FSizeFixedX;
     int c = 0;
-    if (!FSizingFixed && MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
-      c = MouseState().Colclicked;
-      n = X - CellRect(MouseState().Colclicked, MouseState().Rowclicked).Left - MouseState().Clickposdx;
+    if (!FSizingFixed && ms.Colclicked >= 0 && ms.Rowclicked >= 0) {
+      c = ms.Colclicked;
+      n = X - CellRect(ms.Colclicked, ms.Rowclicked).Left - ms.Clickposdx;
     }
     if (OnColumnSizing) OnColumnSizing(this, c, n);
   }
   if (GridState() == gsRowSizing || FSizingFixedR) {
-    int n = MouseState().FSizeFixedY;
+    int n = ms.FSizeFixedY;
     int r = 0;
-    if (!FSizingFixedR && MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
-      r = MouseState().Rowclicked;
-      n = Y - CellRect(MouseState().Colclicked, MouseState().Rowclicked).Top - MouseState().Clickposdy;
+    if (!FSizingFixedR && ms.Colclicked >= 0 && ms.Rowclicked >= 0) {
+      r = ms.Rowclicked;
+      n = Y - CellRect(ms.Colclicked, ms.Rowclicked).Top - ms.Clickposdy;
     }
     if (OnRowSizing) OnRowSizing(this, r, n);
   }
@@ -453,21 +458,22 @@ void DEreDuzeroVaro::FireSizingEvents(int X, int Y) {
 }
 
 void DEreDuzeroVaro::ShowSizingHint(int X, int Y) {
+  TMouseState& ms = MouseState();
   String text;
   TPoint at(0, 0);
   if (FSizingFixed) {
-    text = u"cw=<b>" + IntToStr(MouseState().FSizeFixedX) + u"</b>";
+    text = u"cw=<b>" + IntToStr(ms.FSizeFixedX) + u"</b>";
   } else if (FSizingFixedR) {
-    text = u"rh=<b>" + IntToStr(MouseState().FSizeFixedY) + u"</b>";
+    text = u"rh=<b>" + IntToStr(ms.FSizeFixedY) + u"</b>";
   } else if (GridState() == gsColSizing) {
-    const int c = MouseState().Colclicked, r = std::max(MouseState().Rowclicked, 0);
-    const int n = c >= 0 ? X - CellRect(c, r).Left - MouseState().Clickposdx : 0;
+    const int c = ms.Colclicked, r = std::max(ms.Rowclicked, 0);
+    const int n = c >= 0 ? X - CellRect(c, r).Left - ms.Clickposdx : 0;
     text = u"cw=<b>" + IntToStr(n) + u"</b>";
     const TRect cr = c >= 0 ? CellRect(c, r) : CellRect(ColCount() - 1, 0);
     at = TPoint(cr.Left, cr.Top);
   } else {
-    const int r = MouseState().Rowclicked, c = std::max(MouseState().Colclicked, 0);
-    const int n = r >= 0 ? Y - CellRect(c, r).Top - MouseState().Clickposdy : 0;
+    const int r = ms.Rowclicked, c = std::max(ms.Colclicked, 0);
+    const int n = r >= 0 ? Y - CellRect(c, r).Top - ms.Clickposdy : 0;
     text = u"rh=<b>" + IntToStr(n) + u"</b>";
     const TRect cr = r >= 0 ? CellRect(c, r) : CellRect(0, RowCount() - 1);
     at = TPoint(cr.Left, cr.Top);
@@ -478,12 +484,13 @@ void DEreDuzeroVaro::ShowSizingHint(int X, int Y) {
   const TPoint p = ClientToScreen(at);
   r = TRect(p.X, p.Y, p.X + r.Width(), p.Y + r.Height());
   FScrollHintWnd->ActivateHint(r, text);
-  MouseState().FScrollHintShow = true;
+  ms.FScrollHintShow = true;
 }
 
 // ---------------------------------------------------------------------------
 
 void DEreDuzeroVaro::CMMouseLeave(TMessage& Message) {
+  TMouseState& ms = MouseState();
   TBaseGrid::CMMouseLeave(Message);
   SetMouseSelectMode(msNormal);
   FSizeFixed = FSizeFixedR = false;
@@ -504,12 +511,12 @@ void DEreDuzeroVaro::CMMouseLeave(TMessage& Message) {
     RepaintCell(FHoverButton.X, FHoverButton.Y);
     FHoverButton = TPoint(-1, -1);
   }
-  if (!MouseState().FAnchor.empty()) {
-    const String left = MouseState().FAnchor;
-    MouseState().FAnchor.clear();
+  if (!ms.FAnchor.empty()) {
+    const String left = ms.FAnchor;
+    ms.FAnchor.clear();
     if (OnAnchorExit) OnAnchorExit(this, -1, -1, left);
   }
-  if (!MouseState().FMoving && !wheelpan && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
+  if (!ms.FMoving && !wheelpan && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
 }
 
 // ---------------------------------------------------------------------------
@@ -603,6 +610,7 @@ int DEreDuzeroVaro::MovedColumnIndex(int Index, int From, int To) {
 }
 
 void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
+  TMouseState& ms = MouseState();
   const int rFrom = DisplToRealCol(FromIndex), rTo = DisplToRealCol(ToIndex);
   // The column order follows.
   if (rFrom < FColumnOrder->Count() && rTo < FColumnOrder->Count()) {
@@ -611,7 +619,7 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
     FColumnOrder->Insert(rTo, v);
   }
   // A release that moved a column does not sort.
-  MouseState().ColMoveFlg = true;
+  ms.ColMoveFlg = true;
   if (FNumHidden > 0 && rFrom >= 0 && rTo >= 0) {
     // The cells are kept by real column: the data, the visibility flags and the remembered
     // widths move from real column to real column, so that a hidden column stays hidden.
@@ -643,12 +651,12 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   // The synchronised grid moves the same column, once.
   if (auto* other = dynamic_cast<DEreDuzeroVaro*>(FSyncGrid->Grid());
-      other != nullptr && FSyncGrid->MoveColumn() && !MouseState().FSyncedMove && !other->MouseState().FSyncedMove &&
+      other != nullptr && FSyncGrid->MoveColumn() && !ms.FSyncedMove && !other->MouseState().FSyncedMove &&
       FromIndex < other->ColCount() && ToIndex < other->ColCount()) {
-    MouseState().FSyncedMove = true;
+    ms.FSyncedMove = true;
     other->MouseState().FSyncedMove = true;
     TScopeGuard done([&] {
-      MouseState().FSyncedMove = false;
+      ms.FSyncedMove = false;
       other->MouseState().FSyncedMove = false;
     });
     other->MoveColumn(FromIndex, ToIndex);
@@ -656,20 +664,21 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
+  TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
   {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
   }
-  MouseState().ColMoveFlg = true;
+  ms.ColMoveFlg = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
   if (auto* other = dynamic_cast<DEreDuzeroVaro*>(FSyncGrid->Grid());
-      other != nullptr && FSyncGrid->MoveRow() && !MouseState().FSyncedMove && !other->MouseState().FSyncedMove &&
+      other != nullptr && FSyncGrid->MoveRow() && !ms.FSyncedMove && !other->MouseState().FSyncedMove &&
       FromIndex < other->RowCount() && ToIndex < other->RowCount()) {
-    MouseState().FSyncedMove = true;
+    ms.FSyncedMove = true;
     other->MouseState().FSyncedMove = true;
     TScopeGuard done([&] {
-      MouseState().FSyncedMove = false;
+      ms.FSyncedMove = false;
       other->MouseState().FSyncedMove = false;
     });
     other->MoveRow(FromIndex, ToIndex);
@@ -677,22 +686,23 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
+  TMouseState& ms = MouseState();
   const bool cols = GridState() == gsColMoving;
   bool allow = true;
-  if (cols && OnColumnMove) OnColumnMove(this, MouseState().Movecell, allow);
-  if (!cols && OnRowMove) OnRowMove(this, MouseState().Movecell, allow);
+  if (cols && OnColumnMove) OnColumnMove(this, ms.Movecell, allow);
+  if (!cols && OnRowMove) OnRowMove(this, ms.Movecell, allow);
   if (!allow) {
     FGridState = gsNormal;
-    MouseState().FMoving = false;
+    ms.FMoving = false;
     SetGridCursor(FOldCursor);
     for (TArrowWindow* a : FArrows)
       if (a != nullptr) a->SetVisible(false);
     EndMovePicture();
     return;
   }
-  if (!EnhRowColMove() || RowCount() <= 1 || (X == MouseState().Clickposx && Y == MouseState().Clickposy) || FSizingFixed) return;
-  if (!MouseState().FMoving) {
-    MouseState().FMoving = true;
+  if (!EnhRowColMove() || RowCount() <= 1 || (X == ms.Clickposx && Y == ms.Clickposy) || FSizingFixed) return;
+  if (!ms.FMoving) {
+    ms.FMoving = true;
     StartBlockFocus();
   }
   allow = true;
@@ -702,38 +712,38 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     const TRect r = CellRect(target, 0);
     // Over a fixed column a release moves nothing: no marker then.
     const bool visible = ACol >= FixedCols() && r.Right > r.Left;
-    const int x = target <= MouseState().Movecell ? r.Left - 5 : r.Right - 5;
+    const int x = target <= ms.Movecell ? r.Left - 5 : r.Right - 5;
     const TPoint top = ClientToScreen(TPoint(x, r.Top - 8)), bottom = ClientToScreen(TPoint(x, r.Bottom));
     if (FArrows[arrDown] != nullptr) {
       FArrows[arrDown]->SetBounds(top.X, top.Y, FArrows[arrDown]->Width(), FArrows[arrDown]->Height());
-      FArrows[arrDown]->SetVisible(visible && target != MouseState().Movecell);
+      FArrows[arrDown]->SetVisible(visible && target != ms.Movecell);
     }
     if (FArrows[arrUp] != nullptr) {
       FArrows[arrUp]->SetBounds(bottom.X, bottom.Y, FArrows[arrUp]->Width(), FArrows[arrUp]->Height());
-      FArrows[arrUp]->SetVisible(visible && target != MouseState().Movecell);
+      FArrows[arrUp]->SetVisible(visible && target != ms.Movecell);
     }
-    MouseState().FMoveColInd = target;
-    MouseState().FMoveRowInd = 0;
-    if (OnColumnMoving) OnColumnMoving(this, MouseState().FMoveColInd, allow);
+    ms.FMoveColInd = target;
+    ms.FMoveRowInd = 0;
+    if (OnColumnMoving) OnColumnMoving(this, ms.FMoveColInd, allow);
   } else if (!cols && ARow >= 0) {
     const int target = std::max(ARow, TCustomGrid::FixedRows());
     const TRect r = CellRect(0, target);
     const bool visible = ARow >= TCustomGrid::FixedRows() && r.Bottom > r.Top;
-    const int y = target <= MouseState().Movecell ? r.Top - 5 : r.Bottom - 5;
+    const int y = target <= ms.Movecell ? r.Top - 5 : r.Bottom - 5;
     const TPoint left = ClientToScreen(TPoint(r.Left - 10, y)), right = ClientToScreen(TPoint(r.Right, y));
     // The footer row takes no row: the markers stay at the last row that does.
     if (FArrows[arrRight] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrRight]->SetBounds(left.X, left.Y, FArrows[arrRight]->Width(), FArrows[arrRight]->Height());
-      FArrows[arrRight]->SetVisible(visible && target != MouseState().Movecell);
+      FArrows[arrRight]->SetVisible(visible && target != ms.Movecell);
     }
     if (FArrows[arrLeft] != nullptr && !IsFooterRowIndex(target)) {
       FArrows[arrLeft]->SetBounds(right.X, right.Y, FArrows[arrLeft]->Width(), FArrows[arrLeft]->Height());
-      FArrows[arrLeft]->SetVisible(visible && target != MouseState().Movecell);
+      FArrows[arrLeft]->SetVisible(visible && target != ms.Movecell);
     }
-    MouseState().FMoveColInd = 0;
-    MouseState().FMoveRowInd = target;
+    ms.FMoveColInd = 0;
+    ms.FMoveRowInd = target;
     allow = !IsFooterRowIndex(target);
-    if (OnRowMoving) OnRowMoving(this, MouseState().FMoveRowInd, allow);
+    if (OnRowMoving) OnRowMoving(this, ms.FMoveRowInd, allow);
   }
   // Automatic scrolling towards an edge: also with the mouse beyond the grid, where no cell is.
   if (cols) {
@@ -748,7 +758,7 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
     if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   }
   FloatMovePicture(X, Y, ACol, ARow);
-  MouseState().FMoveDrop = allow;
+  ms.FMoveDrop = allow;
   SetGridCursor(allow ? crDrag : crNoDrop);
 }
 
@@ -765,17 +775,18 @@ void DEreDuzeroVaro::CancelEnhancedMove() {
 }
 
 bool DEreDuzeroVaro::EndEnhancedMove(int ACol, int ARow) {
-  if (!MouseState().FMoving) return false;
+  TMouseState& ms = MouseState();
+  if (!ms.FMoving) return false;
   const TGridState state = GridState();
-  MouseState().FMoving = false;
+  ms.FMoving = false;
   for (TArrowWindow* a : FArrows)
     if (a != nullptr) a->SetVisible(false);
   EndMovePicture();
   EndBlockFocus();
   SetGridCursor(FOldCursor);
   if (!EnhRowColMove() || (state != gsColMoving && state != gsRowMoving)) return false;
-  const int from = MouseState().Movecell;
-  if (MouseState().FMoveDrop) {
+  const int from = ms.Movecell;
+  if (ms.FMoveDrop) {
     if (state == gsColMoving && from >= 0 && ACol >= FixedCols() && ACol != from && ACol < ColCount())
       MoveColumn(from, ACol);
     if (state == gsRowMoving && from >= 0 && ARow >= TCustomGrid::FixedRows() && ARow != from && ARow < RowCount() &&

@@ -138,25 +138,26 @@ bool DEreDuzeroVaro::PressResizeHandle(TWMMouse& Message, int X, int Y, bool Set
 }
 
 bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
+  TMouseState& ms = MouseState();
   // A fixed column's right border lies at the widths of the columns up to it plus one line each.
   if (FSizeFixed) {
     FSizingFixed = true;
-    MouseState().FSizeFixedX = X;
+    ms.FSizeFixedX = X;
     int border = 0;
     for (int i = 0; i < FixedCols(); ++i) {
       border += ColWidths(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) MouseState().FSizingFixedCol = i;
+      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) ms.FSizingFixedCol = i;
     }
     Invalidate();
     return true;
   }
   if (FSizeFixedR) {
     FSizingFixedR = true;
-    MouseState().FSizeFixedY = Y;
+    ms.FSizeFixedY = Y;
     int border = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) {
       border += RowHeights(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - Y) < FixedSizeZone) MouseState().FSizingFixedRow = i;
+      if (std::abs(border - Y) < FixedSizeZone) ms.FSizingFixedRow = i;
     }
     Invalidate();
     return true;
@@ -181,6 +182,7 @@ struct DEreDuzeroVaro::TLeftPress {
 };
 
 void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
+  TMouseState& ms = MouseState();
   TLeftPress P;
   P.X = Message.XPos();
   P.Y = Message.YPos();
@@ -196,17 +198,17 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // Links and form controls.
   if (PressLink(P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.X, P.Y)) return;
   // Header clicks select all, rows or columns.
-  MouseState().Movecell = -1;
+  ms.Movecell = -1;
   PressHeaderSelect(P.ACol, P.ARow, P.Keys);
   // What a drag would move.
   if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
-    MouseState().Movecell = P.ACol;
-    MouseState().MoveOfsX = P.X - P.R.Left;
-    MouseState().MoveOfsY = P.Y - P.R.Top;
+    ms.Movecell = P.ACol;
+    ms.MoveOfsX = P.X - P.R.Left;
+    ms.MoveOfsY = P.Y - P.R.Top;
   } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
-    MouseState().Movecell = P.ARow;
-    MouseState().MoveOfsX = P.X - P.R.Left;
-    MouseState().MoveOfsY = P.Y - P.R.Top;
+    ms.Movecell = P.ARow;
+    ms.MoveOfsX = P.X - P.R.Left;
+    ms.MoveOfsY = P.Y - P.R.Top;
   }
   if (PrepareCellEdit(P)) return;
   // Other fixed cells (footers, right columns) only report the click.
@@ -253,6 +255,7 @@ bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
 }
 
 void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
+  TMouseState& ms = MouseState();
   const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow;
   P.Shift1 = ShiftOne();
   if (FMouseActions->DisjunctCellSelect() && !P.Shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
@@ -261,25 +264,25 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
     Invalidate();
   }
   SearchInc.clear();
-  MouseState().FMoveColInd = MouseState().FMoveRowInd = -1;
-  MouseState().FSelectionClick = false;
-  MouseState().FPushedCellButton = TPoint(-1, -1);
+  ms.FMoveColInd = ms.FMoveRowInd = -1;
+  ms.FSelectionClick = false;
+  ms.FPushedCellButton = TPoint(-1, -1);
   FOldTopRow = TopRow();
-  MouseState().FOldKeepLeftCol = LeftCol();
+  ms.FOldKeepLeftCol = LeftCol();
   // The cell a border-size gesture would size.
-  if (ARow == 0) MouseToCell(X - 5, Y, MouseState().Colclicked, MouseState().Rowclicked);
-  else if (ACol == 0) MouseToCell(X, Y - 4, MouseState().Colclicked, MouseState().Rowclicked);
-  else MouseToCell(X - 5, Y - 4, MouseState().Colclicked, MouseState().Rowclicked);
+  if (ARow == 0) MouseToCell(X - 5, Y, ms.Colclicked, ms.Rowclicked);
+  else if (ACol == 0) MouseToCell(X, Y - 4, ms.Colclicked, ms.Rowclicked);
+  else MouseToCell(X - 5, Y - 4, ms.Colclicked, ms.Rowclicked);
   // The list-view look's hot header.
   if (Look() == glListView && FHotFixedCell.X != -1 &&
       (FHotFixedCell.X < FixedCols() || FHotFixedCell.Y < TCustomGrid::FixedRows()))
     RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
-  if (MouseState().Colclicked >= 0 && MouseState().Rowclicked >= 0) {
-    MouseState().Colclickedsize = ColWidths(MouseState().Colclicked);
-    MouseState().Rowclickedsize = RowHeights(MouseState().Rowclicked);
+  if (ms.Colclicked >= 0 && ms.Rowclicked >= 0) {
+    ms.Colclickedsize = ColWidths(ms.Colclicked);
+    ms.Rowclickedsize = RowHeights(ms.Rowclicked);
   }
-  MouseState().Clickposx = X;
-  MouseState().Clickposy = Y;
+  ms.Clickposx = X;
+  ms.Clickposy = Y;
 }
 
 bool DEreDuzeroVaro::PressOutsideCells(TWMMouse& Message, TLeftPress& P) {
@@ -357,6 +360,7 @@ bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
 }
 
 bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
+  TMouseState& ms = MouseState();
   const int ACol = P.ACol, ARow = P.ARow;
   const TRect& R = P.R;
   // A press in a merged area selects its base cell.
@@ -370,13 +374,14 @@ bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
     return true;
   }
   TRect s;
-  if (MouseState().Colclicked != -1 && MouseState().Rowclicked != -1) s = CellRect(MouseState().Colclicked, MouseState().Rowclicked);
-  MouseState().Clickposdx = MouseState().Clickposx - s.Right;
-  MouseState().Clickposdy = MouseState().Clickposy - s.Bottom;
+  if (ms.Colclicked != -1 && ms.Rowclicked != -1) s = CellRect(ms.Colclicked, ms.Rowclicked);
+  ms.Clickposdx = ms.Clickposx - s.Right;
+  ms.Clickposdy = ms.Clickposy - s.Bottom;
   return false;
 }
 
 bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
+  TMouseState& ms = MouseState();
   const int ACol = P.ACol, ARow = P.ARow;
   const TGridRect& oldSel = P.OldSel;
   P.Keys = KeysToShiftState(Message.Keys());
@@ -395,17 +400,17 @@ bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
     }
     if (keys.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
       const int r = FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
-      MouseState().FDeselectState = RowSelect(r);
+      ms.FDeselectState = RowSelect(r);
     } else {
-      MouseState().FMouseDown = true;
+      ms.FMouseDown = true;
       if (!keys.Contains(ssAlt)) ClearRowSelect();
     }
   }
   if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
     if (keys.Contains(ssCtrl)) {
-      MouseState().FDeselectState = ColSelect(ACol);
+      ms.FDeselectState = ColSelect(ACol);
     } else {
-      MouseState().FMouseDown = true;
+      ms.FMouseDown = true;
       ClearColSelect();
     }
   }
@@ -739,6 +744,7 @@ void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, const TLeftPress& P) {
 // The class library's press calls this for the left button; the right press too.
 
 void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TMouseState& ms = MouseState();
   const TGridRect before = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
@@ -767,9 +773,9 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (valid && IsHoverFixedCell(ACol, ARow) && FControlLook->FixedGradientDownTo() != clNone &&
       ARow == TCustomGrid::FixedRows() - 1)
     RepaintCell(ACol, ARow);
-  MouseState().FEditStart = true;
+  ms.FEditStart = true;
   {
-    TScopeGuard done([&] { MouseState().FEditStart = false; });
+    TScopeGuard done([&] { ms.FEditStart = false; });
     TBaseGrid::MouseDown(Button, Shift, X, Y);
   }
   // The column (row) a border press sizes, and its size before.
@@ -778,11 +784,11 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     int index = -1, ofs = 0;
     CalcSizingState(X, Y, state, index, ofs);
     if (state == gsColSizing && index >= 0 && index < ColCount()) {
-      MouseState().Colclicked = index;
-      MouseState().Colclickedsize = ColWidths(index);
+      ms.Colclicked = index;
+      ms.Colclickedsize = ColWidths(index);
     } else if (state == gsRowSizing && index >= 0 && index < RowCount()) {
-      MouseState().Rowclicked = index;
-      MouseState().Rowclickedsize = RowHeights(index);
+      ms.Rowclicked = index;
+      ms.Rowclickedsize = RowHeights(index);
     }
   }
   if (Shift.Contains(ssShift) && SelectionRectangle()) {

@@ -23,6 +23,7 @@ constexpr int ButtonZone = 16;
 }  // namespace
 
 void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
+  TMouseState& ms = MouseState();
   const int X = Message.XPos(), Y = Message.YPos();
   // A border double click holds back the sort of this release only; a release that ends early
   // (a column sizing, a cell button) must not leave it to swallow a later header click.
@@ -34,18 +35,18 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   const bool valid = ACol >= 0 && ARow >= 0;
   ReleaseCellButton(ACol, ARow, X, Y);
   // The sizing hint goes.
-  if (MouseState().FScrollHintShow) {
-    MouseState().FScrollHintShow = false;
+  if (ms.FScrollHintShow) {
+    ms.FScrollHintShow = false;
     if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
   }
   if (ReleasedOnCellButton(ACol, ARow, X, Y)) return;
-  MouseState().FDoOnClick = false;
+  ms.FDoOnClick = false;
   if (ReleaseSelectionClick(Message, ACol, ARow)) return;
   ReleaseDisjunctSelect(ACol, ARow);
   // An enhanced move ends here.
   const TGridState stateBefore = GridState();
   const bool moved = EndEnhancedMove(ACol, ARow);
-  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) MouseState().ColSizeFlg = true;
+  if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ms.ColSizeFlg = true;
   // A mouse sizing ends with the width (height) change of the release, or here when the
   // release left the size as the last move made it.
   ColSized = stateBefore == gsColSizing;
@@ -58,7 +59,7 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
     OnFixedCellClick(this, ACol, ARow);
   if (GridState() == gsSelecting) FGridState = gsNormal;
   ReleaseFillGesture();
-  if (MouseState().ColMoveFlg || MouseState().ColSizeFlg || !valid) return;
+  if (ms.ColMoveFlg || ms.ColSizeFlg || !valid) return;
   ReleaseCellEvents(ACol, ARow, X, moved);
 }
 
@@ -80,11 +81,12 @@ void DEreDuzeroVaro::EndPressState() {
 }
 
 void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
+  TMouseState& ms = MouseState();
   // Sizing of the fixed columns or rows ends.
   if (FSizingFixed) {
     FSizeFixed = FSizingFixed = false;
-    const int c = MouseState().FSizingFixedCol;
-    MouseState().FSizingFixedCol = -1;
+    const int c = ms.FSizingFixedCol;
+    ms.FSizingFixedCol = -1;
     if (c >= 0 && c < ColCount()) {
       int w = X;
       for (int i = 0; i < c; ++i) w -= ColWidths(i);
@@ -101,8 +103,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
   if (FSizingFixedR) {
     FSizeFixedR = FSizingFixedR = false;
-    const int r = MouseState().FSizingFixedRow;
-    MouseState().FSizingFixedRow = -1;
+    const int r = ms.FSizingFixedRow;
+    ms.FSizingFixedRow = -1;
     if (r >= 0 && r < RowCount()) {
       int h = Y;
       for (int i = 0; i < r; ++i) h -= RowHeights(i);
@@ -112,9 +114,9 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
     Invalidate();
   }
   // A fixed cell pushed as a button comes up again.
-  if (MouseState().FFixedCellPushed) {
-    MouseState().FFixedCellPushed = false;
-    InvalidateRect(Handle(), &MouseState().FPushedFixedCell, false);
+  if (ms.FFixedCellPushed) {
+    ms.FFixedCellPushed = false;
+    InvalidateRect(Handle(), &ms.FPushedFixedCell, false);
   }
 }
 
@@ -171,20 +173,21 @@ bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow
 }
 
 void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
+  TMouseState& ms = MouseState();
   // Disjunct rows take the selection.
   if (FMouseActions->DisjunctRowSelect() && ACol >= 0 && (ACol != 0 || !IsNode(ARow))) {
     if (!(ACol == 0 && FMouseActions->HotmailRowSelect())) SelectionToRowSelect(false);
-    if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && MouseState().FDeselectState) {
+    if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && ms.FDeselectState) {
       SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow, false);
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
-    MouseState().FDeselectState = false;
+    ms.FDeselectState = false;
   }
   ReleaseGroupSelect(ACol, ARow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
-    if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && MouseState().FDeselectState) SetColSelect(ACol, false);
-    MouseState().FDeselectState = false;
+    if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && ms.FDeselectState) SetColSelect(ACol, false);
+    ms.FDeselectState = false;
   }
 }
 
@@ -206,16 +209,17 @@ void DEreDuzeroVaro::ReleaseGroupSelect(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::ReleaseFillGesture() {
-  if (!MouseState().FMouseResize) return;
-  MouseState().FMouseResize = false;
+  TMouseState& ms = MouseState();
+  if (!ms.FMouseResize) return;
+  ms.FMouseResize = false;
   const TGridRect now = Selection();
-  if (OnSelectionResize) OnSelectionResize(this, MouseState().FResizeFrom, now);
+  if (OnSelectionResize) OnSelectionResize(this, ms.FResizeFrom, now);
   FEditDisable = true;
   {
     TScopeGuard end([this] { FEditDisable = false; });
-    FillSelectionFrom(MouseState().FResizeFrom, now);
+    FillSelectionFrom(ms.FResizeFrom, now);
   }
-  if (OnSelectionResized) OnSelectionResized(this, MouseState().FResizeFrom, now);
+  if (OnSelectionResized) OnSelectionResized(this, ms.FResizeFrom, now);
 }
 
 void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
@@ -236,18 +240,19 @@ void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
 }
 
 void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
+  TMouseState& ms = MouseState();
   const int rc = DisplToRealCol(ACol);
   const TRect r = CellRect(ACol, ARow);
   if (ARow == 0 && Options().Contains(goColSizing) &&
       (std::abs(X - r.Left) < BorderZone || std::abs(X - r.Right) < BorderZone))
     return;
   int pcol = -1, prow = -1;
-  MouseToCell(MouseState().Clickposx, MouseState().Clickposy, pcol, prow);
+  MouseToCell(ms.Clickposx, ms.Clickposy, pcol, prow);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(rc) && X > r.Right - ButtonZone) return;
   if (X > r.Right - ButtonZone && BuildFilterList(rc)) return;
   TSortSettings* s = SortSettings();
   const bool sortable = s->Row() == ARow && prow == ARow && TCustomGrid::FixedRows() > 0 &&
-                        !IsInCheckBox(rc, ARow, X, MouseState().Clickposy) && s->Show() && !Moved && RowCount() > 2;
+                        !IsInCheckBox(rc, ARow, X, ms.Clickposy) && s->Show() && !Moved && RowCount() > 2;
   bool doSort = true;
   if (sortable) {
     if (IsIgnoredColumn(rc)) doSort = false;
@@ -313,7 +318,7 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     }
   }
   settings.Dismiss();
-  MouseState().FSortTime = static_cast<unsigned>(
+  ms.FSortTime = static_cast<unsigned>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   if (FControlList->Count() > 0) CellControlsUpdate(true);
   Invalidate();

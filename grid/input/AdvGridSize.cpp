@@ -92,12 +92,13 @@ void DEreDuzeroVaro::ColWidthsChanged() {
 }
 
 void DEreDuzeroVaro::EndMouseColumnSize() {
+  TMouseState& ms = MouseState();
   ColSized = false;
-  const int c = MouseState().Colclicked;
+  const int c = ms.Colclicked;
   if (c >= 0 && c < ColCount()) {
     // All columns take the sized column's factor, rounded half to even.
-    if (FMouseActions->AllColumnSize() && MouseState().Colclickedsize > 0) {
-      const double f = static_cast<double>(ColWidths(c)) / MouseState().Colclickedsize;
+    if (FMouseActions->AllColumnSize() && ms.Colclickedsize > 0) {
+      const double f = static_cast<double>(ColWidths(c)) / ms.Colclickedsize;
       for (int i = FixedCols(); i < ColCount(); ++i)
         if (i != c) SetColWidths(i, std::max(0, static_cast<int>(std::nearbyint(ColWidths(i) * f))));
     }
@@ -106,7 +107,7 @@ void DEreDuzeroVaro::EndMouseColumnSize() {
     UpdateColumnSize(c, w);
     if (w != ColWidths(c)) SetColWidths(c, std::max(0, w));
   }
-  MouseState().Colclicked = MouseState().Rowclicked = -1;
+  ms.Colclicked = ms.Rowclicked = -1;
 }
 
 void DEreDuzeroVaro::RowHeightsChanged() {
@@ -118,11 +119,12 @@ void DEreDuzeroVaro::RowHeightsChanged() {
 }
 
 void DEreDuzeroVaro::EndMouseRowSize() {
+  TMouseState& ms = MouseState();
   Rowsized = false;
-  const int r = MouseState().Rowclicked;
+  const int r = ms.Rowclicked;
   if (r >= 0 && r < RowCount()) {
-    if (FMouseActions->AllRowSize() && MouseState().Rowclickedsize > 0) {
-      const double f = static_cast<double>(RowHeights(r)) / MouseState().Rowclickedsize;
+    if (FMouseActions->AllRowSize() && ms.Rowclickedsize > 0) {
+      const double f = static_cast<double>(RowHeights(r)) / ms.Rowclickedsize;
       BeginUpdate();
       TScopeGuard end([this] { EndUpdate(); });
       for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)
@@ -130,5 +132,5 @@ void DEreDuzeroVaro::EndMouseRowSize() {
     }
     if (OnEndRowSize) OnEndRowSize(this, r);
   }
-  MouseState().Colclicked = MouseState().Rowclicked = -1;
+  ms.Colclicked = ms.Rowclicked = -1;
 }
