@@ -119,13 +119,27 @@ foreach(area ${grid_areas})
   string(REGEX REPLACE "//[^\n]*" "" declared "${declared}")
   file(GLOB sources RELATIVE "${ROOT}" "${ROOT}/grid/${area}/*.cpp")
   foreach(f ${sources})
-    # A definition starts in the first column: "<type> DEreDuzeroVaro::<name>(".
+    # A definition reads "<type> DEreDuzeroVaro::<name>(", in the first column or indented.
+    # Indented, a line is taken for a definition only with a type in front (a constructor or
+    # destructor needs none), so a qualified call ("DEreDuzeroVaro::Paint();",
+    # "return DEreDuzeroVaro::Find(...)", "a && DEreDuzeroVaro::Ready()") is none.
     file(STRINGS "${ROOT}/${f}" definitions
-         REGEX "^([A-Za-z_][^=;(]*[ \t*&])?${grid_class}::~?[A-Za-z_][A-Za-z0-9_]*[ \t]*\\(")
+         REGEX "^[ \t]*([A-Za-z_][^=;(]*[ \t*&])?${grid_class}::~?[A-Za-z_][A-Za-z0-9_]*[ \t]*\\(")
     set(names "")
     foreach(d ${definitions})
       string(REGEX MATCH "${grid_class}::(~?[A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(" m "${d}")
-      list(APPEND names ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_1})
+      if(d MATCHES "^[ \t]")
+        string(REGEX MATCH "^[ \t]*([^(]*)${grid_class}::" m "${d}")
+        set(prefix "${CMAKE_MATCH_1}")
+        if(NOT (name STREQUAL grid_class OR name STREQUAL "~${grid_class}")
+           AND (prefix MATCHES "^[ \t]*$"
+                OR prefix MATCHES "^(return|throw|else|case|default|co_return|co_yield|delete|new|goto)[ \t:]"
+                OR prefix MATCHES "(&&|\\|\\||[?!+/%^|-]|[^:]:)[ \t]*$"))
+          continue()
+        endif()
+      endif()
+      list(APPEND names ${name})
     endforeach()
     list(REMOVE_DUPLICATES names)
     foreach(name ${names})
