@@ -4,7 +4,6 @@
 #include "dropdowns/AdvMultiColumnDropDown.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,36 +14,11 @@ namespace {
 int Len(const String& s) { return static_cast<int>(s.size()); }
 }  // namespace
 
-std::vector<int> FitColumnWidths(const std::vector<int>& Designed, int Avail) {
-  int total = 1;
-  for (int w : Designed) total += w;
-  const double ratio = double(Avail) / double(total);
-  double carry = 0;
-  std::vector<int> out;
-  out.reserve(Designed.size());
-  for (int w : Designed) {
-    const double exact = w * ratio;
-    const double r = std::nearbyint(exact);  // ties to even
-    carry += exact - r;
-    if (carry > 1.0) {
-      out.push_back(int(r) + 1);
-      carry -= 1.0;
-    } else {
-      out.push_back(int(r));
-    }
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------------------
 // Construction and settings
 
 TAdvMultiColumnDropDown::TAdvMultiColumnDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner),
-      FItems(std::make_unique<TDropDownItems>(this)),
-      FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()),
-      FLookupItems(std::make_unique<TStringList>()) {
+    : TTableDropDown(AOwner) {
   // The look the base applied at construction colours the header font; the header and line
   // colours then take the values of a new drop-down.
   FHeaderFont->SetColor(0x723708);
@@ -67,7 +41,7 @@ TAdvMultiColumnDropDown::~TAdvMultiColumnDropDown() {
 }
 
 void TAdvMultiColumnDropDown::Assign(TPersistent* Source) {
-  TAdvCustomDropDown::Assign(Source);
+  TTableDropDown::Assign(Source);
   auto* src = dynamic_cast<TAdvMultiColumnDropDown*>(Source);
   if (src == nullptr) return;
   FCaseSensitive = src->FCaseSensitive;
@@ -89,7 +63,7 @@ void TAdvMultiColumnDropDown::Assign(TPersistent* Source) {
 }
 
 void TAdvMultiColumnDropDown::Loaded() {
-  TAdvCustomDropDown::Loaded();
+  TTableDropDown::Loaded();
   UpdateLookupItems();
 }
 
@@ -106,11 +80,11 @@ void TAdvMultiColumnDropDown::SetSelectionColorStyle(TSelectionColorStyle Value)
       break;
     default: break;
   }
-  TAdvCustomDropDown::SetSelectionColorStyle(Value);
+  TTableDropDown::SetSelectionColorStyle(Value);
 }
 
 void TAdvMultiColumnDropDown::SetComponentStyle(TZOLStyle AStyle) {
-  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  TTableDropDown::SetComponentStyle(AStyle);
   if (FHeaderFont == nullptr) return;  // the base constructor's call: the constructor colours the header itself
   struct TListLook {
     TColor Header, HeaderTo, Font;  // Font clNone: unchanged
@@ -155,41 +129,21 @@ void TAdvMultiColumnDropDown::SetComponentStyle(TZOLStyle AStyle) {
 // ---------------------------------------------------------------------------
 // Items and the edit text
 
-String TAdvMultiColumnDropDown::LookupText(int Index) const {
-  if (Index < 0 || Index >= FItems->Count()) return String();
-  return FItems->Items(Index)->ColumnText(FLookupColumn);
-}
-
-void TAdvMultiColumnDropDown::WriteText(const String& Value) {
-  TScopeGuard done([this] { FWriting = false; });
-  FWriting = true;
-  if (Value == Text()) {
-    // The same text: no change to report, but it is the point a cancel returns to.
-    FOldText = Value;
-    SetModified(false);
-    return;
-  }
-  SetText(Value);
+void TAdvMultiColumnDropDown::WroteSameText(const String& Value) {
+  TTableDropDown::WroteSameText(Value);
+  SetModified(false);
 }
 
 void TAdvMultiColumnDropDown::SetItemIndex(int Value) {
   if (Value >= FItems->Count()) return;
   FItemIndex = Value;
-  WriteText(Value < 0 || FLookupColumn < 0 ? String() : LookupText(Value));
+  WriteText(Value < 0 || FLookupColumn < 0 ? String() : ItemText(Value));
 }
 
 int TAdvMultiColumnDropDown::GetItemIndex(const String& Value) const {
   for (int i = 0; i < FItems->Count(); ++i)
-    if (LookupText(i) == Value) return i;
+    if (ItemText(i) == Value) return i;
   return -1;
-}
-
-void TAdvMultiColumnDropDown::UpdateLookupItems() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
-  FLookupItems->BeginUpdate();
-  FLookupItems->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) FLookupItems->Add(LookupText(i));
-  FLookupItems->EndUpdate();
 }
 
 void TAdvMultiColumnDropDown::SelectFirst() {
@@ -228,20 +182,13 @@ void TAdvMultiColumnDropDown::SelectPreviousPage() {
 // Opening and closing
 
 void TAdvMultiColumnDropDown::CreateDropDownForm() {
-  TAdvCustomDropDown::CreateDropDownForm();
+  TTableDropDown::CreateDropDownForm();
   if (DropDownForm() == nullptr || FItems == nullptr) return;
-  if (FAdvColGrid == nullptr) {
-    FAdvColGrid = new TAdvColGrid(this);
-    FAdvColGrid->SetParent(DropDownForm());
-    FFocusControl = FAdvColGrid;
-  }
-  FAdvColGrid->SetAdvDropDown(this);
-  FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-  FAdvColGrid->SetColor(DropDownColor());
+  PlaceList(FAdvColGrid, this);
 }
 
 void TAdvMultiColumnDropDown::BeforeDropDown() {
-  TAdvCustomDropDown::BeforeDropDown();
+  TTableDropDown::BeforeDropDown();
   if (DropDownForm() == nullptr || FAdvColGrid == nullptr) return;
   // A click elsewhere closes without cancelling.
   DropDownForm()->SetCancelOnDeActivate(false);
@@ -262,7 +209,7 @@ void TAdvMultiColumnDropDown::BeforeDropDown() {
 
 void TAdvMultiColumnDropDown::DoShowDropDown() {
   TScopeGuard done([this] { FShowing = false; });
-  TAdvCustomDropDown::DoShowDropDown();
+  TTableDropDown::DoShowDropDown();
   if (FAdvColGrid == nullptr || !FDroppedDown) return;
   SizeColumnsToDropDown();
   if (FAdvColGrid->RowCount() > 1) {
@@ -279,32 +226,28 @@ int TAdvMultiColumnDropDown::ItemRow() const {
 
 void TAdvMultiColumnDropDown::PlaceDropDownControl() {
   SetControl(FAdvColGrid);
-  TAdvCustomDropDown::PlaceDropDownControl();
+  TTableDropDown::PlaceDropDownControl();
 }
 
 void TAdvMultiColumnDropDown::UpdateDropDownSize() {
-  TAdvCustomDropDown::UpdateDropDownSize();
+  TTableDropDown::UpdateDropDownSize();
   if (!FDropDownAutoWidth || DropDownForm() == nullptr || FAdvColGrid == nullptr) return;
-  const int w = FAdvColGrid->GetNeededWidth();
-  FAdvColGrid->SetAlign(alNone);
-  FAdvColGrid->SetWidth(w);
-  DropDownForm()->SetWidth(FAdvColGrid->Width() + 2 * DropDownBorderWidth());
-  FAdvColGrid->SetAlign(alClient);
+  FitFormToList(FAdvColGrid, FAdvColGrid->GetNeededWidth());
 }
 
 void TAdvMultiColumnDropDown::DoHideDropDown(bool Cancel) {
   if (DropDownForm() == nullptr || !DropDownForm()->Visible()) {
-    TAdvCustomDropDown::DoHideDropDown(Cancel);
+    TTableDropDown::DoHideDropDown(Cancel);
     return;
   }
-  TAdvCustomDropDown::DoHideDropDown(Cancel);
+  TTableDropDown::DoHideDropDown(Cancel);
   if (Cancel) SetItemIndex(FOldItemIndex);
   else if (FAdvColGrid != nullptr && FAdvColGrid->FConfirmSelection) SetItemIndex(FAdvColGrid->Row() - 1);
   FOldItemIndex = FItemIndex;
 }
 
 void TAdvMultiColumnDropDown::DropDownFormSizing() {
-  TAdvCustomDropDown::DropDownFormSizing();
+  TTableDropDown::DropDownFormSizing();
   SizeColumnsToDropDown();
 }
 
@@ -339,48 +282,26 @@ void TAdvMultiColumnDropDown::GridSelect(TObject*) {
 
 void TAdvMultiColumnDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   const bool moving = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
-  if (!moving || Shift.Contains(ssAlt)) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
+  if (!moving || Shift.Contains(ssAlt)) TTableDropDown::DropDownControlKeyDown(Key, Shift);
 }
 
 void TAdvMultiColumnDropDown::DropDownControlKeyUp(Word& Key, TShiftState Shift) {
   const bool moving = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
-  if (!moving || Shift.Contains(ssAlt)) TAdvCustomDropDown::DropDownControlKeyUp(Key, Shift);
-}
-
-int TAdvMultiColumnDropDown::FindLookupMatch(const String& Entry) const {
-  if (Entry.empty()) return -1;
-  const String key = ApplyCaseSensitivity(Entry, FCaseSensitive);
-  const int n = FItems->Count();
-  for (int i = 0; i < n; ++i) {
-    const TStringList* t = FItems->Items(i)->Text();
-    if (FLookupColumn < 0 || FLookupColumn >= t->Count()) continue;  // no text: no match
-    if (StartsWithCased(t->Strings(FLookupColumn), Entry.size(), key, FCaseSensitive)) return i;
-  }
-  return -1;
+  if (!moving || Shift.Contains(ssAlt)) TTableDropDown::DropDownControlKeyUp(Key, Shift);
 }
 
 int TAdvMultiColumnDropDown::LookupKey(Char Key) {
   FLookupSelStart = -1;
   const int pre = Len(Prefix());
   if (Key == u'\b') {
-    const int s = SelStart() - pre, l = SelLength();
-    String t = Text();
-    if (l > 0) {
-      // Exactly the selection goes.
-      const int from = std::clamp(s, 0, Len(t));
-      t.erase(static_cast<size_t>(from), static_cast<size_t>(std::min(l, Len(t) - from)));
-      WriteText(t);
-    } else {
-      if (!FLookupEntry.empty()) FLookupEntry.pop_back();
-      WriteText(FLookupEntry);
-    }
-    Select(pre + Len(Text()), 0);
+    // A selection goes exactly, else the last typed character.
+    LookupBackspace(false);
     return -1;
   }
   if (Key != u'\t') FLookupEntry += Key;
   auto show = [this, pre](int Index, int Typed) {
     FItemIndex = Index;
-    const String full = LookupText(Index);
+    const String full = ItemText(Index);
     WriteText(full);
     FLookupSelStart = Typed;
     Select(pre + Typed, Len(full) - Typed);
@@ -421,94 +342,26 @@ void TAdvMultiColumnDropDown::DropDownControlKeyPress(Char& Key) {
   FAdvColGrid->SetRow(row);
   if (FAdvColGrid->Col() != 0) FAdvColGrid->SetCol(0);
   // The row's own write of the text leaves the typed part and the selected rest as the search left them.
-  const int pre = Len(Prefix());
-  const int len = Len(Text());
-  if (selStart >= 0) Select(pre + selStart, len - selStart);
-  else Select(pre + len, 0);
+  SelectTyped(selStart);
 }
 
 void TAdvMultiColumnDropDown::MouseWheelDownAction() {
-  TAdvCustomDropDown::MouseWheelDownAction();
+  TTableDropDown::MouseWheelDownAction();
   // Over the open list the wheel moves the list's row only; the value waits for a confirmation.
   if (!FDroppedDown) SelectNext();
 }
 
 void TAdvMultiColumnDropDown::MouseWheelUpAction() {
-  TAdvCustomDropDown::MouseWheelUpAction();
+  TTableDropDown::MouseWheelUpAction();
   if (!FDroppedDown) SelectPrevious();
 }
 
 // ---------------------------------------------------------------------------
 // Completion and keys in the edit
 
-void TAdvMultiColumnDropDown::DoEnter() {
-  TAdvCustomDropDown::DoEnter();
-  FOldValue = Text();
-}
-
-void TAdvMultiColumnDropDown::Change() {
-  FItemChange = false;
-  TAdvCustomDropDown::Change();
-  if (ComponentState().Contains(csDesigning) || !workmode || FWriting) return;
-  // A typed character completes once the edit has placed the caret after it (see WMChar).
-  if (FInChar) FCompletePending = true;
-  else Complete();
-}
-
-void TAdvMultiColumnDropDown::WMChar(TWMKey& Message) {
-  const String before = EditText();
-  const bool printable = Message.CharCode() >= 32;
-  {
-    TScopeGuard done([this] { FInChar = false; });
-    FInChar = true;
-    FCompletePending = false;
-    TAdvCustomDropDown::WMChar(Message);
-  }
-  // A character typed over the same selected character changes nothing, yet it was typed:
-  // a whole entry typed in another case still gets its stored case.
-  if (printable && workmode && !FCompletePending && EditText() == before && FEditorEnabled && !ReadOnly() &&
-      !ComponentState().Contains(csDesigning))
-    FCompletePending = true;
-  if (!FCompletePending) return;
-  FCompletePending = false;
-  Complete();
-}
-
-void TAdvMultiColumnDropDown::Complete() {
-  const String text = Text();
-  SetModified(text != FOldValue);
-  const int pre = Len(Prefix());
-  const int caret = std::clamp(SelStart() - pre, 0, Len(text));
-  const String typed = text.substr(0, static_cast<size_t>(caret));
-  const String key = ApplyCaseSensitivity(typed, FMatchCase);
-  if (FLookupItems->Count() > 0 && !typed.empty()) {
-    for (int i = 0; i < FLookupItems->Count(); ++i) {
-      const String entry = FLookupItems->Strings(i);
-      if (!StartsWithCased(entry, typed.size(), key, FMatchCase)) continue;
-      // A list older than the items (filled without EndUpdate) names no item past their end.
-      if (i < FItems->Count()) FItemIndex = i;
-      FItemIdx = i;
-      FItemSel = caret;
-      FItemChange = true;
-      // The typed part as typed, then the whole rest of the entry.
-      const String completed = typed + entry.substr(typed.size());
-      WriteText(completed);
-      // The write of a different text reports its own change: OnChange fires again and the
-      // pending case fix is dropped.
-      if (completed != text) FItemChange = false;
-      Select(pre + caret, Len(completed) - caret);
-      return;
-    }
-  }
-  if (!typed.empty()) {
-    WriteText(typed);
-    Select(pre + Len(typed), 0);
-  }
-}
-
 void TAdvMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   if (FLookupColumn < 0 || FItems->Count() == 0) {
-    TAdvCustomDropDown::KeyDown(Key, Shift);
+    TTableDropDown::KeyDown(Key, Shift);
     return;
   }
   switch (Key) {
@@ -517,27 +370,14 @@ void TAdvMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DELETE: workmode = false; break;
     default: workmode = true; break;
   }
-  if (Key == VK_RETURN) {
-    const int i = FLookupItems->IndexOf(Text());
-    if (i >= 0) {
-      WriteText(FLookupItems->Strings(i));
-      SetItemIndex(i);
-      TScopeGuard done([this] { FWriting = false; });
-      FWriting = true;
-      Change();
-    }
-  }
-  TAdvCustomDropDown::KeyDown(Key, Shift);
+  if (Key == VK_RETURN) ChooseTypedEntry();
+  TTableDropDown::KeyDown(Key, Shift);
   if (Key == VK_ESCAPE) SetItemIndex(FLookupItems->IndexOf(Text()));
 }
 
 void TAdvMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
-  if (!(Key == VK_RETURN && ReturnIsTab())) TAdvCustomDropDown::KeyUp(Key, Shift);
-  if (!FItemChange) return;
-  SetItemIndex(FItemIdx);
-  const int pre = Len(Prefix());
-  Select(pre + FItemSel, std::max(0, Len(Text()) - FItemSel));
-  FItemChange = false;
+  if (!(Key == VK_RETURN && ReturnIsTab())) TTableDropDown::KeyUp(Key, Shift);
+  ChooseCompletedItem();
 }
 
 void TAdvMultiColumnDropDown::WMKeyDown(TWMKey& Message) {
@@ -548,7 +388,7 @@ void TAdvMultiColumnDropDown::WMKeyDown(TWMKey& Message) {
     const int i = FLookupItems->IndexOf(Text());
     if (i >= 0) SetItemIndex(i);
   }
-  TAdvCustomDropDown::WMKeyDown(Message);
+  TTableDropDown::WMKeyDown(Message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   switch (key) {
     case VK_PRIOR: SelectPreviousPage(); break;

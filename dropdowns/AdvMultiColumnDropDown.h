@@ -8,8 +8,8 @@
 // the item chosen before.
 //
 // Everything of this unit lives in the namespace AdvMultiColumnDropDown: the grid drop-down has
-// grid classes and events of the same names. The columns and items are shared with it
-// (dropdowns/AdvDropDownColumns.h).
+// grid classes and events of the same names. The columns and items, the edit text, completion
+// and the lookup's edit side are shared with it (dropdowns/AdvTableDropDown.h).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 
 #include "dropdowns/AdvDropDown.h"
 #include "dropdowns/AdvDropDownColumns.h"
+#include "dropdowns/AdvTableDropDown.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
 #include "platform/ui/Grids.h"
@@ -31,11 +32,6 @@ using TGetCellTextEvent = std::function<void(TObject* Sender, int Column, int Ro
 using TDrawCellEvent = std::function<void(TObject* Sender, int Column, int Row, TCanvas* ACanvas, const TRect& ARect)>;
 using TGetCellPropEvent =
     std::function<void(TObject* Sender, int Column, int Row, TFont* Font, TColor& AColor, TColor& AColorTo)>;
-
-// The widths of columns of the designed widths stretched or shrunk to Avail pixels: each
-// exact share rounded half to even, a pixel added whenever the carried rounding loss passes 1.
-// Total is 1 + the sum of the designed widths.
-std::vector<int> FitColumnWidths(const std::vector<int>& Designed, int Avail);
 
 class TAdvMultiColumnDropDown;
 
@@ -121,7 +117,7 @@ private:
   bool FConfirmSelection = false;
 };
 
-class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
+class TAdvMultiColumnDropDown : public TTableDropDown {
 public:
   explicit TAdvMultiColumnDropDown(TComponent* AOwner);
   ~TAdvMultiColumnDropDown() override;
@@ -130,24 +126,13 @@ public:
   // The item shown: its lookup-column text goes into the edit (empty for a negative index, a
   // negative lookup column or an item without that text). An index at or past the count is
   // ignored. No event fires.
-  int ItemIndex() const { return FItemIndex; }
-  void SetItemIndex(int Value);
+  void SetItemIndex(int Value) override;
   // The first item whose lookup-column text equals Value exactly; -1 when none.
   int GetItemIndex(const String& Value) const;
-  int RowCount() const { return FItems->Count(); }
-  // Bracket filling Items at run time: EndUpdate rebuilds the list typing completes from.
-  void BeginUpdate() {}
-  void EndUpdate() { UpdateLookupItems(); }
   void Assign(TPersistent* Source) override;
 
-  TDropDownItems* Items() const { return FItems.get(); }
-  void SetItems(TDropDownItems* v) { FItems->Assign(v); }
-  TDropDownColumns* Columns() const { return FColumns.get(); }
-  void SetColumns(TDropDownColumns* v) { FColumns->Assign(v); }
   TAdvColGrid* Grid() const { return FAdvColGrid; }
 
-  bool CaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool v) { FCaseSensitive = v; }
   bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
   void SetDropDownAutoWidth(bool v) { FDropDownAutoWidth = v; }
   int DropDownRowHeight() const { return FDropDownRowHeight; }
@@ -166,14 +151,8 @@ public:
   void SetHeaderColorTo(TColor v) { FHeaderColorTo = v; }
   int HeaderHeight() const { return FHeaderHeight; }
   void SetHeaderHeight(int v) { FHeaderHeight = v; }
-  TFont* HeaderFont() const { return FHeaderFont.get(); }
-  void SetHeaderFont(TFont* v) { FHeaderFont->Assign(v); }
-  int LookupColumn() const { return FLookupColumn; }
-  void SetLookupColumn(int v) { FLookupColumn = v; }
   TColor SelectionTextColor() const { return FSelectionTextColor; }
   void SetSelectionTextColor(TColor v) { FSelectionTextColor = v; }
-  bool MatchCase() const { return FMatchCase; }
-  void SetMatchCase(bool v) { FMatchCase = v; }
   // Stored only.
   bool MatchStart() const { return FMatchStart; }
   void SetMatchStart(bool v) { FMatchStart = v; }
@@ -201,12 +180,11 @@ protected:
   void MouseWheelUpAction() override;
 
   void Loaded() override;
-  void Change() override;
-  void DoEnter() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMKeyDown(TWMKey& Message) override;
-  void WMChar(TWMKey& Message) override;
+  // The same text written again also clears the modified flag.
+  void WroteSameText(const String& Value) override;
 
   void SelectFirst();
   void SelectLast();
@@ -214,58 +192,29 @@ protected:
   void SelectPrevious();
   void SelectNextPage();
   void SelectPreviousPage();
-  // The first item whose lookup-column text starts with Entry; -1 when none.
-  int FindLookupMatch(const String& Entry) const;
   // One character typed into the open list; the item found or -1.
   int LookupKey(Char Key);
   void SizeColumnsToDropDown();
-  void UpdateLookupItems();
   void GridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   void GridSelect(TObject* Sender);
 
 private:
   friend class TAdvColGrid;
-  // Writes the value text without completing it again (the write's own change still fires OnChange).
-  void WriteText(const String& Value);
-  // The lookup-column text of an item ("" when it has none).
-  String LookupText(int Index) const;
-  // Completes the text before the caret with the first lookup entry that starts with it.
-  void Complete();
   // The list row of ItemIndex (the first data row when it has none).
   int ItemRow() const;
 
-  bool FShowing = false;
   bool FColumnSizing = false;
-  int FLookupColumn = 0;
   TColor FHeaderColorTo = 0x808080;
   TColor FHeaderColor = 0xFFFFFF;
   TColor FLineColor = 0xF1EDEB;
-  std::unique_ptr<TDropDownItems> FItems;
-  std::unique_ptr<TDropDownColumns> FColumns;
-  int FItemIndex = -1;
   int FHeaderHeight = 25;
-  std::unique_ptr<TFont> FHeaderFont;
   TAdvColGrid* FAdvColGrid = nullptr;
   TColor FFixedLineColor = 0xD1BBA4;
-  bool workmode = true;
-  String FOldValue;
-  std::unique_ptr<TStringList> FLookupItems;
-  bool FMatchCase = false;
   bool FMatchStart = true;
-  bool FItemChange = false;
-  int FItemIdx = 0;
-  int FItemSel = 0;
-  int FOldItemIndex = -1;
   bool FDropDownAutoWidth = true;
   bool FColumnSizeWithDropDown = true;
   TColor FSelectionTextColor = 0;
   int FDropDownRowHeight = 22;
-  String FLookupEntry;
-  bool FCaseSensitive = false;
-  bool FWriting = false;      // WriteText is writing: the change does not complete
-  int FLookupSelStart = -1;   // the selection the last open-list match leaves in the edit
-  bool FInChar = false;       // a typed character is going into the edit
-  bool FCompletePending = false;
 };
 
 }  // namespace AdvMultiColumnDropDown

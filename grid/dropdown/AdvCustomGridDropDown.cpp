@@ -25,10 +25,7 @@ String TrimBlanks(const String& s) {
 // Construction and settings
 
 TCustomAdvGridDropDown::TCustomAdvGridDropDown(TComponent* AOwner)
-    : TAdvCustomDropDown(AOwner),
-      FHeaderFont(std::make_unique<TFont>()),
-      FColumns(std::make_unique<TDropDownColumns>(this)),
-      FLookupItems(std::make_unique<TStringList>()),
+    : TTableDropDown(AOwner),
       FSearchFooter(std::make_unique<TSearchFooter>(this, false)),
       FBands(std::make_unique<TBands>()),
       FNavigation(std::make_unique<TNavigation>()),
@@ -58,12 +55,15 @@ std::unique_ptr<TDropDownItems> TCustomAdvGridDropDown::CreateItems(TPersistent*
 }
 
 void TCustomAdvGridDropDown::Assign(TPersistent* Source) {
-  TAdvCustomDropDown::Assign(Source);
+  TTableDropDown::Assign(Source);
   auto* src = dynamic_cast<TCustomAdvGridDropDown*>(Source);
   if (src == nullptr) return;
 #define ADVGRIDDROPDOWN_COPY(Type, Name, Default) F##Name = src->F##Name;
   ADVGRIDDROPDOWN_PROPS(ADVGRIDDROPDOWN_COPY)
 #undef ADVGRIDDROPDOWN_COPY
+  FCaseSensitive = src->FCaseSensitive;
+  FLookupColumn = src->FLookupColumn;
+  FMatchCase = src->FMatchCase;
   FColumns->Assign(src->FColumns.get());
   FItems->Assign(src->FItems.get());
   FHeaderFont->Assign(src->FHeaderFont.get());
@@ -76,13 +76,13 @@ void TCustomAdvGridDropDown::Assign(TPersistent* Source) {
 }
 
 void TCustomAdvGridDropDown::Loaded() {
-  TAdvCustomDropDown::Loaded();
+  TTableDropDown::Loaded();
   UpdateLookupItems();
   if (FUseItems && FAdvColGrid != nullptr) FAdvColGrid->LoadItems();
 }
 
 void TCustomAdvGridDropDown::Notification(TComponent* AComponent, TOperation Operation) {
-  TAdvCustomDropDown::Notification(AComponent, Operation);
+  TTableDropDown::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FGridImages) {
     FGridImages = nullptr;
@@ -117,11 +117,11 @@ void TCustomAdvGridDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) 
       break;
     default: break;
   }
-  TAdvCustomDropDown::SetSelectionColorStyle(Value);
+  TTableDropDown::SetSelectionColorStyle(Value);
 }
 
 void TCustomAdvGridDropDown::SetComponentStyle(TZOLStyle AStyle) {
-  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  TTableDropDown::SetComponentStyle(AStyle);
   struct TGridLook {
     TColor Header, HeaderTo, Font;  // Font clNone: unchanged
     int Style;                      // the selection style
@@ -163,11 +163,6 @@ void TCustomAdvGridDropDown::SetComponentStyle(TZOLStyle AStyle) {
 
 // ---------------------------------------------------------------------------
 // Items, rows and the edit text
-
-String TCustomAdvGridDropDown::ItemText(int Item) const {
-  if (Item < 0 || Item >= FItems->Count()) return String();
-  return FItems->Items(Item)->ColumnText(FLookupColumn);
-}
 
 String TCustomAdvGridDropDown::RowText(int ARow) const {
   if (FAdvColGrid == nullptr || ARow < 0 || ARow >= FAdvColGrid->RowCount() || FLookupColumn < 0 ||
@@ -215,17 +210,6 @@ int TCustomAdvGridDropDown::ItemCount() const {
   return FAdvColGrid != nullptr ? std::max(0, FAdvColGrid->RowCount() - FAdvColGrid->FixedRows()) : 0;
 }
 
-void TCustomAdvGridDropDown::WriteText(const String& Value) {
-  TScopeGuard done([this] { FWriting = false; });
-  FWriting = true;
-  if (Value == Text()) {
-    // The same text: nothing to report, but it is the point a cancel returns to.
-    FOldText = Value;
-    return;
-  }
-  SetText(Value);
-}
-
 void TCustomAdvGridDropDown::SetItemIndex(int Value) {
   if (FUseItems) {
     if (Value >= FItems->Count()) return;
@@ -243,14 +227,6 @@ void TCustomAdvGridDropDown::SetItemIndex(int Value) {
   WriteText(Value >= 0 ? RowText(Value + fixed) : String());
 }
 
-void TCustomAdvGridDropDown::UpdateLookupItems() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
-  FLookupItems->BeginUpdate();
-  FLookupItems->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) FLookupItems->Add(ItemText(i));
-  FLookupItems->EndUpdate();
-}
-
 void TCustomAdvGridDropDown::Step(int NewIndex) {
   const int n = ItemCount();
   if (n < 1) return;
@@ -263,16 +239,8 @@ void TCustomAdvGridDropDown::Step(int NewIndex) {
 
 int TCustomAdvGridDropDown::FindPrefix(const String& Entry) const {
   if (Entry.empty()) return -1;
+  if (FUseItems) return FindLookupMatch(Entry);
   const String key = ApplyCaseSensitivity(Entry, FCaseSensitive);
-  if (FUseItems) {
-    const int n = FItems->Count();
-    for (int i = 0; i < n; ++i) {
-      const TStringList* t = FItems->Items(i)->Text();
-      if (FLookupColumn < 0 || FLookupColumn >= t->Count()) continue;  // no text: no match
-      if (StartsWithCased(t->Strings(FLookupColumn), Entry.size(), key, FCaseSensitive)) return i;
-    }
-    return -1;
-  }
   if (FAdvColGrid == nullptr || FLookupColumn < 0 || FLookupColumn >= FAdvColGrid->ColCount()) return -1;
   for (int r = FAdvColGrid->FixedRows(); r < FAdvColGrid->RowCount(); ++r)
     if (StartsWithCased(FAdvColGrid->Cells(FLookupColumn, r), Entry.size(), key, FCaseSensitive)) return r;
@@ -297,19 +265,9 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
   if (FLookupMethod == lmNone) return -1;
   const int pre = Len(Prefix());
   if (Key == u'\b') {
-    const int s = SelStart() - pre, l = SelLength();
-    String t = Text();
-    if (FLookupMethod == lmNarrowDown || l <= 0) {
-      // The last typed character goes; narrowing widens again by it.
-      if (!FLookupEntry.empty()) FLookupEntry.pop_back();
-      WriteText(FLookupEntry);
-    } else {
-      // Exactly the selection goes (the completed part); the typed entry stays.
-      const int from = std::clamp(s, 0, Len(t));
-      t.erase(static_cast<size_t>(from), static_cast<size_t>(std::min(l, Len(t) - from)));
-      WriteText(t);
-    }
-    Select(pre + Len(Text()), 0);
+    // Narrowing widens again by the last typed character; a lookup drops exactly the selection
+    // (the completed part) and keeps the typed entry.
+    LookupBackspace(FLookupMethod == lmNarrowDown);
     NarrowToEntry();
     return -1;
   }
@@ -371,67 +329,14 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
 // Completion and keys in the edit
 
 void TCustomAdvGridDropDown::DoEnter() {
-  TAdvCustomDropDown::DoEnter();
-  FOldValue = Text();
+  TTableDropDown::DoEnter();
   if (FAdvColGrid != nullptr) FAdvColGrid->RemoveAllFilters();
   FLookupEntry.clear();
 }
 
-void TCustomAdvGridDropDown::Change() {
-  FItemChange = false;
-  TAdvCustomDropDown::Change();
-  if (ComponentState().Contains(csDesigning) || !workmode || FWriting) return;
-  // A typed character completes once the edit has placed the caret after it (see WMChar).
-  if (FInChar) FCompletePending = true;
-  else Complete();
-}
-
-void TCustomAdvGridDropDown::Complete() {
-  const String text = Text();
-  SetModified(text != FOldValue);
-  const int pre = Len(Prefix());
-  const int caret = std::clamp(SelStart() - pre, 0, Len(text));
-  const String typed = text.substr(0, static_cast<size_t>(caret));
-  const String key = ApplyCaseSensitivity(typed, FMatchCase);
-  if (FLookupItems->Count() > 0 && !typed.empty()) {
-    for (int i = 0; i < FLookupItems->Count(); ++i) {
-      const String entry = FLookupItems->Strings(i);
-      if (!StartsWithCased(entry, typed.size(), key, FMatchCase)) continue;
-      // A list older than the items (filled without EndUpdate) names no item past their end.
-      if (i < FItems->Count()) FItemIndex = i;
-      FItemIdx = i;
-      FItemSel = caret;
-      FItemChange = true;
-      // The typed part as typed, then the whole rest of the entry.
-      const String completed = typed + entry.substr(typed.size());
-      WriteText(completed);
-      if (completed != text) FItemChange = false;
-      Select(pre + caret, Len(completed) - caret);
-      return;
-    }
-  }
-  if (!typed.empty()) {
-    WriteText(typed);
-    Select(pre + Len(typed), 0);
-  }
-}
-
 void TCustomAdvGridDropDown::WMChar(TWMKey& Message) {
   const Char key = static_cast<Char>(Message.CharCode());
-  const String before = EditText();
-  {
-    TScopeGuard done([this] { FInChar = false; });
-    FInChar = true;
-    FCompletePending = false;
-    TAdvCustomDropDown::WMChar(Message);
-  }
-  if (key >= 32 && workmode && !FCompletePending && EditText() == before && FEditorEnabled && !ReadOnly() &&
-      !ComponentState().Contains(csDesigning))
-    FCompletePending = true;
-  if (FCompletePending) {
-    FCompletePending = false;
-    Complete();
-  }
+  TTableDropDown::WMChar(Message);
   if (key == u'\b') {
     // The edit took the Backspace itself: the lookup entry follows what is left before the caret.
     const int caret = std::clamp(SelStart() - Len(Prefix()), 0, Len(Text()));
@@ -453,22 +358,13 @@ void TCustomAdvGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (FLookupColumn < 0 || ItemCount() == 0) {
-    TAdvCustomDropDown::KeyDown(Key, Shift);
+    TTableDropDown::KeyDown(Key, Shift);
     return;
   }
   workmode = !(Key == VK_BACK || Key == VK_ESCAPE || Key == VK_DELETE);
-  if (Key == VK_RETURN) {
-    const int i = FLookupItems->IndexOf(Text());
-    if (i >= 0) {
-      WriteText(FLookupItems->Strings(i));
-      SetItemIndex(i);
-      TScopeGuard done([this] { FWriting = false; });
-      FWriting = true;
-      Change();
-    }
-  }
+  if (Key == VK_RETURN) ChooseTypedEntry();
   if (Key == VK_ESCAPE || (Key >= VK_PRIOR && Key <= VK_DOWN)) FLookupEntry.clear();
-  TAdvCustomDropDown::KeyDown(Key, Shift);
+  TTableDropDown::KeyDown(Key, Shift);
   if (Key == VK_ESCAPE) {
     const int i = FLookupItems->IndexOf(Text());
     if (i >= 0) SetItemIndex(i);
@@ -481,21 +377,17 @@ void TCustomAdvGridDropDown::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  TAdvCustomDropDown::KeyPress(Key);
+  TTableDropDown::KeyPress(Key);
 }
 
 void TCustomAdvGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
-  if (!(Key == VK_RETURN && ReturnIsTab())) TAdvCustomDropDown::KeyUp(Key, Shift);
+  if (!(Key == VK_RETURN && ReturnIsTab())) TTableDropDown::KeyUp(Key, Shift);
   if (FGridEditable && FAdvColGrid != nullptr && FAdvColGrid->EditMode() && Key == VK_RETURN &&
       !Shift.Contains(ssShift)) {
     if (FAdvColGrid->Col() == FLookupColumn) DoHideDropDown(false);
     else FAdvColGrid->HideInplaceEdit();
   }
-  if (!FItemChange) return;
-  SetItemIndex(FItemIdx);
-  const int pre = Len(Prefix());
-  Select(pre + FItemSel, std::max(0, Len(Text()) - FItemSel));
-  FItemChange = false;
+  ChooseCompletedItem();
 }
 
 void TCustomAdvGridDropDown::WMKeyDown(TWMKey& Message) {
@@ -506,7 +398,7 @@ void TCustomAdvGridDropDown::WMKeyDown(TWMKey& Message) {
     if (i >= 0) SetItemIndex(i);
   }
   if (key == VK_RETURN && FAdvColGrid != nullptr) FAdvColGrid->SetConfirmSelection(true);
-  TAdvCustomDropDown::WMKeyDown(Message);
+  TTableDropDown::WMKeyDown(Message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0 || FDroppedDown) return;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (key) {
@@ -531,13 +423,13 @@ void TCustomAdvGridDropDown::WMKeyDown(TWMKey& Message) {
 }
 
 void TCustomAdvGridDropDown::MouseWheelDownAction() {
-  TAdvCustomDropDown::MouseWheelDownAction();
+  TTableDropDown::MouseWheelDownAction();
   // Over the open grid the wheel moves the grid's row only; the value waits for a confirmation.
   if (!FDroppedDown) Step(FItemIndex + 1);
 }
 
 void TCustomAdvGridDropDown::MouseWheelUpAction() {
-  TAdvCustomDropDown::MouseWheelUpAction();
+  TTableDropDown::MouseWheelUpAction();
   if (!FDroppedDown) Step(FItemIndex - 1);
 }
 

@@ -12,7 +12,8 @@
 // This unit sits above the grid (the grid's own cell editor for this kind derives from it) and
 // registers that editor with the grid (RegisterAdvGridDropDownEditor). Its classes live in the
 // namespace AdvCustomGridDropDown: the multi-column drop-down has classes of the same names. The
-// columns and items are shared with it (dropdowns/AdvDropDownColumns.h).
+// columns and items, the edit text, completion and the lookup's edit side are shared with it
+// (dropdowns/AdvTableDropDown.h).
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "grid/edit/AdvGridEditors.h"
 #include "dropdowns/AdvDropDown.h"
 #include "dropdowns/AdvDropDownColumns.h"
+#include "dropdowns/AdvTableDropDown.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
@@ -138,7 +140,7 @@ private:
   bool FConfirmSelection = false;
 };
 
-class TCustomAdvGridDropDown : public TAdvCustomDropDown {
+class TCustomAdvGridDropDown : public TTableDropDown {
 public:
   explicit TCustomAdvGridDropDown(TComponent* AOwner);
   ~TCustomAdvGridDropDown() override;
@@ -147,24 +149,15 @@ public:
 
   // The chosen item (UseItems) or data row - fixed rows; writing it puts the lookup-column text
   // into the edit. A value at or past the item (row) count is ignored.
-  int ItemIndex() const { return FItemIndex; }
-  void SetItemIndex(int Value);
-  int RowCount() const { return FItems->Count(); }
+  void SetItemIndex(int Value) override;
   // The grid of the pop-up (made with the pop-up window).
   DEreDuzeroVaro* GetGrid() const { return FAdvColGrid; }
   TAdvColGrid* ColGrid() const { return FAdvColGrid; }
-  // Items filled in code join the typing completion of the closed edit at EndUpdate.
-  void BeginUpdate() {}
-  void EndUpdate() { UpdateLookupItems(); }
   // The item a grid row holds (the row itself without a grid or out of range) and the first
   // data row holding an item (ItemIndex unchanged when none does).
   int RowToItem(int ARow) const;
   int ItemToRow(int AItem) const;
 
-  TDropDownItems* Items() const { return FItems.get(); }
-  void SetItems(TDropDownItems* v) { FItems->Assign(v); }
-  TDropDownColumns* Columns() const { return FColumns.get(); }
-  void SetColumns(TDropDownColumns* v) { FColumns->Assign(v); }
   TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
   void SetSearchFooter(TSearchFooter* v) { FSearchFooter->Assign(v); }
   TBands* Bands() const { return FBands.get(); }
@@ -173,8 +166,6 @@ public:
   void SetNavigation(TNavigation* v) { FNavigation->Assign(v); }
   TMouseActions* MouseActions() const { return FMouseActions.get(); }
   void SetMouseActions(TMouseActions* v) { FMouseActions->Assign(v); }
-  TFont* HeaderFont() const { return FHeaderFont.get(); }
-  void SetHeaderFont(TFont* v) { FHeaderFont->Assign(v); }
   // The grid's cell images; passed to the grid at once.
   TCustomImageList* GridImages() const { return FGridImages; }
   void SetGridImages(TCustomImageList* Value);
@@ -183,10 +174,8 @@ public:
   void SetStyle(TDropDownStyle Value);
 
 #define ADVGRIDDROPDOWN_PROPS(X)                  \
-  X(bool, CaseSensitive, false)                   \
   X(bool, ColumnSizing, false)                    \
   X(bool, ColumnMoving, false)                    \
-  X(int, LookupColumn, 0)                         \
   X(TLookupMethod, LookupMethod, lmLookup)        \
   X(TColor, HeaderColorTo, 0x808080)              \
   X(TColor, HeaderColor, 0xFFFFFF)                \
@@ -195,7 +184,6 @@ public:
   X(int, HeaderHeight, 25)                        \
   X(TColor, FixedLineColor, 0x808080)             \
   X(bool, RowSelect, true)                        \
-  X(bool, MatchCase, false)                       \
   X(bool, MatchStart, true)                       \
   X(bool, DropDownAutoWidth, true)                \
   X(bool, ColumnSizeWithDropDown, true)           \
@@ -360,7 +348,6 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void Change() override;
   void WMChar(TWMKey& Message) override;
   void WMKeyDown(TWMKey& Message) override;
 
@@ -371,22 +358,16 @@ protected:
   bool NarrowToEntry();
   // The first item (UseItems) or data row whose lookup text starts with Entry; -1 when none.
   int FindPrefix(const String& Entry) const;
-  void UpdateLookupItems();
   // The number of items the keys step through.
   int ItemCount() const;
 
 private:
   friend class TAdvColGrid;
-  // Writes the value text without completing it again.
-  void WriteText(const String& Value);
-  // The lookup text of an item or of a grid row.
-  String ItemText(int Item) const;
+  // The lookup text of a grid row.
   String RowText(int ARow) const;
   // An edit of the open grid's cell ended: with UseItems the row's item takes the cell's text,
   // so that the next opening, which writes the items into the grid, shows it again.
   void KeepEditedCell(int ACol, int ARow);
-  // Completes the text before the caret with the first lookup entry that starts with it.
-  void Complete();
   void Step(int NewIndex);
   void SizeColumnsToDropDown();
   // Connects the grid's events to the drop-down.
@@ -396,33 +377,16 @@ private:
   // The pop-up ignores losing activation while Body runs (grid events that may show windows).
   void Blocked(const std::function<void()>& Body);
 
-  std::unique_ptr<TFont> FHeaderFont;
   bool FBalloonInit = false;
-  std::unique_ptr<TDropDownItems> FItems;
-  std::unique_ptr<TDropDownColumns> FColumns;
-  int FItemIndex = -1;
   TAdvColGrid* FAdvColGrid = nullptr;
   int FSelRow = -1;
-  bool workmode = true;
-  std::unique_ptr<TStringList> FLookupItems;
-  bool FItemChange = false;
-  int FItemIdx = 0;
-  int FItemSel = 0;
   std::unique_ptr<TSearchFooter> FSearchFooter;
   std::unique_ptr<TBands> FBands;
   std::unique_ptr<TNavigation> FNavigation;
   std::unique_ptr<TMouseActions> FMouseActions;
-  int FOldItemIndex = -1;
   int FTempItemIndex = -1;
   TDropDownStyle FStyle = dsDropDown;
-  String FLookupEntry;
   TCustomImageList* FGridImages = nullptr;
-  String FOldValue;           // the text when the edit got the focus (the modified flag)
-  bool FWriting = false;      // WriteText is writing: the change does not complete
-  bool FInChar = false;       // a typed character is going into the edit
-  bool FCompletePending = false;
-  bool FShowing = false;      // the grid is being filled: its row moves are not choices
-  int FLookupSelStart = -1;   // the selection the last lookup leaves in the edit
 #define ADVGRIDDROPDOWN_FIELD(Type, Name, Default) Type F##Name = Default;
   ADVGRIDDROPDOWN_PROPS(ADVGRIDDROPDOWN_FIELD)
 };

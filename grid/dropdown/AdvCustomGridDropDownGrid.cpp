@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "dropdowns/AdvMultiColumnDropDown.h"
 #include "grid/AdvGridModule.h"
 #include "grid/dropdown/AdvCustomGridDropDown.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -246,16 +245,9 @@ void TAdvColGrid::Dispatch(TMessage& Message) {
 // Opening and closing
 
 void TCustomAdvGridDropDown::CreateDropDownForm() {
-  TAdvCustomDropDown::CreateDropDownForm();
+  TTableDropDown::CreateDropDownForm();
   if (DropDownForm() == nullptr || FItems == nullptr) return;
-  if (FAdvColGrid == nullptr) {
-    FAdvColGrid = new TAdvColGrid(this);
-    FAdvColGrid->SetParent(DropDownForm());
-    FFocusControl = FAdvColGrid;
-  }
-  FAdvColGrid->SetAdvDropDown(this);
-  FAdvColGrid->SetBounds(0, 0, FAdvColGrid->Width(), 180);
-  FAdvColGrid->SetColor(DropDownColor());
+  PlaceList(FAdvColGrid, this);
   FAdvColGrid->Navigation()->SetHomeEndKey(heFirstLastRow);
   if (FGridImages != nullptr) FAdvColGrid->SetGridImages(FGridImages);
 }
@@ -369,7 +361,7 @@ void TCustomAdvGridDropDown::BeforeDropDown() {
   // 1. A click elsewhere keeps the value.
   if (DropDownForm() != nullptr) DropDownForm()->SetCancelOnDeActivate(false);
   if (FAdvColGrid == nullptr) {
-    TAdvCustomDropDown::BeforeDropDown();
+    TTableDropDown::BeforeDropDown();
     return;
   }
   TScopeGuard filled([this] { FShowing = false; });
@@ -403,7 +395,7 @@ void TCustomAdvGridDropDown::BeforeDropDown() {
   g->SetConfirmSelection(false);
   // 9. The rows.
   if (FUseItems) {
-    TAdvCustomDropDown::BeforeDropDown();
+    TTableDropDown::BeforeDropDown();
     g->RemoveAllFilters();
     g->SetRowCount(FItems->Count() + 1);
     g->SetFixedRows(1);
@@ -425,11 +417,11 @@ void TCustomAdvGridDropDown::BeforeDropDown() {
   }
   // 11.
   FOldItemIndex = FItemIndex;
-  if (!FUseItems) TAdvCustomDropDown::BeforeDropDown();
+  if (!FUseItems) TTableDropDown::BeforeDropDown();
 }
 
 void TCustomAdvGridDropDown::DoShowDropDown() {
-  TAdvCustomDropDown::DoShowDropDown();
+  TTableDropDown::DoShowDropDown();
   if (FAdvColGrid == nullptr) return;
   TAdvColGrid* g = FAdvColGrid;
   if (!FUseItems)
@@ -455,17 +447,13 @@ void TCustomAdvGridDropDown::DoShowDropDown() {
 
 void TCustomAdvGridDropDown::PlaceDropDownControl() {
   SetControl(FAdvColGrid);
-  TAdvCustomDropDown::PlaceDropDownControl();
+  TTableDropDown::PlaceDropDownControl();
 }
 
 void TCustomAdvGridDropDown::UpdateDropDownSize() {
-  TAdvCustomDropDown::UpdateDropDownSize();
+  TTableDropDown::UpdateDropDownSize();
   if (!FDropDownAutoWidth || DropDownForm() == nullptr || FAdvColGrid == nullptr) return;
-  const int w = FAdvColGrid->GetNeededWidth();
-  FAdvColGrid->SetAlign(alNone);
-  FAdvColGrid->SetWidth(w);
-  DropDownForm()->SetWidth(w + 2 * DropDownBorderWidth());
-  FAdvColGrid->SetAlign(alClient);
+  FitFormToList(FAdvColGrid, FAdvColGrid->GetNeededWidth());
 }
 
 void TCustomAdvGridDropDown::DoHideDropDown(bool Cancel) {
@@ -479,11 +467,11 @@ void TCustomAdvGridDropDown::DoHideDropDown(bool Cancel) {
     }
     FOldItemIndex = FItemIndex;
   }
-  TAdvCustomDropDown::DoHideDropDown(Cancel);
+  TTableDropDown::DoHideDropDown(Cancel);
 }
 
 void TCustomAdvGridDropDown::DropDownFormSizing() {
-  TAdvCustomDropDown::DropDownFormSizing();
+  TTableDropDown::DropDownFormSizing();
   SizeColumnsToDropDown();
 }
 
@@ -500,7 +488,7 @@ void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
   if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) avail -= GetSystemMetrics(SM_CXVSCROLL);
   // The grid line after each column takes its share of the room too.
   avail -= g->ColCount() * g->GridLineWidth();
-  const std::vector<int> widths = AdvMultiColumnDropDown::FitColumnWidths(designed, avail);
+  const std::vector<int> widths = FitColumnWidths(designed, avail);
   for (int i = 0; i < g->ColCount(); ++i) g->SetColWidths(i, std::max(0, widths[i]));
 }
 
@@ -527,7 +515,7 @@ void TCustomAdvGridDropDown::GridSelect() {
 void TCustomAdvGridDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   const bool stays = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
                      Key == VK_DOWN;
-  if (!stays || Shift.Contains(ssAlt)) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
+  if (!stays || Shift.Contains(ssAlt)) TTableDropDown::DropDownControlKeyDown(Key, Shift);
   GridKeyDown(this, Key, Shift);
 }
 
@@ -535,7 +523,7 @@ void TCustomAdvGridDropDown::DropDownControlKeyUp(Word& Key, TShiftState Shift) 
   const bool stays = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
                      Key == VK_DOWN;
   if (stays && !Shift.Contains(ssAlt)) FLookupEntry.clear();
-  else TAdvCustomDropDown::DropDownControlKeyUp(Key, Shift);
+  else TTableDropDown::DropDownControlKeyUp(Key, Shift);
   GridKeyUp(this, Key, Shift);
 }
 
@@ -574,10 +562,7 @@ void TCustomAdvGridDropDown::DropDownControlKeyPress(Char& Key) {
   if (g->Col() != 0) g->SetCol(0);
   g->RepaintRow(row);
   // The row's own write of the text leaves the typed part and the selected rest as the lookup left them.
-  const int pre = Len(Prefix());
-  const int len = Len(Text());
-  if (selStart >= 0) Select(pre + selStart, len - selStart);
-  else Select(pre + len, 0);
+  SelectTyped(selStart);
 }
 
 // ---------------------------------------------------------------------------
