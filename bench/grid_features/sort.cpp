@@ -11,6 +11,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QString>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +27,14 @@ namespace {
 
 using bench::Seconds;
 using bench::TClock;
+
+// The page faults the process has taken so far: fresh memory the system hands out costs more
+// than the work on it, so the counters show how much of each side's time it is.
+long PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
 
 uint32_t Draw(uint32_t& Seed) {
   Seed = Seed * 1664525u + 1013904223u;
@@ -107,18 +116,23 @@ void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepa
   FillSortGrid(g, rows);
   g.OnGetFormat = [Style](TObject*, int, TSortStyle& S, String&, String&) { S = Style; };
   double grid = 0, floor = 0;
+  long gridFaults = 0, floorFaults = 0;
   bool gridFirst = true;
   for (auto _ : state) {
     std::vector<int> order;
     auto runFloor = [&] {
+      const long faults = PageFaults();
       const auto start = TClock::now();
       order = Floor(input);
       floor += Seconds(start);
+      floorFaults += PageFaults() - faults;
     };
     auto runGrid = [&] {
+      const long faults = PageFaults();
       const auto start = TClock::now();
       g.Sort(Col, sdAscending);
       grid += Seconds(start);
+      gridFaults += PageFaults() - faults;
     };
     if (gridFirst) runGrid(), runFloor();
     else runFloor(), runGrid();
@@ -136,6 +150,8 @@ void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepa
   state.counters["grid_ms"] = grid / n * 1000;
   state.counters["floor_ms"] = floor / n * 1000;
   state.counters["ratio"] = floor > 0 ? grid / floor : 0;
+  state.counters["grid_faults"] = static_cast<double>(gridFaults) / n;
+  state.counters["floor_faults"] = static_cast<double>(floorFaults) / n;
 }
 
 void BM_TextSortAgainstCollator(benchmark::State& state) {
