@@ -493,6 +493,53 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
   return *page;
 }
 
+double DEreDuzeroVaro::TSortColumn::NumberKey(size_t I, const String& Text, bool& Empty) const {
+  const int row = FStart + static_cast<int>(I);
+  Empty = Text.empty();
+  switch (FFormat.Style) {
+    case ssNumeric:
+    case ssFinancial: {
+      bool read = false;
+      // A text without a number counts 0, as two of them compare equal.
+      const double v = NumberValue(Text, FFormat.Prefix, FFormat.Suffix, FFormat.Style == ssFinancial, read, Empty);
+      return read ? v : 0.0;
+    }
+    case ssDate:
+    case ssDateTime:
+      return DateValue(Text, false);
+    case ssTime:
+      return DateValue(Text, true);
+    case ssShortDateEU:
+    case ssShortDateUS:
+      return ShortDateValue(Text, FFormat.Style == ssShortDateUS);
+    case ssCheckBox: {
+      bool b = false;
+      return FGrid->GetCheckBoxState(FCol, row, b) && b ? 1 : 0;
+    }
+    case ssImages:
+      return static_cast<double>(FGrid->GetCellImageValue(FCol, row));
+    default:
+      return 0;
+  }
+}
+
+// A number key made from the stored text as it stands, without a copy of it.
+void DEreDuzeroVaro::TSortColumn::MakeNumber(size_t I) {
+  TPage& page = MakePage(I);
+  const size_t at = I & FPageMask;
+  String scratch;
+  bool empty = false;
+  page.Num[at] = NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
+  page.State[at] = static_cast<uint8_t>(sMade | (empty ? sEmpty : 0));
+}
+
+double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
+  if (FAllMade) return Num(I);
+  String scratch;
+  bool empty = false;
+  return NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
+}
+
 void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
   const int row = FStart + static_cast<int>(I);
   TPage& page = MakePage(I);
@@ -508,39 +555,13 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       AppendLocaleSortKey(Text, FFormat.Style == ssAnsiAlphaNoCase, page.WideKeys);
       page.WideLength[at] = static_cast<uint32_t>(page.WideKeys.size() - page.WideAt[at]);
       break;
-    case ssNumeric:
-    case ssFinancial: {
-      bool read = false;
-      // A text without a number counts 0, as two of them compare equal.
-      const double v = NumberValue(Text, FFormat.Prefix, FFormat.Suffix, FFormat.Style == ssFinancial, read, empty);
-      page.Num[at] = read ? v : 0.0;
-      break;
-    }
-    case ssDate:
-    case ssDateTime:
-      page.Num[at] = DateValue(Text, false);
-      break;
-    case ssTime:
-      page.Num[at] = DateValue(Text, true);
-      break;
-    case ssShortDateEU:
-    case ssShortDateUS:
-      page.Num[at] = ShortDateValue(Text, FFormat.Style == ssShortDateUS);
-      break;
-    case ssCheckBox: {
-      bool b = false;
-      page.Num[at] = FGrid->GetCheckBoxState(FCol, row, b) && b ? 1 : 0;
-      break;
-    }
-    case ssImages:
-      page.Num[at] = static_cast<double>(FGrid->GetCellImageValue(FCol, row));
-      break;
     case ssHTML:
       page.Text[at] = FGrid->StrippedCells(FCol, row);
       empty = page.Text[at].empty();
       break;
     default:
-      page.Text[at] = std::move(Text);
+      if (FKind == ckNumber) page.Num[at] = NumberKey(I, Text, empty);
+      else page.Text[at] = std::move(Text);
       break;
   }
   page.State[at] = static_cast<uint8_t>(sMade | (empty ? sEmpty : 0));

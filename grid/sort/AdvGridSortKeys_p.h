@@ -92,6 +92,12 @@ public:
   String ReadText(int ACol, int ARow) {
     return FGrid->SortSettings()->SortOnVirtualCells() ? FGrid->Cells(ACol, ARow) : FGrid->GridCells(ACol, ARow);
   }
+  // The same text without a copy where the stored one is read; a displayed one is made in
+  // Scratch.
+  const String& TextOf(int ACol, int ARow, String& Scratch) {
+    if (FGrid->SortSettings()->SortOnVirtualCells()) return Scratch = FGrid->Cells(ACol, ARow);
+    return FGrid->CellText(ACol, ARow);
+  }
 
 private:
 
@@ -166,6 +172,9 @@ public:
   bool BlanksFirst() const { return FBlanksFirst; }
   bool Empty(size_t I) const { return (Page(I).State[I & FPageMask] & sEmpty) != 0; }
   double Number(size_t I) const { return Num(I); }
+  // The number key of row I: the one made, else read from the cell now and not kept (a sort
+  // of the whole column by numbers reads each once).
+  double NumberAt(size_t I) const;
   // The first eight units of a text or collation key packed in two words that order as the
   // keys do (equal packs decide nothing); Complete when they hold the whole key.
   void Pack(size_t I, uint64_t& K0, uint64_t& K1, bool& Complete) const;
@@ -199,10 +208,14 @@ private:
   }
   void Make(size_t I) {
     const TPage* page = FPages[I >> FPageShift].get();
-    if (page == nullptr || !(page->State[I & FPageMask] & sMade))
-      MakeKey(I, FKeys->ReadText(FCol, FStart + static_cast<int>(I)));
+    if (page != nullptr && (page->State[I & FPageMask] & sMade)) return;
+    if (FKind == ckNumber) MakeNumber(I);
+    else MakeKey(I, FKeys->ReadText(FCol, FStart + static_cast<int>(I)));
   }
+  void MakeNumber(size_t I);
   void MakeKey(size_t I, String Text);
+  // The number key of a numeric style for row I's text; Empty: the text counts as empty.
+  double NumberKey(size_t I, const String& Text, bool& Empty) const;
   // An automatic or alpha-numeric style settled by all the rows' texts; False when it
   // differs from pair to pair.
   bool Settle(std::vector<String>& Texts);

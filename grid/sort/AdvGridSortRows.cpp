@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -68,51 +69,66 @@ void MergeSortItems(std::vector<T>& Items, const B& Before) {
   if (from != Items.data()) std::copy(from, from + n, Items.begin());
 }
 
-// Puts Items in the ascending order of their Keys (Keys[k] belongs to Items[k]), stable, by
-// a radix sort of the keys' bits; both end up sorted. Minus zero counts as zero. False, with
-// nothing moved, when a key is not a number (it orders with nothing).
-template <typename T>
-bool SortByNumbers(std::vector<T>& Items, std::vector<double>& Keys) {
+// The outcome of a number sort: the keys' bits in an order that compares as the numbers do,
+// by the items' first places, and those places in the sorted order.
+struct TNumberOrder {
+  std::unique_ptr<uint64_t[]> Bits;
+  std::unique_ptr<uint32_t[]> Places;
+  // Whether the items at sorted places A and B have equal keys.
+  bool Same(size_t A, size_t B) const { return Bits[Places[A]] == Bits[Places[B]]; }
+};
+
+// Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
+// of the keys' bits over the items' places; minus zero counts as zero. Answers nothing, with
+// Items as they were, when a key is not a number (it orders with nothing). The places are
+// sorted rather than (key, item) pairs: half the memory, which for a long list is what costs.
+template <typename TKeyOf>
+std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
   const size_t n = Items.size();
-  struct TEntry {
-    uint64_t Bits;
-    uint32_t At;
-  };
-  std::vector<TEntry> from(n), to(n);
+  // The buffers are not cleared first: every entry is written before it is read.
+  TNumberOrder r{std::unique_ptr<uint64_t[]>(new uint64_t[n]), std::unique_ptr<uint32_t[]>(new uint32_t[n])};
+  std::unique_ptr<uint32_t[]> spare(new uint32_t[n]);
+  // Digits of 16 bits for many keys, of 8 for a few (whose counts would cost more than they).
+  const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
+  const size_t buckets = size_t(1) << digit;
+  // The counts of every digit in one pass over the keys.
+  std::vector<uint32_t> count(buckets * static_cast<size_t>(digits));
   for (size_t k = 0; k < n; ++k) {
-    const double v = Keys[k];
-    if (std::isnan(v)) return false;
+    const double v = Key(k);
+    if (std::isnan(v)) return std::nullopt;
     // The bits of a double order as the numbers do once negative ones are inverted and the
     // sign of the others set.
     const uint64_t bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
-    from[k] = {bits >> 63 ? ~bits : bits | (uint64_t(1) << 63), static_cast<uint32_t>(k)};
+    const uint64_t ordered = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+    r.Bits[k] = ordered;
+    for (int d = 0; d < digits; ++d) ++count[buckets * static_cast<size_t>(d) + ((ordered >> (digit * d)) & (buckets - 1))];
   }
-  constexpr int digit = 16;
-  constexpr size_t buckets = size_t(1) << digit;
-  std::vector<uint32_t> count(buckets);
-  for (int shift = 0; shift < 64; shift += digit) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const TEntry& e : from) ++count[(e.Bits >> shift) & (buckets - 1)];
+  uint32_t* from = r.Places.get();
+  uint32_t* to = spare.get();
+  std::iota(from, from + n, 0u);
+  for (int d = 0; d < digits && n > 0; ++d) {
+    uint32_t* c = &count[buckets * static_cast<size_t>(d)];
+    const int shift = digit * d;
     // A digit the same in every key moves nothing.
-    if (n > 0 && count[(from[0].Bits >> shift) & (buckets - 1)] == n) continue;
+    if (c[(r.Bits[0] >> shift) & (buckets - 1)] == n) continue;
     uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      const uint32_t here = c;
-      c = sum;
+    for (size_t b = 0; b < buckets; ++b) {
+      const uint32_t here = c[b];
+      c[b] = sum;
       sum += here;
     }
-    for (const TEntry& e : from) to[count[(e.Bits >> shift) & (buckets - 1)]++] = e;
-    from.swap(to);
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t at = from[k];
+      to[c[(r.Bits[at] >> shift) & (buckets - 1)]++] = at;
+    }
+    std::swap(from, to);
   }
-  std::vector<T> items(n);
-  std::vector<double> keys(n);
-  for (size_t k = 0; k < n; ++k) {
-    items[k] = Items[from[k].At];
-    keys[k] = Keys[from[k].At];
-  }
-  Items.swap(items);
-  Keys.swap(keys);
-  return true;
+  // The items in their order, through the buffer the places are not in.
+  uint32_t* items = from == r.Places.get() ? spare.get() : r.Places.get();
+  for (size_t k = 0; k < n; ++k) items[k] = static_cast<uint32_t>(Items[k]);
+  for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[from[k]]);
+  if (from != r.Places.get()) r.Places.swap(spare);
+  return r;
 }
 
 // The row exchanges a permutation amounts to: its length less its number of cycles.
@@ -164,7 +180,8 @@ public:
     // The first column's keys sit beside the row numbers, so that most comparisons read
     // nothing else; the other columns are asked on a tie. Empty cells placed apart by
     // IgnoreBlanks are sorted among themselves.
-    first.MakeAll();
+    // A column sorted by numbers alone has its keys read once, straight into the sort.
+    if (!first.Numeric() || first.PlacesBlanks()) first.MakeAll();
     const bool descending = (Before == 1) != FLinks.front().Negate;
     std::vector<int> blanks;
     if (first.PlacesBlanks()) {
@@ -201,12 +218,12 @@ public:
     };
     auto sortPart = [&](std::vector<int>& Part) {
       if (first.Numeric()) {
-        std::vector<double> keys(Part.size());
-        for (size_t k = 0; k < Part.size(); ++k) {
-          const double v = first.Number(static_cast<size_t>(Part[k]));
-          keys[k] = descending ? -v : v;
-        }
-        if (!SortByNumbers(Part, keys)) {
+        auto key = [&](size_t k) {
+          const double v = first.NumberAt(static_cast<size_t>(Part[k]));
+          return descending ? -v : v;
+        };
+        const std::optional<TNumberOrder> sorted = SortByNumbers(Part, key);
+        if (!sorted) {
           // A key that is not a number orders with nothing: the rows go through the
           // comparison as they stand.
           struct TItem {
@@ -214,7 +231,7 @@ public:
             int Index;
           };
           std::vector<TItem> items(Part.size());
-          for (size_t k = 0; k < Part.size(); ++k) items[k] = {keys[k], Part[k]};
+          for (size_t k = 0; k < Part.size(); ++k) items[k] = {key(k), Part[k]};
           MergeSortItems(items, [&](const TItem& a, const TItem& b) {
             ++Compares;
             if (a.Key != b.Key) return a.Key < b.Key;
@@ -223,7 +240,7 @@ public:
           for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
           return;
         }
-        sortTies(Part, [&](size_t a, size_t b) { return keys[a] == keys[b]; });
+        sortTies(Part, [&](size_t a, size_t b) { return sorted->Same(a, b); });
       } else {
         struct TItem {
           uint64_t K0, K1;
@@ -282,13 +299,14 @@ namespace {
 // outside the list stay.
 template <typename Get, typename Set>
 void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get, Set set) {
-  const int n = static_cast<int>(Order.size());
-  std::vector<std::pair<int, decltype(get(0))>> moved;
+  const int n = std::min(static_cast<int>(Order.size()), Count - First);
+  if (n <= 0) return;
+  std::vector<decltype(get(0))> was(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) was[static_cast<size_t>(k)] = get(First + k);
   for (int k = 0; k < n; ++k) {
-    const int from = Order[static_cast<size_t>(k)], to = First + k;
-    if (from != to && from < Count && to < Count) moved.emplace_back(to, get(from));
+    const int from = Order[static_cast<size_t>(k)];
+    if (from != First + k && from < Count) set(First + k, was[static_cast<size_t>(from - First)]);
   }
-  for (auto& [to, value] : moved) set(to, value);
 }
 
 }  // namespace
@@ -336,8 +354,6 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
 
   // Texts and objects of every stored column (hidden ones included) and the heights, in one
   // pass over the stored rows.
-  std::vector<int> relative(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k) relative[static_cast<size_t>(k)] = Order[static_cast<size_t>(k)] - Start;
   PermuteRows(Start, Order);
 
   // The disjunct row marks move with their rows when the rows move on a sort; persistent
@@ -347,7 +363,7 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
     std::vector<int> index(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) index[static_cast<size_t>(k)] = real ? RealRowIndex(Start + k) : Start + k;
     std::vector<int> markOrder(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) markOrder[static_cast<size_t>(k)] = index[static_cast<size_t>(relative[static_cast<size_t>(k)])];
+    for (int k = 0; k < n; ++k) markOrder[static_cast<size_t>(k)] = index[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
     std::vector<bool> marks(static_cast<size_t>(n));
     const int count = static_cast<int>(FRowSelect.size());
     for (int k = 0; k < n; ++k) {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -297,12 +298,16 @@ void TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {
     moves = moves || from != k;
   }
   if (!moves) return;
-  const std::vector<int> heights(FRowHeights.begin() + Start, FRowHeights.begin() + Start + n);
+  // Rows all of one height (the common case) leave the heights as they are.
+  const auto first = FRowHeights.begin() + Start, last = first + n;
   bool sized = false;
-  for (int k = 0; k < n; ++k) {
-    const int h = heights[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
-    sized = sized || h != FRowHeights[static_cast<size_t>(Start + k)];
-    FRowHeights[static_cast<size_t>(Start + k)] = h;
+  if (std::adjacent_find(first, last, std::not_equal_to<int>()) != last) {
+    const std::vector<int> heights(first, last);
+    for (int k = 0; k < n; ++k) {
+      const int h = heights[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
+      sized = sized || h != FRowHeights[static_cast<size_t>(Start + k)];
+      FRowHeights[static_cast<size_t>(Start + k)] = h;
+    }
   }
   RowsPermuted(Start, Order);
   if (sized) {

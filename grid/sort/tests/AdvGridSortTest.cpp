@@ -214,18 +214,21 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
   // Few distinct values per column, so that most rows tie on the sort column and many on the
   // next one; zero and minus zero are the same number. Every pair of neighbours must be in
   // order by columns 1, 2, 3 in turn, and rows equal in all three keep their first order.
+  // Numbers are sorted by their bits in wider steps from 65,536 rows on: both sizes are run.
   const char16_t* numbers[] = {u"3", u"-1.5", u"0", u"-0", u"12", u"", u"x", u"1e2"};
   const char16_t* words[] = {u"kamo", u"Kamo", u"ri", u"", u"kamori", u"éte", u"zu"};
   struct TCase {
     TSortStyle First;
     int Col;
+    int Rows;
   };
-  for (TCase c : {TCase{ssNumeric, 1}, TCase{ssAnsiAlphaCase, 2}, TCase{ssAlphabetic, 2}})
+  for (TCase c : {TCase{ssNumeric, 1, 3000}, TCase{ssNumeric, 1, 70000}, TCase{ssAnsiAlphaCase, 2, 3000},
+                  TCase{ssAlphabetic, 2, 3000}})
     for (TSortDirection dir : {sdAscending, sdDescending})
       for (bool blanks : {false, true}) {
         DEreDuzeroVaro g(nullptr);
         g.SetColCount(5);
-        const int n = 3000;
+        const int n = c.Rows;
         g.SetRowCount(n + 1);
         uint32_t seed = 99;
         auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
@@ -242,8 +245,8 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
         g.IgnoreColumns()->Add(4);
         g.Sort(c.Col, dir);
         const int wrong = dir == sdAscending ? 1 : -1;
-        const std::string what = "style " + std::to_string(int(c.First)) + (dir == sdAscending ? " up" : " down") +
-                                 (blanks ? " blanks apart" : "");
+        const std::string what = "style " + std::to_string(int(c.First)) + " rows " + std::to_string(n) +
+                                 (dir == sdAscending ? " up" : " down") + (blanks ? " blanks apart" : "");
         for (int r = 1; r < n; ++r) {
           int cmp = 0;
           for (int col = c.Col; col <= 3 && cmp == 0; ++col) {
