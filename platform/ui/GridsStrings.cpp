@@ -84,7 +84,9 @@ void Reach(std::pmr::vector<T>& V, int Index, int Counted) {
     size_t cap = V.empty() ? std::max<size_t>(need, Counted) : std::max(need, V.capacity() * 2);
     V.reserve(cap);
   }
-  V.resize(need);
+  // A row filled from left to right grows by one entry at a time: built in place.
+  if (need == V.size() + 1) V.emplace_back();
+  else V.resize(need);
 }
 
 // Drops the empty entries at the end of an array and, once it is empty, its room.
