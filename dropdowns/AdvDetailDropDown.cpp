@@ -32,7 +32,7 @@ TAdvDetailDropDown::TAdvDetailDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner),
       FItems(std::make_unique<TDetailItems>(this)),
       FItemAppearance(std::make_unique<TItemAppearance>(this)),
-      FSelector(this, FItems.get(), [this](int Index) { SetItemIndex(Index); }),
+      FSelector(this, std::make_unique<TPickerItemSource>(FItems.get()), [this](int Index) { SetItemIndex(Index); }),
       FCaptionFont(std::make_unique<TFont>()),
       FNotesFont(std::make_unique<TFont>()) {
   FCaptionFont->Assign(Font());

@@ -45,6 +45,41 @@ bool TPickerItem::AssignItem(TPersistent* Source) {
   return true;
 }
 
+const String& TSelectorItemSource::Hint(int) const {
+  static const String none;
+  return none;
+}
+
+namespace {
+
+// The selector's own items as the panel reads them.
+class TOwnItemSource : public TSelectorItemSource {
+public:
+  explicit TOwnItemSource(const TSelectorItems* Items) : FItems(Items) {}
+  int Count() const override { return FItems->Count(); }
+  const String& Caption(int Index) const override { return FItems->Items(Index)->Caption(); }
+  int ImageIndex(int Index) const override { return FItems->Items(Index)->ImageIndex(); }
+  TGraphic* Graphic(int Index) const override { return FItems->Items(Index)->Graphic(); }
+  bool Enabled(int Index) const override { return FItems->Items(Index)->Enabled(); }
+  TColor Color(int Index) const override { return FItems->Items(Index)->Color(); }
+  const String& Hint(int Index) const override { return FItems->Items(Index)->Hint(); }
+
+private:
+  const TSelectorItems* FItems;
+};
+
+}  // namespace
+
+const String& TPickerItemSource::Hint(int Index) const {
+  return FHintOf != nullptr ? FHintOf(Item(Index)) : TSelectorItemSource::Hint(Index);
+}
+
+TRect TSelectorItem::Rect() const {
+  auto* selector = Collection() != nullptr ? dynamic_cast<TAdvCustomItemSelector*>(Collection()->GetOwner()) : nullptr;
+  if (selector == nullptr || selector->ItemSelectorPanel() == nullptr) return TRect();
+  return selector->ItemSelectorPanel()->GetItemRect(Index());
+}
+
 void TSelectorItem::SetColor(TColor Value) {
   if (Value == FColor) return;
   FColor = Value;
@@ -68,6 +103,8 @@ void TSelectorItem::Assign(TPersistent* Source) {
 TAdvCustomItemSelector::TAdvCustomItemSelector(TComponent* AOwner)
     : TScrollingWinControl(AOwner),
       FItems(std::make_unique<TSelectorItems>(this)),
+      FOwnSource(std::make_unique<TOwnItemSource>(FItems.get())),
+      FSource(FOwnSource.get()),
       FItemAppearance(std::make_unique<TItemAppearance>(this)) {
   SetColor(clWindow);
   SetParentColor(false);
@@ -97,6 +134,13 @@ void TAdvCustomItemSelector::CreateSelectorPanel() {
 
 void TAdvCustomItemSelector::UpdateSelectorPanel() {
   if (FItemSelectorPanel != nullptr) FItemSelectorPanel->UpdateLayout();
+}
+
+void TAdvCustomItemSelector::SetItemSource(TSelectorItemSource* Value) {
+  const TSelectorItemSource* source = Value != nullptr ? Value : FOwnSource.get();
+  if (source == FSource) return;
+  FSource = source;
+  UpdateSelectorPanel();
 }
 
 void TAdvCustomItemSelector::SetSelectorType(TSelectorType Value) {
@@ -181,7 +225,7 @@ bool TAdvCustomItemSelector::LookupItem(const String& S) {
 }
 
 void TAdvCustomItemSelector::ScrollItemInView(int Index) {
-  if (FItemSelectorPanel == nullptr || Index < 0 || Index >= FItems->Count()) return;
+  if (FItemSelectorPanel == nullptr || Index < 0 || Index >= FSource->Count()) return;
   TControlScrollBar* bar = VertScrollBar();
   if (!bar->IsScrollBarVisible()) return;
   TRect r = FItemSelectorPanel->GetItemRect(Index);
@@ -199,7 +243,7 @@ void TAdvCustomItemSelector::ScrollItemInView(int Index) {
 }
 
 int TAdvCustomItemSelector::GetVisibleItemCount() const {
-  if (FItemSelectorPanel == nullptr || FItems->Count() == 0) return 0;
+  if (FItemSelectorPanel == nullptr || FSource->Count() == 0) return 0;
   const int itemHeight = FItemSelectorPanel->GetItemRect(0).Height();
   if (itemHeight < 1) return 0;
   const int h = Height() - (HorzScrollBar()->IsScrollBarVisible() ? 20 : 0);
@@ -242,12 +286,12 @@ void TCustomItemSelector::SetBounds(int ALeft, int ATop, int AWidth, int AHeight
 }
 
 bool TCustomItemSelector::IsEnabledItem(int Index) const {
-  return Index >= 0 && Index < Items()->Count() && Items()->Items(Index)->Enabled();
+  return Index >= 0 && Index < Source()->Count() && Source()->Enabled(Index);
 }
 
 void TCustomItemSelector::SetItemIndex(int Value) {
-  const int count = Items()->Count();
-  if (Value >= 0 && Value < count && !Items()->Items(Value)->Enabled()) return;
+  const int count = Source()->Count();
+  if (Value >= 0 && Value < count && !Source()->Enabled(Value)) return;
   // Past either end there is no item to select: no selection, and nothing fires.
   if (Value < 0 || Value >= count) Value = -1;
   if (FItemIndex >= 0 && Value != FItemIndex) {
@@ -262,7 +306,7 @@ void TCustomItemSelector::SetItemIndex(int Value) {
 }
 
 void TCustomItemSelector::SetItemHot(int Index) {
-  if (Index < 0 || Index >= Items()->Count()) Index = -1;
+  if (Index < 0 || Index >= Source()->Count()) Index = -1;
   if (Index == FItemHot || (Index >= 0 && !IsEnabledItem(Index))) return;
   if (FItemHot >= 0) {
     const int old = FItemHot;
@@ -274,16 +318,16 @@ void TCustomItemSelector::SetItemHot(int Index) {
 }
 
 void TCustomItemSelector::SelectFirst() {
-  if (Items()->Count() > 0) SetItemIndex(0);
+  if (Source()->Count() > 0) SetItemIndex(0);
 }
 
 void TCustomItemSelector::SelectLast() {
-  if (Items()->Count() > 0) SetItemIndex(Items()->Count() - 1);
+  if (Source()->Count() > 0) SetItemIndex(Source()->Count() - 1);
 }
 
 void TCustomItemSelector::SelectNext() {
   if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < Items()->Count()) SetItemIndex(FItemIndex + 1);
+  else if (FItemIndex + 1 < Source()->Count()) SetItemIndex(FItemIndex + 1);
 }
 
 void TCustomItemSelector::SelectPrevious() {
@@ -293,7 +337,7 @@ void TCustomItemSelector::SelectPrevious() {
 
 void TCustomItemSelector::HotNext() {
   if (FItemHot < 0) SetItemHot(0);
-  else if (FItemHot + 1 < Items()->Count()) SetItemHot(FItemHot + 1);
+  else if (FItemHot + 1 < Source()->Count()) SetItemHot(FItemHot + 1);
 }
 
 void TCustomItemSelector::HotPrevious() {
@@ -303,12 +347,12 @@ void TCustomItemSelector::HotPrevious() {
 
 bool TCustomItemSelector::LookupItem(const String& S) {
   if (S.empty()) return false;
-  const int count = Items()->Count();
+  const int count = Source()->Count();
   // The keys are made once per layout: a type-ahead costs a prefix scan.
   if (static_cast<int>(FLookupKeys.size()) != count) {
     FLookupKeys.clear();
     FLookupKeys.reserve(count);
-    for (int i = 0; i < count; ++i) FLookupKeys.push_back(AnsiUpperCase(Trim(HtmlToPlainText(Items()->Items(i)->Caption()))));
+    for (int i = 0; i < count; ++i) FLookupKeys.push_back(AnsiUpperCase(Trim(HtmlToPlainText(Source()->Caption(i)))));
   }
   for (int i = 0; i < count; ++i) {
     const String& key = FLookupKeys[i];
@@ -321,20 +365,24 @@ bool TCustomItemSelector::LookupItem(const String& S) {
 }
 
 TRect TCustomItemSelector::GetItemRect(int Index) const {
-  if (Index < 0 || Index >= Items()->Count()) return TRect(-1, -1, -1, -1);
-  return Items()->Items(Index)->FRect;
+  if (Index < 0 || Index >= Source()->Count()) return TRect(-1, -1, -1, -1);
+  const int x = FCellOrigin.X + Index % FCellColumns * FCellSize.cx;
+  const int y = FCellOrigin.Y + Index / FCellColumns * FCellSize.cy;
+  return TRect(x, y, x + FCellSize.cx, y + FCellSize.cy);
 }
 
 int TCustomItemSelector::ItemAtPos(int X, int Y) const {
-  const TPoint p(X, Y);
-  for (int i = 0; i < Items()->Count(); ++i)
-    if (PtInRect(Items()->Items(i)->FRect, p)) return i;
-  return -1;
+  const int dx = X - FCellOrigin.X, dy = Y - FCellOrigin.Y;
+  if (dx < 0 || dy < 0 || FCellSize.cx <= 0 || FCellSize.cy <= 0) return -1;
+  const int column = dx / FCellSize.cx;
+  if (column >= FCellColumns) return -1;
+  const int64_t i = static_cast<int64_t>(dy / FCellSize.cy) * FCellColumns + column;
+  return i < Source()->Count() ? static_cast<int>(i) : -1;
 }
 
 void TCustomItemSelector::InvalidateItem(int Index) {
-  if (Index < 0 || Index >= Items()->Count() || !HandleAllocated()) return;
-  const RECT r = Items()->Items(Index)->FRect;
+  if (Index < 0 || Index >= Source()->Count() || !HandleAllocated()) return;
+  const RECT r = GetItemRect(Index);
   InvalidateRect(Handle(), &r, true);
 }
 
@@ -370,10 +418,10 @@ static TSize PaintCaption(TCanvas* Canvas, const String& Caption, const TRect& R
   return size;
 }
 
-TSize TCustomItemSelector::ImageSize(TSelectorItem* Item) const {
-  TGraphic* g = Item->Graphic();
+TSize TCustomItemSelector::ImageSize(int Index) const {
+  TGraphic* g = Source()->Graphic(Index);
   if (g != nullptr && !g->Empty()) return TSize{g->Width(), g->Height()};
-  if (Images() != nullptr && Item->ImageIndex() >= 0) return TSize{Images()->Width(), Images()->Height()};
+  if (Images() != nullptr && Source()->ImageIndex(Index) >= 0) return TSize{Images()->Width(), Images()->Height()};
   return TSize{0, 0};
 }
 
@@ -382,14 +430,14 @@ void TCustomItemSelector::GetItemSize(TSize& Size) {
     FAdvItemSelector->OnItemSize(this, Size);
     return;
   }
-  const int count = Items()->Count();
+  const int count = Source()->Count();
   int maxW = 0, maxH = 0;
   if (SelectorType() == stColor) {
     maxW = ColorBoxWidth();
     maxH = ColorBoxHeight();
   } else {
     for (int i = 0; i < count; ++i) {
-      const TSize s = ImageSize(Items()->Items(i));
+      const TSize s = ImageSize(i);
       maxW = std::max(maxW, s.cx);
       maxH = std::max(maxH, s.cy);
     }
@@ -401,7 +449,7 @@ void TCustomItemSelector::GetItemSize(TSize& Size) {
     HWND wnd = HandleAllocated() ? Handle() : nullptr;
     FCaptionSizes.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      const TSize s = MeasureCaption(&canvas, Items()->Items(i)->Caption(), Images(), wnd);
+      const TSize s = MeasureCaption(&canvas, Source()->Caption(i), Images(), wnd);
       FCaptionSizes[static_cast<size_t>(i)] = s;
       textW = std::max(textW, s.cx);
       textH = std::max(textH, s.cy);
@@ -426,7 +474,7 @@ void TCustomItemSelector::GetItemSize(TSize& Size) {
 void TCustomItemSelector::UpdateLayout() {
   FLookupKeys.clear();
   FCaptionSizes.clear();
-  const int count = Items()->Count();
+  const int count = Source()->Count();
   if (count == 0) {
     SetBounds(Left(), Top(), 100, 50);
     return;
@@ -436,21 +484,12 @@ void TCustomItemSelector::UpdateLayout() {
   GetItemSize(size);
   TRect inner;
   GetInnerRect(inner);
-  int x = inner.Left, y = inner.Top, column = 0, maxX = 0;
-  for (int j = 0; j < count; ++j) {
-    Items()->Items(j)->FRect = TRect(x, y, x + size.cx, y + size.cy);
-    ++column;
-    if (j == count - 1) break;
-    if (column < Columns()) {
-      x += size.cx;
-    } else {
-      maxX = std::max(maxX, x);
-      x = inner.Left;
-      y += size.cy;
-      column = 0;
-    }
-  }
-  maxX = std::max(maxX, x);
+  // Rows of Columns cells from the inner corner; the panel holds the widest row and all rows.
+  FCellOrigin = TPoint(inner.Left, inner.Top);
+  FCellSize = size;
+  FCellColumns = Columns();
+  const int rows = (count - 1) / FCellColumns + 1, columns = std::min(count, FCellColumns);
+  const int maxX = inner.Left + (columns - 1) * size.cx, y = inner.Top + (rows - 1) * size.cy;
   SetBounds(Left(), Top(), maxX + size.cx + inner.Left, y + size.cy + inner.Top);
   Invalidate();
 }
@@ -474,11 +513,11 @@ void TCustomItemSelector::DrawItems(TCanvas* ACanvas) {
   if (!IntersectRect(&clip, &canvasClip, &visible)) return;
   // The layout places the items row by row down the list: the first row the clip reaches is
   // found by halving, and the drawing ends at the first row below it.
-  const int count = Items()->Count();
+  const int count = Source()->Count();
   int first = 0;
   for (int n = count; n > 0;) {
     const int half = n / 2;
-    if (Items()->Items(first + half)->FRect.Bottom <= clip.Top) {
+    if (GetItemRect(first + half).Bottom <= clip.Top) {
       first += half + 1;
       n -= half + 1;
     } else {
@@ -486,30 +525,30 @@ void TCustomItemSelector::DrawItems(TCanvas* ACanvas) {
     }
   }
   for (int i = first; i < count; ++i) {
-    const TRect& r = Items()->Items(i)->FRect;
+    const TRect r = GetItemRect(i);
     if (r.Top >= clip.Bottom) break;
     if (r.Bottom <= clip.Top || r.Right <= clip.Left || r.Left >= clip.Right) continue;
     DrawItem(i, ACanvas);
   }
 }
 
-void TCustomItemSelector::DrawContent(TCanvas* ACanvas, TSelectorItem* Item, int X, int Y, int W, int H) {
+void TCustomItemSelector::DrawContent(TCanvas* ACanvas, int Index, int X, int Y, int W, int H) {
   if (SelectorType() == stColor) {
     ACanvas->Pen()->SetColor(clBlack);
     ACanvas->Pen()->SetWidth(1);
-    SetBrushColor(ACanvas, Item->Color());  // clNone: the outline only
+    SetBrushColor(ACanvas, Source()->Color(Index));  // clNone: the outline only
     ACanvas->Rectangle(X, Y, X + W, Y + H);
     return;
   }
-  TGraphic* g = Item->Graphic();
+  TGraphic* g = Source()->Graphic(Index);
+  const int imageIndex = Source()->ImageIndex(Index);
   if (g != nullptr && !g->Empty()) ACanvas->Draw(X, Y, g);
-  else if (Images() != nullptr && Item->ImageIndex() >= 0) Images()->Draw(ACanvas, X, Y, Item->ImageIndex(), Item->Enabled());
+  else if (Images() != nullptr && imageIndex >= 0) Images()->Draw(ACanvas, X, Y, imageIndex, Source()->Enabled(Index));
 }
 
 void TCustomItemSelector::DrawItem(int Index, TCanvas* ACanvas) {
-  if (Index < 0 || Index >= Items()->Count() || ACanvas == nullptr || FAdvItemSelector == nullptr) return;
-  TSelectorItem* item = Items()->Items(Index);
-  TRect r = item->FRect;
+  if (Index < 0 || Index >= Source()->Count() || ACanvas == nullptr || FAdvItemSelector == nullptr) return;
+  TRect r = GetItemRect(Index);
   if (r.Left < 0 && r.Right < 0) return;
   TItemAppearance* a = Appearance();
 
@@ -547,7 +586,7 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* ACanvas) {
     return;
   }
 
-  const TSize content = SelectorType() == stColor ? TSize{ColorBoxWidth(), ColorBoxHeight()} : ImageSize(item);
+  const TSize content = SelectorType() == stColor ? TSize{ColorBoxWidth(), ColorBoxHeight()} : ImageSize(Index);
   const int w = content.cx, h = content.cy;
   const bool hasContent = w > 0 && h > 0;
   TRect k(r.Left + FItemOffSetX, r.Top + FItemOffSetY, r.Right - FItemOffSetX, r.Bottom - FItemOffSetY);
@@ -556,7 +595,7 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* ACanvas) {
   if (Index == FItemHot) ACanvas->Font()->SetColor(a->ColorHotText());
   if (Index == FItemIndex) ACanvas->Font()->SetColor(a->ColorSelectedText());
 
-  const String& caption = item->Caption();
+  const String& caption = Source()->Caption(Index);
   HWND wnd = HandleAllocated() ? Handle() : nullptr;
   TSize cs{0, 0};
   auto centreCaption = [&] {
@@ -574,10 +613,10 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* ACanvas) {
         cs = PaintCaption(ACanvas, caption, t, Images(), wnd);
         k.Left = t.Left + cs.cx + FCaptionGap;
       }
-      DrawContent(ACanvas, item, k.Left, SelectorType() == stColor ? k.Top : imageY, w, h);
+      DrawContent(ACanvas, Index, k.Left, SelectorType() == stColor ? k.Top : imageY, w, h);
       break;
     case ilCaptionRight:
-      DrawContent(ACanvas, item, k.Left, SelectorType() == stColor ? k.Top : imageY, w, h);
+      DrawContent(ACanvas, Index, k.Left, SelectorType() == stColor ? k.Top : imageY, w, h);
       if (hasContent) t.Left = k.Left + w + FCaptionGap;
       if (!caption.empty()) {
         centreCaption();
@@ -593,12 +632,12 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* ACanvas) {
         k.Top += (k.Height() - h) / 2;
       }
       k.Left += (k.Width() - w) / 2;
-      DrawContent(ACanvas, item, k.Left, k.Top, w, h);
+      DrawContent(ACanvas, Index, k.Left, k.Top, w, h);
       break;
     case ilCaptionBottom:
       if (caption.empty()) k.Top += (k.Height() - h) / 2;
       k.Left += (k.Width() - w) / 2;
-      DrawContent(ACanvas, item, k.Left, k.Top, w, h);
+      DrawContent(ACanvas, Index, k.Left, k.Top, w, h);
       if (hasContent) t.Top = k.Top + h + FCaptionGap;
       if (!caption.empty()) cs = PaintCaption(ACanvas, caption, t, Images(), wnd);
       break;
@@ -628,7 +667,7 @@ void TCustomItemSelector::MouseMove(TShiftState Shift, int X, int Y) {
   }
   SetItemHot(i);
   // The new item's hint shows in place of the old one's.
-  SetHint(Items()->Items(i)->Hint());
+  SetHint(Source()->Hint(i));
   if (Application != nullptr) Application->CancelHint();
 }
 
@@ -675,13 +714,9 @@ void TSelectorKeySearch::KeyTimerTick() {
 // ---------------------------------------------------------------------------
 // A picker's selector
 
-TPickerSelector::TPickerSelector(TAdvCustomDropDown* DropDown, TCollection* Items,
-                                 std::function<void(int Index)> Select, TCopyExtra CopyExtra)
-    : FDropDown(DropDown),
-      FItems(Items),
-      FSelect(std::move(Select)),
-      FCopyExtra(std::move(CopyExtra)),
-      FKeySearch(DropDown) {}
+TPickerSelector::TPickerSelector(TAdvCustomDropDown* DropDown, std::unique_ptr<TSelectorItemSource> Source,
+                                 std::function<void(int Index)> Select)
+    : FDropDown(DropDown), FSource(std::move(Source)), FSelect(std::move(Select)), FKeySearch(DropDown) {}
 
 TPickerSelector::~TPickerSelector() {
   FKeySearch.KeyTimer()->SetEnabled(false);
@@ -690,6 +725,8 @@ TPickerSelector::~TPickerSelector() {
   FSelector->OnDrawItem = nullptr;
   FSelector->OnItemSize = nullptr;
   FSelector->OnResize = nullptr;
+  // The source goes now; the selector goes later, with the drop-down's window.
+  FSelector->SetItemSource(nullptr);
 }
 
 void TPickerSelector::Create(const std::function<void(TAdvCustomItemSelector*)>& Configure) {
@@ -700,23 +737,18 @@ void TPickerSelector::Create(const std::function<void(TAdvCustomItemSelector*)>&
   FSelector->SetBounds(0, 0, FSelector->Width(), 150);
   if (Configure) Configure(FSelector);
   FSelector->SetColor(FDropDown->DropDownColor());
-  FSelector->UpdateSelectorPanel();
+  FSelector->SetItemSource(FSource.get());
+  LayOut();
   FDropDown->SetControl(FSelector);
 }
 
-void TPickerSelector::CopyItems() {
-  TSelectorItems* items = FSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
-    auto* src = static_cast<TPickerItem*>(FItems->Items(i));
-    TSelectorItem* dst = items->Add();
-    dst->SetCaption(src->Caption());
-    if (src->Graphic() != nullptr) dst->SetImage(src->Image());
-    dst->SetImageIndex(src->ImageIndex());
-    if (FCopyExtra) FCopyExtra(src, dst);
-  }
-  items->EndUpdate();
+void TPickerSelector::LayOut() {
+  FSelector->UpdateSelectorPanel();
+  FLaidOut = FSource->Count();
+}
+
+void TPickerSelector::Refresh() {
+  if (FSelector != nullptr && FLaidOut != FSource->Count()) LayOut();
 }
 
 void TPickerSelector::Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex,
@@ -728,8 +760,7 @@ void TPickerSelector::Prepare(int Columns, TItemLayout Layout, TItemAppearance* 
   FSelector->SetItemLayout(Layout);
   FSelector->SetColor(FDropDown->DropDownColor());
   FSelector->SetItemAppearance(Appearance);
-  CopyItems();
-  FSelector->UpdateSelectorPanel();
+  LayOut();
   FSelector->SetItemIndex(ItemIndex);
   FSelector->OnItemSelect = std::move(OnSelect);
 }
@@ -748,7 +779,7 @@ void TPickerSelector::SetColorStyle(TSelectionColorStyle Value) {
 }
 
 void TPickerSelector::Step(TPickerStep Step, int ItemIndex) {
-  const int count = FItems->Count();
+  const int count = FSource->Count();
   switch (Step) {
     case pkFirst:
       if (count > 0) FSelect(0);
@@ -768,7 +799,7 @@ void TPickerSelector::Step(TPickerStep Step, int ItemIndex) {
 }
 
 bool TPickerSelector::SelectInternally(int Index) {
-  if (FSelector == nullptr || Index < 0 || Index >= FSelector->Items()->Count()) return false;
+  if (FSelector == nullptr || Index < 0 || Index >= FSource->Count()) return false;
   TScopeGuard done([this] { FInternalCall = false; });
   FInternalCall = true;
   FSelector->SetItemIndex(Index);
@@ -790,18 +821,16 @@ void TPickerSelector::StepInternally(int Delta) {
 
 void TPickerSelector::PageStep(bool Up) {
   if (FSelector == nullptr) return;
-  if (FSelector->Items()->Count() != FItems->Count()) {
-    CopyItems();
-    FSelector->UpdateSelectorPanel();
-  }
+  Refresh();
   const int n = FSelector->GetVisibleItemCount();
   if (n <= 0) return;
   const int i = FSelector->ItemIndex();
-  SelectInternally(Up ? std::max(0, i - n) : std::min(i + n, FItems->Count() - 1));
+  SelectInternally(Up ? std::max(0, i - n) : std::min(i + n, FSource->Count() - 1));
 }
 
 void TPickerSelector::Search(Word Key) {
-  if (FSelector == nullptr) return;
+  if (FSelector == nullptr || TSelectorKeySearch::SearchChar(Key) == 0) return;
+  Refresh();
   TScopeGuard done([this] { FInternalCall = false; });
   FInternalCall = true;
   FKeySearch.Key(FSelector, Key);

@@ -80,6 +80,23 @@ private:
   TPersistent* FMyOwner;
 };
 
+// What a selector shows, read item by item where the items are kept: the selector's own items or
+// a picker's list. A picker's long list is shown without being copied into the selector.
+class TSelectorItemSource {
+public:
+  virtual ~TSelectorItemSource() = default;
+  virtual int Count() const = 0;
+  // Mini-HTML allowed.
+  virtual const String& Caption(int Index) const = 0;
+  virtual int ImageIndex(int /*Index*/) const { return -1; }
+  // The item's picture, null without one.
+  virtual TGraphic* Graphic(int /*Index*/) const { return nullptr; }
+  virtual bool Enabled(int /*Index*/) const { return true; }
+  // The box colour of a colour selector; clNone draws the box outline only.
+  virtual TColor Color(int /*Index*/) const { return clNone; }
+  virtual const String& Hint(int Index) const;
+};
+
 class TSelectorItem : public TPickerItem {
 public:
   explicit TSelectorItem(TCollection* Collection) : TPickerItem(Collection) {}
@@ -90,15 +107,13 @@ public:
   // The box colour of a colour selector; clNone draws the box outline only.
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  // The item's cell in panel coordinates, written by the layout.
-  const TRect& Rect() const { return FRect; }
+  // The item's cell in panel coordinates, as the selector's last layout placed it.
+  TRect Rect() const;
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
 
 private:
-  friend class TCustomItemSelector;
   TColor FColor = clNone;
-  TRect FRect;
   String FHint;
 };
 
@@ -116,8 +131,13 @@ public:
   ~TAdvCustomItemSelector() override;
   String ClassName() const override { return u"TAdvCustomItemSelector"; }
 
+  // The selector's own items, shown unless an item source is set.
   TSelectorItems* Items() const { return FItems.get(); }
   void SetItems(TSelectorItems* Value) { FItems->Assign(Value); }
+  // What the selector shows: its own items, or Value's (not owned; it outlives its use here, and
+  // its owner lays the selector out again after changing the items). Null: the own items again.
+  void SetItemSource(TSelectorItemSource* Value);
+  const TSelectorItemSource* ItemSource() const { return FSource; }
   TSelectorType SelectorType() const { return FSelectorType; }
   void SetSelectorType(TSelectorType Value);
   // Stored only; the owner lays the selector out again after changing it.
@@ -172,6 +192,8 @@ private:
   // A move of the panel's selection (or hot item), then that item scrolled into view.
   void PanelStep(void (TCustomItemSelector::*Step)(), bool Hot);
   std::unique_ptr<TSelectorItems> FItems;
+  std::unique_ptr<TSelectorItemSource> FOwnSource;  // the view of FItems
+  const TSelectorItemSource* FSource;              // FOwnSource or the one set
   TSelectorType FSelectorType = stImage;
   TItemLayout FItemLayout = ilCaptionRight;
   int FColumns = 1;
@@ -200,6 +222,7 @@ public:
   // Views of the host's settings.
   int Columns() const { return FAdvItemSelector->Columns(); }
   TSelectorItems* Items() const { return FAdvItemSelector->Items(); }
+  const TSelectorItemSource* Source() const { return FAdvItemSelector->ItemSource(); }
   TSelectorType SelectorType() const { return FAdvItemSelector->SelectorType(); }
   TItemLayout ItemLayout() const { return FAdvItemSelector->ItemLayout(); }
   TCustomImageList* Images() const { return FAdvItemSelector->Images(); }
@@ -214,7 +237,8 @@ public:
   void HotNext();
   void HotPrevious();
   bool LookupItem(const String& S);
-  // (-1, -1, -1, -1) outside the items.
+  // (-1, -1, -1, -1) outside the items. The cells are all of one size, placed row by row from
+  // the inner rectangle's corner: each is computed from its index, none is stored.
   TRect GetItemRect(int Index) const;
   int ItemAtPos(int X, int Y) const;
   // Draws the items in view that the canvas's clip touches.
@@ -246,12 +270,16 @@ protected:
 private:
   bool IsEnabledItem(int Index) const;
   // The content size of one item: its picture, else its image-list image, else nothing.
-  TSize ImageSize(TSelectorItem* Item) const;
-  void DrawContent(TCanvas* ACanvas, TSelectorItem* Item, int X, int Y, int W, int H);
+  TSize ImageSize(int Index) const;
+  void DrawContent(TCanvas* ACanvas, int Index, int X, int Y, int W, int H);
 
   int FItemIndex = -1;
   int FItemHot = -1;
   TAdvCustomItemSelector* FAdvItemSelector;
+  // The last layout: the first cell's corner, the cell size and the columns.
+  TPoint FCellOrigin{0, 0};
+  TSize FCellSize{0, 0};
+  int FCellColumns = 1;
   // The plain upper-case captions LookupItem compares with, made on first need after a layout.
   std::vector<String> FLookupKeys;
   // Each caption's size as the layout measured it (empty when a handler sized the cells).
@@ -278,21 +306,39 @@ private:
   String FCurSearch;
 };
 
+// A picker's item list (TPickerItem descendants) as its selector reads it. Every item shows as
+// enabled: the pickers do not use their items' Enabled. HintOf gives the hint of an item class
+// that has one.
+class TPickerItemSource : public TSelectorItemSource {
+public:
+  using THintOf = const String& (*)(const TPickerItem* Item);
+  explicit TPickerItemSource(const TCollection* Items, THintOf HintOf = nullptr) : FItems(Items), FHintOf(HintOf) {}
+  int Count() const override { return FItems->Count(); }
+  const String& Caption(int Index) const override { return Item(Index)->Caption(); }
+  int ImageIndex(int Index) const override { return Item(Index)->ImageIndex(); }
+  TGraphic* Graphic(int Index) const override { return Item(Index)->Graphic(); }
+  const String& Hint(int Index) const override;
+
+private:
+  const TPickerItem* Item(int Index) const { return static_cast<const TPickerItem*>(FItems->Items(Index)); }
+  const TCollection* FItems;
+  THintOf FHintOf;
+};
+
 // The picker's own selection steps, taken with its list closed.
 enum TPickerStep : uint8_t { pkFirst, pkLast, pkNext, pkPrevious };
 
 // The item selector as a picker drop-down uses it: made in the drop-down's window and made its
-// control, filled from the picker's items before each opening, sized with the window, and
-// stepped by the keys and the wheel. A step taken "internally" selects in the open list without
-// closing it: the picker's OnItemSelect handler asks Internal() before it closes the window.
+// control, showing the picker's items where they are, laid out before each opening, sized with
+// the window, and stepped by the keys and the wheel. A step taken "internally" selects in the
+// open list without closing it: the picker's OnItemSelect handler asks Internal() before it
+// closes the window.
 class TPickerSelector {
 public:
-  // Copies what a picker's item adds to TPickerItem into the selector's item.
-  using TCopyExtra = std::function<void(TPickerItem* Source, TSelectorItem* Item)>;
-  // Items is the picker's item list (of TPickerItem descendants) and Select its SetItemIndex;
-  // the picker outlives the selector's events, which the destructor unhooks.
-  TPickerSelector(TAdvCustomDropDown* DropDown, TCollection* Items, std::function<void(int Index)> Select,
-                  TCopyExtra CopyExtra = nullptr);
+  // Source reads the picker's items and Select is its SetItemIndex; the picker outlives the
+  // selector's events, which the destructor unhooks.
+  TPickerSelector(TAdvCustomDropDown* DropDown, std::unique_ptr<TSelectorItemSource> Source,
+                  std::function<void(int Index)> Select);
   ~TPickerSelector();
   TPickerSelector(const TPickerSelector&) = delete;
   TPickerSelector& operator=(const TPickerSelector&) = delete;
@@ -304,11 +350,13 @@ public:
   // Makes the selector (once, and only when the window exists): an image selector 150 high in the
   // window; Configure sets what the picker adds before the first layout.
   void Create(const std::function<void(TAdvCustomItemSelector*)>& Configure = nullptr);
-  // Caption, picture and image index of every item, then CopyExtra.
-  void CopyItems();
+  // The selector went with the drop-down's window: forgets it.
+  void SelectorFreed() { FSelector = nullptr; }
   // The settings of an opening: the drop-down's images and colour, the items laid out, then
   // ItemIndex selected before OnSelect becomes the selector's OnItemSelect.
   void Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex, TNotifyEvent OnSelect);
+  // Lays the items out again where their count changed since the last layout.
+  void Refresh();
   // Before the window takes its size: the selector keeps its own width or height where the
   // drop-down sets one, and takes Default's otherwise.
   void Fit(const std::function<TSize()>& Default);
@@ -322,17 +370,18 @@ public:
   void RunInternally(void (TAdvCustomItemSelector::*Step)());
   // Delta items on from the selection, the first item without one.
   void StepInternally(int Delta);
-  // A page of the selector up or down, after copying the items again if their count changed.
+  // A page of the selector up or down, after laying the items out again if their count changed.
   void PageStep(bool Up);
-  // The type-ahead.
+  // The type-ahead (a key that types no character does nothing).
   void Search(Word Key);
 
 private:
+  void LayOut();
   TAdvCustomDropDown* FDropDown;
-  TCollection* FItems;
+  std::unique_ptr<TSelectorItemSource> FSource;
   std::function<void(int Index)> FSelect;
-  TCopyExtra FCopyExtra;
   TAdvCustomItemSelector* FSelector = nullptr;  // owned by FDropDown
+  int FLaidOut = -1;                            // the item count of the last layout
   bool FInternalCall = false;
   TSelectorKeySearch FKeySearch;
 };

@@ -56,9 +56,10 @@ TAdvImagePickerDropDown::TAdvImagePickerDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner),
       FItems(std::make_unique<TImageItems>(this)),
       FItemAppearance(std::make_unique<TItemAppearance>(this)),
-      FSelector(
-          this, FItems.get(), [this](int Index) { SetItemIndex(Index); },
-          [](TPickerItem* Source, TSelectorItem* Item) { Item->SetHint(static_cast<TImageItem*>(Source)->Hint()); }) {
+      FSelector(this,
+                std::make_unique<TPickerItemSource>(
+                    FItems.get(), [](const TPickerItem* Item) -> const String& { return static_cast<const TImageItem*>(Item)->Hint(); }),
+                [this](int Index) { SetItemIndex(Index); }) {
   SetEditorEnabled(false);
   SetCursor(crArrow);
   // The base constructor made only the window; the selector comes now.

@@ -364,22 +364,25 @@ TEST(DetailDropDown, EachItemIsAsTallAsItsCaptionAndNotes) {
   f.Key(VK_ESCAPE);
 }
 
-// Opening hands the list only the pictures there are: items without one stay without a picture
-// object, in the drop-down and in the list; an assigned item takes the picture, or its absence.
-TEST(DetailDropDown, OnlyItemsWithAPictureCarryOneIntoTheList) {
+// The open list reads the drop-down's own items, copying none: the pictures it shows are the
+// items' own, and items without one stay without a picture object; an assigned item takes the
+// picture, or its absence.
+TEST(DetailDropDown, TheListShowsTheItemsWithoutCopyingThem) {
   DetailFixture f;
   TBitmap picture;
   picture.SetSize(8, 6);
   f.dd->Items()->Items(1)->Image()->SetGraphic(&picture);
   f.Open();
-  TSelectorItems* shown = f.dd->ItemSelector()->Items();
+  const TSelectorItemSource* shown = f.dd->ItemSelector()->ItemSource();
+  EXPECT_EQ(f.dd->ItemSelector()->Items()->Count(), 0);
   ASSERT_EQ(shown->Count(), f.dd->Items()->Count());
   for (int i = 0; i < shown->Count(); ++i) {
-    EXPECT_EQ(shown->Items(i)->Graphic() != nullptr, i == 1) << i;
+    EXPECT_EQ(shown->Caption(i), f.dd->Items()->Items(i)->Caption()) << i;
+    EXPECT_EQ(shown->Graphic(i), f.dd->Items()->Items(i)->Graphic()) << i;
     EXPECT_EQ(f.dd->Items()->Items(i)->Graphic() != nullptr, i == 1) << i;
   }
-  EXPECT_EQ(shown->Items(1)->Graphic()->Width(), 8);
-  EXPECT_EQ(shown->Items(1)->Graphic()->Height(), 6);
+  EXPECT_EQ(shown->Graphic(1)->Width(), 8);
+  EXPECT_EQ(shown->Graphic(1)->Height(), 6);
   f.Key(VK_ESCAPE);
 
   TDetailItem* copy = f.dd->Items()->Add();

@@ -1,8 +1,12 @@
-// The item selector: layout, selection rules, type-ahead lookup, mouse and the look of items.
+// The item selector: layout, selection rules, type-ahead lookup, mouse and the look of items,
+// also as the pickers show their own items in it.
 
 #include <gtest/gtest.h>
 
+#include "dropdowns/AdvDetailDropDown.h"
 #include "dropdowns/AdvDropDownSelector.h"
+#include "dropdowns/AdvImagePickerDropDown.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
 
@@ -314,5 +318,140 @@ TEST(ItemSelector, PictureAndCaptionStandWhereTheLayoutPutsThem) {
         EXPECT_LT(ink.top, r.Top + 4 + 16 + 4 + text.cy);
         break;
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A picker's open list reads the picker's items in place. Drawn that way it must look exactly
+// as the same items copied into the selector's own list: the selection, the hot item, pictures,
+// image-list images, notes and captions in the picker's own layouts.
+
+namespace {
+
+std::vector<TColor> Pixels(TBitmap& B) {
+  std::vector<TColor> p;
+  for (int y = 0; y < B.Height(); ++y)
+    for (int x = 0; x < B.Width(); ++x) p.push_back(PixelColor(B, x, y));
+  return p;
+}
+
+// The open list drawn from the picker's items, then from copies of them that Copy makes in the
+// selector's own list (with the same selection and hot item).
+void ExpectTheListDrawsAsCopies(TAdvCustomItemSelector* Sel, int Hot, const std::function<void(TSelectorItems*)>& Copy) {
+  TCustomItemSelector* panel = Sel->ItemSelectorPanel();
+  ASSERT_NE(Sel->ItemSource(), nullptr);
+  ASSERT_EQ(Sel->Items()->Count(), 0) << "the picker's items were copied into the selector";
+  panel->SetItemHot(Hot);
+  ProcessPendingEvents();
+  auto inPlace = RenderControl(panel);
+
+  const int selected = Sel->ItemIndex();
+  TNotifyEvent report = std::move(Sel->OnItemSelect);
+  Sel->OnItemSelect = nullptr;
+  Sel->Items()->BeginUpdate();
+  Copy(Sel->Items());
+  Sel->Items()->EndUpdate();
+  Sel->SetItemSource(nullptr);
+  Sel->SetItemIndex(selected);
+  panel->SetItemHot(Hot);
+  ProcessPendingEvents();
+  auto copied = RenderControl(panel);
+  Sel->OnItemSelect = std::move(report);
+
+  ASSERT_EQ(inPlace->Width(), copied->Width());
+  ASSERT_EQ(inPlace->Height(), copied->Height());
+  EXPECT_TRUE(Pixels(*inPlace) == Pixels(*copied));
+}
+
+// Copies of a picker's items as the selector's own: caption, image index, picture and the hint
+// where the items have one.
+template <typename TItems>
+std::function<void(TSelectorItems*)> CopiesOf(TItems* Items) {
+  return [Items](TSelectorItems* Copies) {
+    for (int i = 0; i < Items->Count(); ++i) {
+      auto* item = Items->Items(i);
+      TSelectorItem* copy = Copies->Add();
+      copy->SetCaption(item->Caption());
+      copy->SetImageIndex(item->ImageIndex());
+      if (item->Graphic() != nullptr) copy->SetImage(item->Image());
+      if constexpr (requires { item->Hint(); }) copy->SetHint(item->Hint());
+    }
+  };
+}
+
+struct PickerForm {
+  TImageList images{nullptr};
+  TBitmap picture{12, 10};
+  TForm form{nullptr};  // goes first, with the pickers
+  PickerForm() {
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(100, 100, 500, 400);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    for (TColor c : {clRed, clBlue}) {
+      TBitmap b(16, 16);
+      b.Canvas()->Brush()->SetColor(c);
+      b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+      images.Add(&b, nullptr);
+    }
+    picture.Canvas()->Brush()->SetColor(clGreen);
+    picture.Canvas()->FillRect(TRect(0, 0, 12, 10));
+  }
+  template <typename T>
+  T* Add() {
+    auto* dd = new T(&form);
+    dd->SetParent(&form);
+    dd->SetBounds(20, 20, 200, 24);
+    dd->SetImages(&images);
+    return dd;
+  }
+  void Show(TAdvCustomDropDown* dd) {
+    form.Show();
+    ProcessPendingEvents();
+    dd->ShowDropDown();
+    ProcessPendingEvents();
+  }
+};
+
+}  // namespace
+
+TEST(PickerList, TheDetailListDrawsItsItemsAsCopiesOfThemWould) {
+  for (TItemLayout layout : {ilCaptionRight, ilCaptionLeft}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    PickerForm f;
+    auto* dd = f.Add<TAdvDetailDropDown>();
+    dd->SetLayout(layout);
+    dd->SetItemHeight(30);
+    const char16_t* notes[] = {u"<b>426.025</b> MHz", u"", u"shared <i>with</i> the crane", u"426.100 MHz"};
+    for (int i = 0; i < 4; ++i) {
+      TDetailItem* item = dd->Items()->Add();
+      item->SetCaption(u"Channel " + IntToStr(i + 1));
+      item->SetNotes(notes[i]);
+      if (i == 1) item->Image()->SetGraphic(&f.picture);
+      if (i == 2) item->SetImageIndex(1);
+    }
+    dd->SetItemIndex(2);
+    f.Show(dd);
+    ExpectTheListDrawsAsCopies(dd->ItemSelector(), 1, CopiesOf(dd->Items()));
+  }
+}
+
+TEST(PickerList, TheImageListDrawsItsItemsAsCopiesOfThemWould) {
+  for (TItemLayout layout : {ilCaptionRight, ilCaptionBottom}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    PickerForm f;
+    auto* dd = f.Add<TAdvImagePickerDropDown>();
+    dd->SetColumns(3);
+    dd->SetLayout(layout);
+    for (int i = 0; i < 7; ++i) {
+      TImageItem* item = dd->Items()->Add();
+      item->SetCaption(i == 4 ? String(u"<u>Five</u>") : u"Item " + IntToStr(i));
+      if (i % 3 == 1) item->Image()->SetGraphic(&f.picture);
+      else item->SetImageIndex(i % 2);
+      item->SetHint(u"hint " + IntToStr(i));
+    }
+    dd->SetItemIndex(4);
+    f.Show(dd);
+    ExpectTheListDrawsAsCopies(dd->ItemSelector(), 5, CopiesOf(dd->Items()));
   }
 }

@@ -327,15 +327,18 @@ TEST(ImagePickerDropDown, TheOpenListShowsEachItemsCaptionImageAndHint) {
   f.dd->SetItemIndex(2);
   f.Key(VK_F4);
   ASSERT_TRUE(f.dd->DroppedDown());
-  TSelectorItems* shown = f.dd->ItemSelector()->Items();
+  // The list reads the picker's items where they are.
+  const TSelectorItemSource* shown = f.dd->ItemSelector()->ItemSource();
   ASSERT_EQ(shown->Count(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(shown->Items(i)->Caption(), f.dd->Items()->Items(i)->Caption());
-    EXPECT_EQ(shown->Items(i)->ImageIndex(), i);
-    ASSERT_NE(shown->Items(i)->Image()->Graphic(), nullptr);
-    EXPECT_FALSE(shown->Items(i)->Image()->Graphic()->Empty());
-    EXPECT_EQ(shown->Items(i)->Hint(), i == 1 ? u"second" : u"");
+    EXPECT_EQ(shown->Caption(i), f.dd->Items()->Items(i)->Caption());
+    EXPECT_EQ(shown->ImageIndex(i), i);
+    ASSERT_NE(shown->Graphic(i), nullptr);
+    EXPECT_EQ(shown->Graphic(i), f.dd->Items()->Items(i)->Graphic());
+    EXPECT_FALSE(shown->Graphic(i)->Empty());
+    EXPECT_EQ(shown->Hint(i), i == 1 ? u"second" : u"");
+    EXPECT_TRUE(shown->Enabled(i));
   }
   EXPECT_EQ(f.dd->ItemSelector()->ItemIndex(), 2);
 }
