@@ -7,6 +7,7 @@
 // it is compared.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
@@ -488,6 +489,8 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
     else {
       page->WideAt.resize(n);
       page->WideLength.resize(n);
+      // Room for a short text's key per row, so that most pages' keys are never moved.
+      page->WideKeys.reserve(n * 16);
     }
   }
   return *page;
@@ -569,30 +572,39 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
 
 namespace {
 
-// Units are taken as they are up to 0xFFFF; a larger one is packed as 0xFFFF and ends the
-// pack (zeros after it), so that a pack never orders two keys the other way round.
 template <typename S>
-void PackUnits(const S& Key, uint64_t& K0, uint64_t& K1, bool& Complete) {
-  uint64_t k[2] = {0, 0};
-  bool clamped = false;
-  for (size_t i = 0; i < Key.size() && i < 8 && !clamped; ++i) {
-    uint64_t u = static_cast<uint32_t>(Key[i]);
-    if (u >= 0xFFFF) {
-      u = 0xFFFF;
-      clamped = true;
-    }
-    k[i / 4] |= u << (48 - 16 * (i % 4));
-  }
-  K0 = k[0];
-  K1 = k[1];
-  Complete = !clamped && Key.size() <= 8;
+void PackUnits(const S& Key, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) {
+  const size_t room = static_cast<size_t>(96 / Bits), n = std::min(Key.size(), room);
+  unsigned __int128 pack = 0;
+  for (size_t i = 0; i < n; ++i) pack = (pack << Bits) | (static_cast<uint32_t>(Key[i]) + uint64_t(1));
+  pack <<= 96 - static_cast<int>(n) * Bits;
+  K0 = static_cast<uint64_t>(pack >> 32);
+  K1 = static_cast<uint32_t>(pack);
+  Complete = Key.size() <= room;
+}
+
+template <typename S>
+uint32_t LargestUnit(const S& Units, uint32_t Largest) {
+  for (const auto u : Units) Largest = std::max(Largest, static_cast<uint32_t>(u));
+  return Largest;
 }
 
 }  // namespace
 
-void DEreDuzeroVaro::TSortColumn::Pack(size_t I, uint64_t& K0, uint64_t& K1, bool& Complete) const {
-  if (FKind == ckText) PackUnits(Text(I), K0, K1, Complete);
-  else PackUnits(Wide(I), K0, K1, Complete);
+int DEreDuzeroVaro::TSortColumn::UnitBits() const {
+  uint32_t largest = 0;
+  if (FKind == ckText) {
+    for (size_t i = 0; i < static_cast<size_t>(FCount); ++i) largest = LargestUnit(Text(i), largest);
+  } else {
+    for (const std::unique_ptr<TPage>& page : FPages)
+      if (page) largest = LargestUnit(page->WideKeys, largest);
+  }
+  return std::bit_width(uint64_t(largest) + 1);
+}
+
+void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const {
+  if (FKind == ckText) PackUnits(Text(I), Bits, K0, K1, Complete);
+  else PackUnits(Wide(I), Bits, K0, K1, Complete);
 }
 
 void DEreDuzeroVaro::TSortColumn::MakeAll() {
@@ -603,6 +615,19 @@ void DEreDuzeroVaro::TSortColumn::MakeAll() {
 
 void DEreDuzeroVaro::TSortColumn::MakeRows(std::vector<int> Rows) {
   if (FKind == ckGeneral || FAllMade) return;
-  std::sort(Rows.begin(), Rows.end());
-  for (int i : Rows) Make(static_cast<size_t>(i));
+  // A column asked for many of its rows keeps them in full pages after all, while it holds
+  // none yet: the small pages would cost more than they save.
+  const size_t full = 10;
+  if (FPageShift != full && Rows.size() > static_cast<size_t>(FCount) / 16 &&
+      std::all_of(FPages.begin(), FPages.end(), [](const std::unique_ptr<TPage>& p) { return !p; })) {
+    FPageShift = full;
+    FPageMask = (size_t(1) << full) - 1;
+    FPages.clear();
+    FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
+  }
+  // In row order, as the cells are stored.
+  std::vector<bool> asked(static_cast<size_t>(FCount));
+  for (int i : Rows) asked[static_cast<size_t>(i)] = true;
+  for (size_t i = 0; i < asked.size(); ++i)
+    if (asked[i]) Make(i);
 }

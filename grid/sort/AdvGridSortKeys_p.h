@@ -175,9 +175,14 @@ public:
   // The number key of row I: the one made, else read from the cell now and not kept (a sort
   // of the whole column by numbers reads each once).
   double NumberAt(size_t I) const;
-  // The first eight units of a text or collation key packed in two words that order as the
-  // keys do (equal packs decide nothing); Complete when they hold the whole key.
-  void Pack(size_t I, uint64_t& K0, uint64_t& K1, bool& Complete) const;
+  // The bits a unit of the texts or collation keys takes in a pack: enough for the largest
+  // unit of any row's key (all made), plus one, as a unit is packed one above its value so
+  // that a key ending orders before any unit.
+  int UnitBits() const;
+  // The first units of a text or collation key, UnitBits each, packed in 96 bits (K0, then
+  // K1) that order as the keys do (equal packs decide nothing); Complete when they hold the
+  // whole key.
+  void Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const;
   // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
   int CompareKeys(size_t A, size_t B) const {
     const int c = FKind == ckText ? Text(A).compare(Text(B)) : Wide(A).compare(Wide(B));

@@ -242,20 +242,24 @@ public:
         }
         sortTies(Part, [&](size_t a, size_t b) { return sorted->Same(a, b); });
       } else {
+        // 96 bits of a key's first units beside the row; 16 bytes an item.
         struct TItem {
-          uint64_t K0, K1;
-          int Index;
-          bool Complete;
+          uint64_t K0;
+          uint32_t K1;
+          uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
         };
+        constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
+        const int unitBits = first.UnitBits();
         std::vector<TItem> items(Part.size());
         for (size_t k = 0; k < Part.size(); ++k) {
-          items[k].Index = Part[k];
-          first.Pack(static_cast<size_t>(Part[k]), items[k].K0, items[k].K1, items[k].Complete);
+          bool complete = false;
+          first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
+          items[k].At = static_cast<uint32_t>(Part[k]) | (complete ? kCompleteBit : 0);
         }
         auto order = [&](const TItem& a, const TItem& b) {
           int r = a.K0 != b.K0 ? (a.K0 < b.K0 ? -1 : 1) : (a.K1 != b.K1 ? (a.K1 < b.K1 ? -1 : 1) : 0);
-          if (r == 0 && !(a.Complete && b.Complete))
-            r = first.CompareKeys(static_cast<size_t>(a.Index), static_cast<size_t>(b.Index));
+          if (r == 0 && !(a.At & b.At & kCompleteBit))
+            r = first.CompareKeys(a.At & ~kCompleteBit, b.At & ~kCompleteBit);
           return r;
         };
         MergeSortItems(items, [&](const TItem& a, const TItem& b) {
@@ -263,7 +267,7 @@ public:
           const int r = order(a, b);
           return descending ? r > 0 : r < 0;
         });
-        for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+        for (size_t k = 0; k < items.size(); ++k) Part[k] = static_cast<int>(items[k].At & ~kCompleteBit);
         sortTies(Part, [&](size_t a, size_t b) { return order(items[a], items[b]) == 0; });
       }
     };
