@@ -12,6 +12,7 @@
 #include "platform/ui/Metafile.h"
 #include "platform/win/Ole.h"
 #include "testing/MemorySurface.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -275,7 +276,8 @@ TEST(AdvGDIPDraw, ImagesThroughStreamsAndFiles) {
   Back->GetPixel(0, 0, Px);
   EXPECT_EQ(Px, 0xFFFF0000u);
 
-  const std::string Path = ::testing::TempDir() + "advgdip-save.bmp";
+  const TempFolder Tmp;
+  const std::string Path = Tmp.File("save.bmp");
   const String Wide(Path.begin(), Path.end());
   ASSERT_EQ(Bmp.Save(Wide, EncoderBMP), Ok);
   TGPImage FromFile(Wide, true);
@@ -417,7 +419,8 @@ TEST(AdvGDIPDraw, MetafilesReadAndPlayedWhenDrawn) {
       C.Pen()->SetStyle(psClear);
       C.FillRect(TRect(10, 0, 20, 10));
     }
-    const std::string Path = ::testing::TempDir() + (Enhanced ? "advgdip.emf" : "advgdip.wmf");
+    const TempFolder Tmp;
+    const std::string Path = Tmp.File(Enhanced ? "a.emf" : "a.wmf");
     const String Wide(Path.begin(), Path.end());
     Meta.SaveToFile(Wide);
     TGPImage Img(Wide);

@@ -10,6 +10,7 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/win/Ole.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -178,22 +179,22 @@ TEST(GdiPlusStream, BadPictureDataIsOutOfMemory) {
 
 TEST(GdiPlusStream, FilesThatAreNoRegularPictureFilesAreRefusedWithoutReading) {
   // A named pipe with no writer would block a reader for ever.
-  const std::string fifo = ::testing::TempDir() + "gdiplus-fifo.png";
-  std::remove(fifo.c_str());
+  const TempFolder tmp;
+  const std::string fifo = tmp.File("fifo.png");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::u16string wide(fifo.begin(), fifo.end());
   GpImage* img = nullptr;
   EXPECT_EQ(GdipLoadImageFromFile(wide.c_str(), &img), OutOfMemory);
-  std::remove(fifo.c_str());
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = tmp.Path() + "/";
   const std::u16string wdir(dir.begin(), dir.end());
   EXPECT_EQ(GdipLoadImageFromFile(wdir.c_str(), &img), OutOfMemory);
   EXPECT_EQ(img, nullptr);
 }
 
 TEST(GdiPlusStream, TiffReadsAndFormatsGdiPlusDoesNotReadAreRefused) {
-  const std::string dir = ::testing::TempDir() + "gdiplus-formats/";
-  ASSERT_EQ(std::system(("mkdir -p '" + dir + "' && cd '" + dir +
+  const TempFolder tmp;
+  const std::string dir = tmp.Path() + "/";
+  ASSERT_EQ(std::system(("cd '" + dir +
                          "' && convert -size 5x3 xc:red a.tif && convert -size 5x3 xc:red a.tga && "
                          "convert -size 5x3 xc:red a.webp")
                             .c_str()),
@@ -214,5 +215,4 @@ TEST(GdiPlusStream, TiffReadsAndFormatsGdiPlusDoesNotReadAreRefused) {
     EXPECT_EQ(GdipLoadImageFromFile(std::u16string(path.begin(), path.end()).c_str(), &img), OutOfMemory) << other;
     EXPECT_EQ(img, nullptr);
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
 }

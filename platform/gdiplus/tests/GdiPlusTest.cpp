@@ -10,6 +10,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/win/Gdi.h"
 #include "testing/MemorySurface.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -845,7 +846,8 @@ TEST(GdiPlus, BitmapsDrawnOnAndDrawn) {
 TEST(GdiPlus, LoadingImagesReportsMissingAndUnreadableFiles) {
   GpImage* img = nullptr;
   EXPECT_EQ(GdipLoadImageFromFile(u"/nonexistent/picture.png", &img), FileNotFound);
-  const std::string path = ::testing::TempDir() + "gdiplus-not-a-picture.png";
+  const TempFolder tmp;
+  const std::string path = tmp.File("not-a-picture.png");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("this is no picture", f);
@@ -882,8 +884,9 @@ TEST(GdiPlus, BitmapsSavedByEncoderAndRotated) {
                {EncoderJPEG, "a.jpg", Ok, ImageFormatJPEG},
                {EncoderGIF, "a.gif", NotImplemented, {}},
                {EncoderTIFF, "a.tif", NotImplemented, {}}};
+  const TempFolder tmp;
   for (const auto& c : cases) {
-    const std::string path = ::testing::TempDir() + "gdiplus-save-" + c.name;
+    const std::string path = tmp.File(c.name);
     const std::u16string wide(path.begin(), path.end());
     uint32_t quality = 90;
     EncoderParameters params;
