@@ -103,9 +103,13 @@ bool MakeBrush(HDC dc, HBRUSH brush, QBrush& out) {
     return true;
   }
   if (!brush || brush->kind != HGDIOBJ__::Brush) return false;
-  p->setBackground(ToQColor(static_cast<TColor>(dc->state.bkColor)));
-  p->setBackgroundMode(dc->state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  p->setBrushOrigin(QPoint(dc->state.brushOrg.X, dc->state.brushOrg.Y) - dc->Offset());
+  // Only what changed: each setting makes the painter work out its brush again.
+  const QColor background = ToQColor(static_cast<TColor>(dc->state.bkColor));
+  if (p->background() != QBrush(background)) p->setBackground(background);
+  const Qt::BGMode mode = dc->state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+  if (p->backgroundMode() != mode) p->setBackgroundMode(mode);
+  const QPoint origin = QPoint(dc->state.brushOrg.X, dc->state.brushOrg.Y) - dc->Offset();
+  if (p->brushOrigin() != origin) p->setBrushOrigin(origin);
   switch (brush->brushStyle) {
     case BS_NULL: return false;
     case BS_HATCHED:
@@ -158,20 +162,22 @@ bool PrepareShape(HDC dc, bool fill, bool& hasPen, int& width) {
   if (!hasPen && !hasBrush) return false;
   QColor probe = Qt::black;
   if (!ApplyRop2(dc, dc->state.rop2, probe)) return false;
+  // The painter's pen and brush are set only when they change: a shape drawn many times over
+  // (chart markers, areas) keeps them.
   if (hasPen) {
     QColor c = pc;
     ApplyRop2(dc, dc->state.rop2, c);
     pen.setColor(c);
-    p->setPen(pen);
-  } else {
+    if (p->pen() != pen) p->setPen(pen);
+  } else if (p->pen().style() != Qt::NoPen) {
     p->setPen(Qt::NoPen);
   }
   if (hasBrush) {
     QColor c = brush.color();
     ApplyRop2(dc, dc->state.rop2, c);
     if (brush.style() == Qt::SolidPattern) brush.setColor(c);
-    p->setBrush(brush);
-  } else {
+    if (p->brush() != brush) p->setBrush(brush);
+  } else if (p->brush().style() != Qt::NoBrush) {
     p->setBrush(Qt::NoBrush);
   }
   return true;
@@ -284,18 +290,23 @@ bool FillSmallEllipse(HDC dc, const QRect& r) {
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
     return false;
   if (p->hasClipping() != dc->state.hasClip) return false;
+  // In the image's pixels; the clip region is kept in device coordinates.
   const QPoint at = r.topLeft() + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  const QRegion clip = dc->state.hasClip ? dc->state.clip.translated(-dc->pixelOrigin) : QRegion(image->rect());
   const QRect bounds = image->rect();
+  const QRect whole[1] = {bounds.translated(dc->pixelOrigin)};
+  const QRect* clipBegin = dc->state.hasClip ? dc->state.clip.begin() : whole;
+  const QRect* clipEnd = dc->state.hasClip ? dc->state.clip.end() : whole + 1;
   const QRgb color = brush.color().rgba();
   uchar* bits = image->bits();
   const qsizetype stride = image->bytesPerLine();
   for (const TSpan& s : EllipseSpans(r.width(), r.height(), p->backgroundMode())) {
     const int y = at.y() + s.y, x0 = at.x() + s.x, x1 = x0 + s.length;
     if (y < bounds.top() || y > bounds.bottom()) continue;
-    for (const QRect& c : clip) {
-      if (y < c.top() || y > c.bottom()) continue;
-      const int from = std::max({x0, c.left(), bounds.left()}), to = std::min({x1, c.right() + 1, bounds.right() + 1});
+    for (const QRect* c = clipBegin; c != clipEnd; ++c) {
+      const QRect clip = c->translated(-dc->pixelOrigin);
+      if (y < clip.top() || y > clip.bottom()) continue;
+      const int from = std::max({x0, clip.left(), bounds.left()});
+      const int to = std::min({x1, clip.right() + 1, bounds.right() + 1});
       auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
       for (int x = from; x < to; ++x) line[x] = color;
     }

@@ -159,52 +159,55 @@ TEST(Gdi, EllipseAndRoundRectStayInsideTheirRectangle) {
 }
 
 // Small outline-free ellipses (chart markers) give the pixels the painter gives for them, at
-// the edges of the bitmap and of a clip region with two rectangles, moved by the viewport
-// origin, in both background modes.
+// the edges of the image and of a clip region with two rectangles, moved by the viewport
+// origin, on an image that shows only part of its window, in both background modes.
 TEST(Gdi, SmallEllipsesWithoutOutlineHaveThePaintersPixels) {
   constexpr int W = 40, H = 30;
-  const QRegion clip = QRegion(3, 2, 30, 12) + QRegion(8, 14, 20, 13);
   struct Case {
     int bkMode;
     bool clipped;
-    POINT origin;
+    QPoint origin, pixelOrigin;
   };
-  for (const Case& c : {Case{OPAQUE, false, {0, 0}}, Case{TRANSPARENT, false, {0, 0}}, Case{OPAQUE, true, {3, -2}},
-                        Case{TRANSPARENT, true, {-1, 4}}}) {
+  for (const Case& c : {Case{OPAQUE, false, {0, 0}, {0, 0}}, Case{TRANSPARENT, false, {0, 0}, {0, 0}},
+                        Case{OPAQUE, true, {3, -2}, {0, 0}}, Case{TRANSPARENT, true, {-1, 4}, {0, 0}},
+                        Case{OPAQUE, true, {2, 1}, {6, 3}}}) {
     for (int w = 1; w <= 13; w += 2)
       for (int h = 1; h <= 13; h += 3)
         for (POINT at : {POINT(-3, -2), POINT(5, 4), POINT(W - 4, H - 3), POINT(W - w / 2, 7)}) {
-          TSurface s(W, H);
-          SetBkMode(s.dc, c.bkMode);
-          SetViewportOrgEx(s.dc, c.origin.X, c.origin.Y, nullptr);
+          QImage drawn(W, H, QImage::Format_RGB32);
+          drawn.fill(Qt::white);
+          HDC dc = CreateDeviceDC(&drawn, c.pixelOrigin);
+          SetBkMode(dc, c.bkMode);
+          SetViewportOrgEx(dc, c.origin.x(), c.origin.y(), nullptr);
           if (c.clipped) {
             HRGN rgn = CreateRectRgn(3, 2, 33, 14);
             HRGN lower = CreateRectRgn(8, 14, 28, 27);
             CombineRgn(rgn, rgn, lower, RGN_OR);
-            SelectClipRgn(s.dc, rgn);
+            SelectClipRgn(dc, rgn);
             DeleteObject(rgn);
             DeleteObject(lower);
           }
-          SelectObject(s.dc, GetStockObject(NULL_PEN));
+          SelectObject(dc, GetStockObject(NULL_PEN));
           HBRUSH brush = CreateSolidBrush(RGB(0, 200, 255));
-          SelectObject(s.dc, brush);
+          SelectObject(dc, brush);
           // Without an outline the last row and column stay empty: a w x h ellipse needs one more.
-          Ellipse(s.dc, at.X, at.Y, at.X + w + 1, at.Y + h + 1);
+          Ellipse(dc, at.X, at.Y, at.X + w + 1, at.Y + h + 1);
+          DeleteDeviceDC(dc);
+          DeleteObject(brush);
 
           QImage expected(W, H, QImage::Format_RGB32);
           expected.fill(Qt::white);
           QPainter p(&expected);
-          if (c.clipped) p.setClipRegion(clip);
+          p.translate(-c.pixelOrigin);
+          if (c.clipped) p.setClipRegion(QRegion(3, 2, 30, 12) + QRegion(8, 14, 20, 13));
           p.setBackgroundMode(c.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
           p.setPen(Qt::NoPen);
           p.setBrush(QColor(0, 200, 255));
-          p.drawEllipse(QRectF(at.X + c.origin.X, at.Y + c.origin.Y, w, h));
+          p.drawEllipse(QRectF(at.X + c.origin.x(), at.Y + c.origin.y(), w, h));
           p.end();
-          EXPECT_EQ(*BitmapImage(s.bmp), expected)
-              << "bk mode " << c.bkMode << " clip " << c.clipped << " size " << w << "x" << h << " at " << at.X << ","
-              << at.Y;
-          SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
-          DeleteObject(brush);
+          EXPECT_EQ(drawn, expected) << "bk mode " << c.bkMode << " clip " << c.clipped << " origin "
+                                     << c.pixelOrigin.x() << " size " << w << "x" << h << " at " << at.X << ","
+                                     << at.Y;
         }
   }
 }
