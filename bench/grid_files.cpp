@@ -1,7 +1,7 @@
 // The grid's files against references doing the same on the same data, in the same run:
 // LoadFromCSV of 1,000,000 cells within list(csv.reader(...)) in time and memory, LoadFromCSV
 // of 10,000,000 cells in a new process within pandas.read_csv in one, SaveToCSV within
-// csv.writer, the cell stream's save plus load no slower than the CSV's, find within twice a
+// csv.writer, the cell stream's file save plus load no slower than the CSV file's, find within twice a
 // Python scan, and the .xlsx export at most half of openpyxl's write-only mode. Python times
 // itself; its memory is measured in a run of its own, as tracing allocations slows it. The
 // ratios are the grid's cost over the reference's.
@@ -242,15 +242,22 @@ void LoadGrid(DEreDuzeroVaro& G, const TempFolder& Tmp) {
   G.LoadFromCSV(Tmp.FileS("in.csv"));
 }
 
+// The cell stream against CSV, like for like: the grid saved to a binary file and loaded back
+// against the same grid saved to a CSV file and loaded back (time_ratio), and the stream's
+// save and load through a memory stream (memory_ratio, the clipboard's and drag's path).
 void BM_StreamAgainstCSV(benchmark::State& state) {
   TempFolder tmp;
   DEreDuzeroVaro g(nullptr), back(nullptr);
   LoadGrid(g, tmp);
-  double stream = 0, save = 0, csv = 0;
+  double file = 0, save = 0, memory = 0, csv = 0;
   for (auto _ : state) {
-    stream += Seconds([&] {
+    file += Seconds([&] {
+      save += Seconds([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
+      back.LoadFromBinFile(tmp.FileS("out.bin"));
+    });
+    memory += Seconds([&] {
       TMemoryStream m;
-      save += Seconds([&] { g.SaveToBinStream(&m); });
+      g.SaveToBinStream(&m);
       m.SetPosition(0);
       back.LoadFromBinStream(&m);
     });
@@ -259,10 +266,12 @@ void BM_StreamAgainstCSV(benchmark::State& state) {
       back.LoadFromCSV(tmp.FileS("out.csv"));
     });
   }
-  state.counters["stream_ms"] = 1000 * stream / state.iterations();
+  state.counters["stream_ms"] = 1000 * file / state.iterations();
   state.counters["stream_save_ms"] = 1000 * save / state.iterations();
+  state.counters["memory_ms"] = 1000 * memory / state.iterations();
   state.counters["csv_ms"] = 1000 * csv / state.iterations();
-  state.counters["time_ratio"] = csv > 0 ? stream / csv : 0;
+  state.counters["time_ratio"] = csv > 0 ? file / csv : 0;
+  state.counters["memory_ratio"] = csv > 0 ? memory / csv : 0;
 }
 BENCHMARK(BM_StreamAgainstCSV)->Unit(benchmark::kMillisecond)->Iterations(3);
 
