@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/System.h"
 
 // ---------------------------------------------------------------------------
@@ -111,7 +112,9 @@ public:
   void SaveToFile(const String& FileName);
 
 protected:
-  std::vector<uint8_t> FData;
+  // A large stream (a grid of a million cells, a whole file read) lies in huge pages: filling
+  // it faults once per 2 MiB rather than once per 4 KiB.
+  std::vector<uint8_t, TLargeBlockAllocator<uint8_t>> FData;
   int64_t FPosition = 0;
 };
 

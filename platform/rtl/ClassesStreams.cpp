@@ -308,7 +308,7 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream* Stream) {
   Stream->SetPosition(0);
   int64_t size = Stream->Size();
-  std::vector<uint8_t> data(static_cast<size_t>(size));
+  std::vector<uint8_t, TLargeBlockAllocator<uint8_t>> data(static_cast<size_t>(size));
   if (size > 0) Stream->ReadBuffer(data.data(), static_cast<int32_t>(size));
   FData.swap(data);
   FPosition = 0;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/System.h"
 
 // The whole content of the regular file FileName (at most MaxBytes bytes) in place of Into's.
-void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t>& Into);
+void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t, TLargeBlockAllocator<uint8_t>>& Into);

@@ -150,8 +150,8 @@ std::string ReadFileBytes(const String& FileName, int64_t MaxBytes) {
   return bytes;
 }
 
-void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t>& Into) {
-  std::vector<uint8_t> bytes;
+void ReadFileBytes(const String& FileName, int64_t MaxBytes, std::vector<uint8_t, TLargeBlockAllocator<uint8_t>>& Into) {
+  std::vector<uint8_t, TLargeBlockAllocator<uint8_t>> bytes;
   ReadFileInto(FileName, MaxBytes, bytes);
   Into.swap(bytes);
 }
