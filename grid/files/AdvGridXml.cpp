@@ -1,10 +1,8 @@
 // The grid as an XML list of records (one element per field) and back.
 #include <cmath>
+#include <cstdint>
 #include <functional>
-#include <list>
-#include <map>
-#include <set>
-#include <unordered_map>
+#include <vector>
 
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
@@ -74,64 +72,69 @@ int FieldNumber(const String& Name) {
   return n < 65536 ? static_cast<int>(n) : -1;
 }
 
-// The names a record stores, in the order the reader stores them: a node's attributes, then
-// the fields below it, a node with one child node being a field itself.
-void CollectFieldNames(const exchange::TXmlNode& N, std::vector<const String*>& Out) {
-  if (!N.IsText)
-    for (const auto& a : N.Attributes) Out.push_back(&a.first);
-  if (N.Children.size() > 1) {
-    for (const exchange::TXmlNode& c : N.Children) CollectFieldNames(c, Out);
-  } else if (N.Children.size() == 1) {
-    Out.push_back(&N.Name);
+// The names a record stores, in the order the reader stores them: an element's attributes,
+// then the fields below it, an element with one child being a field itself.
+void CollectFieldNames(const exchange::TXmlItems& Doc, size_t I, std::vector<uint32_t>& Out) {
+  const exchange::TXmlItems::TItem& n = Doc.Items[I];
+  if (n.IsText) return;
+  for (uint32_t a = n.Attrs; a < n.Attrs + n.AttrCount; ++a) Out.push_back(Doc.Attributes[a].Name);
+  if (n.Children > 1) {
+    for (size_t c = I + 1; c < n.End; c = Doc.Items[c].End) CollectFieldNames(Doc, c, Out);
+  } else if (n.Children == 1) {
+    Out.push_back(n.Name);
   }
 }
 
-// The columns of the fields of a list of records, by their names, so that a record that
-// leaves a field out (an empty cell, a cell under a merge) keeps the others in their columns:
-// "FIELD<n>" is column n; the other names take the free columns in the order the records give
-// them (a name first met in a later record goes before the next name of that record already
-// placed, or after all of them).
+// The columns of the fields of a list of records (the document element's children), by their
+// names, so that a record that leaves a field out (an empty cell, a cell under a merge) keeps
+// the others in their columns: "FIELD<n>" is column n; the other names take the free columns
+// in the order the records give them (a name first met in a later record goes before the next
+// name of that record already placed, or after all of them).
 class TFieldColumns {
 public:
-  explicit TFieldColumns(const std::vector<exchange::TXmlNode>& Records) {
-    std::list<String> order;
-    std::unordered_map<String, std::list<String>::iterator> placed;
-    std::set<int> numbered;
-    std::vector<const String*> names;
-    std::vector<std::list<String>::iterator> next;
-    for (const exchange::TXmlNode& r : Records) {
+  explicit TFieldColumns(const exchange::TXmlItems& Doc) {
+    const size_t count = Doc.Names.size();
+    const uint32_t end = static_cast<uint32_t>(count);  // the order's end
+    FNumbers.resize(count);
+    for (size_t k = 0; k < count; ++k) FNumbers[k] = FieldNumber(Doc.Names[k]);
+    // The placed names in their order, as a list linked through their numbers.
+    std::vector<uint32_t> next(count + 1, end), prev(count + 1, end);
+    std::vector<char> placed(count), numbered(65536);
+    std::vector<uint32_t> names, before;
+    const exchange::TXmlItems::TItem& root = Doc.Items[0];
+    for (size_t r = 1; r < root.End; r = Doc.Items[r].End) {
       names.clear();
-      CollectFieldNames(r, names);
+      CollectFieldNames(Doc, r, names);
       // The next name of the record already placed before this record, for each of its names.
-      next.assign(names.size() + 1, order.end());
-      for (size_t k = names.size(); k-- > 0;) {
-        auto it = placed.find(*names[k]);
-        next[k] = it != placed.end() && FieldNumber(*names[k]) < 0 ? it->second : next[k + 1];
-      }
+      before.assign(names.size() + 1, end);
+      for (size_t k = names.size(); k-- > 0;)
+        before[k] = placed[names[k]] && FNumbers[names[k]] < 0 ? names[k] : before[k + 1];
       for (size_t k = 0; k < names.size(); ++k) {
-        const String& name = *names[k];
-        if (const int n = FieldNumber(name); n >= 0) {
-          numbered.insert(n);
-        } else if (!placed.count(name)) {
-          placed.emplace(name, order.insert(next[k + 1], name));
+        const uint32_t name = names[k];
+        if (FNumbers[name] >= 0) {
+          numbered[static_cast<size_t>(FNumbers[name])] = 1;
+        } else if (!placed[name]) {
+          placed[name] = 1;
+          const uint32_t at = before[k + 1];
+          next[name] = at;
+          prev[name] = prev[at];
+          next[prev[at]] = name;
+          prev[at] = name;
         }
       }
     }
+    FColumns.assign(count, 0);
     int c = 0;
-    for (const String& name : order) {
-      while (numbered.count(c)) ++c;
-      FColumns.emplace(name, c++);
+    for (uint32_t name = next[end]; name != end; name = next[name]) {
+      while (c < static_cast<int>(numbered.size()) && numbered[static_cast<size_t>(c)]) ++c;
+      FColumns[name] = c++;
     }
   }
   // The column of a name the records hold.
-  int Column(const String& Name) const {
-    if (const int n = FieldNumber(Name); n >= 0) return n;
-    auto it = FColumns.find(Name);
-    return it != FColumns.end() ? it->second : 0;
-  }
+  int Column(uint32_t Name) const { return FNumbers[Name] >= 0 ? FNumbers[Name] : FColumns[Name]; }
 
 private:
-  std::unordered_map<String, int> FColumns;
+  std::vector<int> FNumbers, FColumns;
 };
 
 }  // namespace
@@ -193,9 +196,9 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
 void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
   LoadWithinMemory(FileName, [&] {
     if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-    exchange::TXmlNode root;
+    exchange::TXmlItems doc;
     try {
-      root = exchange::LoadXmlDocument(FileName);
+      doc = exchange::LoadXmlItems(FileName);
     } catch (const EXmlParseError& e) {
       throw Exception(e.Message());
     } catch (const EExchangeError& e) {
@@ -208,7 +211,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
     // A list of records (each child of the root a row) places its fields by name; a document
     // read level by level places them in document order.
-    const TFieldColumns fields(root.Children);
+    const TFieldColumns fields(doc);
     auto grow = [&](int C, int R) {
       if (C >= GridMaxColCount || R >= GridMaxRowCount)
         throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
@@ -217,7 +220,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
       if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
     };
-    auto store = [&](const String& Name, const String& Text, bool Header, bool Leaf) {
+    auto store = [&](uint32_t Name, String Text, bool Header, bool Leaf) {
       if (!LevelToRow) col = fields.Column(Name);
       const int c = col + sc, r = row + sr;
       if (r < 0) {
@@ -225,42 +228,43 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         return;
       }
       grow(c, r);
-      if (Header && Cells(c, 0).empty()) SetCells(c, 0, Name);
-      String t = Text;
+      if (Header && Cells(c, 0).empty()) SetCells(c, 0, doc.Names[Name]);
       if (Leaf) {
-        if (QuoteEmptyCells() && t == u"\"\"") t.clear();
-        LoadCell(c, r, t);
+        if (QuoteEmptyCells() && Text == u"\"\"") Text.clear();
+        LoadCell(c, r, Text);
       } else {
-        SetCells(c, r, t);
+        SetCells(c, r, Text);
       }
       maxCol = std::max(maxCol, c);
       maxRow = std::max(maxRow, r);
       ++col;
     };
-    std::function<void(const exchange::TXmlNode&)> walk = [&](const exchange::TXmlNode& N) {
+    std::function<void(size_t)> walk = [&](size_t I) {
+      const exchange::TXmlItems::TItem& n = doc.Items[I];
       bool startedRow = false;
-      if (!N.IsText && !N.Attributes.empty()) {
-        for (const auto& [name, value] : N.Attributes) store(name, value, headers, false);
+      if (!n.IsText && n.AttrCount > 0) {
+        for (uint32_t a = n.Attrs; a < n.Attrs + n.AttrCount; ++a)
+          store(doc.Attributes[a].Name, String(doc.Value(doc.Attributes[a])), headers, false);
         if (LevelToRow) {
           ++row;
           col = level;
           startedRow = true;
         }
       }
-      if (N.Children.size() > 1) {
+      if (n.Children > 1) {
         if (LevelToRow && !startedRow) ++row;
         ++level;
-        for (const exchange::TXmlNode& c : N.Children) walk(c);
-      } else if (N.Children.size() == 1) {
-        store(N.Name, N.Text(), headers && LoadFieldDescr, true);
+        for (size_t c = I + 1; c < n.End; c = doc.Items[c].End) walk(c);
+      } else if (n.Children == 1) {
+        store(n.Name, doc.Text(I), headers && LoadFieldDescr, true);
       }
     };
-    const auto& items = root.Children;
-    for (size_t j = 0; j < items.size(); ++j) {
+    const exchange::TXmlItems::TItem& root = doc.Items[0];
+    for (size_t j = 1; j < root.End; j = doc.Items[j].End) {
       col = 0;
       level = 1;
-      if (LevelToRow && j == 0 && items[j].Children.empty()) row = -1;
-      walk(items[j]);
+      if (LevelToRow && j == 1 && doc.Items[j].Children == 0) row = -1;
+      walk(j);
       if (!LevelToRow) ++row;
     }
     SetColCount(maxCol + 1);

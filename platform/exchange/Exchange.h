@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/System.h"
 
 RTL_EXCEPTION(EExchangeError, Exception);
@@ -107,6 +109,37 @@ struct TXmlNode {
 // The document element. A missing file raises EExchangeError "XML file not found"; a document
 // that is not well-formed raises EXmlParseError "XMLDOM Parsing error <code> on line <line>".
 TXmlNode LoadXmlDocument(const String& FileName);
+
+// The same document as one flat list, for a reader that walks it (the grid's XML import): a
+// large document costs a few bytes a node and no allocation per node. Items are the elements
+// and texts in document order, each element followed by everything below it; the document
+// element is item 0. Each distinct name is kept once and numbered.
+struct TXmlItems {
+  struct TItem {
+    uint32_t End = 0;       // the index after the last item below this one
+    uint32_t Children = 0;  // its child elements and texts
+    uint32_t Name = 0;      // an element's name, an index into Names
+    uint32_t Attrs = 0, AttrCount = 0;  // an element's attributes in Attributes
+    uint32_t Text = 0, Length = 0;      // a text's characters in Chars
+    bool IsText = false;
+  };
+  struct TAttribute {
+    uint32_t Name = 0;  // an index into Names
+    uint32_t Value = 0, Length = 0;  // its characters in Chars
+  };
+  std::vector<TItem, TLargeBlockAllocator<TItem>> Items;
+  std::vector<TAttribute, TLargeBlockAllocator<TAttribute>> Attributes;
+  std::vector<String> Names;  // element and attribute names as written, prefix included
+  std::vector<Char, TLargeBlockAllocator<Char>> Chars;  // texts and attribute values, one after another
+
+  // The items directly below item I are I + 1 and on, each after the End of the one before.
+  std::u16string_view TextOf(const TItem& T) const { return {Chars.data() + T.Text, T.Length}; }
+  std::u16string_view Value(const TAttribute& A) const { return {Chars.data() + A.Value, A.Length}; }
+  // The text of item I and of everything below it.
+  String Text(size_t I) const;
+};
+// Raises as LoadXmlDocument does, with the same texts.
+TXmlItems LoadXmlItems(const String& FileName);
 // Whether Name may stand as an element name (letters, digits, "_", "-", "." after a first
 // letter or "_"; no colon).
 bool IsXmlName(const String& Name);

@@ -12,6 +12,9 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 #include "platform/exchange/Exchange_p.h"
 #include "platform/rtl/SysUtils.h"
@@ -150,11 +153,10 @@ bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_v
   return true;
 }
 
-// A name as the document writes it: with its prefix, if it has one.
-String QualifiedName(const xmlNs* Ns, const xmlChar* Local) {
-  String name = FromUtf8(reinterpret_cast<const char*>(Local));
-  if (Ns && Ns->prefix) name = FromUtf8(reinterpret_cast<const char*>(Ns->prefix)) + u":" + name;
-  return name;
+// A name as the document writes it, in UTF-8: with its prefix, if it has one.
+std::string QualifiedName(const xmlChar* Prefix, const xmlChar* Local) {
+  std::string name = Prefix ? std::string(reinterpret_cast<const char*>(Prefix)) + ":" : std::string();
+  return name += reinterpret_cast<const char*>(Local);
 }
 
 // libxml2 checks each attribute of an element against all the others before it, so one element
@@ -192,51 +194,114 @@ size_t MostAttributes(std::string_view In) {
   return most;
 }
 
-// A text or CDATA node of the document under its element's children: one of blanks only is
-// dropped, and neighbouring pieces make one text node.
-void AddText(std::vector<TXmlNode>& Children, std::string_view T) {
-  if (Blank(T)) return;
-  if (!Children.empty() && Children.back().IsText) {
-    Children.back().Value += FromUtf8(T);
-    return;
-  }
-  TXmlNode n;
-  n.IsText = true;
-  n.Value = FromUtf8(T);
-  Children.push_back(std::move(n));
-}
+// Appends the document's elements and texts to a TXmlItems as they are met. A text or CDATA
+// piece of blanks only is dropped, and neighbouring pieces under one element make one text.
+class TItemsWriter {
+public:
+  explicit TItemsWriter(TXmlItems& Out, const std::vector<std::string_view>* Names) : FOut(Out), FNames(Names) {}
 
-// Names, when given, are the elements' own names in document order (see PlainNames).
-void Convert(xmlNode* Src, TXmlNode& Dst, const std::vector<std::string_view>* Names, size_t& Next) {
-  Dst.Name = Names && Next < Names->size() ? FromUtf8((*Names)[Next++]) : QualifiedName(Src->ns, Src->name);
+  // An element, named Name unless the document's own names were kept aside (see PlainNames).
+  void Start(std::string_view Name) {
+    const uint32_t at = Index();
+    if (!FOpen.empty()) Below(at);
+    TXmlItems::TItem& it = FOut.Items.emplace_back();
+    it.Name = Id(FNames && FNext < FNames->size() ? (*FNames)[FNext++] : Name);
+    it.Attrs = static_cast<uint32_t>(FOut.Attributes.size());
+    FOpen.push_back({at, kNone});
+  }
+  // An attribute of the element just started.
+  void Attribute(std::string_view Name, std::string_view Value) {
+    TXmlItems::TAttribute& a = FOut.Attributes.emplace_back();
+    a.Name = Id(Name);
+    a.Value = static_cast<uint32_t>(FOut.Chars.size());
+    a.Length = Append(Value);
+    ++FOut.Items[FOpen.back().Item].AttrCount;
+  }
+  void End() {
+    if (FOpen.empty()) return;
+    FOut.Items[FOpen.back().Item].End = Index();
+    FOpen.pop_back();
+  }
+  void Text(std::string_view T) {
+    if (FOpen.empty() || Blank(T)) return;
+    // The element's last child is a text: its characters are the last ones kept, so this piece
+    // follows them directly.
+    if (const uint32_t last = FOpen.back().Last; last != kNone && FOut.Items[last].IsText) {
+      FOut.Items[last].Length += Append(T);
+      return;
+    }
+    const uint32_t at = Index();
+    Below(at);
+    TXmlItems::TItem& it = FOut.Items.emplace_back();
+    it.IsText = true;
+    it.End = at + 1;
+    it.Text = static_cast<uint32_t>(FOut.Chars.size());
+    it.Length = Append(T);
+  }
+
+private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct TOpen {
+    uint32_t Item, Last;  // the element, and its last child so far
+  };
+
+  uint32_t Index() const {
+    if (FOut.Items.size() >= kNone - 1) throw std::bad_alloc();
+    return static_cast<uint32_t>(FOut.Items.size());
+  }
+  // Item At becomes the newest child of the open element.
+  void Below(uint32_t At) {
+    ++FOut.Items[FOpen.back().Item].Children;
+    FOpen.back().Last = At;
+  }
+  uint32_t Id(std::string_view Name) {
+    if (auto it = FIds.find(Name); it != FIds.end()) return it->second;
+    const std::string& key = FKeys.emplace_back(Name);
+    const auto id = static_cast<uint32_t>(FOut.Names.size());
+    FOut.Names.push_back(FromUtf8(key));
+    FIds.emplace(key, id);
+    return id;
+  }
+  // The UTF-8 text appended to the characters; its length there.
+  uint32_t Append(std::string_view T) {
+    const String s = FromUtf8(T);
+    if (FOut.Chars.size() + s.size() >= kNone) throw std::bad_alloc();
+    FOut.Chars.insert(FOut.Chars.end(), s.begin(), s.end());
+    return static_cast<uint32_t>(s.size());
+  }
+
+  TXmlItems& FOut;
+  const std::vector<std::string_view>* FNames;
+  size_t FNext = 0;
+  std::vector<TOpen> FOpen;
+  std::unordered_map<std::string_view, uint32_t> FIds;
+  std::deque<std::string> FKeys;  // the names' bytes, which FIds's keys point into
+};
+
+// libxml2's tree of the element Src into W.
+void Convert(xmlNode* Src, TItemsWriter& W) {
+  W.Start(QualifiedName(Src->ns ? Src->ns->prefix : nullptr, Src->name));
   for (xmlAttr* a = Src->properties; a; a = a->next) {
     xmlChar* v = xmlNodeListGetString(Src->doc, a->children, 1);
-    Dst.Attributes.emplace_back(QualifiedName(a->ns, a->name), FromUtf8(v ? reinterpret_cast<const char*>(v) : ""));
+    const std::string value = v ? reinterpret_cast<const char*>(v) : "";
     xmlFree(v);
+    W.Attribute(QualifiedName(a->ns ? a->ns->prefix : nullptr, a->name), value);
   }
-  // Room for every child at once: a record of a million fields is not moved twenty times over.
-  size_t count = 0;
-  for (xmlNode* c = Src->children; c; c = c->next)
-    count += c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE;
-  Dst.Children.reserve(count);
   for (xmlNode* c = Src->children; c; c = c->next) {
-    if (c->type == XML_ELEMENT_NODE) {
-      Dst.Children.emplace_back();
-      Convert(c, Dst.Children.back(), Names, Next);
-    } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-      AddText(Dst.Children, c->content ? reinterpret_cast<const char*>(c->content) : "");
-    }
+    if (c->type == XML_ELEMENT_NODE) Convert(c, W);
+    else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+      W.Text(c->content ? reinterpret_cast<const char*>(c->content) : "");
   }
+  W.End();
 }
 
-// Builds the document's elements and texts as the parser reads them, the same tree Convert
-// makes of libxml2's, without that tree: a large document is held once, not twice. A document
+// Builds the document's items as the parser reads them, the same items Convert makes of
+// libxml2's tree, without that tree: a large document is held once, not twice. A document
 // with a document type declaration stops the build (its entities are the tree's to resolve)
 // and is read through the tree instead.
 class TXmlBuilder {
 public:
-  TXmlBuilder(const std::vector<std::string_view>* Names) : FNames(Names) {}
-  TXmlNode Root;
+  TXmlBuilder(TXmlItems& Out, const std::vector<std::string_view>* Names) : FWriter(Out, Names) {}
   bool HasRoot = false, Typed = false, NoMemory = false;
 
   static void Install(xmlSAXHandler& H) {
@@ -255,9 +320,8 @@ public:
   }
 
 private:
-  const std::vector<std::string_view>* FNames;
-  size_t FNext = 0;
-  std::vector<TXmlNode*> FOpen;
+  TItemsWriter FWriter;
+  int FDepth = 0;     // elements open
   std::string FText;  // the text node being read (the parser may hand it over in pieces)
 
   static TXmlBuilder& Of(void* Ctx) { return *static_cast<TXmlBuilder*>(static_cast<xmlParserCtxt*>(Ctx)->_private); }
@@ -271,18 +335,10 @@ private:
       xmlStopParser(static_cast<xmlParserCtxt*>(Ctx));
     }
   }
-  static String Qualified(const xmlChar* Prefix, const xmlChar* Local) {
-    String name = FromUtf8(reinterpret_cast<const char*>(Local));
-    return Prefix ? FromUtf8(reinterpret_cast<const char*>(Prefix)) + u":" + name : name;
-  }
 
-  // A text or CDATA node read whole.
-  void AddText(std::string_view T) {
-    if (!FOpen.empty()) exchange::AddText(FOpen.back()->Children, T);
-  }
   void EndText() {
     if (FText.empty()) return;
-    AddText(FText);
+    FWriter.Text(FText);
     FText.clear();
   }
 
@@ -290,22 +346,23 @@ private:
                            int Count, int, const xmlChar** Attrs) {
     Guarded(Ctx, [&](TXmlBuilder& B) {
       B.EndText();
-      TXmlNode* n = &B.Root;
-      if (!B.FOpen.empty()) n = &B.FOpen.back()->Children.emplace_back();
+      // The document element is the first; one after it makes the document not well formed.
+      if (B.FDepth == 0 && B.HasRoot) return;
       B.HasRoot = true;
-      n->Name = B.FNames && B.FNext < B.FNames->size() ? FromUtf8((*B.FNames)[B.FNext++]) : Qualified(Prefix, Local);
-      n->Attributes.reserve(static_cast<size_t>(Count));
+      ++B.FDepth;
+      B.FWriter.Start(QualifiedName(Prefix, Local));
       for (int i = 0; i < Count; ++i) {
         const xmlChar** a = Attrs + 5 * i;
-        n->Attributes.emplace_back(Qualified(a[1], a[0]), FromUtf8(AttributeValue(a[3], a[4])));
+        B.FWriter.Attribute(QualifiedName(a[1], a[0]), AttributeValue(a[3], a[4]));
       }
-      B.FOpen.push_back(n);
     });
   }
   static void EndElement(void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     Guarded(Ctx, [](TXmlBuilder& B) {
       B.EndText();
-      if (!B.FOpen.empty()) B.FOpen.pop_back();
+      if (B.FDepth == 0) return;
+      --B.FDepth;
+      B.FWriter.End();
     });
   }
   static void Characters(void* Ctx, const xmlChar* Ch, int Len) {
@@ -318,7 +375,7 @@ private:
   static void CData(void* Ctx, const xmlChar* Value, int Len) {
     Guarded(Ctx, [&](TXmlBuilder& B) {
       B.EndText();
-      B.AddText(std::string_view(reinterpret_cast<const char*>(Value), static_cast<size_t>(Len)));
+      B.FWriter.Text(std::string_view(reinterpret_cast<const char*>(Value), static_cast<size_t>(Len)));
     });
   }
   static void Comment(void* Ctx, const xmlChar*) {
@@ -345,9 +402,38 @@ private:
   }
 };
 
+// Item I of Items and everything below it as a tree.
+void ToTree(const TXmlItems& Items, size_t I, TXmlNode& Out) {
+  const TXmlItems::TItem& it = Items.Items[I];
+  if (it.IsText) {
+    Out.IsText = true;
+    Out.Value = String(Items.TextOf(it));
+    return;
+  }
+  Out.Name = Items.Names[it.Name];
+  Out.Attributes.reserve(it.AttrCount);
+  for (uint32_t a = it.Attrs; a < it.Attrs + it.AttrCount; ++a) {
+    const TXmlItems::TAttribute& at = Items.Attributes[a];
+    Out.Attributes.emplace_back(Items.Names[at.Name], String(Items.Value(at)));
+  }
+  Out.Children.resize(it.Children);
+  for (size_t c = I + 1, k = 0; k < it.Children; c = Items.Items[c].End, ++k) ToTree(Items, c, Out.Children[k]);
+}
+
 }  // namespace
 
-TXmlNode LoadXmlDocument(const String& FileName) {
+String TXmlItems::Text(size_t I) const {
+  const TItem& it = Items[I];
+  if (it.IsText) return String(TextOf(it));
+  // Most often an element holds one text: that is the whole of it.
+  if (it.Children == 1 && Items[I + 1].IsText) return String(TextOf(Items[I + 1]));
+  String s;
+  for (size_t k = I + 1; k < it.End; ++k)
+    if (Items[k].IsText) s += TextOf(Items[k]);
+  return s;
+}
+
+TXmlItems LoadXmlItems(const String& FileName) {
   if (!FileExists(FileName)) throw EExchangeError(u"XML file not found: " + FileName);
   std::string bytes;
   try {
@@ -362,6 +448,17 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   std::vector<std::string_view> names;
   const bool renamed = PlainNames(bytes, plain, names);
   const std::string& text = renamed ? plain : bytes;
+  // Room for every item at once, so that a large document's items are not moved as they grow:
+  // each element and each text but the last follows a "<", and a text's characters take no
+  // more units than its bytes (memory set aside but never written costs nothing). Room that
+  // cannot be had is only a hint refused: the items then grow as they come.
+  TXmlItems items;
+  try {
+    const size_t marks = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
+    items.Items.reserve(std::min<size_t>(2 * marks + 1, UINT32_MAX));
+    items.Chars.reserve(std::min<size_t>(text.size(), UINT32_MAX));
+  } catch (const std::bad_alloc&) {
+  }
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   const String noMemory = u"Cannot read XML file " + FileName + u": out of memory";
   auto parseError = [&](int Code, int Line) {
@@ -374,10 +471,10 @@ TXmlNode LoadXmlDocument(const String& FileName) {
     const xmlError* last = xmlGetLastError();
     return Code == XML_ERR_NO_MEMORY || (last && last->code == XML_ERR_NO_MEMORY);
   };
-  // Read straight into the nodes; a document with a type declaration (or an empty one, which
+  // Read straight into the items; a document with a type declaration (or an empty one, which
   // this context cannot take) is read through the tree below.
   if (xmlParserCtxt* ctxt = text.empty() ? nullptr : xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()))) {
-    TXmlBuilder builder(renamed ? &names : nullptr);
+    TXmlBuilder builder(items, renamed ? &names : nullptr);
     TXmlBuilder::Install(*ctxt->sax);
     ctxt->_private = &builder;
     xmlCtxtUseOptions(ctxt, options);
@@ -389,7 +486,7 @@ TXmlNode LoadXmlDocument(const String& FileName) {
     if (!builder.Typed) {
       if (builder.NoMemory || outOfMemory(code)) throw EExchangeError(noMemory);
       if (!wellFormed || !builder.HasRoot) throw parseError(code, line);
-      return std::move(builder.Root);
+      return items;
     }
   }
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
@@ -401,12 +498,22 @@ TXmlNode LoadXmlDocument(const String& FileName) {
   TXmlDocPtr owner(doc);
   if (outOfMemory(code)) throw EExchangeError(noMemory);
   if (!doc || !xmlDocGetRootElement(doc)) throw parseError(code, line);
-  TXmlNode root;
-  size_t next = 0;
-  Convert(xmlDocGetRootElement(doc), root, renamed ? &names : nullptr, next);
-  return root;
+  // Whatever the stopped build had made is started again.
+  items.Items.clear();
+  items.Attributes.clear();
+  items.Names.clear();
+  items.Chars.clear();
+  TItemsWriter writer(items, renamed ? &names : nullptr);
+  Convert(xmlDocGetRootElement(doc), writer);
+  return items;
 }
 
+TXmlNode LoadXmlDocument(const String& FileName) {
+  const TXmlItems items = LoadXmlItems(FileName);
+  TXmlNode root;
+  ToTree(items, 0, root);
+  return root;
+}
 namespace detail {
 
 std::string Utf8(const String& S) { return StringToUTF8(S); }
