@@ -129,7 +129,7 @@ struct TXmlItems {
   };
   std::vector<TItem, TLargeBlockAllocator<TItem>> Items;
   std::vector<TAttribute, TLargeBlockAllocator<TAttribute>> Attributes;
-  std::vector<String> Names;  // element and attribute names as written, prefix included
+  std::vector<String, TLargeBlockAllocator<String>> Names;  // element and attribute names as written, prefix included
   std::vector<Char, TLargeBlockAllocator<Char>> Chars;  // texts and attribute values, one after another
 
   // The items directly below item I are I + 1 and on, each after the End of the one before.

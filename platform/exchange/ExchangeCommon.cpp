@@ -12,11 +12,10 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <string>
-#include <unordered_map>
 
 #include "platform/exchange/Exchange_p.h"
+#include "platform/rtl/ReadFile_p.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace exchange {
@@ -72,6 +71,11 @@ bool Blank(std::string_view s) {
 bool AsciiNameStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 bool AsciiNameChar(char C) { return AsciiNameStart(C) || (C >= '0' && C <= '9') || C == '-' || C == '.'; }
 
+// A whole document's bytes and its element names, in huge-page blocks when large: a large
+// document's buffers are written once, and fresh small pages cost more than the writing.
+using TBytes = std::vector<uint8_t, TLargeBlockAllocator<uint8_t>>;
+using TNames = std::vector<std::string_view, TLargeBlockAllocator<std::string_view>>;
+
 // libxml2 keeps every element name in a table that stops growing at a few thousand slots, so
 // a document of hundreds of thousands of distinct names (a wide grid's FIELD0, FIELD1, ...)
 // parses in time that grows with the square of its size. A plain document is therefore handed
@@ -80,7 +84,7 @@ bool AsciiNameChar(char C) { return AsciiNameStart(C) || (C >= '0' && C <= '9') 
 // Latin-1 text without a document type declaration, element names of ASCII letters, digits,
 // "_", "-" and "." without a prefix, and every end tag matching its start tag. For any other
 // document this returns false and the document is parsed as it stands, errors and all.
-bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_view>& Names) {
+bool PlainNames(std::string_view In, TBytes& Out, TNames& Names) {
   constexpr auto npos = std::string_view::npos;
   size_t i = In.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   if (In.substr(i, 5) == "<?xml") {
@@ -101,6 +105,7 @@ bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_v
   Out.clear();
   Out.reserve(In.size());
   Names.clear();
+  Names.reserve(static_cast<size_t>(std::count(In.begin(), In.end(), '<')));
   std::vector<size_t> open;  // the open elements, as indices into Names
   size_t copied = 0;
   auto skipTo = [&](size_t From, std::string_view Mark) {
@@ -122,8 +127,8 @@ bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_v
       if (n1 >= In.size() || (In[n1] != '>' && In[n1] != '/' && In[n1] != ' ' && In[n1] != '\t' && In[n1] != '\r' && In[n1] != '\n'))
         return false;
       const std::string_view name = In.substr(n0, n1 - n0);
-      Out.append(In.substr(copied, n0 - copied));
-      Out += 'e';
+      Out.insert(Out.end(), In.begin() + static_cast<std::ptrdiff_t>(copied), In.begin() + static_cast<std::ptrdiff_t>(n0));
+      Out.push_back('e');
       copied = n1;
       size_t k = n1;
       if (endTag) {
@@ -149,7 +154,7 @@ bool PlainNames(std::string_view In, std::string& Out, std::vector<std::string_v
     if (i == npos) return false;
   }
   if (!open.empty()) return false;
-  Out.append(In.substr(copied));
+  Out.insert(Out.end(), In.begin() + static_cast<std::ptrdiff_t>(copied), In.end());
   return true;
 }
 
@@ -198,7 +203,7 @@ size_t MostAttributes(std::string_view In) {
 // piece of blanks only is dropped, and neighbouring pieces under one element make one text.
 class TItemsWriter {
 public:
-  explicit TItemsWriter(TXmlItems& Out, const std::vector<std::string_view>* Names) : FOut(Out), FNames(Names) {}
+  explicit TItemsWriter(TXmlItems& Out, const TNames* Names) : FOut(Out), FNames(Names) {}
 
   // An element, named Name unless the document's own names were kept aside (see PlainNames).
   void Start(std::string_view Name) {
@@ -254,13 +259,41 @@ private:
     ++FOut.Items[FOpen.back().Item].Children;
     FOpen.back().Last = At;
   }
+  // The number of a name, a new one for a name not met before. Names sit in an open-addressed
+  // table of slots holding a number and its name's hash: a document of a million distinct
+  // names (a wide record's fields) costs a few bytes and about one cache miss a name.
   uint32_t Id(std::string_view Name) {
-    if (auto it = FIds.find(Name); it != FIds.end()) return it->second;
-    const std::string& key = FKeys.emplace_back(Name);
+    const uint64_t hash = std::hash<std::string_view>{}(Name);
+    const uint64_t tag = hash >> 32;
+    for (size_t mask = FSlots.size() - 1, i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = FSlots[i];
+      if (slot == 0) break;
+      const uint32_t id = static_cast<uint32_t>(slot) - 1;
+      if (slot >> 32 == tag && Key(id) == Name) return id;
+    }
     const auto id = static_cast<uint32_t>(FOut.Names.size());
-    FOut.Names.push_back(FromUtf8(key));
-    FIds.emplace(key, id);
+    FKeyAt.push_back(FKeys.size());
+    FKeys.insert(FKeys.end(), Name.begin(), Name.end());
+    FKeyAt.push_back(FKeys.size());
+    FHashes.push_back(hash);
+    FOut.Names.push_back(FromUtf8(Name));
+    if (2 * FOut.Names.size() > FSlots.size()) Rehash();
+    else Place(id);
     return id;
+  }
+  std::string_view Key(uint32_t Id) const {
+    return {FKeys.data() + FKeyAt[2 * Id], FKeyAt[2 * Id + 1] - FKeyAt[2 * Id]};
+  }
+  void Place(uint32_t Id) {
+    const uint64_t hash = FHashes[Id];
+    size_t mask = FSlots.size() - 1, i = hash & mask;
+    while (FSlots[i] != 0) i = (i + 1) & mask;
+    FSlots[i] = (hash >> 32 << 32) | (uint64_t(Id) + 1);
+  }
+  // Twice the slots, every name placed again.
+  void Rehash() {
+    FSlots.assign(2 * FSlots.size(), 0);
+    for (uint32_t id = 0; id < FOut.Names.size(); ++id) Place(id);
   }
   // The UTF-8 text appended to the characters; its length there.
   uint32_t Append(std::string_view T) {
@@ -271,11 +304,13 @@ private:
   }
 
   TXmlItems& FOut;
-  const std::vector<std::string_view>* FNames;
+  const TNames* FNames;
   size_t FNext = 0;
   std::vector<TOpen> FOpen;
-  std::unordered_map<std::string_view, uint32_t> FIds;
-  std::deque<std::string> FKeys;  // the names' bytes, which FIds's keys point into
+  std::vector<uint64_t, TLargeBlockAllocator<uint64_t>> FSlots = std::vector<uint64_t, TLargeBlockAllocator<uint64_t>>(64);
+  std::vector<char, TLargeBlockAllocator<char>> FKeys;           // the names' bytes, one after another
+  std::vector<size_t, TLargeBlockAllocator<size_t>> FKeyAt;      // each name's start and end in FKeys
+  std::vector<uint64_t, TLargeBlockAllocator<uint64_t>> FHashes;  // each name's hash
 };
 
 // libxml2's tree of the element Src into W.
@@ -301,7 +336,7 @@ void Convert(xmlNode* Src, TItemsWriter& W) {
 // and is read through the tree instead.
 class TXmlBuilder {
 public:
-  TXmlBuilder(TXmlItems& Out, const std::vector<std::string_view>* Names) : FWriter(Out, Names) {}
+  TXmlBuilder(TXmlItems& Out, const TNames* Names) : FWriter(Out, Names) {}
   bool HasRoot = false, Typed = false, NoMemory = false;
 
   static void Install(xmlSAXHandler& H) {
@@ -435,19 +470,20 @@ String TXmlItems::Text(size_t I) const {
 
 TXmlItems LoadXmlItems(const String& FileName) {
   if (!FileExists(FileName)) throw EExchangeError(u"XML file not found: " + FileName);
-  std::string bytes;
+  TBytes file;
   try {
-    bytes = ReadFileBytes(FileName, int64_t(1) << 30);
+    ReadFileBytes(FileName, int64_t(1) << 30, file);
   } catch (const Exception& e) {
     throw EExchangeError(u"Cannot read XML file " + FileName + u": " + e.Message());
   }
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
   if (MostAttributes(bytes) > kMaxAttributes)
     throw EExchangeError(u"Cannot read XML file " + FileName + u": an element holds more than " + IntToStr(int(kMaxAttributes)) +
                          u" attributes");
-  std::string plain;
-  std::vector<std::string_view> names;
+  TBytes plain;
+  TNames names;
   const bool renamed = PlainNames(bytes, plain, names);
-  const std::string& text = renamed ? plain : bytes;
+  const std::string_view text = renamed ? std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()) : bytes;
   // Room for every item at once, so that a large document's items are not moved as they grow:
   // each element and each text but the last follows a "<", and a text's characters take no
   // more units than its bytes (memory set aside but never written costs nothing). Room that

@@ -1,6 +1,7 @@
 #pragma once
-// Private to the class library: a whole regular file read into a byte vector, for the memory
-// stream, with the checks and bounds of ReadFileBytes (SysUtils.h).
+// Private to the platform: a whole regular file read into a byte vector in huge-page blocks
+// (LargeBlocks.h), for the memory stream and the XML reader, with the checks and bounds of
+// ReadFileBytes (SysUtils.h).
 
 #include <cstdint>
 #include <vector>
