@@ -330,6 +330,29 @@ TEST(GridXml, ReadsRecordsOfLeafElementsAndRefusesBadFiles) {
   EXPECT_EQ(g->RowCount(), 3);
 }
 
+// Named fields take the columns the numbered ones leave free, in the order they come, however
+// many there are: past the 65536 numbers a "FIELD<n>" name can hold too.
+TEST(GridXml, AWideRecordsNamesTakeTheFreeColumnsInTheirOrder) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 1, 1);
+  constexpr int kNames = 70000;
+  std::string xml = "<list><rec><FIELD1>one</FIELD1>";
+  for (int i = 0; i < kNames; ++i) xml += "<f" + std::to_string(i) + ">" + std::to_string(i) + "</f" + std::to_string(i) + ">";
+  xml += "</rec><rec><f" + std::to_string(kNames - 1) + ">last</f" + std::to_string(kNames - 1) + "><f0>first</f0></rec></list>";
+  t.Write("wide.xml", xml);
+  g->LoadFromXML(t.FileS("wide.xml"));
+  ASSERT_EQ(g->ColCount(), kNames + 1);
+  ASSERT_EQ(g->RowCount(), 2);
+  EXPECT_EQ(g->Cells(0, 0), u"0");
+  EXPECT_EQ(g->Cells(1, 0), u"one");
+  for (int i : {1, 2, 65534, 65535, 65536, kNames - 1}) EXPECT_EQ(g->Cells(i + 1, 0), IntToStr(i)) << i;
+  EXPECT_EQ(g->Cells(kNames, 1), u"last");
+  EXPECT_EQ(g->Cells(0, 1), u"first");
+  EXPECT_EQ(g->Cells(kNames - 1, 1), u"");
+}
+
 TEST(GridXml, HeadersKeepThePrefixesOfTheirNames) {
   TGridForm f;
   TempFolder t;
