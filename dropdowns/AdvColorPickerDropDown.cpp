@@ -68,6 +68,20 @@ constexpr TWebColor WebColors[] = {
 
 String Hex2(int V) { return IntToHex(static_cast<int32_t>(V & 0xFF), 2); }
 
+// The list of Colors as the item selector reads it: every entry shows as enabled (the picker
+// does not use its entries' Enabled).
+class TColorItemSource : public TSelectorItemSource {
+public:
+  explicit TColorItemSource(const TColorItems* Items) : FItems(Items) {}
+  int Count() const override { return FItems->Count(); }
+  const String& Caption(int Index) const override { return FItems->Items(Index)->Caption(); }
+  TColor Color(int Index) const override { return FItems->Items(Index)->Color(); }
+  const String& Hint(int Index) const override { return FItems->Items(Index)->Hint(); }
+
+private:
+  const TColorItems* FItems;
+};
+
 }  // namespace
 
 String WebColorName(TColor Color) {
@@ -109,8 +123,8 @@ void TColorItem::Assign(TPersistent* Source) {
 TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
     : TAdvCustomDropDown(AOwner),
       FColors(std::make_unique<TColorItems>(this)),
-      FItemAppearance(std::make_unique<TItemAppearance>(this)),
-      FKeySearch(std::make_unique<TSelectorKeySearch>(this)) {
+      FSelector(this, std::make_unique<TColorItemSource>(FColors.get()), [this](int Index) { SetItemIndex(Index); }),
+      FItemAppearance(std::make_unique<TItemAppearance>(this)) {
   FColors->OnChange = [](TObject*) {};
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
@@ -124,11 +138,6 @@ TAdvColorPickerDropDown::TAdvColorPickerDropDown(TComponent* AOwner)
 
 TAdvColorPickerDropDown::~TAdvColorPickerDropDown() {
   FDestroying = true;
-  FKeySearch->KeyTimer()->SetEnabled(false);
-  if (FItemSelector != nullptr) {
-    FItemSelector->OnItemSelect = nullptr;
-    FItemSelector->OnDrawItem = nullptr;
-  }
   if (FColorSelector != nullptr) FColorSelector->OnItemSelect = nullptr;
   if (FColorCubePanel != nullptr) FColorCubePanel->OnSelect = nullptr;
   if (FSpectrumPanel != nullptr) FSpectrumPanel->OnSelect = nullptr;
@@ -205,25 +214,10 @@ void TAdvColorPickerDropDown::SetSelectedColor(TColor Value) {
   Invalidate();
 }
 
-void TAdvColorPickerDropDown::SelectFirst() {
-  if (FColors->Count() > 0) SetItemIndex(0);
-}
-
-void TAdvColorPickerDropDown::SelectLast() {
-  if (FColors->Count() > 0) SetItemIndex(FColors->Count() - 1);
-}
-
-void TAdvColorPickerDropDown::SelectNext() {
-  if (FColors->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FColors->Count()) SetItemIndex(FItemIndex + 1);
-}
-
-void TAdvColorPickerDropDown::SelectPrevious() {
-  if (FColors->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
-}
+void TAdvColorPickerDropDown::SelectFirst() { FSelector.Step(pkFirst, FItemIndex); }
+void TAdvColorPickerDropDown::SelectLast() { FSelector.Step(pkLast, FItemIndex); }
+void TAdvColorPickerDropDown::SelectNext() { FSelector.Step(pkNext, FItemIndex); }
+void TAdvColorPickerDropDown::SelectPrevious() { FSelector.Step(pkPrevious, FItemIndex); }
 
 template <typename F>
 void TAdvColorPickerDropDown::Internally(F Step) {
@@ -260,11 +254,9 @@ void TAdvColorPickerDropDown::ReadyControl(T*& Control, F Made) {
 }
 
 void TAdvColorPickerDropDown::CreateItemSelector() {
-  ReadyControl(FItemSelector, [](TAdvCustomItemSelector* S) {
-    S->SetSelectorType(stColor);
-    S->SetBounds(0, 0, S->Width(), 150);
-    S->UpdateSelectorPanel();
-  });
+  FSelector.Create([](TAdvCustomItemSelector* S) { S->SetSelectorType(stColor); });
+  TAdvCustomItemSelector* selector = ItemSelector();
+  ReadyControl(selector, [](TAdvCustomItemSelector*) {});
 }
 
 void TAdvColorPickerDropDown::CreateColorSelector() {
@@ -284,7 +276,7 @@ void TAdvColorPickerDropDown::CreateSpectrumPanel() {
 
 TControl* TAdvColorPickerDropDown::StyleControl() const {
   switch (FColorSelectionStyle) {
-    case csList: return FItemSelector;
+    case csList: return ItemSelector();
     case csDiscrete: return FColorSelector;
     case csColorCube: return FColorCubePanel;
     case csSpectrum: return FSpectrumPanel;
@@ -292,57 +284,37 @@ TControl* TAdvColorPickerDropDown::StyleControl() const {
   return nullptr;
 }
 
-void TAdvColorPickerDropDown::FillSelectorItems() {
-  TSelectorItems* items = FItemSelector->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FColors->Count(); ++i) {
-    TColorItem* src = FColors->Items(i);
-    TSelectorItem* dst = items->Add();
-    dst->SetCaption(src->Caption());
-    dst->SetColor(src->Color());
-    dst->SetHint(src->Hint());
-  }
-  items->EndUpdate();
-}
-
-void TAdvColorPickerDropDown::UpdateItemSelector() {
-  if (FItemSelector == nullptr) return;
-  FItemSelector->OnItemSelect = nullptr;
-  FItemSelector->SetColumns(FColumns);
-  FItemSelector->SetImages(Images());
-  FItemSelector->SetItemLayout(FLayout);
-  FItemSelector->SetColor(DropDownColor());
-  FillSelectorItems();
-  FItemSelector->SetColorBoxHeight(FColorBoxHeight);
-  FItemSelector->SetColorBoxWidth(FColorBoxWidth);
-  FItemSelector->SetItemAppearance(FItemAppearance.get());
-  FItemSelector->UpdateSelectorPanel();
-  FItemSelector->SetItemIndex(FItemIndex);
-  FItemSelector->OnItemSelect = [this](TObject* S) { SelectorItemSelect(S); };
-  FItemSelector->SetShowHint(ShowHint());
+void TAdvColorPickerDropDown::UpdateItemSelector(bool Stale) {
+  TAdvCustomItemSelector* selector = ItemSelector();
+  if (selector == nullptr || (Stale && !FSelector.Stale())) return;
+  selector->SetColorBoxHeight(FColorBoxHeight);
+  selector->SetColorBoxWidth(FColorBoxWidth);
+  FSelector.Prepare(FColumns, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelect(S); });
+  selector->SetShowHint(ShowHint());
 }
 
 void TAdvColorPickerDropDown::PrepareStyleControl(bool Switching) {
   auto hideOthers = [this](TControl* Keep) {
-    for (TControl* c : std::initializer_list<TControl*>{FItemSelector, FColorSelector, FColorCubePanel, FSpectrumPanel})
+    for (TControl* c : std::initializer_list<TControl*>{ItemSelector(), FColorSelector, FColorCubePanel, FSpectrumPanel})
       if (c != nullptr && c != Keep) c->SetVisible(false);
   };
   switch (FColorSelectionStyle) {
-    case csList:
+    case csList: {
       CreateItemSelector();
-      if (FItemSelector == nullptr) return;
-      if (Switching) FItemSelector->SetAlign(alNone);
-      hideOthers(FItemSelector);
+      TAdvCustomItemSelector* selector = ItemSelector();
+      if (selector == nullptr) return;
+      if (Switching) selector->SetAlign(alNone);
+      hideOthers(selector);
       UpdateItemSelector();
       if (OnDrawColor)
-        FItemSelector->OnDrawItem = [this](TObject*, TCanvas* C, TRect R, int I) {
+        selector->OnDrawItem = [this](TObject*, TCanvas* C, TRect R, int I) {
           if (OnDrawColor) OnDrawColor(this, C, R, I);
         };
-      else FItemSelector->OnDrawItem = nullptr;
+      else selector->OnDrawItem = nullptr;
       FOldItemIndex = FItemIndex;
-      if (Switching) FItemSelector->SetVisible(true);
+      if (Switching) selector->SetVisible(true);
       break;
+    }
     case csDiscrete:
       CreateColorSelector();
       if (FColorSelector == nullptr) return;
@@ -415,23 +387,24 @@ void TAdvColorPickerDropDown::UpdateDropDownSize() {
     SizeToPanel();
     return;
   }
-  if (FItemSelector == nullptr) {
+  TAdvCustomItemSelector* selector = ItemSelector();
+  if (selector == nullptr) {
     TAdvCustomDropDown::UpdateDropDownSize();
     return;
   }
-  FItemSelector->SetAlign(alNone);
-  const TSize panel = FItemSelector->GetPanelSize();
-  int w = FItemSelector->Width(), h = FItemSelector->Height();
+  selector->SetAlign(alNone);
+  const TSize panel = selector->GetPanelSize();
+  int w = selector->Width(), h = selector->Height();
   // The window's border is inside its width: the panel fits beside it without scrolling across.
   if (DropDownWidth() < 1) w = panel.cx + 2 * DropDownBorderWidth();
   if (DropDownHeight() < 1) h = panel.cy;
-  FItemSelector->SetBounds(FItemSelector->Left(), FItemSelector->Top(), w, h);
+  selector->SetBounds(selector->Left(), selector->Top(), w, h);
   TAdvCustomDropDown::UpdateDropDownSize();
   TDropDownForm* form = DropDownForm();
   if (form == nullptr) return;
   // The list scrolls when the panel is taller than the window's inside (the scroll bar itself
   // follows only once the selector has been placed).
-  if (FItemSelector->VertScrollBar()->IsScrollBarVisible() || panel.cy > form->ClientHeight()) {
+  if (selector->VertScrollBar()->IsScrollBarVisible() || panel.cy > form->ClientHeight()) {
     form->SetBounds(form->Left(), form->Top(), form->Width() + GetSystemMetrics(SM_CXVSCROLL), form->Height());
   }
 }
@@ -445,9 +418,9 @@ void TAdvColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value)
   FUserDropDownWidth = -1;
   FUserDropDownHeight = -1;
   if (Value == csList) {
-    if (FItemSelector != nullptr) {
+    if (ItemSelector() != nullptr) {
       UpdateDropDownSize();
-      FItemSelector->SetAlign(alClient);
+      ItemSelector()->SetAlign(alClient);
     }
   } else {
     SizeToPanel();
@@ -459,7 +432,7 @@ void TAdvColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value)
 void TAdvColorPickerDropDown::DoHideDropDown(bool Cancel) {
   TAdvCustomDropDown::DoHideDropDown(Cancel);
   if (!Cancel) return;
-  if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
+  if (FColorSelectionStyle == csList && ItemSelector() != nullptr) {
     SetItemIndex(FOldItemIndex);
     // A free colour of the opening (no entry) comes back too, not the entry moved to.
     if (FSelectedColor != FOldSelectedColor) {
@@ -477,7 +450,7 @@ void TAdvColorPickerDropDown::DropDownFormDestroyed() {
   TAdvCustomDropDown::DropDownFormDestroyed();
   if (FDestroying) return;
   // They were freed with the window.
-  FItemSelector = nullptr;
+  FSelector.SelectorFreed();
   FColorSelector = nullptr;
   FColorCubePanel = nullptr;
   FSpectrumPanel = nullptr;
@@ -485,7 +458,7 @@ void TAdvColorPickerDropDown::DropDownFormDestroyed() {
 
 void TAdvColorPickerDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) {
   TAdvCustomDropDown::SetSelectionColorStyle(Value);
-  if (FItemSelector != nullptr) FItemSelector->ItemAppearance()->SetColorStyle(Value);
+  FSelector.SetColorStyle(Value);
 }
 
 void TAdvColorPickerDropDown::SetComponentStyle(TZOLStyle AStyle) {
@@ -497,8 +470,8 @@ void TAdvColorPickerDropDown::SetComponentStyle(TZOLStyle AStyle) {
 // Choosing
 
 void TAdvColorPickerDropDown::SelectorItemSelect(TObject*) {
-  SetItemIndex(FItemSelector->ItemIndex());
-  if (!FInternalCall) DoHideDropDown(false);
+  SetItemIndex(ItemSelector()->ItemIndex());
+  if (!FSelector.Internal()) DoHideDropDown(false);
 }
 
 void TAdvColorPickerDropDown::ColorSelectorSelect(TObject*) {
@@ -519,10 +492,10 @@ void TAdvColorPickerDropDown::PanelSelect(TColor Color) {
 void TAdvColorPickerDropDown::MouseWheelDownAction() {
   TAdvCustomDropDown::MouseWheelDownAction();
   if (!Enabled() || ReadOnly()) return;
-  if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
-    // Closed, the list is stepped as the Down key does: the selector is filled and synchronised
+  if (FColorSelectionStyle == csList && ItemSelector() != nullptr) {
+    // Closed, the list is stepped as the Down key does: the selector is laid out and synchronised
     // only at an opening.
-    if (FDroppedDown) FItemSelector->HotNext();
+    if (FDroppedDown) ItemSelector()->HotNext();
     else SelectNext();
   } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr) {
     if (FDroppedDown) FColorSelector->HotNext();
@@ -536,8 +509,8 @@ void TAdvColorPickerDropDown::MouseWheelDownAction() {
 void TAdvColorPickerDropDown::MouseWheelUpAction() {
   TAdvCustomDropDown::MouseWheelUpAction();
   if (!Enabled() || ReadOnly()) return;
-  if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
-    if (FDroppedDown) FItemSelector->HotPrevious();
+  if (FColorSelectionStyle == csList && ItemSelector() != nullptr) {
+    if (FDroppedDown) ItemSelector()->HotPrevious();
     else SelectPrevious();
   } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr) {
     if (FDroppedDown) FColorSelector->HotPrevious();
@@ -563,8 +536,8 @@ void TAdvColorPickerDropDown::WMKeyDown(TWMKey& Message) {
   bool handled = false;
   // 1. Enter on the hot item or box chooses it (and closes).
   if (Enabled() && open && key == VK_RETURN) {
-    if (FColorSelectionStyle == csList && FItemSelector != nullptr && FItemSelector->ItemHot() >= 0) {
-      FItemSelector->SetItemIndex(FItemSelector->ItemHot());
+    if (FColorSelectionStyle == csList && ItemSelector() != nullptr && ItemSelector()->ItemHot() >= 0) {
+      ItemSelector()->SetItemIndex(ItemSelector()->ItemHot());
       handled = true;
     } else if (FColorSelectionStyle == csDiscrete && FColorSelector != nullptr && FColorSelector->ItemHot() >= 0) {
       FColorSelector->SetItemIndex(FColorSelector->ItemHot());
@@ -575,57 +548,40 @@ void TAdvColorPickerDropDown::WMKeyDown(TWMKey& Message) {
   if (!handled) TAdvCustomDropDown::WMKeyDown(Message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   // 3. The list's moves choose without closing.
-  if (FColorSelectionStyle == csList && FItemSelector != nullptr) {
-    TAdvCustomItemSelector* sel = FItemSelector;
-    auto refresh = [this, sel] {
-      if (sel->Items()->Count() != FColors->Count()) UpdateItemSelector();
-    };
-    auto move = [&](int Target) {
-      if (Target < 0 || Target >= sel->Items()->Count()) return;
-      Internally([&] { sel->SetItemIndex(Target); });
-      sel->ScrollItemInView(Target);
-    };
+  if (FColorSelectionStyle == csList && ItemSelector() != nullptr) {
     switch (key) {
       case VK_RETURN:
         if (!handled && OnSelect) OnSelect(this);
         break;
       case VK_PRIOR:
-      case VK_NEXT: {
-        refresh();
-        const int n = sel->GetVisibleItemCount();
-        if (n <= 0) break;
-        const int i = sel->ItemIndex();
-        move(key == VK_PRIOR ? std::max(i - n, 0) : std::min(i + n, FColors->Count() - 1));
+      case VK_NEXT:
+        // Colours added or removed since the opening: the list is readied again first.
+        UpdateItemSelector(true);
+        FSelector.PageStep(key == VK_PRIOR);
         break;
-      }
       case VK_END:
-        if (open) Internally([sel] { sel->SelectLast(); });
+        if (open) FSelector.RunInternally(&TAdvCustomItemSelector::SelectLast);
         else SelectLast();
         break;
       case VK_HOME:
-        if (open) Internally([sel] { sel->SelectFirst(); });
+        if (open) FSelector.RunInternally(&TAdvCustomItemSelector::SelectFirst);
         else SelectFirst();
         break;
       case VK_LEFT:
-        if (open && !FEditorEnabled) Internally([sel] { sel->SelectPrevious(); });
-        break;
       case VK_RIGHT:
-        if (open && !FEditorEnabled) Internally([sel] { sel->SelectNext(); });
+        if (open && !FEditorEnabled)
+          FSelector.RunInternally(key == VK_LEFT ? &TAdvCustomItemSelector::SelectPrevious : &TAdvCustomItemSelector::SelectNext);
         break;
       case VK_UP:
       case VK_DOWN:
-        if (open) {
-          const int i = sel->ItemIndex();
-          move(i < 0 ? 0 : i + (key == VK_UP ? -FColumns : FColumns));
-        } else {
-          key == VK_UP ? SelectPrevious() : SelectNext();
-        }
+        if (open) FSelector.StepInternally(key == VK_UP ? -FColumns : FColumns);
+        else key == VK_UP ? SelectPrevious() : SelectNext();
         break;
       default:
         // Type-ahead: only keys that type a character join the search.
         if (GetKeyState(VK_CONTROL) < 0 || TSelectorKeySearch::SearchChar(key) == 0) break;
-        refresh();
-        Internally([&] { FKeySearch->Key(sel, key); });
+        UpdateItemSelector(true);
+        FSelector.Search(key);
         break;
     }
     return;

@@ -100,7 +100,7 @@ public:
   void SetShowText(bool Value);
 
   // The selectors (null until their style is first needed).
-  TAdvCustomItemSelector* ItemSelector() const { return FItemSelector; }
+  TAdvCustomItemSelector* ItemSelector() const { return FSelector.Selector(); }
   TCustomColorSelector* ColorSelector() const { return FColorSelector; }
   TAdvColorCubePanel* ColorCubePanel() const { return FColorCubePanel; }
   TAdvColorSpectrumPanel* SpectrumPanel() const { return FSpectrumPanel; }
@@ -138,9 +138,9 @@ private:
   void CreateSpectrumPanel();
   // Makes (once) and loads the control of the current style, the others hidden.
   void PrepareStyleControl(bool Switching);
-  void UpdateItemSelector();
+  // Readies the list selector for an opening; Stale: only where the colours' count changed.
+  void UpdateItemSelector(bool Stale = false);
   void SyncColorSelector();
-  void FillSelectorItems();
   void PaintSelectedColor();
   void SelectorItemSelect(TObject* Sender);
   void ColorSelectorSelect(TObject* Sender);
@@ -152,17 +152,17 @@ private:
   void SelectLast();
   void SelectNext();
   void SelectPrevious();
-  // Runs Step with FInternalCall set: the selector's event does not close the window.
+  // Runs Step with FInternalCall set: the palette's event does not close the window.
   template <typename F>
   void Internally(F Step);
 
-  TAdvCustomItemSelector* FItemSelector = nullptr;
   TAdvColorCubePanel* FColorCubePanel = nullptr;
   TAdvColorSpectrumPanel* FSpectrumPanel = nullptr;
   TCustomColorSelector* FColorSelector = nullptr;
   int FColumns = 1;
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TColorItems> FColors;
+  TPickerSelector FSelector;  // the list of Colors
   int FItemIndex = -1;
   int FColorBoxWidth = 14, FColorBoxHeight = 14;
   TColorSelectionStyle FColorSelectionStyle = csList;
@@ -170,7 +170,6 @@ private:
   bool FShowText = true;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   bool FInternalCall = false;
-  std::unique_ptr<TSelectorKeySearch> FKeySearch;
   int FOldItemIndex = -1;
   TColor FOldSelectedColor = clNone;
   TColorValueText FColorValueText = cvtNone;

@@ -748,7 +748,7 @@ void TPickerSelector::LayOut() {
 }
 
 void TPickerSelector::Refresh() {
-  if (FSelector != nullptr && FLaidOut != FSource->Count()) LayOut();
+  if (FSelector != nullptr && Stale()) LayOut();
 }
 
 void TPickerSelector::Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex,

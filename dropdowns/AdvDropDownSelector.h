@@ -328,11 +328,11 @@ private:
 // The picker's own selection steps, taken with its list closed.
 enum TPickerStep : uint8_t { pkFirst, pkLast, pkNext, pkPrevious };
 
-// The item selector as a picker drop-down uses it: made in the drop-down's window and made its
-// control, showing the picker's items where they are, laid out before each opening, sized with
-// the window, and stepped by the keys and the wheel. A step taken "internally" selects in the
-// open list without closing it: the picker's OnItemSelect handler asks Internal() before it
-// closes the window.
+// The item selector as a picker drop-down (detail, image, colour list) uses it: made in the
+// drop-down's window and made its control, showing the picker's items where they are, laid out
+// before each opening, sized with the window, and stepped by the keys and the wheel. A step
+// taken "internally" selects in the open list without closing it: the picker's OnItemSelect
+// handler asks Internal() before it closes the window.
 class TPickerSelector {
 public:
   // Source reads the picker's items and Select is its SetItemIndex; the picker outlives the
@@ -355,7 +355,9 @@ public:
   // The settings of an opening: the drop-down's images and colour, the items laid out, then
   // ItemIndex selected before OnSelect becomes the selector's OnItemSelect.
   void Prepare(int Columns, TItemLayout Layout, TItemAppearance* Appearance, int ItemIndex, TNotifyEvent OnSelect);
-  // Lays the items out again where their count changed since the last layout.
+  // Whether the items' count changed since the last layout.
+  bool Stale() const { return FLaidOut != FSource->Count(); }
+  // Lays the items out again where they are stale.
   void Refresh();
   // Before the window takes its size: the selector keeps its own width or height where the
   // drop-down sets one, and takes Default's otherwise.

@@ -152,7 +152,7 @@ TEST(ColorPicker, ListStyleChoosesByClickAndMovesByKeysWithoutClosing) {
   h.Open();
   TAdvCustomItemSelector* sel = h.dd->ItemSelector();
   ASSERT_NE(sel, nullptr);
-  EXPECT_EQ(sel->Items()->Count(), 16);
+  EXPECT_EQ(sel->ItemSource()->Count(), 16);  // the picker's colours, read where they are
   EXPECT_EQ(sel->ItemIndex(), 2);
   // 16 entries are taller than the window: it is wider by the scroll bar, so nothing scrolls across.
   ProcessPendingEvents();
@@ -236,6 +236,22 @@ TEST(ColorPicker, WheelOverTheClosedListStepsTheEntriesAlsoBeforeTheFirstOpening
   ProcessPendingEvents();
   EXPECT_EQ(h.dd->ItemIndex(), 16);
   EXPECT_EQ(h.dd->SelectedColor(), 0x123456);
+}
+
+// Colours added since the opening: a page key readies the list again first, so the page is
+// taken from the entry chosen in code and reaches the new colours.
+TEST(ColorPicker, ClosedListPagesFromTheEntrySetInCodeAfterColoursWereAdded) {
+  PickerHost h;
+  h.dd->AddDefaultColors();
+  h.Open();
+  h.Key(VK_ESCAPE);
+  for (int i = 0; i < 4; ++i) h.dd->Colors()->Add()->SetColor(0x101010 * (i + 1));
+  h.dd->SetItemIndex(12);
+  h.Key(VK_NEXT);
+  const int page = h.dd->ItemSelector()->GetVisibleItemCount();
+  ASSERT_GT(page, 0);
+  EXPECT_EQ(h.dd->ItemIndex(), std::min(12 + page, 19));
+  EXPECT_FALSE(h.dd->DroppedDown());
 }
 
 TEST(ColorPicker, ClosedPaletteMovesStepFromTheColourSetInCode) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dropdowns/AdvColorPickerDropDown.h"
 #include "dropdowns/AdvDetailDropDown.h"
 #include "dropdowns/AdvDropDownSelector.h"
 #include "dropdowns/AdvImagePickerDropDown.h"
@@ -363,8 +364,8 @@ void ExpectTheListDrawsAsCopies(TAdvCustomItemSelector* Sel, int Hot, const std:
   EXPECT_TRUE(Pixels(*inPlace) == Pixels(*copied));
 }
 
-// Copies of a picker's items as the selector's own: caption, image index, picture and the hint
-// where the items have one.
+// Copies of a picker's items as the selector's own: the caption, and the image index, picture,
+// colour and hint where the items have them.
 template <typename TItems>
 std::function<void(TSelectorItems*)> CopiesOf(TItems* Items) {
   return [Items](TSelectorItems* Copies) {
@@ -372,8 +373,10 @@ std::function<void(TSelectorItems*)> CopiesOf(TItems* Items) {
       auto* item = Items->Items(i);
       TSelectorItem* copy = Copies->Add();
       copy->SetCaption(item->Caption());
-      copy->SetImageIndex(item->ImageIndex());
-      if (item->Graphic() != nullptr) copy->SetImage(item->Image());
+      if constexpr (requires { item->ImageIndex(); }) copy->SetImageIndex(item->ImageIndex());
+      if constexpr (requires { item->Graphic(); })
+        if (item->Graphic() != nullptr) copy->SetImage(item->Image());
+      if constexpr (requires { item->Color(); }) copy->SetColor(item->Color());
       if constexpr (requires { item->Hint(); }) copy->SetHint(item->Hint());
     }
   };
@@ -453,5 +456,22 @@ TEST(PickerList, TheImageListDrawsItsItemsAsCopiesOfThemWould) {
     dd->SetItemIndex(4);
     f.Show(dd);
     ExpectTheListDrawsAsCopies(dd->ItemSelector(), 5, CopiesOf(dd->Items()));
+  }
+}
+
+TEST(PickerList, TheColourListDrawsItsColoursAsCopiesOfThemWould) {
+  for (TItemLayout layout : {ilCaptionRight, ilCaptionTop}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    PickerForm f;
+    auto* dd = f.Add<TAdvColorPickerDropDown>();
+    dd->AddDefaultColors();
+    dd->Colors()->Add()->SetCaption(u"<b>none</b>");  // clNone: the box's outline only
+    dd->SetColumns(2);
+    dd->SetLayout(layout);
+    dd->SetColorBoxWidth(20);
+    dd->SetSelectedColor(clRed);
+    f.Show(dd);
+    ASSERT_TRUE(dd->DroppedDown());
+    ExpectTheListDrawsAsCopies(dd->ItemSelector(), 3, CopiesOf(dd->Colors()));
   }
 }
