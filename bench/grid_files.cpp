@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "grid/AdvGrid.h"
@@ -244,27 +245,35 @@ void LoadGrid(DEreDuzeroVaro& G, const TempFolder& Tmp) {
 
 // The cell stream against CSV, like for like: the grid saved to a binary file and loaded back
 // against the same grid saved to a CSV file and loaded back (time_ratio), and the stream's
-// save and load through a memory stream (memory_ratio, the clipboard's and drag's path).
+// save and load through a memory stream (memory_ratio, the clipboard's and drag's path). Each
+// load goes into a new grid, made and freed outside the timing: a binary full-grid load first
+// clears what the grid held, a CSV load writes over it, so a reused grid would time the clear
+// on one side only.
 void BM_StreamAgainstCSV(benchmark::State& state) {
   TempFolder tmp;
-  DEreDuzeroVaro g(nullptr), back(nullptr);
+  DEreDuzeroVaro g(nullptr);
   LoadGrid(g, tmp);
   double file = 0, save = 0, memory = 0, csv = 0;
+  auto into = [](const std::function<void(DEreDuzeroVaro&)>& Load) {
+    auto back = std::make_unique<DEreDuzeroVaro>(nullptr);
+    back->SetFixedRows(0);
+    back->SetFixedCols(0);
+    const double s = Seconds([&] { Load(*back); });
+    benchmark::DoNotOptimize(back->RowCount());
+    return s;
+  };
   for (auto _ : state) {
-    file += Seconds([&] {
-      save += Seconds([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
-      back.LoadFromBinFile(tmp.FileS("out.bin"));
-    });
-    memory += Seconds([&] {
-      TMemoryStream m;
-      g.SaveToBinStream(&m);
+    const double fileSave = Seconds([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
+    save += fileSave;
+    file += fileSave + into([&](DEreDuzeroVaro& B) { B.LoadFromBinFile(tmp.FileS("out.bin")); });
+    TMemoryStream m;
+    memory += Seconds([&] { g.SaveToBinStream(&m); });
+    memory += into([&](DEreDuzeroVaro& B) {
       m.SetPosition(0);
-      back.LoadFromBinStream(&m);
+      B.LoadFromBinStream(&m);
     });
-    csv += Seconds([&] {
-      g.SaveToCSV(tmp.FileS("out.csv"), true);
-      back.LoadFromCSV(tmp.FileS("out.csv"));
-    });
+    csv += Seconds([&] { g.SaveToCSV(tmp.FileS("out.csv"), true); });
+    csv += into([&](DEreDuzeroVaro& B) { B.LoadFromCSV(tmp.FileS("out.csv")); });
   }
   state.counters["stream_ms"] = 1000 * file / state.iterations();
   state.counters["stream_save_ms"] = 1000 * save / state.iterations();
