@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/rtl/Invariant.h"
+#include "platform/win/WinUser_p.h"
 
 namespace {
 
@@ -81,7 +82,13 @@ struct TEventObject : THandleObject {
   // serves that port's device itself, instead of waiting for the port's I/O thread to
   // wake and pass the completion on. Guarded by EventMutex.
   std::weak_ptr<TCommPort> port;
+  // Wake-up descriptors of the loop waits on this event (RegisterLoopWait). Guarded by EventMutex.
+  std::vector<int> loopFds;
 };
+
+// The loop wait whose device this thread is serving right now: it looks at the event itself
+// afterwards, so its own descriptor needs no wake-up.
+thread_local int tServingLoopFd = -1;
 
 void Signal(HANDLE h) {
   if (auto e = Lookup<TEventObject>(h)) {
@@ -91,6 +98,8 @@ void Signal(HANDLE h) {
     const uint64_t one = 1;
     for (int fd : G().PollWaiters)
       if (::write(fd, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
+    for (int fd : e->loopFds)
+      if (fd != tServingLoopFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
   }
 }
 
@@ -461,10 +470,27 @@ public:
   DWORD mask_ = 0;
   int lost_ = 0;
 
+  // The GUI thread's loop takes this port's input from now on (its wait's wake-up descriptor),
+  // or no longer (-1): the I/O thread polls for input again.
+  void SetLoopServing(int fd) {
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    if (loopFd_ == fd) return;
+    loopFd_ = fd;
+    if (fd < 0) Wake();
+  }
+  int LoopServing() const { return loopFd_; }
+
 private:
   void Wake() {
     uint64_t one = 1;
     if (::write(wake_, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
+  }
+
+  // The full receive queue has room again: whoever takes input polls the device again.
+  void RoomAgain() {
+    Wake();
+    const uint64_t one = 1;
+    if (loopFd_ >= 0 && ::write(loopFd_, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
   }
 
   void Begin(OVERLAPPED* ov) {
@@ -473,7 +499,13 @@ private:
     if (auto e = Lookup<TEventObject>(ov->hEvent)) {
       std::lock_guard lk(G().EventMutex);
       e->signalled = false;
-      e->port = weak_from_this();
+      if (e->port.lock().get() != this) {
+        e->port = weak_from_this();
+        // A loop waiting on the event watches the device of the event's port: tell it the port.
+        const uint64_t one = 1;
+        for (int fd : e->loopFds)
+          if (::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
+      }
     }
   }
 
@@ -707,11 +739,14 @@ private:
       TPendingRead& r = reads_.front();
       size_t take = std::min<size_t>(r.want - r.got, rxq_.size());
       if (take) {
+        const bool wasFull = rxq_.size() >= RxCapacity();
         std::copy_n(rxq_.begin(), take, r.buf + r.got);
         rxq_.erase(rxq_.begin(), rxq_.begin() + static_cast<long>(take));
         r.got += static_cast<DWORD>(take);
         r.lastByte = Clock::now();
-        Wake();  // room again in the receive queue: the I/O thread may read on
+        if (wasFull) RoomAgain();
+        // The read's interval time-out now runs from this byte: the I/O thread keeps that time.
+        else if (r.intervalMs && r.got < r.want) Wake();
       }
       if (rx80_ && rxq_.size() < size_t(inSize_) * 8 / 10) rx80_ = false;
       if (r.got < r.want && !(r.anyBytes && r.got > 0)) return;
@@ -805,6 +840,9 @@ private:
       if (draining) shorten(2);
       pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
       nfds_t n = DevicePoll(fds[1]) ? 2 : 1;
+      // Input the GUI thread's loop takes is not polled here: a byte wakes one thread only.
+      // Hang-up and errors are still reported with no events asked for.
+      if (n == 2 && loopFd_ >= 0) fds[1].events &= ~POLLIN;
       lk.unlock();
       int pr = ::poll(fds, n, timeout);
       lk.lock();
@@ -834,6 +872,7 @@ private:
   TCommBackend::Counters counters_;
   int parityPending_ = 0;  // parity errors counted whose marked bytes were not decoded yet
   int wake_ = -1;
+  int loopFd_ = -1;  // the loop wait that takes input, or -1 (SetLoopServing)
   std::thread io_;
 };
 
@@ -969,6 +1008,143 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
 }
 
+namespace {
+
+// A wait served by the GUI thread's loop: one watch on its wake-up descriptor, written when the
+// event is signalled, and one on the device of the port the event belongs to.
+struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitObject> {
+  std::shared_ptr<TEventObject> event;
+  std::function<void()> ready;
+  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  HLOOPWATCH wakeWatch = nullptr, deviceWatch = nullptr;
+  int deviceFd = -1;
+  std::weak_ptr<TCommPort> served;
+  bool ended = false;
+
+  ~TLoopWaitObject() override {
+    if (fd >= 0) ::close(fd);
+  }
+
+  bool Signalled() const {
+    std::lock_guard lk(G().EventMutex);
+    return event->signalled;
+  }
+
+  void Poke() const {
+    const uint64_t one = 1;
+    if (::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
+  }
+
+  void OnWake() {
+    DrainWake(fd);
+    Step();
+  }
+
+  // The device has input (or is gone): take it here; a wait it completes is delivered at once.
+  void OnDevice() {
+    auto self = shared_from_this();
+    if (auto port = served.lock()) {
+      TValueScope serving(tServingLoopFd, fd);
+      std::lock_guard plk(port->mu_);
+      pollfd p{deviceFd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) port->ServeForWaiter(p.revents);
+    }
+    Step();
+  }
+
+  // Calls Ready while the event is signalled, once per turn of the loop; then watches the
+  // device of the event's port for as long as that port can take input.
+  void Step() {
+    auto self = shared_from_this();
+    TScopeGuard after([this] {
+      if (ended) return;
+      if (Signalled()) Poke();
+      Rearm();
+    });
+    if (Signalled()) ready();
+  }
+
+  void Rearm() {
+    std::shared_ptr<TCommPort> port;
+    {
+      std::lock_guard lk(G().EventMutex);
+      port = event->port.lock();
+    }
+    if (port != served.lock()) Release();
+    bool input = false;
+    int devFd = -1;
+    if (port) {
+      std::lock_guard plk(port->mu_);
+      pollfd p{};
+      input = port->DevicePoll(p) && (p.events & POLLIN);
+      devFd = port->be_->Fd();
+      port->SetLoopServing(fd);
+    }
+    served = port;
+    if (devFd != deviceFd) {
+      RemoveLoopWatch(deviceWatch);
+      deviceWatch = devFd >= 0 ? AddLoopWatch(devFd, [this] { OnDevice(); }) : nullptr;
+      deviceFd = devFd;
+    }
+    EnableLoopWatch(deviceWatch, input);
+  }
+
+  // Hands the port's input back to its I/O thread.
+  void Release() {
+    if (auto port = served.lock()) {
+      std::lock_guard plk(port->mu_);
+      if (port->LoopServing() == fd) port->SetLoopServing(-1);
+    }
+    served.reset();
+  }
+
+  void End() {
+    ended = true;
+    RemoveLoopWatch(wakeWatch);
+    RemoveLoopWatch(deviceWatch);
+    wakeWatch = deviceWatch = nullptr;
+    Release();
+    std::lock_guard lk(G().EventMutex);
+    auto& fds = event->loopFds;
+    fds.erase(std::remove(fds.begin(), fds.end(), fd), fds.end());
+  }
+};
+
+}  // namespace
+
+HANDLE RegisterLoopWait(HANDLE event, std::function<void()> ready) {
+  auto e = Lookup<TEventObject>(event);
+  if (!e || !ready) {
+    tLastError = e ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  auto w = std::make_shared<TLoopWaitObject>();
+  w->event = e;
+  w->ready = std::move(ready);
+  TLoopWaitObject* raw = w.get();
+  w->wakeWatch = w->fd >= 0 ? AddLoopWatch(w->fd, [raw] { raw->OnWake(); }) : nullptr;
+  if (!w->wakeWatch) {
+    tLastError = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  {
+    std::lock_guard lk(G().EventMutex);
+    e->loopFds.push_back(w->fd);
+  }
+  if (w->Signalled()) w->Poke();
+  w->Rearm();
+  return Register(std::move(w));
+}
+
+BOOL UnregisterLoopWait(HANDLE wait) {
+  auto w = Lookup<TLoopWaitObject>(wait);
+  if (!w) return Fail(ERROR_INVALID_HANDLE);
+  w->End();
+  std::lock_guard lk(G().HandlesMutex);
+  G().Handles.erase(wait);
+  return TRUE;
+}
+
 BOOL CloseHandle(HANDLE h) {
   std::shared_ptr<THandleObject> obj;
   {
@@ -994,6 +1170,7 @@ BOOL CloseHandle(HANDLE h) {
     if (e) return Fail(static_cast<DWORD>(e));
     return TRUE;
   }
+  if (auto wait = std::dynamic_pointer_cast<TLoopWaitObject>(obj)) wait->End();
   std::lock_guard lk(G().HandlesMutex);
   G().Handles.erase(h);
   return TRUE;

@@ -53,6 +53,17 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 // released even when its device fails to close (that failure is still returned).
 BOOL CloseHandle(HANDLE handle);
 
+// ---- Waits served by the GUI thread's message loop ----------------------------------------------
+
+// Calls Ready on the GUI thread, from its message loop (nested loops too), when the event is
+// signalled, and again on each later turn of the loop while it stays signalled. While the
+// event belongs to an operation of a port, the loop also watches that port's device and takes
+// its input itself (the port's I/O thread then leaves input to it), so that a received byte
+// wakes the GUI thread alone. Registered and unregistered on the GUI thread; Ready may
+// unregister its own wait. nullptr (ERROR_INVALID_PARAMETER) where the thread has no loop.
+HANDLE RegisterLoopWait(HANDLE event, std::function<void()> ready);
+BOOL UnregisterLoopWait(HANDLE wait);
+
 // ---- Records ----------------------------------------------------------------------------------
 
 constexpr DWORD MAXDWORD = 0xFFFFFFFF;

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTextEdit>
 #include <QTimer>
@@ -444,6 +445,45 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   if (it == gTimers.end()) return 0;
   StopTimer(it);
   return 1;
+}
+
+// ---- Readiness watches
+
+namespace {
+// The notifier keeps Ready, so that a watch ended from its own Ready lives until that returns.
+class TLoopNotifier : public QSocketNotifier {
+public:
+  TLoopNotifier(int fd, std::function<void()> ready, QObject* parent)
+      : QSocketNotifier(fd, QSocketNotifier::Read, parent), Ready(std::move(ready)) {
+    connect(this, &QSocketNotifier::activated, this, [this] { GuardedCall(Ready); });
+  }
+  std::function<void()> Ready;
+};
+}  // namespace
+
+struct TLoopWatchRec {
+  QPointer<TLoopNotifier> Notifier;  // gone with the application object
+};
+
+HLOOPWATCH AddLoopWatch(int Fd, std::function<void()> Ready) {
+  if (QCoreApplication::instance() == nullptr || !OnGuiThread() || Fd < 0) return nullptr;
+  auto* w = new TLoopWatchRec;
+  w->Notifier = new TLoopNotifier(Fd, std::move(Ready), Sink());
+  return w;
+}
+
+void EnableLoopWatch(HLOOPWATCH Watch, bool Enabled) {
+  if (Watch != nullptr && !Watch->Notifier.isNull() && Watch->Notifier->isEnabled() != Enabled)
+    Watch->Notifier->setEnabled(Enabled);
+}
+
+void RemoveLoopWatch(HLOOPWATCH Watch) {
+  if (Watch == nullptr) return;
+  if (!Watch->Notifier.isNull()) {
+    Watch->Notifier->setEnabled(false);
+    Watch->Notifier->deleteLater();
+  }
+  delete Watch;
 }
 
 // ---- Backing images and device contexts

@@ -87,3 +87,13 @@ WORD VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // The Qt key of a virtual key code (for synthetic input); the keypad keys (VK_NUMPAD0..9,
 // VK_ADD, VK_SUBTRACT, VK_MULTIPLY, VK_DIVIDE, VK_DECIMAL) also need Qt::KeypadModifier.
 int QtKeyOf(WORD vk);
+
+// ---- Readiness watches: the GUI thread's message loop (also the nested loops of modal forms
+// and dialogs) calls Ready on the GUI thread while the descriptor is readable, closed or in
+// error. A watch is made, switched and ended on the GUI thread, and may end itself from Ready.
+// AddLoopWatch returns nullptr where there is no message loop (no application, another thread).
+struct TLoopWatchRec;
+using HLOOPWATCH = TLoopWatchRec*;
+HLOOPWATCH AddLoopWatch(int Fd, std::function<void()> Ready);
+void EnableLoopWatch(HLOOPWATCH Watch, bool Enabled);
+void RemoveLoopWatch(HLOOPWATCH Watch);

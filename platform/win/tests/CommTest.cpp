@@ -19,6 +19,8 @@
 
 #include "testing/PtyPair.h"
 
+#include "platform/rtl/Classes.h"
+#include "platform/ui/Forms.h"
 #include "platform/win/Comm.h"
 #include "testing/CommFake.h"
 
@@ -422,6 +424,80 @@ TEST(CommEvents, ManualAndAutoResetAndWaitAny) {
   CloseHandle(autoEv);
   EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
   EXPECT_FALSE(CloseHandle(manual));
+}
+
+// ---- Waits served by the GUI thread's loop ------------------------------------------------------
+
+bool RunLoopUntil(const std::function<bool()>& cond, int ms = 3000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Application->ProcessMessages();
+  }
+  return true;
+}
+
+// Ready runs on the GUI thread for a signal from any thread, on every turn while the event
+// stays signalled, and never after the wait is unregistered (also from its own Ready).
+TEST(CommLoopWait, ReadyRunsOnTheLoopWhileTheEventIsSignalled) {
+  HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  int calls = 0;
+  bool onGui = true;
+  HANDLE w = nullptr;
+  w = RegisterLoopWait(e, [&] {
+    onGui = onGui && IsMainThread();
+    ++calls;
+    if (calls == 3) ResetEvent(e);
+    if (calls == 4) UnregisterLoopWait(w);
+  });
+  ASSERT_NE(w, nullptr);
+  RunLoopUntil([] { return false; }, 20);
+  EXPECT_EQ(calls, 0);
+  std::thread([&] { SetEvent(e); }).join();
+  ASSERT_TRUE(RunLoopUntil([&] { return calls == 3; }));
+  RunLoopUntil([] { return false; }, 20);
+  EXPECT_EQ(calls, 3);  // reset: no more calls
+  SetEvent(e);
+  ASSERT_TRUE(RunLoopUntil([&] { return calls == 4; }));
+  RunLoopUntil([] { return false; }, 20);
+  EXPECT_EQ(calls, 4);  // unregistered by its own call, though still signalled
+  EXPECT_TRUE(onGui);
+  EXPECT_FALSE(UnregisterLoopWait(w));
+  EXPECT_EQ(RegisterLoopWait(e, nullptr), nullptr);
+  std::thread([&] { EXPECT_EQ(RegisterLoopWait(e, [] {}), nullptr); }).join();  // no loop there
+  CloseHandle(e);
+}
+
+// While the loop waits on a port's event, the port's input waits for the loop: a byte
+// completes the wait only when the loop turns. Unregistered, the I/O thread takes input again.
+TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_TRUE(SetCommMask(port.h, EV_RXCHAR));
+  DWORD mask = 0;
+  std::string got;
+  HANDLE w = RegisterLoopWait(port.ov.hEvent, [&] {
+    DWORD n = 0;
+    ASSERT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, FALSE));
+    EXPECT_EQ(mask, EV_RXCHAR);
+    got += port.Read(100);
+    mask = 0;
+    if (!WaitCommEvent(port.h, &mask, &port.ov)) EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+  });
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
+  RunLoopUntil([] { return false; }, 20);  // the loop now watches the device
+  pty.Send("abc");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, 0), WAIT_TIMEOUT);  // nobody took it but the loop
+  ASSERT_TRUE(RunLoopUntil([&] { return got == "abc"; }));
+  pty.Send("de");
+  ASSERT_TRUE(RunLoopUntil([&] { return got == "abcde"; }));
+
+  EXPECT_TRUE(UnregisterLoopWait(w));
+  pty.Send("f");
+  EXPECT_TRUE(WaitFor([&] { return WaitForSingleObject(port.ov.hEvent, 0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(port.Read(10), "f");
 }
 
 // A port left open at exit, with a thread still waiting on one of its events, as when the
