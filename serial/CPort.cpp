@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Invariant.h"
@@ -533,8 +534,12 @@ void TCustomComPort::Open() {
   if (FEvents.Empty()) {
     FThreadCreated = false;
   } else {
-    if (FSyncMethod == smWindowSync) FWindow = AllocateHWnd([this](TMessage& M) { WindowMethod(M); });
-    FEventThread = std::make_unique<TComThread>(this);
+    // With the window method on the GUI thread the loop itself waits for the line events; the
+    // hidden window and the thread serve where there is no loop to do so.
+    if (FSyncMethod != smWindowSync || !StartLoopEvents()) {
+      if (FSyncMethod == smWindowSync) FWindow = AllocateHWnd([this](TMessage& M) { WindowMethod(M); });
+      FEventThread = std::make_unique<TComThread>(this);
+    }
     FThreadCreated = true;
   }
   ForLinks([](TComLink& l) { if (l.OnConn) l.OnConn(nullptr, true); });
@@ -576,7 +581,10 @@ void TCustomComPort::Close() {
 
 void TCustomComPort::ReleasePort() {
   AbortAllAsync();
-  if (FThreadCreated) {
+  if (FThreadCreated && FLoopEvents) {
+    StopLoopEvents();
+    FThreadCreated = false;
+  } else if (FThreadCreated) {
     if (FEventThread->InDelivery()) {
       // Closed from a handler the thread waits for: the thread cannot be waited for here.
       // It ends by itself; its last steps on the driver are taken here, before the handle goes.
@@ -688,6 +696,78 @@ void TCustomComPort::HandleLineLost(int Code) {
   errors.Include(ceIO);
   if (OnError) DoError(errors);
   else ReportPortError(ComErrorCode(CE_WaitFailed), Code);
+}
+
+// ---- Line events on the GUI thread's loop ------------------------------------------------------
+
+// The loop stands in for the event thread and its window: the same waits, the same batches in
+// the same order, one event per turn of the loop as the window's messages come, and the next
+// wait begun before the batch's last handler runs, as the window's sender is released then.
+struct TCustomComPort::TLoopEvents {
+  OVERLAPPED Ov;
+  DWORD Mask = 0;  // written by the driver when a wait ends: lives as long as the waits
+  HANDLE Wait = nullptr;
+  std::deque<TComEvent> Batch;  // events of the completed wait still to deliver
+  DWORD LostCode = 0;           // the device is gone: no wait can succeed any more
+};
+
+bool TCustomComPort::StartLoopEvents() {
+  auto d = std::make_unique<TLoopEvents>();
+  d->Ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  FLoopEvents = std::move(d);
+  SetCommMask(FHandle, EventsToMask(FEvents));
+  // The first wait is begun before the loop watches it, so that it watches the device at once.
+  ArmLoopWait();
+  FLoopEvents->Wait = RegisterLoopWait(FLoopEvents->Ov.hEvent, [this] { LoopEventsReady(); });
+  if (FLoopEvents->Wait) return true;
+  SetCommMask(FHandle, 0);
+  CloseHandle(FLoopEvents->Ov.hEvent);
+  FLoopEvents.reset();
+  return false;
+}
+
+// The event thread's last steps: a pending wait ends, the driver's queues are emptied.
+void TCustomComPort::StopLoopEvents() {
+  std::unique_ptr<TLoopEvents> d = std::move(FLoopEvents);
+  if (d->Wait) UnregisterLoopWait(d->Wait);
+  SetCommMask(FHandle, 0);
+  PurgeComm(FHandle, PURGE_TXCLEAR | PURGE_RXCLEAR);
+  CloseHandle(d->Ov.hEvent);
+}
+
+void TCustomComPort::ArmLoopWait() {
+  TLoopEvents& d = *FLoopEvents;
+  if (!WaitCommEvent(FHandle, &d.Mask, &d.Ov) && GetLastError() != ERROR_IO_PENDING) {
+    d.LostCode = GetLastError();
+    SetEvent(d.Ov.hEvent);  // reported on the loop's next call
+  }
+}
+
+void TCustomComPort::LoopEventsReady() {
+  TLoopEvents& d = *FLoopEvents;
+  if (!Delivering()) {
+    ResetEvent(d.Ov.hEvent);  // closing: events in flight are dropped, the loop need not call again
+    return;
+  }
+  if (d.Batch.empty()) {
+    if (d.LostCode) {
+      // Reported once; no more waits.
+      UnregisterLoopWait(d.Wait);
+      d.Wait = nullptr;
+      return HandleLineLost(static_cast<int>(d.LostCode));
+    }
+    DWORD n = 0;
+    if (!GetOverlappedResult(FHandle, &d.Ov, &n, FALSE)) return ArmLoopWait();  // a failed wait delivers nothing
+    const TComEvents events = MaskToEvents(d.Mask);
+    for (TComEvent e : kDispatchOrder)
+      if (events.Contains(e)) d.Batch.push_back(e);
+    if (d.Batch.empty()) return ArmLoopWait();
+  }
+  const TComEvent e = d.Batch.front();
+  d.Batch.pop_front();
+  if (d.Batch.empty()) ArmLoopWait();
+  // A handler may close or free the port: nothing of it is touched after this.
+  HandleEvent(e);
 }
 
 // ---- The event thread -------------------------------------------------------------------------

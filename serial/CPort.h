@@ -438,8 +438,17 @@ private:
   template <typename F>
   void ForLinks(F f, const TLive& Live = nullptr);
 
+  // Line events waited for and delivered by the GUI thread's own loop (smWindowSync on the GUI
+  // thread): no thread between the device and the handlers.
+  struct TLoopEvents;
+  bool StartLoopEvents();
+  void StopLoopEvents();
+  void ArmLoopWait();
+  void LoopEventsReady();
+
   std::unique_ptr<TComThread> FEventThread;
-  bool FThreadCreated = false;
+  std::unique_ptr<TLoopEvents> FLoopEvents;
+  bool FThreadCreated = false;  // line events are being waited for (by a thread or the loop)
   HANDLE FHandle = INVALID_HANDLE_VALUE;
   HWND FWindow = nullptr;
   int32_t FUpdateCount = 0;

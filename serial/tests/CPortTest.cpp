@@ -32,13 +32,13 @@
 
 namespace {
 
-// Runs the GUI thread's share of the work (sent messages, synchronised calls) until cond holds.
+// Runs the GUI thread's message loop (sent messages, synchronised calls, the loop's own
+// waits) until cond holds.
 bool Pump(const std::function<bool()>& cond, int ms = 5000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    DispatchSentMessages();
-    CheckSynchronize(1);
+    Application->ProcessMessages();
   }
   return true;
 }
@@ -128,6 +128,37 @@ TEST(ComPort, TalksToAPeerAndDeliversEventsOnTheGuiThread) {
   port.Close();
   EXPECT_FALSE(port.Connected());
   EXPECT_EQ(port.Handle(), INVALID_HANDLE_VALUE);
+}
+
+// Received bytes reach OnRxChar on the GUI thread through its message loop. While a handler
+// runs nothing else is delivered, unless the handler itself turns the loop (as a modal form
+// does): then the next bytes are delivered inside it.
+TEST(ComPort, RxCharNestsOnlyWhereAHandlerTurnsTheLoop) {
+  PtyPort p(smWindowSync, {evRxChar, evTxEmpty});
+  auto& [pty, port] = p;
+  int depth = 0, deepest = 0, calls = 0;
+  String got;
+  port.OnRxChar = [&](TObject*, int n) {
+    EXPECT_TRUE(IsMainThread());
+    deepest = std::max(deepest, ++depth);
+    ++calls;
+    String s;
+    port.ReadStr(s, n);
+    got += s;
+    if (calls == 1) {
+      pty.Send("b");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(calls, 1);
+      EXPECT_TRUE(Pump([&] { return calls == 2; }));
+    }
+    --depth;
+  };
+  port.Open();
+  pty.Send("a");
+  ASSERT_TRUE(Pump([&] { return calls == 2; }));
+  EXPECT_EQ(got, u"ab");
+  EXPECT_EQ(deepest, 2);
+  port.Close();
 }
 
 // Text goes out and comes in through the port's code page; a character the code page cannot
