@@ -288,7 +288,7 @@ public:
     if (waitOv_ || mask_ == 0) return Fail(ERROR_INVALID_PARAMETER);
     Begin(ov);
     Pull();
-    CheckTxEmpty();
+    const bool draining = CheckTxEmpty();
     if (history_ & mask_) {
       *evMask = history_ & mask_;
       history_ &= ~mask_;
@@ -300,7 +300,8 @@ public:
     if (lost_) return FailStarted(ov);
     waitOv_ = ov;
     waitMask_ = evMask;
-    Wake();
+    // The I/O thread completes the wait from its own step; it need only wake to time a drain.
+    if (draining) Wake();
     return Fail(ERROR_IO_PENDING);
   }
 
@@ -435,7 +436,7 @@ public:
       if (read) *read = static_cast<DWORD>(ov->InternalHigh);
       return TRUE;
     }
-    Wake();
+    if (!reads_.empty() && reads_.back().ov == ov && reads_.back().deadline != kNever) Wake();  // it keeps the time
     return Fail(ERROR_IO_PENDING);
   }
 
@@ -458,7 +459,10 @@ public:
     Push();
     if (ov->Internal == 0) {
       if (written) *written = static_cast<DWORD>(ov->InternalHigh);
-      Wake();
+      // All of it is with the driver: when the driver has sent it too, TX-empty is raised
+      // here; otherwise the I/O thread watches the drain.
+      if (CheckTxEmpty()) Wake();
+      else CheckWait();
       return TRUE;
     }
     Wake();
@@ -682,7 +686,8 @@ private:
     bool any = false, polled = false;
     int gone = 0;  // the device vanished: reported once the bytes before are queued
     while (rxq_.size() < RxCapacity()) {
-      long r = be_->ReadBytes(buf, std::min(sizeof buf, RxCapacity() - rxq_.size()));
+      const size_t ask = std::min(sizeof buf, RxCapacity() - rxq_.size());
+      long r = be_->ReadBytes(buf, ask);
       if (r == -EAGAIN || r == -EINTR || r == 0) break;
       if (r < 0) {
         gone = static_cast<int>(-r);
@@ -719,6 +724,7 @@ private:
             }
         }
       }
+      if (static_cast<size_t>(r) < ask) break;  // the driver had no more: no second read to learn that
     }
     if (!polled && !gone) PollCounters();  // an overrun may come without any byte
     if (any) {
