@@ -230,6 +230,18 @@ public:
     CheckWait();
   }
 
+  // The GUI thread's loop found the device readable: its input is taken; only a wake that
+  // brought nothing to read is asked what it was (a hang-up or an error).
+  void ServeReadable() {
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    if (stopping_) return;
+    if (!Pull()) {
+      pollfd p{};
+      if (DevicePoll(p) && ::poll(&p, 1, 0) > 0) Serve(p.revents);
+    }
+    CheckWait();
+  }
+
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
   std::unique_ptr<TCommBackend> be_;
 
@@ -317,7 +329,9 @@ public:
       size_t out = 0;
       for (auto& w : writes_) out += w.data.size() - w.off;
       int q = 0;
-      if (!lost_ && be_->OutQueue(q) == 0 && q > 0) out += static_cast<size_t>(q);
+      // Nothing written since the driver's queue was last seen empty: it still is.
+      const bool sending = txArmed_ || prio_ >= 0 || !writes_.empty();
+      if (sending && !lost_ && be_->OutQueue(q) == 0 && q > 0) out += static_cast<size_t>(q);
       st->cbOutQue = static_cast<DWORD>(out);
       DWORD ms = lost_ ? 0 : ModemNow();
       st->fCtsHold = (dcb_.fOutxCtsFlow || dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) && !(ms & MS_CTS_ON);
@@ -678,10 +692,11 @@ private:
     if (static_cast<char>(c) == dcb_.EvtChar) Raise(EV_RXFLAG);
   }
 
-  // Reads what the device has into the receive queue, decoding error marks.
-  void Pull() {
+  // Reads what the device has into the receive queue, decoding error marks. True when the
+  // device gave bytes or was found gone.
+  bool Pull() {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
-    if (lost_ || stopping_) return;
+    if (lost_ || stopping_) return false;
     uint8_t buf[8192];
     bool any = false, polled = false;
     int gone = 0;  // the device vanished: reported once the bytes before are queued
@@ -737,6 +752,7 @@ private:
       ServeReads();
     }
     if (gone) Lose(gone);
+    return polled || gone;
   }
 
   void ServeReads() {
@@ -1052,8 +1068,7 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
     if (auto port = served.lock()) {
       TValueScope serving(tServingLoopFd, fd);
       std::lock_guard plk(port->mu_);
-      pollfd p{deviceFd, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0) port->ServeForWaiter(p.revents);
+      port->ServeReadable();
     }
     Step();
   }
