@@ -38,14 +38,11 @@ class TAdvMultiColumnDropDown;
 // The list of the pop-up: a string grid that paints every cell and line itself from the
 // drop-down's columns and items (header gradient, column colours, fonts, alignment, images,
 // lines and the selection bar). Row 0 is the header; row r shows item r - 1.
-class TAdvColGrid : public TStringGrid {
+class TAdvColGrid : public TTableListGrid<TStringGrid, TAdvMultiColumnDropDown> {
 public:
   explicit TAdvColGrid(TComponent* AOwner);
-  ~TAdvColGrid() override;
   String ClassName() const override { return u"TAdvColGrid"; }
 
-  void SetAdvDropDown(TAdvMultiColumnDropDown* DropDown) { FAdvDropDown = DropDown; }
-  TAdvMultiColumnDropDown* AdvDropDown() const { return FAdvDropDown; }
   // Loads the columns, counts, sizes and colours of the drop-down (nothing for none).
   void SetupFromDropDown(TAdvMultiColumnDropDown* DropDown);
   // The width that shows every column: the sum of the widths, and a scroll bar when not
@@ -56,43 +53,20 @@ public:
   void AutoSizeColumn(int Index);
   void UpdateRowHeights();
 
-  TDropDownColumns* Columns() const { return FColumns.get(); }
-  void SetColumns(TDropDownColumns* v) { FColumns->Assign(v); }
-  TColor LineColor() const { return FLineColor; }
-  void SetLineColor(TColor v) { FLineColor = v; }
-  TColor FixedLineColor() const { return FFixedLineColor; }
-  void SetFixedLineColor(TColor v) { FFixedLineColor = v; }
-  TColor HeaderColor() const { return FHeaderColor; }
-  void SetHeaderColor(TColor v) { FHeaderColor = v; }
-  TColor HeaderColorTo() const { return FHeaderColorTo; }
-  void SetHeaderColorTo(TColor v) { FHeaderColorTo = v; }
-  int HeaderHeight() const { return FHeaderHeight; }
-  void SetHeaderHeight(int v) { FHeaderHeight = v; }
-  TFont* HeaderFont() const { return FHeaderFont.get(); }
-  void SetHeaderFont(TFont* v) { FHeaderFont->Assign(v); }
   // The width of the lines this grid draws (it hides the base grid's, whose own lines stay at 0).
-  int GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(int Value);
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
-  // The row was reached by a key or a press (not only by the wheel).
-  bool ConfirmSelection() const { return FConfirmSelection; }
 
   TGetCellTextEvent OnGetCellText;
   TDrawCellEvent OnDrawCell;
   TGetCellPropEvent OnGetCellProp;
-  TNotifyEvent OnSelect;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Repaints the old and the new current cell (a mirrored grid wholly) around the move.
   bool SelectCell(int ACol, int ARow) override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;
-  virtual void DoSelect();
   void KeyDown(Word& Key, TShiftState Shift) override;
   void WMKeyDown(TWMKey& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -102,19 +76,6 @@ private:
   // The text and image of a data cell from the drop-down's items (or the grid's own cell).
   String DataText(int ACol, int ARow, int& ImageIndex) const;
   void DrawLines(TCanvas* C, const TRect& R, bool Fixed);
-
-  TAdvMultiColumnDropDown* FAdvDropDown = nullptr;
-  std::unique_ptr<TDropDownColumns> FColumns;
-  TColor FHeaderColor = 0xFFFFFF, FHeaderColorTo = 0x808080;
-  TColor FLineColor = 0x808080;
-  TCustomImageList* FImages = nullptr;
-  int FHeaderHeight = 25;
-  std::unique_ptr<TFont> FHeaderFont;
-  TColor FFixedLineColor = 0;
-  int FGridLineWidth = 1;
-  int FOldRow = 1;
-  bool FMouseWheelSelection = false;
-  bool FConfirmSelection = false;
 };
 
 class TAdvMultiColumnDropDown : public TTableDropDown {

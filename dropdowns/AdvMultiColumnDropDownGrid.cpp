@@ -13,8 +13,8 @@ namespace {
 int Len(const String& s) { return static_cast<int>(s.size()); }
 }  // namespace
 
-TAdvColGrid::TAdvColGrid(TComponent* AOwner)
-    : TStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()) {
+TAdvColGrid::TAdvColGrid(TComponent* AOwner) : TTableListGrid(AOwner) {
+  FFixedLineColor = 0;
   SetFixedCols(0);
   SetFixedRows(1);
   TGridOptions o = Options();
@@ -25,26 +25,19 @@ TAdvColGrid::TAdvColGrid(TComponent* AOwner)
   SetOptions(o);
   SetDefaultDrawing(false);
   // This grid draws all of its lines itself.
-  TStringGrid::SetGridLineWidth(0);
+  TTableListGrid::SetGridLineWidth(0);
   SetBorderStyle(bsNone);
   FOldRow = Row();
 }
 
-TAdvColGrid::~TAdvColGrid() = default;
-
 void TAdvColGrid::SetGridLineWidth(int Value) {
   FGridLineWidth = Value;
-  TStringGrid::SetGridLineWidth(0);
+  TTableListGrid::SetGridLineWidth(0);
   Invalidate();
 }
 
-void TAdvColGrid::SetImages(TCustomImageList* Value) {
-  FImages = Value;
-  if (FImages != nullptr) FImages->FreeNotification(this);
-}
-
 void TAdvColGrid::Notification(TComponent* AComponent, TOperation Operation) {
-  TStringGrid::Notification(AComponent, Operation);
+  TTableListGrid::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages && !IsDestroying()) FImages = nullptr;
 }
 
@@ -59,15 +52,7 @@ void TAdvColGrid::SetupFromDropDown(TAdvMultiColumnDropDown* DropDown) {
     SetRow(1);
     SetRowCount(DropDown->Items()->Count() + 1);
   }
-  for (int i = 0; i < FColumns->Count() && i < ColCount(); ++i) SetColWidths(i, FColumns->Items(i)->Width());
-  FLineColor = DropDown->LineColor();
-  FFixedLineColor = DropDown->FixedLineColor();
-  FHeaderColor = DropDown->HeaderColor();
-  FHeaderColorTo = DropDown->HeaderColorTo();
-  FHeaderHeight = DropDown->HeaderHeight();
-  FHeaderFont->Assign(DropDown->HeaderFont());
-  SetImages(DropDown->Images());
-  SetDefaultRowHeight(DropDown->DropDownRowHeight());
+  TakeLook(DropDown);
   SetRowHeights(0, FHeaderHeight);
   TGridOptions o = Options();
   if (DropDown->ColumnSizing()) o += goColSizing;
@@ -282,50 +267,33 @@ void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDr
 
 bool TAdvColGrid::SelectCell(int ACol, int ARow) {
   if (UseRightToLeftAlignment()) {
-    const bool can = TStringGrid::SelectCell(ACol, ARow);
+    const bool can = TTableListGrid::SelectCell(ACol, ARow);
     Invalidate();
     return can;
   }
   InvalidateCell(Col(), Row());
-  const bool can = TStringGrid::SelectCell(ACol, ARow);
+  const bool can = TTableListGrid::SelectCell(ACol, ARow);
   InvalidateCell(ACol, ARow);
   return can;
 }
 
-void TAdvColGrid::DoSelect() {
-  if (OnSelect) OnSelect(this);
-}
-
 void TAdvColGrid::KeyDown(Word& Key, TShiftState Shift) {
   FConfirmSelection = true;
-  if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
-    // They close the list through the edit and go no further.
-    if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
-      SendMessage(FAdvDropDown->Handle(), WM_KEYDOWN, Key, 0);
-    return;
-  }
+  if (ForwardCloseKey(Key, Shift)) return;
   const Word key = Key;
-  TStringGrid::KeyDown(Key, Shift);
+  TTableListGrid::KeyDown(Key, Shift);
   if (key == VK_RETURN) DoSelect();
 }
 
 void TAdvColGrid::WMKeyDown(TWMKey& Message) {
   if (Message.CharCode() == VK_TAB) return;
-  TStringGrid::WMKeyDown(Message);
-}
-
-void TAdvColGrid::WMGetDlgCode(TWMGetDlgCode& Message) { Message.SetResult(DLGC_WANTARROWS | DLGC_WANTTAB); }
-
-void TAdvColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  FConfirmSelection = true;
-  FOldRow = Row();
-  TStringGrid::MouseDown(Button, Shift, X, Y);
+  TTableListGrid::WMKeyDown(Message);
 }
 
 void TAdvColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The release that ends dragging a column edge chooses no row.
   const bool sizing = GridState() == gsColSizing;
-  TStringGrid::MouseUp(Button, Shift, X, Y);
+  TTableListGrid::MouseUp(Button, Shift, X, Y);
   const TGridCoord cell = MouseCoord(X, Y);
   if (!sizing && cell.Y >= FixedRows() && cell.Y < RowCount()) DoSelect();
 }
@@ -334,14 +302,14 @@ bool TAdvColGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   FConfirmSelection = false;
   TScopeGuard done([this] { FMouseWheelSelection = false; });
   FMouseWheelSelection = true;
-  return TStringGrid::DoMouseWheelDown(Shift, MousePos);
+  return TTableListGrid::DoMouseWheelDown(Shift, MousePos);
 }
 
 bool TAdvColGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   FConfirmSelection = false;
   TScopeGuard done([this] { FMouseWheelSelection = false; });
   FMouseWheelSelection = true;
-  return TStringGrid::DoMouseWheelUp(Shift, MousePos);
+  return TTableListGrid::DoMouseWheelUp(Shift, MousePos);
 }
 
 }  // namespace AdvMultiColumnDropDown

@@ -3,8 +3,8 @@
 // hold the shared columns and items (dropdowns/AdvDropDownColumns.h), show the chosen item's
 // lookup-column text in the edit, complete what is typed into the edit from the lookup column
 // and look typed characters up in the open list. TTableDropDown is their common base; each
-// drop-down adds its own list grid, its opening and closing and its keys. It lives in the
-// namespace AdvDropDownColumns, which both drop-downs' namespaces take in.
+// drop-down adds its own list grid (over TTableListGrid), its opening and closing and its keys.
+// It lives in the namespace AdvDropDownColumns, which both drop-downs' namespaces take in.
 
 #include <memory>
 #include <vector>
@@ -12,6 +12,11 @@
 #include "dropdowns/AdvDropDown.h"
 #include "dropdowns/AdvDropDownColumns.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ImgList.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 
 namespace AdvDropDownColumns {
 
@@ -113,6 +118,93 @@ protected:
   bool FInChar = false;       // a typed character is going into the edit
   bool FCompletePending = false;
   bool FShowing = false;      // the list is being filled: its row moves are not choices
+};
+
+// The list grid of a table drop-down's pop-up over the grid class TGridBase (the class library's
+// string grid or the full grid), for the drop-down class TDropDown: it keeps the drop-down's
+// columns and look, and notes whether its current row was reached by a press or a key (which
+// confirm it) or only by the wheel (which does not).
+template <class TGridBase, class TDropDown>
+class TTableListGrid : public TGridBase {
+public:
+  explicit TTableListGrid(TComponent* AOwner)
+      : TGridBase(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()) {}
+
+  TDropDown* AdvDropDown() const { return FAdvDropDown; }
+  void SetAdvDropDown(TDropDown* Value) { FAdvDropDown = Value; }
+  TDropDownColumns* Columns() const { return FColumns.get(); }
+  void SetColumns(TDropDownColumns* v) { FColumns->Assign(v); }
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor v) { FLineColor = v; }
+  TColor FixedLineColor() const { return FFixedLineColor; }
+  void SetFixedLineColor(TColor v) { FFixedLineColor = v; }
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor v) { FHeaderColor = v; }
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor v) { FHeaderColorTo = v; }
+  int HeaderHeight() const { return FHeaderHeight; }
+  void SetHeaderHeight(int v) { FHeaderHeight = v; }
+  TFont* HeaderFont() const { return FHeaderFont.get(); }
+  void SetHeaderFont(TFont* v) { FHeaderFont->Assign(v); }
+  int GridLineWidth() const { return FGridLineWidth; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value) {
+    FImages = Value;
+    if (FImages != nullptr) FImages->FreeNotification(this);
+  }
+  // The current row was reached by a key or a press, not only by the wheel.
+  bool ConfirmSelection() const { return FConfirmSelection; }
+  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
+  // A wheel turn is moving the row.
+  bool MouseWheelSelection() const { return FMouseWheelSelection; }
+
+  // A row was chosen (a release over a data row, or Enter).
+  TNotifyEvent OnSelect;
+
+protected:
+  virtual void DoSelect() {
+    if (OnSelect) OnSelect(this);
+  }
+  void WMGetDlgCode(TWMGetDlgCode& Message) override { Message.SetResult(DLGC_WANTARROWS | DLGC_WANTTAB); }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    FConfirmSelection = true;
+    FOldRow = this->Row();
+    TGridBase::MouseDown(Button, Shift, X, Y);
+  }
+  // Alt+Up and Alt+Down close the pop-up through the edit and go no further: true for them.
+  bool ForwardCloseKey(Word Key, TShiftState Shift) {
+    if (!Shift.Contains(ssAlt) || (Key != VK_UP && Key != VK_DOWN)) return false;
+    if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
+      SendMessage(FAdvDropDown->Handle(), WM_KEYDOWN, Key, 0);
+    return true;
+  }
+  // Takes over the drop-down's column widths, colours, header, images and row height.
+  void TakeLook(TDropDown* DropDown) {
+    for (int i = 0; i < FColumns->Count() && i < this->ColCount(); ++i)
+      this->SetColWidths(i, FColumns->Items(i)->Width());
+    FLineColor = DropDown->LineColor();
+    FFixedLineColor = DropDown->FixedLineColor();
+    FHeaderColor = DropDown->HeaderColor();
+    FHeaderColorTo = DropDown->HeaderColorTo();
+    FHeaderHeight = DropDown->HeaderHeight();
+    FHeaderFont->Assign(DropDown->HeaderFont());
+    SetImages(DropDown->Images());
+    this->SetDefaultRowHeight(DropDown->DropDownRowHeight());
+  }
+
+  TDropDown* FAdvDropDown = nullptr;
+  std::unique_ptr<TDropDownColumns> FColumns;
+  TColor FHeaderColor = 0xFFFFFF;
+  TColor FHeaderColorTo = 0x808080;
+  TColor FLineColor = 0x808080;
+  TCustomImageList* FImages = nullptr;
+  int FHeaderHeight = 25;
+  std::unique_ptr<TFont> FHeaderFont;
+  TColor FFixedLineColor = 0x808080;
+  int FGridLineWidth = 1;
+  int FOldRow = 1;
+  bool FMouseWheelSelection = false;
+  bool FConfirmSelection = false;
 };
 
 }  // namespace AdvDropDownColumns

@@ -67,14 +67,11 @@ class TCustomAdvGridDropDown;
 
 // The grid of the pop-up: a string grid with a header row, row selection and the drop-down's
 // columns. A press or a key confirms the row it reaches, a wheel turn does not.
-class TAdvColGrid : public DEreDuzeroVaro {
+class TAdvColGrid : public TTableListGrid<DEreDuzeroVaro, TCustomAdvGridDropDown> {
 public:
   explicit TAdvColGrid(TComponent* AOwner);
-  ~TAdvColGrid() override;
   String ClassName() const override { return u"TAdvColGrid"; }
 
-  TCustomAdvGridDropDown* AdvDropDown() const { return FAdvDropDown; }
-  void SetAdvDropDown(TCustomAdvGridDropDown* Value) { FAdvDropDown = Value; }
   // Takes over the drop-down's columns, counts, sizes, colours and options.
   void SetupFromDropDown(TCustomAdvGridDropDown* DropDown);
   // Writes the items into the grid: headers in row 0 (objects -1), item j in row j + 1 with
@@ -86,35 +83,17 @@ public:
   void AutoSizeDropDownColumns();
   void UpdateRowHeights();
 
-  TDropDownColumns* Columns() const { return FColumns.get(); }
-  void SetColumns(TDropDownColumns* v) { FColumns->Assign(v); }
-  // Stored and copied; the string grid paints by its own style.
-  TColor HeaderColor() const { return FHeaderColor; }
-  TColor HeaderColorTo() const { return FHeaderColorTo; }
-  TColor LineColor() const { return FLineColor; }
-  TColor FixedLineColor() const { return FFixedLineColor; }
-  int HeaderHeight() const { return FHeaderHeight; }
-  TFont* HeaderFont() const { return FHeaderFont.get(); }
-  int GridLineWidth() const { return FGridLineWidth; }
+  // The line width goes to the grid as well; the header and line colours are only stored and
+  // copied (the grid paints by its own style).
   void SetGridLineWidth(int Value);
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
-  // The current row was reached by a key or a press, not only by the wheel.
-  bool ConfirmSelection() const { return FConfirmSelection; }
-  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
-  // A wheel turn is moving the row.
-  bool MouseWheelSelection() const { return FMouseWheelSelection; }
 
   TDrawCellEvent OnDrawCell;
   TGetCellPropEvent OnGetCellProp;
   TGetCellTextEvent OnGetCellText;
-  TNotifyEvent OnSelect;
 
 protected:
-  virtual void DoSelect();
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Wheel turns come as messages to the grid's dispatch.
   void Dispatch(TMessage& Message) override;
@@ -122,22 +101,6 @@ protected:
   void WndProc(TMessage& Message) override;
   void WMKeyDown(TWMKey& Message) override;
   void WMChar(TWMKey& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-
-private:
-  TCustomAdvGridDropDown* FAdvDropDown = nullptr;
-  std::unique_ptr<TDropDownColumns> FColumns;
-  TColor FHeaderColor = 0xFFFFFF;
-  TColor FHeaderColorTo = 0x808080;
-  TColor FLineColor = 0x808080;
-  TCustomImageList* FImages = nullptr;
-  int FHeaderHeight = 25;
-  std::unique_ptr<TFont> FHeaderFont;
-  TColor FFixedLineColor = 0x808080;
-  int FGridLineWidth = 1;
-  int FOldRow = 1;
-  bool FMouseWheelSelection = false;
-  bool FConfirmSelection = false;
 };
 
 class TCustomAdvGridDropDown : public TTableDropDown {

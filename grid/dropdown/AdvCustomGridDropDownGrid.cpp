@@ -18,10 +18,7 @@ TObject* ItemObject(intptr_t Item) { return reinterpret_cast<TObject*>(Item); }
 // ---------------------------------------------------------------------------
 // The grid
 
-TAdvColGrid::TAdvColGrid(TComponent* AOwner)
-    : DEreDuzeroVaro(AOwner),
-      FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()) {
+TAdvColGrid::TAdvColGrid(TComponent* AOwner) : TTableListGrid(AOwner) {
   SetFixedRowAlways(true);
   SetFixedRows(1);
   SetFixedCols(0);
@@ -34,21 +31,14 @@ TAdvColGrid::TAdvColGrid(TComponent* AOwner)
   FOldRow = Row();
 }
 
-TAdvColGrid::~TAdvColGrid() = default;
-
 void TAdvColGrid::SetGridLineWidth(int Value) {
   FGridLineWidth = Value;
-  DEreDuzeroVaro::SetGridLineWidth(Value);
+  TTableListGrid::SetGridLineWidth(Value);
   Invalidate();
 }
 
-void TAdvColGrid::SetImages(TCustomImageList* Value) {
-  FImages = Value;
-  if (FImages != nullptr) FImages->FreeNotification(this);
-}
-
 void TAdvColGrid::Notification(TComponent* AComponent, TOperation Operation) {
-  DEreDuzeroVaro::Notification(AComponent, Operation);
+  TTableListGrid::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
@@ -58,18 +48,10 @@ void TAdvColGrid::SetupFromDropDown(TCustomAdvGridDropDown* DropDown) {
   FColumns->Assign(DropDown->Columns());
   if (ColCount() < FColumns->Count()) SetColCount(FColumns->Count());
   if (DropDown->UseItems()) SetRowCount(DropDown->Items()->Count() + 1);
-  for (int i = 0; i < FColumns->Count() && i < ColCount(); ++i) SetColWidths(i, FColumns->Items(i)->Width());
-  FLineColor = DropDown->LineColor();
-  FFixedLineColor = DropDown->FixedLineColor();
-  FHeaderColor = DropDown->HeaderColor();
-  FHeaderColorTo = DropDown->HeaderColorTo();
-  FHeaderHeight = DropDown->HeaderHeight();
-  FHeaderFont->Assign(DropDown->HeaderFont());
+  TakeLook(DropDown);
   SetHoverRow(DropDown->HoverRow());
   SetHoverRowColor(DropDown->HoverRowColor());
   SetHoverRowColorTo(DropDown->HoverRowColorTo());
-  SetImages(DropDown->Images());
-  SetDefaultRowHeight(DropDown->DropDownRowHeight());
   if (RowCount() > 0) SetRowHeights(0, FHeaderHeight);
   TGridOptions o = Options();
   auto flag = [&o](bool On, TGridOption Option) {
@@ -164,56 +146,39 @@ void TAdvColGrid::UpdateRowHeights() {
   }
 }
 
-void TAdvColGrid::DoSelect() {
-  if (OnSelect) OnSelect(this);
-}
-
 void TAdvColGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN) {
     Key = 0;
-    DEreDuzeroVaro::KeyDown(Key, Shift);
+    TTableListGrid::KeyDown(Key, Shift);
     return;  // WMKeyDown chooses
   }
-  if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
-    // They close the pop-up through the edit and go no further.
-    if (FAdvDropDown != nullptr && FAdvDropDown->HandleAllocated())
-      SendMessage(FAdvDropDown->Handle(), WM_KEYDOWN, Key, 0);
-    return;
-  }
+  if (ForwardCloseKey(Key, Shift)) return;
   FConfirmSelection = true;
-  DEreDuzeroVaro::KeyDown(Key, Shift);
+  TTableListGrid::KeyDown(Key, Shift);
 }
 
 void TAdvColGrid::WMKeyDown(TWMKey& Message) {
   if (Message.CharCode() == VK_TAB) return;
   if (Message.CharCode() != VK_RETURN) {
-    DEreDuzeroVaro::WMKeyDown(Message);
+    TTableListGrid::WMKeyDown(Message);
     return;
   }
   // Enter confirms the current row: the key goes on (the pop-up's key forwarding closes with
   // acceptance), then the choice is reported.
   FConfirmSelection = true;
-  DEreDuzeroVaro::WMKeyDown(Message);
+  TTableListGrid::WMKeyDown(Message);
   DoSelect();
 }
 
 void TAdvColGrid::WMChar(TWMKey& Message) {
   if (Message.CharCode() == VK_RETURN) return;  // Enter chose in the key-down already
-  DEreDuzeroVaro::WMChar(Message);
-}
-
-void TAdvColGrid::WMGetDlgCode(TWMGetDlgCode& Message) { Message.SetResult(DLGC_WANTARROWS | DLGC_WANTTAB); }
-
-void TAdvColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  FConfirmSelection = true;
-  FOldRow = Row();
-  DEreDuzeroVaro::MouseDown(Button, Shift, X, Y);
+  TTableListGrid::WMChar(Message);
 }
 
 void TAdvColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // The release that ends sizing or moving a column chooses no row.
   const bool dragging = GridState() != gsNormal && GridState() != gsSelecting;
-  DEreDuzeroVaro::MouseUp(Button, Shift, X, Y);
+  TTableListGrid::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft || dragging) return;
   const TGridCoord cell = MouseCoord(X, Y);
   if (cell.Y < FixedRows() || cell.Y >= RowCount() || cell.X < 0) return;
@@ -224,21 +189,21 @@ void TAdvColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TAdvColGrid::WndProc(TMessage& Message) {
   const bool editDone = Message.Msg == GridEditDoneMessage();
   const int col = int(Message.WParam), row = int(Message.LParam);
-  DEreDuzeroVaro::WndProc(Message);
+  TTableListGrid::WndProc(Message);
   if (editDone && FAdvDropDown != nullptr && !ComponentState().Contains(csDestroying))
     FAdvDropDown->KeepEditedCell(col, row);
 }
 
 void TAdvColGrid::Dispatch(TMessage& Message) {
   if (Message.Msg != WM_MOUSEWHEEL) {
-    DEreDuzeroVaro::Dispatch(Message);
+    TTableListGrid::Dispatch(Message);
     return;
   }
   // A wheel turn moves the row without choosing it.
   FConfirmSelection = false;
   TScopeGuard done([this] { FMouseWheelSelection = false; });
   FMouseWheelSelection = true;
-  DEreDuzeroVaro::Dispatch(Message);
+  TTableListGrid::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------------------
