@@ -6,43 +6,22 @@
 
 #include <vector>
 
-#include "AdvDropDownHost.h"
 #include "dropdowns/AdvMultiColumnDropDown.h"
 #include "dropdowns/demo/DropDownsDemo.h"
+#include "testing/DropDownHost.h"
 
 using namespace AdvMultiColumnDropDown;
 
 namespace {
 
-struct MultiFixture : TDropDownHost<TAdvMultiColumnDropDown> {
+struct MultiFixture : TTableDropDownHost<TAdvMultiColumnDropDown> {
   int changes = 0, selects = 0;
-  explicit MultiFixture(const std::vector<std::vector<String>>& Rows = {}, int Columns = 2) {
-    for (int c = 0; c < Columns; ++c) dd->Columns()->Add()->SetHeader(u"Col " + IntToStr(c));
-    Fill(Rows);
+  explicit MultiFixture(const Rows& Items = {}, int Columns = 2) : TTableDropDownHost(Items, Columns) {
     dd->OnChange = [this](TObject*) { ++changes; };
     dd->OnSelect = [this](TObject*) { ++selects; };
     Show();
   }
-  void Fill(const std::vector<std::vector<String>>& Rows) {
-    dd->BeginUpdate();
-    dd->Items()->Clear();
-    for (const auto& r : Rows) {
-      TDropDownItem* it = dd->Items()->Add();
-      for (const String& s : r) it->Text()->Add(s);
-    }
-    dd->EndUpdate();
-  }
   TAdvColGrid* Grid() const { return dd->Grid(); }
-  void Key(TWinControl* Target, Word K, TShiftState Shift = {}) {
-    SimulateKeyStroke(Target, K, Shift);
-    ProcessPendingEvents();
-  }
-  void Type(TWinControl* Target, const String& Text) {
-    for (Char c : Text) {
-      SimulateChar(Target, c);
-      ProcessPendingEvents();
-    }
-  }
   void Open() {
     dd->SetFocus();
     Key(dd, VK_F4);

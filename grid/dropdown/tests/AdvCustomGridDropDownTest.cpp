@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "grid/dropdown/AdvCustomGridDropDownEditor.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/StdCtrls.h"
-#include "testing/TestSupport.h"
+#include "testing/DropDownHost.h"
 
 using namespace AdvCustomGridDropDown;
 
@@ -20,54 +18,15 @@ namespace {
 
 using Rows = std::vector<std::vector<String>>;
 
-struct GridDropFixture {
-  TForm form{nullptr};
-  TEdit* other;
-  TCustomAdvGridDropDown* dd;
+struct GridDropFixture : TTableDropDownHost<TCustomAdvGridDropDown> {
   int selects = 0;
-  explicit GridDropFixture(const Rows& Items = {}, int Columns = 2) {
-    form.SetBorderStyle(bsNone);
-    form.SetBounds(100, 100, 400, 300);
-    other = new TEdit(&form);
-    other->SetParent(&form);
-    other->SetBounds(10, 10, 60, 24);
-    other->SetTabStop(true);
-    dd = new TCustomAdvGridDropDown(&form);
-    dd->SetParent(&form);
-    dd->SetBounds(100, 100, 160, 24);
-    dd->SetTabStop(true);
-    for (int c = 0; c < Columns; ++c) dd->Columns()->Add()->SetHeader(u"Col " + IntToStr(c));
-    Fill(Items);
+  explicit GridDropFixture(const Rows& Items = {}, int Columns = 2) : TTableDropDownHost(Items, Columns) {
     dd->OnSelect = [this](TObject*) { ++selects; };
-    form.Show();
-    ProcessPendingEvents();
-  }
-  void Fill(const Rows& Items) {
-    dd->BeginUpdate();
-    dd->Items()->Clear();
-    for (const auto& r : Items) {
-      TDropDownItem* it = dd->Items()->Add();
-      for (const String& s : r) it->Text()->Add(s);
-    }
-    dd->EndUpdate();
+    Show();
   }
   TAdvColGrid* Grid() const { return dd->ColGrid(); }
-  void Key(TWinControl* Target, Word K, TShiftState Shift = {}) {
-    SimulateKeyStroke(Target, K, Shift);
-    ProcessPendingEvents();
-  }
-  void Type(TWinControl* Target, const String& Text) {
-    for (Char c : Text) {
-      SimulateChar(Target, c);
-      ProcessPendingEvents();
-    }
-  }
   // A key that closes the pop-up (pressed in the grid) is released where the keyboard then is.
-  void ClosingKey(Word K, TShiftState Shift = {}) {
-    SimulateKeyDown(Grid(), K, Shift);
-    SimulateKeyUp(dd, K, Shift);
-    ProcessPendingEvents();
-  }
+  void ClosingKey(Word K, TShiftState Shift = {}) { TTableDropDownHost::ClosingKey(Grid(), K, Shift); }
   void Open() {
     dd->SetFocus();
     ProcessPendingEvents();
