@@ -482,7 +482,8 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
     EXPECT_EQ(mask, EV_RXCHAR);
     got += port.Read(100);
     mask = 0;
-    if (!WaitCommEvent(port.h, &mask, &port.ov)) EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+    const bool done = WaitCommEvent(port.h, &mask, &port.ov);
+    EXPECT_TRUE(done || GetLastError() == ERROR_IO_PENDING);
   });
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
