@@ -428,8 +428,11 @@ public:
       if (rm || rc) r.deadline = After(uint64_t(rm) * n + rc);
       r.intervalMs = ri;
     }
-    Pull();
-    CheckWait();
+    // Bytes already queued are older than any the device holds: a read they fill needs no look.
+    if (rxq_.size() < n) {
+      Pull();
+      CheckWait();
+    }
     if (lost_) {  // nothing more will come: the bytes queued are all this read gets
       size_t take = std::min<size_t>(n, rxq_.size());
       if (take == 0) return FailStarted(ov);
