@@ -269,47 +269,115 @@ const std::vector<TSpan>& EllipseSpans(int w, int h, Qt::BGMode mode) {
   return cache.back().spans;
 }
 
-// Fills an outline-free ellipse on a rectangle of whole pixels (as Ellipse gives the painter)
-// straight into a 32-bit image, pixel for pixel as the painter would. False when the painter
-// has to draw it: another device, a raster operation, a brush that is not one opaque colour,
-// a turned or fractionally moved painter, a clip the DC does not know, or a large ellipse.
-bool FillSmallEllipse(HDC dc, const QRect& r) {
-  constexpr int largest = 32;
+// The 32-bit image the DC's painter draws on, when a shape may be put straight into its pixels,
+// with the whole-pixel shift from logical coordinates to them. Null when the painter has to
+// draw: another device, a raster operation, translucency, a turned or fractionally moved
+// painter, or a clip the DC does not know.
+QImage* PlainImage(HDC dc, QPoint& shift) {
   QImage* image = dc->image;
   QPainter* p = dc->painter.get();
-  if (image == nullptr || r.width() > largest || r.height() > largest || image->devicePixelRatio() != 1.0) return false;
+  if (image == nullptr || image->devicePixelRatio() != 1.0) return nullptr;
   const QImage::Format format = image->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
       format != QImage::Format_ARGB32_Premultiplied)
-    return false;
-  const QBrush& brush = p->brush();
-  if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || p->opacity() != 1.0 ||
-      p->compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
+    return nullptr;
+  if (p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      p->hasClipping() != dc->state.hasClip)
+    return nullptr;
   const QTransform& t = p->worldTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return nullptr;
+  shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  return image;
+}
+
+// The DC's clip rectangles in the image's pixels (the image's own rectangle when it has none),
+// valid until the next call on this thread.
+const std::vector<QRect>& PixelClip(HDC dc, const QImage& image) {
+  thread_local std::vector<QRect> rects;
+  rects.clear();
+  if (!dc->state.hasClip) rects.push_back(image.rect());
+  else
+    for (const QRect& c : dc->state.clip) rects.push_back(c.translated(-dc->pixelOrigin) & image.rect());
+  return rects;
+}
+
+// Fills an outline-free ellipse on a rectangle of whole pixels (as Ellipse gives the painter)
+// straight into the image, pixel for pixel as the painter would. False when the painter has to
+// draw it: see PlainImage, a brush that is not one opaque colour, or a large ellipse.
+bool FillSmallEllipse(HDC dc, const QRect& r) {
+  constexpr int largest = 32;
+  QPainter* p = dc->painter.get();
+  const QBrush& brush = p->brush();
+  if (r.width() > largest || r.height() > largest || brush.style() != Qt::SolidPattern ||
+      brush.color().alpha() != 255)
     return false;
-  if (p->hasClipping() != dc->state.hasClip) return false;
-  // In the image's pixels; the clip region is kept in device coordinates.
-  const QPoint at = r.topLeft() + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  const QRect bounds = image->rect();
-  const QRect whole[1] = {bounds.translated(dc->pixelOrigin)};
-  const QRect* clipBegin = dc->state.hasClip ? dc->state.clip.begin() : whole;
-  const QRect* clipEnd = dc->state.hasClip ? dc->state.clip.end() : whole + 1;
+  QPoint shift;
+  QImage* image = PlainImage(dc, shift);
+  if (image == nullptr) return false;
+  const QPoint at = r.topLeft() + shift;
   const QRgb color = brush.color().rgba();
+  const std::vector<QRect>& clip = PixelClip(dc, *image);
   uchar* bits = image->bits();
   const qsizetype stride = image->bytesPerLine();
   for (const TSpan& s : EllipseSpans(r.width(), r.height(), p->backgroundMode())) {
     const int y = at.y() + s.y, x0 = at.x() + s.x, x1 = x0 + s.length;
-    if (y < bounds.top() || y > bounds.bottom()) continue;
-    for (const QRect* c = clipBegin; c != clipEnd; ++c) {
-      const QRect clip = c->translated(-dc->pixelOrigin);
-      if (y < clip.top() || y > clip.bottom()) continue;
-      const int from = std::max({x0, clip.left(), bounds.left()});
-      const int to = std::min({x1, clip.right() + 1, bounds.right() + 1});
+    for (const QRect& c : clip) {
+      if (y < c.top() || y > c.bottom()) continue;
       auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-      for (int x = from; x < to; ++x) line[x] = color;
+      for (int x = std::max(x0, c.left()), to = std::min(x1, c.right() + 1); x < to; ++x) line[x] = color;
     }
+  }
+  return true;
+}
+
+// Draws a thin line running right or down, inside the clip, straight into the image as Qt's
+// cosmetic pen does: the end pixel left out, the dashes counted from the start, the gaps in
+// the background colour in opaque mode. False when the painter has to draw it: see
+// PlainImage, a wide or translucent pen, a line running another way.
+bool DrawThinLine(HDC dc, QPoint from, QPoint to) {
+  QPainter* p = dc->painter.get();
+  const QPen& pen = p->pen();
+  if (pen.widthF() != 0 || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255) return false;
+  if (pen.style() != Qt::SolidLine && (pen.style() != Qt::CustomDashLine || pen.dashOffset() != 0)) return false;
+  if (!((from.y() == to.y() && to.x() > from.x()) || (from.x() == to.x() && to.y() > from.y()))) return false;
+  std::vector<int> dashes;
+  int period = 0;
+  if (pen.style() == Qt::CustomDashLine)
+    for (qreal d : pen.dashPattern()) {
+      if (d != std::floor(d) || d <= 0) return false;
+      dashes.push_back(static_cast<int>(d));
+      period += dashes.back();
+    }
+  if (pen.style() == Qt::CustomDashLine && (dashes.empty() || dashes.size() % 2 != 0)) return false;
+  const bool gaps = period > 0 && p->backgroundMode() == Qt::OpaqueMode;
+  if (gaps && (p->background().style() != Qt::SolidPattern || p->background().color().alpha() != 255)) return false;
+  QPoint shift;
+  QImage* image = PlainImage(dc, shift);
+  if (image == nullptr) return false;
+  from += shift;
+  to += shift;
+  const QRect pixels = QRect(from, to).adjusted(0, 0, from.x() == to.x() ? 0 : -1, from.y() == to.y() ? 0 : -1);
+  const std::vector<QRect>& clip = PixelClip(dc, *image);
+  if (std::none_of(clip.begin(), clip.end(), [&](const QRect& c) { return c.contains(pixels); })) return false;
+  const QRgb ink = pen.color().rgba(), ground = p->background().color().rgba();
+  const int length = std::max(pixels.width(), pixels.height());
+  const QPoint step = from.y() == to.y() ? QPoint(1, 0) : QPoint(0, 1);
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  size_t dash = 0;
+  int left = period > 0 ? dashes[0] : length;  // pixels left in the current dash or gap
+  for (int i = 0; i < length; ++i) {
+    while (left == 0) {
+      dash = (dash + 1) % dashes.size();
+      left = dashes[dash];
+    }
+    const bool on = dash % 2 == 0;
+    if (on || gaps) {
+      const QPoint at = from + step * i;
+      reinterpret_cast<QRgb*>(bits + at.y() * stride)[at.x()] = on ? ink : ground;
+    }
+    --left;
   }
   return true;
 }
@@ -343,6 +411,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   bool hasPen;
   int width;
   if (!PrepareShape(dc, false, hasPen, width) || !hasPen) return 1;
+  if (DrawThinLine(dc, from, QPoint(x, y))) return 1;
   TMirroredPen mirrored(dc);
   dc->painter->drawLine(from, QPoint(x, y));
   return 1;

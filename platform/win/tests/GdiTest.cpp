@@ -212,6 +212,54 @@ TEST(Gdi, SmallEllipsesWithoutOutlineHaveThePaintersPixels) {
   }
 }
 
+// Thin lines (the chart's grid and ticks) give the pixels the painter gives for them: every
+// dash style in both background modes, across and down in both directions, inside, across and
+// outside a clip region, on an image that shows only part of its window.
+TEST(Gdi, ThinLinesHaveThePaintersPixels) {
+  constexpr int W = 48, H = 40;
+  struct Clip {
+    bool on;
+    QRect rect;  // device coordinates
+  };
+  for (int style : {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT})
+    for (int bkMode : {OPAQUE, TRANSPARENT})
+      for (const Clip& clip : {Clip{false, {}}, Clip{true, QRect(0, 0, 46, 38)}, Clip{true, QRect(10, 8, 20, 20)}})
+        for (QPoint pixelOrigin : {QPoint(0, 0), QPoint(4, 2)})
+          for (int length : {-37, -5, 1, 2, 5, 23, 40})
+            for (bool down : {false, true}) {
+              QImage drawn(W, H, QImage::Format_RGB32);
+              HDC dc = CreateDeviceDC(&drawn, pixelOrigin);
+              SetBkMode(dc, bkMode);
+              SetBkColor(dc, RGB(255, 0, 0));
+              RECT all(-10, -10, W + 10, H + 10);
+              FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+              if (clip.on) IntersectClipRect(dc, clip.rect.left(), clip.rect.top(), clip.rect.right() + 1, clip.rect.bottom() + 1);
+              HPEN pen = CreatePen(style, 1, RGB(0, 0, 160));
+              SelectObject(dc, pen);
+              const QPoint from(down ? 17 : 3, down ? 3 : 17);
+              const QPoint to = from + (down ? QPoint(0, length) : QPoint(length, 0));
+              MoveToEx(dc, from.x(), from.y(), nullptr);
+              LineTo(dc, to.x(), to.y());
+              const QPen used = DCPainter(dc)->pen();
+              SelectObject(dc, GetStockObject(BLACK_PEN));
+              DeleteDeviceDC(dc);
+              DeleteObject(pen);
+
+              QImage expected(W, H, QImage::Format_RGB32);
+              expected.fill(Qt::white);
+              QPainter p(&expected);
+              p.translate(-pixelOrigin);
+              if (clip.on) p.setClipRect(clip.rect);
+              p.setBackground(QColor(255, 0, 0));
+              p.setBackgroundMode(bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+              p.setPen(used);
+              p.drawLine(from, to);
+              p.end();
+              EXPECT_EQ(drawn, expected) << "style " << style << " bk mode " << bkMode << " clip " << clip.rect.x()
+                                         << " origin " << pixelOrigin.x() << " length " << length << " down " << down;
+            }
+}
+
 TEST(Gdi, ArcRunsCounterClockwiseFromStartToEnd) {
   TSurface s(21, 21);
   // Upper-left quarter: from the top point to the left point.
