@@ -449,12 +449,13 @@ TEST(AdvGridSort, KeyedSortsFollowTheCellComparisonAndKeepEqualRowsInOrder) {
     std::vector<String> Texts;
   };
   const String hi = u"\U0001F600";
+  // A text ending in a zero unit orders after the same text without it.
   const TCase cases[] = {
       {ssNumeric, u"", u"", {u"10", u"9", u"-5x", u"1.5", u"abc", u"", u"1e3", u"+7", u"1e999", u"-1e999", u"0.0"}},
       {ssNumeric, u"$", u" kg", {u"$10 kg", u"$9 kg", u"$", u"", u"x", u"$-1 kg"}},
       {ssFinancial, u"", u"", {u"1,000", u"999", u"", u"-2,500.5", u"12"}},
       {ssAlphabetic, u"", u"", {u"b", u"a", u"", u"B", u"prefix_long_b", u"prefix_long_a", u"prefix_l", u"\uFFFFb",
-                               u"\uFFFFa", hi + u"a", u"\uFFFF"}},
+                               u"\uFFFFa", hi + u"a", u"\uFFFF", String(u"b\0", 2)}},
       {ssAlphaNoCase, u"", u"", {u"b", u"A", u"a", u"", u"_", u"\u00e9"}},
       {ssAnsiAlphaCase, u"", u"", {u"b", u"a", u"", hi + u"b", hi + u"a", u"abcdefghij", u"abcdefghi", u"\uFF21"}},
       {ssAnsiAlphaNoCase, u"", u"", {u"B", u"a", u"A", u"", u"b"}},
