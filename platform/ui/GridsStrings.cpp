@@ -443,6 +443,12 @@ void TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
         placed[static_cast<size_t>(j)] = true;
         const int from = Order[static_cast<size_t>(j)];
         if (from == Start + k) break;
+        // The row after this one is asked for from memory while this one moves: a long
+        // cycle visits rows all over the store.
+        const int next = Order[static_cast<size_t>(from - Start)];
+        if (const TCellPage* page = pages[static_cast<size_t>((next >> PageShift) - firstNo)])
+          __builtin_prefetch(&page->Rows[static_cast<size_t>(next & mask)]);
+        __builtin_prefetch(&Order[static_cast<size_t>(next - Start)]);
         if (TCellRow* row = stored(from)) move(place(Start + j), *row);
         j = from - Start;
       }
