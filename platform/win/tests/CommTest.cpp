@@ -17,10 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "testing/PtyPair.h"
 
 #include "platform/rtl/Classes.h"
-#include "platform/ui/Forms.h"
 #include "platform/win/Comm.h"
 #include "testing/CommFake.h"
 
@@ -432,7 +433,7 @@ bool RunLoopUntil(const std::function<bool()>& cond, int ms = 3000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    Application->ProcessMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
   return true;
 }
