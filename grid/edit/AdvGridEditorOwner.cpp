@@ -273,15 +273,21 @@ void TGridEditorLink::ControlEditorKey(DEreDuzeroVaro* Grid, TWinControl* Editor
 // ---------------------------------------------------------------------------
 // The form controls' editors: Enter and Tab end the edit through the grid
 
-void TControlEdit::KeyPress(Char& Key) {
-  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
-  if (grid == nullptr || (Key != 13 && Key != 9)) {
-    TMaskEdit::KeyPress(Key);
-    return;
-  }
+namespace {
+// Enter or Tab typed into a form control's editor on a grid goes to the grid, which ends the
+// edit (true, the key is used up); other keys and controls off a grid keep the key.
+bool GridTakesControlKey(TWinControl* Editor, Char& Key) {
+  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Editor->Parent());
+  if (grid == nullptr || (Key != 13 && Key != 9)) return false;
   const Char key = Key;
   Key = 0;
-  TGridEditorLink::ControlEditorKey(grid, this, key);
+  TGridEditorLink::ControlEditorKey(grid, Editor, key);
+  return true;
+}
+}  // namespace
+
+void TControlEdit::KeyPress(Char& Key) {
+  if (!GridTakesControlKey(this, Key)) TMaskEdit::KeyPress(Key);
 }
 
 void TControlEdit::CMWantSpecialKey(TWMKey& Message) {
@@ -297,14 +303,7 @@ void TControlEdit::CMWantSpecialKey(TWMKey& Message) {
 }
 
 void TControlCombo::KeyPress(Char& Key) {
-  auto* grid = dynamic_cast<DEreDuzeroVaro*>(Parent());
-  if (grid == nullptr || (Key != 13 && Key != 9)) {
-    DOruDozezOde::KeyPress(Key);
-    return;
-  }
-  const Char key = Key;
-  Key = 0;
-  TGridEditorLink::ControlEditorKey(grid, this, key);
+  if (!GridTakesControlKey(this, Key)) DOruDozezOde::KeyPress(Key);
 }
 
 void TControlCombo::CMWantSpecialKey(TWMKey& Message) {
