@@ -29,6 +29,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -65,6 +66,14 @@ bool Valid(HWND wnd) {
   if (wnd == nullptr) return false;
   std::lock_guard<std::mutex> lock(Registry().Mutex);
   return Registry().Windows.count(wnd) != 0;
+}
+
+// The serial of a live handle, 0 for one that is gone; read under the registry's lock, so a
+// thread posting to a window being destroyed never reads freed memory.
+unsigned long long SerialOf(HWND wnd) {
+  if (wnd == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(Registry().Mutex);
+  return Registry().Windows.count(wnd) != 0 ? wnd->serial : 0;
 }
 
 bool OnGuiThread() {
@@ -133,8 +142,9 @@ const QEvent::Type kSentEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 const QEvent::Type kQuitEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct TPostedEvent : QEvent {
-  TPostedEvent(HWND w, const TMessage& m) : QEvent(kPostedEvent), wnd(w), msg(m) {}
+  TPostedEvent(HWND w, unsigned long long s, const TMessage& m) : QEvent(kPostedEvent), wnd(w), serial(s), msg(m) {}
   HWND wnd;
+  unsigned long long serial;
   TMessage msg;
 };
 struct TQuitEvent : QEvent {
@@ -148,7 +158,7 @@ public:
   bool event(QEvent* e) override {
     if (e->type() == kPostedEvent) {
       auto* p = static_cast<TPostedEvent*>(e);
-      if (Valid(p->wnd)) DeliverMessage(p->wnd, p->msg);
+      if (p->serial != 0 && SerialOf(p->wnd) == p->serial) DeliverMessage(p->wnd, p->msg);
       return true;
     }
     if (e->type() == kSentEvent) {
@@ -215,7 +225,9 @@ HWND CreateWindowHandle(QWidget* widget, TWndMethod proc) {
   Sink();  // made on the GUI thread before any other thread needs it
   // A main thread waiting for a thread (TThread::WaitFor) handles messages sent to its windows.
   if (!DispatchSentMessagesHook) DispatchSentMessagesHook = [] { DispatchSentMessages(); };
+  static std::atomic<unsigned long long> lastSerial{0};
   HWND wnd = new HWND__;
+  wnd->serial = ++lastSerial;
   wnd->widget = widget;
   wnd->proc = std::move(proc);
   {
@@ -373,10 +385,11 @@ void HandleSentMessages(bool Handled) {
 BOOL InSendMessage() { return OnGuiThread() && !gCurrentSent.empty() ? 1 : 0; }
 
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (!Valid(hWnd)) return 0;
+  const unsigned long long serial = SerialOf(hWnd);
+  if (serial == 0) return 0;
   TMessageSink* sink = Sink();
   if (sink == nullptr) return 0;
-  QCoreApplication::postEvent(sink, new TPostedEvent(hWnd, TMessage{Msg, wParam, lParam, 0}));
+  QCoreApplication::postEvent(sink, new TPostedEvent(hWnd, serial, TMessage{Msg, wParam, lParam, 0}));
   return 1;
 }
 

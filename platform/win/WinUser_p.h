@@ -11,6 +11,9 @@
 
 // A window: a widget (null for hidden windows) and its window procedure.
 struct HWND__ {
+  // Tells this handle from a later one made at the same address, so that a message posted to
+  // a destroyed window never reaches the window made after it.
+  unsigned long long serial = 0;
   QPointer<QWidget> widget;
   // A top-level window of ours around the widget (a form's frame with its menu bar): the
   // widget is the client area; showing, moving, sizing, enabling and the window rectangle

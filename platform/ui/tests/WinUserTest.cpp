@@ -80,6 +80,24 @@ TEST(WinUser, ReplyMessageReleasesTheSenderBeforeTheHandlerEnds) {
   DeallocateHWnd(wnd);
 }
 
+// A handle's memory is soon given to a new window: a message still queued for the destroyed
+// one must not reach the window made after it, whatever its address.
+TEST(WinUser, AMessagePostedToADestroyedWindowNeverReachesTheNextWindow) {
+  std::vector<UINT> got;
+  bool sameAddress = false;
+  for (int i = 0; i < 50 && !sameAddress; ++i) {
+    HWND old = AllocateHWnd([](TMessage&) {});
+    EXPECT_TRUE(PostMessage(old, 1200, 0, 0));
+    DeallocateHWnd(old);
+    HWND next = AllocateHWnd([&](TMessage& m) { got.push_back(m.Msg); });
+    sameAddress = next == old;
+    Application->ProcessMessages();
+    DeallocateHWnd(next);
+  }
+  ASSERT_TRUE(sameAddress) << "no handle was made again at a freed handle's address";
+  EXPECT_TRUE(got.empty());
+}
+
 TEST(WinUser, SendToADestroyedWindowAnswersZeroAndPostedMessagesArriveInOrder) {
   std::vector<UINT> got;
   HWND wnd = AllocateHWnd([&](TMessage& m) { got.push_back(m.Msg); });
