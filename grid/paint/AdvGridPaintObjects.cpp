@@ -596,7 +596,10 @@ void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, c
   GetObjectW(c->Font()->Handle(), sizeof(lf), &lf);
   lf.lfEscapement = g->CellAngle() * 10;
   lf.lfOrientation = g->CellAngle() * 10;
-  c->Font()->SetHandle(CreateFontIndirectW(&lf));
+  // The canvas font takes the turned font's description; the handle stays ours to free.
+  HFONT turned = CreateFontIndirectW(&lf);
+  c->Font()->SetHandle(turned);
+  DeleteObject(turned);
   const String s = Cells(P.RCol, P.ARow);
   const double a = g->CellAngle() * M_PI / 180.0;
   const int tw = c->TextWidth(s + u"w"), th = c->TextHeight(s + u"w");
