@@ -497,7 +497,9 @@ public:
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (loopFd_ == fd) return;
     loopFd_ = fd;
-    if (fd < 0) Wake();
+    // The I/O thread may sit in a poll begun before the change: it polls again, for input
+    // again or no longer.
+    Wake();
   }
   int LoopServing() const { return loopFd_; }
 
@@ -874,7 +876,8 @@ private:
       if (pr < 0) continue;
       if (fds[0].revents & POLLIN) DrainWake(wake_);
       if (stopping_) break;
-      if (n == 2) Serve(fds[1].revents);
+      // The loop may have taken over the input while this thread polled for it.
+      if (n == 2) Serve(loopFd_ >= 0 ? fds[1].revents & ~POLLIN : fds[1].revents);
     }
   }
 

@@ -490,9 +490,8 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
   EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
   RunLoopUntil([] { return false; }, 20);  // the loop now watches the device
   pty.Send("abc");
-  // Mostly the loop takes the bytes itself; on a loaded machine the port's I/O thread can get
-  // to them first and signal the event, which the loop then serves. Either way they arrive
-  // once, in order, on the loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, 0), WAIT_TIMEOUT);  // nobody took it but the loop
   ASSERT_TRUE(RunLoopUntil([&] { return got == "abc"; }));
   pty.Send("de");
   ASSERT_TRUE(RunLoopUntil([&] { return got == "abcde"; }));
