@@ -239,7 +239,16 @@ public:
       pollfd p{};
       if (DevicePoll(p) && ::poll(&p, 1, 0) > 0) Serve(p.revents);
     }
+    // The driver was read to its end just now: the handlers this turn runs see the queue as
+    // it is on their first look, and look at the device again from the second on.
+    lookedDry_ = dry_;
     CheckWait();
+  }
+
+  // The loop's turn for this port is over: the next look goes to the device.
+  void EndLoopTurn() {
+    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    lookedDry_ = false;
   }
 
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
@@ -299,7 +308,9 @@ public:
     if (lost_ && !(history_ & mask_)) return Fail(lost_);
     if (waitOv_ || mask_ == 0) return Fail(ERROR_INVALID_PARAMETER);
     Begin(ov);
-    Pull();
+    // Input the loop takes is looked at by the loop: its watch finds bytes the device holds
+    // now on its next turn and completes the wait then.
+    if (loopFd_ < 0) Pull();
     const bool draining = CheckTxEmpty();
     if (history_ & mask_) {
       *evMask = history_ & mask_;
@@ -319,8 +330,10 @@ public:
 
   BOOL ClearError(DWORD* errors, COMSTAT* st) {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
-    Pull();
-    CheckWait();
+    if (LookAtDevice()) {
+      Pull();
+      CheckWait();
+    }
     if (errors) *errors = errors_;
     errors_ = 0;
     if (st) {
@@ -429,7 +442,7 @@ public:
       r.intervalMs = ri;
     }
     // Bytes already queued are older than any the device holds: a read they fill needs no look.
-    if (rxq_.size() < n) {
+    if (rxq_.size() < n && LookAtDevice()) {
       Pull();
       CheckWait();
     }
@@ -507,6 +520,13 @@ private:
   void Wake() {
     uint64_t one = 1;
     if (::write(wake_, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
+  }
+
+  // False once after the loop read the driver to its end in this turn (ServeReadable).
+  bool LookAtDevice() {
+    if (!lookedDry_) return true;
+    lookedDry_ = false;
+    return false;
   }
 
   // The full receive queue has room again: whoever takes input polls the device again.
@@ -705,9 +725,11 @@ private:
     uint8_t buf[8192];
     bool any = false, polled = false;
     int gone = 0;  // the device vanished: reported once the bytes before are queued
+    dry_ = false;
     while (rxq_.size() < RxCapacity()) {
       const size_t ask = std::min(sizeof buf, RxCapacity() - rxq_.size());
       long r = be_->ReadBytes(buf, ask);
+      dry_ = r == -EAGAIN || r == 0 || (r > 0 && static_cast<size_t>(r) < ask);
       if (r == -EAGAIN || r == -EINTR || r == 0) break;
       if (r < 0) {
         gone = static_cast<int>(-r);
@@ -901,6 +923,8 @@ private:
   int parityPending_ = 0;  // parity errors counted whose marked bytes were not decoded yet
   int wake_ = -1;
   int loopFd_ = -1;  // the loop wait that takes input, or -1 (SetLoopServing)
+  bool dry_ = false;        // the last Pull read until the driver had no more
+  bool lookedDry_ = false;  // see ServeReadable
   std::thread io_;
 };
 
@@ -1071,12 +1095,17 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
   // The device has input (or is gone): take it here; a wait it completes is delivered at once.
   void OnDevice() {
     auto self = shared_from_this();
-    if (auto port = served.lock()) {
+    auto port = served.lock();
+    if (port) {
       TValueScope serving(tServingLoopFd, fd);
       std::lock_guard plk(port->mu_);
       port->ServeReadable();
     }
     Step();
+    if (port) {
+      std::lock_guard plk(port->mu_);
+      port->EndLoopTurn();
+    }
   }
 
   // Calls Ready while the event is signalled, once per turn of the loop; then watches the
