@@ -89,6 +89,8 @@ struct TEventObject : THandleObject {
 // The loop wait whose device this thread is serving right now: it looks at the event itself
 // afterwards, so its own descriptor needs no wake-up.
 thread_local int tServingLoopFd = -1;
+// Likewise the wake-up descriptor of this thread's wait in poll (WaitServingPort).
+thread_local int tServingWaitFd = -1;
 
 void Signal(HANDLE h) {
   if (auto e = Lookup<TEventObject>(h)) {
@@ -97,7 +99,7 @@ void Signal(HANDLE h) {
     G().EventCond.notify_all();
     const uint64_t one = 1;
     for (int fd : G().PollWaiters)
-      if (::write(fd, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
+      if (fd != tServingWaitFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
     for (int fd : e->loopFds)
       if (fd != tServingLoopFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
   }
@@ -226,8 +228,20 @@ public:
   // Serve for a thread that waits for one of this port's operations: the I/O thread, woken
   // by the same readiness, still does everything else (time-outs, transmit-empty, lines).
   void ServeForWaiter(short revents) {
+    const bool sending = !writes_.empty() || prio_ >= 0;
     Serve(revents);
+    // The last output went to the driver here: the I/O thread, which left output to this
+    // thread, raises TX-empty or times the drain.
+    if (sending && writes_.empty() && prio_ < 0 && CheckTxEmpty()) Wake();
     CheckWait();
+  }
+
+  // A thread begins or ends waiting for one of this port's operations while serving its device
+  // (WaitServingPort): meanwhile the I/O thread leaves input and output to it, so that the
+  // device's readiness wakes one thread only. Called without the port's lock.
+  void BeginWaiter() { waiters_.fetch_add(1); }
+  void EndWaiter() {
+    if (waiters_.fetch_sub(1) == 1 && leftOut_.load()) Wake();
   }
 
   // The GUI thread's loop found the device readable: its input is taken; only a wake that
@@ -717,6 +731,19 @@ private:
     if (static_cast<char>(c) == dcb_.EvtChar) Raise(EV_RXFLAG);
   }
 
+  // A run of data bytes with no error mark among them, queued in one piece.
+  void DataRun(const uint8_t* p, size_t n, bool& any) {
+    if (n == 0) return;
+    if (dcb_.fDsrSensitivity && !(lastModem_ & MS_DSR_ON)) return;
+    if (dcb_.fNull && std::memchr(p, 0, n)) {
+      for (size_t i = 0; i < n; ++i) Data(p[i], any);
+      return;
+    }
+    rxq_.insert(rxq_.end(), p, p + n);
+    any = true;
+    if (std::memchr(p, static_cast<uint8_t>(dcb_.EvtChar), n)) Raise(EV_RXFLAG);
+  }
+
   // Reads what the device has into the receive queue, decoding error marks. True when the
   // device gave bytes or was found gone.
   bool Pull() {
@@ -740,8 +767,14 @@ private:
       // after the bytes cover every mark among them (and maybe bytes still to come).
       PollCounters();
       polled = true;
-      for (long i = 0; i < r; ++i) {
-        uint8_t c = buf[i];
+      for (long i = 0; i < r;) {
+        if (mark_ == 0) {  // plain data up to the next mark's FF
+          const auto* ff = static_cast<const uint8_t*>(std::memchr(buf + i, 0xFF, static_cast<size_t>(r - i)));
+          const long end = ff ? ff - buf : r;
+          DataRun(buf + i, static_cast<size_t>(end - i), any);
+          if ((i = end) == r) break;
+        }
+        uint8_t c = buf[i++];
         switch (mark_) {
           case 0:
             if (c == 0xFF) mark_ = 1;
@@ -868,6 +901,15 @@ private:
     return next;
   }
 
+  // The device events the I/O thread leaves to other threads now. Marks what it left to
+  // waiters, so that the last of them to end wakes it (EndWaiter).
+  short LeftToOthers() {
+    leftOut_.store(true);
+    if (waiters_.load() > 0) return POLLIN | POLLOUT;
+    leftOut_.store(false);
+    return loopFd_ >= 0 ? POLLIN : 0;
+  }
+
   void Run() {
     std::unique_lock lk(mu_);
     while (!stopping_) {
@@ -889,17 +931,18 @@ private:
       if (draining) shorten(2);
       pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
       nfds_t n = DevicePoll(fds[1]) ? 2 : 1;
-      // Input the GUI thread's loop takes is not polled here: a byte wakes one thread only.
-      // Hang-up and errors are still reported with no events asked for.
-      if (n == 2 && loopFd_ >= 0) fds[1].events &= ~POLLIN;
+      // What the GUI thread's loop or a waiting thread takes is not polled here: readiness
+      // wakes one thread only. Hang-up and errors are still reported with no events asked for.
+      if (n == 2) fds[1].events &= static_cast<short>(~LeftToOthers());
       lk.unlock();
       int pr = ::poll(fds, n, timeout);
       lk.lock();
+      leftOut_.store(false);
       if (pr < 0) continue;
       if (fds[0].revents & POLLIN) DrainWake(wake_);
       if (stopping_) break;
-      // The loop may have taken over the input while this thread polled for it.
-      if (n == 2) Serve(loopFd_ >= 0 ? fds[1].revents & ~POLLIN : fds[1].revents);
+      // Others may have taken over while this thread polled.
+      if (n == 2) Serve(static_cast<short>(fds[1].revents & ~LeftToOthers()));
     }
   }
 
@@ -923,6 +966,8 @@ private:
   int parityPending_ = 0;  // parity errors counted whose marked bytes were not decoded yet
   int wake_ = -1;
   int loopFd_ = -1;  // the loop wait that takes input, or -1 (SetLoopServing)
+  std::atomic<int> waiters_{0};         // threads serving the device while they wait (BeginWaiter)
+  std::atomic<bool> leftOut_{false};    // the I/O thread polls without what waiters take
   bool dry_ = false;        // the last Pull read until the driver had no more
   bool lookedDry_ = false;  // see ServeReadable
   std::thread io_;
@@ -1007,6 +1052,9 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
   auto& waiters = G().PollWaiters;
   waiters.push_back(wfd);
   TScopeGuard unregister([&] { waiters.erase(std::find(waiters.begin(), waiters.end(), wfd)); });
+  port->BeginWaiter();
+  TScopeGuard endServe([&] { port->EndWaiter(); });
+  TValueScope serving(tServingWaitFd, wfd);
   for (;;) {
     if (int i = Signalled(evs, FALSE); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     int timeout = -1;

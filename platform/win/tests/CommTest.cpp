@@ -188,6 +188,25 @@ TEST(CommPty, StreamsBothWaysArriveWholeWhileWaitersServeTheDevice) {
   events.join();
 }
 
+// The writer that waits moves its write into the device itself; the drained output still
+// raises TX-empty once.
+TEST(CommPty, AWriteTheWriterWaitsForRaisesTxEmptyWhenDrained) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetCommMask(port.h, EV_TXEMPTY));
+  const std::string data(200 * 1024, 'w');
+  std::string out;
+  std::thread drain([&] { out = pty.Receive(data.size(), 10000); });
+  auto [ok, n] = port.Write(data);
+  drain.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n, data.size());
+  EXPECT_EQ(out.size(), data.size());
+  EXPECT_EQ(port.WaitEvents(EV_TXEMPTY), EV_TXEMPTY);
+  EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);  // once
+}
+
 TEST(CommPty, SetCommMaskEndsAPendingWaitWithAnEmptyMask) {
   Pty pty;
   Port port(pty.path);
@@ -647,6 +666,56 @@ TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
   }
   ::close(sv[0]);
   ::close(sv[1]);
+}
+
+// Data, error marks, dropped nulls and the event character mixed in one read of the device.
+TEST(CommFake, MarksAmongDataInOneReadAreDecodedInPlace) {
+  struct Case {
+    const char* name;
+    std::string wire;
+    bool dropNull;
+    std::string data;
+    DWORD events;
+    DWORD errors;
+  } cases[] = {
+      {"plain", "abc\ndef", false, "abc\ndef", EV_RXCHAR | EV_RXFLAG, 0},
+      {"data FF", std::string("ab\xFF\xFF" "cd\xFF\xFF", 8), false, "ab\xFF" "cd\xFF", EV_RXCHAR, 0},
+      {"break", std::string("ab\xFF\x00\x00" "cd", 7), false, "abcd", EV_RXCHAR | EV_BREAK, CE_BREAK},
+      {"error byte", std::string("a\xFF\x00q" "b", 5), false, "aqb", EV_RXCHAR | EV_ERR, CE_RXPARITY},
+      {"nulls dropped", std::string("a\0b\0\0c", 6), true, "abc", EV_RXCHAR, 0},
+      {"nulls kept", std::string("a\0b", 3), false, std::string("a\0b", 3), EV_RXCHAR, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    ::fcntl(sv[0], F_SETFL, O_NONBLOCK);
+    TStubDevice dev;
+    dev.fd = sv[0];
+    {
+      TStubInstall install(dev);
+      Port port("stub");
+      ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+      DCB d;
+      d.BaudRate = 9600;
+      d.Parity = EVENPARITY;
+      d.fNull = c.dropNull;
+      d.EvtChar = '\n';
+      ASSERT_TRUE(SetCommState(port.h, &d));
+      const DWORD all = EV_RXCHAR | EV_RXFLAG | EV_BREAK | EV_ERR;
+      ASSERT_TRUE(SetCommMask(port.h, all));
+      ASSERT_EQ(::write(sv[1], c.wire.data(), c.wire.size()), static_cast<ssize_t>(c.wire.size()));
+      DWORD seen = 0;
+      EXPECT_TRUE(WaitFor([&] { return (seen |= port.WaitEvents(all, 100)) == c.events; })) << seen;
+      DWORD errors = 0;
+      COMSTAT st;
+      ASSERT_TRUE(ClearCommError(port.h, &errors, &st));
+      EXPECT_EQ(errors, c.errors);
+      EXPECT_EQ(port.Read(100), c.data);
+    }
+    ::close(sv[0]);
+    ::close(sv[1]);
+  }
 }
 
 // A wait or read that itself finds the device gone fails at once instead of staying pending.
