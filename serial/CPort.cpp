@@ -917,19 +917,27 @@ int TCustomComPort::Write(const void* Buffer, int Count) {
   return WaitForAsync(a.p);
 }
 
+namespace {
+// The low byte of each character: what a text sends. Out may be the text's own storage.
+void LowBytes(const String& Str, uint8_t* Out) {
+  for (size_t i = 0; i < Str.size(); ++i) Out[i] = static_cast<uint8_t>(Str[i] & 0xFF);
+}
+}  // namespace
+
 int TCustomComPort::WriteStrAsync(String& Str, PAsync& AsyncPtr) {
   if (Str.empty()) return 0;
-  // Pack the low byte of each character into the string's own storage.
+  // Packed into the string's own storage.
   auto* bytes = reinterpret_cast<uint8_t*>(Str.data());
-  size_t n = Str.size();
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(Str[i] & 0xFF);
-  return WriteAsync(bytes, static_cast<int>(n), AsyncPtr);
+  LowBytes(Str, bytes);
+  return WriteAsync(bytes, static_cast<int>(Str.size()), AsyncPtr);
 }
 
 int TCustomComPort::WriteStr(const String& Str) {
-  String copy = Str;
+  // The caller's text stays as it is: its bytes are packed apart.
+  std::string bytes(Str.size(), '\0');
+  LowBytes(Str, reinterpret_cast<uint8_t*>(bytes.data()));
   TAsyncGuard a;
-  WriteStrAsync(copy, a.p);
+  if (!bytes.empty()) WriteAsync(bytes.data(), static_cast<int>(bytes.size()), a.p);
   return WaitForAsync(a.p);
 }
 
