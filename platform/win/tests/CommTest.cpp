@@ -640,14 +640,30 @@ struct TStubInstall {
   ~TStubInstall() { SetCommBackendFactory(*previous); }
 };
 
-TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
-  int sv[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-  ::fcntl(sv[0], F_SETFL, O_NONBLOCK);
+// The stub device on one end of a socket pair: what the test writes to Peer() the port reads.
+// Open the port after this and close it before.
+struct TStubLine {
   TStubDevice dev;
-  dev.fd = sv[0];
+  int sv[2] = {-1, -1};
+  std::unique_ptr<TStubInstall> install;
+  TStubLine() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) == 0) {
+      ::fcntl(sv[0], F_SETFL, O_NONBLOCK);
+      dev.fd = sv[0];
+    }
+    install = std::make_unique<TStubInstall>(dev);
+  }
+  ~TStubLine() {
+    install.reset();
+    for (int fd : sv)
+      if (fd >= 0) ::close(fd);
+  }
+  bool Send(const std::string& s) const { return ::write(sv[1], s.data(), s.size()) == static_cast<ssize_t>(s.size()); }
+};
+
+TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
+  TStubLine line;
   {
-    TStubInstall install(dev);
     Port port("stub");
     ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
     DCB d;
@@ -655,7 +671,7 @@ TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
     d.Parity = EVENPARITY;
     ASSERT_TRUE(SetCommState(port.h, &d));
     ASSERT_TRUE(SetCommMask(port.h, EV_ERR | EV_RXCHAR));
-    ASSERT_EQ(::write(sv[1], "\xFF\x00q", 3), 3);
+    ASSERT_TRUE(line.Send(std::string("\xFF\x00q", 3)));
     DWORD seen = 0;
     ASSERT_TRUE(WaitFor([&] { return (seen |= port.WaitEvents(EV_ERR | EV_RXCHAR, 100)) == (EV_ERR | EV_RXCHAR); }));
     DWORD errors = 0;
@@ -664,8 +680,6 @@ TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
     EXPECT_EQ(errors, CE_RXPARITY);
     EXPECT_EQ(port.Read(10), "q");
   }
-  ::close(sv[0]);
-  ::close(sv[1]);
 }
 
 // Data, error marks, dropped nulls and the event character mixed in one read of the device.
@@ -687,13 +701,8 @@ TEST(CommFake, MarksAmongDataInOneReadAreDecodedInPlace) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-    ::fcntl(sv[0], F_SETFL, O_NONBLOCK);
-    TStubDevice dev;
-    dev.fd = sv[0];
+    TStubLine line;
     {
-      TStubInstall install(dev);
       Port port("stub");
       ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
       DCB d;
@@ -704,7 +713,7 @@ TEST(CommFake, MarksAmongDataInOneReadAreDecodedInPlace) {
       ASSERT_TRUE(SetCommState(port.h, &d));
       const DWORD all = EV_RXCHAR | EV_RXFLAG | EV_BREAK | EV_ERR;
       ASSERT_TRUE(SetCommMask(port.h, all));
-      ASSERT_EQ(::write(sv[1], c.wire.data(), c.wire.size()), static_cast<ssize_t>(c.wire.size()));
+      ASSERT_TRUE(line.Send(c.wire));
       DWORD seen = 0;
       EXPECT_TRUE(WaitFor([&] { return (seen |= port.WaitEvents(all, 100)) == c.events; })) << seen;
       DWORD errors = 0;
@@ -713,8 +722,6 @@ TEST(CommFake, MarksAmongDataInOneReadAreDecodedInPlace) {
       EXPECT_EQ(errors, c.errors);
       EXPECT_EQ(port.Read(100), c.data);
     }
-    ::close(sv[0]);
-    ::close(sv[1]);
   }
 }
 
