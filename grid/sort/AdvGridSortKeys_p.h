@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -14,7 +15,7 @@
 class DEreDuzeroVaro::TSortKeys {
 public:
   // Keep: the keys live for a whole sort; otherwise each comparison makes its own.
-  TSortKeys(DEreDuzeroVaro* Grid, bool Keep) : FGrid(Grid), FKeep(Keep) {}
+  TSortKeys(DEreDuzeroVaro* Grid, bool Keep) : FGrid(Grid), FKeep(Keep), FShowsStored(ShowsStoredTexts(*Grid)) {}
 
   struct TFormat {
     TSortStyle Style = ssAlphabetic;
@@ -90,19 +91,35 @@ public:
 
   // The text a comparison reads: the displayed one with SortOnVirtualCells, else the stored.
   String ReadText(int ACol, int ARow) {
-    return FGrid->SortSettings()->SortOnVirtualCells() ? FGrid->Cells(ACol, ARow) : FGrid->GridCells(ACol, ARow);
+    String scratch;
+    const String& text = TextOf(ACol, ARow, scratch);
+    return &text == &scratch ? std::move(scratch) : text;
   }
-  // The same text without a copy where the stored one is read; a displayed one is made in
-  // Scratch.
+  // The same text without a copy where the stored one is read, also where it is the one
+  // displayed; a displayed one that may differ is made in Scratch.
   const String& TextOf(int ACol, int ARow, String& Scratch) {
-    if (FGrid->SortSettings()->SortOnVirtualCells()) return Scratch = FGrid->Cells(ACol, ARow);
+    if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow))
+      return Scratch = FGrid->Cells(ACol, ARow);
     return FGrid->CellText(ACol, ARow);
   }
 
 private:
+  // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
+  // no display hook assigned, neither URLShowInText nor group counts set, and no derived
+  // grid, whose own GetDisplText or GetCellEx may show something else.
+  static bool ShowsStoredTexts(const DEreDuzeroVaro& G) {
+    return typeid(G) == typeid(DEreDuzeroVaro) && !G.OnGetDisplText && !G.OnGetDisplWideText && !G.URLShowInText() &&
+           !G.Grouping()->ShowGroupCount();
+  }
+  // Whether Cells(ACol, ARow) is the stored text: a cell with a record may show its merged
+  // area's text, and reading the last row brings stale footer totals up to date first.
+  bool StoredIsShown(int ACol, int ARow) const {
+    return FShowsStored && ARow != FGrid->RowCount() - 1 && FGrid->GridObjects(ACol, ARow) == nullptr;
+  }
 
   DEreDuzeroVaro* FGrid;
   bool FKeep;
+  bool FShowsStored;
   std::map<int, TFormat> FFormats;
   // Per column, pages of 1,024 rows' keys, made when a row of them is first compared.
   static constexpr int kPageShift = 10;

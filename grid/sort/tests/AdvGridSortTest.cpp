@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,79 @@ TEST(AdvGridSort, EqualRowsAreNeverExchangedAndTheCurrentRowCanFollow) {
   g.Sort(1, sdAscending);
   EXPECT_EQ(g.Row(), 4);
   EXPECT_EQ(g.Cells(1, g.Row()), u"8");
+}
+
+// A grid that shows column 1 negated, through its own display text.
+struct TNegatingGrid : DEreDuzeroVaro {
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+
+protected:
+  void GetDisplText(int ACol, int ARow, String& Value) override {
+    DEreDuzeroVaro::GetDisplText(ACol, ARow, Value);
+    if (ACol == 1) Value = u"-" + Value;
+  }
+};
+
+// A sort reads the texts the cells show: each hook, setting and derived grid that makes a cell
+// show something other than it stores decides the order, and without them the stored texts do.
+TEST(AdvGridSort, RowsOrderByTheTextsTheCellsShow) {
+  auto negate = [](TObject*, int ACol, int, String& Value) {
+    if (ACol == 1) Value = u"-" + Value;
+  };
+  struct TCase {
+    const char* Name;
+    TSortStyle Style;
+    std::vector<String> Texts;  // column 1, rows 1..
+    std::function<void(DEreDuzeroVaro&)> Show;
+    int SortCol;
+    std::vector<String> Expected;  // column 1 after an ascending sort
+    bool Derived = false;
+  };
+  const std::vector<String> numbers = {u"2", u"5", u"1", u"4", u"3", u"6"};
+  const TCase cases[] = {
+      {"stored", ssNumeric, numbers, [](DEreDuzeroVaro&) {}, 1, {u"1", u"2", u"3", u"4", u"5", u"6"}},
+      {"OnGetDisplText", ssNumeric, numbers, [&](DEreDuzeroVaro& g) { g.OnGetDisplText = negate; }, 1,
+       {u"6", u"5", u"4", u"3", u"2", u"1"}},
+      // The wide text comes back packed ("|\\" and two units a character), in the same order.
+      {"OnGetDisplWideText", ssAlphabetic, {u"b", u"e", u"a", u"d", u"c", u"f"},
+       [](DEreDuzeroVaro& g) {
+         g.OnGetDisplWideText = [](TObject*, int ACol, int, String& Value) {
+           if (ACol == 1 && Value.size() == 1) Value[0] = static_cast<Char>(u'a' + u'z' - Value[0]);
+         };
+       },
+       1, {u"f", u"e", u"d", u"c", u"b", u"a"}},
+      {"derived grid", ssNumeric, numbers, [](DEreDuzeroVaro&) {}, 1, {u"6", u"5", u"4", u"3", u"2", u"1"}, true},
+      // Column 2 stores the numbers negated, but each row's columns 1 and 2 are merged.
+      {"merged cells", ssNumeric, numbers,
+       [](DEreDuzeroVaro& g) {
+         for (int r = 1; r < g.RowCount(); ++r) {
+           g.SetGridCells(2, r, u"-" + g.GridCells(1, r));
+           g.MergeCells(1, r, 2, 1);
+         }
+       },
+       2, {u"1", u"2", u"3", u"4", u"5", u"6"}},
+      // An address is shown as a link, which starts with "<".
+      {"URLShowInText", ssAlphabetic, {u"c", u"www.b.org", u"a", u"d", u"www.a.org", u"e"},
+       [](DEreDuzeroVaro& g) { g.SetURLShowInText(true); }, 1,
+       {u"www.a.org", u"www.b.org", u"a", u"c", u"d", u"e"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<DEreDuzeroVaro> g =
+        c.Derived ? std::make_unique<TNegatingGrid>(nullptr) : std::make_unique<DEreDuzeroVaro>(nullptr);
+    g->SetColCount(3);
+    // A row more than the texts: the last row is read through the display path in any case.
+    g->SetRowCount(static_cast<int>(c.Texts.size()) + 2);
+    for (size_t i = 0; i < c.Texts.size(); ++i) g->SetCells(1, static_cast<int>(i) + 1, c.Texts[i]);
+    g->SetCells(1, g->RowCount() - 1, c.Style == ssNumeric ? u"100" : u"z");
+    const TSortStyle style = c.Style;
+    g->OnGetFormat = [style](TObject*, int, TSortStyle& S, String&, String&) { S = style; };
+    c.Show(*g);
+    g->Sort(c.SortCol, sdAscending);
+    std::vector<String> sorted = Column(*g, 1);
+    sorted.erase(std::remove(sorted.begin(), sorted.end(), c.Style == ssNumeric ? u"100" : u"z"), sorted.end());
+    EXPECT_EQ(sorted, c.Expected);
+  }
 }
 
 TEST(AdvGridSort, SingleColumnReordersOnlyTheSortColumn) {
