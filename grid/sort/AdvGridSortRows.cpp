@@ -21,6 +21,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -32,8 +33,8 @@ namespace {
 // A stable merge sort: Before(x, y) is True when x must stand before y; items for which
 // neither is before the other keep their order. Whatever Before answers (an application's
 // comparison need not be consistent), the items end up rearranged, never lost or repeated.
-template <typename T, typename B>
-void MergeSortItems(std::vector<T>& Items, const B& Before) {
+template <typename T, typename A, typename B>
+void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
   const size_t n = Items.size();
   constexpr size_t run = 16;
   // Short runs by insertion.
@@ -47,10 +48,10 @@ void MergeSortItems(std::vector<T>& Items, const B& Before) {
     }
   }
   if (n <= run) return;
-  // The buffer is not cleared first: every item of it is written before it is read.
-  std::unique_ptr<T[]> buffer(new T[n]);
+  // A long list's buffer is fresh memory, filled in huge pages.
+  std::vector<T, TLargeBlockAllocator<T>> buffer(n);
   T* from = Items.data();
-  T* to = buffer.get();
+  T* to = buffer.data();
   for (size_t width = run; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
@@ -72,8 +73,8 @@ void MergeSortItems(std::vector<T>& Items, const B& Before) {
 // The outcome of a number sort: the keys' bits in an order that compares as the numbers do,
 // by the items' first places, and those places in the sorted order.
 struct TNumberOrder {
-  std::unique_ptr<uint64_t[]> Bits;
-  std::unique_ptr<uint32_t[]> Places;
+  std::vector<uint64_t, TLargeBlockAllocator<uint64_t>> Bits;
+  std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> Places;
   // Whether the items at sorted places A and B have equal keys.
   bool Same(size_t A, size_t B) const { return Bits[Places[A]] == Bits[Places[B]]; }
 };
@@ -85,9 +86,11 @@ struct TNumberOrder {
 template <typename TKeyOf>
 std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
   const size_t n = Items.size();
-  // The buffers are not cleared first: every entry is written before it is read.
-  TNumberOrder r{std::unique_ptr<uint64_t[]>(new uint64_t[n]), std::unique_ptr<uint32_t[]>(new uint32_t[n])};
-  std::unique_ptr<uint32_t[]> spare(new uint32_t[n]);
+  // A long list's buffers are fresh memory, filled in huge pages.
+  TNumberOrder r;
+  r.Bits.resize(n);
+  r.Places.resize(n);
+  std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> spare(n);
   // Digits of 16 bits for many keys, of 8 for a few (whose counts would cost more than they).
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
@@ -103,8 +106,8 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
     r.Bits[k] = ordered;
     for (int d = 0; d < digits; ++d) ++count[buckets * static_cast<size_t>(d) + ((ordered >> (digit * d)) & (buckets - 1))];
   }
-  uint32_t* from = r.Places.get();
-  uint32_t* to = spare.get();
+  uint32_t* from = r.Places.data();
+  uint32_t* to = spare.data();
   std::iota(from, from + n, 0u);
   for (int d = 0; d < digits && n > 0; ++d) {
     uint32_t* c = &count[buckets * static_cast<size_t>(d)];
@@ -124,10 +127,10 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
     std::swap(from, to);
   }
   // The items in their order, through the buffer the places are not in.
-  uint32_t* items = from == r.Places.get() ? spare.get() : r.Places.get();
+  uint32_t* items = from == r.Places.data() ? spare.data() : r.Places.data();
   for (size_t k = 0; k < n; ++k) items[k] = static_cast<uint32_t>(Items[k]);
   for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[from[k]]);
-  if (from != r.Places.get()) r.Places.swap(spare);
+  if (from != r.Places.data()) r.Places.swap(spare);
   return r;
 }
 
@@ -250,7 +253,7 @@ public:
         };
         constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
         const int unitBits = first.UnitBits();
-        std::vector<TItem> items(Part.size());
+        std::vector<TItem, TLargeBlockAllocator<TItem>> items(Part.size());
         for (size_t k = 0; k < Part.size(); ++k) {
           bool complete = false;
           first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
@@ -305,7 +308,7 @@ template <typename Get, typename Set>
 void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get, Set set) {
   const int n = std::min(static_cast<int>(Order.size()), Count - First);
   if (n <= 0) return;
-  std::vector<decltype(get(0))> was(static_cast<size_t>(n));
+  std::vector<decltype(get(0)), TLargeBlockAllocator<decltype(get(0))>> was(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) was[static_cast<size_t>(k)] = get(First + k);
   for (int k = 0; k < n; ++k) {
     const int from = Order[static_cast<size_t>(k)];
