@@ -519,8 +519,55 @@ protected:
     String Text;
     TObject* Object = nullptr;
   };
+  // The cells of a row from FarColumn on, in column order, kept in runs of a few hundred: a
+  // row filled left to right appends to its last run, and a write anywhere else moves the
+  // cells of one run, never the whole row. Reads go through find, lower_bound and the
+  // iterators, which give each cell as (column, cell) in column order.
+  class TFarCells {
+  public:
+    using TEntry = std::pair<int, TCell>;
+    class const_iterator {
+    public:
+      const TEntry& operator*() const { return (*FRuns)[FRun][FAt]; }
+      const TEntry* operator->() const { return &**this; }
+      const_iterator& operator++() {
+        if (++FAt == (*FRuns)[FRun].size()) {
+          ++FRun;
+          FAt = 0;
+        }
+        return *this;
+      }
+      bool operator==(const const_iterator& O) const { return FRun == O.FRun && FAt == O.FAt; }
+
+    private:
+      friend class TFarCells;
+      const_iterator(const std::vector<std::vector<TEntry>>* Runs, size_t Run, size_t At) : FRuns(Runs), FRun(Run), FAt(At) {}
+      const std::vector<std::vector<TEntry>>* FRuns;
+      size_t FRun, FAt;
+    };
+    bool empty() const { return FRuns.empty(); }
+    size_t size() const { return FSize; }
+    const_iterator begin() const { return const_iterator(&FRuns, 0, 0); }
+    const_iterator end() const { return const_iterator(&FRuns, FRuns.size(), 0); }
+    // The first cell at or after column Col, and the cell at Col (end() when none).
+    const_iterator lower_bound(int Col) const;
+    const_iterator find(int Col) const;
+    // One past the last column held (0 when none).
+    int Width() const { return FRuns.empty() ? 0 : FRuns.back().back().first + 1; }
+    // The cell at Col, nullptr when none; Make gives it, made empty where none was.
+    TCell* Find(int Col);
+    TCell& Make(int Col);
+    void erase(int Col);
+
+  private:
+    static constexpr size_t RunSize = 256;
+    // The run that holds Col or would take it, and Col's place in it.
+    std::pair<size_t, size_t> Place(int Col) const;
+    std::vector<std::vector<TEntry>> FRuns;  // none empty, each after the one before
+    size_t FSize = 0;
+  };
   // One stored row: texts and objects in arrays from column 0 (the objects' array stays
-  // empty while the row holds none), columns from FarColumn on in a map. A row costs
+  // empty while the row holds none), columns from FarColumn on in runs. A row costs
   // nothing until a cell of it is written; an empty cell past the last written one costs
   // nothing either.
   // The arrays come from the grid's pool: rows filled and emptied reuse each other's room.
@@ -528,7 +575,7 @@ protected:
     explicit TCellRow(std::pmr::memory_resource* Pool) : Texts(Pool), Objects(Pool) {}
     std::pmr::vector<String> Texts;
     std::pmr::vector<TObject*> Objects;
-    std::unique_ptr<std::map<int, TCell>> Far;
+    std::unique_ptr<TFarCells> Far;
     bool Empty() const { return Texts.empty() && Objects.empty() && (!Far || Far->empty()); }
   };
   // A stored row moved out of the store whole and back, without copying a cell: TakeRowCells

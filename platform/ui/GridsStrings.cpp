@@ -31,6 +31,74 @@ void CheckPage([[maybe_unused]] int PageNo, [[maybe_unused]] const TPage* Page, 
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The far cells of a row
+
+std::pair<size_t, size_t> TStringGrid::TFarCells::Place(int Col) const {
+  // The last run starting at or before Col (the first run when none does).
+  auto run = std::upper_bound(FRuns.begin(), FRuns.end(), Col,
+                              [](int C, const std::vector<TEntry>& R) { return C < R.front().first; });
+  if (run != FRuns.begin()) --run;
+  auto at = std::lower_bound(run->begin(), run->end(), Col, [](const TEntry& E, int C) { return E.first < C; });
+  return {static_cast<size_t>(run - FRuns.begin()), static_cast<size_t>(at - run->begin())};
+}
+
+TStringGrid::TFarCells::const_iterator TStringGrid::TFarCells::lower_bound(int Col) const {
+  if (FRuns.empty() || Col >= Width()) return end();
+  auto [run, at] = Place(Col);
+  // Col falls after the last cell of its run: the next run's first cell follows.
+  if (at == FRuns[run].size()) return const_iterator(&FRuns, run + 1, 0);
+  return const_iterator(&FRuns, run, at);
+}
+
+TStringGrid::TFarCells::const_iterator TStringGrid::TFarCells::find(int Col) const {
+  const_iterator it = lower_bound(Col);
+  return it != end() && it->first == Col ? it : end();
+}
+
+TStringGrid::TCell* TStringGrid::TFarCells::Find(int Col) {
+  if (FRuns.empty() || Col >= Width()) return nullptr;
+  auto [run, at] = Place(Col);
+  std::vector<TEntry>& r = FRuns[run];
+  return at < r.size() && r[at].first == Col ? &r[at].second : nullptr;
+}
+
+TStringGrid::TCell& TStringGrid::TFarCells::Make(int Col) {
+  // A row filled left to right appends without searching.
+  if (FRuns.empty() || Col >= Width()) {
+    if (FRuns.empty() || FRuns.back().size() >= RunSize) {
+      FRuns.emplace_back();
+      FRuns.back().reserve(RunSize);
+    }
+    ++FSize;
+    return FRuns.back().emplace_back(Col, TCell()).second;
+  }
+  auto [run, at] = Place(Col);
+  std::vector<TEntry>& r = FRuns[run];
+  if (at < r.size() && r[at].first == Col) return r[at].second;
+  ++FSize;
+  r.emplace(r.begin() + static_cast<std::ptrdiff_t>(at), Col, TCell());
+  if (r.size() < 2 * RunSize) return r[at].second;
+  // A full run splits in two halves; the cell is in one of them.
+  std::vector<TEntry> upper(std::make_move_iterator(r.begin() + RunSize), std::make_move_iterator(r.end()));
+  r.resize(RunSize);
+  FRuns.insert(FRuns.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(upper));
+  return at < RunSize ? FRuns[run][at].second : FRuns[run + 1][at - RunSize].second;
+}
+
+void TStringGrid::TFarCells::erase(int Col) {
+  if (FRuns.empty() || Col >= Width()) return;
+  auto [run, at] = Place(Col);
+  std::vector<TEntry>& r = FRuns[run];
+  if (at == r.size() || r[at].first != Col) return;
+  r.erase(r.begin() + static_cast<std::ptrdiff_t>(at));
+  --FSize;
+  if (r.empty()) FRuns.erase(FRuns.begin() + static_cast<std::ptrdiff_t>(run));
+}
+
+// ---------------------------------------------------------------------------
+// Pages and rows
+
 TStringGrid::TCellPage::TCellPage(std::pmr::memory_resource* Pool) {
   Rows.reserve(1 << PageShift);
   for (int i = 0; i < (1 << PageShift); ++i) Rows.emplace_back(Pool);
@@ -104,11 +172,8 @@ void TStringGrid::PutCell(TCellRow& Row, int ACol, const TCell& Cell) {
       if (Row.Far) Row.Far->erase(ACol);
       return;
     }
-    if (!Row.Far) Row.Far = std::make_unique<std::map<int, TCell>>();
-    auto& far = *Row.Far;
-    // A row filled from left to right (a load, a paste) appends without searching the map.
-    if (far.empty() || far.rbegin()->first < ACol) far.emplace_hint(far.end(), ACol, Cell);
-    else far[ACol] = Cell;
+    if (!Row.Far) Row.Far = std::make_unique<TFarCells>();
+    Row.Far->Make(ACol) = Cell;
     return;
   }
   int counted = std::min(ColCount(), FarColumn);
@@ -164,6 +229,9 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
   if (ACol < FarColumn && !Value.empty()) {
     Reach(row.Texts, ACol, std::min(ColCount(), FarColumn));
     row.Texts[ACol] = Value;
+  } else if (ACol >= FarColumn && !Value.empty()) {
+    if (!row.Far) row.Far = std::make_unique<TFarCells>();
+    row.Far->Make(ACol).Text = Value;
   } else {
     TCell cell = GetCell(row, ACol);
     cell.Text = Value;
@@ -311,7 +379,7 @@ TObject* TStringGrid::RowCellObject(const TCellRow& Row, int ACol) {
 }
 
 int TStringGrid::RowCellWidth(const TCellRow& Row) {
-  if (Row.Far && !Row.Far->empty()) return Row.Far->rbegin()->first + 1;
+  if (Row.Far && !Row.Far->empty()) return Row.Far->Width();
   return static_cast<int>(std::max(Row.Texts.size(), Row.Objects.size()));
 }
 

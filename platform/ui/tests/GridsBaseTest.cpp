@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 
 #include "GridsTestSupport.h"
 
@@ -312,4 +314,46 @@ TEST(StringGridStore, FarColumnsAndDistantRowsMoveAndGoLikeNearOnes) {
   EXPECT_EQ(grid.Cells(5000, 300), u"t5000,300");  // was row 301 after the move
   EXPECT_EQ(grid.Cells(2, 70000), u"t2,70000");
   EXPECT_EQ(grid.StoredCellCount(), 6u);
+}
+
+// A far row of thousands of cells written in a scattered order, overwritten and emptied in
+// part, then its columns moved: every read, count and walk agrees with a plain map of the
+// same writes.
+TEST(StringGridStore, ManyFarCellsInAnyOrderReadBackAsWritten) {
+  TTestGrid grid(nullptr);
+  grid.SetColCount(20000);
+  grid.SetRowCount(2);
+  std::map<int, String> want;
+  std::mt19937 rng(7);
+  std::vector<int> cols;
+  for (int c = 4096; c < 4096 + 6000; c += 2) cols.push_back(c);
+  std::shuffle(cols.begin(), cols.end(), rng);
+  for (int c : cols) grid.SetCells(c, 1, want[c] = u"v" + IntToStr(c));
+  for (size_t i = 0; i < cols.size(); i += 3) {
+    grid.SetCells(cols[i], 1, u"");
+    want.erase(cols[i]);
+  }
+  for (size_t i = 1; i < cols.size(); i += 5) grid.SetCells(cols[i], 1, want[cols[i]] = u"w" + IntToStr(cols[i]));
+  TObject obj;
+  grid.SetObjects(cols[1], 1, &obj);
+  grid.SetCells(cols[1], 1, u"");  // the object keeps the cell
+  want.erase(cols[1]);
+  auto check = [&](const char* When) {
+    for (int c = 4000; c < 4096 + 6100; ++c) {
+      auto it = want.find(c);
+      ASSERT_EQ(grid.Cells(c, 1), it != want.end() ? it->second : String()) << When << " " << c;
+    }
+    EXPECT_EQ(grid.StoredCellCount(), want.size() + 1) << When;
+  };
+  check("written");
+  std::vector<int> seen;
+  grid.ForEachObject(TGridRect{0, 0, 19999, 1}, [&](int c, int, TObject*) { seen.push_back(c); });
+  EXPECT_EQ(seen, std::vector<int>{cols[1]});
+
+  // Column 4200 to 9000: the far cells between shift left by one.
+  grid.MoveColumn(4200, 9000);
+  std::map<int, String> moved;
+  for (auto& [c, t] : want) moved[c < 4200 || c > 9000 ? c : c == 4200 ? 9000 : c - 1] = t;
+  want = moved;
+  check("moved");
 }
