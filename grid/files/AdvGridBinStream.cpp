@@ -4,6 +4,7 @@
 // cells dragged between grids.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics.h"
@@ -311,8 +313,9 @@ private:
 };
 
 // Reads records from the bytes after the stream's position: a memory stream's own memory, any
-// other stream's rest copied once. When the reader ends, the stream's position is after the
-// last byte read.
+// other stream through a window of its bytes that moves along as they are read, so that a
+// large file never needs its whole size in memory. When the reader ends, the stream's position
+// is after the last byte read.
 class TRecordReader {
 public:
   explicit TRecordReader(TStream* S) : FS(S), FBase(S->Position()) {
@@ -322,20 +325,13 @@ public:
       FBegin = mem + std::min(FBase, size);
       FEnd = mem + size;
     } else {
-      FOwn.resize(static_cast<size_t>(std::max<int64_t>(0, size - FBase)));
-      for (size_t done = 0; done < FOwn.size();) {
-        const size_t n = std::min<size_t>(FOwn.size() - done, 1 << 30);
-        S->ReadBuffer(FOwn.data() + done, static_cast<int32_t>(n));
-        done += n;
-      }
-      FBegin = FOwn.data();
-      FEnd = FBegin + FOwn.size();
+      FUnread = std::max<int64_t>(0, size - FBase);
     }
     FP = FBegin;
   }
   ~TRecordReader() {
     try {
-      FS->SetPosition(FBase + (FP - FBegin));
+      FS->SetPosition(FBase + FPassed + (FP - FBegin));
     } catch (...) {
     }
   }
@@ -343,7 +339,7 @@ public:
   TRecordReader& operator=(const TRecordReader&) = delete;
 
   // Bytes left after the position.
-  int64_t Left() const { return FEnd - FP; }
+  int64_t Left() const { return (FEnd - FP) + FUnread; }
 
   // Reads one record of R's kind into R; each entry's name must be one of R's.
   void Read(TRecord& R) {
@@ -365,10 +361,36 @@ public:
 
 private:
   const uint8_t* Take(int64_t N) {
-    if (N < 0 || N > Left()) throw EReadError(u"Stream read error");
+    if (N < 0 || N > FEnd - FP) {
+      if (N < 0 || N > Left()) throw EReadError(u"Stream read error");
+      Fill(N);
+    }
     const uint8_t* p = FP;
     FP += N;
     return p;
+  }
+  // The window moves on: the bytes not yet taken go to its start and the stream's next ones
+  // follow them, at least N in all (the window grows for a longer value).
+  void Fill(int64_t N) {
+    constexpr int64_t kWindow = 256 * 1024;
+    const int64_t kept = FEnd - FP;
+    const int64_t want = std::min(std::max(N, kWindow), kept + FUnread);
+    if (static_cast<int64_t>(FOwn.size()) < want) {
+      std::vector<uint8_t> grown(static_cast<size_t>(want));
+      if (kept > 0) std::memcpy(grown.data(), FP, static_cast<size_t>(kept));
+      FOwn.swap(grown);
+    } else if (kept > 0) {
+      std::memmove(FOwn.data(), FP, static_cast<size_t>(kept));
+    }
+    FPassed += FP - FBegin;
+    for (int64_t done = kept; done < want;) {
+      const int64_t n = std::min<int64_t>(want - done, 1 << 30);
+      FS->ReadBuffer(FOwn.data() + done, static_cast<int32_t>(n));
+      done += n;
+    }
+    FUnread -= want - kept;
+    FBegin = FP = FOwn.data();
+    FEnd = FBegin + want;
   }
   uint8_t Byte() { return *Take(1); }
   uint32_t U32() {
@@ -450,11 +472,9 @@ private:
         if (Depth > 0) throw EReadError(u"Invalid property value");
         v.Kind = TValue::kList;
         v.Items.clear();
-        while (FP < FEnd) {
-          if (*FP == vaNull) {
-            ++FP;
-            return;
-          }
+        while (Left() > 0) {
+          if (*Take(1) == vaNull) return;
+          --FP;  // the item's own tag
           Value(FItem, Depth + 1);
           if (FItem.Kind != TValue::kString) throw EReadError(u"Invalid property value");
           v.Items.push_back(FItem.Text);
@@ -467,7 +487,9 @@ private:
 
   TStream* FS;
   int64_t FBase;
-  std::vector<uint8_t> FOwn;
+  int64_t FPassed = 0;  // bytes read before the window's start
+  int64_t FUnread = 0;  // the stream's bytes not yet in the window
+  std::vector<uint8_t> FOwn;  // the window
   const uint8_t* FBegin = nullptr;
   const uint8_t* FEnd = nullptr;
   const uint8_t* FP = nullptr;
@@ -550,10 +572,8 @@ void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
 
 void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
   LoadWithinMemory(FileName, [&] {
-    TMemoryStream ms;
-    ms.LoadFromFile(FileName);
-    ms.SetPosition(0);
-    LoadFromBinStream(&ms);
+    TFileReadStream fs(FileName, INT32_MAX);
+    LoadFromBinStream(&fs);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ReadFile_p.h"
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
@@ -60,6 +61,22 @@ namespace {
 
 String FileErrorText(const char* what, const String& name, int err) {
   return UTF8ToString(what) + u" \"" + name + u"\". " + SysErrorMessage(err);
+}
+
+// Reads Count bytes from the file Handle, fewer only at its end; -1 on an error (in errno).
+int32_t ReadUpTo(int Handle, void* Buffer, int32_t Count) {
+  auto* p = static_cast<uint8_t*>(Buffer);
+  int32_t done = 0;
+  while (done < Count) {
+    ssize_t n = ::read(Handle, p + done, static_cast<size_t>(Count - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
 }
 
 }  // namespace
@@ -211,23 +228,35 @@ TFileStream::TFileStream(const String& FileName, uint16_t Mode) : FFileName(File
   FHandle = fd;
 }
 
+TFileReadStream::TFileReadStream(const String& FileName, int64_t MaxBytes) : FFileName(FileName) {
+  int64_t size = 0;
+  FHandle = OpenRegularFile(FileName, MaxBytes, size);
+}
+
+TFileReadStream::~TFileReadStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+int32_t TFileReadStream::Read(void* Buffer, int32_t Count) {
+  const int32_t done = ReadUpTo(FHandle, Buffer, Count);
+  if (done < 0) FailReadingFile(FFileName, errno);
+  return done;
+}
+
+int64_t TFileReadStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  const int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
+  const off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+  if (r < 0) FailReadingFile(FFileName, errno);
+  return static_cast<int64_t>(r);
+}
+
 TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
 int32_t TFileStream::Read(void* Buffer, int32_t Count) {
-  if (Count <= 0) return 0;
-  auto* p = static_cast<uint8_t*>(Buffer);
-  int32_t done = 0;
-  while (done < Count) {
-    ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(Count - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError(FileErrorText("Cannot read file", FFileName, errno));
-    }
-    if (n == 0) break;
-    done += static_cast<int32_t>(n);
-  }
+  const int32_t done = ReadUpTo(FHandle, Buffer, Count);
+  if (done < 0) throw EReadError(FileErrorText("Cannot read file", FFileName, errno));
   return done;
 }
 

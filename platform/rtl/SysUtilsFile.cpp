@@ -97,12 +97,11 @@ bool FileExists(const String& FileName) {
 
 bool DirectoryExists(const String& Directory) { return StatMode(Directory, S_IFDIR); }
 
-namespace {
+[[noreturn]] void FailReadingFile(const String& FileName, int Err) {
+  throw EFOpenError(u"Cannot open file \"" + FileName + u"\". " + SysErrorMessage(Err));
+}
 
-// Reads the regular file FileName whole into Bytes (a string or a byte vector), sized to the
-// file: a file that keeps its size is read without a copy.
-template <class TBuffer>
-void ReadFileInto(const String& FileName, int64_t MaxBytes, TBuffer& Bytes) {
+int OpenRegularFile(const String& FileName, int64_t MaxBytes, int64_t& Size) {
   auto fail = [&](const String& why) { throw EFOpenError(u"Cannot open file \"" + FileName + u"\". " + why); };
   const std::string path = Native(FileName);
   // Checked before opening: opening a FIFO blocks, and opening a device acts on it.
@@ -112,13 +111,28 @@ void ReadFileInto(const String& FileName, int64_t MaxBytes, TBuffer& Bytes) {
   if (!S_ISREG(st.st_mode)) fail(u"It is not a regular file.");
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) fail(SysErrorMessage(errno));
-  TScopeGuard restore([&] { ::close(fd); });
+  TScopeGuard close([&] { ::close(fd); });
   // Checked again on the open file, which may have been replaced meanwhile.
   if (::fstat(fd, &st) != 0) fail(SysErrorMessage(errno));
   if (!S_ISREG(st.st_mode)) fail(u"It is not a regular file.");
+  if (st.st_size > MaxBytes) fail(u"It is larger than " + IntToStr(MaxBytes) + u" bytes.");
+  close.Dismiss();
+  Size = st.st_size;
+  return fd;
+}
+
+namespace {
+
+// Reads the regular file FileName whole into Bytes (a string or a byte vector), sized to the
+// file: a file that keeps its size is read without a copy.
+template <class TBuffer>
+void ReadFileInto(const String& FileName, int64_t MaxBytes, TBuffer& Bytes) {
+  auto fail = [&](const String& why) { throw EFOpenError(u"Cannot open file \"" + FileName + u"\". " + why); };
+  int64_t size = 0;
+  const int fd = OpenRegularFile(FileName, MaxBytes, size);
+  TScopeGuard restore([&] { ::close(fd); });
   const String tooLarge = u"It is larger than " + IntToStr(MaxBytes) + u" bytes.";
-  if (st.st_size > MaxBytes) fail(tooLarge);
-  Bytes.resize(static_cast<size_t>(st.st_size));
+  Bytes.resize(static_cast<size_t>(size));
   size_t done = 0;
   // Read to the end, however the size changes meanwhile, but never past the bound.
   for (;;) {

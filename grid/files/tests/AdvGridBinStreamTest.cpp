@@ -3,6 +3,7 @@
 // the format's description, and damaged streams.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "grid/tests/GridTestSupport.h"
@@ -289,6 +290,46 @@ TEST(GridBinStream, FileRoundTripAndStreamEnds) {
   f3.grid->SetRowCount(3);
   EXPECT_THROW(Load(f3.grid, s.substr(0, s.size() - 2)), EReadError);  // ends inside the last record
   EXPECT_THROW(f3.grid->LoadFromBinFile(tmp.FileS("none.bin")), EFOpenError);
+}
+
+// A file is read through a window much smaller than the file: a text longer than the window
+// and records across its edges load as from memory, and a file cut anywhere fails with the
+// memory stream's error and text.
+TEST(GridBinStream, LargeFilesLoadThroughAWindowAsFromMemory) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(6);
+  g->SetRowCount(4000);
+  for (int r = 0; r < 4000; ++r)
+    for (int c = 0; c < 6; ++c) g->SetCells(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c) + (c == 5 ? u"\u00e9" : u""));
+  g->SetCells(2, 1500, String(700000, u'x'));  // longer than the window
+  g->SetCells(3, 1500, String(300000, u'\u4e00'));
+  g->SaveToBinFile(tmp.FileS("big.bin"));
+  const std::string bytes = tmp.Read("big.bin");
+  ASSERT_GT(bytes.size(), 2000000u);
+  TGridForm back;
+  back.grid->LoadFromBinFile(tmp.FileS("big.bin"));
+  ASSERT_EQ(back.grid->RowCount(), 4000);
+  for (int r = 0; r < 4000; ++r)
+    for (int c = 0; c < 6; ++c) ASSERT_EQ(back.grid->Cells(c, r), g->Cells(c, r)) << c << "," << r;
+
+  for (size_t cut : {size_t(100), size_t(262143), size_t(262145), bytes.size() / 2, bytes.size() - 3}) {
+    tmp.Write("cut.bin", bytes.substr(0, cut));
+    auto message = [&](const std::function<void(DEreDuzeroVaro*)>& Open) {
+      TGridForm t;
+      try {
+        Open(t.grid);
+      } catch (const EReadError& e) {
+        return e.Message();
+      }
+      return String(u"loaded");
+    };
+    const String fromFile = message([&](DEreDuzeroVaro* G) { G->LoadFromBinFile(tmp.FileS("cut.bin")); });
+    const String fromMemory = message([&](DEreDuzeroVaro* G) { Load(G, bytes.substr(0, cut)); });
+    EXPECT_EQ(fromFile, u"Stream read error") << cut;
+    EXPECT_EQ(fromFile, fromMemory) << cut;
+  }
 }
 
 TEST(GridBinStream, PicturesAndListsTravelWithTheirData) {
