@@ -232,11 +232,44 @@ void DestroyAsyncRecord(PAsync& AsyncPtr) {
 }
 
 namespace {
-// Frees a waiting form's record on every way out.
+// Records of finished blocking reads and writes, kept for the thread's next call. A call made
+// inside another (from a link's handler) takes a record of its own.
+struct TAsyncPool {
+  std::vector<PAsync> Free;
+  ~TAsyncPool() {
+    for (PAsync& p : Free) DestroyAsyncRecord(p);
+  }
+};
+thread_local TAsyncPool tAsyncPool;
+constexpr size_t kPooledRecords = 4;
+
+// A blocking call's record, returned on every way out: kept for the next call when its
+// operation is over, freed otherwise.
 struct TAsyncGuard {
   PAsync p = nullptr;
-  TAsyncGuard() { CreateAsyncRecord(p); }
-  ~TAsyncGuard() { DestroyAsyncRecord(p); }
+  TAsyncGuard() {
+    auto& free = tAsyncPool.Free;
+    if (free.empty()) {
+      CreateAsyncRecord(p);
+      return;
+    }
+    p = free.back();
+    free.pop_back();
+  }
+  ~TAsyncGuard() {
+    auto& free = tAsyncPool.Free;
+    // An operation that is over has set its event again, as a new record's is.
+    const bool over = p->Overlapped.Internal != ERROR_IO_PENDING;
+    if (!over || free.size() >= kPooledRecords) {
+      DestroyAsyncRecord(p);
+      return;
+    }
+    p->Overlapped.Internal = p->Overlapped.InternalHigh = 0;
+    p->Kind = 0;
+    p->Size = 0;
+    p->Data = {};
+    free.push_back(p);
+  }
 };
 }  // namespace
 

@@ -28,9 +28,14 @@ namespace {
 
 thread_local DWORD tLastError = 0;
 
-// Every handle is one of these; the handle value is the object's address.
+enum class THandleKind { Event, Port, LoopWait };
+
+// Every handle is one of these; the handle value is the object's address. The kind lets a
+// lookup check the type without a dynamic cast, on every call of the API.
 struct THandleObject {
+  explicit THandleObject(THandleKind kind) : Kind(kind) {}
   virtual ~THandleObject() = default;
+  const THandleKind Kind;
 };
 
 // Handles and the event wait are never destroyed. A thread may still wait on an event or
@@ -39,6 +44,8 @@ struct THandleObject {
 struct TCommGlobals {
   std::mutex HandlesMutex;
   std::unordered_map<HANDLE, std::shared_ptr<THandleObject>> Handles;
+  // Counts the handles closed: a thread's cached look-ups (Lookup) are good while it stays.
+  std::atomic<uint64_t> Closed{0};
   std::mutex EventMutex;
   std::condition_variable EventCond;
   // Wake-up descriptors of the threads that wait in poll (on a port's device) instead of on
@@ -58,12 +65,55 @@ HANDLE Register(std::shared_ptr<THandleObject> obj) {
   return h;
 }
 
+// Removes a handle from the table; later look-ups fail.
+void Unregister(HANDLE h) {
+  std::lock_guard lk(G().HandlesMutex);
+  G().Handles.erase(h);
+  G().Closed.fetch_add(1);
+}
+
+// The last handles a thread looked up: a port's calls look up the same few handles again and
+// again, and a hit needs no lock. Emptied by any close.
+struct TLookupCache {
+  static constexpr size_t kSize = 4;
+  HANDLE Handle[kSize] = {};
+  std::weak_ptr<THandleObject> Object[kSize];
+  uint64_t Closed = 0;
+  size_t Next = 0;
+};
+thread_local TLookupCache tLookups;
+
+std::shared_ptr<THandleObject> LookupAny(HANDLE h) {
+  TLookupCache& c = tLookups;
+  if (c.Closed == G().Closed.load()) {
+    for (size_t i = 0; i < TLookupCache::kSize; ++i)
+      if (c.Handle[i] == h && h != nullptr)
+        if (auto obj = c.Object[i].lock()) return obj;
+  }
+  std::shared_ptr<THandleObject> obj;
+  uint64_t closed = 0;
+  {
+    std::lock_guard lk(G().HandlesMutex);
+    auto it = G().Handles.find(h);
+    if (it == G().Handles.end()) return nullptr;
+    obj = it->second;
+    closed = G().Closed.load();
+  }
+  if (c.Closed != closed) {
+    c = TLookupCache();
+    c.Closed = closed;
+  }
+  c.Handle[c.Next] = h;
+  c.Object[c.Next] = obj;
+  c.Next = (c.Next + 1) % TLookupCache::kSize;
+  return obj;
+}
+
 template <typename T>
 std::shared_ptr<T> Lookup(HANDLE h) {
-  std::lock_guard lk(G().HandlesMutex);
-  auto it = G().Handles.find(h);
-  if (it == G().Handles.end()) return nullptr;
-  return std::dynamic_pointer_cast<T>(it->second);
+  auto obj = LookupAny(h);
+  if (!obj || obj->Kind != T::kKind) return nullptr;
+  return std::static_pointer_cast<T>(std::move(obj));
 }
 
 BOOL Fail(DWORD code) {
@@ -76,6 +126,8 @@ BOOL Fail(DWORD code) {
 class TCommPort;
 
 struct TEventObject : THandleObject {
+  static constexpr THandleKind kKind = THandleKind::Event;
+  TEventObject() : THandleObject(kKind) {}
   bool manual = true;
   bool signalled = false;
   // The port whose operation last began with this event: a thread waiting for the event
@@ -177,7 +229,9 @@ private:
 
 class TCommPort : public THandleObject, public std::enable_shared_from_this<TCommPort> {
 public:
-  explicit TCommPort(std::unique_ptr<TCommBackend> be) : be_(std::move(be)) {
+  static constexpr THandleKind kKind = THandleKind::Port;
+  explicit TCommPort(std::unique_ptr<TCommBackend> be)
+      : THandleObject(kKind), be_(std::move(be)), marks_(be_->MarksErrors()) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     TCommBackend::Counters c;
     countersOk_ = be_->GetCounters(c) == 0;
@@ -259,14 +313,9 @@ public:
     CheckWait();
   }
 
-  // The loop's turn for this port is over: the next look goes to the device.
-  void EndLoopTurn() {
-    RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
-    lookedDry_ = false;
-  }
-
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
   std::unique_ptr<TCommBackend> be_;
+  const bool marks_;  // the device marks line errors in its input
 
   int Injected(TCommCall c) { return be_->Injected(c); }
 
@@ -520,8 +569,10 @@ public:
 
   // The GUI thread's loop takes this port's input from now on (its wait's wake-up descriptor),
   // or no longer (-1): the I/O thread polls for input again.
+  // Called again at the end of each of the loop's turns: the next look goes to the device.
   void SetLoopServing(int fd) {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    lookedDry_ = false;
     if (loopFd_ == fd) return;
     loopFd_ = fd;
     // The I/O thread may sit in a poll begun before the change: it polls again, for input
@@ -744,6 +795,42 @@ private:
     if (std::memchr(p, static_cast<uint8_t>(dcb_.EvtChar), n)) Raise(EV_RXFLAG);
   }
 
+  // Decodes the driver's error marks in bytes read; plain data between them goes in runs.
+  void Decode(const uint8_t* buf, long r, bool& any) {
+    for (long i = 0; i < r;) {
+      if (mark_ == 0) {  // plain data up to the next mark's FF
+        const auto* ff = static_cast<const uint8_t*>(std::memchr(buf + i, 0xFF, static_cast<size_t>(r - i)));
+        const long end = ff ? ff - buf : r;
+        DataRun(buf + i, static_cast<size_t>(end - i), any);
+        if ((i = end) == r) break;
+      }
+      uint8_t c = buf[i++];
+      switch (mark_) {
+        case 0:
+          if (c == 0xFF) mark_ = 1;
+          else Data(c, any);
+          break;
+        case 1:
+          mark_ = c == 0 ? 2 : 0;
+          if (c != 0) Data(c, any);  // FF FF: one data FF
+          break;
+        default:
+          mark_ = 0;
+          if (c == 0) {
+            errors_ |= CE_BREAK;
+            Raise(EV_BREAK);
+          } else {
+            bool parity = countersOk_ ? parityPending_ > 0 : dcb_.Parity != NOPARITY;
+            if (countersOk_ && parity) --parityPending_;
+            errors_ |= parity ? CE_RXPARITY : CE_FRAME;
+            Raise(EV_ERR);
+            if (parity && dcb_.fParity && dcb_.fErrorChar) c = static_cast<uint8_t>(dcb_.ErrorChar);
+            Data(c, any);
+          }
+      }
+    }
+  }
+
   // Reads what the device has into the receive queue, decoding error marks. True when the
   // device gave bytes or was found gone.
   bool Pull() {
@@ -767,38 +854,8 @@ private:
       // after the bytes cover every mark among them (and maybe bytes still to come).
       PollCounters();
       polled = true;
-      for (long i = 0; i < r;) {
-        if (mark_ == 0) {  // plain data up to the next mark's FF
-          const auto* ff = static_cast<const uint8_t*>(std::memchr(buf + i, 0xFF, static_cast<size_t>(r - i)));
-          const long end = ff ? ff - buf : r;
-          DataRun(buf + i, static_cast<size_t>(end - i), any);
-          if ((i = end) == r) break;
-        }
-        uint8_t c = buf[i++];
-        switch (mark_) {
-          case 0:
-            if (c == 0xFF) mark_ = 1;
-            else Data(c, any);
-            break;
-          case 1:
-            mark_ = c == 0 ? 2 : 0;
-            if (c != 0) Data(c, any);  // FF FF: one data FF
-            break;
-          default:
-            mark_ = 0;
-            if (c == 0) {
-              errors_ |= CE_BREAK;
-              Raise(EV_BREAK);
-            } else {
-              bool parity = countersOk_ ? parityPending_ > 0 : dcb_.Parity != NOPARITY;
-              if (countersOk_ && parity) --parityPending_;
-              errors_ |= parity ? CE_RXPARITY : CE_FRAME;
-              Raise(EV_ERR);
-              if (parity && dcb_.fParity && dcb_.fErrorChar) c = static_cast<uint8_t>(dcb_.ErrorChar);
-              Data(c, any);
-            }
-        }
-      }
+      if (marks_) Decode(buf, r, any);
+      else DataRun(buf, static_cast<size_t>(r), any);
       if (static_cast<size_t>(r) < ask) break;  // the driver had no more: no second read to learn that
     }
     if (!polled && !gone) PollCounters();  // an overrun may come without any byte
@@ -978,12 +1035,17 @@ TCommBackendFactory gFactory;
 
 // Runs one call on a port: validates the handle, applies an injected failure, holds the lock.
 template <typename F>
+BOOL OnPort(TCommPort& port, TCommCall call, F&& f) {
+  std::lock_guard lk(port.mu_);
+  if (int e = port.Injected(call)) return Fail(static_cast<DWORD>(e));
+  return f(port);
+}
+
+template <typename F>
 BOOL WithPort(HANDLE h, TCommCall call, F&& f) {
   auto port = Lookup<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
-  std::lock_guard lk(port->mu_);
-  if (int e = port->Injected(call)) return Fail(static_cast<DWORD>(e));
-  return f(*port);
+  return OnPort(*port, call, std::forward<F>(f));
 }
 
 }  // namespace
@@ -1026,6 +1088,13 @@ int PollWaiterFd() {
   return t.fd;
 }
 
+// 0 when the event was signalled (and is taken, if automatic), or -1.
+int Signalled(TEventObject& e) {
+  if (!e.signalled) return -1;
+  if (!e.manual) e.signalled = false;
+  return 0;
+}
+
 // The first of the events that was signalled (and is taken, if automatic), or -1.
 int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
   if (waitAll) {
@@ -1034,12 +1103,8 @@ int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
       if (!e->manual) e->signalled = false;
     return 0;
   }
-  for (size_t i = 0; i < evs.size(); ++i) {
-    if (evs[i]->signalled) {
-      if (!evs[i]->manual) evs[i]->signalled = false;
-      return static_cast<int>(i);
-    }
-  }
+  for (size_t i = 0; i < evs.size(); ++i)
+    if (Signalled(*evs[i]) == 0) return static_cast<int>(i);
   return -1;
 }
 
@@ -1084,6 +1149,13 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
 }  // namespace
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
+  // The common case of a blocking call whose operation is already over: one event, set.
+  if (count == 1) {
+    if (auto e = Lookup<TEventObject>(handles[0])) {
+      std::lock_guard lk(G().EventMutex);
+      if (Signalled(*e) == 0) return WAIT_OBJECT_0;
+    }
+  }
   std::vector<std::shared_ptr<TEventObject>> evs;
   for (DWORD i = 0; i < count; ++i) {
     auto e = Lookup<TEventObject>(handles[i]);
@@ -1113,6 +1185,8 @@ namespace {
 // A wait served by the GUI thread's loop: one watch on its wake-up descriptor, written when the
 // event is signalled, and one on the device of the port the event belongs to.
 struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitObject> {
+  static constexpr THandleKind kKind = THandleKind::LoopWait;
+  TLoopWaitObject() : THandleObject(kKind) {}
   std::shared_ptr<TEventObject> event;
   std::function<void()> ready;
   int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -1143,17 +1217,12 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
   // The device has input (or is gone): take it here; a wait it completes is delivered at once.
   void OnDevice() {
     auto self = shared_from_this();
-    auto port = served.lock();
-    if (port) {
+    if (auto port = served.lock()) {
       TValueScope serving(tServingLoopFd, fd);
       std::lock_guard plk(port->mu_);
       port->ServeReadable();
     }
     Step();
-    if (port) {
-      std::lock_guard plk(port->mu_);
-      port->EndLoopTurn();
-    }
   }
 
   // Calls Ready while the event is signalled, once per turn of the loop; then watches the
@@ -1244,8 +1313,7 @@ BOOL UnregisterLoopWait(HANDLE wait) {
   auto w = Lookup<TLoopWaitObject>(wait);
   if (!w) return Fail(ERROR_INVALID_HANDLE);
   w->End();
-  std::lock_guard lk(G().HandlesMutex);
-  G().Handles.erase(wait);
+  Unregister(wait);
   return TRUE;
 }
 
@@ -1257,7 +1325,8 @@ BOOL CloseHandle(HANDLE h) {
     if (it == G().Handles.end()) return Fail(ERROR_INVALID_HANDLE);
     obj = it->second;
   }
-  if (auto port = std::dynamic_pointer_cast<TCommPort>(obj)) {
+  if (obj->Kind == THandleKind::Port) {
+    auto port = std::static_pointer_cast<TCommPort>(obj);
     // The handle and the device are released even when the device reports a failure
     // (a vanished adapter): the failure is returned, but the port can be opened again.
     int e = 0;
@@ -1265,18 +1334,14 @@ BOOL CloseHandle(HANDLE h) {
       std::lock_guard lk(port->mu_);
       e = port->Injected(TCommCall::Close);
     }
-    {
-      std::lock_guard lk(G().HandlesMutex);
-      G().Handles.erase(h);
-    }
+    Unregister(h);
     port->Stop();
     if (int c = port->be_->Close(); !e) e = c;
     if (e) return Fail(static_cast<DWORD>(e));
     return TRUE;
   }
-  if (auto wait = std::dynamic_pointer_cast<TLoopWaitObject>(obj)) wait->End();
-  std::lock_guard lk(G().HandlesMutex);
-  G().Handles.erase(h);
+  if (obj->Kind == THandleKind::LoopWait) std::static_pointer_cast<TLoopWaitObject>(obj)->End();
+  Unregister(h);
   return TRUE;
 }
 
@@ -1368,21 +1433,22 @@ BOOL GetOverlappedResult(HANDLE h, OVERLAPPED* ov, DWORD* transferred, BOOL wait
   if (!ov) return Fail(ERROR_INVALID_PARAMETER);
   auto port = Lookup<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
-  if (wait) {
-    for (;;) {
-      {
-        std::lock_guard lk(port->mu_);
-        if (ov->Internal != ERROR_IO_PENDING) break;
-      }
-      if (WaitForSingleObject(ov->hEvent, INFINITE) == WAIT_FAILED) return FALSE;
-    }
-  }
-  return WithPort(h, TCommCall::GetResult, [&](TCommPort&) {
+  auto result = [&](TCommPort&) {
     if (ov->Internal == ERROR_IO_PENDING) return Fail(ERROR_IO_INCOMPLETE);
     if (transferred) *transferred = static_cast<DWORD>(ov->InternalHigh);
     if (ov->Internal != 0) return Fail(static_cast<DWORD>(ov->Internal));
     return TRUE;
-  });
+  };
+  if (!wait) return OnPort(*port, TCommCall::GetResult, result);
+  for (;;) {
+    {
+      std::lock_guard lk(port->mu_);
+      if (ov->Internal != ERROR_IO_PENDING) break;
+    }
+    if (WaitForSingleObject(ov->hEvent, INFINITE) == WAIT_FAILED) return FALSE;
+  }
+  // The port may have been closed during the wait.
+  return WithPort(h, TCommCall::GetResult, result);
 }
 
 BOOL ClearCommError(HANDLE h, DWORD* errors, COMSTAT* stat) {

@@ -214,6 +214,9 @@ public:
   // Applies the line settings. The receive side must mark errors the tty way:
   // FF FF = data FF, FF 00 00 = break, FF 00 c = byte c with a parity or framing error.
   virtual int ApplyState(const DCB& dcb) = 0;
+  // False where the device has no line whose errors could be marked (a pseudo-terminal):
+  // everything it gives is data, read without marks.
+  virtual bool MarksErrors() const { return true; }
   // TIOCM_* bits. ENOTTY/EINVAL mean the device has no modem lines.
   virtual int GetModemLines(int& bits) = 0;
   virtual int ChangeModemLines(int set, int clear) = 0;

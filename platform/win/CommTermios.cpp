@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +41,15 @@ int ModemChangeCount(int fd, long long& count) {
   return 0;
 }
 
+// The far end of a pseudo-terminal is a program, not a line: no parity, framing or break
+// errors can come from it.
+bool PseudoTerminal(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return (m >= 136 && m <= 143) || m == 3;  // the pts devices, and the old BSD-style ttyp*
+}
+
 class TTermiosBackend : public TCommBackend {
 public:
   ~TTermiosBackend() override { Close(); }
@@ -52,7 +63,10 @@ public:
       ::close(fd);
       return e;
     }
-    int e = ::ioctl(fd, TIOCEXCL) < 0 ? errno : CommTermiosApply(fd, TCommLine{});
+    markErrors_ = !PseudoTerminal(fd);
+    TCommLine line;
+    line.markErrors = markErrors_;
+    int e = ::ioctl(fd, TIOCEXCL) < 0 ? errno : CommTermiosApply(fd, line);
     if (e) {
       ::close(fd);
       return e;
@@ -96,8 +110,11 @@ public:
     l.xonIn = d.fInX;
     l.xonChar = static_cast<unsigned char>(d.XonChar);
     l.xoffChar = static_cast<unsigned char>(d.XoffChar);
+    l.markErrors = markErrors_;
     return CommTermiosApply(fd_, l);
   }
+
+  bool MarksErrors() const override { return markErrors_; }
 
   int GetModemLines(int& bits) override {
     if (::ioctl(fd_, TIOCMGET, &bits) < 0) return errno;
@@ -163,6 +180,7 @@ public:
 
 private:
   int fd_ = -1;
+  bool markErrors_ = true;
   std::atomic<long long> seenChanges_{-1};
   std::atomic<bool> waiting_{false}, cancelled_{false};
   pthread_t waiter_{};

@@ -42,8 +42,8 @@ int CommTermiosApply(int fd, const TCommLine& line) {
   struct termios2 t {};
   if (ioctl(fd, TCGETS2, &t) < 0) return errno;
   // Raw input with error marking: FF FF for a data FF, FF 00 00 for a break, FF 00 c for
-  // a byte with a parity or framing error.
-  t.c_iflag = INPCK | PARMRK;
+  // a byte with a parity or framing error. Without marks the driver takes its fast path.
+  t.c_iflag = line.markErrors ? INPCK | PARMRK : 0;
   if (line.xonOut) t.c_iflag |= IXON;
   if (line.xonIn) t.c_iflag |= IXOFF;
   t.c_oflag = 0;

@@ -11,6 +11,7 @@ struct TCommLine {
   bool rtsCts = false;
   bool xonOut = false, xonIn = false;
   unsigned char xonChar = 17, xoffChar = 19;
+  bool markErrors = true;  // mark line errors in the input (see TCommBackend::ApplyState)
 };
 
 // Applies raw mode with the given line settings; returns 0 or errno.
