@@ -295,7 +295,7 @@ public:
   // device's readiness wakes one thread only. Called without the port's lock.
   void BeginWaiter() { waiters_.fetch_add(1); }
   void EndWaiter() {
-    if (waiters_.fetch_sub(1) == 1 && leftOut_.load()) Wake();
+    if (waiters_.fetch_sub(1) == 1 && leftOut_.load()) WakeIo();
   }
 
   // The GUI thread's loop found the device readable: its input is taken; only a wake that
@@ -582,7 +582,18 @@ public:
   int LoopServing() const { return loopFd_; }
 
 private:
+  // Wakes whoever polls the device to look at the port's state again: the I/O thread, and
+  // the threads that serve the device while they wait, which took over part of its polling.
   void Wake() {
+    WakeIo();
+    if (waiters_.load() == 0) return;
+    std::lock_guard lk(G().EventMutex);
+    const uint64_t one = 1;
+    for (int fd : G().PollWaiters)
+      if (fd != tServingWaitFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
+  }
+
+  void WakeIo() {
     uint64_t one = 1;
     if (::write(wake_, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
   }

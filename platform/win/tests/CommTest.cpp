@@ -207,6 +207,40 @@ TEST(CommPty, AWriteTheWriterWaitsForRaisesTxEmptyWhenDrained) {
   EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);  // once
 }
 
+// Output queued while another thread waits on the port (an event thread), with nobody waiting
+// for the write itself, still moves as the peer drains it.
+TEST(CommPty, OutputMovesWhileAnotherThreadWaitsOnThePort) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetCommMask(port.h, EV_RXFLAG));  // nothing here raises it: the wait lasts
+  std::thread events([&] {
+    OVERLAPPED ov;
+    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD got = 0;
+    if (!WaitCommEvent(port.h, &got, &ov) && GetLastError() == ERROR_IO_PENDING) {
+      DWORD n = 0;
+      GetOverlappedResult(port.h, &ov, &n, TRUE);
+    }
+    CloseHandle(ov.hEvent);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the waiter is in its wait
+
+  const std::string data(200 * 1024, 'o');
+  OVERLAPPED ov;
+  ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  BOOL started = WriteFile(port.h, data.data(), DWORD(data.size()), nullptr, &ov);
+  ASSERT_TRUE(started || GetLastError() == ERROR_IO_PENDING);
+  EXPECT_EQ(pty.Receive(data.size(), 5000).size(), data.size());
+  DWORD n = 0;
+  EXPECT_TRUE(WaitFor([&] { return GetOverlappedResult(port.h, &ov, &n, FALSE) != 0; }));
+  EXPECT_EQ(n, data.size());
+
+  SetCommMask(port.h, 0);  // ends the wait
+  events.join();
+  CloseHandle(ov.hEvent);
+}
+
 TEST(CommPty, SetCommMaskEndsAPendingWaitWithAnEmptyMask) {
   Pty pty;
   Port port(pty.path);
