@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
@@ -519,13 +520,15 @@ protected:
     String Text;
     TObject* Object = nullptr;
   };
-  // The cells of a row from FarColumn on, in column order, kept in runs of a few hundred: a
-  // row filled left to right appends to its last run, and a write anywhere else moves the
-  // cells of one run, never the whole row. Reads go through find, lower_bound and the
-  // iterators, which give each cell as (column, cell) in column order.
+  // The cells of a row from FarColumn on, in column order, kept in runs: a row filled left to
+  // right appends to its last run, which grows in huge-page blocks as long as only appends
+  // come; a write anywhere else first breaks a long run into runs of a few hundred, so that
+  // it moves the cells of one short run, never the whole row. Reads go through find,
+  // lower_bound and the iterators, which give each cell as (column, cell) in column order.
   class TFarCells {
   public:
     using TEntry = std::pair<int, TCell>;
+    using TRun = std::vector<TEntry, TLargeBlockAllocator<TEntry>>;
     class const_iterator {
     public:
       const TEntry& operator*() const { return (*FRuns)[FRun][FAt]; }
@@ -541,8 +544,8 @@ protected:
 
     private:
       friend class TFarCells;
-      const_iterator(const std::vector<std::vector<TEntry>>* Runs, size_t Run, size_t At) : FRuns(Runs), FRun(Run), FAt(At) {}
-      const std::vector<std::vector<TEntry>>* FRuns;
+      const_iterator(const std::vector<TRun>* Runs, size_t Run, size_t At) : FRuns(Runs), FRun(Run), FAt(At) {}
+      const std::vector<TRun>* FRuns;
       size_t FRun, FAt;
     };
     bool empty() const { return FRuns.empty(); }
@@ -563,7 +566,9 @@ protected:
     static constexpr size_t RunSize = 256;
     // The run that holds Col or would take it, and Col's place in it.
     std::pair<size_t, size_t> Place(int Col) const;
-    std::vector<std::vector<TEntry>> FRuns;  // none empty, each after the one before
+    // Place, for a write: a long run found is broken into short ones first.
+    std::pair<size_t, size_t> PlaceToWrite(int Col);
+    std::vector<TRun> FRuns;  // none empty, each after the one before
     size_t FSize = 0;
   };
   // One stored row: texts and objects in arrays from column 0 (the objects' array stays

@@ -37,10 +37,29 @@ void CheckPage([[maybe_unused]] int PageNo, [[maybe_unused]] const TPage* Page, 
 std::pair<size_t, size_t> TStringGrid::TFarCells::Place(int Col) const {
   // The last run starting at or before Col (the first run when none does).
   auto run = std::upper_bound(FRuns.begin(), FRuns.end(), Col,
-                              [](int C, const std::vector<TEntry>& R) { return C < R.front().first; });
+                              [](int C, const TRun& R) { return C < R.front().first; });
   if (run != FRuns.begin()) --run;
   auto at = std::lower_bound(run->begin(), run->end(), Col, [](const TEntry& E, int C) { return E.first < C; });
   return {static_cast<size_t>(run - FRuns.begin()), static_cast<size_t>(at - run->begin())};
+}
+
+std::pair<size_t, size_t> TStringGrid::TFarCells::PlaceToWrite(int Col) {
+  auto [run, at] = Place(Col);
+  const size_t n = FRuns[run].size();
+  if (n < 2 * RunSize) return {run, at};
+  // A run grown by appends is broken into runs of RunSize cells.
+  TRun whole = std::move(FRuns[run]);
+  std::vector<TRun> parts((n + RunSize - 1) / RunSize);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    auto from = whole.begin() + static_cast<std::ptrdiff_t>(k * RunSize);
+    auto to = whole.begin() + static_cast<std::ptrdiff_t>(std::min(n, (k + 1) * RunSize));
+    parts[k].reserve(RunSize + 1);
+    parts[k].assign(std::make_move_iterator(from), std::make_move_iterator(to));
+  }
+  FRuns.erase(FRuns.begin() + static_cast<std::ptrdiff_t>(run));
+  FRuns.insert(FRuns.begin() + static_cast<std::ptrdiff_t>(run), std::make_move_iterator(parts.begin()),
+               std::make_move_iterator(parts.end()));
+  return {run + std::min(at / RunSize, parts.size() - 1), at - std::min(at / RunSize, parts.size() - 1) * RunSize};
 }
 
 TStringGrid::TFarCells::const_iterator TStringGrid::TFarCells::lower_bound(int Col) const {
@@ -59,28 +78,25 @@ TStringGrid::TFarCells::const_iterator TStringGrid::TFarCells::find(int Col) con
 TStringGrid::TCell* TStringGrid::TFarCells::Find(int Col) {
   if (FRuns.empty() || Col >= Width()) return nullptr;
   auto [run, at] = Place(Col);
-  std::vector<TEntry>& r = FRuns[run];
+  TRun& r = FRuns[run];
   return at < r.size() && r[at].first == Col ? &r[at].second : nullptr;
 }
 
 TStringGrid::TCell& TStringGrid::TFarCells::Make(int Col) {
   // A row filled left to right appends without searching.
   if (FRuns.empty() || Col >= Width()) {
-    if (FRuns.empty() || FRuns.back().size() >= RunSize) {
-      FRuns.emplace_back();
-      FRuns.back().reserve(RunSize);
-    }
+    if (FRuns.empty()) FRuns.emplace_back();
     ++FSize;
     return FRuns.back().emplace_back(Col, TCell()).second;
   }
-  auto [run, at] = Place(Col);
-  std::vector<TEntry>& r = FRuns[run];
+  auto [run, at] = PlaceToWrite(Col);
+  TRun& r = FRuns[run];
   if (at < r.size() && r[at].first == Col) return r[at].second;
   ++FSize;
   r.emplace(r.begin() + static_cast<std::ptrdiff_t>(at), Col, TCell());
   if (r.size() < 2 * RunSize) return r[at].second;
   // A full run splits in two halves; the cell is in one of them.
-  std::vector<TEntry> upper(std::make_move_iterator(r.begin() + RunSize), std::make_move_iterator(r.end()));
+  TRun upper(std::make_move_iterator(r.begin() + RunSize), std::make_move_iterator(r.end()));
   r.resize(RunSize);
   FRuns.insert(FRuns.begin() + static_cast<std::ptrdiff_t>(run) + 1, std::move(upper));
   return at < RunSize ? FRuns[run][at].second : FRuns[run + 1][at - RunSize].second;
@@ -88,8 +104,8 @@ TStringGrid::TCell& TStringGrid::TFarCells::Make(int Col) {
 
 void TStringGrid::TFarCells::erase(int Col) {
   if (FRuns.empty() || Col >= Width()) return;
-  auto [run, at] = Place(Col);
-  std::vector<TEntry>& r = FRuns[run];
+  auto [run, at] = PlaceToWrite(Col);
+  TRun& r = FRuns[run];
   if (at == r.size() || r[at].first != Col) return;
   r.erase(r.begin() + static_cast<std::ptrdiff_t>(at));
   --FSize;

@@ -316,8 +316,8 @@ TEST(StringGridStore, FarColumnsAndDistantRowsMoveAndGoLikeNearOnes) {
   EXPECT_EQ(grid.StoredCellCount(), 6u);
 }
 
-// A far row of thousands of cells written in a scattered order, overwritten and emptied in
-// part, then its columns moved: every read, count and walk agrees with a plain map of the
+// A far row of thousands of cells written partly in order and partly scattered, overwritten
+// and emptied in part, then its columns moved: every read, count and walk agrees with a plain map of the
 // same writes.
 TEST(StringGridStore, ManyFarCellsInAnyOrderReadBackAsWritten) {
   TTestGrid grid(nullptr);
@@ -328,6 +328,8 @@ TEST(StringGridStore, ManyFarCellsInAnyOrderReadBackAsWritten) {
   std::vector<int> cols;
   for (int c = 4096; c < 4096 + 6000; c += 2) cols.push_back(c);
   std::shuffle(cols.begin(), cols.end(), rng);
+  // Half the cells come in column order first (a long run of appends), then the rest anywhere.
+  std::sort(cols.begin(), cols.begin() + static_cast<std::ptrdiff_t>(cols.size() / 2));
   for (int c : cols) grid.SetCells(c, 1, want[c] = u"v" + IntToStr(c));
   for (size_t i = 0; i < cols.size(); i += 3) {
     grid.SetCells(cols[i], 1, u"");
