@@ -409,8 +409,11 @@ public:
       const bool sending = txArmed_ || prio_ >= 0 || !writes_.empty();
       if (sending && !lost_ && be_->OutQueue(q) == 0 && q > 0) out += static_cast<size_t>(q);
       st->cbOutQue = static_cast<DWORD>(out);
-      DWORD ms = lost_ ? 0 : ModemNow();
-      st->fCtsHold = (dcb_.fOutxCtsFlow || dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE) && !(ms & MS_CTS_ON);
+      // The lines are asked only where a handshake can hold output: a count query costs no
+      // line read otherwise.
+      const bool ctsFlow = dcb_.fOutxCtsFlow || dcb_.fRtsControl == RTS_CONTROL_HANDSHAKE;
+      const DWORD ms = lost_ || !(ctsFlow || dcb_.fOutxDsrFlow) ? 0 : ModemNow();
+      st->fCtsHold = ctsFlow && !(ms & MS_CTS_ON);
       st->fDsrHold = dcb_.fOutxDsrFlow && !(ms & MS_DSR_ON);
       st->fXoffHold = xoffHold_;
       st->fTxim = prio_ >= 0;

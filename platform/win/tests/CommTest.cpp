@@ -866,6 +866,41 @@ TEST(CommFake, DsrFlowHoldsOutputWhileDsrIsOff) {
   EXPECT_TRUE(port.Finish(started).first);
 }
 
+// The hold flags of a status query follow the lines a handshake watches; without a handshake
+// the query reads no lines at all.
+TEST(CommFake, StatusHoldsFollowTheHandshakeLines) {
+  struct Case {
+    const char* name;
+    bool cts, dsr;  // handshakes
+    int lines;
+    bool ctsHold, dsrHold, readsLines;
+  } cases[] = {
+      {"no handshake", false, false, 0, false, false, false},
+      {"cts off", true, false, 0, true, false, true},
+      {"cts on", true, false, TIOCM_CTS, false, false, true},
+      {"dsr off", false, true, TIOCM_CTS, false, true, true},
+      {"dsr on", false, true, TIOCM_DSR, false, false, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeCommDevice dev(u"fakeHold");
+    Port port("fakeHold");
+    DCB d;
+    d.BaudRate = 9600;
+    d.fOutxCtsFlow = c.cts;
+    d.fOutxDsrFlow = c.dsr;
+    ASSERT_TRUE(SetCommState(port.h, &d));
+    dev.SetModemInputs(c.lines);
+    const int before = dev.ModemLineReads();
+    DWORD errors = 0;
+    COMSTAT st;
+    ASSERT_TRUE(ClearCommError(port.h, &errors, &st));
+    EXPECT_EQ(bool(st.fCtsHold), c.ctsHold);
+    EXPECT_EQ(bool(st.fDsrHold), c.dsrHold);
+    EXPECT_EQ(dev.ModemLineReads() > before, c.readsLines);
+  }
+}
+
 TEST(CommFake, InjectedFailuresReportTheirCode) {
   TFakeCommDevice dev(u"fakeFail");
   dev.Fail(TCommCall::Open, EACCES);
