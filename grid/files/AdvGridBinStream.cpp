@@ -268,7 +268,12 @@ struct TValue {
 class TRecord {
 public:
   TRecord(const char* Kind, std::initializer_list<const char*> Names)
-      : FKind(Kind), FNames(Names.begin(), Names.end()), FValues(Names.size()), FPresent(Names.size()) {}
+      : FKind(Kind), FNames(Names.begin(), Names.end()), FValues(Names.size()), FPresent(Names.size()) {
+    // The bytes a record of this kind starts with when it has no name, and each entry's name
+    // as it stands in the stream (its length, then its bytes): a reader compares them whole.
+    FHead = std::string("TPF0") + static_cast<char>(FKind.size()) + std::string(FKind) + '\0';
+    for (std::string_view n : FNames) FCoded.push_back(static_cast<char>(n.size()) + std::string(n));
+  }
 
   // The value of entry I when the record held it; a value of another kind fails the read.
   const TValue* Get(size_t I, TValue::TKind Kind) const {
@@ -294,6 +299,15 @@ private:
       if (FNames[i] == Name) return i;
     throw std::logic_error("no such entry in the record");
   }
+  // Whether the bytes at P (N of them) begin with the name of the entry after the previous
+  // one, as the writer puts them; Hint then moves past it.
+  bool MatchNext(const uint8_t* P, int64_t N, size_t& Hint) const {
+    if (Hint >= FCoded.size()) return false;
+    const std::string& c = FCoded[Hint];
+    if (N < static_cast<int64_t>(c.size()) || std::memcmp(P, c.data(), c.size()) != 0) return false;
+    ++Hint;
+    return true;
+  }
   // Entries come in their written order: the search starts after the previous one.
   bool Match(std::string_view Name, size_t& Hint) const {
     for (size_t k = 0; k < FNames.size(); ++k) {
@@ -307,7 +321,9 @@ private:
   }
 
   std::string_view FKind;
+  std::string FHead;
   std::vector<std::string_view> FNames;
+  std::vector<std::string> FCoded;
   std::vector<TValue> FValues;
   std::vector<char> FPresent;
 };
@@ -343,16 +359,28 @@ public:
 
   // Reads one record of R's kind into R; each entry's name must be one of R's.
   void Read(TRecord& R) {
-    if (std::memcmp(Take(4), "TPF0", 4) != 0) throw EReadError(u"Invalid stream format");
-    if (ShortStr() != R.FKind) throw EReadError(u"Invalid stream format");
-    ShortStr();  // the record's name
+    // A record as the writer puts it (no name, entries in their order) is matched whole; any
+    // other is read piece by piece.
+    Ensure(static_cast<int64_t>(R.FHead.size()));
+    if (FEnd - FP >= static_cast<int64_t>(R.FHead.size()) && std::memcmp(FP, R.FHead.data(), R.FHead.size()) == 0) {
+      FP += R.FHead.size();
+    } else {
+      if (std::memcmp(Take(4), "TPF0", 4) != 0) throw EReadError(u"Invalid stream format");
+      if (ShortStr() != R.FKind) throw EReadError(u"Invalid stream format");
+      ShortStr();  // the record's name
+    }
     std::fill(R.FPresent.begin(), R.FPresent.end(), 0);
     size_t hint = 0;
     for (;;) {
-      std::string_view name = ShortStr();
-      if (name.empty()) break;
-      if (!R.Match(name, hint))
-        throw EReadError(u"Error reading " + UTF8ToString(R.FKind) + u"." + UTF8ToString(name) + u": Property does not exist");
+      Ensure(64);
+      if (!R.MatchNext(FP, FEnd - FP, hint)) {
+        std::string_view name = ShortStr();
+        if (name.empty()) break;
+        if (!R.Match(name, hint))
+          throw EReadError(u"Error reading " + UTF8ToString(R.FKind) + u"." + UTF8ToString(name) + u": Property does not exist");
+      } else {
+        FP += R.FCoded[hint - 1].size();
+      }
       Value(R.FValues[hint - 1], 0);
       R.FPresent[hint - 1] = 1;
     }
@@ -361,13 +389,20 @@ public:
 
 private:
   const uint8_t* Take(int64_t N) {
-    if (N < 0 || N > FEnd - FP) {
-      if (N < 0 || N > Left()) throw EReadError(u"Stream read error");
-      Fill(N);
-    }
+    if (N < 0 || N > FEnd - FP) [[unlikely]]
+      Refill(N);
     const uint8_t* p = FP;
     FP += N;
     return p;
+  }
+  [[gnu::noinline]] void Refill(int64_t N) {
+    if (N < 0 || N > Left()) throw EReadError(u"Stream read error");
+    Fill(N);
+  }
+  // Up to N bytes in the window when the stream still holds them, for a comparison ahead.
+  void Ensure(int64_t N) {
+    if (N > FEnd - FP && FUnread > 0) [[unlikely]]
+      Fill(std::min(N, Left()));
   }
   // The window moves on: the bytes not yet taken go to its start and the stream's next ones
   // follow them, at least N in all (the window grows for a longer value).

@@ -103,6 +103,33 @@ TEST(GridBinStream, AnEmptyCellIsOneFortyByteRecord) {
   EXPECT_EQ(cell, expected);
 }
 
+// Records as other writers may put them: a record with a name and entries in another order
+// read the same; an entry the record does not know is refused by name.
+TEST(GridBinStream, NamedRecordsAndEntriesInAnyOrderRead) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(3);
+  g->SetRowCount(3);
+  const std::string s = Save(g, TRect{0, 0, 0, 0});
+  const std::string head = s.substr(0, HeaderLength(s));
+  auto cell = [](const std::string& Entries) {
+    return std::string("TPF0\x0BTGridCellIO\x04name", 21) + Entries + std::string("\x00\x00", 2);
+  };
+  const std::string entries = std::string("\x03" "Row\x02\x01", 6) + std::string("\x04" "Cell\x06\x02hi", 9) +
+                              std::string("\x03" "Col\x02\x02", 6) + std::string("\x07" "HasProp\x08", 9);
+  TGridForm t;
+  t.grid->SetColCount(3);
+  t.grid->SetRowCount(3);
+  Load(t.grid, head + cell(entries));
+  EXPECT_EQ(t.grid->Cells(0, 0), u"hi");  // a block's first cell lands at the point
+  try {
+    Load(t.grid, head + cell(std::string("\x03" "Foo\x02\x00", 6) + entries));
+    ADD_FAILURE() << "an unknown entry loaded";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Error reading TGridCellIO.Foo: Property does not exist");
+  }
+}
+
 TEST(GridBinStream, ValueTagsFollowTheSmallestFitAndTheStringRule) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
