@@ -134,22 +134,6 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
   return r;
 }
 
-// The row exchanges a permutation amounts to: its length less its number of cycles.
-int ExchangesOf(const std::vector<int>& Order, int Start) {
-  const size_t n = Order.size();
-  std::vector<bool> seen(n, false);
-  int exchanges = 0;
-  for (size_t k = 0; k < n; ++k) {
-    if (seen[k]) continue;
-    for (size_t at = k; !seen[at]; at = static_cast<size_t>(Order[at] - Start)) {
-      seen[at] = true;
-      ++exchanges;
-    }
-    --exchanges;
-  }
-  return exchanges;
-}
-
 }  // namespace
 
 // The columns that order two rows of a range, each column's keys made once per row on its
@@ -318,11 +302,11 @@ void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get
 
 }  // namespace
 
-void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, int SingleColumn) {
+int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, int SingleColumn) {
   const int n = static_cast<int>(Order.size());
   bool same = true;
   for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
-  if (same) return;
+  if (same) return 0;
 
   PermuteEntries(
       FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
@@ -356,12 +340,12 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
       SetGridCells(SingleColumn, Start + k, texts[static_cast<size_t>(k)]);
       SetGridObjects(SingleColumn, Start + k, objects[static_cast<size_t>(k)]);
     }
-    return;
+    return OrderExchanges(Start, Order);
   }
 
   // Texts and objects of every stored column (hidden ones included) and the heights, in one
   // pass over the stored rows.
-  PermuteRows(Start, Order);
+  const int exchanges = PermuteRows(Start, Order);
 
   // The disjunct row marks move with their rows when the rows move on a sort; persistent
   // marks belong to real rows.
@@ -394,6 +378,7 @@ void DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, i
       if (RowModified(to) != (marks[static_cast<size_t>(k)] != 0)) SetRowModified(to, marks[static_cast<size_t>(k)] != 0);
     }
   }
+  return exchanges;
 }
 
 void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
@@ -417,8 +402,7 @@ void DEreDuzeroVaro::InitSortXRef() {
 void DEreDuzeroVaro::SortRange(TRowOrder& Order, int Start, int Before, int SingleColumn) {
   std::vector<int> order = Order.Sort(Before, FCompares);
   for (int& r : order) r += Start;
-  FSwaps += ExchangesOf(order, Start);
-  MoveRowsToOrder(Start, order, SingleColumn);
+  FSwaps += MoveRowsToOrder(Start, order, SingleColumn);
 }
 
 void DEreDuzeroVaro::QuickSortRows(int ACol, int Start, int End) {
@@ -457,8 +441,7 @@ void DEreDuzeroVaro::QuickSortUnsort(int Start, int End) {
                  [&entries](int a, int b) { return entries[static_cast<size_t>(a)] < entries[static_cast<size_t>(b)]; });
   for (int k = 0; k < static_cast<int>(order.size()); ++k)
     FUnSortRowXRef->SetItems(Start + k, entries[static_cast<size_t>(order[static_cast<size_t>(k)])]);
-  FSwaps += ExchangesOf(order, Start);
-  MoveRowsToOrder(Start, order, SortSettings()->SingleColumn() ? SortSettings()->Column() : -1);
+  FSwaps += MoveRowsToOrder(Start, order, SortSettings()->SingleColumn() ? SortSettings()->Column() : -1);
 }
 
 void DEreDuzeroVaro::QuickSort(int ACol, int Left, int Right) { QuickSortRows(ACol, Left, Right); }

@@ -284,9 +284,24 @@ void TCustomGrid::DeleteRowsAt(int ARow, int Count) {
 }
 void TCustomGrid::DeleteRow(int ARow) { DeleteItem(false, ARow); }
 
-void TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {
+int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
+  const size_t n = Order.size();
+  std::vector<bool> seen(n, false);
+  int exchanges = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (seen[k]) continue;
+    for (size_t at = k; !seen[at]; at = static_cast<size_t>(Order[at] - Start)) {
+      seen[at] = true;
+      ++exchanges;
+    }
+    --exchanges;
+  }
+  return exchanges;
+}
+
+int TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {
   const int n = static_cast<int>(Order.size());
-  if (n == 0) return;
+  if (n == 0) return 0;
   if (Start < 0 || n > RowCount() - Start) throw EInvalidGridOperation(u"Grid index out of range");
   std::vector<bool> seen(static_cast<size_t>(n));
   bool moves = false;
@@ -297,7 +312,7 @@ void TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {
     seen[static_cast<size_t>(from)] = true;
     moves = moves || from != k;
   }
-  if (!moves) return;
+  if (!moves) return 0;
   // Rows all of one height (the common case) leave the heights as they are.
   const auto first = FRowHeights.begin() + Start, last = first + n;
   bool sized = false;
@@ -309,12 +324,13 @@ void TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {
       FRowHeights[static_cast<size_t>(Start + k)] = h;
     }
   }
-  RowsPermuted(Start, Order);
+  const int exchanges = RowsPermuted(Start, Order);
   if (sized) {
     RowHeightsChanged();
     UpdateScrollBars();
   }
   Invalidate();
+  return exchanges;
 }
 
 // ---------------------------------------------------------------------------

@@ -480,13 +480,15 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   TCustomGrid::RowMoved(FromIndex, ToIndex);
 }
 
-void TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
+int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
   // Each cycle of the permutation is followed once: the row at the cycle's first place is
   // held aside, every other row of the cycle moves straight into the place it is due (the
   // place its row just left), and the held row goes last. No cell is copied and no room is
   // taken for the rows; the range's pages are looked up once. An empty row is not moved: the
-  // place it is due is already empty, and stays without a stored row.
+  // place it is due is already empty, and stays without a stored row. The moves made, one
+  // fewer than each cycle's rows, are the order's exchanges.
   const int n = static_cast<int>(Order.size());
+  int exchanges = 0;
   if (n > 0) {
     constexpr int mask = (1 << PageShift) - 1;
     const int firstNo = Start >> PageShift;
@@ -533,13 +535,14 @@ void TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
         if (const TCellPage* page = pages[static_cast<size_t>((next >> PageShift) - firstNo)])
           __builtin_prefetch(&page->Rows[static_cast<size_t>(next & mask)]);
         __builtin_prefetch(&Order[static_cast<size_t>(next - Start)]);
+        ++exchanges;
         if (TCellRow* row = stored(from)) move(place(Start + j), *row);
         j = from - Start;
       }
       if (first != nullptr) move(place(Start + j), held);
     }
   }
-  TCustomGrid::RowsPermuted(Start, Order);
+  return exchanges;
 }
 
 // The removed cells go and the later counted ones move up, before the grid's own removal

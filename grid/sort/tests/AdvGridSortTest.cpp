@@ -322,6 +322,7 @@ TEST(AdvGridSort, EqualRowsAreNeverExchangedAndTheCurrentRowCanFollow) {
   g.SetRow(2);  // holds 8
   g.Navigation()->SetMoveRowOnSort(true);
   g.Sort(1, sdAscending);
+  EXPECT_EQ(g.Swaps(), 2);  // 9 and 5, 8 and 6 exchanged
   EXPECT_EQ(g.Row(), 4);
   EXPECT_EQ(g.Cells(1, g.Row()), u"8");
 }
@@ -410,6 +411,7 @@ TEST(AdvGridSort, SingleColumnReordersOnlyTheSortColumn) {
   }
   g.SortSettings()->SetSingleColumn(true);
   g.Sort(1, sdAscending);
+  EXPECT_EQ(g.Swaps(), 2);  // one cycle of three rows
   EXPECT_EQ(Column(g, 1), (std::vector<String>{u"a", u"b", u"c"}));
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"1", u"2", u"3"}));
 }

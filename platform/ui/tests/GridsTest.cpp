@@ -498,7 +498,7 @@ TEST(StringGridStore, PermuteRowsMovesStoredRowsAndHeightsAcrossPages) {
 
   std::vector<int> order;  // reversed range
   for (int k = 11; k >= 0; --k) order.push_back(start + k);
-  grid.PermuteRows(start, order);
+  EXPECT_EQ(grid.PermuteRows(start, order), 6);  // six pairs of rows exchanged
   for (int k = 0; k < 12; ++k) {
     const int was = 11 - k;
     EXPECT_EQ(grid.Cells(2, start + k), was % 2 == 0 ? String(1, char16_t(u'a' + was)) : String()) << k;
@@ -545,7 +545,13 @@ TEST(StringGridStore, PermuteRowsPlacesEveryRowWhateverTheOrdersShape) {
       if (k % 3 != 0) grid.SetCells(1, start + k, IntToStr(k));
     grid.SetObjects(0, start + 5, &obj);
     grid.SetCells(0, start + n, u"after");
-    grid.PermuteRows(start, *order);
+    // The exchanges counted while the rows move are the order's; the mixed order is one
+    // cycle of five places.
+    const int exchanges = grid.PermuteRows(start, *order);
+    EXPECT_EQ(exchanges, TCustomGrid::OrderExchanges(start, *order));
+    if (order == &mixed) {
+      EXPECT_EQ(exchanges, 4);
+    }
     for (int k = 0; k < n; ++k) {
       const int was = (*order)[k] - start;
       EXPECT_EQ(grid.Cells(1, start + k), was % 3 != 0 ? IntToStr(was) : String()) << k;
