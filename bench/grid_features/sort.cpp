@@ -5,7 +5,7 @@
 //   stable sort of a permutation by them (target: within 1x, and linear in the rows).
 // The grid's time covers the whole Sort: reading the cells, the keys, the order and moving
 // the rows. The ratio is the grid's time over the floor's. Between runs the grid goes back to
-// its unsorted order (QUnSort, untimed).
+// its unsorted order (QUnSort, untimed). Each side runs once untimed before the runs measured.
 #include <benchmark/benchmark.h>
 
 #include <QCollator>
@@ -115,6 +115,12 @@ void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepa
   DEreDuzeroVaro g(nullptr);
   FillSortGrid(g, rows);
   g.OnGetFormat = [Style](TObject*, int, TSortStyle& S, String&, String&) { S = Style; };
+  // One untimed round of each first: the first sort and the first floor of a process take
+  // their buffers from memory the system hands out fresh, which costs more than the work on
+  // it and would fall on whichever side happens to run first.
+  Floor(input);
+  g.Sort(Col, sdAscending);
+  g.QUnSort();
   double grid = 0, floor = 0;
   long gridFaults = 0, floorFaults = 0;
   bool gridFirst = true;
