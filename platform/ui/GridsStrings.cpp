@@ -5,10 +5,35 @@
 #include <tuple>
 
 #include "platform/rtl/Invariant.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
+namespace {
+
+// Where the cells' pool takes its room: its large chunks (2 MiB and more, which a big grid's
+// pool soon asks for) in huge pages, so that filling a big grid faults once per 2 MiB whatever
+// the heap's state; smaller ones from the heap.
+class TCellPoolRoom final : public std::pmr::memory_resource {
+  void* do_allocate(std::size_t Bytes, std::size_t Align) override {
+    if (Align > alignof(std::max_align_t)) return std::pmr::new_delete_resource()->allocate(Bytes, Align);
+    return LargeBlockAlloc(Bytes);
+  }
+  void do_deallocate(void* Block, std::size_t Bytes, std::size_t Align) override {
+    if (Align > alignof(std::max_align_t)) std::pmr::new_delete_resource()->deallocate(Block, Bytes, Align);
+    else LargeBlockFree(Block, Bytes);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
+};
+
+std::pmr::memory_resource* CellPoolRoom() {
+  static TCellPoolRoom room;
+  return &room;
+}
+
+}  // namespace
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TCustomGrid(AOwner), FPool(CellPoolRoom()) {}
 
 TStringGrid::~TStringGrid() = default;
 
