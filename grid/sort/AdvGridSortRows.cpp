@@ -30,6 +30,22 @@
 
 namespace {
 
+// The sort's buffers of long lists: large blocks, and from 256 KiB on a whole huge page at
+// least, so that a buffer of a medium list, which the heap would map afresh, faults once
+// instead of once per 4 KiB page.
+template <typename T>
+struct TSortBufferAllocator : TLargeBlockAllocator<T> {
+  TSortBufferAllocator() noexcept = default;
+  template <typename U>
+  TSortBufferAllocator(const TSortBufferAllocator<U>&) noexcept {}
+  static size_t Count(size_t N) {
+    const size_t page = size_t(2) << 20, least = (page + sizeof(T) - 1) / sizeof(T);
+    return N * sizeof(T) >= (size_t(256) << 10) ? std::max(N, least) : N;
+  }
+  T* allocate(size_t N) { return TLargeBlockAllocator<T>::allocate(Count(N)); }
+  void deallocate(T* P, size_t N) noexcept { TLargeBlockAllocator<T>::deallocate(P, Count(N)); }
+};
+
 // A stable merge sort: Before(x, y) is True when x must stand before y; items for which
 // neither is before the other keep their order. Whatever Before answers (an application's
 // comparison need not be consistent), the items end up rearranged, never lost or repeated.
@@ -49,7 +65,7 @@ void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
   }
   if (n <= run) return;
   // A long list's buffer is fresh memory, filled in huge pages.
-  std::vector<T, TLargeBlockAllocator<T>> buffer(n);
+  std::vector<T, TSortBufferAllocator<T>> buffer(n);
   T* from = Items.data();
   T* to = buffer.data();
   for (size_t width = run; width < n; width *= 2) {
@@ -73,8 +89,8 @@ void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
 // The outcome of a number sort: the keys' bits in an order that compares as the numbers do,
 // by the items' first places, and those places in the sorted order.
 struct TNumberOrder {
-  std::vector<uint64_t, TLargeBlockAllocator<uint64_t>> Bits;
-  std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> Places;
+  std::vector<uint64_t, TSortBufferAllocator<uint64_t>> Bits;
+  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> Places;
   // Whether the items at sorted places A and B have equal keys.
   bool Same(size_t A, size_t B) const { return Bits[Places[A]] == Bits[Places[B]]; }
 };
@@ -90,7 +106,7 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
   TNumberOrder r;
   r.Bits.resize(n);
   r.Places.resize(n);
-  std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> spare(n);
+  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> spare(n);
   // Digits of 16 bits for many keys, of 8 for a few (whose counts would cost more than they).
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
@@ -237,7 +253,7 @@ public:
         };
         constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
         const int unitBits = first.UnitBits();
-        std::vector<TItem, TLargeBlockAllocator<TItem>> items(Part.size());
+        std::vector<TItem, TSortBufferAllocator<TItem>> items(Part.size());
         for (size_t k = 0; k < Part.size(); ++k) {
           bool complete = false;
           first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
@@ -292,7 +308,7 @@ template <typename Get, typename Set>
 void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get, Set set) {
   const int n = std::min(static_cast<int>(Order.size()), Count - First);
   if (n <= 0) return;
-  std::vector<decltype(get(0)), TLargeBlockAllocator<decltype(get(0))>> was(static_cast<size_t>(n));
+  std::vector<decltype(get(0)), TSortBufferAllocator<decltype(get(0))>> was(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) was[static_cast<size_t>(k)] = get(First + k);
   for (int k = 0; k < n; ++k) {
     const int from = Order[static_cast<size_t>(k)];
