@@ -10,7 +10,7 @@
 // back in one process and reports the ratios. Its system calls a query are counted by
 // strace between two marker calls it makes (access("@queries-start") and "@queries-end"):
 //   strace -f -o /tmp/q.trace build/bench/bench_app_queries
-//     --benchmark_filter=BM_WindowQueriesAgainstReferences  (one command line)
+//     --benchmark_filter=BM_WindowQueriesAgainstReferences/0  (one command line)
 //   awk '/@queries-start/{on=1;next} /@queries-end/{on=0} on' /tmp/q.trace | grep -vc resumed
 // divided by the queries (1,000) counts what the whole process (receiver included) makes.
 #include <benchmark/benchmark.h>
@@ -285,16 +285,19 @@ void BM_IdleCpuWithModemLines(benchmark::State& state) {
 BENCHMARK(BM_IdleCpuWithModemLines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The tool as started by its entry, with a model chosen and the port open on the receiver.
+// Its main window is not shown unless Shown is set (as the running tool's is, once its loop
+// runs): a hidden window's monitors keep their text without laying it out.
 struct WindowRig {
   ReceiverSim Sim;
   TempFolder Folder;
   int Decoded = 0;
   int64_t DecodedAt = 0;
 
-  WindowRig() {
+  explicit WindowRig(bool Shown = false) {
     Folder.Write("tool.ini", "[Information]\r\ndestination=Japan\r\n");
     SetSettingsFilePath(Folder.FileS("tool.ini"));
     StartUp();
+    if (Shown) MainForm->Show();
     MainForm->SetEnabled(true);
     MainForm->ComboBox5->SetItemIndex(0);
     MainForm->ComboBox5Change(MainForm->ComboBox5);
@@ -382,9 +385,10 @@ double QSerialPortReplyToReadUs(ReceiverSim& sim, int Count) {
 // loop (queries per second, CPU time and context switches a query) and QSerialPort (the
 // time from a reply's last byte to its reader). Ratios: window_vs_raw_rate (the window's
 // rate over the raw loop's) and reply_to_monitor_vs_qserialport (the window's median time
-// to the monitor line over QSerialPort's to the read).
+// to the monitor line over QSerialPort's to the read). Range 0: 0 the main window as
+// started (not shown), 1 shown, so that the monitor lays out and paints its lines.
 void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
-  WindowRig rig;
+  WindowRig rig(state.range(0) == 1);
   if (!MainForm->ComPort1->Connected()) {
     state.SkipWithError("port did not open");
     return;
@@ -453,7 +457,7 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
                                                       : "QSerialPort is not installed: no reply-to-read reference");
   }
 }
-BENCHMARK(BM_WindowQueriesAgainstReferences)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WindowQueriesAgainstReferences)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A long run through the window: the rate over the last 1,000 queries against the first
 // 1,000 (the monitors keep growing: the sent-lines monitor keeps every line), and the

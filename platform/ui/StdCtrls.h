@@ -291,11 +291,12 @@ private:
   String FText;          // the exact text
   // Where each line of FText starts (only CR LF ends a line), kept in step with every change.
   std::vector<int> FLineStarts{0};
-  // The window shows the first small change of a turn of the message loop at once; the
-  // others wait for the turn's end (or for input or painting) and are shown together.
+  // The changes of a turn of the message loop reach a shown window together at the turn's
+  // end (or before input or painting); a hidden window catches up when it is shown.
   int FViewFrom = -1;      // the window is behind the text from here on (-1: up to date)
   int FViewShownFrom = 0;  // where FViewFrom is on the screen
-  bool FViewBusy = false;  // the window took a change in this turn: its end is awaited
+  int FViewTail = 0;       // the last characters of the text, which the window shows as they are
+  bool FViewBusy = false;  // the turn's end is awaited to bring the window up to date
   int FSelStart = 0;     // selection while there is no window, or while it is behind
   int FSelLength = 0;
   TScrollStyle FScrollBars = ssNone;

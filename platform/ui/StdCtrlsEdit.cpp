@@ -661,57 +661,57 @@ struct TMemoView {
   // The window shows the text and caret as they are.
   static bool Current(const TCustomMemo* m) { return m->FViewFrom < 0; }
 
-  // A change of Count characters reaches the window at once when it is the first of this
-  // turn of the message loop and small; others wait for the turn's end, so that a burst of
-  // appends (a flood echoed into a monitor) costs one window update per turn instead of
-  // one per append, and a large one is not laid out before the turn's end either.
-  static bool MayUpdateNow(const TCustomMemo* m, size_t Count) {
-    return Current(m) && !m->FViewBusy && Count <= 4096;
+  // The window is on the screen (not hidden with a page or a parent).
+  static bool Shows(const TCustomMemo* m) {
+    QPlainTextEdit* e = Edit(m);
+    return e && e->isVisible();
   }
 
-  // The window took a change or fell behind: further changes in this turn wait for the
-  // turn's end, which brings it up to date.
-  static void Took(TCustomMemo* m) {
+  // The window lags behind the text from text position From (its screen position ShownFrom,
+  // taken before the text changed) up to the last Tail characters, which it shows as they
+  // are. Every change of a turn of the message loop reaches a
+  // shown window together at the turn's end, so a burst of appends (a command, its echo and
+  // its reply in a monitor) costs one window update; a hidden window catches up when it is
+  // shown, and input, painting and the window's own undo bring it up to date first.
+  static void Defer(TCustomMemo* m, int From, int ShownFrom, int Tail) {
+    if (Current(m)) m->FViewTail = Tail;
+    else m->FViewTail = std::min(m->FViewTail, Tail);
+    if (Current(m) || From < m->FViewFrom) {
+      m->FViewFrom = From;
+      m->FViewShownFrom = ShownFrom;
+    }
     QPlainTextEdit* e = Edit(m);
-    if (!e || m->FViewBusy) return;
+    if (!e || m->FViewBusy || !Shows(m)) return;
     m->FViewBusy = true;
     QMetaObject::invokeMethod(
         e,
         [m] {
           m->FViewBusy = false;
-          if (Current(m)) return;
           Sync(m);
-          Took(m);
         },
         Qt::QueuedConnection);
   }
 
-  // The window falls behind the text from text position From (its screen position
-  // ShownFrom, taken before the text changed).
-  static void Defer(TCustomMemo* m, int From, int ShownFrom) {
-    if (Current(m) || From < m->FViewFrom) {
-      m->FViewFrom = From;
-      m->FViewShownFrom = ShownFrom;
-    }
-    Took(m);
-  }
-
-  // Brings the window up to date: what it shows from FViewFrom on is replaced at once.
+  // Brings the window up to date: what it shows between FViewFrom and the unchanged tail is
+  // replaced at once.
   static void Sync(TCustomMemo* m) {
     if (Current(m)) return;
-    const int from = m->FViewFrom;
+    const int from = m->FViewFrom, size = int(m->FText.size()), to = size - m->FViewTail;
     m->FViewFrom = -1;
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
     {
       TValueScope guard(m->FInSetText, true);
-      if (from == 0) {
+      if (from == 0 && to == size) {
         e->setPlainText(memotext::Render(m->FText));
       } else {
+        // The tail's length on screen: the window shows it as the text's end.
+        const int tailShown = memotext::ShownPos(m->FLineStarts, size) - memotext::ShownPos(m->FLineStarts, to);
         QTextCursor c(e->document());
         c.setPosition(m->FViewShownFrom);
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        c.insertText(memotext::Render(m->FText, size_t(from)));
+        c.setPosition(c.position() - tailShown, QTextCursor::KeepAnchor);
+        c.insertText(memotext::Render(m->FText, size_t(from), size_t(to)));
       }
     }
     SetCaret(m, m->FSelStart, m->FSelStart + m->FSelLength);
@@ -763,12 +763,13 @@ struct TMemoView {
 const QString MemoViewFilterName = QStringLiteral("memoViewFilter");
 
 // Brings a memo's window up to date before anything reads it or acts on it: input from
-// the user, painting, the window's own undo.
+// the user, painting, the window's own undo. A hidden window waits until it is shown, when
+// its size and scrolling are those the user will see, unless it is painted (rendered) first.
 class TMemoViewFilter : public QObject {
 public:
   TMemoViewFilter(TCustomMemo* m, QObject* parent) : QObject(parent), memo_(m) {}
-  bool eventFilter(QObject*, QEvent*) override {
-    TMemoView::Sync(memo_);
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint || TMemoView::Shows(memo_)) TMemoView::Sync(memo_);
     return false;
   }
 
@@ -845,12 +846,7 @@ void TCustomMemo::SetTextBuf(const String& v) {
   FText = v;
   FLineStarts = memotext::LineStarts(FText);
   FSelStart = FSelLength = 0;
-  if (TMemoView::MayUpdateNow(this, FText.size())) {
-    TMemoView::Rebuild(this, 0);
-    TMemoView::Took(this);
-  } else {
-    TMemoView::Defer(this, 0, 0);
-  }
+  TMemoView::Defer(this, 0, 0, 0);
   FModified = false;
   Change();
 }
@@ -868,32 +864,18 @@ void TCustomMemo::ReplaceRange(int Start, int End, const String& Value, bool Not
   if (s0 > 0 && FText[size_t(s0 - 1)] == memotext::kCR) --s0;
   if (e0 < len && FText[size_t(e0)] == memotext::kLF) ++e0;
   const int shownFrom = memotext::ShownPos(FLineStarts, s0);
-  const int shownTo = memotext::ShownPos(FLineStarts, e0);
   FText.replace(size_t(Start), size_t(End - Start), value);
   memotext::ReplaceStarts(FLineStarts, FText, Start, End, int(count));
   const int newEnd = e0 + int(count) - (End - Start);
   const int caret = Start + int(count);
-  QPlainTextEdit* e = TMemoView::Edit(this);
-  if (e && TMemoView::MayUpdateNow(this, count)) {
-    {
-      TValueScope guard(FInSetText, true);
-      QTextCursor c(e->document());
-      c.setPosition(shownFrom);
-      c.setPosition(shownTo, QTextCursor::KeepAnchor);
-      c.insertText(memotext::Render(FText, size_t(s0), size_t(newEnd)));
-    }
-    TMemoView::SetCaret(this, caret, caret);
-    e->ensureCursorVisible();
-    TMemoView::Took(this);
-  } else if (e) {
-    TMemoView::Defer(this, s0, shownFrom);
+  if (TMemoView::Edit(this)) {
+    TMemoView::Defer(this, s0, shownFrom, int(FText.size()) - newEnd);
     // As the window would: a caret between CR and LF stands before the pair.
     FSelStart = memotext::TextPos(FLineStarts, int(FText.size()), memotext::ShownPos(FLineStarts, caret));
-    FSelLength = 0;
   } else {
     FSelStart = caret;
-    FSelLength = 0;
   }
+  FSelLength = 0;
   if (Notify) Change();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/Controls_p.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/tests/StdCtrlsTestSupport.h"
@@ -23,10 +24,11 @@ namespace {
 
 QPlainTextEdit* NativeMemo(TMemo& m) { return qobject_cast<QPlainTextEdit*>(TControlHost::Widget(&m)); }
 
-// The memo's window once the message loop has turned (changes after the first of a turn
-// reach the screen at the turn's end).
+// The memo's window as it paints (its changes reach it at the turn's end, or when it is
+// painted, as a hidden window's do).
 QPlainTextEdit* Shown(TMemo& m) {
   QCoreApplication::sendPostedEvents();
+  NativeMemo(m)->grab();
   return NativeMemo(m);
 }
 
@@ -270,23 +272,26 @@ TEST(Memo, PositionsLinesAndScreenStayExactThroughEdits) {
   }
 }
 
-TEST(Memo, ABurstOfAppendsReachesTheWindowOncePerTurnAndBeforeInput) {
+TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
   TInputForm f;
   TMemo memo(nullptr);
   memo.SetScrollBars(ssVertical);
   f.Put(&memo, 10, 10);
   // The memo has the keyboard before the burst, so the typing below follows it at once.
   memo.SetFocus();
+  memo.SetText(u"start\r\n");
+  memo.SetSelStart(7);
   ProcessPendingEvents();
   QPlainTextEdit* native = NativeMemo(memo);
   int updates = 0;
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) { ++updates; });
   for (int i = 0; i < 2000; ++i) memo.SetSelText(u"line\r\n");
-  EXPECT_EQ(updates, 1);  // the first append; the others wait for the turn's end
-  EXPECT_EQ(memo.Lines()->Count(), 2000);
+  EXPECT_EQ(updates, 0);  // all of them wait for the turn's end
+  EXPECT_EQ(memo.Lines()->Count(), 2001);
+  EXPECT_EQ(memo.SelStart(), 12007);
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(updates, 2);
-  EXPECT_EQ(native->document()->blockCount(), 2001);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(native->document()->blockCount(), 2002);
   EXPECT_TRUE(native->textCursor().atEnd());
   EXPECT_GT(native->verticalScrollBar()->value(), 1900);  // scrolled to the end
 
@@ -296,6 +301,44 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOncePerTurnAndBeforeInput) {
   SimulateChar(&memo, u'c');
   EXPECT_EQ(memo.Text().substr(memo.Text().size() - 9), u"line\r\nabc");
   EXPECT_EQ(native->toPlainText().right(4), QString("\nabc"));
+}
+
+// A memo on a page the user does not see (a hidden panel) keeps its text without laying it
+// out; shown, it shows all of it, scrolled to the caret at the end.
+TEST(Memo, AHiddenMemoTakesItsTextWhenShown) {
+  TInputForm f;
+  TPanel page(nullptr);
+  f.Put(&page, 0, 0);
+  page.SetBounds(0, 0, 300, 200);
+  TMemo memo(nullptr);
+  memo.SetScrollBars(ssVertical);
+  memo.SetParent(&page);
+  memo.SetBounds(10, 10, 200, 100);
+  memo.SetText(u"start\r\n");
+  memo.SetSelStart(7);
+  ProcessPendingEvents();
+  page.SetVisible(false);
+  ProcessPendingEvents();
+  QPlainTextEdit* native = NativeMemo(memo);
+  int updates = 0, calls = 0;
+  QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) { ++updates; });
+  TEventCounter counter(native, QEvent::MetaCall, calls);
+  for (int i = 0; i < 50; ++i) {
+    memo.SetSelText(u"RS\r\n");
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(memo.Lines()->Count(), 51);
+  EXPECT_EQ(memo.SelStart(), 207);
+
+  page.SetVisible(true);
+  ProcessPendingEvents();
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(native->document()->blockCount(), 52);
+  EXPECT_TRUE(native->textCursor().atEnd());
+  EXPECT_TRUE(native->viewport()->rect().contains(native->cursorRect()));
+  EXPECT_GT(native->verticalScrollBar()->value(), 0);
 }
 
 // Each appended line changes the bars' range; the bars stay as ScrollBars sets them, and the
