@@ -122,16 +122,27 @@ void TCustomDateTimePicker::Dispatch(TMessage& Message) {
 
 void TCustomDateTimePicker::KeyPress(Char& Key) {
   const bool digit = Key >= u'0' && Key <= u'9';
-  if (digit && FAutoTab && TDateTimePicker::Kind() == dtkTime) DecodeTime(TDateTimePicker::DateTime(), Fh, Fm, Fs, Fms);
+  // The fills so far are old news, unless an earlier digit's look is still to come.
+  if (digit && FAutoTab && FShiftsPending == 0) FFilledSeen = FieldsFilled();
   TDateTimePicker::KeyPress(Key);
   // The field takes the digit after this message: look at it once that is done.
-  if (digit && FAutoTab && HandleAllocated()) PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
+  if (digit && FAutoTab && HandleAllocated()) {
+    ++FShiftsPending;
+    PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
+  }
+}
+
+bool TCustomDateTimePicker::TakeFilledField() {
+  if (FShiftsPending > 0) --FShiftsPending;
+  const int filled = FieldsFilled();
+  if (filled == FFilledSeen) return false;
+  FFilledSeen = filled;
+  return true;
 }
 
 void TCustomDateTimePicker::DoShiftFocus() {
-  uint16_t h, m, s, ms;
-  DecodeTime(TDateTimePicker::DateTime(), h, m, s, ms);
-  if (h != Fh || m != Fm || s != Fs) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  // The last field keeps the focus: the arrow would wrap round to the first.
+  if (TakeFilledField() && Field() + 1 < FieldCount()) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
 }
 
 void TCustomDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
@@ -500,40 +511,21 @@ void TAdvDateTimePicker::Change() { DoChange(); }
 
 void TAdvDateTimePicker::Click() { DoClick(); }
 
-void TAdvDateTimePicker::KeyPress(Char& Key) {
-  if (Key >= u'0' && Key <= u'9' && AutoTab()) DecodeDate(DateTime(), Fy, Fm, Fd);
-  TCustomDateTimePicker::KeyPress(Key);
-}
-
 void TAdvDateTimePicker::DoShiftFocus() {
   if (FKind == dkTime) {
     TCustomDateTimePicker::DoShiftFocus();
     return;
   }
-  uint16_t y, m, d;
-  DecodeDate(DateTime(), y, m, d);
-  const bool dayChanged = d != Fd, monthChanged = m != Fm, yearChanged = y != Fy;
-  auto next = [this] { PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0); };
-  // Only to a time in sight: a hidden one would take the next digits unseen.
-  auto toTime = [this] {
-    if (TimeShown() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
-  };
-  // Without a format of its own the picker shows the locale's date format: its last field is
-  // the one that hands on to the time.
-  const String& f = !Format().empty()          ? Format()
-                    : DateFormat() == dfLong ? FormatSettings.LongDateFormat
-                                             : FormatSettings.ShortDateFormat;
-  if (!f.empty()) {
-    const Char L = f.back();
-    if ((dayChanged && (L == u'D' || L == u'd')) || (monthChanged && (L == u'M' || L == u'm')) ||
-        (yearChanged && (L == u'Y' || L == u'y')))
-      toTime();
-    else if (dayChanged || monthChanged || yearChanged)
-      next();
-  } else if (dayChanged || monthChanged) {
-    next();
-  } else if (yearChanged) {
-    toTime();
+  if (!TakeFilledField()) return;
+  if (Field() + 1 < FieldCount()) {
+    PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    return;
+  }
+  // The last date field hands on to the time, and only to a time in sight: a hidden one would
+  // take the next digits unseen.
+  if (TimeShown() && FTimePicker->CanFocus()) {
+    FTimePicker->SetField(0);
+    FTimePicker->SetFocus();
   }
 }
 

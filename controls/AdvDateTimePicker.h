@@ -64,8 +64,11 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
-  // After the digit typed: the next field when a field changed.
+  // After the digit typed: the next field when the digits typed filled the field, that is when
+  // it can take no further digit (a field waiting for its second digit is not left).
   virtual void DoShiftFocus();
+  // A field was filled since the last look (each fill is taken once).
+  bool TakeFilledField();
   // True keeps the native look: the flat look is never drawn.
   virtual bool NoCustomBorders() const { return true; }
   // True: a flat picker (Ctl3D off) draws its outline only in its frame and only with a
@@ -83,8 +86,9 @@ protected:
   void DrawBorders(HDC DC);
   // Asks for the window and its frame to be drawn again.
   void RedrawBorders();
-  // The remembered time, before the digit.
-  uint16_t Fh = 0, Fm = 0, Fs = 0, Fms = 0;
+  // The fills of the fields already acted on, and the digits whose look is still to come.
+  int FFilledSeen = 0;
+  int FShiftsPending = 0;
 
 private:
   void DrawOutline(HDC DC, int Inset, TColor Color);
@@ -180,7 +184,6 @@ protected:
   bool NoCustomBorders() const override { return false; }
   void DoShiftFocus() override;
   void Change() override;
-  void KeyPress(Char& Key) override;
   void CreateWindowHandle() override;
   void Loaded() override;
   void Resize() override;
@@ -213,7 +216,6 @@ private:
   TTimer* FFocusTimer = nullptr;  // owned as a component
   TPoint Fpt;
   String FTimeFormat;
-  uint16_t Fy = 0, Fm = 0, Fd = 0;
   TLabel* FLabel = nullptr;  // owned as a component
   std::unique_ptr<TFont> FLabelFont;
   TLabelPosition FLabelPosition = lpLeftTop;

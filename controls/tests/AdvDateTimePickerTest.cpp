@@ -143,6 +143,50 @@ TEST_F(AdvPicker, AutoTabStepsFieldsAndHandsTheLastDateFieldOnToTheTime) {
   EXPECT_EQ(Stamp(p->DateTime()), u"2025-04-02 09:05:15.000");
 }
 
+// A field is left only once it can take no further digit: two digits, or a first digit that no
+// second can follow ("3" as an hour, "7" as a day).
+TEST_F(AdvPicker, AutoTabLeavesAFieldOnlyWhenItIsFull) {
+  p->SetFormat(u"dd/MM/yyyy");
+  p->SetTimeFormat(u"HH:mm:ss");
+  p->SetAutoTab(true);
+  TCustomDateTimePicker* tp = p->TimePicker();
+  auto type = [&](TWinControl* c, const String& s) {
+    for (Char ch : s) {
+      SimulateChar(c, ch);
+      ProcessPendingEvents();
+      ProcessPendingEvents();
+    }
+  };
+  struct Case {
+    const char16_t* typed;
+    const char16_t* time;
+  } cases[] = {
+      {u"1130", u"11:30:00"}, {u"0905", u"09:05:00"}, {u"2359", u"23:59:00"},
+      {u"345", u"03:45:00"},  {u"000012", u"00:00:12"}, {u"123456", u"12:34:56"},
+  };
+  for (const Case& c : cases) {
+    p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
+    tp->SetField(0);
+    tp->SetFocus();
+    ProcessPendingEvents();
+    type(tp, c.typed);
+    EXPECT_EQ(tp->Text(), c.time) << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+  }
+  // The whole date, then on into the time: each field takes its two (or four) digits.
+  p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
+  p->SetField(0);
+  tp->SetField(0);
+  p->SetFocus();
+  ProcessPendingEvents();
+  type(p, u"1112");
+  EXPECT_EQ(Stamp(p->DateTime()), u"2024-12-11 00:00:00.000");
+  EXPECT_TRUE(p->Focused());
+  type(p, u"2025");
+  ASSERT_TRUE(tp->Focused());
+  type(tp, u"0905");
+  EXPECT_EQ(Stamp(p->DateTime()), u"2025-12-11 09:05:00.000");
+}
+
 // Too narrow for the date and the time side by side, a picker two lines high shows the time on
 // a line of its own under the date, where the field advance takes the typing on in sight. A
 // one-line picker lets the time give way: neither the field advance nor Tab sends keys there.

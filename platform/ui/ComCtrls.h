@@ -518,6 +518,13 @@ public:
   void SetMinDate(TDateTime v);
   TDateTime MaxDate() const { return FMaxDate; }
   void SetMaxDate(TDateTime v);
+  // The field being edited (0 the first, of FieldCount) and the number of times typed digits
+  // filled a field: a field is filled when it can take no further digit (all its digits typed,
+  // or a first digit no second can follow). 0 without a window.
+  int Field() const;
+  void SetField(int v);
+  int FieldCount() const;
+  int FieldsFilled() const;
   // The stored display format (empty: the locale's).
   const String& Format() const { return FFormat; }
   void SetFormat(const String& v);

@@ -190,6 +190,7 @@ public:
     QDateTimeEdit::mouseReleaseEvent(&release);
   }
   void ForgetTyping() { typed_.clear(); }
+  int FieldsFilled() const { return filled_; }
 
 protected:
   void keyPressEvent(QKeyEvent* e) override {
@@ -299,6 +300,7 @@ private:
       if (typed_.size() < width) return;
       int year = typed_.toInt();
       typed_.clear();
+      ++filled_;
       if (width == 2) year += year < 30 ? 2000 : 1900;
       QDate nd(year, d.month(), 1);
       if (!nd.isValid()) return;
@@ -319,7 +321,10 @@ private:
       n = digit;
     }
     const int width = s == MSecSection ? 3 : 2;
-    if (typed_.size() >= width || n * 10 > max) typed_.clear();  // no further digit fits
+    if (typed_.size() >= width || n * 10 > max) {  // no further digit fits
+      typed_.clear();
+      ++filled_;
+    }
     if (n < min) return;
     switch (s) {
       case DaySection: Apply(QDate(d.year(), d.month(), n), t); break;
@@ -352,6 +357,7 @@ private:
 
   QString typed_;
   int typedIndex_ = -1;
+  int filled_ = 0;
 };
 
 // The drop-down month calendar, with a window handle of its own for the messages of a month
@@ -870,6 +876,28 @@ void TDateTimePicker::SetTime(TDateTime v) {
   TDateTime time = std::abs(v - static_cast<TDateTime>(static_cast<int64_t>(v)));
   TDateTime day = Date();
   SetDateTime(day < 0 ? day - time : day + time);
+}
+
+int TDateTimePicker::Field() const {
+  PickerWidget* w = TPickerView::Of(this);
+  return w != nullptr ? std::max(w->edit->currentSectionIndex(), 0) : 0;
+}
+
+void TDateTimePicker::SetField(int v) {
+  if (PickerWidget* w = TPickerView::Of(this)) {
+    w->edit->ForgetTyping();
+    w->edit->SelectField(std::clamp(v, 0, std::max(w->edit->sectionCount() - 1, 0)));
+  }
+}
+
+int TDateTimePicker::FieldCount() const {
+  PickerWidget* w = TPickerView::Of(this);
+  return w != nullptr ? w->edit->sectionCount() : 0;
+}
+
+int TDateTimePicker::FieldsFilled() const {
+  PickerWidget* w = TPickerView::Of(this);
+  return w != nullptr ? w->edit->FieldsFilled() : 0;
 }
 
 void TDateTimePicker::SetFormat(const String& v) {
