@@ -504,7 +504,9 @@ void TAdvEdit::WMLButtonUp(TWMMouse& Message) {
 bool TAdvEdit::PasteAccepted(const String& w, const String& clip) const {
   // The integer part the text makes: at most LengthLimit characters.
   if (FLengthLimit > 0 && IntegerPartLength(w) - 1 > FLengthLimit) return false;
-  const bool signOk = FSigned || w.find(u'-') == String::npos;
+  // A sign only in front, and only where the edit is signed.
+  const size_t minus = w.find(u'-');
+  const bool signOk = minus == String::npos || (FSigned && minus == 0);
   auto all = [&](auto pred) { return std::all_of(w.begin(), w.end(), pred); };
   switch (FEditType) {
     case etNumeric: return EditTextKind(w) == 0 && signOk;
@@ -528,12 +530,20 @@ void TAdvEdit::WMPaste(TMessage& Message) {
     const String t = EditInputText(clip.substr(0, clip.find_first_of(u"\r\n")));
     const int pre = Length(FPrefix);
     String v = Text();
-    const int at = std::clamp(SelStart() - pre, 0, Length(v));
-    const int len = std::min(SelLength(), Length(v) - at);
+    int at = std::clamp(SelStart() - pre, 0, Length(v));
+    int len = std::min(SelLength(), Length(v) - at);
+    // A lone "0" is the empty value of a number edit: a number pasted into it replaces it
+    // rather than being put beside it ("-5" into "0" is -5, not "0-5").
+    const bool number = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney;
+    const bool overZero = number && v == u"0" && PasteAccepted(t, t);
+    if (overZero) {
+      at = 0;
+      len = 1;
+    }
     String w = v;
     w.replace(size_t(at), size_t(len), t);
-    const int newStart = len > 0 ? at + pre : at + pre + Length(t);
-    const int newLength = len > 0 ? Length(t) : 0;
+    const int newStart = len > 0 && !overZero ? at + pre : at + pre + Length(t);
+    const int newLength = len > 0 && !overZero ? Length(t) : 0;
     bool allow = true;
     if (OnClipboardPaste) OnClipboardPaste(this, w, allow);
     if (!allow) return;

@@ -404,6 +404,7 @@ struct PasteCase {
   std::u16string clip;
   const char16_t* start;
   const char16_t* text;
+  bool sign = false;
 };
 
 std::u16string Repeat(char16_t c, size_t n) { return std::u16string(n, c); }
@@ -422,6 +423,11 @@ const PasteCase kPasteCases[] = {
     {"hex takes hex", etHex, 0, u"1aF", u"", u"1AF"},
     {"float takes a grouped number", etFloat, 0, u"1,234", u"", u"1234"},
     {"alphanumeric refuses dash", etAlphaNumeric, 0, u"a-b", u"", u""},
+    {"a number replaces a lone zero", etNumeric, 0, u"42", u"0", u"42"},
+    {"a negative replaces a lone zero", etNumeric, 0, u"-5", u"0", u"-5", true},
+    {"a sign only in front", etNumeric, 0, u"-5", u"12", u"12", true},
+    {"unsigned refuses a negative", etNumeric, 0, u"-5", u"0", u"0"},
+    {"a lone zero keeps what is no number", etNumeric, 0, u"5x", u"0", u"0"},
 };
 
 class AdvEditPaste : public ::testing::TestWithParam<PasteCase> {};
@@ -430,6 +436,7 @@ TEST_P(AdvEditPaste, CtrlVTakesTheFirstLineAsTheTypeAccepts) {
   const PasteCase& c = GetParam();
   EditFixture f;
   f.edit->SetEditType(c.type);
+  f.edit->SetSigned(c.sign);
   f.edit->SetAllowNumericNullValue(true);
   f.edit->SetMaxLength(c.maxLength);
   f.edit->SetText(c.start);
