@@ -286,6 +286,9 @@ TEST_F(VevAzez, AdvanceDateSteps) {
   EXPECT_THROW(AdvanceDate(0, 1, 0, EncodeDate(2014, 3, 31), 0), EConvertError);
   // One wrap only: December and 14 months is a month 14, which is no date.
   EXPECT_THROW(AdvanceDate(0, 14, 0, dec15, 0), EConvertError);
+  // A value beyond the dates is no date to step from.
+  EXPECT_THROW(AdvanceDate(1, 0, 0, -5.76e63, 0), EConvertError);
+  EXPECT_THROW(AdvanceDate(0, 1, 0, 5.76e63, 0), EConvertError);
 }
 
 TEST_F(VevAzez, FilterHelpers) {

@@ -33,9 +33,20 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 // 1899-12-30 as days from 1970-01-01.
 constexpr int64_t kEpochOffset = -25569;
 
+// The day counts of 0001-01-01 and 9999-12-31: the dates there are.
+constexpr int64_t kFirstDay = -693593, kLastDay = 2958465;
+// Far beyond them, yet small enough that counting the milliseconds of the days overflows no
+// 64-bit integer: a value outside this (or no number at all) is held to it.
+constexpr double kFarDays = 1e10;
+
 // Whole days and milliseconds of the day; the time of a negative value counts forward
 // from its day's start too (-1.25 is 1899-12-29 06:00).
 void Split(TDateTime dt, int64_t& days, int64_t& ms) {
+  if (!(std::fabs(dt) < kFarDays)) {
+    days = static_cast<int64_t>(dt < 0 ? -kFarDays : kFarDays);
+    ms = 0;
+    return;
+  }
   const double whole = std::trunc(dt);
   days = static_cast<int64_t>(whole);
   ms = std::llround(std::fabs(dt - whole) * MSecsPerDay);
@@ -85,6 +96,11 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec) {
 void DecodeDate(TDateTime dt, uint16_t& Year, uint16_t& Month, uint16_t& Day) {
   int64_t days, ms;
   Split(dt, days, ms);
+  // No date: zeros, which no date has.
+  if (days < kFirstDay || days > kLastDay) {
+    Year = Month = Day = 0;
+    return;
+  }
   int y, m, d;
   CivilFromDays(days + kEpochOffset, y, m, d);
   Year = static_cast<uint16_t>(y);

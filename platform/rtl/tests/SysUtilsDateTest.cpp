@@ -214,3 +214,18 @@ TEST(RandomNumbers, StayInRange) {
   for (bool s : seen) EXPECT_TRUE(s);
   EXPECT_EQ(Random(0), 0);
 }
+
+// Values outside the dates there are, infinities and NaN decode to zeros (no date has them)
+// and step without overflow; the edges of the range still decode.
+TEST(DateTime, ValuesBeyondTheDatesDecodeToZeros) {
+  for (double v : {-5.76e63, 5.76e63, -1e12, 1e12, double(EncodeDate(1, 1, 1)) - 1, double(EncodeDate(9999, 12, 31)) + 1,
+                   HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    Ymdhnsz r = Decode(v);
+    EXPECT_EQ(r.y, 0) << v;
+    EXPECT_EQ(r.mo, 0) << v;
+    EXPECT_EQ(r.d, 0) << v;
+    EXPECT_NO_THROW(IncMilliSecond(v, 1)) << v;
+  }
+  EXPECT_EQ(Decode(EncodeDate(1, 1, 1) - 0.5).d, 1);
+  EXPECT_EQ(Decode(EncodeDate(9999, 12, 31) + 0.5).y, 9999);
+}
