@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <exception>
 
 #include "platform/rtl/SysUtils.h"
@@ -21,6 +24,23 @@
 
 // ---------------------------------------------------------------------------
 // Print dialog
+
+namespace {
+
+// Where printing into a file goes unless the user said otherwise: the user's documents folder
+// (the home folder without one), in a file named after the job.
+QString DefaultPrintFile(const String& Title) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  QString name = ToQString(Title).trimmed();
+  // A name, not a path: no folder separators, no hidden file.
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  if (name.isEmpty()) name = QStringLiteral("print");
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+}  // namespace
 
 bool TPrintDialog::Execute() {
   TPrinter* printer = Printer();
@@ -36,6 +56,8 @@ bool TPrintDialog::Execute() {
   if (FOptions.Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
   if (FOptions.Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
   dlg.setOptions(options);
+  if (device.outputFileName().isEmpty())
+    if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(DefaultPrintFile(printer->Title()));
   if (FMaxPage > 0) dlg.setMinMax(FMinPage, FMaxPage);
   if (FOptions.Contains(poPageNums) && FFromPage > 0 && FToPage >= FFromPage) device.setFromTo(FFromPage, FToPage);
   switch (FPrintRange) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -66,4 +67,36 @@ TEST(PrintDialog, ChoosesAPdfFileAndCopiesForThePrinter) {
   EXPECT_EQ(dlg.Copies(), 3);
   EXPECT_EQ(StringToUTF8(p->FileName()), file.toStdString());
   EXPECT_EQ(p->Copies(), 3);
+}
+
+// Printing into a file starts from a file named after the job in the user's documents folder,
+// or in the home folder when there is none; never a fixed name somewhere else.
+TEST(PrintDialog, OffersAFileNamedAfterTheJobInTheDocumentsFolder) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qunsetenv("XDG_CONFIG_HOME");
+  TPrinter* p = Printer();
+  p->SetFileName(String());
+  p->SetTitle(u"Time graph");
+  TPrintDialog dlg(nullptr);
+  auto offered = [&] {
+    QString text;
+    auto ran = WhenModal([&](QWidget* w) {
+      if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("filename"))) text = name->text();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_TRUE(*ran);
+    return text;
+  };
+  EXPECT_EQ(offered(), home.filePath(QStringLiteral("Time graph.pdf")));
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+  EXPECT_EQ(offered(), home.filePath(QStringLiteral("Documents/Time graph.pdf")));
+  // A title is a name, not a path.
+  p->SetTitle(u"../a/b");
+  EXPECT_EQ(offered(), home.filePath(QStringLiteral("Documents/_a_b.pdf")));
+  p->SetTitle(String());
+  qputenv("HOME", oldHome);
+  if (!oldConfig.isEmpty()) qputenv("XDG_CONFIG_HOME", oldConfig);
 }
