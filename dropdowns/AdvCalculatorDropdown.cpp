@@ -3,6 +3,7 @@
 
 #include "dropdowns/AdvCalculatorDropdown.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,8 @@ bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 int Len(const String& s) { return static_cast<int>(s.size()); }
 bool HasChar(const String& s, Char c) { return s.find(c) != String::npos; }
 constexpr Char kBackspace = 8, kEnter = 13, kEscape = 27;
+// The characters of Ctrl+A and Ctrl+C.
+constexpr Char kSelectAll = 1, kCopy = 3;
 // Pending operators.
 constexpr int32_t opNone = -1, opAdd = 0, opMultiply = 1, opSubtract = 2, opDivide = 3;
 // FDecim stops growing here: a further decimal digit would take it past 32 bits.
@@ -282,22 +285,32 @@ void TAdvCalculatorDropdown::CalcKeyPress(Char& Key) {
       case u'c':
         SetText(u"0");
         FNewval = true;
+        FDecimalsTyped = false;
         FDecim = 0;
         FPrevop = opNone;
         break;
       default: break;
     }
   }
-  // 2. Only ASCII digits, the decimal separator and Backspace reach the text ("-" is always the
-  // subtract operator, never also the sign).
+  // 2. Ctrl+A selects the display and Ctrl+C copies it, as in every edit; only ASCII digits, the
+  // decimal separator and Backspace reach the text ("-" is always the subtract operator, never
+  // also the sign).
+  if (Key == kSelectAll) {
+    SelectAll();
+    Key = 0;
+    return;
+  }
   const Char dec = DecimalSeparatorChar();
-  if (!(IsDigit(Key) || Key == dec || Key == kBackspace)) {
+  if (!(IsDigit(Key) || Key == dec || Key == kBackspace || Key == kCopy)) {
     Key = 0;
     return;
   }
   const int pre = Len(Prefix());
-  // 3. A digit on "0" or after an operator starts a new number.
-  if ((Text() == u"0" || FNewval) && IsDigit(Key)) {
+  // 3. A digit on a display that shows only zero ("0", "0.00", "0.0" after a Backspace) or
+  // after an operator starts a new number; decimals the user is typing behind a separator of
+  // theirs ("0.0" on the way to "0.05") are kept.
+  if (((ShowsOnlyZero() && !FDecimalsTyped) || FNewval) && IsDigit(Key)) {
+    FDecimalsTyped = false;
     SetText(String(1, Key));
     Key = 0;
     Select(pre + 1, 0);
@@ -311,7 +324,15 @@ void TAdvCalculatorDropdown::CalcKeyPress(Char& Key) {
     Select(pre + 1, 0);
   }
   // 5. A decimal separator where the display has one goes on to the edit, which moves the
-  // caret behind the display's separator.
+  // caret behind the display's separator: the digits that follow are the user's decimals.
+  if (Key == dec) FDecimalsTyped = true;
+}
+
+bool TAdvCalculatorDropdown::ShowsOnlyZero() {
+  const String t = Text();
+  const Char dec = DecimalSeparatorChar(), thou = ThousandSeparatorChar();
+  return t.find(u'0') != String::npos &&
+         std::all_of(t.begin(), t.end(), [&](Char c) { return c == u'0' || c == dec || c == thou; });
 }
 
 void TAdvCalculatorDropdown::KeyPress(Char& Key) {

@@ -248,6 +248,8 @@ protected:
 private:
   // The calculator keys and display rules of a typed character; Key becomes 0 when used up.
   void CalcKeyPress(Char& Key);
+  // The display shows only zero ("0", "0.00", "0.0").
+  bool ShowsOnlyZero();
   // The key effects of a character typed on the open pop-up.
   void DoCalcKey(Char Key);
   // The display as a number; text that is no number reads 0.
@@ -265,6 +267,8 @@ private:
   TCustomButtonPanel* FAdvButtonPanel = nullptr;
   int32_t FDecim = 0;
   bool FNewval = false;
+  // The user typed the decimal separator into the number being entered: its zeros are theirs.
+  bool FDecimalsTyped = false;
   double FPrevval = 0;
   int32_t FPrevop = -1;
   bool FCalcClosed = true;

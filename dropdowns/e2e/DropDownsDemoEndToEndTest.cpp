@@ -229,3 +229,27 @@ TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
   EXPECT_TRUE(Eventually([&] { return statusInk() > 0; }, 10s)) << "Enter did not report the typed channel";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The calculator's display is an edit like the others: Ctrl+A selects it whole, BackSpace
+// clears it, and a sum typed then computes from the new number. A digit typed on a display
+// that shows only zero starts a new number.
+TEST_F(DropDownsDemoEndToEnd, TheCalculatorComputesASumTypedOverItsSelectedDisplay) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  // The calculator at (120, 160, 200, 24).
+  const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
+  // The display's text, selected and copied as a user would (waiting a while for Want).
+  auto shown = [&](const std::string& Want) {
+    X.Key("ctrl+a ctrl+c");
+    std::string text;
+    Eventually([&] { return (text = X.Clipboard()) == Want; }, 10s);
+    return text;
+  };
+  X.Click(editX, editY);
+  X.Key("5 ctrl+a BackSpace 2 plus 3 asterisk 4 equal");
+  EXPECT_EQ(shown("20.00"), "20.00");
+  // "0.00" cut to "0.0" by BackSpace at its end; 7 typed then is 7, not 0.07.
+  X.Key("c 0 End BackSpace 7");
+  EXPECT_EQ(shown("7.00"), "7.00");
+  EXPECT_TRUE(Demo.Running());
+}

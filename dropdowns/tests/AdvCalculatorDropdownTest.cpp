@@ -269,6 +269,37 @@ TEST(AdvCalculatorDropdown, OperatorKeysTypedInTheClosedEditAreCalculatorKeys) {
   EXPECT_EQ(f.dd->Text(), u"12.00");
 }
 
+// Ctrl+A selects the whole display, as in every edit; a digit typed on a display that shows only
+// zero starts a new number, while decimals typed behind the separator stay.
+TEST(AdvCalculatorDropdown, CtrlASelectsTheDisplayAndADigitOnZeroStartsANewNumber) {
+  SeparatorsScope separators(u'.', u',');
+  CalcFixture f;
+  f.TypeInEdit(u"5");
+  SimulateKeyStroke(f.dd, 'A', {ssCtrl});
+  ProcessPendingEvents();
+  EXPECT_EQ(f.dd->SelStart(), 0);
+  EXPECT_EQ(f.dd->SelLength(), 4);
+  SimulateKeyStroke(f.dd, VK_BACK);
+  ProcessPendingEvents();
+  f.TypeInEdit(u"2+3*4=");
+  EXPECT_EQ(f.dd->Text(), u"20.00");
+
+  struct Case {
+    const char16_t* typed;
+    const char16_t* shown;
+  } cases[] = {{u"7", u"7.00"}, {u".05", u"0.05"}, {u"1", u"1.00"}};
+  for (const Case& c : cases) {
+    f.TypeInEdit(u"c0");
+    SimulateKeyStroke(f.dd, VK_END);
+    SimulateKeyStroke(f.dd, VK_BACK);  // "0.0", the caret at its end
+    ProcessPendingEvents();
+    ASSERT_EQ(f.dd->Text(), u"0.0");
+    if (c.typed[0] == u'.') SimulateKeyStroke(f.dd, VK_HOME);
+    f.TypeInEdit(c.typed);
+    EXPECT_EQ(f.dd->Text(), c.shown) << StringToUTF8(c.typed);
+  }
+}
+
 TEST(AdvCalculatorDropdown, TextThatIsNoNumberReadsAsZero) {
   SeparatorsScope separators(u'.', u',');
   CalcFixture f;
