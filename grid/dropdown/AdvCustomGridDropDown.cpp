@@ -252,12 +252,14 @@ bool TCustomAdvGridDropDown::NarrowToEntry() {
   const String e = TrimBlanks(FLookupEntry);
   if (e.empty()) {
     FAdvColGrid->RemoveAllFilters();
-    return false;
+  } else {
+    // The header stays even when no row matches.
+    FAdvColGrid->SetFixedRowAlways(true);
+    FAdvColGrid->NarrowDown(e, FLookupColumn);
   }
-  // The header stays even when no row matches.
-  FAdvColGrid->SetFixedRowAlways(true);
-  FAdvColGrid->NarrowDown(e, FLookupColumn);
-  return true;
+  // The rows left may fit without the scroll bar, or need it again: the columns fill the room.
+  if (FDroppedDown) SizeColumnsToDropDown();
+  return !e.empty();
 }
 
 int TCustomAdvGridDropDown::LookupKey(Char Key) {
@@ -353,7 +355,7 @@ void TCustomAdvGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
       !Shift.Contains(ssShift)) {
     FAdvColGrid->HideInplaceEdit();
     SetText(RowText(FAdvColGrid->Row()));
-    SetItemIndex(FAdvColGrid->Row() - FAdvColGrid->FixedRows());
+    SetItemIndex(RowToItem(FAdvColGrid->Row()));
     Key = 0;
     return;
   }

@@ -37,6 +37,24 @@ struct GridDropFixture : TTableDropDownHost<TCustomAdvGridDropDown> {
     const TRect r = Grid()->CellRect(0, Row);
     return TPoint(r.Left + 5, (r.Top + r.Bottom) / 2);
   }
+  // Opens with editable cells, sorted by a click on the first column's header.
+  void OpenEditableSortedByHeader() {
+    dd->SetGridEditable(true);
+    dd->SetRowSelect(false);
+    dd->SetSorting(gsSingleColumn);
+    Open();
+    const TRect h = Grid()->CellRect(0, 0);
+    SimulateClick(Grid(), (h.Left + h.Right) / 2 - 10, (h.Top + h.Bottom) / 2);
+    ProcessPendingEvents();
+  }
+  // A click on the cell and F2: the cell's editor is open.
+  void EditCell(int Col, int Row) {
+    const TRect r = Grid()->CellRect(Col, Row);
+    SimulateClick(Grid(), r.Left + 5, (r.Top + r.Bottom) / 2);
+    SimulateKeyDown(Grid(), VK_F2);
+    ProcessPendingEvents();
+    ASSERT_TRUE(Grid()->EditMode());
+  }
   // The lookup-column texts of the grid's data rows, top to bottom.
   std::vector<String> Shown() {
     std::vector<String> out;
@@ -661,20 +679,10 @@ TEST(AdvCustomGridDropDown, TheGridMakesItsEditorOfThisKindThroughTheFactory) {
 // also when a sort has put the rows in another order: the next opening shows the edit.
 TEST(AdvCustomGridDropDown, CellsEditedInTheGridStayInTheirItems) {
   GridDropFixture f(Fruits());
-  f.dd->SetGridEditable(true);
-  f.dd->SetRowSelect(false);
-  f.dd->SetSorting(gsSingleColumn);
-  f.Open();
-  const TRect h = f.Grid()->CellRect(0, 0);
-  SimulateClick(f.Grid(), (h.Left + h.Right) / 2 - 10, (h.Top + h.Bottom) / 2);
-  ProcessPendingEvents();
+  f.OpenEditableSortedByHeader();
   ASSERT_EQ(f.Shown(), (std::vector<String>{u"Apple", u"Apricot", u"Banana", u"Cherry", u"Pear"}));
   // Banana's number (row 3, column 1) becomes 9.
-  const TRect r = f.Grid()->CellRect(1, 3);
-  SimulateClick(f.Grid(), r.Left + 5, (r.Top + r.Bottom) / 2);
-  SimulateKeyDown(f.Grid(), VK_F2);
-  ProcessPendingEvents();
-  ASSERT_TRUE(f.Grid()->EditMode());
+  ASSERT_NO_FATAL_FAILURE(f.EditCell(1, 3));
   SimulateTyping(f.Grid()->InplaceEditor(), u"9");
   SimulateKeyDown(f.Grid()->InplaceEditor(), VK_RETURN);
   SimulateKeyUp(f.Grid(), VK_RETURN);
@@ -691,4 +699,44 @@ TEST(AdvCustomGridDropDown, CellsEditedInTheGridStayInTheirItems) {
   for (int row = 1; row < f.Grid()->RowCount(); ++row)
     if (f.Grid()->Cells(0, row) == u"Banana") banana = f.Grid()->Cells(1, row) == u"9";
   EXPECT_TRUE(banana);
+}
+
+// Narrowed to rows that fit, the columns take the room the scroll bar had; with every row back
+// they give it back.
+TEST(AdvCustomGridDropDown, NarrowedColumnsFillTheWidthTheScrollBarLeft) {
+  Rows many;
+  for (int i = 0; i < 30; ++i) many.push_back({u"Item " + IntToStr(i), IntToStr(i)});
+  GridDropFixture f(many, 2);
+  f.dd->SetLookupMethod(lmNarrowDown);
+  f.Open();
+  auto used = [&] {
+    int w = 0;
+    for (int c = 0; c < f.Grid()->ColCount(); ++c) w += f.Grid()->ColWidths(c) + f.Grid()->GridLineWidth();
+    return w;
+  };
+  const int room = f.dd->DropDownForm()->ClientWidth() - 2 * f.dd->DropDownBorderWidth();
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  // The fit of the designed widths rounds to a pixel.
+  EXPECT_NEAR(used(), room - bar, 1);
+  f.Type(f.Grid(), u"Item 5");
+  ASSERT_EQ(f.Shown(), (std::vector<String>{u"Item 5"}));
+  EXPECT_NEAR(used(), room, 1);
+  f.Type(f.Grid(), u"\b\b");
+  ASSERT_EQ(f.Grid()->RowCount(), 31);
+  EXPECT_NEAR(used(), room - bar, 1);
+  f.ClosingKey(VK_ESCAPE);
+}
+
+// Enter on a cell being edited in a sorted grid chooses the item of that row, not the item
+// whose number the row has.
+TEST(AdvCustomGridDropDown, EnterInAnEditedCellOfASortedGridChoosesThatRowsItem) {
+  GridDropFixture f(Fruits());
+  f.OpenEditableSortedByHeader();
+  ASSERT_EQ(f.Shown(), (std::vector<String>{u"Apple", u"Apricot", u"Banana", u"Cherry", u"Pear"}));
+  ASSERT_NO_FATAL_FAILURE(f.EditCell(1, 1));  // Apple's number: item 1 at row 1
+  SimulateKeyDown(f.dd, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_FALSE(f.Grid()->EditMode());
+  EXPECT_EQ(f.dd->ItemIndex(), 1);
+  EXPECT_EQ(f.dd->Text(), u"Apple");
 }
