@@ -308,11 +308,15 @@ void TMainForm::Saveimagefile2Click(TObject*) {
   SaveDialog1->SetTitle(types[type].Title);
   SaveDialog1->SetFileName(Edit5->Text() + types[type].Extension);
   SaveDialog1->SetFilter(types[type].Filter);
+  // A name typed without an extension takes the chosen type's, so the question before
+  // replacing a file asks about the file that is written.
+  SaveDialog1->SetDefaultExt(String(types[type].Extension).substr(1));
   SaveDialog1->SetInitialDir(LastFolder);
   bool chosen = SaveDialog1->Execute();
   // Confirmed or not, and also when the export fails: the folder of the dialog's name is kept
   // (a name without one keeps the folder the dialogs start in) and the graph repainted.
   TScopeGuard finish([this] {
+    SaveDialog1->SetDefaultExt(String());
     const String folder = ExtractFilePath(SaveDialog1->FileName());
     if (!folder.empty()) LastFolder = folder;
     PageChart()->Repaint();
@@ -320,6 +324,20 @@ void TMainForm::Saveimagefile2Click(TObject*) {
   if (!chosen) return;
   TChart* chart = PageChart();
   const String& file = SaveDialog1->FileName();
+  // The file's content always matches its name: a typed extension of a type the tool writes
+  // decides the type; any other is refused and named.
+  const String ext = LowerCase(ExtractFileExt(file));
+  if (!ext.empty()) {
+    int typed = ext == u".jpeg" ? 3 : -1;
+    for (int i = 0; i < 4; ++i)
+      if (ext == types[i].Extension) typed = i;
+    if (typed < 0) {
+      Warn(u"ｸﾞﾗﾌ画像を保存できません。\r\n" + file +
+           u": the extension names no picture type the tool writes (.emf, .wmf, .bmp, .jpg).");
+      return;
+    }
+    type = typed;
+  }
   // Written beside an old picture and renamed over it: a failure names the file and why.
   try {
     switch (type) {

@@ -483,6 +483,57 @@ TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
   Tool.Stop();
 }
 
+// The picture's type follows the extension typed into the save dialog, whatever the image type
+// window said: BMP chosen and "scan1.emf" typed writes an enhanced metafile; an extension of no
+// type the tool writes is refused with a message and nothing written; a bare name takes the
+// chosen type's extension.
+TEST_F(MainWindowEndToEnd, AGraphPictureHoldsTheTypeItsNameSays) {
+  WriteSettings("Port=" + Sim->Path() + "\nBaudRate=19200\n", "e2e messages");
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
+  auto save = [&](const std::string& Name, bool ChooseBmp) {
+    Click(barX + 300, barY + 250);  // the graph takes the keys
+    Key("ctrl+g");
+    ASSERT_TRUE(Window("Image type")) << "Ctrl+G did not open the image type window";
+    // The checked type has the keys: Right twice from EMF is BMP; Enter closes the window.
+    if (ChooseBmp) Key("Right Right");
+    Key("Return");
+    ASSERT_TRUE(Window("Graph save as BMP")) << "no BMP save dialog after the image type";
+    Key("ctrl+a");
+    Xdo("type --delay 20 '" + (Folder / Name).string() + "'");
+    Key("Return");
+  };
+  auto read = [&](const fs::path& File, size_t Least) {
+    std::string bytes;
+    Eventually(
+        [&] {
+          std::ifstream in(File, std::ios::binary);
+          bytes.assign(std::istreambuf_iterator<char>(in), {});
+          return bytes.size() >= Least;
+        },
+        Patience);
+    return bytes;
+  };
+  ASSERT_NO_FATAL_FAILURE(save("scan1.emf", true));
+  const std::string emf = read(Folder / "scan1.emf", 88);
+  ASSERT_GE(emf.size(), 88u) << "no scan1.emf was written";
+  EXPECT_EQ(emf.substr(40, 4), " EMF") << "scan1.emf is no enhanced metafile";
+
+  ASSERT_NO_FATAL_FAILURE(save("scan2.png", false));
+  const std::string shown = MessageText("e2e messages");
+  EXPECT_NE(shown.find("scan2.png"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(".emf, .wmf, .bmp, .jpg"), std::string::npos) << shown;
+  EXPECT_FALSE(fs::exists(Folder / "scan2.png"));
+
+  ASSERT_NO_FATAL_FAILURE(save("scan3", false));
+  const std::string bmp = read(Folder / "scan3.bmp", 2);
+  ASSERT_GE(bmp.size(), 2u) << "no scan3.bmp was written";
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_TRUE(Tool.Running());
+}
+
 // A port under its long /dev/serial/by-id style name: the port setup's box is too narrow for
 // it, so the mouse resting on the box brings up a hint, wider than the box, with the path whole.
 TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {
