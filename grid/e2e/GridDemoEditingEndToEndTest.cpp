@@ -147,3 +147,36 @@ TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt)
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(Demo.Running());
 }
+
+// A date and a time typed whole into the "Date and time" editor land field by field: each field
+// takes its two (or four) digits before the next, and every opening starts in the first field.
+// Typed back to the value the cell had, the cell looks as it did; another value changes it.
+TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::optional<Box> kinds = OpenKinds(*main);
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  const Box first = FirstDate(*kinds);
+  const Box cell{first.Left + 2 * 91, first.Top, first.Right + 2 * 91, first.Bottom + 14};
+  // Opens the cell's editor, types Keys and stores them with Enter; the cell's ink afterwards.
+  auto edit = [&](const std::string& Keys, const std::string& Shot) {
+    X.Click(cell.Left + 20, cell.Top + 7);
+    std::this_thread::sleep_for(500ms);
+    X.Key("F2");
+    std::this_thread::sleep_for(500ms);
+    if (!Keys.empty()) X.Key(Keys);
+    std::this_thread::sleep_for(300ms);
+    X.Key("Return");
+    std::this_thread::sleep_for(800ms);
+    e2e::Screen s = X.Shot(Folder.File(Shot));
+    return s.Rgb.empty() ? -1L : Ink(s, cell);
+  };
+  // The cell holds 2026-12-12 12:00; the date goes in the locale's order (year, month, day).
+  const long kept = edit("", "kept.ppm");
+  ASSERT_GT(kept, 0);
+  const long changed = edit("2 0 2 7 0 3 0 4 0 9 0 5", "changed.ppm");
+  EXPECT_NE(changed, kept) << "the typed date and time did not change the cell";
+  const long back = edit("2 0 2 6 1 2 1 2 1 2 0 0", "back.ppm");
+  EXPECT_EQ(back, kept) << "the date and time typed back do not show as the cell's first value";
+  EXPECT_TRUE(Demo.Running());
+}

@@ -314,6 +314,9 @@ void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect&
   // own under the date, inside the grid.
   if (W < picker->OneLineWidth())
     picker->SetBounds(R.Left, std::max(0, std::min(R.Top, ClientHeight() - 2 * line)), W, 2 * line);
+  // Typing starts in the first field, not in the one the last edit ended in.
+  picker->SetField(0);
+  if (picker->TimePicker() != nullptr) picker->TimePicker()->SetField(0);
   GetEditorProp(RC, ARow, FEditLink);
   ShowAndFocus(picker, Colour, start);
 }
