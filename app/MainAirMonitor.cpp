@@ -255,8 +255,10 @@ void TMainForm::DrawMarker(int Point) {
 
 void TMainForm::ComboBox4Change(TObject*) {
   AbColBitBtn1->SetChecked(false);
+  // The level of the point picked last; before a pick there is none to name.
+  const bool picked = AnalysisSeries == 1 && AnalysisChart == Chart2;
   const int32_t point = std::clamp(AnalysisPoint, 0, SampleSlots - 1);
-  SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + LevelText(Samples[At(point)]) + u"dBm"));
+  SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + (picked ? LevelText(Samples[At(point)]) : String()) + u"dBm"));
   // A number outside the model's channels is refused at once; other text when the sampling starts.
   int32_t channel = 0;
   if (ChannelOfBox(ComboBox4, channel) && !ChannelInModel(channel)) Warn(TimeChannelRefusal());
@@ -387,13 +389,25 @@ TCanvas* SolidPen(TChart* Chart, TColor Color) {
   c->Pen()->SetColor(Color);
   return c;
 }
+
+// Threshold: bars and points compare with the slider's fractional value, the line sits at its
+// integer.
+int ThresholdY(TChart* Chart, double Threshold) {
+  return Chart->LeftAxis()->CalcYPosValue(static_cast<double>(Round(Threshold)));
+}
+
+// White beside a dark colour, black beside a light one.
+TColor Contrasting(TColor Color) {
+  const uint32_t c = static_cast<uint32_t>(ColorToRGB(Color));
+  const uint32_t luma = ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+  return luma < 128 ? clWhite : clBlack;
+}
 }  // namespace
 
 void TMainForm::AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TColor CenterLine) {
   TCanvas* c = SolidPen(Chart, ThreLine);
   const TRect r = Chart->ChartRect();
-  // Threshold: bars compare with the slider's fractional value, the line sits at its integer.
-  const int y = Chart->LeftAxis()->CalcYPosValue(static_cast<double>(Round(Threshold)));
+  const int y = ThresholdY(Chart, Threshold);
   c->MoveTo(r.Left, y);
   c->LineTo(r.Right, y);
   const int xc = (r.Left + r.Right) / 2;
@@ -439,6 +453,15 @@ void TMainForm::Chart1AfterDraw(TObject*) {
 }
 
 void TMainForm::Chart2AfterDraw(TObject*) {
+  // The area under the points is filled, in the over colour below the threshold line, which
+  // may be the line's own colour: an edge either side keeps the line in sight on it.
+  TCanvas* c = SolidPen(Chart2, Contrasting(Colors.c2ThreLine));
+  const TRect r = Chart2->ChartRect();
+  const int y = ThresholdY(Chart2, AbVSlider3->Value());
+  for (int edge : {y - 1, y + 1}) {
+    c->MoveTo(r.Left, edge);
+    c->LineTo(r.Right, edge);
+  }
   AfterDraw(Chart2, AbVSlider3->Value(), Colors.c2ThreLine, Colors.c2CenterLine);
   if (!Analizeline1->Checked() || AnalysisSeries != 1 || AnalysisChart != Chart2) return;
   if (AnalysisPoint < 0 || AnalysisPoint >= AreaSeries1->Count()) return;

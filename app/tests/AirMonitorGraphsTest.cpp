@@ -254,3 +254,37 @@ TEST_F(AirMonitorGraphsTest, ZoomMovesOnlyTheChannelAxisAndTheViewKeepsTheMenuCh
   EXPECT_FALSE(C1()->View3D());
   EXPECT_FALSE(M()->Chart2->View3D());
 }
+
+// The filled area under the samples, in the over colour, does not hide the threshold line even
+// when the line has that colour (as the default colours have it): a contrasting edge runs either
+// side of it. The title's level stays empty until a point is picked, then names that point's level.
+TEST_F(AirMonitorGraphsTest, TheTimeGraphShowsItsThresholdOverTheAreaAndALevelOnlyOncePicked) {
+  ToTimePage();
+  TChart* c2 = M()->Chart2;
+  M()->Colors.c2Over = cThre;
+  M()->setColor();
+  for (int p = 0; p <= 40; ++p) {
+    M()->Samples[static_cast<size_t>(p)] = -60;
+    M()->AreaSeries1->SetYValue(p, -60);
+  }
+  M()->AbVSlider3->SetValue(-101);
+  M()->AbVSlider3->SetValue(-100);
+  auto bmp = RenderControl(c2);
+  const int x = M()->AreaSeries1->CalcXPos(20), y = c2->CalcYPosValue(-100);
+  EXPECT_EQ(PixelColor(*bmp, x, y - 10), cThre);  // the area
+  EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
+  EXPECT_NE(PixelColor(*bmp, x, y - 1), cThre) << "the line is lost in the area";
+  EXPECT_NE(PixelColor(*bmp, x, y + 1), cThre) << "the line is lost in the area";
+
+  auto channel = [&](const String& Text) {
+    M()->ComboBox4->SetText(Text);
+    M()->ComboBox4Change(M()->ComboBox4);
+    return c2->Title()->Text()->Strings(2);
+  };
+  M()->AnalysisSeries = 0;
+  EXPECT_EQ(channel(u"2"), u"Channel: 2ch  /  Freq.: 426.0375MHz  /  Level:  dBm");
+  SimulateClick(c2, M()->AreaSeries1->CalcXPos(20), c2->CalcYPosValue(-120));
+  ProcessPendingEvents();
+  ASSERT_EQ(M()->AnalysisPoint, 20);
+  EXPECT_EQ(channel(u"1"), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  -60dBm");
+}
