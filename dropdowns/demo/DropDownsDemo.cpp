@@ -52,6 +52,8 @@ TDropDownsDemoForm::TDropDownsDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FListDropDown = new TDemoListDropDown(this);
   FListDropDown->SetParent(this);
   FListDropDown->SetBounds(120, 20, 200, 24);
+  // The list as wide as the edit it hangs under.
+  FListDropDown->SetDropDownWidth(200);
   FListDropDown->SetLabelCaption(u"Framework:");
   FListDropDown->SetLabelPosition(lpLeftCenter);
   FListDropDown->SetDropDownButtonHint(u"Choose a channel");

@@ -61,6 +61,7 @@ TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelW
   ASSERT_TRUE(popup) << "the button did not open the pop-up";
   EXPECT_GT(popup->Top, editY) << "the pop-up does not hang under the edit";
   EXPECT_GE(popup->Bottom - popup->Top + 1, 100) << "the pop-up lost its height of 120";
+  EXPECT_GE(popup->Right - popup->Left + 1, 200) << "the list is narrower than the 200-pixel edit";
 
   X.Key("Down Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the pop-up";
