@@ -9,6 +9,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Printers.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WinUser.h"
 
@@ -364,6 +365,8 @@ void TMainForm::Copytoclipboard1Click(TObject*) {
 }
 
 void TMainForm::Printgraph2Click(TObject*) {
+  // The job, and a file printed into, are named after the graph: its page's caption.
+  Printer()->SetTitle(Trim(PageControl2->ActivePage()->Caption()));
   if (PrintDialog1->Execute()) PageChart()->Print();
 }
 

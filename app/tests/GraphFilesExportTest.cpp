@@ -15,6 +15,7 @@
 #include "app/ImageSelect.h"
 #include "app/OptionBox.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Printers.h"
 #include "testing/MetafileTestSupport.h"
 
 namespace {
@@ -242,6 +243,8 @@ TEST_F(GraphExport, PrintingIntoAPdfFileRendersTheGraph) {
   std::string pdf = Dir.File("graph.pdf");
   OnNextModal([&](const String&) { AnswerPrintDialogToPdf(Dir.FileS("graph.pdf")); });
   Menu('P');
+  // The job, and the file the dialog offers, are named after the graph's page.
+  EXPECT_EQ(Printer()->Title(), u"周波数領域測定");
   int status = 0;
   ASSERT_EQ(Dir.Read("graph.pdf").substr(0, 5), "%PDF-");
   std::string png = Dir.File("page.png");

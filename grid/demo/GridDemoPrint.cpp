@@ -95,6 +95,8 @@ void AddGridDemoPrint(TGridDemoForm& Form) {
   });
   Form.AddDemoItem(menu, u"&Print...", [&Form] {
     TPrintDialog dialog(&Form);
+    // A file printed into is named after the table.
+    Printer()->SetTitle(Form.Grid()->PrintSettings()->JobName());
     if (!dialog.Execute()) return;
     try {
       Form.Grid()->Print();
