@@ -465,7 +465,12 @@ void DEreDuzeroVaro::PaintNodeTree(TCellPaint& P, TRect R) {
   R.Left = GetNodeIndent(P.ARow);
   const int x = R.Left - indent + indent / 2 + 2;
   const int m = R.Top + (R.Bottom - R.Top) / 2;
-  if (level > 0) Line(c, x, m, FCellNode->ShowTreeFull() ? R.Right : R.Left + 4, m);
+  // A full line runs through an empty node cell only: in front of a text (the row numbers of
+  // a fixed column) it stops where the text's indent begins.
+  if (level > 0) {
+    const bool text = !Cells(P.ACol, P.ARow).empty();
+    Line(c, x, m, !FCellNode->ShowTreeFull() ? R.Left + 4 : text ? R.Left : R.Right, m);
+  }
   switch (GetNodeSpanType(P.ARow)) {
     case 1:
       Line(c, x, R.Top, x, m);

@@ -337,3 +337,28 @@ TEST(NodesStreamTest, NodeRowsLoadedFromTheCellStreamAreCounted) {
 }
 
 }  // namespace
+
+// The tree's full line runs across an empty node cell, but stops in front of a text of the
+// cell (a fixed column's row number) instead of striking it through.
+TEST_F(NodesTest, TheFullTreeLineStopsInFrontOfTheCellsText) {
+  g.CellNode()->SetTreeColor(0x00C000);
+  ASSERT_TRUE(g.CellNode()->ShowTreeFull());
+  for (int r = 1; r < 10; ++r) g.SetCells(0, r, IntToStr(r));
+  g.SetCells(0, 4, String());
+  g.AddNode(2, 3);  // rows 3 and 4 at level 1
+  auto bmp = RenderControl(&g);
+  // Tree pixels between X0 and X1 anywhere in the row's height.
+  auto treeIn = [&](int Row, int X0, int X1) {
+    const TRect r = g.CellRect(0, Row);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = X0; x <= X1; ++x)
+        if (PixelColor(*bmp, x, y) == TColor(0x00C000)) return true;
+    return false;
+  };
+  const TRect c = g.CellRect(0, 3);
+  // The branch of a level-1 row runs from its vertical line (at 8) to the indent's end.
+  const int indent = g.CellNode()->NodeIndent();
+  EXPECT_TRUE(treeIn(3, indent - 3, indent - 1));
+  EXPECT_FALSE(treeIn(3, indent + 1, c.Right - 2)) << "the line strikes the row number through";
+  EXPECT_TRUE(treeIn(4, c.Right - 8, c.Right - 4)) << "an empty cell lost its full line";
+}
