@@ -6,6 +6,8 @@
 
 namespace {
 String gSettingsPath;
+// The start-up's store while the windows are created.
+TSettingsStore* gStartUpStore = nullptr;
 }
 
 String SettingsFilePath() { return gSettingsPath.empty() ? ChangeFileExt(ExeName(), u".ini") : gSettingsPath; }
@@ -36,6 +38,27 @@ bool WriteBackSettings(TSettingsStore& Store) {
   } catch (Exception&) {
     return false;
   }
+}
+
+TStartUpSettings::TStartUpSettings() : FStore(OpenSettings(SettingsFilePath())), FOuter(gStartUpStore) {
+  gStartUpStore = &FStore;
+}
+
+TStartUpSettings::~TStartUpSettings() {
+  gStartUpStore = FOuter;
+  // A file or folder that cannot be written is no error at start-up: the values read are used.
+  WriteBackSettings(FStore);
+}
+
+TSettingsReader::TSettingsReader() : FStore(gStartUpStore) {
+  if (FStore) return;
+  FOwn = OpenSettings(SettingsFilePath());
+  FStore = &FOwn;
+}
+
+TSettingsReader::~TSettingsReader() {
+  // As at start-up, a file that cannot be written back is no error: the values read are used.
+  if (FStore == &FOwn) WriteBackSettings(FOwn);
 }
 
 void SaveSettings(TSettingsStore& Store) {
@@ -102,11 +125,16 @@ void WriteColorSettings(TCustomIniFile& Ini, const TColorSettings& Colors) {
   for (const ColorKey& k : ColorKeys) Ini.WriteInteger(k.Section, k.Key, Colors.*k.Field);
 }
 
+TAppSettings ReadAppSettings(const TSettingsStore& Store, const TCustomComPort* Port) {
+  TAppSettings s = ReadAppSettings(*Store.Ini);
+  s.ReadError = Store.ReadError;
+  if (Port) s.UnreadablePort = UnreadablePortSettings(*Store.Ini, *Port);
+  return s;
+}
+
 TAppSettings LoadAppSettings(const String& Path, const TCustomComPort* Port) {
   TSettingsStore store = OpenSettings(Path);
-  TAppSettings s = ReadAppSettings(*store.Ini);
-  s.ReadError = store.ReadError;
-  if (Port) s.UnreadablePort = UnreadablePortSettings(*store.Ini, *Port);
+  TAppSettings s = ReadAppSettings(store, Port);
   WriteBackSettings(store);
   return s;
 }

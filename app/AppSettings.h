@@ -32,6 +32,36 @@ bool WriteBackSettings(TSettingsStore& Store);
 // readable text (and so is never written over), raises EFCreateError naming it.
 void SaveSettings(TSettingsStore& Store);
 
+// The settings file read once for all the windows created at start-up: while one of these
+// lives, each window reads its keys from it, and the file is written back once, when it goes.
+class TStartUpSettings {
+public:
+  TStartUpSettings();
+  ~TStartUpSettings();
+  TStartUpSettings(const TStartUpSettings&) = delete;
+  TStartUpSettings& operator=(const TStartUpSettings&) = delete;
+
+private:
+  TSettingsStore FStore;
+  TSettingsStore* FOuter;
+};
+
+// The store a window reads its keys from as it is created: the start-up's store, or, for a
+// window created later on its own, the file opened now and written back when this goes.
+class TSettingsReader {
+public:
+  TSettingsReader();
+  ~TSettingsReader();
+  TSettingsReader(const TSettingsReader&) = delete;
+  TSettingsReader& operator=(const TSettingsReader&) = delete;
+  TSettingsStore& Store() { return *FStore; }
+  TMemIniFile& Ini() { return *FStore->Ini; }
+
+private:
+  TSettingsStore FOwn;
+  TSettingsStore* FStore;
+};
+
 // A text the tool shows as a caption or label: a value longer than any of them can show
 // (MaxCaptionLength characters) is cut when read, so a huge value cannot hold up the window.
 constexpr size_t MaxCaptionLength = 1024;
@@ -82,8 +112,9 @@ struct TAppSettings {
 TAppSettings ReadAppSettings(TCustomIniFile& Ini);
 // Writes the two colour sections (the options window's save).
 void WriteColorSettings(TCustomIniFile& Ini, const TColorSettings& Colors);
-// Opens Path, reads the main window's keys (and, given Port, checks the port's section) and
-// writes the file back; a write-back failure is ignored.
+// Reads the main window's keys from Store (and, given Port, checks the port's section).
+TAppSettings ReadAppSettings(const TSettingsStore& Store, const TCustomComPort* Port = nullptr);
+// Opens Path, reads as above and writes the file back; a write-back failure is ignored.
 TAppSettings LoadAppSettings(const String& Path, const TCustomComPort* Port = nullptr);
 
 // The values of the port's own section (named after the port) that the port could not take,

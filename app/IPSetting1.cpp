@@ -76,11 +76,9 @@ TIPSettingForm1::TIPSettingForm1(TComponent* AOwner) : TForm(AOwner) {
 TIPSettingForm1::~TIPSettingForm1() { Destroying(); }
 
 void TIPSettingForm1::FormCreate(TObject*) {
-  TSettingsStore store = OpenSettings(SettingsFilePath());
-  LabeledEdit4->SetText(store.Ini->ReadString(u"Information", u"RemoteAddress", String()));
-  AbNumEdit1->SetValue(StrToInt(PortText(store.Ini->ReadString(u"Information", u"PortNumber", DefaultPort))));
-  // A file that cannot be written back is no error at creation: the values read are used.
-  WriteBackSettings(store);
+  TSettingsReader settings;
+  LabeledEdit4->SetText(settings.Ini().ReadString(u"Information", u"RemoteAddress", String()));
+  AbNumEdit1->SetValue(StrToInt(PortText(settings.Ini().ReadString(u"Information", u"PortNumber", DefaultPort))));
 }
 
 void TIPSettingForm1::TakeValues() {

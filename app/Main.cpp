@@ -84,9 +84,10 @@ void TMainForm::FormCreate(TObject*) {
   SettingsPath = SettingsFilePath();
   // Settings the port refuses keep its stored defaults; creation goes on, and the operator is
   // told below.
+  TSettingsReader settings;
   String portRefused;
   try {
-    ComPort1->LoadSettings(stIniFile, SettingsPath);
+    ComPort1->LoadSettings(settings.Ini());
   } catch (Exception& e) {
     portRefused = e.Message();
   }
@@ -122,8 +123,7 @@ void TMainForm::FormCreate(TObject*) {
     Samples[static_cast<size_t>(p)] = LevelFloor;
   }
 
-  // A settings file that cannot be written back is no error here: the values read are used.
-  Settings = LoadAppSettings(SettingsPath, ComPort1);
+  Settings = ReadAppSettings(settings.Store(), ComPort1);
   // A settings file that exists but is not read leaves every value at its default: the
   // operator is told which file and why (the file itself stays untouched).
   if (!Settings.ReadError.empty())

@@ -142,10 +142,7 @@ TOptionBoxForm::TOptionBoxForm(TComponent* AOwner) : TForm(AOwner) {
 TOptionBoxForm::~TOptionBoxForm() { Destroying(); }
 
 void TOptionBoxForm::FormCreate(TObject*) {
-  TSettingsStore store = OpenSettings(SettingsFilePath());
-  int type = store.Ini->ReadInteger(u"Graph setting", u"ClipBoardImageType", 0);
-  // A file that cannot be written back is no error at creation: the value read is used.
-  WriteBackSettings(store);
+  const int type = TSettingsReader().Ini().ReadInteger(u"Graph setting", u"ClipBoardImageType", 0);
   ShowColor(AbLED11, Colors()->Font);
   ShowColor(AbLED12, Colors()->Back);
   ShowColors();

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/AppSettings.h"
 #include "app/Caution.h"
 #include "app/ComSetDialog.h"
 #include "app/Main.h"
@@ -8,6 +9,9 @@
 #include "grid/AdvGridModule.h"
 
 void CreateApplicationForms() {
+  // The windows read the settings file as they are created: it is read once for all of them
+  // and written back once, after the last.
+  TStartUpSettings settings;
   Application->CreateForm(MainForm);
   Application->CreateForm(Caution1Form);
   Application->CreateForm(VerBoxForm);

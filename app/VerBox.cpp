@@ -112,8 +112,8 @@ TVerBoxForm::TVerBoxForm(TComponent* AOwner) : TForm(AOwner) {
 TVerBoxForm::~TVerBoxForm() { Destroying(); }
 
 void TVerBoxForm::FormCreate(TObject*) {
-  TSettingsStore store = OpenSettings(SettingsFilePath());
-  TMemIniFile& ini = *store.Ini;
+  TSettingsReader settings;
+  TMemIniFile& ini = settings.Ini();
   // With no address the link is not shown at all.
   LinkAddress = ReadCaption(ini, Section, u"URL", String());
   const String picture = ini.ReadString(Section, u"HelpImage1", u"Error !!");
@@ -126,8 +126,6 @@ void TVerBoxForm::FormCreate(TObject*) {
   TLabel* labels[] = {HelpLabel1, HelpLabel2, HelpLabel3, HelpLabel4, HelpLabel5, HelpLabel6, HelpLabel7, HelpLabel8};
   for (int i = 0; i < 8; ++i)
     labels[i]->SetCaption(ReadCaption(ini, Section, u"HelpLabel" + IntToStr(i + 1), u"Error !!"));
-  // A file that cannot be written back is no error here: the values read are used.
-  WriteBackSettings(store);
   HelpURL->SetCaption(LinkAddress);
   HelpURL->SetVisible(!LinkAddress.empty());
 

@@ -359,6 +359,8 @@ public:
   // Settings store
   void StoreSettings(TStoreType StoreType, const String& StoreTo);
   void LoadSettings(TStoreType StoreType, const String& LoadFrom);
+  // The same from an INI store the caller has open (a settings file read once for many readers).
+  void LoadSettings(TCustomIniFile& Ini);
 
   // The one error path: raises EComPort, or calls OnException when assigned.
   void ReportPortError(uint16_t Code, int64_t WinError = 0);
@@ -411,6 +413,10 @@ private:
   friend class TComFlowControl;
   friend class TComParity;
   friend class TComBuffer;
+
+  // Loads the settings Read reads (false: the store has no settings of this port), taking
+  // them all back when the driver refuses them.
+  void LoadSettingsWith(const std::function<bool()>& Read);
 
   // Shared with the code running a delivery: false once Close has begun, so that the rest
   // of a delivery stops without touching a port a handler may have closed or freed.

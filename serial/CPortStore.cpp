@@ -292,6 +292,27 @@ void TCustomComPort::StoreSettings(TStoreType StoreType, const String& StoreTo) 
 }
 
 void TCustomComPort::LoadSettings(TStoreType StoreType, const String& LoadFrom) {
+  LoadSettingsWith([&] {
+    if (StoreType == stIniFile) {
+      TIniFile ini(LoadFrom);
+      LoadIniFile(ini);
+      return true;
+    }
+    TRegistry reg;
+    if (!OpenSettingsKey(reg, LoadFrom, Name())) return false;
+    LoadRegistry(reg);
+    return true;
+  });
+}
+
+void TCustomComPort::LoadSettings(TCustomIniFile& Ini) {
+  LoadSettingsWith([&] {
+    LoadIniFile(Ini);
+    return true;
+  });
+}
+
+void TCustomComPort::LoadSettingsWith(const std::function<bool()>& Read) {
   AssertOwnerThread();
   bool failed = false;
   // Settings the driver refuses as a whole are taken back, the port's device included, so
@@ -330,14 +351,7 @@ void TCustomComPort::LoadSettings(TStoreType StoreType, const String& LoadFrom) 
   };
   BeginUpdate();
   try {
-    if (StoreType == stIniFile) {
-      TIniFile ini(LoadFrom);
-      LoadIniFile(ini);
-    } else {
-      TRegistry reg;
-      if (!OpenSettingsKey(reg, LoadFrom, Name())) failed = true;
-      else LoadRegistry(reg);
-    }
+    if (!Read()) failed = true;
   } catch (...) {
     failed = true;  // a value that cannot be read: those set before it stay set
   }

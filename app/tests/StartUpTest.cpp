@@ -1,5 +1,8 @@
 // Start-up: the fourteen windows in order, the settings and icon read at creation, the
 // start-up notice over the disabled main window.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,49 @@ TEST_F(MainWindowTest, FourteenWindowsAreCreatedInOrderWithTheMainWindowFirst) {
   EXPECT_EQ(M()->Caption(), u"TRM910X/RCV910X　セッティング　ツール");
   EXPECT_EQ(M()->Width(), 840);
   EXPECT_EQ(M()->Height(), 700);
+}
+
+// The windows that read the settings at creation (the main window with its port, the
+// version box, the options window, the adapter window) share one reading of the file, and
+// it is written back once, normalised, with every value as it was.
+TEST_F(MainWindowTest, StartUpReadsTheSettingsFileOnceAndWritesItBackOnce) {
+  const std::string big(1 << 20, 'x');
+  SettingsText = "; a comment\r\n[Information]\r\ndestination=Japan\r\nRemoteAddress=10.0.0.7\r\n"
+                 "[Graph setting]\r\nClipBoardImageType=2\r\n[HelpResource]\r\nHelpLabel1=Label one\r\n"
+                 "[ComPort1]\r\nBaudRate=9600\r\n[Big]\r\nValue=" + big + "\r\n";
+  Dir.Write("tool.ini", SettingsText);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Every open and close is watched, so that no two events in a row are alike (the kernel
+  // merges those): a read closes the file unwritten, a write renames a new file over it.
+  ASSERT_GE(inotify_add_watch(watch, Dir.Path().c_str(), IN_OPEN | IN_CLOSE | IN_MOVED_TO), 0);
+  SettingsText.clear();  // written above, with the watch not yet set
+  Start();
+  int reads = 0, writes = 0;
+  alignas(inotify_event) char buf[65536];
+  for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+    for (char* p = buf; p < buf + n;) {
+      const auto* ev = reinterpret_cast<const inotify_event*>(p);
+      if (ev->len > 0 && std::string(ev->name) == "tool.ini") {
+        if (ev->mask & IN_CLOSE_NOWRITE) ++reads;
+        if (ev->mask & IN_MOVED_TO) ++writes;
+      }
+      p += sizeof(inotify_event) + ev->len;
+    }
+  ::close(watch);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(writes, 1);
+  // Every window read its keys.
+  EXPECT_EQ(M()->ComboBox5->Items()->Count(), 2);
+  EXPECT_EQ(M()->ComPort1->BaudRate(), br9600);
+  EXPECT_EQ(IPSettingForm1->LabeledEdit4->Text(), u"10.0.0.7");
+  EXPECT_EQ(OptionBoxForm->RadioGroup2->ItemIndex(), 2);
+  EXPECT_EQ(VerBoxForm->HelpLabel1->Caption(), u"Label one");
+  // Written back normalised: the comment is gone, every value is kept.
+  const std::string back = Dir.Read("tool.ini");
+  EXPECT_EQ(back.find("comment"), std::string::npos);
+  EXPECT_NE(back.find("RemoteAddress=10.0.0.7\r\n"), std::string::npos);
+  EXPECT_NE(back.find("Value=" + big + "\r\n"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, NoticeKeepsTheMainWindowDisabledUntilItsOKIsPressed) {
