@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -654,8 +657,39 @@ private:
   TCustomMemo* memo_;
 };
 
+const QString MemoViewFilterName = QStringLiteral("memoViewFilter");
+
+// The Qt side of a memo's window: its filter of the window's events, which also keeps when
+// the window was last brought up to date.
+class TMemoViewFilter : public QObject {
+public:
+  TMemoViewFilter(TCustomMemo* m, QObject* parent) : QObject(parent), memo_(m) {}
+  bool eventFilter(QObject*, QEvent* e) override;
+  // The filter of a memo's window (only the filter has its name).
+  static TMemoViewFilter* Of(QWidget* e) {
+    return static_cast<TMemoViewFilter*>(e->findChild<QObject*>(MemoViewFilterName, Qt::FindDirectChildrenOnly));
+  }
+  int64_t syncedAt = 0;        // steady-clock nanoseconds of the last update
+  bool framePending = false;   // the next frame's update is awaited
+
+private:
+  TCustomMemo* memo_;
+};
+
 // Qt-side helpers of the memo.
 struct TMemoView {
+  static int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // One display frame of the screen the window is on (60 a second where the screen does not say).
+  static int64_t FrameNs(const QWidget* w) {
+    const QScreen* screen = w->screen();
+    const double hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+    return int64_t(1e9 / hz);
+  }
+
   static QPlainTextEdit* Edit(const TCustomMemo* m) { return NativeOf<QPlainTextEdit>(m); }
 
   // The window shows the text and caret as they are.
@@ -669,10 +703,11 @@ struct TMemoView {
 
   // The window lags behind the text from text position From (its screen position ShownFrom,
   // taken before the text changed) up to the last Tail characters, which it shows as they
-  // are. Every change of a turn of the message loop reaches a
-  // shown window together at the turn's end, so a burst of appends (a command, its echo and
-  // its reply in a monitor) costs one window update; a hidden window catches up when it is
-  // shown, and input, painting and the window's own undo bring it up to date first.
+  // are. The changes of a turn of the message loop reach a shown window together at the
+  // turn's end, and at most once a display frame: a stream of appends (commands, echoes and
+  // replies in a monitor) costs one window update a frame, however fast it comes. A hidden
+  // window catches up when it is shown, and input, painting and the window's own undo bring
+  // it up to date first.
   static void Defer(TCustomMemo* m, int From, int ShownFrom, int Tail) {
     if (Current(m)) m->FViewTail = Tail;
     else m->FViewTail = std::min(m->FViewTail, Tail);
@@ -683,13 +718,21 @@ struct TMemoView {
     QPlainTextEdit* e = Edit(m);
     if (!e || m->FViewBusy || !Shows(m)) return;
     m->FViewBusy = true;
-    QMetaObject::invokeMethod(
-        e,
-        [m] {
-          m->FViewBusy = false;
-          Sync(m);
-        },
-        Qt::QueuedConnection);
+    TMemoViewFilter* filter = TMemoViewFilter::Of(e);
+    auto sync = [m, filter] {
+      m->FViewBusy = false;
+      if (filter) filter->framePending = false;
+      Sync(m);
+    };
+    // The first change after a quiet frame shows at the turn's end; later ones wait for the
+    // frame after the last update.
+    const int64_t wait = filter ? filter->syncedAt + FrameNs(e) - NowNs() : 0;
+    if (wait <= 0) {
+      QMetaObject::invokeMethod(e, sync, Qt::QueuedConnection);
+    } else {
+      filter->framePending = true;
+      QTimer::singleShot(int((wait + 999'999) / 1'000'000), Qt::PreciseTimer, e, sync);
+    }
   }
 
   // Brings the window up to date: what it shows between FViewFrom and the unchanged tail is
@@ -700,6 +743,7 @@ struct TMemoView {
     m->FViewFrom = -1;
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
+    if (TMemoViewFilter* filter = TMemoViewFilter::Of(e)) filter->syncedAt = NowNs();
     {
       TValueScope guard(m->FInSetText, true);
       if (from == 0 && to == size) {
@@ -760,22 +804,31 @@ struct TMemoView {
   }
 };
 
-const QString MemoViewFilterName = QStringLiteral("memoViewFilter");
-
 // Brings a memo's window up to date before anything reads it or acts on it: input from
 // the user, painting, the window's own undo. A hidden window waits until it is shown, when
 // its size and scrolling are those the user will see, unless it is painted (rendered) first.
-class TMemoViewFilter : public QObject {
-public:
-  TMemoViewFilter(TCustomMemo* m, QObject* parent) : QObject(parent), memo_(m) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint || TMemoView::Shows(memo_)) TMemoView::Sync(memo_);
-    return false;
+bool TMemoViewFilter::eventFilter(QObject*, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Paint:
+      // A shown window waiting for its frame's update paints what it shows: the update is due
+      // within the frame, and brings its own paint.
+      if (!(framePending && TMemoView::Shows(memo_))) TMemoView::Sync(memo_);
+      break;
+    case QEvent::Show:
+    case QEvent::FocusIn:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      TMemoView::Sync(memo_);
+      break;
+    default:
+      if (e->isInputEvent() && TMemoView::Shows(memo_)) TMemoView::Sync(memo_);
+      break;
   }
-
-private:
-  TCustomMemo* memo_;
-};
+  return false;
+}
 
 void SyncMemoView(TCustomMemo* m) { TMemoView::Sync(m); }
 
@@ -786,8 +839,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::
 
 TCustomMemo::~TCustomMemo() {
   // The base class frees the window after this part of the object is gone: unhook it first.
-  if (QPlainTextEdit* e = TMemoView::Edit(this))
-    delete e->findChild<QObject*>(MemoViewFilterName, Qt::FindDirectChildrenOnly);
+  if (QPlainTextEdit* e = TMemoView::Edit(this)) delete TMemoViewFilter::Of(e);
 }
 
 TStrings* TCustomMemo::Lines() const { return FLines.get(); }

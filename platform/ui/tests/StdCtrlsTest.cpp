@@ -5,11 +5,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -282,6 +285,7 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
   memo.SetText(u"start\r\n");
   memo.SetSelStart(7);
   ProcessPendingEvents();
+  QThread::msleep(50);  // a quiet frame or more before the burst
   QPlainTextEdit* native = NativeMemo(memo);
   int updates = 0;
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) { ++updates; });
@@ -301,6 +305,48 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
   SimulateChar(&memo, u'c');
   EXPECT_EQ(memo.Text().substr(memo.Text().size() - 9), u"line\r\nabc");
   EXPECT_EQ(native->toPlainText().right(4), QString("\nabc"));
+}
+
+// Lines appended turn after turn, faster than the screen shows them: a shown memo's window
+// takes them at most once a display frame, never more often, and each time with every line
+// so far, in order; the first line after a quiet frame shows at its turn's end.
+TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
+  TInputForm f;
+  TMemo memo(nullptr);
+  memo.SetScrollBars(ssVertical);
+  f.Put(&memo, 10, 10);
+  String expected = u"start\r\n";
+  memo.SetText(expected);
+  memo.SetSelStart(7);
+  ProcessPendingEvents();
+  QPlainTextEdit* native = NativeMemo(memo);
+  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
+  // Quiet for a frame: the next line shows at once.
+  QThread::msleep(unsigned(1000 / hz) + 5);
+  int updates = 0;
+  QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) {
+    ++updates;
+    EXPECT_EQ(native->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdU16String(), expected);  // every line so far, in order
+  });
+  expected += u"line 0\r\n";
+  memo.SetSelText(u"line 0\r\n");
+  Application->ProcessMessages();
+  EXPECT_EQ(updates, 1);
+  QElapsedTimer clock;
+  clock.start();
+  int lines = 1;
+  while (clock.elapsed() < 300) {
+    const String line = u"line " + IntToStr(lines++) + u"\r\n";
+    expected += line;
+    memo.SetSelText(line);
+    Application->ProcessMessages();
+  }
+  const double frames = double(clock.elapsed()) * hz / 1000.0;
+  EXPECT_LE(updates, int(frames) + 2);
+  EXPECT_LT(updates, lines / 4);
+  // Within a frame of the last line, the window shows all of them.
+  EXPECT_TRUE(WaitUntil([&] { return native->document()->blockCount() == lines + 2; }, 1000));
+  EXPECT_EQ(memo.Text(), expected);
 }
 
 // A memo on a page the user does not see (a hidden panel) keeps its text without laying it
@@ -342,7 +388,8 @@ TEST(Memo, AHiddenMemoTakesItsTextWhenShown) {
 }
 
 // Each appended line changes the bars' range; the bars stay as ScrollBars sets them, and the
-// memo's window gets one posted call per line (the turn's end), not a layout of its bars too.
+// memo's window gets at most one call per line (the turn's end or the frame's), not a layout
+// of its bars too.
 TEST(Memo, AppendedLinesKeepTheBarsAsSetWithOnePostedCallEach) {
   struct Case {
     TScrollStyle Bars;
@@ -362,7 +409,8 @@ TEST(Memo, AppendedLinesKeepTheBarsAsSetWithOnePostedCallEach) {
       memo.SetSelText(String(size_t(i), u'x') + u"\r\n");
       Application->ProcessMessages();
     }
-    EXPECT_EQ(calls, 100) << c.Bars;
+    EXPECT_LE(calls, 100) << c.Bars;
+    EXPECT_TRUE(WaitUntil([&] { return native->document()->blockCount() == 101; }, 1000)) << c.Bars;
     EXPECT_EQ(native->verticalScrollBar()->isVisibleTo(native), c.Vertical) << c.Bars;
     EXPECT_EQ(native->horizontalScrollBar()->isVisibleTo(native), c.Horizontal) << c.Bars;
     EXPECT_GT(native->verticalScrollBar()->maximum(), 50) << c.Bars;
