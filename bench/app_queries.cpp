@@ -26,17 +26,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QEvent>
+#include <QPlainTextEdit>
 
 #include "app/AppSettings.h"
 #include "app/CommandLink.h"
 #include "app/Main.h"
 #include "app/StartUp.h"
 #include "platform/ui/AppEvnts.h"
+#include "platform/ui/Controls_p.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
 #include "testing/CommFake.h"
@@ -381,12 +387,43 @@ double QSerialPortReplyToReadUs(ReceiverSim& sim, int Count) {
 }
 #endif
 
+// When a monitor's lines reach the screen: a line is on screen from the first paint of the
+// monitor's window whose text reaches that line (the monitor only grows, unless it is emptied
+// at its limit: a line emptied away counts as shown at the next paint).
+struct TScreenWatch : QObject {
+  struct TLine {
+    int64_t At;  // the stamp
+    int Lines;   // the monitor's lines with this one
+  };
+  TMemo* Memo;
+  QPlainTextEdit* Edit;
+  std::deque<TLine> Waiting;  // lines not yet painted
+  std::vector<double> Us;     // each line's time from its stamp to its paint
+  explicit TScreenWatch(TMemo* M) : Memo(M), Edit(qobject_cast<QPlainTextEdit*>(TControlHost::Widget(M))) {
+    Edit->viewport()->installEventFilter(this);
+  }
+  void Stamp(int64_t At) { Waiting.push_back({At, Memo->Lines()->Count()}); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    const int shown = Edit->document()->blockCount() - 1;
+    const int64_t now = NowNs();
+    while (!Waiting.empty() &&
+           (Waiting.front().Lines <= shown || (Waiting.size() > 1 && Waiting[1].Lines < Waiting.front().Lines))) {
+      Us.push_back(static_cast<double>(now - Waiting.front().At) / 1000.0);
+      Waiting.pop_front();
+    }
+    return false;
+  }
+};
+
 // The window's queries against their references, back to back in one process: the bare pty
 // loop (queries per second, CPU time and context switches a query) and QSerialPort (the
 // time from a reply's last byte to its reader). Ratios: window_vs_raw_rate (the window's
 // rate over the raw loop's) and reply_to_monitor_vs_qserialport (the window's median time
 // to the monitor line over QSerialPort's to the read). Range 0: 0 the main window as
-// started (not shown), 1 shown, so that the monitor lays out and paints its lines.
+// started (not shown), 1 shown, so that the monitor lays out and paints its lines; shown,
+// also the median and longest time from the reply's last byte to the paint that shows its
+// line (reply_to_screen_*_ms).
 void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
   WindowRig rig(state.range(0) == 1);
   if (!MainForm->ComPort1->Connected()) {
@@ -408,6 +445,8 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
   };
   Figures raw, window;
   std::vector<double> latencyUs;
+  std::unique_ptr<TScreenWatch> screen;
+  if (state.range(0) == 1) screen = std::make_unique<TScreenWatch>(MainForm->Memo1);
   double qspUs = -1;
   for (auto _ : state) {
     {
@@ -429,7 +468,9 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
       for (int i = 0; i < N; ++i) {
         const int64_t before = rig.Sim.LastReplyDoneNs;
         if (!Query(rig, send)) return false;
-        latencyUs.push_back(static_cast<double>(rig.DecodedAt - ReplyDoneNs(rig.Sim, before)) / 1000.0);
+        const int64_t done = ReplyDoneNs(rig.Sim, before);
+        latencyUs.push_back(static_cast<double>(rig.DecodedAt - done) / 1000.0);
+        if (screen) screen->Stamp(done);
       }
       ::access("@queries-end", F_OK);
       return true;
@@ -447,6 +488,14 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
   state.counters["window_cpu_ms_per_query"] = 1000.0 * window.Cpu / n;
   state.counters["window_switches_per_query"] = window.Switches / n;
   state.counters["window_vs_raw_rate"] = raw.Seconds / window.Seconds;
+  if (screen) {
+    // The last lines reach the screen at the next frame.
+    const int64_t end = NowNs() + 1'000'000'000;
+    while (!screen->Waiting.empty() && NowNs() < end) Application->HandleMessage();
+    if (!screen->Waiting.empty()) return state.SkipWithError("the monitor did not show its last lines");
+    state.counters["reply_to_screen_median_ms"] = Median(screen->Us) / 1000.0;
+    state.counters["reply_to_screen_max_ms"] = *std::max_element(screen->Us.begin(), screen->Us.end()) / 1000.0;
+  }
   const double monitorUs = Median(latencyUs);
   state.counters["median_reply_to_monitor_us"] = monitorUs;
   if (qspUs > 0) {
