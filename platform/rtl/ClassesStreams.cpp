@@ -79,6 +79,33 @@ int32_t ReadUpTo(int Handle, void* Buffer, int32_t Count) {
   return done;
 }
 
+// The path of a file beside Path whose name is Path's name followed by Suffix, the name cut
+// (at a character's start) so that it stays within the system's limit on a name's length.
+std::string TempPathBeside(const std::string& Path, const std::string& Suffix) {
+  const size_t slash = Path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t keep = Path.size() - nameStart;
+  constexpr size_t kNameMax = NAME_MAX;
+  if (keep + Suffix.size() > kNameMax) {
+    keep = kNameMax > Suffix.size() ? kNameMax - Suffix.size() : 0;
+    // No UTF-8 sequence is cut: the name goes back and forth through UTF-16.
+    while (keep > 0 && (static_cast<uint8_t>(Path[nameStart + keep]) & 0xC0) == 0x80) --keep;
+  }
+  return Path.substr(0, nameStart + keep) + Suffix;
+}
+
+// Makes what was written to a file, or a rename in a folder, last through a power loss. A file
+// system that cannot sync (EINVAL) keeps no less than before.
+int SyncHandle(int Handle) { return ::fsync(Handle) == 0 || errno == EINVAL ? 0 : errno; }
+
+int SyncPath(const std::string& Path, int Flags) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | Flags);
+  if (fd < 0) return errno;
+  const int err = SyncHandle(fd);
+  ::close(fd);
+  return err;
+}
+
 }  // namespace
 
 TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(FileName) {
@@ -101,7 +128,7 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
   // The new file beside the old one, so the rename stays on one file system.
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; FHandle < 0; ++attempt) {
-    FTemp = FTarget + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    FTemp = TempPathBeside(FTarget, "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp");
     FHandle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (FHandle < 0 && (errno != EEXIST || attempt > 100)) {
       FTemp.clear();
@@ -186,9 +213,14 @@ void TReplacingFileStream::CloseHandle() {
 
 void TReplacingFileStream::Commit() {
   CheckOpen();
+  // The new content is on the disk before it takes the old file's name, so that a power loss
+  // leaves the old file or the new one, never an empty one; the folder then keeps the rename.
+  if (int err = FHandle >= 0 ? SyncHandle(FHandle) : SyncPath(FTemp, 0)) Fail(err);
   CloseHandle();
   if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
   FCommitted = true;
+  const size_t slash = FTarget.rfind('/');
+  if (int err = SyncPath(slash == std::string::npos ? "." : FTarget.substr(0, slash + 1), O_DIRECTORY)) Fail(err);
 }
 
 void SaveFileReplacing(const String& FileName, const void* Data, size_t Size) {

@@ -1,17 +1,36 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testing/TempFolder.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/FileFaults.h"
+
+// What this executable's calls of fsync were made for (the path of each handle), kept while
+// RecordSyncs is set; every call still reaches the system.
+namespace {
+bool RecordSyncs = false;
+std::vector<std::string> Synced;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (RecordSyncs) {
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    Synced.emplace_back(path, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 TEST(Streams, MemoryStreamReadsWritesAndSeeksFromEachOrigin) {
   TMemoryStream m;
@@ -206,4 +225,28 @@ TEST(Streams, AFailedReplacementLeavesTheOldFileAndNamesTheFileAndTheReason) {
   // A folder, a FIFO and a path under a file are no files to replace.
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
   for (const char* name : {"ro", "fifo", "ro/f.txt/x"}) EXPECT_THROW(SaveFileReplacing(dir.FileS(name), "x", 1), EFCreateError) << name;
+}
+
+// A replacing save syncs the new file before it takes the old one's name and the folder after
+// the rename, so a power loss leaves one whole file; a name near the system's limit still saves.
+TEST(Streams, AReplacingSaveSyncsItsFileAndFolderAndTakesLongNames) {
+  TempFolder dir;
+  dir.Write("f.txt", "old");
+  RecordSyncs = true;
+  Synced.clear();
+  SaveFileReplacing(dir.FileS("f.txt"), "new", 3);
+  RecordSyncs = false;
+  ASSERT_EQ(Synced.size(), 2u);
+  const std::string folder = std::filesystem::canonical(dir.Path()).string();
+  EXPECT_EQ(Synced[0].rfind(folder + "/f.txt.", 0), 0u) << Synced[0];  // the new file, before its rename
+  EXPECT_EQ(Synced[1], folder);
+  EXPECT_EQ(dir.Read("f.txt"), "new");
+  // Names of 255 bytes, one with multi-byte characters at the cut, save and leave nothing beside.
+  for (const std::string& name : {std::string(255, 'n'), std::string(240, 'm') + "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5"}) {
+    SaveFileReplacing(UTF8ToString(dir.File(name)), "x", 1);
+    EXPECT_EQ(dir.Read(name), "x");
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 3);
 }
