@@ -199,14 +199,17 @@ size_t MostAttributes(std::string_view In) {
   return most;
 }
 
-// Appends the document's elements and texts to a TXmlItems as they are met. A text or CDATA
-// piece of blanks only is dropped, and neighbouring pieces under one element make one text.
+// Appends the document's elements and texts to a TXmlItems as they are met. Neighbouring text
+// and CDATA pieces under one element make one text. A piece of blanks only between elements
+// (the layout of the document) is dropped; blanks that are all an element holds, or that
+// stand beside other text, are its text.
 class TItemsWriter {
 public:
   explicit TItemsWriter(TXmlItems& Out, const TNames* Names) : FOut(Out), FNames(Names) {}
 
   // An element, named Name unless the document's own names were kept aside (see PlainNames).
   void Start(std::string_view Name) {
+    FBlanks.clear();
     const uint32_t at = Index();
     if (!FOpen.empty()) Below(at);
     TXmlItems::TItem& it = FOut.Items.emplace_back();
@@ -224,11 +227,31 @@ public:
   }
   void End() {
     if (FOpen.empty()) return;
+    if (!FBlanks.empty() && FOut.Items[FOpen.back().Item].Children == 0) AddText(FBlanks);
+    FBlanks.clear();
     FOut.Items[FOpen.back().Item].End = Index();
     FOpen.pop_back();
   }
   void Text(std::string_view T) {
-    if (FOpen.empty() || Blank(T)) return;
+    if (FOpen.empty() || T.empty()) return;
+    const uint32_t last = FOpen.back().Last;
+    const bool afterText = last != kNone && FOut.Items[last].IsText;
+    // Blanks wait for what follows them: an element drops them, text or the element's end keeps them.
+    if (!afterText && Blank(T)) {
+      FBlanks.append(T);
+      return;
+    }
+    if (!FBlanks.empty()) {
+      FBlanks.append(T);
+      AddText(FBlanks);
+      FBlanks.clear();
+      return;
+    }
+    AddText(T);
+  }
+
+private:
+  void AddText(std::string_view T) {
     // The element's last child is a text: its characters are the last ones kept, so this piece
     // follows them directly.
     if (const uint32_t last = FOpen.back().Last; last != kNone && FOut.Items[last].IsText) {
@@ -244,7 +267,6 @@ public:
     it.Length = Append(T);
   }
 
-private:
   static constexpr uint32_t kNone = UINT32_MAX;
   struct TOpen {
     uint32_t Item, Last;  // the element, and its last child so far
@@ -307,6 +329,7 @@ private:
   const TNames* FNames;
   size_t FNext = 0;
   std::vector<TOpen> FOpen;
+  std::string FBlanks;  // blanks met in the innermost open element, not yet placed
   std::vector<uint64_t, TLargeBlockAllocator<uint64_t>> FSlots = std::vector<uint64_t, TLargeBlockAllocator<uint64_t>>(64);
   std::vector<char, TLargeBlockAllocator<char>> FKeys;           // the names' bytes, one after another
   std::vector<size_t, TLargeBlockAllocator<size_t>> FKeyAt;      // each name's start and end in FKeys

@@ -288,7 +288,7 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
         if (IsElement(c, "t")) text += NodeText(c);
         else if (IsElement(c, "r")) text += NodeText(Child(c, "t"));
       }
-    Out.Add(Row, Col, FromUtf8(text));
+    Out.Add(Row, Col, DecodeXlsxEscapes(text));
     return;
   }
   xmlNode* v = Child(C, "v");

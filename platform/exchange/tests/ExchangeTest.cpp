@@ -672,6 +672,24 @@ TEST(ExchangeTest, XmlReadsTheSameTreeOrErrorWhateverItsNames) {
   EXPECT_EQ(first.Root.Children[2].Children[1].Name, u"x");
 }
 
+// Blanks that are all an element holds are its text, as are blanks beside other text; blanks
+// between elements are the document's layout and no text. Both ways of reading agree.
+TEST(ExchangeTest, XmlKeepsBlankTextsAndDropsTheLayout) {
+  TempFolder t;
+  const std::string doc = "<l>\n <r><a> </a><b>\t&#13;\n</b><c><![CDATA[  ]]></c><d>\n  <e/>\n</d><f> &amp; </f><g/></r>\n</l>";
+  for (const char* type : {"", "<!DOCTYPE l>"}) {
+    const TXmlResult x = LoadXml(t, type + doc);
+    ASSERT_TRUE(x.Loaded);
+    ASSERT_EQ(x.Root.Children.size(), 1u) << type;
+    const TXmlNode& r = x.Root.Children[0];
+    ASSERT_EQ(r.Children.size(), 6u) << type;
+    const char16_t* texts[] = {u" ", u"\t\r\n", u"  ", u"", u" & ", u""};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(r.Children[i].Text(), texts[i]) << type << " child " << i;
+    EXPECT_EQ(r.Children[3].Children.size(), 1u) << type;  // the layout around <e/> is no text
+    EXPECT_TRUE(r.Children[5].Children.empty()) << type;
+  }
+}
+
 TEST(ExchangeTest, DamagedDocumentsXmlXlsAndDatabasesRaiseAndNeverCrash) {
   TempFolder t;
   const TDocTable tab{u"c", {{{u"x"}}}};
