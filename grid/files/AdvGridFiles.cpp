@@ -68,25 +68,48 @@ String JoinLines(const std::vector<String>& Lines) {
 
 bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::npos; }
 
+// The characters the CSV reader may take for the delimiter, in the order it tries them.
+constexpr Char kDelimiterCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
+
+constexpr uint64_t CandidateBits(int Half) {
+  uint64_t bits = 0;
+  for (Char c : kDelimiterCandidates)
+    if (c / 64 == Half) bits |= uint64_t(1) << (c % 64);
+  return bits;
+}
+
+bool IsDelimiterCandidate(Char c) {
+  constexpr uint64_t kBits[2] = {CandidateBits(0), CandidateBits(1)};
+  return c < 128 && (kBits[c / 64] >> (c % 64)) & 1;
+}
+
+// Whether a text holds a delimiter candidate other than D.
+bool HoldsOtherCandidate(const String& T, Char D) {
+  return std::any_of(T.begin(), T.end(), [D](Char c) { return c != D && IsDelimiterCandidate(c); });
+}
+
 // Appends a CSV field as the general steps write it when no OEM conversion and no Java form
 // apply and the delimiter D is neither a quote nor a line break: one scan finds the delimiter,
-// quotes and line breaks; a field holding none of them is copied as it is. Otherwise quotes
-// are doubled, and the field is enclosed in quotes when AlwaysQuotes is set or it holds quotes
-// but no delimiter (a CR LF inside then stays as it is), or when it holds the delimiter or a line
-// break (a CR LF inside then becomes character 11). An empty field is "" with QuoteEmpty.
+// quotes, line breaks and the reader's other delimiter candidates; a field holding none of them
+// is copied as it is. Otherwise quotes are doubled, and the field is enclosed in quotes when
+// AlwaysQuotes is set or it holds quotes or another candidate but no delimiter (a CR LF inside
+// then stays as it is), or when it holds the delimiter or a line break (a CR LF inside then
+// becomes character 11). An empty field is "" with QuoteEmpty. Quoting the other candidates
+// leaves the delimiter the only candidate outside quotes, so the reader's guess finds it.
 void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, bool QuoteEmpty) {
-  bool hasD = false, hasQuote = false, hasBreak = false;
+  bool hasD = false, hasQuote = false, hasBreak = false, hasOther = false;
   for (Char c : T) {
-    if (c > kQuote && c != D) continue;
+    if (c > kQuote && c != D && !IsDelimiterCandidate(c)) continue;
     if (c == D) hasD = true;
     else if (c == kQuote) hasQuote = true;
     else if (c == kCR || c == kLF) hasBreak = true;
+    else if (IsDelimiterCandidate(c)) hasOther = true;
   }
   if (T.empty()) {
     if (AlwaysQuotes || QuoteEmpty) Out += u"\"\"";
     return;
   }
-  const bool quoted = AlwaysQuotes || (!hasD && hasQuote);
+  const bool quoted = AlwaysQuotes || (!hasD && (hasQuote || hasOther));
   if (!quoted && !hasD && !hasBreak) {
     Out += T;
     return;
@@ -217,33 +240,87 @@ private:
   size_t FPos = 0;
 };
 
-// A field or line of the reader's text as a String.
-String AsText(std::string_view Utf8) { return UTF8ToString(Utf8); }
-String AsText(std::u16string_view S) { return String(S); }
+// How the first records of a text split at a candidate D: the field count every sampled record
+// that is not blank shares (0 when they differ), and whether each split cleanly: every quoted
+// field closed right before D or its record's end, and no quote inside an unquoted field.
+struct TSampledSplit {
+  size_t Fields = 0;
+  bool Clean = true;
+  bool Leads = true;  // every record sampled begins with D
+};
 
-// The delimiter of a delimited text from its first two lines; #0 when no candidate occurs.
-Char DetectDelimiter(const String& L1, const String& L2) {
-  static const Char kCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
-  Char found = 0;
-  int best = 0;
-  for (auto count : {CountUndoubledChars, CharCount}) {
-    for (Char c : kCandidates) {
-      int c1 = count(c, L1), c2 = count(c, L2);
-      if (c1 == c2 && c1 > best) {
-        found = c;
-        best = c1;
+template <class TChar>
+TSampledSplit SampleSplit(std::basic_string_view<TChar> T, Char D) {
+  // A hundred records or 64 KB of text, whichever ends first; the first record always counts.
+  constexpr size_t kRecords = 100, kBytes = size_t(1) << 16;
+  TSampledSplit s;
+  const size_t n = T.size();
+  size_t pos = 0, records = 0;
+  bool ragged = false;
+  auto ends = [&](size_t i) { return i >= n || Char(T[i]) == D || T[i] == TChar(kCR) || T[i] == TChar(kLF); };
+  while (pos < n && records < kRecords && (records == 0 || pos < kBytes)) {
+    size_t fields = 1;
+    bool blank = true;
+    const bool leads = Char(T[pos]) == D;
+    for (;;) {
+      if (T[pos] == TChar(kQuote)) {
+        blank = false;
+        ++pos;
+        while (pos < n) {
+          if (T[pos++] != TChar(kQuote)) continue;
+          if (pos < n && T[pos] == TChar(kQuote)) {
+            ++pos;
+            continue;
+          }
+          if (!ends(pos)) s.Clean = false;
+          break;
+        }
       }
+      for (; !ends(pos); ++pos) {
+        blank = false;
+        if (T[pos] == TChar(kQuote)) s.Clean = false;
+      }
+      if (pos < n && Char(T[pos]) == D) {
+        ++pos;
+        ++fields;
+        blank = false;
+        if (pos < n) continue;
+      }
+      break;
+    }
+    if (pos < n && T[pos] == TChar(kCR)) ++pos;
+    if (pos < n && T[pos] == TChar(kLF)) ++pos;
+    ++records;
+    if (blank) continue;
+    s.Leads = s.Leads && leads;
+    if (s.Fields == 0) s.Fields = fields;
+    else if (s.Fields != fields) ragged = true;
+  }
+  if (ragged) s.Fields = 0;
+  return s;
+}
+
+// The delimiter of a delimited text, from how each candidate splits its first records: the one
+// that splits every sampled record into the same number of fields, more than one, the most
+// fields winning and earlier candidates winning ties; one that splits them cleanly wins over
+// one that does not. A "-" or "+" that begins every record is a sign ("-60"), no delimiter.
+// #0 (one column) when no candidate splits the records alike.
+template <class TChar>
+Char GuessDelimiter(std::basic_string_view<TChar> Text) {
+  TSampledSplit splits[std::size(kDelimiterCandidates)];
+  for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) splits[i] = SampleSplit(Text, kDelimiterCandidates[i]);
+  for (bool clean : {true, false}) {
+    Char found = 0;
+    size_t best = 1;
+    for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) {
+      const Char c = kDelimiterCandidates[i];
+      if ((clean && !splits[i].Clean) || splits[i].Fields <= best || ((c == u'-' || c == u'+') && splits[i].Leads)) continue;
+      found = c;
+      best = splits[i].Fields;
     }
     if (found) return found;
   }
-  for (Char c : kCandidates) {
-    int m = std::max(CharCount(c, L1), CharCount(c, L2));
-    if (m > best) {
-      found = c;
-      best = m;
-    }
-  }
-  return found;
+  return 0;
 }
 
 }  // namespace
@@ -275,17 +352,19 @@ void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
 
 void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
+  // With the hidden columns the positions are stored columns, else the columns shown.
+  auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   std::vector<String> lines;
   lines.push_back(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()));
   for (int c = SaveStartCol(); c <= SaveEndCol() + h; ++c)
-    lines.push_back(u"cw " + IntToStr(c) + u"," + IntToStr(ColWidths(c)));
+    lines.push_back(u"cw " + IntToStr(c) + u"," + IntToStr(AllColWidths(real(c))));
   int last = -1;
   const int sr = SaveStartRow();
   ExportNotification(esExportStart, sr);
   for (int r = sr; r <= SaveEndRow(); ++r) {
     ExportNotification(esExportNextRow, r);
     for (int c = SaveStartCol(); c <= SaveEndCol() + h; ++c) {
-      String text = GetSaveCellText(c, r);
+      String text = GetSaveCellText(real(c), r);
       if (text.empty()) continue;
       lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
     }
@@ -312,6 +391,8 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       SetRowCount(std::min(fr + rows, GridMaxRowCount));
       if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
     }
+    // The file lists the cells that hold text: no cell the grid held before stays among them.
+    ClearRect(fc, fr, ColCount() - 1, RowCount() - FFixedFooters - 1);
     int last = -1, lastShown = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
       const String& line = lines[i];
@@ -448,8 +529,9 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
         continue;
       }
       const Char special[] = {D, kQuote, kCR, kLF, 0};
-      // A field without delimiter, quote or line break is written as it is.
-      if (!t.empty() && !FAlwaysQuotes && !FOemConvert && t.find_first_of(special) == String::npos) {
+      const bool other = HoldsOtherCandidate(t, D);
+      // A field without delimiter, quote, line break or other candidate is written as it is.
+      if (!t.empty() && !FAlwaysQuotes && !FOemConvert && !other && t.find_first_of(special) == String::npos) {
         out += t;
         continue;
       }
@@ -457,7 +539,7 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       if (FOemConvert) StringToOem(t);
       bool quoted = false;
       const bool hasD = t.find(D) != String::npos;
-      if (FAlwaysQuotes || (!hasD && t.find(kQuote) != String::npos)) {
+      if (FAlwaysQuotes || (!hasD && (other || t.find(kQuote) != String::npos))) {
         t = u'"' + t + u'"';
         quoted = true;
       }
@@ -534,20 +616,9 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
   const TFloatingFooter* ff = FloatingFooter();
   const bool footerRow = ff->Visible() && ff->FooterStyle() == fsFixedLastRow && RowCount() > 0;
   int row = Insert ? RowCount() - (footerRow ? 1 : 0) : SaveStartRow();
-  Char D = FDelimiter;
-  if (D == 0) {
-    std::vector<String> firstTwo;
-    size_t start = 0;
-    const TChar breaks[] = {TChar(kCR), TChar(kLF), TChar(0)};
-    while (firstTwo.size() < 2 && start < Text.size()) {
-      size_t e = Text.find_first_of(breaks, start);
-      if (e == String::npos) e = Text.size();
-      firstTwo.push_back(AsText(Text.substr(start, e - start)));
-      start = e + (e + 1 < Text.size() && Text[e] == kCR && Text[e + 1] == kLF ? 2 : 1);
-    }
-    firstTwo.resize(2);
-    D = DetectDelimiter(firstTwo[0], firstTwo[1]);
-  }
+  const Char D = FDelimiter ? FDelimiter : GuessDelimiter(Text);
+  // A load (not an insert) gives the file's table: no cell the grid held before stays beside it.
+  if (!Insert) ClearRect(sc, row, ColCount() - 1, RowCount() - FFixedFooters - 1);
   TCsvReader<TChar> reader(Text, D);
   std::vector<std::basic_string<TChar>> fields;
   if (!FLoadFirstRow) reader.Next(fields);
@@ -670,7 +741,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 // ---- Fixed-width text
 
 void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
-  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot Create file " + FileName + u". " + e.Reason); };
+  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
   std::unique_ptr<TReplacingFileStream> fs;
   try {
     fs = std::make_unique<TReplacingFileStream>(FileName);

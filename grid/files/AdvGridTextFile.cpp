@@ -58,7 +58,7 @@ void DEreDuzeroVaro::SaveToStream(TStream* Stream) {
   for (int r = sr; r <= SaveEndRow(); ++r) {
     ExportNotification(esExportNextRow, r);
     for (int c = sc; c <= SaveEndCol(); ++c) {
-      String text = GetSaveCellText(c, r);
+      String text = GetSaveCellText(DisplToRealCol(c), r);
       if (text.empty()) continue;
       WriteLine(Stream, IntToStr(c - sc) + u"," + IntToStr(r - sr) + u"," + EncodeLineBreakChars(text));
     }
@@ -78,6 +78,8 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
       int rows = CountForInput(StrToInt64(rest), GridMaxRowCount - sr, left);
       SetColCount(cols + sc);
       SetRowCount(rows + sr);
+      // The block lists the cells that hold text: no cell the grid held before stays among them.
+      ClearRect(sc, sr, ColCount() - 1, RowCount() - 1);
     }
   }
   while (!AtEnd(Stream)) {

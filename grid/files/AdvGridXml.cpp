@@ -145,7 +145,7 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   if (enc.empty() || !CodePageKnown(enc.c_str())) throw VUreReriVorov(u"Unknown XML encoding " + XMLEncoding());
   if (!exchange::IsXmlName(ListDescr) || !exchange::IsXmlName(RecordDescr))
     throw VUreReriVorov(u"Not an XML element name: " + (exchange::IsXmlName(ListDescr) ? RecordDescr : ListDescr));
-  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot Create file " + FileName + u". " + e.Reason); };
+  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
   std::unique_ptr<TReplacingFileStream> fs;
   try {
     fs = std::make_unique<TReplacingFileStream>(FileName);
@@ -209,6 +209,8 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
     const bool headers = SaveFixedCells() || SaveFixedRows();
     int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
+    // The records give the grid's cells from (sc, sr) on: none it held before stays among them.
+    ClearRect(sc, sr, ColCount() - 1, RowCount() - 1);
     // A list of records (each child of the root a row) places its fields by name; a document
     // read level by level places them in document order.
     const TFieldColumns fields(doc);

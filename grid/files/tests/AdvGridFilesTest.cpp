@@ -89,6 +89,33 @@ TEST(GridTextFile, FixedCellsAreLeftOutAndAddedBackByTheReader) {
   EXPECT_EQ(f2.grid->Cells(2, 2), u"v");
 }
 
+// With a hidden column the file holds the columns shown, or with SaveHiddenCells every column
+// in its stored order with its width; both read back into as many shown columns.
+TEST(GridTextFile, HiddenColumnsAreSavedByTheirStoredCells) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 4, 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, u"v" + IntToStr(c) + IntToStr(r));
+  g->SetColWidths(1, 33);
+  g->SetColWidths(3, 44);
+  g->HideColumn(1);
+  for (bool hidden : {false, true}) {
+    g->SetSaveHiddenCells(hidden);
+    g->SaveToFile(tmp.FileS("h.txt"), true);
+    TGridForm f2;
+    f2.grid->LoadFromFile(tmp.FileS("h.txt"));
+    const std::vector<int> cols = hidden ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 2, 3};
+    ASSERT_EQ(f2.grid->ColCount(), static_cast<int>(cols.size())) << hidden;
+    for (int r = 0; r < 2; ++r)
+      for (size_t i = 0; i < cols.size(); ++i)
+        EXPECT_EQ(f2.grid->Cells(static_cast<int>(i), r), g->AllCells(cols[i], r)) << hidden << " column " << i;
+    EXPECT_EQ(f2.grid->ColWidths(static_cast<int>(cols.size()) - 1), 44) << hidden;
+    if (hidden) EXPECT_EQ(f2.grid->ColWidths(1), 33);
+  }
+}
+
 TEST(GridTextFile, BadFilesRaiseAndLeaveTheGrid) {
   TGridForm f;
   TempFolder tmp;
@@ -339,8 +366,9 @@ TEST(GridCSV, FieldsAreQuotedAndTheirLineBreaksEncodedByWhatTheyHold) {
       {"always quotes", {u"p", u"a,\r\nb", u"", u"c\r\nd"}, 0, true, false, false,
        "\"p\",\"a,\r\nb\",\"\",\"c\r\nd\"\r\n"},
       {"empty unquoted", {u"", u"v", u""}, 0, false, false, false, ",v,\r\n"},
-      {"tab delimiter", {u"a,b", u"a\tb", u"\"", u" "}, u'\t', false, true, false,
-       "a,b\t\"a\tb\"\t\"\"\"\"\t \r\n"},
+      // Another candidate delimiter is quoted, so that the reader's guess finds the TAB.
+      {"tab delimiter", {u"a,b", u"a\tb", u"\"", u" ", u"-60"}, u'\t', false, true, false,
+       "\"a,b\"\t\"a\tb\"\t\"\"\"\"\t \t\"-60\"\r\n"},
       {"unicode",
        {u"\u00e9", String(u"\U0001F600"), String(1, Char(0xDC00)), u"\u3042,"},
        0, false, true, true,
@@ -470,6 +498,13 @@ TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
       {"a,b;c;d\r\nx;y;z,w\r\n", 1, 0, u"c"},  // equal semicolon counts in both lines win
       {"one\r\ntwo\r\n", 0, 1, u"two"},        // no candidate: one field per line
       {"\"1,5\",x\r\n", 0, 0, u"1,5"},
+      {"\"a;b\",c\r\n\"d;e\",f\r\n", 1, 1, u"f"},         // delimiters inside quotes do not count
+      {"\"x\r\ny\",b\r\nc,d\r\n", 0, 1, u"c"},            // records, not lines, are compared
+      {"\"-60\"\r\n\"-70\"\r\n", 0, 1, u"-70"},            // a candidate inside quotes splits nothing
+      {"-60\r\n-70\r\n-80\r\n", 0, 2, u"-80"},               // a sign begins every record: no delimiter
+      {"a-1\r\nb-2\r\n", 1, 1, u"2"},
+      {"a-b,c\r\nd-e,f\r\n", 1, 0, u"c"},                  // as many fields: "," first
+      {"a,b,c\r\n1,2\r\n", 0, 1, u"1,2"},                  // records split unlike: one column
       {"\"a\"\"b\",c\r\n", 0, 0, u"a\"b"},
       {"x,\"open field\r\nnext line", 1, 0, u"open field\r\nnext line"},  // kept, not lost
       {"\xEF\xBB\xBFu,\xE6\x97\xA5\r\n", 1, 0, u"日"},
