@@ -289,8 +289,8 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
     }
     if (i >= RowCount()) break;
   }
-  // A text ending with a line break counts its empty last line.
-  if (!Text.empty() && (Text.back() == kCR || Text.back() == kLF)) ++k;
+  // A line break at the end of the text ends its last line; it starts no empty record, so one
+  // value copied from a program that ends every copy with a line break counts one field.
   if (UndoRedo()) UndoRedo()->StopSequence();
   CellsPasted(FClipTopLeft, TRect{ACol, ARow, maxCol, maxRow}, FClipLastOp);
   CellsChanged(TRect{RealColIndex(ACol), ARow, RealColIndex(maxCol), maxRow});
@@ -373,7 +373,7 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     block = TPoint{h.Cols, h.Rows};
   }
   const int selected = (s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
-  if (n - 1 == selected) return;
+  if (n == selected) return;
   const bool always = FNavigation->AllowClipboardAlways();
   auto editable = [&](int c, int r) { return always || IsEditable(RealColIndex(c), r); };
   // Writes V into a selected cell with the paste events, except at the top-left cell.
@@ -435,10 +435,11 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   } else if (n > 1 && !oneCol && !oneRow) {
     // A one-row block pastes again in every further selected row, a one-column block in every
     // further selected column; the selection comes back afterwards.
+    // The block's own rows and columns, as a stream paste reports the grid's size.
     int r2 = 0, c2 = 0;
-    if (rows == 1)
+    if (block.Y == 1)
       for (int r = s.Top + 1; r <= s.Bottom; ++r) PasteFromClipboardAt(s.Left, r, r2, c2);
-    else if (cols == 1)
+    else if (block.X == 1)
       for (int c = s.Left + 1; c <= s.Right; ++c) PasteFromClipboardAt(c, s.Top, r2, c2);
     SetSelection(s);
   }

@@ -202,3 +202,40 @@ TEST(GridClipboard, SmartFillRepeatsTheWholePastedBlock) {
     EXPECT_EQ(at(c.Selected), u"") << c.Name << ": nothing beyond the selection";
   }
 }
+
+// One value copied from a program that ends every copy with a line break fills the selection
+// with that value, whatever the cells below held; a row copied in the grid's cell format
+// repeats over a selection of several rows and columns as the same row copied as text does.
+TEST(GridClipboard, SmartPasteTakesATrailingLineEndAsNoRecordAndRepeatsStreamRows) {
+  {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 1, 6);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    for (int r = 0; r < 5; ++r) g->SetCells(0, r, IntToStr(100 + 7 * r));
+    Clipboard()->SetAsText(u"5\r\n");
+    g->SetSelection(TGridRect{0, 0, 0, 4});
+    g->PasteSelectionFromClipboard();
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(g->Cells(0, r), u"5") << r;
+    EXPECT_EQ(g->Cells(0, 5), u"");
+  }
+  for (bool stream : {false, true}) {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 3, 4);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    g->Navigation()->SetAllowFmtClipboard(stream);
+    g->SetCells(0, 0, u"p");
+    g->SetCells(1, 0, u"q");
+    g->SetSelection(TGridRect{0, 0, 1, 0});
+    g->CopySelectionToClipboard();
+    g->SetSelection(TGridRect{0, 0, 1, 2});
+    g->PasteSelectionFromClipboard();
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(g->Cells(0, r), u"p") << stream << " row " << r;
+      EXPECT_EQ(g->Cells(1, r), u"q") << stream << " row " << r;
+    }
+    EXPECT_EQ(g->Cells(0, 3), u"") << stream;
+    EXPECT_EQ(g->Cells(2, 0), u"") << stream;
+  }
+}
