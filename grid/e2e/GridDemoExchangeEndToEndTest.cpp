@@ -91,6 +91,29 @@ TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
 }
 
 
+// A one-column CSV of levels, dates and lone delimiter characters (as a spreadsheet writes
+// it) opened, saved, opened again and saved once more: every cell stays one cell of the first
+// column (the demo keeps a second, empty one), and the two saved files are the same.
+TEST_F(GridDemoExchangeEndToEnd, AOneColumnCsvOfLevelsAndDatesStaysOneColumn) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::string in = Folder.File("levels.csv"), out = Folder.File("out.csv"), again = Folder.File("again.csv");
+  const std::string rows = "[['Ch-A'], ['-60'], ['-70'], ['2026-12-13'], [';'], ['&'], ['see: a;b'], ['two\\r\\nlines']]";
+  Python("import csv\ncsv.writer(open('" + in + "', 'w', newline='')).writerows(" + rows + ")\n");
+  UseDialog("o", "Open into the grid", in);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", out);
+  UseDialog("o", "Open into the grid", out);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", again);
+  std::string got = Python("import csv\nrows = " + rows + "\nback = [[c.replace('\\x0b', '\\r\\n') for c in r] for r in "
+                           "csv.reader(open('" + again + "', encoding='utf-8-sig', newline=''))]\nprint([r[:1] for r in back] == rows and "
+                           "all(c == '' for r in back for c in r[1:]), open('" + out + "', 'rb').read() == open('" + again +
+                           "', 'rb').read())\nprint(back)\n");
+  EXPECT_EQ(got.substr(0, got.find('\n')), "True True") << got;
+  EXPECT_TRUE(Session.Program.Running());
+}
+
 // A damaged .xls, one that made the .xls library crash the program, opened through the Open
 // dialog: a message reports it, the table stays as it was and the demo goes on. A sound .xls
 // opens after it, and its cells save as CSV.

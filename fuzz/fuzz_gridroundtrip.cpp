@@ -1,0 +1,18 @@
+// Round trips: a grid built from the input (hostile texts, merged areas, hidden rows and
+// columns, a footer) is saved in the formats whose names begin with ROUNDTRIP_FORMATS and read
+// back into a new grid and into one that holds cells; any cell that does not come back as the
+// format carries it stops the run.
+#include <cstdio>
+
+#include "fuzz/GridFuzzSupport.h"
+#include "grid/files/tests/GridRoundTripSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartGridApp();
+  if (size > 512) return 0;
+  const roundtrip::TModel model = roundtrip::ModelFrom(data, size);
+  const std::vector<std::string> found = roundtrip::Mismatches(model, FuzzFolder().Path() + "/", ROUNDTRIP_FORMATS);
+  if (found.empty()) return 0;
+  for (const std::string& d : found) std::fprintf(stderr, "%s\n", d.c_str());
+  __builtin_trap();
+}

@@ -1,0 +1,48 @@
+// Every file the grid writes comes back whole: a fixed table of grids with hostile texts,
+// merged areas, hidden rows and columns and a footer, saved in each format and read back into
+// a new grid and into one that holds cells (the fuzz target fuzz_gridroundtrip runs the same
+// comparison over any bytes).
+#include <gtest/gtest.h>
+
+#include "grid/files/tests/GridRoundTripSupport.h"
+#include "grid/tests/GridTestSupport.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+roundtrip::TModel Table(int Cols, std::vector<String> Texts) {
+  roundtrip::TModel m;
+  m.Cols = Cols;
+  m.Rows = static_cast<int>(Texts.size()) / Cols;
+  m.Texts = std::move(Texts);
+  return m;
+}
+
+}  // namespace
+
+TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
+  const String vt(1, Char(11)), esc(1, Char(27)), one(1, Char(1)), bs(1, Char(8));
+  struct TCase {
+    const char* Name;
+    roundtrip::TModel Model;
+  } cases[] = {
+      {"one column of levels", Table(1, {u"-60", u"-70", u"-80"})},
+      {"dates and lone candidates", Table(2, {u"2026-12-13", u"see: a;b", u";", u"&", u"#", u"x"})},
+      {"header with dashes", Table(2, {u"Ch-A", u"Ch-B", u"-60", u"-70"})},
+      {"line break in the first field", Table(2, {u"two\r\nlines", u"b", u"c", u"d"})},
+      {"one column, a line break first", Table(1, {u"l1\nl2", u"x,y"})},
+      {"blanks only", Table(3, {u" ", u"\t", u"\r\n", u"  \n ", u"", u"\r"})},
+      {"hostile texts",
+       Table(3, {u"q\"uote", u"a" + vt + u"b", u"~^", u"&amp;&lt;", u"日本語ﾃｷｽﾄ", String(u"\U0001F600"), u"c" + esc + u"d",
+                 u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12"})},
+  };
+  cases[6].Model.Merges.push_back({0, 1, 2, 2});
+  cases[6].Model.HiddenCols.push_back(1);
+  cases[6].Model.HiddenRows.push_back(2);
+  cases[6].Model.Footer = true;
+  TempFolder tmp;
+  for (const TCase& c : cases) {
+    TGridForm f;  // the application's windows, as a grid saves with them
+    for (const std::string& d : roundtrip::Mismatches(c.Model, tmp.Path() + "/")) ADD_FAILURE() << c.Name << ": " << d;
+  }
+}
