@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "grid/demo/GridDemo.h"
 #include "platform/exchange/Exchange.h"
@@ -35,48 +36,51 @@ struct TFixedWidths {
 
 String Ext(const String& FileName) { return LowerCase(ExtractFileExt(FileName)); }
 
-// Raised out of a load the operator cancelled.
-struct ELoadCancelled {};
+// Raised out of a load or a save the operator cancelled.
+struct EStepCancelled {};
 
-// Runs an exchange step; a failure is shown to the operator, never lost. A cancelled load
-// has put the table back and needs no message.
-void Attempt(const std::function<void()>& Step) {
+// Runs an exchange step on a file; a failure is shown to the operator, never lost, and names
+// the file when memory ran out. A cancelled step has put things back and needs no message.
+void Attempt(const String& FileName, const std::function<void()>& Step) {
   try {
     Step();
-  } catch (const ELoadCancelled&) {
+  } catch (const EStepCancelled&) {
   } catch (const Exception& e) {
     ShowMessage(e.Message());
+  } catch (const std::bad_alloc&) {
+    ShowMessage(u"Not enough memory for " + FileName + u".");
   }
 }
 
-// A load that runs longer than a moment shows a window with its progress and a "Cancel"
-// button (also Escape, or closing the window); the demo's window takes no input meanwhile.
-// The grid reports each step through OnFileProgress, where the program's messages are handled
-// and a cancel ends the load.
-class TLoadProgress {
+// A load or a save that runs longer than a moment shows a window with its progress and a
+// "Cancel" button (also Escape, or closing the window); the demo's window takes no input
+// meanwhile. The grid reports each step through OnFileProgress, where the program's messages
+// are handled and a cancel ends the step.
+class TFileProgress {
 public:
-  TLoadProgress(TGridDemoForm& Owner, const String& FileName)
-      : FOwner(Owner), FFileName(FileName), FSaved(Owner.Grid()->OnFileProgress), FStart(std::chrono::steady_clock::now()) {
+  TFileProgress(TGridDemoForm& Owner, const String& FileName, const String& Caption)
+      : FOwner(Owner), FFileName(FileName), FCaption(Caption), FSaved(Owner.Grid()->OnFileProgress),
+        FStart(std::chrono::steady_clock::now()) {
     Owner.Grid()->OnFileProgress = [this](TObject*, int16_t Progress) { Step(Progress); };
   }
-  ~TLoadProgress() {
+  ~TFileProgress() {
     FOwner.Grid()->OnFileProgress = FSaved;
     if (FWindow) FOwner.SetEnabled(true);
     delete FWindow;
   }
-  TLoadProgress(const TLoadProgress&) = delete;
-  TLoadProgress& operator=(const TLoadProgress&) = delete;
+  TFileProgress(const TFileProgress&) = delete;
+  TFileProgress& operator=(const TFileProgress&) = delete;
 
 private:
   void Step(int Progress) {
     if (!FWindow && std::chrono::steady_clock::now() - FStart >= std::chrono::milliseconds(300)) ShowWindow();
     if (FBar) FBar->SetPosition(Progress);
     Application->ProcessMessages();
-    if (FCancelled) throw ELoadCancelled{};
+    if (FCancelled) throw EStepCancelled{};
   }
   void ShowWindow() {
     FWindow = new TForm(nullptr);
-    FWindow->SetCaption(u"Loading");
+    FWindow->SetCaption(FCaption);
     FWindow->SetBounds(FOwner.Left() + 80, FOwner.Top() + 80, 340, 120);
     auto* name = new TLabel(FWindow);
     name->SetParent(FWindow);
@@ -101,7 +105,7 @@ private:
   }
 
   TGridDemoForm& FOwner;
-  String FFileName;
+  String FFileName, FCaption;
   DEreDuzeroVaro::TGridProgressEvent FSaved;
   std::chrono::steady_clock::time_point FStart;
   TForm* FWindow = nullptr;
@@ -109,8 +113,11 @@ private:
   bool FCancelled = false;
 };
 
-void SaveAs(DEreDuzeroVaro* G, const String& FileName, TFixedWidths& Fixed) {
+// A save of a large table shows its progress and may be cancelled: the file is then as it was.
+void SaveAs(TGridDemoForm& Form, const String& FileName, TFixedWidths& Fixed) {
+  DEreDuzeroVaro* G = Form.Grid();
   const String e = Ext(FileName);
+  TFileProgress progress(Form, FileName, u"Saving");
   if (e == u".csv") G->SaveToCSV(FileName, true);
   else if (e == u".grd") G->SaveToFile(FileName, true);
   else if (e == u".cells") G->SaveToBinFile(FileName);
@@ -158,8 +165,10 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName, const TF
 void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed) {
   DEreDuzeroVaro* G = Form.Grid();
   const std::function<void()> load = Loader(G, FileName, Fixed);
+  // The table's rows as a full-grid stream, which holds the cells in use alone; the footer row
+  // comes back from its texts and totals below.
   TMemoryStream before;
-  G->SaveRectToBinStream(TRect{0, 0, G->ColCount() - 1, G->RowCount() - 1}, &before);
+  G->SaveRectToBinStream(TRect{0, 0, G->ColCount() - 1, G->RowCount() - 1 - G->FixedFooters()}, &before);
   TFloatingFooter* ff = G->FloatingFooter();
   const bool footer = G->FixedFooters() > 0 && ff->Visible() && ff->FooterStyle() == fsFixedLastRow;
   std::vector<std::pair<String, TColumnCalcType>> footerCells;
@@ -175,7 +184,7 @@ void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed
     G->Clear();
     G->SetColCount(G->FixedCols() + 1);
     G->SetRowCount(G->FixedRows() + 1 + G->FixedFooters());
-    TLoadProgress progress(Form, FileName);
+    TFileProgress progress(Form, FileName, u"Loading");
     load();
   } catch (...) {
     G->Clear();
@@ -200,7 +209,7 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
         u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Aligned text (*.txt)|*.txt|"
         u"Fixed-width text (*.prn)|*.prn");
     dialog.SetDefaultExt(u"xlsx");
-    if (dialog.Execute()) Attempt([&] { SaveAs(Form.Grid(), dialog.FileName(), *fixed); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { SaveAs(Form, dialog.FileName(), *fixed); });
   });
   Form.AddDemoItem(menu, u"&Open...", [&Form, fixed] {
     TOpenDialog dialog(&Form);
@@ -208,15 +217,15 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     dialog.SetFilter(
         u"Workbooks (*.xlsx;*.ods;*.xls)|*.xlsx;*.ods;*.xls|XML (*.xml)|*.xml|SQLite databases (*.db;*.sqlite)|*.db;*.sqlite|"
         u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Fixed-width text (*.prn)|*.prn");
-    if (dialog.Execute()) Attempt([&] { Open(Form, dialog.FileName(), *fixed); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Open(Form, dialog.FileName(), *fixed); });
   });
   Form.AddDemoItem(menu, u"&Add to document...", [&Form] {
     TOpenDialog dialog(&Form);
     dialog.SetTitle(u"Add the grid to a document");
     dialog.SetFilter(u"Documents (*.docx;*.odt)|*.docx;*.odt");
-    if (dialog.Execute()) Attempt([&] { Form.Grid()->AppendToDoc(dialog.FileName(), String()); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Form.Grid()->AppendToDoc(dialog.FileName(), String()); });
   });
-  Form.AddDemoItem(menu, u"&Copy as HTML", [&Form] { Attempt([&] { Form.Grid()->CopyToClipBoardAsHTML(); }); });
+  Form.AddDemoItem(menu, u"&Copy as HTML", [&Form] { Attempt(u"the clipboard", [&] { Form.Grid()->CopyToClipBoardAsHTML(); }); });
   // The column widths, order and hidden columns as one line of text.
   Form.AddDemoItem(menu, u"Save co&lumn states...", [&Form] {
     TSaveDialog dialog(&Form);
@@ -224,7 +233,7 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     dialog.SetFilter(u"Column states (*.columns)|*.columns");
     dialog.SetDefaultExt(u"columns");
     if (dialog.Execute())
-      Attempt([&] {
+      Attempt(dialog.FileName(), [&] {
         TStringList lines;
         lines.Add(Form.Grid()->ColumnStatesToString());
         lines.SaveToFile(dialog.FileName());
@@ -235,7 +244,7 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     dialog.SetTitle(u"Load the column states");
     dialog.SetFilter(u"Column states (*.columns)|*.columns");
     if (dialog.Execute())
-      Attempt([&] {
+      Attempt(dialog.FileName(), [&] {
         TStringList lines;
         lines.LoadFromFile(dialog.FileName());
         if (lines.Count() == 0) throw Exception(u"No column states in " + dialog.FileName());
@@ -247,12 +256,12 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
     dialog.SetTitle(u"Save the look of the grid");
     dialog.SetFilter(u"Visual properties (*.props)|*.props");
     dialog.SetDefaultExt(u"props");
-    if (dialog.Execute()) Attempt([&] { Form.Grid()->SaveVisualProps(dialog.FileName()); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Form.Grid()->SaveVisualProps(dialog.FileName()); });
   });
   Form.AddDemoItem(menu, u"Loa&d look...", [&Form] {
     TOpenDialog dialog(&Form);
     dialog.SetTitle(u"Load the look of the grid");
     dialog.SetFilter(u"Visual properties (*.props)|*.props");
-    if (dialog.Execute()) Attempt([&] { Form.Grid()->LoadVisualProps(dialog.FileName()); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Form.Grid()->LoadVisualProps(dialog.FileName()); });
   });
 }

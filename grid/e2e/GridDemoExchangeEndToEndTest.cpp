@@ -43,6 +43,15 @@ protected:
     EXPECT_TRUE(Eventually([&] { return std::ifstream(File).good(); }, 15s)) << "not written: " << File;
     std::this_thread::sleep_for(1s);
   }
+  // Nodes > Floating footer with totals (the menu two to the right of Exchange).
+  void ShowFooterWithTotals() {
+    auto main = X.Window("^String grid$");
+    ASSERT_TRUE(main);
+    X.Click(main->Left + 242, main->Top + 8);
+    std::this_thread::sleep_for(400ms);
+    for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
+    std::this_thread::sleep_for(1s);
+  }
   std::string Python(const std::string& Script) {
     std::ofstream(Folder.File("check.py")) << Script;
     return e2e::Shell("/usr/bin/python3 " + Folder.File("check.py") + " 2>&1");
@@ -197,13 +206,7 @@ TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
   UseDialog("o", "Open into the grid", cells);
   EXPECT_TRUE(Eventually([&] { return crop(Shot()) == shown; }, 10s)) << "the graphics differ after the cell stream was opened";
 
-  // The footer: Nodes > Floating footer with totals (the menu two to the right of Exchange).
-  auto main = X.Window("^String grid$");
-  ASSERT_TRUE(main);
-  X.Click(main->Left + 242, main->Top + 8);
-  std::this_thread::sleep_for(400ms);
-  for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
-  std::this_thread::sleep_for(1s);
+  ShowFooterWithTotals();
   const std::string a = Folder.File("a.csv"), b = Folder.File("b.csv"), c = Folder.File("c.csv");
   SaveThrough("s", "Save the grid as", a);
   UseDialog("o", "Open into the grid", a);
@@ -237,4 +240,54 @@ TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
   std::string table = Python("import csv\nrows = list(csv.reader(open('" + kept + "', encoding='utf-8-sig', newline='')))\n"
                              "print(len(rows), rows[0][:4], rows[1][:4])\n");
   EXPECT_EQ(table, "11 ['Ch', 'Frequency MHz', 'Level dBm', 'Mode'] ['1', '426.0250', '-131', 'One-shot']\n");
+}
+
+// A cell stream saved without the footer and opened while the footer with its totals shows:
+// every channel comes back above the footer, and the note merged over three rows is saved
+// once as CSV, as it was before the round trip.
+TEST_F(GridDemoExchangeEndToEnd, ACellStreamOpensWholeUnderTheFooterWithItsNoteOnce) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::string cells = Folder.File("demo.cells"), before = Folder.File("before.csv"), after = Folder.File("after.csv");
+  SaveThrough("s", "Save the grid as", before);
+  SaveThrough("s", "Save the grid as", cells);
+  ShowFooterWithTotals();
+  UseDialog("o", "Open into the grid", cells);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", after);
+  std::string got = Python("import csv\nrows = [list(csv.reader(open(f, encoding='utf-8-sig', newline=''))) for f in ('" + before +
+                           "', '" + after + "')]\nprint(rows[0] == rows[1], len(rows[1]), rows[1][-1][0], [r[4] != '' for r in rows[1][1:4]])\n");
+  EXPECT_EQ(got, "True 11 10 [True, False, False]\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// A small workbook claiming a sheet of 16,384 columns and 1,048,576 rows opens; a file opened
+// after it opens as well (the table put aside for a failed load holds only the cells in use);
+// a CSV save of the huge sheet shows its progress and Escape cancels it, leaving the file
+// that was there as it was.
+TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::string huge = Folder.File("huge.xlsx"), small = Folder.File("small.csv"), back = Folder.File("back.csv");
+  const std::string hugeCsv = Folder.File("huge.csv");
+  Python("import csv, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws['A1'] = 'corner'\nws['XFD1048576'] = 'far'\nwb.save('" +
+         huge + "')\ncsv.writer(open('" + small + "', 'w', newline='')).writerows([['a', 'b'], ['1', '2']])\n"
+         "open('" + hugeCsv + "', 'w').write('old')\n");
+  UseDialog("o", "Open into the grid", huge);
+  std::this_thread::sleep_for(2s);
+  UseDialog("s", "Save the grid as", hugeCsv);
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 30s))
+      << "no progress window while the sheet is saved";
+  X.Key("Escape");
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 30s))
+      << "the progress window stayed";
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
+
+  UseDialog("o", "Open into the grid", small);
+  std::this_thread::sleep_for(2s);
+  SaveThrough("s", "Save the grid as", back);
+  std::string got = Python("import csv\nprint(list(csv.reader(open('" + back + "', encoding='utf-8-sig', newline=''))))\n");
+  EXPECT_EQ(got, "[['a', 'b'], ['1', '2']]\n");
+  EXPECT_TRUE(Session.Program.Running());
 }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The most room a memory stream is given ahead of a run.
+constexpr int64_t kMaxReserve = int64_t(256) << 20;
+
 enum : uint8_t {
   vaNull = 0x00, vaList = 0x01, vaInt8 = 0x02, vaInt16 = 0x03, vaInt32 = 0x04, vaExtended = 0x05, vaString = 0x06,
   vaIdent = 0x07, vaFalse = 0x08, vaTrue = 0x09, vaBinary = 0x0A, vaSet = 0x0B, vaLString = 0x0C, vaWString = 0x12,
@@ -613,7 +616,9 @@ void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
 }
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
-  SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream);
+  // The footer rows are not data: a reader keeps its own under the stream's rows.
+  SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), std::min(SaveEndRow(), RowCount() - FFixedFooters - 1)},
+                      Stream);
 }
 
 void DEreDuzeroVaro::LoadFromBinStream(TStream* Stream) { LoadAtPointFromBinStream(TPoint{0, 0}, Stream); }
@@ -624,12 +629,20 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   std::vector<int> widths, heights;
   for (int c = Rect.Left; c <= Rect.Right; ++c) widths.push_back(c >= 0 && c < ColCount() ? ColWidths(c) : DefaultColWidth());
   for (int r = Rect.Top; r <= Rect.Bottom; ++r) heights.push_back(r >= 0 && r < RowCount() ? RowHeights(r) : DefaultRowHeight());
-  const bool full = FSaveFixedCells ? rows == RowCount() && cols == ColCount()
-                                    : rows == RowCount() - FixedRows() && cols == ColCount() - FixedCols();
+  // Every data row makes a full grid, with or without the footer rows.
+  const int fixedRows = FSaveFixedCells ? 0 : FixedRows();
+  const bool full = (rows == RowCount() - fixedRows || rows == RowCount() - fixedRows - FFixedFooters) &&
+                    cols == (FSaveFixedCells ? ColCount() : ColCount() - FixedCols());
+  // A full grid read through a grid's display hooks may show texts no cell holds: it is written
+  // whole, as is any block.
+  const bool sparse = full && !OnGetDisplText && !OnGetDisplWideText;
   // A memory stream gets room for the whole run at once, so that its bytes are not moved again
-  // as it grows (the record of a cell with a short text takes about 50 bytes).
-  if (auto* m = dynamic_cast<TMemoryStream*>(Stream); m && rows > 0 && cols > 0)
-    m->Reserve(m->Position() + int64_t(rows) * cols * 64 + int64_t(rows + cols) * 8 + 256);
+  // as it grows (the record of a cell with a short text takes about 50 bytes); the room asked
+  // for follows the cells written.
+  if (auto* m = dynamic_cast<TMemoryStream*>(Stream); m && rows > 0 && cols > 0) {
+    const int64_t cells = sparse ? static_cast<int64_t>(StoredCellCount()) + 2 : int64_t(rows) * cols;
+    m->Reserve(m->Position() + std::min<int64_t>(cells * 64, kMaxReserve) + int64_t(rows + cols) * 8 + 256);
+  }
   w.Begin("TGridPropIO");
   w.Int("ColCount", cols);
   w.Int("RowCount", rows);
@@ -638,141 +651,185 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   w.Bool("FullGrid", full);
   w.Int("ID", FStreamID);
   w.End();
+  // One cell group: the cell record, then its properties, graphic and payload records.
+  auto writeCell = [&](int c, int r) {
+    const bool inside = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+    const bool hasProp = inside && HasCellProperties(c, r);
+    // A cell a merged area covers keeps its own text: Cells would give the area's.
+    const bool covered = hasProp && !CellProperties(c, r)->IsBaseCell();
+    w.Begin("TGridCellIO");
+    w.Int("Col", c);
+    w.Int("Row", r);
+    w.Str("Cell", !inside ? String() : covered ? GridCells(c, r) : Cells(c, r));
+    w.Bool("HasProp", hasProp);
+    w.End();
+    if (!hasProp) return;
+    TCellProperties* p = CellProperties(c, r);
+    TCellGraphic* g = dynamic_cast<TCellGraphic*>(p->GraphicObject());
+    const TCellType kind = g ? g->CellType() : ctEmpty;
+    bool hasGraphic = kind != ctEmpty;
+    switch (kind) {
+      case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
+        hasGraphic = g->CellCreated();
+        break;
+      case ctRadio:
+        // The captions travel as texts whoever keeps the list; the reader makes its own copy.
+        hasGraphic = true;
+        break;
+      default:
+        break;
+    }
+    w.Begin("TGridCellPropIO");
+    w.Bool("CellProperties.IsBaseCell", p->IsBaseCell());
+    w.Int("CellProperties.CellSpanX", p->CellSpanX());
+    w.Int("CellProperties.CellSpanY", p->CellSpanY());
+    w.Ident("CellProperties.Alignment", kAlignmentNames[p->Alignment()]);
+    w.Color("CellProperties.BorderColor", p->BorderColor());
+    w.Int("CellProperties.BorderWidth", p->BorderWidth());
+    w.Color("CellProperties.BrushColor", p->BrushColor());
+    w.Color("CellProperties.BrushColorTo", p->BrushColorTo());
+    w.Ident("CellProperties.BrushStyle", kBrushStyleNames[p->BrushStyle()]);
+    // The user object is an address in this process: it travels as 0.
+    w.Int("CellProperties.CellObject", 0);
+    w.Color("CellProperties.FontColor", p->FontColor());
+    w.Str("CellProperties.FontName", p->FontName());
+    w.Int("CellProperties.FontSize", p->FontSize());
+    std::vector<String> styles;
+    for (int s = fsBold; s <= fsStrikeOut; ++s)
+      if (p->FontStyle().Contains(static_cast<TFontStyle>(s))) styles.push_back(kFontStyleNames[s]);
+    w.Set("CellProperties.FontStyle", styles);
+    w.Ident("CellProperties.Editor", kEditorNames[p->Editor()]);
+    w.Ident("CellProperties.GradientDirection", kGradientNames[p->GradientDirection()]);
+    w.Bool("CellProperties.ReadOnly", p->ReadOnly());
+    w.Ident("CellProperties.VAlignment", kVAlignmentNames[p->VAlignment()]);
+    w.Bool("CellProperties.WordWrap", p->WordWrap());
+    w.Int("CellProperties.NodeLevel", p->NodeLevel());
+    if (TControl* ctl = p->Control(); ctl && !ctl->Name().empty()) {
+      String ident = ctl->Name();
+      if (ctl->Owner() && !ctl->Owner()->Name().empty()) ident = ctl->Owner()->Name() + u"." + ident;
+      w.Ident("CellProperties.Control", ident);
+    }
+    w.Bool("HasGraphic", hasGraphic);
+    w.End();
+    if (!hasGraphic) return;
+    w.Begin("TGridGraphicIO");
+    w.Ident("CellGraphic.CellType", kCellTypeNames[kind]);
+    w.Ident("CellGraphic.CellVAlign", kCellVAlignNames[g->CellVAlign()]);
+    w.Ident("CellGraphic.CellHAlign", kCellHAlignNames[g->CellHAlign()]);
+    w.Int("CellGraphic.CellIndex", g->CellIndex());
+    w.Bool("CellGraphic.CellTransparent", g->CellTransparent());
+    w.Bool("CellGraphic.CellCreated", g->CellCreated());
+    w.Bool("CellGraphic.CellBoolean", g->CellBoolean());
+    w.Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[g->CellCheckBoxState()]);
+    w.Int("CellGraphic.CellAngle", g->CellAngle());
+    w.Float("CellGraphic.CellValue", g->CellValue());
+    w.Int("CellGraphic.CellErrFrom", g->CellErrFrom());
+    w.Int("CellGraphic.CellErrLen", g->CellErrLen());
+    w.Str("CellGraphic.CellText", g->CellText());
+    // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
+    // the record's own values; written only when set, so every other graphic's record is
+    // as it always was.
+    if (g->CellBitmapColor() != clNone) w.Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
+    if (g->CellIconColor() != clNone) w.Color("CellGraphic.CellIconColor", g->CellIconColor());
+    w.End();
+    switch (kind) {
+      case ctBitmap:
+      case ctBitButton:
+        w.Begin("TGridBMPIO");
+        if (TBitmap* b = g->CellBitmap(); b && !b->Empty()) w.Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
+        w.End();
+        break;
+      case ctIcon:
+        w.Begin("TGridIconIO");
+        if (TIcon* i = g->CellIcon(); i && !i->Empty()) w.Binary("Icon.Data", StreamBytes(i));
+        w.End();
+        break;
+      case ctRadio: {
+        w.Begin("TGridSLIO");
+        std::vector<String> items;
+        if (TStrings* s = g->CellStrings())
+          for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
+        if (!items.empty()) w.List("Strings.Strings", items);
+        w.End();
+        break;
+      }
+      case ctImages: {
+        w.Begin("TGridSLIO");
+        std::vector<String> items;
+        if (TIntList* l = g->CellIntList()) items = SplitCommas(l->StrValue());
+        if (!items.empty()) w.List("Strings.Strings", items);
+        w.End();
+        break;
+      }
+      case ctPicture:
+        w.Begin("TGridPicIO");
+        if (TPicture* pic = g->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
+          TGraphic* gr = pic->Graphic();
+          std::string name = StringToUTF8(gr->ClassName());
+          std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
+          w.Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
+        }
+        w.End();
+        break;
+      case ctFilePicture:
+        w.Begin("TGridFilePicIO");
+        if (TFilePicture* fp = g->CellFilePicture()) w.Str("Picture.Filename", fp->Filename());
+        w.End();
+        break;
+      default:
+        break;
+    }
+  };
   ExportNotification(esExportStart, Rect.Top);
   int last = -1;
-  for (int r = Rect.Top; r <= Rect.Bottom; ++r) {
-    ExportNotification(esExportNextRow, r);
-    for (int c = Rect.Left; c <= Rect.Right; ++c) {
-      const bool inside = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
-      const bool hasProp = inside && HasCellProperties(c, r);
-      w.Begin("TGridCellIO");
-      w.Int("Col", c);
-      w.Int("Row", r);
-      w.Str("Cell", inside ? Cells(c, r) : String());
-      w.Bool("HasProp", hasProp);
-      w.End();
-      if (!hasProp) continue;
-      TCellProperties* p = CellProperties(c, r);
-      TCellGraphic* g = dynamic_cast<TCellGraphic*>(p->GraphicObject());
-      const TCellType kind = g ? g->CellType() : ctEmpty;
-      bool hasGraphic = kind != ctEmpty;
-      switch (kind) {
-        case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
-          hasGraphic = g->CellCreated();
-          break;
-        case ctRadio:
-          // The captions travel as texts whoever keeps the list; the reader makes its own copy.
-          hasGraphic = true;
-          break;
-        default:
-          break;
-      }
-      w.Begin("TGridCellPropIO");
-      w.Bool("CellProperties.IsBaseCell", p->IsBaseCell());
-      w.Int("CellProperties.CellSpanX", p->CellSpanX());
-      w.Int("CellProperties.CellSpanY", p->CellSpanY());
-      w.Ident("CellProperties.Alignment", kAlignmentNames[p->Alignment()]);
-      w.Color("CellProperties.BorderColor", p->BorderColor());
-      w.Int("CellProperties.BorderWidth", p->BorderWidth());
-      w.Color("CellProperties.BrushColor", p->BrushColor());
-      w.Color("CellProperties.BrushColorTo", p->BrushColorTo());
-      w.Ident("CellProperties.BrushStyle", kBrushStyleNames[p->BrushStyle()]);
-      // The user object is an address in this process: it travels as 0.
-      w.Int("CellProperties.CellObject", 0);
-      w.Color("CellProperties.FontColor", p->FontColor());
-      w.Str("CellProperties.FontName", p->FontName());
-      w.Int("CellProperties.FontSize", p->FontSize());
-      std::vector<String> styles;
-      for (int s = fsBold; s <= fsStrikeOut; ++s)
-        if (p->FontStyle().Contains(static_cast<TFontStyle>(s))) styles.push_back(kFontStyleNames[s]);
-      w.Set("CellProperties.FontStyle", styles);
-      w.Ident("CellProperties.Editor", kEditorNames[p->Editor()]);
-      w.Ident("CellProperties.GradientDirection", kGradientNames[p->GradientDirection()]);
-      w.Bool("CellProperties.ReadOnly", p->ReadOnly());
-      w.Ident("CellProperties.VAlignment", kVAlignmentNames[p->VAlignment()]);
-      w.Bool("CellProperties.WordWrap", p->WordWrap());
-      w.Int("CellProperties.NodeLevel", p->NodeLevel());
-      if (TControl* ctl = p->Control(); ctl && !ctl->Name().empty()) {
-        String ident = ctl->Name();
-        if (ctl->Owner() && !ctl->Owner()->Name().empty()) ident = ctl->Owner()->Name() + u"." + ident;
-        w.Ident("CellProperties.Control", ident);
-      }
-      w.Bool("HasGraphic", hasGraphic);
-      w.End();
-      if (!hasGraphic) continue;
-      w.Begin("TGridGraphicIO");
-      w.Ident("CellGraphic.CellType", kCellTypeNames[kind]);
-      w.Ident("CellGraphic.CellVAlign", kCellVAlignNames[g->CellVAlign()]);
-      w.Ident("CellGraphic.CellHAlign", kCellHAlignNames[g->CellHAlign()]);
-      w.Int("CellGraphic.CellIndex", g->CellIndex());
-      w.Bool("CellGraphic.CellTransparent", g->CellTransparent());
-      w.Bool("CellGraphic.CellCreated", g->CellCreated());
-      w.Bool("CellGraphic.CellBoolean", g->CellBoolean());
-      w.Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[g->CellCheckBoxState()]);
-      w.Int("CellGraphic.CellAngle", g->CellAngle());
-      w.Float("CellGraphic.CellValue", g->CellValue());
-      w.Int("CellGraphic.CellErrFrom", g->CellErrFrom());
-      w.Int("CellGraphic.CellErrLen", g->CellErrLen());
-      w.Str("CellGraphic.CellText", g->CellText());
-      // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
-      // the record's own values; written only when set, so every other graphic's record is
-      // as it always was.
-      if (g->CellBitmapColor() != clNone) w.Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
-      if (g->CellIconColor() != clNone) w.Color("CellGraphic.CellIconColor", g->CellIconColor());
-      w.End();
-      switch (kind) {
-        case ctBitmap:
-        case ctBitButton:
-          w.Begin("TGridBMPIO");
-          if (TBitmap* b = g->CellBitmap(); b && !b->Empty()) w.Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
-          w.End();
-          break;
-        case ctIcon:
-          w.Begin("TGridIconIO");
-          if (TIcon* i = g->CellIcon(); i && !i->Empty()) w.Binary("Icon.Data", StreamBytes(i));
-          w.End();
-          break;
-        case ctRadio: {
-          w.Begin("TGridSLIO");
-          std::vector<String> items;
-          if (TStrings* s = g->CellStrings())
-            for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
-          if (!items.empty()) w.List("Strings.Strings", items);
-          w.End();
-          break;
-        }
-        case ctImages: {
-          w.Begin("TGridSLIO");
-          std::vector<String> items;
-          if (TIntList* l = g->CellIntList()) items = SplitCommas(l->StrValue());
-          if (!items.empty()) w.List("Strings.Strings", items);
-          w.End();
-          break;
-        }
-        case ctPicture:
-          w.Begin("TGridPicIO");
-          if (TPicture* pic = g->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
-            TGraphic* gr = pic->Graphic();
-            std::string name = StringToUTF8(gr->ClassName());
-            std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
-            w.Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
-          }
-          w.End();
-          break;
-        case ctFilePicture:
-          w.Begin("TGridFilePicIO");
-          if (TFilePicture* fp = g->CellFilePicture()) w.Str("Picture.Filename", fp->Filename());
-          w.End();
-          break;
-        default:
-          break;
-      }
-    }
+  auto rowDone = [&](int r) {
     if (OnFileProgress)
       FireFileProgress(static_cast<int>(std::lround((r - Rect.Top) * 100.0 / std::max(1, Rect.Bottom - Rect.Top))), last);
+  };
+  if (sparse) {
+    // Each cell lands at its own place in a full grid, which the reader clears first: the
+    // cells that hold nothing are left out, but for the first (the sizes start at it) and
+    // the last (the grid grows to it), so that the cost follows the cells held.
+    int row = -1;
+    auto visit = [&](int c, int r) {
+      if (r != row) {
+        if (row >= 0) rowDone(row);
+        ExportNotification(esExportNextRow, r);
+        row = r;
+      }
+      writeCell(c, r);
+    };
+    visit(Rect.Left, Rect.Top);
+    ForEachHeldCell(Rect, [&](int c, int r) {
+      if ((c != Rect.Left || r != Rect.Top) && (c != Rect.Right || r != Rect.Bottom)) visit(c, r);
+    });
+    if (Rect.Right != Rect.Left || Rect.Bottom != Rect.Top) visit(Rect.Right, Rect.Bottom);
+    rowDone(row);
+  } else {
+    for (int r = Rect.Top; r <= Rect.Bottom; ++r) {
+      ExportNotification(esExportNextRow, r);
+      for (int c = Rect.Left; c <= Rect.Right; ++c) writeCell(c, r);
+      rowDone(r);
+    }
   }
   w.Flush();
   ExportNotification(esExportDone, -1);
+}
+
+void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {
+  std::vector<int> cols;
+  const int bottom = std::min(R.Bottom, RowCount() - 1);
+  for (int r = std::max(0, R.Top); r <= bottom; ++r) {
+    // The row is looked at out of the store and put back before any cell of it is visited.
+    TCellRow row = TakeRowCells(r);
+    if (row.Empty()) continue;
+    cols.clear();
+    const int last = std::min(R.Right, RowCellWidth(row) - 1);
+    for (int c = std::max(0, R.Left); c <= last; ++c)
+      if (!RowCellText(row, c).empty() || RowCellObject(row, c) != nullptr) cols.push_back(c);
+    PutRowCells(r, std::move(row));
+    for (int c : cols) Visit(c, r);
+  }
 }
 
 DEreDuzeroVaro::TBinHeader DEreDuzeroVaro::ReadBinHeader(TStream* Stream) {
@@ -979,9 +1036,14 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
   while (L.Rd.Left() >= 2) {
     if (!LoadBinCellText(L, Point, load)) return;
     const TValue* hp = L.Rec.Cell.Get(3, TValue::kBool);
-    if (!hp || !hp->Int) continue;
+    if (!hp || !hp->Int) {
+      PutBinCellText(L, false);
+      continue;
+    }
     L.Rd.Read(L.Rec.Prop);
     if (L.Inside) ReadCellProperties(L.Rec.Prop, CellProperties(L.Tc, L.Tr), L.Tc, L.Tr);
+    const TValue* base = L.Rec.Prop.Find("CellProperties.IsBaseCell", TValue::kBool);
+    PutBinCellText(L, base && !base->Int);
     const TValue* hg = L.Rec.Prop.Find("HasGraphic", TValue::kBool);
     if (!hg || !hg->Int) continue;
     LoadBinGraphic(L);
@@ -1009,14 +1071,16 @@ void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   if (static_cast<int>(L.Ws.size()) < L.FullCols || static_cast<int>(L.Hs.size()) < L.FullRows)
     throw EReadError(u"List index out of bounds");
   ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
-  SetRowCount(L.FullRows);
+  // The stream's rows go above the grid's footer rows.
+  SetRowCount(static_cast<int>(std::min<int64_t>(int64_t(L.FullRows) + FFixedFooters, GridMaxRowCount)));
   SetColCount(L.FullCols);
 }
 
 void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
   const int fullCols = L.FullCols, fullRows = L.FullRows;
   if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
-  if (Top + fullRows > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows, GridMaxRowCount)));
+  if (Top + fullRows > RowCount() - FFixedFooters)
+    SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows + FFixedFooters, GridMaxRowCount)));
   for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
     SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(L.Ws[static_cast<size_t>(c)])));
   for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
@@ -1042,14 +1106,13 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   // the grid grows to hold them. Other blocks keep the grid's size and drop what falls out.
   if (full && tc64 >= 0 && tr64 >= 0 && tc64 < GridMaxColCount && tr64 < GridMaxRowCount) {
     if (tc64 >= ColCount()) SetColCount(static_cast<int>(tc64) + 1);
-    if (tr64 >= RowCount()) SetRowCount(static_cast<int>(tr64) + 1);
+    if (tr64 >= RowCount() - FFixedFooters)
+      SetRowCount(static_cast<int>(std::min<int64_t>(tr64 + 1 + FFixedFooters, GridMaxRowCount)));
   }
   L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
   L.Tc = static_cast<int>(L.Inside ? tc64 : 0);
   L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
   if (L.Inside) {
-    const TValue* text = cell.Get(2, TValue::kString);
-    SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
     if (L.Tr != L.LastRow) {
       L.LastRow = L.Tr;
       if (OnFileProgress)
@@ -1058,6 +1121,14 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
     }
   }
   return true;
+}
+
+void DEreDuzeroVaro::PutBinCellText(TBinLoad& L, bool Covered) {
+  if (!L.Inside) return;
+  const TValue* text = L.Rec.Cell.Get(2, TValue::kString);
+  // A cell the stream covers by a merged area gets its own text back, not the area's.
+  if (Covered) SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+  else SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
 }
 
 void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {

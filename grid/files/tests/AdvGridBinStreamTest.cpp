@@ -494,3 +494,95 @@ TEST(GridBinStream, RadioGroupWithTheApplicationsCaptionsTravels) {
   EXPECT_TRUE(f2.grid->GetRadioIdx(2, 2, idx));
   EXPECT_EQ(idx, 1);
 }
+
+// A shown footer row is no data: a grid with one writes its data rows alone, and a full-grid
+// stream read into a grid with one puts every row of the stream above it.
+TEST(GridBinStream, FooterRowsStayOutOfTheStreamAndUnderItsRows) {
+  auto withFooter = [](DEreDuzeroVaro* G) {
+    G->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
+    G->FloatingFooter()->SetVisible(true);
+    ASSERT_EQ(G->FixedFooters(), 1);
+  };
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(3);
+  g->SetRowCount(5);
+  for (int r = 1; r < 5; ++r) g->SetCells(1, r, u"ch" + IntToStr(r));
+  TMemoryStream plain;
+  g->SaveToBinStream(&plain);
+
+  TGridForm f2;
+  withFooter(f2.grid);
+  f2.grid->SetCells(1, f2.grid->RowCount() - 1, u"total");
+  plain.SetPosition(0);
+  f2.grid->LoadFromBinStream(&plain);
+  EXPECT_EQ(f2.grid->RowCount(), 6);
+  EXPECT_EQ(f2.grid->Cells(1, 4), u"ch4");
+  EXPECT_EQ(f2.grid->Cells(1, 5), u"");
+
+  // Saved with the footer showing, the stream holds the four channels and no total.
+  f2.grid->SetCells(1, 5, u"total");
+  TMemoryStream footed;
+  f2.grid->SaveToBinStream(&footed);
+  TGridForm f3;
+  footed.SetPosition(0);
+  f3.grid->LoadFromBinStream(&footed);
+  EXPECT_EQ(f3.grid->RowCount(), 5);
+  EXPECT_EQ(f3.grid->Cells(1, 4), u"ch4");
+  for (int r = 0; r < f3.grid->RowCount(); ++r) EXPECT_NE(f3.grid->Cells(1, r), u"total") << r;
+}
+
+// A merged area travels with its text in its base cell alone: the cells it covers come back
+// with the texts they held, so the area's text is not repeated when it is split or saved.
+TEST(GridBinStream, CoveredCellsOfAMergedAreaComeBackAsTheyWere) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  g->SetCells(1, 1, u"note");
+  g->SetGridCells(1, 3, u"own");
+  g->MergeCells(1, 1, 2, 3);
+  TMemoryStream full;
+  g->SaveToBinStream(&full);
+  // The whole grid, and the area alone dropped where it was.
+  const std::pair<std::string, TPoint> streams[] = {{Bytes(full), TPoint{0, 0}}, {Save(g, TRect{1, 1, 2, 3}), TPoint{1, 1}}};
+  for (const auto& [s, at] : streams) {
+    TGridForm f2;
+    f2.grid->SetColCount(4);
+    f2.grid->SetRowCount(5);
+    Load(f2.grid, s, at);
+    DEreDuzeroVaro* t = f2.grid;
+    EXPECT_TRUE(t->IsBaseCell(1, 1));
+    EXPECT_EQ(t->Cells(2, 3), u"note");
+    EXPECT_EQ(t->GridCells(1, 1), u"note");
+    EXPECT_EQ(t->GridCells(1, 3), u"own");
+    EXPECT_EQ(t->GridCells(2, 1), u"");
+    EXPECT_EQ(t->GridCells(2, 3), u"");
+    t->SplitCells(1, 1);
+    EXPECT_EQ(t->Cells(2, 2), u"");
+  }
+}
+
+// A full grid of 16,384 columns and 1,048,576 rows holding two cells is saved as the cells it
+// holds (and its sizes), and reads back whole.
+TEST(GridBinStream, AHugeFullGridCostsTheCellsItHolds) {
+  constexpr int cols = 16384, rows = 1048576;
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(cols);
+  g.SetRowCount(rows);
+  g.SetCells(1, 1, u"corner");
+  g.SetCells(cols - 2, rows - 2, u"far");
+  g.AddCheckBox(3, 7, true, false);
+  TMemoryStream ms;
+  g.SaveToBinStream(&ms);
+  EXPECT_LT(ms.Size(), 8 << 20);
+  DEreDuzeroVaro t(nullptr);
+  ms.SetPosition(0);
+  t.LoadFromBinStream(&ms);
+  EXPECT_EQ(t.ColCount(), cols);
+  EXPECT_EQ(t.RowCount(), rows);
+  EXPECT_EQ(t.Cells(1, 1), u"corner");
+  EXPECT_EQ(t.Cells(cols - 2, rows - 2), u"far");
+  EXPECT_EQ(t.GetCellType(3, 7), ctCheckBox);
+  EXPECT_EQ(t.Cells(0, 0), u"");
+}
