@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
+#include "grid/print/AdvGridPrintRun_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "platform/win/Gdi.h"
@@ -99,7 +100,18 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
   PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
                    static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
-  const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), plCountForPrint, SelectedOnly, -1);
+  // Settings that leave no room for a cell print nothing: the job is withdrawn, an old file
+  // printed into stays as it was.
+  auto layout = [&](TPrintLayoutMode Mode, int Total) {
+    try {
+      return LayoutPrintPages(printer->Canvas(), Mode, SelectedOnly, Total);
+    } catch (const EPrintNoRoom&) {
+      endJob.Dismiss();
+      if (printer->Printing()) printer->Abort();
+      throw;
+    }
+  };
+  const int pages = FFastPrint ? 2147483647 : layout(plCountForPrint, -1);
   FPrintPageFrom = 1;
   FPrintPageTo = FPrintPageCount = pages;
   if (OnPrintStart) {
@@ -113,7 +125,7 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
     printer->BeginDoc();
   }
   FPrintPageCount = FPrintPageTo;
-  LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, pages);
+  layout(plPrint, pages);
   endJob.Dismiss();
   printer->EndDoc();
   ExportNotification(esExportDone, -1);

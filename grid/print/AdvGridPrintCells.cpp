@@ -731,7 +731,24 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       R.Right = TextArea.Right;
       // The bar stays in its row, which on paper may be lower than on the screen.
       R.Bottom = std::max(R.Bottom, TextArea.Bottom + inset);
-      DrawProgressGraphic(cv, r.DevRect(R), G, PaintNumber(rc, ARow));
+      const TRect bar = r.DevRect(R);
+      DrawProgressGraphic(cv, bar, G, PaintNumber(rc, ARow));
+      // The bar's frame of one device pixel does not show on paper: its scale is framed as
+      // wide as the printed borders, so that the value reads against it.
+      const TColor edge = FControlLook->ProgressBorderColor() == clNone ? clGray : FControlLook->ProgressBorderColor();
+      const int mx = FControlLook->ProgressMarginX(), my = FControlLook->ProgressMarginY();
+      const TRect scale(bar.Left + mx - 1, bar.Top + my - 1, bar.Right - mx, bar.Bottom - my);
+      TPen saved;
+      saved.Assign(cv->Pen());
+      cv->Pen()->SetStyle(psSolid);
+      cv->Pen()->SetColor(edge);
+      cv->Pen()->SetWidth(r.PenPixels(2));
+      cv->MoveTo(scale.Left, scale.Top);
+      cv->LineTo(scale.Right, scale.Top);
+      cv->LineTo(scale.Right, scale.Bottom);
+      cv->LineTo(scale.Left, scale.Bottom);
+      cv->LineTo(scale.Left, scale.Top);
+      cv->Pen()->Assign(&saved);
       cv->Pen()->SetColor(clBlack);
       break;
     }

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Sums of sizes on a page are kept within this bound, so that no later sum overflows.
+constexpr int64_t kPrintSizeBound = 1 << 28;
+
 bool IsTopPosition(TPrintPosition P) { return P == ppTopLeft || P == ppTopRight || P == ppTopCenter; }
 bool IsBottomPosition(TPrintPosition P) { return P == ppBottomLeft || P == ppBottomRight || P == ppBottomCenter; }
 bool IsLeftPosition(TPrintPosition P) { return P == ppTopLeft || P == ppBottomLeft; }
@@ -65,18 +68,45 @@ void DEreDuzeroVaro::ComputeHeaderFooterHeights() {
   const bool top = std::any_of(std::begin(items), std::end(items), IsTopPosition);
   const bool bottom = std::any_of(std::begin(items), std::end(items), IsBottomPosition);
   const int lines = ps->TitleLines()->Count();
+  // Summed wide: sizes set in code may be anywhere in their range.
+  int64_t header = ps->HeaderSize(), footer = ps->FooterSize();
   if (top) {
-    r.HeaderHeight = r.Gap + r.HeaderTextHeight + ps->HeaderSize();
-    if (lines > 0 && IsTopPosition(ps->Title())) r.HeaderHeight += (lines - 1) * r.HeaderTextHeight;
-  } else {
-    r.HeaderHeight = ps->HeaderSize();
+    header += r.Gap + r.HeaderTextHeight;
+    if (lines > 0 && IsTopPosition(ps->Title())) header += int64_t(lines - 1) * r.HeaderTextHeight;
   }
   if (bottom) {
-    r.FooterHeight = 2 * (r.Gap + r.FooterTextHeight) + ps->FooterSize();
-    if (lines > 0 && IsBottomPosition(ps->Title())) r.FooterHeight += (lines - 1) * r.FooterTextHeight;
+    footer += 2 * (r.Gap + r.FooterTextHeight);
+    if (lines > 0 && IsBottomPosition(ps->Title())) footer += int64_t(lines - 1) * r.FooterTextHeight;
   } else {
-    r.FooterHeight = r.Gap + r.FooterTextHeight + ps->FooterSize();
+    footer += r.Gap + r.FooterTextHeight;
   }
+  r.HeaderHeight = static_cast<int>(std::clamp<int64_t>(header, -kPrintSizeBound, kPrintSizeBound));
+  r.FooterHeight = static_cast<int>(std::clamp<int64_t>(footer, -kPrintSizeBound, kPrintSizeBound));
+}
+
+void DEreDuzeroVaro::CheckPrintRoom() {
+  TPrintRun& r = *FPrintRun;
+  TPrintSettings* ps = FPrintSettings.get();
+  ComputeHeaderFooterHeights();
+  const String units = u" (0.1 mm)";
+  const int64_t across = int64_t(r.W) - ps->RightSize() - (ps->Centered() ? 0 : r.LeftIndent) - r.Spacing;
+  if (across < std::max(1, 2 * r.HalfG))
+    throw EPrintNoRoom(u"No column fits on a page " + IntToStr(r.W) + u" wide" + units + u": LeftSize " +
+                       IntToStr(ps->LeftSize()) + u", RightSize " + IntToStr(ps->RightSize()) + u" and ColumnSpacing " +
+                       IntToStr(ps->ColumnSpacing()) + u" leave no room for a cell");
+  if (!ps->Centered() && -int64_t(r.LeftIndent) >= r.W)
+    throw EPrintNoRoom(u"LeftSize " + IntToStr(ps->LeftSize()) + u" puts every column left of a page " + IntToStr(r.W) +
+                       u" wide" + units);
+  if (-(int64_t(r.HeaderHeight) + ps->TitleSpacing()) >= -int64_t(r.H))
+    throw EPrintNoRoom(u"HeaderSize " + IntToStr(ps->HeaderSize()) + u" and TitleSpacing " + IntToStr(ps->TitleSpacing()) +
+                       u" put every row above a page " + IntToStr(-r.H) + u" high" + units);
+  const int64_t down = -int64_t(r.H) - r.HeaderHeight - ps->TitleSpacing() - r.FooterHeight;
+  const int64_t row = ps->UseFixedHeight() ? std::max<int64_t>(1, ps->FixedHeight()) : std::max(1, r.BodyTextHeight);
+  if (down < row)
+    throw EPrintNoRoom(u"No row fits on a page " + IntToStr(-r.H) + u" high" + units + u": HeaderSize " +
+                       IntToStr(ps->HeaderSize()) + u", FooterSize " + IntToStr(ps->FooterSize()) + u", TitleSpacing " +
+                       IntToStr(ps->TitleSpacing()) + (ps->UseFixedHeight() ? u" and FixedHeight " + IntToStr(ps->FixedHeight()) : String()) +
+                       u" leave no room for a cell");
 }
 
 int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, bool SelectedOnly, int Total) {
@@ -90,6 +120,7 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, boo
 
   SetUpPrintRun();
   SetUpPrintPage();
+  CheckPrintRoom();
   MeasurePrintColumns();
   run.RowState =
       FixedRows() < FPrintRect.Top || RowCount() - 1 - FixedFooters() > FPrintRect.Bottom ? esExportSelRow : esExportNewRow;
@@ -168,7 +199,7 @@ void DEreDuzeroVaro::SetUpPrintPage() {
   }
   FPrintPageRect = TRect(0, 0, run.W, run.H);
   run.LeftIndent = FPrintSettings->LeftSize();
-  run.Spacing = FPrintSettings->UseFixedWidth() ? 0 : FPrintSettings->ColumnSpacing() + 20;
+  run.Spacing = FPrintSettings->UseFixedWidth() ? 0 : static_cast<int>(std::min<int64_t>(int64_t(FPrintSettings->ColumnSpacing()) + 20, kPrintSizeBound));
 }
 
 void DEreDuzeroVaro::MeasurePrintColumns() {
@@ -196,7 +227,8 @@ void DEreDuzeroVaro::MeasurePrintColumns() {
 
 int DEreDuzeroVaro::PrintBandLimit() const {
   const TPrintRun& run = *FPrintRun;
-  return run.W - FPrintSettings->RightSize() - (FPrintSettings->Centered() ? 0 : run.LeftIndent);
+  const int64_t limit = int64_t(run.W) - FPrintSettings->RightSize() - (FPrintSettings->Centered() ? 0 : run.LeftIndent);
+  return static_cast<int>(std::clamp<int64_t>(limit, -kPrintSizeBound, kPrintSizeBound));
 }
 
 int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {

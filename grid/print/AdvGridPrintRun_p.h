@@ -9,6 +9,9 @@
 
 #include "grid/AdvGrid.h"
 
+// Print settings that leave no room on the page for a cell; nothing is printed.
+RTL_EXCEPTION(EPrintNoRoom, VUreReriVorov);
+
 struct DEreDuzeroVaro::TPrintRun {
   TCanvas* Canvas = nullptr;
   TPrintLayoutMode Mode = plPreview;

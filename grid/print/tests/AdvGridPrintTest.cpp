@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
@@ -54,6 +55,26 @@ int Count(const std::string& S, const std::string& What) {
   int n = 0;
   for (size_t at = S.find(What); at != std::string::npos; at = S.find(What, at + 1)) ++n;
   return n;
+}
+
+// The first page of a PDF file rendered by Ghostscript at Dpi: its pixels, three bytes each.
+std::vector<unsigned char> RenderedPage(const TempFolder& Dir, const std::string& Pdf, int Dpi) {
+  RunIn(Dir, "gs -q -dNOPAUSE -dBATCH -dLastPage=1 -sDEVICE=ppmraw -r" + std::to_string(Dpi) + " -sOutputFile=page.ppm " + Pdf);
+  std::ifstream in(Dir.File("page.ppm"), std::ios::binary);
+  // The header's numbers, with Ghostscript's comment lines skipped.
+  auto number = [&in] {
+    std::string t;
+    while (in >> t && t[0] == '#') std::getline(in, t);
+    return std::atoi(t.c_str());
+  };
+  std::string magic;
+  in >> magic;
+  const int w = number(), h = number();
+  number();
+  in.get();
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+  in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  return px;
 }
 
 // Pixels of a bitmap as one comparable string.
@@ -375,21 +396,7 @@ TEST(AdvGridPrint, CellColourAndBordersReachThePaper) {
     g.Print();
   }
   // Ghostscript renders the page; count pure red and pure blue pixels.
-  RunIn(dir, "gs -q -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r100 -sOutputFile=page.ppm colour.pdf");
-  std::ifstream in(dir.File("page.ppm"), std::ios::binary);
-  // The header's numbers, with Ghostscript's comment lines skipped.
-  auto number = [&in] {
-    std::string t;
-    while (in >> t && t[0] == '#') std::getline(in, t);
-    return std::atoi(t.c_str());
-  };
-  std::string magic;
-  in >> magic;
-  const int w = number(), h = number();
-  number();
-  in.get();
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
-  in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  const std::vector<unsigned char> px = RenderedPage(dir, "colour.pdf", 100);
   int red = 0, blue = 0;
   for (size_t i = 0; i + 2 < px.size(); i += 3) {
     if (px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60) ++red;
@@ -682,4 +689,91 @@ TEST(AdvGridPrint, AnImageListPictureBesideTheTextPrintsWhole) {
     if (align == haLeft) EXPECT_LE(redRight, textLeft) << "picture " << redLeft << ".." << redRight << " text " << textLeft;
     else EXPECT_GE(redLeft, textRight) << "picture " << redLeft << ".." << redRight << " text " << textRight;
   }
+}
+
+// Settings that leave no room on the page for a cell are refused with a message that names
+// them: nothing is printed, a file printed into before stays as it was, and a preview draws
+// nothing. Sizes at the ends of their range are summed without overflow.
+TEST(AdvGridPrint, SettingsWithoutRoomForACellAreRefused) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 10);
+  const struct {
+    std::function<void(TPrintSettings*)> Set;
+    const char* Named;
+  } cases[] = {
+      {[](TPrintSettings* ps) { ps->SetHeaderSize(INT32_MAX); }, "HeaderSize 2147483647"},
+      {[](TPrintSettings* ps) { ps->SetFooterSize(INT32_MAX); }, "FooterSize 2147483647"},
+      {[](TPrintSettings* ps) { ps->SetTitleSpacing(INT32_MAX); }, "TitleSpacing 2147483647"},
+      {[](TPrintSettings* ps) { ps->SetHeaderSize(INT32_MIN); }, "HeaderSize -2147483648"},
+      {[](TPrintSettings* ps) {
+         ps->SetCentered(false);
+         ps->SetLeftSize(INT32_MAX);
+       },
+       "LeftSize 2147483647"},
+      {[](TPrintSettings* ps) {
+         ps->SetCentered(false);
+         ps->SetLeftSize(INT32_MIN);
+       },
+       "LeftSize -2147483648"},
+      {[](TPrintSettings* ps) { ps->SetRightSize(INT32_MAX); }, "RightSize 2147483647"},
+      {[](TPrintSettings* ps) { ps->SetColumnSpacing(INT32_MAX); }, "ColumnSpacing 2147483647"},
+      {[](TPrintSettings* ps) {
+         ps->SetUseFixedHeight(true);
+         ps->SetFixedHeight(10000);
+       },
+       "FixedHeight 10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named);
+    TPrintSettings* ps = g.PrintSettings();
+    ps->Assign(DEreDuzeroVaro(nullptr).PrintSettings());
+    dir.Write("kept.pdf", "old");
+    c.Set(ps);
+    try {
+      TPdfPrinter pdf(dir.FileS("kept.pdf"));
+      g.Print();
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_NE(StringToUTF8(e.Message()).find(c.Named), std::string::npos) << StringToUTF8(e.Message());
+    }
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(dir.Read("kept.pdf") == "old") << "the file printed into before was replaced";
+    TBitmap b;
+    b.SetSize(300, 420);
+    EXPECT_THROW(g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420)), Exception);
+  }
+  // The same grid prints once the settings leave room again.
+  g.PrintSettings()->Assign(DEreDuzeroVaro(nullptr).PrintSettings());
+  {
+    TPdfPrinter pdf(dir.FileS("grid.pdf"));
+    g.Print();
+  }
+  EXPECT_NE(PdfText(dir, "grid.pdf", 1).find("CH10"), std::string::npos);
+}
+
+// A progress bar on paper shows its scale: a frame as wide as the printed borders in the
+// look's progress border colour, not one device pixel that no eye sees.
+TEST(AdvGridPrint, AProgressBarPrintsWithAFrameAroundItsScale) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 2, 2);
+  g.SetColWidths(1, 160);
+  g.AddProgress(1, 1, clRed, clWhite);
+  g.SetInts(1, 1, 30);
+  g.ControlLook()->SetProgressBorderColor(clBlue);
+  g.PrintSettings()->SetPrintGraphics(true);
+  {
+    TPdfPrinter pdf(dir.FileS("bar.pdf"));
+    g.Print();
+  }
+  const std::vector<unsigned char> px = RenderedPage(dir, "bar.pdf", 300);
+  int red = 0, blue = 0;
+  for (size_t i = 0; i + 2 < px.size(); i += 3) {
+    if (px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60) ++red;
+    if (px[i] < 60 && px[i + 1] < 60 && px[i + 2] > 200) ++blue;
+  }
+  EXPECT_GT(red, 100);
+  // The frame's four sides, each at least a pixel wide at 300 dots per inch.
+  EXPECT_GT(blue, 300);
 }
