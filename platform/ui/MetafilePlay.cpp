@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <variant>
@@ -13,6 +14,9 @@
 namespace metafile {
 
 namespace {
+
+// The largest glyph drawn, in device pixels along either axis of the text.
+constexpr double MaxGlyphPixels = 16384;
 
 QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -119,9 +123,27 @@ private:
     return f;
   }
 
+  // The font as Qt can draw it through the painter's transform turned by Degrees: at most
+  // MaxGlyphPixels device pixels along either axis of the text. False when a glyph would be
+  // less than a pixel along either axis (Qt's glyph cache fails on such glyphs): nothing shows.
+  bool Drawable(QFont& font, double Degrees) const {
+    QTransform turn;
+    turn.rotate(Degrees);
+    const QTransform t = turn * p_.deviceTransform();
+    const double ax = std::hypot(t.m11(), t.m12()), ay = std::hypot(t.m21(), t.m22());
+    double px = font.pixelSize();
+    const double most = std::max(ax, ay) * px;
+    if (most > MaxGlyphPixels) px = std::floor(px * MaxGlyphPixels / most);
+    if (px < 1 || px * ax < 1 || px * ay < 1) return false;
+    font.setPixelSize(int(px));
+    return true;
+  }
+
   void Text(const Op& op) {
     QString text = QString::fromUtf16(op.Text.data(), qsizetype(op.Text.size()));
     QFont font = Font();
+    const bool rotated = s_.Font.Escapement % 3600 != 0;
+    const bool drawable = Drawable(font, rotated ? -(s_.Font.Escapement / 10.0) : 0);
     QFontMetricsF fm(font, p_.device());
     double width = 0;
     bool useDx = op.Dx.size() == op.Text.size();
@@ -129,7 +151,6 @@ private:
     else width = fm.horizontalAdvance(text);
     QPointF ref = (s_.TextAlign & 1) ? QPointF(s_.Pos) : QPointF(op.Points.at(0));
     // Rotated text is laid out along its baseline, turned about the reference point.
-    const bool rotated = s_.Font.Escapement % 3600 != 0;
     if (rotated) {
       p_.save();
       p_.translate(ref);
@@ -150,6 +171,7 @@ private:
     p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (s_.BkMode == OPAQUE)
       p_.fillRect(QRectF(left, base - fm.ascent(), width, fm.ascent() + fm.descent()), FromColorRef(s_.BkColor));
+    if (!drawable) return;
     p_.setFont(font);
     p_.setPen(FromColorRef(s_.TextColor));
     p_.setBackgroundMode(Qt::TransparentMode);

@@ -236,3 +236,64 @@ TEST(MetafileCore, ValuesAtTheEndOfTheIntegersPlayWithoutOverflow) {
   p.end();
   EXPECT_EQ(img.size(), QSize(20, 20));
 }
+
+// Text whose font, through the frame's scaling, would be a glyph of less than a pixel along
+// one axis and hundreds along the other (which Qt's glyph cache cannot draw), or far larger
+// than any target: the file plays, the font clamped to what can be drawn.
+TEST(MetafileCore, FontsPlayClampedToWhatCanBeDrawn) {
+  auto textPicture = [](Box Frame, int32_t Height, bool Dx) {
+    Picture pic;
+    pic.Frame = Frame;
+    Op font;
+    font.Kind = OpKind::CreateFont;
+    font.Index = 1;
+    font.Font.Height = Height;
+    font.Font.Weight = 700;
+    pic.Ops.push_back(font);
+    Op select;
+    select.Kind = OpKind::SelectObject;
+    select.Index = 1;
+    pic.Ops.push_back(select);
+    Op text;
+    text.Kind = OpKind::TextOut;
+    text.Points = {QPoint(Frame.L, Frame.T)};
+    text.Text = u"\u53D7a";
+    if (Dx) text.Dx = {Height < 0 ? -Height : Height, 10};
+    pic.Ops.push_back(text);
+    return pic;
+  };
+  for (bool dx : {false, true}) {
+    SCOPED_TRACE(dx);
+    // 64 x 48 pixels from frames up to 640,000 wide and 480,000 high: glyphs from 0.8 to 820
+    // pixels along either axis, played one after another as an image viewer would.
+    std::vector<Box> frames;
+    for (const int32_t w : {640000, 64000, 6400, 640})
+      for (const int32_t h : {480000, 48000, 4800, 480}) frames.push_back(Box{0, 0, w, h});
+    frames.push_back(Box{0, 0, 1, 480000});
+    frames.push_back(Box{0, 0, 480000, 1});
+    for (const Box& frame : frames) {
+      QImage img(64, 48, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      QPainter p(&img);
+      Play(textPicture(frame, -8200, dx), p, QRectF(0, 0, 64, 48));
+      p.end();
+      EXPECT_EQ(img.size(), QSize(64, 48));
+    }
+    // A glyph of half a million pixels plays at the largest size; a font as high, played small,
+    // shows as it should.
+    for (const Box frame : {Box{0, 0, 1, 1}, Box{-5, -5, 5, 5}}) {
+      QImage img(64, 48, QImage::Format_RGB32);
+      QPainter p(&img);
+      Play(textPicture(frame, -8200, dx), p, QRectF(0, 0, 64, 48));
+    }
+    QImage big(64, 48, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    QPainter p(&big);
+    Play(textPicture(Box{0, 0, 10000, 10000}, -8200, dx), p, QRectF(0, 0, 64, 48));
+    p.end();
+    int dark = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) dark += qGray(big.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0);
+  }
+}
