@@ -782,6 +782,8 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
       std::string bytes = ReadFileBytes(FileName);
       lines = SplitLines(DecodeTextFile(bytes));
     } catch (const Exception&) {
+      // A FIFO, a folder or a file that cannot be read says why, as every other reader does.
+      if (FileExists(FileName) || DirectoryExists(FileName)) throw;
       throw VUreReriVorov(u"File " + FileName + u" not found");
     }
     TFileLoadScope load(this);
