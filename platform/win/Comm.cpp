@@ -227,6 +227,43 @@ private:
   std::atomic<std::thread::id> holder_{};
 };
 
+// The parties that may move a port's bytes. A thread is the I/O thread, the GUI thread's loop
+// (while a loop wait serves a port) or a waiter (while it serves a port in WaitServingPort);
+// any other thread is a caller of the port's calls.
+enum class TCommParty { Caller, IoThread, Loop, Waiter };
+thread_local TCommParty tParty = TCommParty::Caller;
+
+// Who may read and write the device. Every read and write of it runs under mu_, one party at
+// a time (checked by TDeviceUse); the flags decide which parties poll the device, that is who
+// is woken when input comes or output fits. The device's readiness wakes one party only,
+// except while waiters serve a port the loop also serves.
+//
+//   state (flags)                 I/O thread polls     loop watches  waiters poll    a call looks itself
+//   ----------------------------  -------------------  ------------  --------------  ---------------------------
+//   free: loopFd_ < 0,            input, output,       -             -               Read, ClearCommError,
+//         waiters_ == 0           hang-up                                            WaitCommEvent
+//   loop: loopFd_ >= 0,           output, hang-up      input         -               Read, ClearCommError (not
+//         waiters_ == 0                                                              while lookedDry_); a wait
+//                                                                                    leaves it to the loop
+//   waited: waiters_ > 0,         hang-up only         input, if     input, output   as in the state before
+//         leftOut_ while it                            loopFd_ >= 0
+//         polls so
+//   full: rxq_ at RxCapacity()    nobody polls input; the read that makes room wakes them (RoomAgain)
+//   closing: stopping_ or lost_   nobody polls the device (DevicePoll is false)
+//
+// lookedDry_ is set by the loop alone (ServeReadable) when it read the driver to its end, for
+// the handlers of that turn; the turn's end clears it (SetLoopServing), and dry_ is Pull's.
+// Transitions, each with the wake-up that keeps a byte from waiting unseen:
+//   free -> loop     SetLoopServing(fd): the I/O thread is woken, drops input from its poll and
+//                    serves no input its poll reported from before.
+//   loop -> free     SetLoopServing(-1) (the loop wait released or moved to another port): the
+//                    I/O thread is woken and polls input again.
+//   -> waited        BeginWaiter: the I/O thread leaves input and output at its next poll and
+//                    marks leftOut_; a poll it began before serves only what is still its own.
+//   waited ->        EndWaiter: the last waiter to leave wakes the I/O thread if it left
+//                    anything (leftOut_).
+//   -> closing       Stop wakes the I/O thread to end, from any thread but its own (a handler
+//                    on the loop or on a waiter closes the port too); Lose completes what waits.
 class TCommPort : public THandleObject, public std::enable_shared_from_this<TCommPort> {
 public:
   static constexpr THandleKind kKind = THandleKind::Port;
@@ -246,6 +283,7 @@ public:
 
   // Ends the I/O thread and the modem watch; pending operations complete as aborted.
   void Stop() {
+    RCV_INVARIANT(std::this_thread::get_id() != io_.get_id(), "a port is never closed from its own I/O thread");
     {
       std::lock_guard lk(mu_);
       stopping_ = true;
@@ -274,6 +312,8 @@ public:
   void Serve(short revents) {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (stopping_) return;
+    RCV_INVARIANT(!(revents & POLLIN) || tParty != TCommParty::IoThread || loopFd_ < 0,
+                  "the I/O thread takes no input while the loop serves the port");
     if (revents & POLLOUT) Push();
     if (revents & (POLLIN | POLLHUP | POLLERR)) Pull();
     if (revents & (POLLHUP | POLLERR | POLLNVAL)) Lose(EIO);
@@ -282,6 +322,8 @@ public:
   // Serve for a thread that waits for one of this port's operations: the I/O thread, woken
   // by the same readiness, still does everything else (time-outs, transmit-empty, lines).
   void ServeForWaiter(short revents) {
+    RCV_INVARIANT(tParty == TCommParty::Waiter && waiters_.load() > 0,
+                  "a waiter serves the device only between BeginWaiter and EndWaiter");
     const bool sending = !writes_.empty() || prio_ >= 0;
     Serve(revents);
     // The last output went to the driver here: the I/O thread, which left output to this
@@ -302,6 +344,7 @@ public:
   // brought nothing to read is asked what it was (a hang-up or an error).
   void ServeReadable() {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
+    RCV_INVARIANT(tParty == TCommParty::Loop, "only the loop serves the readiness its watch reports");
     if (stopping_) return;
     if (!Pull()) {
       pollfd p{};
@@ -845,11 +888,33 @@ private:
     }
   }
 
+  // Marks the device in use by the calling party for a scope: two parties never read or write
+  // it at once. Counted only where the checks are on.
+  class TDeviceUse {
+  public:
+    explicit TDeviceUse(TCommPort& port) : port_(port) {
+#if RCV_INVARIANTS_ON
+      RCV_INVARIANT(port_.inDevice_.fetch_add(1) == 0, "one party at a time reads and writes the device");
+#endif
+    }
+    ~TDeviceUse() {
+#if RCV_INVARIANTS_ON
+      port_.inDevice_.fetch_sub(1);
+#endif
+    }
+    TDeviceUse(const TDeviceUse&) = delete;
+    TDeviceUse& operator=(const TDeviceUse&) = delete;
+
+  private:
+    [[maybe_unused]] TCommPort& port_;
+  };
+
   // Reads what the device has into the receive queue, decoding error marks. True when the
   // device gave bytes or was found gone.
   bool Pull() {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_ || stopping_) return false;
+    TDeviceUse use(*this);
     uint8_t buf[8192];
     bool any = false, polled = false;
     int gone = 0;  // the device vanished: reported once the bytes before are queued
@@ -912,6 +977,7 @@ private:
   void Push() {
     RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
     if (lost_) return;
+    TDeviceUse use(*this);
     if (prio_ >= 0) {
       uint8_t c = static_cast<uint8_t>(prio_);
       long r = be_->WriteBytes(&c, 1);
@@ -982,6 +1048,7 @@ private:
   }
 
   void Run() {
+    tParty = TCommParty::IoThread;
     std::unique_lock lk(mu_);
     while (!stopping_) {
       Push();
@@ -1004,7 +1071,12 @@ private:
       nfds_t n = DevicePoll(fds[1]) ? 2 : 1;
       // What the GUI thread's loop or a waiting thread takes is not polled here: readiness
       // wakes one thread only. Hang-up and errors are still reported with no events asked for.
-      if (n == 2) fds[1].events &= static_cast<short>(~LeftToOthers());
+      if (n == 2) {
+        const short wanted = fds[1].events;
+        fds[1].events &= static_cast<short>(~LeftToOthers());
+        RCV_INVARIANT(!(wanted & ~fds[1].events & POLLIN) || loopFd_ >= 0 || leftOut_.load(),
+                      "input the I/O thread leaves has a party that takes it or wakes the I/O thread");
+      }
       lk.unlock();
       int pr = ::poll(fds, n, timeout);
       lk.lock();
@@ -1041,6 +1113,7 @@ private:
   std::atomic<bool> leftOut_{false};    // the I/O thread polls without what waiters take
   bool dry_ = false;        // the last Pull read until the driver had no more
   bool lookedDry_ = false;  // see ServeReadable
+  std::atomic<int> inDevice_{0};  // parties in the device now (TDeviceUse)
   std::thread io_;
 };
 
@@ -1134,6 +1207,7 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
   port->BeginWaiter();
   TScopeGuard endServe([&] { port->EndWaiter(); });
   TValueScope serving(tServingWaitFd, wfd);
+  TValueScope party(tParty, TCommParty::Waiter);
   for (;;) {
     if (int i = Signalled(evs, FALSE); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     int timeout = -1;
@@ -1233,6 +1307,7 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
     auto self = shared_from_this();
     if (auto port = served.lock()) {
       TValueScope serving(tServingLoopFd, fd);
+      TValueScope party(tParty, TCommParty::Loop);
       std::lock_guard plk(port->mu_);
       port->ServeReadable();
     }
