@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -553,6 +555,252 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
   pty.Send("f");
   EXPECT_TRUE(WaitFor([&] { return WaitForSingleObject(port.ov.hEvent, 0) == WAIT_OBJECT_0; }));
   EXPECT_EQ(port.Read(10), "f");
+}
+
+// ---- Parties sharing a port's device ------------------------------------------------------------
+
+// The parties that can take a port's input: its I/O thread, the loop (a loop wait), a thread
+// waiting on one of the port's events, and a caller polling the port's calls.
+enum class TParty { None, IoThread, Loop, Waiter, Caller };
+
+const char* PartyName(TParty p) {
+  switch (p) {
+    case TParty::None: return "none";
+    case TParty::IoThread: return "I/O thread";
+    case TParty::Loop: return "loop";
+    case TParty::Waiter: return "waiter";
+    case TParty::Caller: return "caller";
+  }
+  return "?";
+}
+
+// One party reading a port's input as it comes (reads complete on their first bytes).
+class TReader {
+public:
+  TReader(TParty kind, HANDLE port) : kind_(kind), port_(port) {
+    ov_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (kind_ == TParty::Loop) {
+      wait_ = RegisterLoopWait(ov_.hEvent, [this] { Take(); });
+      StartRead();
+    } else {
+      thread_ = std::thread([this] {
+        if (kind_ == TParty::IoThread) WatchReads();
+        else if (kind_ == TParty::Waiter) WaitReads();
+        else PollReads();
+      });
+    }
+  }
+  ~TReader() {
+    stop_ = true;
+    if (wait_) UnregisterLoopWait(wait_);
+    PurgeComm(port_, PURGE_RXABORT);  // ends a read still pending
+    if (thread_.joinable()) thread_.join();
+    CloseHandle(ov_.hEvent);
+  }
+  std::string Got() {
+    std::lock_guard lk(mu_);
+    return got_;
+  }
+
+private:
+  void Append(const char* p, DWORD n) {
+    std::lock_guard lk(mu_);
+    got_.append(p, n);
+  }
+  bool StartRead() {
+    if (ReadFile(port_, buf_, sizeof buf_, nullptr, &ov_)) return true;
+    return GetLastError() == ERROR_IO_PENDING;
+  }
+  // Loop: called on each turn while the read's event is signalled.
+  void Take() {
+    DWORD n = 0;
+    if (!GetOverlappedResult(port_, &ov_, &n, FALSE)) return;
+    Append(buf_, n);
+    StartRead();
+  }
+  void WaitReads() {
+    while (!stop_ && StartRead()) {
+      DWORD n = 0;
+      if (!GetOverlappedResult(port_, &ov_, &n, TRUE)) return;
+      Append(buf_, n);
+    }
+  }
+  // Reads whose completion is looked at without waiting: the I/O thread completes them.
+  void WatchReads() {
+    while (!stop_ && StartRead()) {
+      DWORD n = 0;
+      while (!GetOverlappedResult(port_, &ov_, &n, FALSE)) {
+        if (GetLastError() != ERROR_IO_INCOMPLETE) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      Append(buf_, n);
+    }
+  }
+  void PollReads() {
+    while (!stop_) {
+      DWORD e = 0;
+      COMSTAT st;
+      if (!ClearCommError(port_, &e, &st)) return;
+      if (st.cbInQue > 0) {
+        DWORD n = 0;
+        const DWORD want = std::min<DWORD>(st.cbInQue, sizeof buf_);
+        if (!ReadFile(port_, buf_, want, &n, &ov_)) return;  // queued bytes complete it at once
+        Append(buf_, n);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+    }
+  }
+
+  TParty kind_;
+  HANDLE port_;
+  OVERLAPPED ov_;
+  char buf_[4096];
+  HANDLE wait_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::string got_;
+};
+
+// A party that watches the port without taking its input: a loop wait or a waiting thread on
+// the port's received-byte event, or a caller asking for the queue's count.
+class TWatcher {
+public:
+  TWatcher(TParty kind, HANDLE port) : kind_(kind), port_(port) {
+    ov_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (kind_ == TParty::Loop) {
+      EXPECT_TRUE(SetCommMask(port_, EV_RXCHAR));
+      wait_ = RegisterLoopWait(ov_.hEvent, [this] {
+        DWORD n = 0;
+        GetOverlappedResult(port_, &ov_, &n, FALSE);
+        Arm();
+      });
+      Arm();
+    } else if (kind_ == TParty::Waiter) {
+      EXPECT_TRUE(SetCommMask(port_, EV_RXCHAR));
+      thread_ = std::thread([this] {
+        while (!stop_) {
+          if (!Arm()) return;
+          DWORD n = 0;
+          if (!GetOverlappedResult(port_, &ov_, &n, TRUE)) return;
+        }
+      });
+    } else if (kind_ == TParty::Caller) {
+      thread_ = std::thread([this] {
+        while (!stop_) {
+          DWORD e = 0;
+          COMSTAT st;
+          ClearCommError(port_, &e, &st);
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+      });
+    }
+  }
+  // The party leaves: a loop wait is unregistered, a waiting thread's wait ends (empty mask).
+  ~TWatcher() {
+    stop_ = true;
+    if (wait_) UnregisterLoopWait(wait_);
+    if (kind_ == TParty::Loop || kind_ == TParty::Waiter) SetCommMask(port_, 0);
+    if (thread_.joinable()) thread_.join();
+    CloseHandle(ov_.hEvent);
+  }
+
+private:
+  bool Arm() {
+    mask_ = 0;
+    return WaitCommEvent(port_, &mask_, &ov_) || GetLastError() == ERROR_IO_PENDING;
+  }
+
+  TParty kind_;
+  HANDLE port_;
+  OVERLAPPED ov_;
+  DWORD mask_ = 0;
+  HANDLE wait_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+// Every pair of parties (the I/O thread is always there too) shares one port while a stream
+// comes in: the reader takes it, the other party arrives after a third of it and leaves after two thirds (the loop takes
+// the port over and releases it, a waiter arrives and leaves). Each piece reaches the reader
+// while the loop turns (no wake-up is lost) and the stream arrives whole and in order.
+TEST(CommParties, EveryPairSharesTheDeviceThroughItsTransitions) {
+  const TParty readers[] = {TParty::IoThread, TParty::Loop, TParty::Waiter, TParty::Caller};
+  const TParty others[] = {TParty::None, TParty::Loop, TParty::Waiter, TParty::Caller};
+  constexpr int kPieces = 30;
+  for (TParty r : readers) {
+    for (TParty o : others) {
+      if (o == r) continue;
+      SCOPED_TRACE(std::string("reader ") + PartyName(r) + ", beside " + PartyName(o));
+      Pty pty;
+      Port port(pty.path);
+      ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+      port.Timeouts(MAXDWORD, MAXDWORD, 5000, 0, 0);  // a read completes on its first bytes
+      std::string sent;
+      {
+        TReader reader(r, port.h);
+        std::unique_ptr<TWatcher> other;
+        for (int i = 0; i < kPieces; ++i) {
+          if (i == kPieces / 3) other = std::make_unique<TWatcher>(o, port.h);
+          if (i == 2 * kPieces / 3) other.reset();
+          std::string piece(97 + i * 13, '\0');
+          for (size_t k = 0; k < piece.size(); ++k) piece[k] = static_cast<char>('!' + (i * 31 + k) % 90);
+          pty.Send(piece);
+          sent += piece;
+          ASSERT_TRUE(RunLoopUntil([&] { return reader.Got().size() >= sent.size(); }))
+              << "piece " << i << " waits unseen: " << reader.Got().size() << " of " << sent.size() << " bytes";
+        }
+        EXPECT_TRUE(reader.Got() == sent) << "the stream arrived changed";
+        SetCommMask(port.h, 0);
+      }
+    }
+  }
+}
+
+// The port closed from a loop handler while a thread waits for a read on it and a caller polls
+// it: both end, the read aborted, and nothing is left waiting.
+TEST(CommParties, APortClosedFromALoopHandlerEndsTheOtherParties) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+  port.Timeouts(0, 0, 0, 0, 0);  // the waiting read waits for all it asks
+  ASSERT_TRUE(SetCommMask(port.h, EV_RXCHAR));
+  DWORD mask = 0;
+  bool closed = false;
+  HANDLE w = nullptr;
+  w = RegisterLoopWait(port.ov.hEvent, [&] {
+    UnregisterLoopWait(w);
+    closed = CloseHandle(port.h);
+    port.h = INVALID_HANDLE_VALUE;
+  });
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
+
+  OVERLAPPED rov;
+  rov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  char buf[64];
+  const HANDLE h = port.h;
+  ASSERT_FALSE(ReadFile(h, buf, sizeof buf, nullptr, &rov));
+  std::atomic<bool> readerDone{false}, callerDone{false};
+  std::thread reader([&] {
+    WaitForSingleObject(rov.hEvent, 5000);
+    readerDone = true;
+  });
+  std::thread caller([&] {
+    DWORD e = 0;
+    COMSTAT st;
+    while (ClearCommError(h, &e, &st)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    callerDone = true;
+  });
+  RunLoopUntil([] { return false; }, 20);
+  pty.Send("x");
+  ASSERT_TRUE(RunLoopUntil([&] { return closed; }));
+  EXPECT_TRUE(RunLoopUntil([&] { return readerDone && callerDone; }));
+  reader.join();
+  caller.join();
+  EXPECT_EQ(rov.Internal, ERROR_OPERATION_ABORTED);
+  CloseHandle(rov.hEvent);
 }
 
 // A port left open at exit, with a thread still waiting on one of its events, as when the
