@@ -26,6 +26,8 @@ namespace {
 
 // The most room a memory stream is given ahead of a run.
 constexpr int64_t kMaxReserve = int64_t(256) << 20;
+// The number of cells above which a whole grid holding few of them is written sparsely.
+constexpr int64_t kSparseFrom = int64_t(1) << 22;
 
 enum : uint8_t {
   vaNull = 0x00, vaList = 0x01, vaInt8 = 0x02, vaInt16 = 0x03, vaInt32 = 0x04, vaExtended = 0x05, vaString = 0x06,
@@ -633,14 +635,17 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   const int fixedRows = FSaveFixedCells ? 0 : FixedRows();
   const bool full = (rows == RowCount() - fixedRows || rows == RowCount() - fixedRows - FFixedFooters) &&
                     cols == (FSaveFixedCells ? ColCount() : ColCount() - FixedCols());
-  // A full grid read through a grid's display hooks may show texts no cell holds: it is written
-  // whole, as is any block.
-  const bool sparse = full && !OnGetDisplText && !OnGetDisplWideText;
+  // A large whole grid holding few cells leaves out the cells that hold nothing, so that a sheet
+  // claiming millions of cells costs the cells it holds. A grid whose display hooks may show
+  // texts no cell holds is written whole, as is any block and any other grid.
+  const int64_t area = int64_t(rows) * cols;
+  const int64_t held = full && area > kSparseFrom ? static_cast<int64_t>(StoredCellCount()) : area;
+  const bool sparse = full && !OnGetDisplText && !OnGetDisplWideText && held * 2 < area;
   // A memory stream gets room for the whole run at once, so that its bytes are not moved again
   // as it grows (the record of a cell with a short text takes about 50 bytes); the room asked
   // for follows the cells written.
   if (auto* m = dynamic_cast<TMemoryStream*>(Stream); m && rows > 0 && cols > 0) {
-    const int64_t cells = sparse ? static_cast<int64_t>(StoredCellCount()) + 2 : int64_t(rows) * cols;
+    const int64_t cells = sparse ? held + 2 : area;
     m->Reserve(m->Position() + std::min<int64_t>(cells * 64, kMaxReserve) + int64_t(rows + cols) * 8 + 256);
   }
   w.Begin("TGridPropIO");
