@@ -253,7 +253,8 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
           startedRow = true;
         }
       }
-      if (n.Children > 1) {
+      // An element of one child element (a record of one field) is no field itself.
+      if (n.Children > 1 || (n.Children == 1 && !doc.Items[I + 1].IsText)) {
         if (LevelToRow && !startedRow) ++row;
         ++level;
         for (size_t c = I + 1; c < n.End; c = doc.Items[c].End) walk(c);
@@ -262,11 +263,18 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       }
     };
     const exchange::TXmlItems::TItem& root = doc.Items[0];
+    // A record that holds nothing but the layout of its lines (blanks) is a record of no fields.
+    auto emptyRecord = [&](size_t J) {
+      const exchange::TXmlItems::TItem& n = doc.Items[J];
+      if (n.IsText || n.Children != 1 || n.AttrCount > 0 || !doc.Items[J + 1].IsText) return false;
+      const std::u16string_view t = doc.TextOf(doc.Items[J + 1]);
+      return t.find_first_not_of(u" \t\r\n") == std::u16string_view::npos;
+    };
     for (size_t j = 1; j < root.End; j = doc.Items[j].End) {
       col = 0;
       level = 1;
       if (LevelToRow && j == 1 && doc.Items[j].Children == 0) row = -1;
-      walk(j);
+      if (!emptyRecord(j)) walk(j);
       if (!LevelToRow) ++row;
     }
     SetColCount(maxCol + 1);

@@ -141,10 +141,34 @@ String DecodeXlsxEscapes(const std::string& Utf8Text) {
   return out;
 }
 
+// A text as a sheet's string carries it: a literal "_xHHHH_" escaped as "_x005F_xHHHH_", so
+// that a reader's decoding gives it back; with Controls, the characters XML cannot hold as
+// "_xHHHH_" escapes.
+String XlsxEscapes(const String& S, bool Controls) {
+  auto hex = [](Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
+  String out;
+  out.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    const Char c = S[i];
+    if (c == u'_' && i + 6 < S.size() && S[i + 1] == u'x' && hex(S[i + 2]) && hex(S[i + 3]) && hex(S[i + 4]) && hex(S[i + 5]) &&
+        S[i + 6] == u'_') {
+      out += u"_x005F";
+    } else if (Controls && ((c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0xFFFE || c == 0xFFFF)) {
+      static const char16_t digits[] = u"0123456789ABCDEF";
+      out += u"_x";
+      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(c >> shift) & 15]);
+      out.push_back(u'_');
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
 // A text for the inline string of a worksheet cell, exactly as the grid holds it: CR as a
 // character reference, which an XML reader keeps (a literal CR would come back as LF).
 std::string XlsxCellText(const String& S) {
-  std::string x = XmlText(S), out;
+  std::string x = XmlText(XlsxEscapes(S, true)), out;
   out.reserve(x.size());
   for (char c : x) {
     if (c == '\r') out += "&#13;";
@@ -879,7 +903,7 @@ bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_error& Err) {
         // never inside one (a cut by bytes left invalid UTF-8 in the file).
         size_t keep = std::min<size_t>(t.size(), 32767);
         if (keep < t.size() && keep > 0 && t[keep - 1] >= 0xD800 && t[keep - 1] <= 0xDBFF) --keep;
-        const std::string s = Utf8(keep < t.size() ? t.substr(0, keep) : t);
+        const std::string s = Utf8(XlsxEscapes(keep < t.size() ? t.substr(0, keep) : t, false));
         Err = worksheet_write_string(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
       }
     }

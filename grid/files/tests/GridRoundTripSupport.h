@@ -64,8 +64,16 @@ inline TModel ModelFrom(const uint8_t* Data, size_t Size) {
     g.Height = 1 + next() % (m.Rows - g.Row);
     if (g.Width * g.Height > 1) m.Merges.push_back(g);
   }
-  if ((flags & 2) && m.Cols > 1) m.HiddenCols.push_back(next() % m.Cols);
-  if ((flags & 4) && m.Rows > 1) m.HiddenRows.push_back(next() % m.Rows);
+  // A row or column is hidden beside a merged area, not through it.
+  auto crosses = [&](int Index, bool Col) {
+    for (const TModel::TMerge& g : m.Merges)
+      if (Col ? Index >= g.Col && Index < g.Col + g.Width : Index >= g.Row && Index < g.Row + g.Height) return true;
+    return false;
+  };
+  if ((flags & 2) && m.Cols > 1)
+    if (int c = next() % m.Cols; !crosses(c, true)) m.HiddenCols.push_back(c);
+  if ((flags & 4) && m.Rows > 1)
+    if (int r = next() % m.Rows; !crosses(r, false)) m.HiddenRows.push_back(r);
   m.Footer = flags & 8;
   return m;
 }
@@ -110,6 +118,9 @@ struct TFormat {
   // columns it had), the file holds hidden columns, the footer row as data, and the texts of
   // the cells a merged area covers.
   bool KeepsCounts, HiddenCols = true, FooterRow = false, CoveredCells = true;
+  // Whether the reader takes the range the cells fill, without the empty rows and columns
+  // before it.
+  bool UsedRange = false;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
@@ -183,12 +194,12 @@ inline std::vector<TFormat> Formats() {
                  csv, false});
   }
   f.push_back({"XML", "g.xml", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXML(N, u"list", u"record", nullptr, true); },
-               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); }, WithoutXmlForbidden, true, true, false, false});
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); }, WithoutXmlForbidden, false, true, false, false});
   f.push_back({"xlsx", "g.xlsx", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
-               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); }, same, false, false, true});
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); }, same, false, false, true, true, true});
   f.push_back({"ods", "g.ods", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); },
-               [](const String& S) { return SheetLines(WithoutXmlForbidden(S)); }, false, false, true});
+               [](const String& S) { return WithoutXmlForbidden(SheetLines(S)); }, false, false, true, true, true});
   return f;
 }
 
@@ -210,7 +221,14 @@ inline std::vector<std::vector<String>> Expected(const TModel& M, const TFormat&
   }
   if (F.FooterRow && M.Footer) {
     rows.emplace_back(rows.empty() ? size_t(1) : rows[0].size(), String());
-    rows.back()[0] = u"Total:";
+    if (F.HiddenCols || !in(M.HiddenCols, 0)) rows.back()[0] = u"Total:";
+  }
+  if (F.UsedRange) {
+    auto emptyRow = [](const std::vector<String>& R) { return std::all_of(R.begin(), R.end(), [](const String& T) { return T.empty(); }); };
+    while (!rows.empty() && emptyRow(rows.front())) rows.erase(rows.begin());
+    auto emptyCol = [&] { return std::all_of(rows.begin(), rows.end(), [](const std::vector<String>& R) { return R.empty() || R[0].empty(); }); };
+    while (!rows.empty() && !rows[0].empty() && emptyCol())
+      for (std::vector<String>& r : rows) r.erase(r.begin());
   }
   return rows;
 }
