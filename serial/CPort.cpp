@@ -565,7 +565,7 @@ void TCustomComPort::Open() {
   }
   FLive = std::make_shared<std::atomic<bool>>(true);
   if (FEvents.Empty()) {
-    FThreadCreated = false;
+    FEventsWatched = false;
   } else {
     // With the window method on the GUI thread the loop itself waits for the line events; the
     // hidden window and the thread serve where there is no loop to do so.
@@ -573,7 +573,7 @@ void TCustomComPort::Open() {
       if (FSyncMethod == smWindowSync) FWindow = AllocateHWnd([this](TMessage& M) { WindowMethod(M); });
       FEventThread = std::make_unique<TComThread>(this);
     }
-    FThreadCreated = true;
+    FEventsWatched = true;
   }
   ForLinks([](TComLink& l) { if (l.OnConn) l.OnConn(nullptr, true); });
   DoAfterOpen();
@@ -614,10 +614,10 @@ void TCustomComPort::Close() {
 
 void TCustomComPort::ReleasePort() {
   AbortAllAsync();
-  if (FThreadCreated && FLoopEvents) {
+  if (FEventsWatched && FLoopEvents) {
     StopLoopEvents();
-    FThreadCreated = false;
-  } else if (FThreadCreated) {
+    FEventsWatched = false;
+  } else if (FEventsWatched) {
     if (FEventThread->InDelivery()) {
       // Closed from a handler the thread waits for: the thread cannot be waited for here.
       // It ends by itself; its last steps on the driver are taken here, before the handle goes.
@@ -627,7 +627,7 @@ void TCustomComPort::ReleasePort() {
     } else {
       FEventThread.reset();
     }
-    FThreadCreated = false;
+    FEventsWatched = false;
     if (FWindow) {
       DeallocateHWnd(FWindow);
       FWindow = nullptr;
@@ -1188,7 +1188,7 @@ void TCustomComPort::TransmitChar(Char Ch) {
 }
 
 void TCustomComPort::WaitForEvent(TComEvents& Events, HANDLE StopEvent, int Timeout) {
-  if (FThreadCreated) return ReportPortError(ComErrorCode(CE_ThreadCreated));
+  if (FEventsWatched) return ReportPortError(ComErrorCode(CE_ThreadCreated));
   OVERLAPPED ov;
   ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE list[2] = {ov.hEvent, StopEvent};

@@ -454,7 +454,9 @@ private:
 
   std::unique_ptr<TComThread> FEventThread;
   std::unique_ptr<TLoopEvents> FLoopEvents;
-  bool FThreadCreated = false;  // line events are being waited for (by a thread or the loop)
+  // Line events are being waited for: by the event thread, or by the loop in its stead
+  // (FLoopEvents). Stands for the event thread in the checks that one may not run beside it.
+  bool FEventsWatched = false;
   HANDLE FHandle = INVALID_HANDLE_VALUE;
   HWND FWindow = nullptr;
   int32_t FUpdateCount = 0;
