@@ -1,10 +1,10 @@
-// The first opening of a detail drop-down of 1,000, 10,000 and 100,000 items against a combo
-// box list (QComboBox::showPopup) of the same captions, in time and in memory: "peak_MB" is
-// how far the process's peak resident size rose above its resident size before the opening
-// (the peak is reset before each one). Target: the drop-down within a few times the combo box
-// list in both, and both growing linearly. BM_DetailVsCombo opens both back to back in each
-// iteration: "ratio_MB" is the drop-down's peak rise over the combo box's (target at most 3),
-// "ratio_time" the same for the time the opening took.
+// The first opening of a detail drop-down of 1,000, 10,000 and 100,000 items (with notes, as
+// the demo's have) against a combo box list (QComboBox::showPopup) of the same captions, in
+// time and in memory: "peak_MB" is how far the process's peak resident size rose above its
+// resident size before the opening (the peak is reset before each one). Target: the drop-down
+// within a few times the combo box list in both, and both growing linearly. BM_DetailVsCombo
+// opens both back to back in each iteration: "ratio_MB" is the drop-down's peak rise over the
+// combo box's (target at most 3), "ratio_time" the same for the time the opening took.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -25,6 +25,8 @@
 namespace {
 
 String Caption(int i) { return u"Item " + IntToStr(i); }
+// Notes as the demo's channels have them: a frequency in bold and a remark.
+String Notes(int i) { return u"<b>" + FormatFloat(u"0.000", 426.025 + 0.025 * (i % 100)) + u"</b> MHz, <i>channel</i> " + IntToStr(i); }
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
 double StatusKB(const std::string& key) {
@@ -56,7 +58,11 @@ std::unique_ptr<TForm> DetailForm(int Count, TAdvDetailDropDown*& DropDown) {
   dd->SetParent(form.get());
   dd->SetBounds(20, 20, 200, 24);
   dd->Items()->BeginUpdate();
-  for (int i = 0; i < Count; ++i) dd->Items()->Add()->SetCaption(Caption(i));
+  for (int i = 0; i < Count; ++i) {
+    TDetailItem* item = dd->Items()->Add();
+    item->SetCaption(Caption(i));
+    item->SetNotes(Notes(i));
+  }
   dd->Items()->EndUpdate();
   form->Show();
   ProcessPendingEvents();

@@ -10,6 +10,8 @@
 
 namespace {
 int Len(const String& s) { return static_cast<int>(s.size()); }
+// Posted to the drop-down when an item drawn needs more height than the list's items have.
+constexpr UINT CM_DETAILRELAYOUT = WM_APP + 0x0B02;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,9 +59,20 @@ void TAdvDetailDropDown::CreateDropDownForm() {
 
 void TAdvDetailDropDown::BeforeDropDown() {
   TAdvCustomDropDown::BeforeDropDown();
+  // The items may have changed while the list was closed: their heights are measured anew.
+  FTallest = 0;
+  FMeasured.assign(static_cast<size_t>(FItems->Count()), false);
   FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
   FOldItemIndex = FItemIndex;
   FOpenText = FOldText;
+}
+
+void TAdvDetailDropDown::Dispatch(TMessage& Message) {
+  if (Message.Msg != CM_DETAILRELAYOUT) {
+    TAdvCustomDropDown::Dispatch(Message);
+    return;
+  }
+  if (FDroppedDown) LayOutSelector();
 }
 
 void TAdvDetailDropDown::DoShowDropDown() {
@@ -170,29 +183,46 @@ int TAdvDetailDropDown::PictureShare(TDetailItem* Item) const {
   return 0;
 }
 
+int TAdvDetailDropDown::TextHeight(TCanvas* Canvas, TDetailItem* Item, int ItemWidth) {
+  if (Item->Caption().empty() && Item->Notes().empty()) return 0;
+  // As drawn: 2 pixels above the caption's line, the notes under it, 2 pixels below.
+  Canvas->Font()->Assign(FCaptionFont.get());
+  int h = 2 + Canvas->TextHeight(u"gh") + 2;
+  if (!Item->Notes().empty()) {
+    Canvas->Font()->Assign(FNotesFont.get());
+    THtmlDrawRequest notes(Item->Notes(), TRect(0, 0, std::max(0, ItemWidth - PictureShare(Item) - 8), 0));
+    notes.Images = Images();
+    notes.ShadowOffset = 2;
+    notes.MeasureOnly = true;
+    THtmlDrawResult measured;
+    DrawHtmlText(Canvas, notes, measured);
+    h += measured.TextHeight;
+  }
+  return h;
+}
+
 int TAdvDetailDropDown::TallestText(int ItemWidth) {
+  const int count = FItems->Count();
+  TAdvCustomItemSelector* selector = ItemSelector();
+  if (count == 0 || selector == nullptr) return FTallest;
   TBitmap measure(1, 1);
   TCanvas* c = measure.Canvas();
-  int tallest = 0;
-  for (int i = 0; i < FItems->Count(); ++i) {
-    TDetailItem* item = FItems->Items(i);
-    if (item->Caption().empty() && item->Notes().empty()) continue;
-    // As drawn: 2 pixels above the caption's line, the notes under it, 2 pixels below.
-    c->Font()->Assign(FCaptionFont.get());
-    int h = 2 + c->TextHeight(u"gh") + 2;
-    if (!item->Notes().empty()) {
-      c->Font()->Assign(FNotesFont.get());
-      THtmlDrawRequest notes(item->Notes(), TRect(0, 0, std::max(0, ItemWidth - PictureShare(item) - 8), 0));
-      notes.Images = Images();
-      notes.ShadowOffset = 2;
-      notes.MeasureOnly = true;
-      THtmlDrawResult measured;
-      DrawHtmlText(c, notes, measured);
-      h += measured.TextHeight;
+  // The rows in view: from the scroll position, as many as the least item height lets show;
+  // and those around the selected item, which the opening scrolls into view.
+  c->Font()->Assign(FCaptionFont.get());
+  const int least = std::max({1, FItemHeight, 4 + c->TextHeight(u"gh")});
+  const int current = std::max(least, FTallest);
+  const int rows = selector->ClientHeight() / least + 2;
+  if (FMeasured.size() != static_cast<size_t>(count)) FMeasured.assign(static_cast<size_t>(count), false);
+  auto measureFrom = [&](int First) {
+    for (int i = std::max(0, First), end = std::min(count, std::max(0, First) + rows); i < end; ++i) {
+      FTallest = std::max(FTallest, TextHeight(c, FItems->Items(i), ItemWidth));
+      FMeasured[static_cast<size_t>(i)] = true;
     }
-    tallest = std::max(tallest, h);
-  }
-  return tallest;
+  };
+  measureFrom(selector->VertScrollBar()->Position() / current);
+  if (FItemIndex >= 0) measureFrom(FItemIndex - rows + 1);
+  return FTallest;
 }
 
 void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, int Index) {
@@ -201,6 +231,7 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
     return;
   }
   if (Index < 0 || Index >= FItems->Count()) return;
+  const TRect cell = R;
   TDetailItem* item = FItems->Items(Index);
   TGraphic* g = item->Graphic();
   if (g != nullptr && !g->Empty()) {
@@ -238,6 +269,17 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
   notes.ShadowOffset = 2;
   THtmlDrawResult drawn;
   DrawHtmlText(Canvas, notes, drawn);
+  // An item not measured before that needs more room than the items have: the list is laid
+  // out again for it once this paint is over.
+  if (!HandleAllocated()) return;
+  if (FMeasured.size() != static_cast<size_t>(FItems->Count())) FMeasured.assign(static_cast<size_t>(FItems->Count()), false);
+  if (FMeasured[static_cast<size_t>(Index)]) return;
+  FMeasured[static_cast<size_t>(Index)] = true;
+  TBitmap measure(1, 1);
+  const int needed = TextHeight(measure.Canvas(), item, cell.Width());
+  if (needed <= cell.Height() || needed <= FTallest) return;
+  FTallest = needed;
+  PostMessage(Handle(), CM_DETAILRELAYOUT, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

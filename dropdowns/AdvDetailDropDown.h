@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dropdowns/AdvDropDown.h"
 #include "dropdowns/AdvDropDownSelector.h"
@@ -88,6 +89,7 @@ protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMKeyDown(TWMKey& Message) override;
   void WMChar(TWMKey& Message) override;
+  void Dispatch(TMessage& Message) override;
 
 private:
   // Completes the typed text with the first matching caption.
@@ -99,8 +101,12 @@ private:
   void SelectorDrawItem(TObject* Sender, TCanvas* Canvas, TRect R, int Index);
   // The room an item's picture (or image-list image) takes left of its text.
   int PictureShare(TDetailItem* Item) const;
-  // The height the tallest caption with its notes needs in items ItemWidth wide (0 without text).
+  // The height the tallest caption with its notes needs in items ItemWidth wide (0 without
+  // text), of the items in view and those drawn since the list opened: a long list is not laid
+  // out whole on each opening. An item drawn taller than the others lays the list out again.
   int TallestText(int ItemWidth);
+  // The height an item's caption and notes need in an item ItemWidth wide.
+  int TextHeight(TCanvas* Canvas, TDetailItem* Item, int ItemWidth);
   // Writes the caption of Index and selects the whole text.
   void ShowItemCaption(int Index);
 
@@ -114,6 +120,8 @@ private:
   int FItemHeight = 22;
   std::unique_ptr<TFont> FCaptionFont;
   std::unique_ptr<TFont> FNotesFont;
+  int FTallest = 0;              // the tallest text measured since the list opened
+  std::vector<bool> FMeasured;   // the items measured since then
   bool FWorkMode = true;
   bool FCompleting = false;  // the completion's own text change does not complete again
   bool FInChar = false;      // a typed character is going into the edit

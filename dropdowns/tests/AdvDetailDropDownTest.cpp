@@ -393,3 +393,26 @@ TEST(DetailDropDown, TheListShowsTheItemsWithoutCopyingThem) {
   EXPECT_EQ(copy->Graphic(), nullptr);
   EXPECT_TRUE(copy->Image()->Graphic() == nullptr);
 }
+
+// A long list measures the items in view, not all of them: an item far down whose notes need
+// more room is measured when it comes into view, and the list grows its items for it.
+TEST(DetailDropDown, AnItemScrolledIntoViewGrowsTheItemsToItsNotes) {
+  DetailFixture f;
+  f.dd->SetItemHeight(22);
+  while (f.dd->Items()->Count() < 300) f.dd->Items()->Add()->SetCaption(u"More");
+  for (int i = 0; i < f.dd->Items()->Count(); ++i) f.dd->Items()->Items(i)->SetNotes(u"");
+  f.dd->Items()->Items(250)->SetNotes(u"426.075 MHz<br>shared with<br>the crane");
+  f.Open();
+  TCustomItemSelector* panel = f.dd->ItemSelector()->ItemSelectorPanel();
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(f.dd->Font());
+  const int line = measure.Canvas()->TextHeight(u"gh");
+  EXPECT_EQ(panel->GetItemRect(0).Height(), 22);
+  for (int i = 0; i <= 250; ++i) f.Key(VK_DOWN);  // the first Down selects item 0
+  ProcessPendingEvents();
+  EXPECT_EQ(f.dd->ItemSelector()->ItemIndex(), 250);
+  EXPECT_GE(panel->GetItemRect(250).Height(), 4 * line + 4);
+  // Every item keeps one height, and the chosen one stays in view.
+  EXPECT_EQ(panel->GetItemRect(0).Height(), panel->GetItemRect(250).Height());
+  f.Key(VK_ESCAPE);
+}
