@@ -9,12 +9,17 @@
 //   out with a bare QPainter on an image (font set, text measured, clipped and restored per call).
 // - a page background of a 1 x 1 picture and of a 7 x 5 one tiled over 1000 x 1000 pixels, one
 //   paint each, beside a plain fill of the area; target at most 20 times the fill (a million
-//   tiles drawn one by one took half a second).
+//   tiles drawn one by one took half a second). BM_BodyBackgroundVsQtTiledFill paints it back
+//   to back with Qt's own tiled fill (QPainter::fillRect with a brush of the tile on an image):
+//   "ratio_time" is the page background's time over Qt's, target at most 1.2.
 #include <benchmark/benchmark.h>
 
+#include <QBrush>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+
+#include <chrono>
 
 #include "controls/HtmlText.h"
 #include "controls/PictureContainer.h"
@@ -147,27 +152,67 @@ void BM_FillRect1000x1000(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRect1000x1000)->Unit(benchmark::kMillisecond);
 
+// A picture of W x H pixels, red with a blue corner, in a container as "tile".
+struct TileContainer {
+  TempFolder Folder;
+  TPictureContainer Container{nullptr};
+  TileContainer(int W, int H) {
+    TBitmap Tile(W, H);
+    Tile.Canvas()->Brush()->SetColor(clRed);
+    Tile.Canvas()->FillRect(TRect(0, 0, W, H));
+    Tile.Canvas()->SetPixels(0, 0, clBlue);
+    Tile.SaveToFile(Folder.FileS("tile.bmp"));
+    TPictureItem* Item = Container.Items()->Add();
+    Item->SetName(u"tile");
+    Item->Picture()->LoadFromFile(Folder.FileS("tile.bmp"));
+  }
+};
+
 // BODY BACKGROUND of a picture of state.range(0) x state.range(1) pixels over 1000 x 1000.
 void BM_DrawHtmlTextBodyBackground1000x1000(benchmark::State& state) {
-  const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
-  TempFolder Folder;
-  TBitmap Tile(W, H);
-  Tile.Canvas()->Brush()->SetColor(clRed);
-  Tile.Canvas()->FillRect(TRect(0, 0, W, H));
-  Tile.Canvas()->SetPixels(0, 0, clBlue);
-  Tile.SaveToFile(Folder.FileS("tile.bmp"));
-  TPictureContainer Container(nullptr);
-  TPictureItem* Item = Container.Items()->Add();
-  Item->SetName(u"tile");
-  Item->Picture()->LoadFromFile(Folder.FileS("tile.bmp"));
+  TileContainer Tile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   TBitmap B(1000, 1000);
   const String Text = u"<body background=\"tile\">";
   THtmlDrawRequest Req(Text, TRect(0, 0, 1000, 1000));
-  Req.PicContainer = &Container;
+  Req.PicContainer = &Tile.Container;
   THtmlDrawResult O;
   for (auto _ : state) benchmark::DoNotOptimize(DrawHtmlText(B.Canvas(), Req, O));
 }
 BENCHMARK(BM_DrawHtmlTextBodyBackground1000x1000)->Args({1, 1})->Args({7, 5})->Unit(benchmark::kMillisecond);
+
+// The same page background and Qt's own tiled fill of the same tile over an image of the same
+// size, one after the other in each iteration.
+void BM_BodyBackgroundVsQtTiledFill(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
+  TileContainer Tile(W, H);
+  TBitmap B(1000, 1000);
+  const String Text = u"<body background=\"tile\">";
+  THtmlDrawRequest Req(Text, TRect(0, 0, 1000, 1000));
+  Req.PicContainer = &Tile.Container;
+  THtmlDrawResult O;
+  QImage Pattern(W, H, QImage::Format_RGB32);
+  Pattern.fill(Qt::red);
+  Pattern.setPixel(0, 0, qRgb(0, 0, 255));
+  QImage Target(1000, 1000, QImage::Format_RGB32);
+  double ours = 0, qt = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(DrawHtmlText(B.Canvas(), Req, O));
+    auto t1 = Clock::now();
+    {
+      QPainter P(&Target);
+      P.fillRect(QRect(0, 0, 1000, 1000), QBrush(Pattern));
+    }
+    auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    qt += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ours_ms"] = benchmark::Counter(ours * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["qt_ms"] = benchmark::Counter(qt * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["ratio_time"] = qt > 0 ? ours / qt : 0;
+}
+BENCHMARK(BM_BodyBackgroundVsQtTiledFill)->Args({1, 1})->Args({7, 5})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,11 +38,12 @@ int Scaled(int64_t V, int Dpi) { return MulDiv(static_cast<int32_t>(std::clamp<i
 // a side.
 constexpr int kTileBlockSpan = 1024;
 
-// Tiles Picture (PW x PH from X0, Y0 on) over Visible on DC: it is drawn once, the tile is
-// doubled into a block, and the block is copied. A picture with clear pixels is copied with a
-// colour key that none of its other pixels has. False (and nothing drawn) for a picture that
-// cannot be copied so: partly clear pixels, or a device that draws it at another size.
-bool TileByDoubling(HDC DC, THTMLPicture* Picture, int PW, int PH, int64_t X0, int64_t Y0, const TRect& Visible) {
+// Tiles Picture (PW x PH from X0, Y0 on) over Visible on DC: it is drawn once, and an opaque
+// picture fills the area as a brush; one with clear pixels is doubled into a block, which is
+// copied with a colour key that none of its other pixels has. False (and nothing drawn) for a
+// picture that cannot be copied so: partly clear pixels, or a device that draws it at another
+// size.
+bool TileQuickly(HDC DC, THTMLPicture* Picture, int PW, int PH, int64_t X0, int64_t Y0, const TRect& Visible) {
   // Drawn over black and over white: an opaque pixel is the same in both, a clear one keeps
   // each ground.
   TBitmap over[2];
@@ -75,9 +76,21 @@ bool TileByDoubling(HDC DC, THTMLPicture* Picture, int PW, int PH, int64_t X0, i
       }
     }
   }
+  if (!clear) {
+    // The brush's pattern starts at the first tile (the brush origin is a device point).
+    POINT org{static_cast<int>(X0), static_cast<int>(Y0)}, old{};
+    LPtoDP(DC, &org, 1);
+    HBRUSH brush = CreatePatternBrush(over[0].Handle());
+    SetBrushOrgEx(DC, org.X, org.Y, &old);
+    const RECT area = Visible;
+    FillRect(DC, &area, brush);
+    SetBrushOrgEx(DC, old.X, old.Y, nullptr);
+    DeleteObject(brush);
+    return true;
+  }
   // A key colour in a range of colours no opaque pixel falls in.
   uint32_t key = 0;
-  if (clear) {
+  {
     const auto free = std::find(used.begin(), used.end(), 0);
     if (free == used.end()) return false;
     const uint32_t k = static_cast<uint32_t>(free - used.begin());
@@ -100,8 +113,7 @@ bool TileByDoubling(HDC DC, THTMLPicture* Picture, int PW, int PH, int64_t X0, i
   for (int64_t Y = Y0; Y < Visible.Bottom; Y += BH)
     for (int64_t X = X0; X < Visible.Right; X += BW) {
       const int x = static_cast<int>(X), y = static_cast<int>(Y);
-      if (clear) TransparentBlt(DC, x, y, BW, BH, BlockDC, 0, 0, BW, BH, keyRef);
-      else BitBlt(DC, x, y, BW, BH, BlockDC, 0, 0, SRCCOPY);
+      TransparentBlt(DC, x, y, BW, BH, BlockDC, 0, 0, BW, BH, keyRef);
     }
   return true;
 }
@@ -237,7 +249,11 @@ void THtmlRender::BodyBackground(const String& Source) {
   // The caller's clipping comes back afterwards.
   HRGN Saved = CreateRectRgn(0, 0, 0, 0);
   const bool HadClip = GetClipRgn(DC, Saved) == 1;
-  HRGN Clip = CreateRectRgn(A.Rect.Left, A.Rect.Top, A.Rect.Right, A.Rect.Bottom);
+  // A clipping region is in device points: the rectangle's corners are taken there.
+  POINT Corners[2] = {{A.Rect.Left, A.Rect.Top}, {A.Rect.Right, A.Rect.Bottom}};
+  LPtoDP(DC, Corners, 2);
+  HRGN Clip = CreateRectRgn(std::min(Corners[0].X, Corners[1].X), std::min(Corners[0].Y, Corners[1].Y),
+                            std::max(Corners[0].X, Corners[1].X), std::max(Corners[0].Y, Corners[1].Y));
   // Inside the caller's clipping too: a cell's painter clips to its cell.
   if (HadClip) CombineRgn(Clip, Clip, Saved, RGN_AND);
   SelectClipRgn(DC, Clip);
@@ -247,9 +263,9 @@ void THtmlRender::BodyBackground(const String& Source) {
     const int64_t I0 = (static_cast<int64_t>(Visible.Left) - A.Rect.Left) / PW;
     const int64_t J0 = (static_cast<int64_t>(Visible.Top) - A.Rect.Top) / PH;
     const int64_t X0 = A.Rect.Left + I0 * PW, Y0 = A.Rect.Top + J0 * PH;
-    // A few tiles are drawn one by one; many are copied from a doubled block.
+    // A few tiles are drawn one by one; many fill the area as a brush or from a doubled block.
     const int64_t Tiles = ((Visible.Right - X0 + PW - 1) / PW) * ((Visible.Bottom - Y0 + PH - 1) / PH);
-    if (Tiles <= 4 || !TileByDoubling(DC, Picture, PW, PH, X0, Y0, Visible))
+    if (Tiles <= 4 || !TileQuickly(DC, Picture, PW, PH, X0, Y0, Visible))
       for (int64_t Y = Y0; Y < Visible.Bottom; Y += PH)
         for (int64_t X = X0; X < Visible.Right; X += PW) C->Draw(static_cast<int>(X), static_cast<int>(Y), Picture);
   }

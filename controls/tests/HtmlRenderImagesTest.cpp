@@ -165,8 +165,9 @@ TEST_F(HtmlRenderImages, TheBodyBackgroundTilesThePictureOverTheRectangle) {
 }
 
 // Every pixel of the rectangle shows the tile's pixel at its place counted from the rectangle's
-// corner, also where only a part is visible (clipped) and through a picture's clear pixels;
-// nothing outside changes. Opaque and clear pictures, one tile and many.
+// corner, also where only a part is visible (clipped), through a picture's clear pixels and
+// where the canvas's origin is moved; nothing outside changes. Opaque and clear pictures, one
+// tile and many.
 TEST_F(HtmlRenderImages, TheBodyBackgroundShowsEachTilePixelInItsPlace) {
   // A 3 x 2 tile of six colours.
   const TColor Tile[2][3] = {{clRed, clLime, clBlue}, {clNavy, clTeal, clMaroon}};
@@ -187,10 +188,13 @@ TEST_F(HtmlRenderImages, TheBodyBackgroundShowsEachTilePixelInItsPlace) {
     const char16_t* Name;
     TRect Rect, Clip;
     std::function<TColor(int, int)> Expected;  // the colour at an offset from the corner
+    TPoint Origin{0, 0};                       // the canvas's viewport origin (Rect is logical)
   } Cases[] = {
       {u"patterned", TRect(3, 2, 250, 110), TRect(0, 0, 320, 120), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
       {u"patterned", TRect(3, 2, 250, 110), TRect(50, 41, 181, 97), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
       {u"patterned", TRect(7, 5, 11, 7), TRect(0, 0, 320, 120), [&](int X, int Y) { return Tile[Y % 2][X % 3]; }},
+      {u"patterned", TRect(3, 2, 250, 100), TRect(0, 0, 320, 120), [&](int X, int Y) { return Tile[Y % 2][X % 3]; },
+       TPoint(13, 9)},
       {u"clear", TRect(4, 3, 301, 118), TRect(0, 0, 320, 120),
        [](int X, int Y) { return X % 2 == 1 && Y % 2 == 0 ? clYellow : clBlue; }},
   };
@@ -200,17 +204,20 @@ TEST_F(HtmlRenderImages, TheBodyBackgroundShowsEachTilePixelInItsPlace) {
     S.C()->Brush()->SetColor(clYellow);
     S.C()->FillRect(TRect(0, 0, 320, 120));
     IntersectClipRect(S.C()->Handle(), C.Clip.Left, C.Clip.Top, C.Clip.Right, C.Clip.Bottom);
+    SetViewportOrgEx(S.C()->Handle(), C.Origin.X, C.Origin.Y, nullptr);
     THtmlCallArgs H = Args();
     H.Rect = C.Rect;
     H.Draw(S.C(), u"<body background=\"" + String(C.Name) + u"\">");
+    SetViewportOrgEx(S.C()->Handle(), 0, 0, nullptr);
     SelectClipRgn(S.C()->Handle(), nullptr);
     int Wrong = 0;
-    for (int Y = 0; Y < 120; ++Y)
-      for (int X = 0; X < 320; ++X) {
+    for (int DY = 0; DY < 120; ++DY)
+      for (int DX = 0; DX < 320; ++DX) {
+        const int X = DX - C.Origin.X, Y = DY - C.Origin.Y;  // logical
         const bool Inside = X >= C.Rect.Left && X < C.Rect.Right && Y >= C.Rect.Top && Y < C.Rect.Bottom &&
-                            X >= C.Clip.Left && X < C.Clip.Right && Y >= C.Clip.Top && Y < C.Clip.Bottom;
+                            DX >= C.Clip.Left && DX < C.Clip.Right && DY >= C.Clip.Top && DY < C.Clip.Bottom;
         const TColor Want = Inside ? C.Expected(X - C.Rect.Left, Y - C.Rect.Top) : clYellow;
-        if (S.At(X, Y) != Want && ++Wrong <= 3) ADD_FAILURE() << "pixel " << X << "," << Y;
+        if (S.At(DX, DY) != Want && ++Wrong <= 3) ADD_FAILURE() << "pixel " << DX << "," << DY;
       }
     EXPECT_EQ(Wrong, 0);
   }
