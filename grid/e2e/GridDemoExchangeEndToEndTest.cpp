@@ -69,8 +69,10 @@ TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
   ASSERT_TRUE(Eventually([&] { return std::ifstream(book).good(); }, 15s)) << "no workbook was written";
   std::this_thread::sleep_for(1s);
   std::string out = Python("import openpyxl\nws = openpyxl.load_workbook('" + book +
-                           "')['Channels']\nprint(ws['A1'].value, ws['B1'].value, ws['A2'].value, ws['D2'].value)\n");
-  EXPECT_EQ(out, "Ch Frequency MHz 1 One-shot\n");
+                           "')['Channels']\nprint(ws['A1'].value, ws['B1'].value, ws['A2'].value, ws['D2'].value)\n"
+                           "print(ws['B2'].value, ws['B2'].number_format, ws['B3'].value, ws['B3'].number_format, ws['C2'].value)\n");
+  // The frequencies are numbers shown with the grid's four decimals, the levels whole numbers.
+  EXPECT_EQ(out, "Ch Frequency MHz 1 One-shot\n426.025 0.0000 426.0375 0.0000 -131\n");
   EXPECT_TRUE(Session.Program.Running());
 }
 

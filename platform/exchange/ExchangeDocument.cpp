@@ -64,14 +64,58 @@ std::string DocxRuns(const String& Text) {
   return x + "</w:r>";
 }
 
-// The columns' widths in twips on the page's width between its margins.
+// The twips a word takes at most at 12 points, the size a reader's default font shows the
+// document's text in (it names no font): an em is 240 twips; a wide letter (capitals, m, w)
+// takes 0.9 em, a narrow one (i, j, l, t, f, r, I, punctuation) 0.45, an ideograph 1, others 0.7:
+// as wide as the widest serif faces set them.
+int WordTwips(std::u16string_view Word) {
+  int hundredths = 0;  // of an em
+  for (char16_t c : Word) {
+    if (c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFF9F)) hundredths += 100;
+    else if ((c >= u'A' && c <= u'Z' && c != u'I' && c != u'J') || c == u'm' || c == u'w' || c == u'@') hundredths += 90;
+    else if (std::u16string_view(u"ijltfrI.,:;!'|()[]-").find(c) != std::u16string_view::npos) hundredths += 45;
+    else hundredths += 70;
+  }
+  return hundredths * 240 / 100;
+}
+
+// The width a cell needs for its longest word: the word, the cell's margins (108 twips a side)
+// and its borders.
+int LongestWordTwips(const String& Text) {
+  int longest = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= Text.size(); ++i)
+    if (i == Text.size() || Text[i] == u' ' || Text[i] == u'\t' || Text[i] == u'\r' || Text[i] == u'\n') {
+      if (i > start) longest = std::max(longest, WordTwips(std::u16string_view(Text).substr(start, i - start)));
+      start = i + 1;
+    }
+  return longest == 0 ? 0 : longest + 2 * 108 + 30;
+}
+
+// The columns' widths in twips on the page's width between its margins, each at least as wide
+// as its longest word, so that a reader never breaks a word inside (a table whose words need
+// more than the page grows beyond it).
 std::vector<int> PageColumnWidths(const TDocTable& T, size_t Cols, int PageWidth) {
-  std::vector<int> w(Cols, 0);
+  std::vector<int> w(Cols, 0), least(Cols, 0);
+  for (const auto& row : T.Rows)
+    for (size_t c = 0; c < row.size() && c < Cols; ++c) least[c] = std::max(least[c], LongestWordTwips(row[c].Text));
   int64_t sum = 0;
   for (size_t c = 0; c < Cols; ++c) sum += w[c] = c < T.ColumnWidths.size() ? std::max(0, T.ColumnWidths[c]) : 0;
-  if (sum <= 0) return std::vector<int>(Cols, static_cast<int>(PageWidth / static_cast<int64_t>(Cols)));
-  if (sum > PageWidth)
+  if (sum <= 0) w.assign(Cols, static_cast<int>(PageWidth / static_cast<int64_t>(Cols)));
+  else if (sum > PageWidth)
     for (int& x : w) x = static_cast<int>(x * static_cast<int64_t>(PageWidth) / sum);
+  // The room a narrow column needs comes from the columns wider than their words.
+  int64_t need = 0, spare = 0;
+  for (size_t c = 0; c < Cols; ++c) {
+    if (w[c] < least[c]) need += least[c] - w[c];
+    else spare += w[c] - least[c];
+  }
+  if (need == 0) return w;
+  const int64_t take = std::min(need, spare);
+  for (size_t c = 0; c < Cols; ++c) {
+    if (w[c] < least[c]) w[c] = least[c];
+    else if (spare > 0) w[c] -= static_cast<int>((w[c] - least[c]) * take / spare);
+  }
   return w;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,16 @@ constexpr size_t kMaxCells = size_t(16) << 20;
 constexpr size_t kMaxRepeatedCells = size_t(1) << 20, kRepeatedCellsPerByte = 64;
 // The largest .xls file read.
 constexpr int64_t kMaxXlsBytes = int64_t(1) << 30;
-const String kRead = u"Incorrect XLS file", kWrite = u"Cannot write workbook";
+const String kWrite = u"Cannot write workbook";
+
+// What a read failure says, naming the format the file was opened as: "Incorrect XLSX file",
+// "Incorrect ODS file" or "Incorrect XLS file".
+String ReadError(const String& FileName) {
+  const std::string e = LowerExt(FileName);
+  if (e == ".xlsx" || e == ".xlsm") return u"Incorrect XLSX file";
+  if (e == ".ods") return u"Incorrect ODS file";
+  return u"Incorrect XLS file";
+}
 
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -52,7 +62,7 @@ TKind KindOf(const String& FileName, bool Writing) {
     if (Writing) Fail(kWrite, FileName, ".xls workbooks are read only; save as .xlsx or .ods");
     return TKind::Xls;
   }
-  Fail(Writing ? kWrite : kRead, FileName, "not a workbook (.xlsx, .ods or .xls)");
+  Fail(Writing ? kWrite : ReadError(FileName), FileName, "not a workbook (.xlsx, .ods or .xls)");
 }
 
 // Collects the cells of one sheet, with the range they fill and the limits on their number.
@@ -63,8 +73,8 @@ struct TCollector {
   size_t RepeatBudget = 0;
   void Add(int Row, int Col, String Text) {
     if (Text.empty()) return;
-    if (Row < 1 || Col < 1 || Row > kMaxRows || Col > kMaxCols) Fail(kRead, FileName, "a cell lies outside the sheet");
-    if (Data.Cells.size() >= kMaxCells) Fail(kRead, FileName, "too many cells");
+    if (Row < 1 || Col < 1 || Row > kMaxRows || Col > kMaxCols) Fail(ReadError(FileName), FileName, "a cell lies outside the sheet");
+    if (Data.Cells.size() >= kMaxCells) Fail(ReadError(FileName), FileName, "too many cells");
     if (Data.Cells.empty()) {
       Data.Row1 = Data.Row2 = Row;
       Data.Col1 = Data.Col2 = Col;
@@ -84,7 +94,7 @@ using TReaderPtr = std::unique_ptr<xmlTextReader, TReaderFree>;
 TReaderPtr OpenReader(const std::string& Bytes, const String& FileName) {
   xmlTextReader* r = xmlReaderForMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!r) Fail(kRead, FileName, "out of memory");
+  if (!r) Fail(ReadError(FileName), FileName, "out of memory");
   return TReaderPtr(r);
 }
 
@@ -203,10 +213,10 @@ struct TXlsxBook {
 };
 
 TXlsxBook ReadXlsxBook(TZipArchive& Zip, const String& FileName) {
-  TXmlDocPtr wb = ParseXml(Zip.Read("xl/workbook.xml"), kRead, FileName, "xl/workbook.xml");
+  TXmlDocPtr wb = ParseXml(Zip.Read("xl/workbook.xml"), ReadError(FileName), FileName, "xl/workbook.xml");
   std::map<std::string, std::string> targets;
   if (Zip.Has("xl/_rels/workbook.xml.rels")) {
-    TXmlDocPtr rels = ParseXml(Zip.Read("xl/_rels/workbook.xml.rels"), kRead, FileName, "xl/_rels/workbook.xml.rels");
+    TXmlDocPtr rels = ParseXml(Zip.Read("xl/_rels/workbook.xml.rels"), ReadError(FileName), FileName, "xl/_rels/workbook.xml.rels");
     for (xmlNode* r = xmlDocGetRootElement(rels.get())->children; r; r = r->next)
       if (IsElement(r, "Relationship")) targets[Attr(r, "Id")] = Attr(r, "Target");
   }
@@ -233,30 +243,32 @@ std::vector<String> ReadSharedStrings(TZipArchive& Zip, const String& FileName) 
   while (ret == 1) {
     if (xmlTextReaderNodeType(rd.get()) == XML_READER_TYPE_ELEMENT && LocalIs(rd.get(), "si")) {
       xmlNode* si = xmlTextReaderExpand(rd.get());
-      if (!si) Fail(kRead, FileName, "xl/sharedStrings.xml is damaged");
+      if (!si) Fail(ReadError(FileName), FileName, "xl/sharedStrings.xml is damaged");
       // The string's text runs, without the phonetic runs (rPh) shown above it.
       std::string text;
       for (xmlNode* c = si->children; c; c = c->next) {
         if (IsElement(c, "t")) text += NodeText(c);
         else if (IsElement(c, "r")) text += NodeText(Child(c, "t"));
       }
-      if (sst.size() >= kMaxCells) Fail(kRead, FileName, "too many strings");
+      if (sst.size() >= kMaxCells) Fail(ReadError(FileName), FileName, "too many strings");
       sst.push_back(DecodeXlsxEscapes(text));
       ret = xmlTextReaderNext(rd.get());
       continue;
     }
     ret = xmlTextReaderRead(rd.get());
   }
-  if (ret < 0) Fail(kRead, FileName, "xl/sharedStrings.xml is damaged");
+  if (ret < 0) Fail(ReadError(FileName), FileName, "xl/sharedStrings.xml is damaged");
   return sst;
 }
 
 // The date formats of the workbook's cell styles: true for each style index showing a date
-// or time.
-std::vector<bool> ReadDateStyles(TZipArchive& Zip, const String& FileName) {
+// or time. Decimals gets, per style index, the digits after the point of a fixed format
+// ("0.00", "0.0000"; 0 for any other), which a number is read with.
+std::vector<bool> ReadDateStyles(TZipArchive& Zip, const String& FileName, std::vector<int>& Decimals) {
   std::vector<bool> dates;
   if (!Zip.Has("xl/styles.xml")) return dates;
-  TXmlDocPtr st = ParseXml(Zip.Read("xl/styles.xml"), kRead, FileName, "xl/styles.xml");
+  std::map<int, int> fixed{{2, 2}};  // the built-in "0.00"
+  TXmlDocPtr st = ParseXml(Zip.Read("xl/styles.xml"), ReadError(FileName), FileName, "xl/styles.xml");
   xmlNode* root = xmlDocGetRootElement(st.get());
   std::set<int> custom;
   for (xmlNode* f = Child(Child(root, "numFmts"), "numFmt"); f; f = f->next) {
@@ -270,11 +282,16 @@ std::vector<bool> ReadDateStyles(TZipArchive& Zip, const String& FileName) {
       else if (!inQuote && !inBracket && std::strchr("dmyhsDMYHS", c)) date = true;
     }
     if (date) custom.insert(std::atoi(Attr(f, "numFmtId").c_str()));
+    if (code.size() >= 3 && code.size() <= 17 && code.compare(0, 2, "0.") == 0 &&
+        code.find_first_not_of('0', 2) == std::string::npos)
+      fixed[std::atoi(Attr(f, "numFmtId").c_str())] = static_cast<int>(code.size() - 2);
   }
   for (xmlNode* x = Child(Child(root, "cellXfs"), "xf"); x; x = x->next) {
     if (!IsElement(x, "xf")) continue;
     int id = std::atoi(Attr(x, "numFmtId").c_str());
     dates.push_back((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || custom.count(id));
+    const auto f = fixed.find(id);
+    Decimals.push_back(f == fixed.end() ? 0 : f->second);
   }
   return dates;
 }
@@ -285,6 +302,15 @@ String DateText(double Serial) {
   if (Serial < 1) return TimeToStr(dt);
   if (Serial == std::floor(Serial)) return DateToStr(dt);
   return DateTimeToStr(dt);
+}
+
+// A number with Decimals digits after the point, as a fixed format shows it ("426.0250").
+std::string FixedText(double V, int Decimals) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%.*f", Decimals, V);
+  std::string out(text, n > 0 ? static_cast<size_t>(n) : 0);
+  if (!out.empty() && out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);  // "-0.00"
+  return out;
 }
 
 // Splits "B12" into column 2 and row 12; false for anything else.
@@ -302,6 +328,7 @@ bool ParseRef(const std::string& Ref, int& Col, int& Row) {
 }
 
 void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, const std::vector<bool>& Dates,
+                  const std::vector<int>& Decimals,
                   TCollector& Out) {
   std::string t = Attr(C, "t");
   if (t == "e") return;  // error values are not data
@@ -323,7 +350,7 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
     char* end = nullptr;
     long idx = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end || idx < 0 || static_cast<size_t>(idx) >= Sst.size())
-      Fail(kRead, Out.FileName, "a cell names a shared string that does not exist");
+      Fail(ReadError(Out.FileName), Out.FileName, "a cell names a shared string that does not exist");
     Out.Add(Row, Col, Sst[static_cast<size_t>(idx)]);
   } else if (t == "b") {
     Out.Add(Row, Col, value == "1" ? u"TRUE" : u"FALSE");
@@ -332,15 +359,18 @@ void ReadXlsxCell(xmlNode* C, int Row, int Col, const std::vector<String>& Sst, 
   } else {
     char* end = nullptr;
     double d = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end) Fail(kRead, Out.FileName, "a cell holds a number that does not read");
+    if (value.empty() || *end) Fail(ReadError(Out.FileName), Out.FileName, "a cell holds a number that does not read");
     int style = HasAttr(C, "s") ? std::atoi(Attr(C, "s").c_str()) : 0;
     bool date = style >= 0 && static_cast<size_t>(style) < Dates.size() && Dates[static_cast<size_t>(style)];
-    Out.Add(Row, Col, date ? DateText(d) : FromUtf8(NumberText(d)));
+    const int decimals = style >= 0 && static_cast<size_t>(style) < Decimals.size() ? Decimals[static_cast<size_t>(style)] : 0;
+    if (date) Out.Add(Row, Col, DateText(d));
+    else if (decimals > 0 && std::isfinite(d) && std::fabs(d) < 1e15) Out.Add(Row, Col, FromUtf8(FixedText(d, decimals)));
+    else Out.Add(Row, Col, FromUtf8(NumberText(d)));
   }
 }
 
 TSheetData ReadXlsx(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
-  TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
+  TZipArchive zip(FileName, TZipArchive::zmRead, ReadError(FileName));
   TXlsxBook book = ReadXlsxBook(zip, FileName);
   const TXlsxSheet* sheet = nullptr;
   if (SheetName.empty()) {
@@ -350,11 +380,12 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName, const TRead
       if (FromUtf8(s.Name) == SheetName) sheet = &s;  // the last of that name
   }
   if (!sheet) {
-    if (SheetName.empty()) Fail(kRead, FileName, "the workbook holds no worksheet");
+    if (SheetName.empty()) Fail(ReadError(FileName), FileName, "the workbook holds no worksheet");
     throw EExchangeError(u"Excel worksheet " + SheetName + u" not found");
   }
   std::vector<String> sst = ReadSharedStrings(zip, FileName);
-  std::vector<bool> dates = ReadDateStyles(zip, FileName);
+  std::vector<int> decimals;
+  std::vector<bool> dates = ReadDateStyles(zip, FileName, decimals);
   std::string bytes = zip.Read(sheet->Part);
   TCollector out;
   out.FileName = FileName;
@@ -368,25 +399,25 @@ TSheetData ReadXlsx(const String& FileName, const String& SheetName, const TRead
         xmlChar* r = xmlTextReaderGetAttribute(rd.get(), BAD_CAST "r");
         row = r ? std::atoi(reinterpret_cast<const char*>(r)) : row + 1;
         xmlFree(r);
-        if (row < 1 || row > kMaxRows) Fail(kRead, FileName, "a row lies outside the sheet");
+        if (row < 1 || row > kMaxRows) Fail(ReadError(FileName), FileName, "a row lies outside the sheet");
         col = 0;
       } else if (LocalIs(rd.get(), "c")) {
         // A cell that cannot be read whole (nested beyond the parser's depth, damaged) fails
         // the sheet: none is half-loaded.
         xmlNode* c = xmlTextReaderExpand(rd.get());
-        if (!c) Fail(kRead, FileName, sheet->Part + " is damaged");
+        if (!c) Fail(ReadError(FileName), FileName, sheet->Part + " is damaged");
         int cc = col + 1, cr = row;
-        if (HasAttr(c, "r") && !ParseRef(Attr(c, "r"), cc, cr)) Fail(kRead, FileName, "a cell reference does not read");
-        if (cc > kMaxCols || cr < 1) Fail(kRead, FileName, "a cell lies outside the sheet");
+        if (HasAttr(c, "r") && !ParseRef(Attr(c, "r"), cc, cr)) Fail(ReadError(FileName), FileName, "a cell reference does not read");
+        if (cc > kMaxCols || cr < 1) Fail(ReadError(FileName), FileName, "a cell lies outside the sheet");
         col = cc;
-        ReadXlsxCell(c, cr, cc, sst, dates, out);
+        ReadXlsxCell(c, cr, cc, sst, dates, decimals, out);
         ret = xmlTextReaderNext(rd.get());
         continue;
       }
     }
     ret = xmlTextReaderRead(rd.get());
   }
-  if (ret < 0) Fail(kRead, FileName, sheet->Part + " is damaged");
+  if (ret < 0) Fail(ReadError(FileName), FileName, sheet->Part + " is damaged");
   if (Progress) tracker.Step(rd.get());
   return std::move(out.Data);
 }
@@ -471,14 +502,14 @@ void ReadOdsRow(xmlNode* Row, int RowNo, int Times, TCollector& Out) {
     int n = Repeat(c, "number-columns-repeated");
     std::string text = OdsCellText(c);
     if (!text.empty()) {
-      if (col + n - 1 > kMaxCols) Fail(kRead, Out.FileName, "a row is longer than a sheet");
+      if (col + n - 1 > kMaxCols) Fail(ReadError(Out.FileName), Out.FileName, "a row is longer than a sheet");
       // Repeated values are counted before they are made.
       const size_t made = static_cast<size_t>(Times) * static_cast<size_t>(n);
-      if (Out.Data.Cells.size() + made > kMaxCells) Fail(kRead, Out.FileName, "too many cells");
+      if (Out.Data.Cells.size() + made > kMaxCells) Fail(ReadError(Out.FileName), Out.FileName, "too many cells");
       // A few bytes of repeat count must not fill a sheet: what repetition makes beyond the
       // written value is bounded by the size of the sheet's XML, so a load's time and memory
       // stay in proportion to the file.
-      if (made - 1 > Out.RepeatBudget) Fail(kRead, Out.FileName, "it repeats cells far beyond what it holds");
+      if (made - 1 > Out.RepeatBudget) Fail(ReadError(Out.FileName), Out.FileName, "it repeats cells far beyond what it holds");
       Out.RepeatBudget -= made - 1;
       String t = GridLines(text);
       for (int r = 0; r < Times; ++r)
@@ -523,7 +554,7 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
       } else if (inWanted && LocalIs(rd.get(), "table-row")) {
         tracker.Step(rd.get());
         xmlNode* r = xmlTextReaderExpand(rd.get());
-        if (!r) Fail(kRead, FileName, "content.xml is damaged");
+        if (!r) Fail(ReadError(FileName), FileName, "content.xml is damaged");
         int times = Repeat(r, "number-rows-repeated");
         if (row + times - 1 > kMaxRows) times = std::max(0, kMaxRows - row + 1);
         ReadOdsRow(r, row, times, *Out);
@@ -534,14 +565,14 @@ std::vector<std::string> ReadOdsContent(const std::string& Bytes, const String& 
     }
     ret = xmlTextReaderRead(rd.get());
   }
-  if (ret < 0) Fail(kRead, FileName, "content.xml is damaged");
+  if (ret < 0) Fail(ReadError(FileName), FileName, "content.xml is damaged");
   tracker.Step(rd.get());
   return names;
 }
 
 int OdsActiveSheet(TZipArchive& Zip, const String& FileName, const std::vector<std::string>& Names) {
   if (!Zip.Has("settings.xml")) return 0;
-  TXmlDocPtr s = ParseXml(Zip.Read("settings.xml"), kRead, FileName, "settings.xml");
+  TXmlDocPtr s = ParseXml(Zip.Read("settings.xml"), ReadError(FileName), FileName, "settings.xml");
   std::function<int(xmlNode*)> find = [&](xmlNode* n) -> int {
     for (xmlNode* c = n->children; c; c = c->next) {
       if (IsElement(c, "config-item") && Attr(c, "name") == "ActiveTable") {
@@ -556,14 +587,14 @@ int OdsActiveSheet(TZipArchive& Zip, const String& FileName, const std::vector<s
 }
 
 TSheetData ReadOds(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
-  TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
+  TZipArchive zip(FileName, TZipArchive::zmRead, ReadError(FileName));
   std::string content = zip.Read("content.xml");
   TCollector out;
   out.FileName = FileName;
   std::vector<std::string> names;
   if (SheetName.empty()) {
     names = ReadOdsContent(content, FileName, -1, nullptr, nullptr);
-    if (names.empty()) Fail(kRead, FileName, "the workbook holds no worksheet");
+    if (names.empty()) Fail(ReadError(FileName), FileName, "the workbook holds no worksheet");
     ReadOdsContent(content, FileName, OdsActiveSheet(zip, FileName, names), nullptr, &out, &Progress);
   } else {
     std::string want = Utf8(SheetName);
@@ -737,17 +768,17 @@ extern "C" void __sanitizer_set_death_callback(void (*Callback)()) __attribute__
 class TXlsReader {
  public:
   TXlsReader(const String& FileName, const String* SheetName) : FFileName(FileName) {
-    if (!FileExists(FileName)) Fail(kRead, FileName, "the file does not exist");
+    if (!FileExists(FileName)) Fail(ReadError(FileName), FileName, "the file does not exist");
     std::string bytes;
     try {
       bytes = ReadFileBytes(FileName, kMaxXlsBytes);
     } catch (const Exception& e) {
-      Fail(kRead, FileName, Utf8(e.Message()));
+      Fail(ReadError(FileName), FileName, Utf8(e.Message()));
     }
-    if (!DirectoryReadable(bytes)) Fail(kRead, FileName, "the file's directory is damaged");
+    if (!DirectoryReadable(bytes)) Fail(ReadError(FileName), FileName, "the file's directory is damaged");
     const std::string path = Utf8(FileName);
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) Fail(kRead, FileName, "cannot start its reader: " + std::string(std::strerror(errno)));
+    if (::pipe2(fds, O_CLOEXEC) != 0) Fail(ReadError(FileName), FileName, "cannot start its reader: " + std::string(std::strerror(errno)));
     FPid = ::fork();
     if (FPid == 0) {
       ::close(fds[0]);
@@ -756,7 +787,7 @@ class TXlsReader {
     const int err = errno;
     ::close(fds[1]);
     FFd = fds[0];
-    if (FPid < 0) Fail(kRead, FileName, "cannot start its reader: " + std::string(std::strerror(err)));
+    if (FPid < 0) Fail(ReadError(FileName), FileName, "cannot start its reader: " + std::string(std::strerror(err)));
   }
   ~TXlsReader() {
     if (FFd >= 0) ::close(FFd);
@@ -780,7 +811,7 @@ class TXlsReader {
       pollfd p{FFd, POLLIN, 0};
       const int ready = ::poll(&p, 1, kXlsQuietMs);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) Fail(kRead, FFileName, "reading the workbook takes too long");
+      if (ready == 0) Fail(ReadError(FFileName), FFileName, "reading the workbook takes too long");
       const ssize_t n = ::read(FFd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -810,18 +841,18 @@ class TXlsReader {
     ::close(FFd);
     FFd = -1;
     const int status = Reap();
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) Fail(kRead, FFileName, "reading the workbook takes too long");
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) Fail(ReadError(FFileName), FFileName, "reading the workbook takes too long");
     if (!done || !buf.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Damaged();
-    if (!error.empty()) Fail(kRead, FFileName, error);
+    if (!error.empty()) Fail(ReadError(FFileName), FFileName, error);
     if (noSheet) {
-      if (!SheetName || SheetName->empty()) Fail(kRead, FFileName, "the workbook holds no worksheet");
+      if (!SheetName || SheetName->empty()) Fail(ReadError(FFileName), FFileName, "the workbook holds no worksheet");
       throw EExchangeError(u"Excel worksheet " + *SheetName + u" not found");
     }
   }
 
  private:
   // The child also fails when a sound workbook needs more than its memory.
-  [[noreturn]] void Damaged() { Fail(kRead, FFileName, "the workbook is damaged or too large to read"); }
+  [[noreturn]] void Damaged() { Fail(ReadError(FFileName), FFileName, "the workbook is damaged or too large to read"); }
   int Reap() {
     int status = 0;
     while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
@@ -886,10 +917,51 @@ bool ValidSheetName(const String& Name) {
   return true;
 }
 
-std::string XlsxSheetXml(TRowReader& Rows);
+// The style index of the number format of 1 to kMaxDecimals decimals.
+using TDecimalStyle = std::function<int(int Decimals)>;
+std::string XlsxSheetXml(TRowReader& Rows, const TDecimalStyle& DecimalStyle);
+
+// Numbers keep the digits after the point the grid shows ("426.0250"): a text of up to this many
+// decimals is written as a number with a format of that many ("0.0000").
+constexpr int kMaxDecimals = 15;
+
+// Whether a text is a decimal number as a grid shows one: "-" only for a value other than 0,
+// digits without a leading zero, an optional point with digits (trailing zeros too), at most
+// 15 significant digits; its value and the digits after the point.
+bool DecimalNumber(const String& S, double& V, int& Decimals) {
+  const size_t point = S.find(u'.');
+  Decimals = point == String::npos ? 0 : static_cast<int>(S.size() - point - 1);
+  if (PlainNumber(S, V)) {
+    if (Decimals > kMaxDecimals) Decimals = 0;  // shown as it reads
+    return true;
+  }
+  // What PlainNumber refuses only for its trailing zeros: "426.0250", "1.50", "2.0".
+  if (point == String::npos || Decimals < 1 || Decimals > kMaxDecimals || S.back() != u'0') return false;
+  size_t i = S[0] == u'-' ? 1 : 0;
+  const size_t digits = i;
+  while (i < point && S[i] >= u'0' && S[i] <= u'9') ++i;
+  const size_t intLen = point - digits;
+  if (i != point || intLen == 0 || (intLen > 1 && S[digits] == u'0')) return false;
+  for (size_t k = point + 1; k < S.size(); ++k)
+    if (S[k] < u'0' || S[k] > u'9') return false;
+  size_t significant = 0;  // from the first digit other than 0
+  for (size_t k = digits; k < S.size(); ++k)
+    if (S[k] != u'.' && (significant > 0 || S[k] != u'0')) ++significant;
+  if (significant > 15) return false;
+  const std::string a = Utf8(S);
+  auto r = std::from_chars(a.data(), a.data() + a.size(), V);
+  if (r.ec != std::errc() || r.ptr != a.data() + a.size() || (V == 0 && S[0] == u'-')) return false;
+  char back[64];
+  const int n = std::snprintf(back, sizeof back, "%.*f", Decimals, V);
+  return n == static_cast<int>(a.size()) && a == back;
+}
+
+// The format code of Decimals digits after the point: "0.0000".
+std::string DecimalFormat(int Decimals) { return "0." + std::string(static_cast<size_t>(Decimals), '0'); }
 
 // Writes the cells through the library until the first text holding a CR; whether one did.
-bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_error& Err) {
+// Formats[d] is the number format of d decimals.
+bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_format* const* Formats, lxw_error& Err) {
   for (size_t r = 0; r < Rows.Count() && Err == LXW_NO_ERROR; ++r) {
     const size_t width = Rows.Begin(r);
     for (size_t c = 0; c < width && Err == LXW_NO_ERROR; ++c) {
@@ -897,7 +969,9 @@ bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_error& Err) {
       if (t.empty()) continue;
       if (t.find(u'\r') != String::npos) return true;
       double d;
-      if (PlainNumber(t, d)) Err = worksheet_write_number(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr);
+      int decimals;
+      if (DecimalNumber(t, d, decimals))
+        Err = worksheet_write_number(Ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, Formats[decimals]);
       else {
         // A sheet's text holds at most 32767 characters: cut longer ones at a whole character,
         // never inside one (a cut by bytes left invalid UTF-8 in the file).
@@ -930,10 +1004,24 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
     std::remove(tmp.c_str());
     Fail(kWrite, FileName, "the sheet name is not allowed");
   }
+  // The number formats, each with its style index in the workbook (also for a sheet part that
+  // is written anew below).
+  lxw_format* formats[kMaxDecimals + 1] = {};
+  int styles[kMaxDecimals + 1] = {};
+  for (int d = 1; d <= kMaxDecimals; ++d) {
+    formats[d] = workbook_add_format(wb);
+    if (formats[d] == nullptr) {
+      workbook_close(wb);
+      std::remove(tmp.c_str());
+      Fail(kWrite, FileName, "out of memory");
+    }
+    format_set_num_format(formats[d], DecimalFormat(d).c_str());
+    styles[d] = lxw_format_get_xf_index(formats[d]);
+  }
   lxw_error err = LXW_NO_ERROR;
   bool hasCR = false;
   try {
-    hasCR = WriteXlsxCells(ws, Rows, err);
+    hasCR = WriteXlsxCells(ws, Rows, formats, err);
   } catch (...) {
     // A cell that cannot be given ends the save before the library writes any file.
     lxw_workbook_free(wb);
@@ -945,7 +1033,7 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   if (err == LXW_NO_ERROR && hasCR) {
     try {
       TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
-      zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows));
+      zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows, [&styles](int D) { return styles[D]; }));
       zip.Commit();
     } catch (...) {
       std::remove(tmp.c_str());
@@ -958,8 +1046,9 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   }
 }
 
-// The worksheet part of rows, with inline strings (the workbook's shared strings stay as they are).
-std::string XlsxSheetXml(TRowReader& Rows) {
+// The worksheet part of rows, with inline strings (the workbook's shared strings stay as they are);
+// DecimalStyle gives the style of a number with digits after the point.
+std::string XlsxSheetXml(TRowReader& Rows, const TDecimalStyle& DecimalStyle) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
   x += kMainNs;
   x += "\"><sheetData>";
@@ -972,7 +1061,10 @@ std::string XlsxSheetXml(TRowReader& Rows) {
       if (t.empty()) continue;
       std::string ref = Utf8(ColumnLetters(static_cast<int>(c) + 1)) + row;
       double d;
-      if (PlainNumber(t, d)) x += "<c r=\"" + ref + "\"><v>" + NumberText(d) + "</v></c>";
+      int decimals;
+      if (DecimalNumber(t, d, decimals))
+        x += "<c r=\"" + ref + (decimals > 0 ? "\" s=\"" + std::to_string(DecimalStyle(decimals)) : std::string()) +
+             "\"><v>" + NumberText(d) + "</v></c>";
       else x += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + XlsxCellText(t) + "</t></is></c>";
     }
     x += "</row>";
@@ -980,14 +1072,91 @@ std::string XlsxSheetXml(TRowReader& Rows) {
   return x + "</sheetData></worksheet>";
 }
 
+// The styles of an existing workbook's number formats of 1 to kMaxDecimals decimals, each
+// found in xl/styles.xml or added there when first asked for; Save puts a changed styles part
+// back. A workbook without cell styles gets none: its numbers take the general format (0).
+class TDecimalStyles {
+public:
+  TDecimalStyles(TZipArchive& Zip, const String& FileName) : FZip(Zip), FFileName(FileName) {
+    if (!Zip.Has("xl/styles.xml")) return;
+    FDoc = ParseXml(Zip.Read("xl/styles.xml"), kWrite, FileName, "xl/styles.xml");
+    xmlNode* root = xmlDocGetRootElement(FDoc.get());
+    FXfs = root ? Child(root, "cellXfs") : nullptr;
+  }
+  int operator()(int Decimals) {
+    if (FXfs == nullptr) return 0;
+    int& style = FStyles[Decimals];
+    if (style < 0) style = Find(Decimals);
+    return style;
+  }
+  void Save() {
+    if (!FChanged) return;
+    xmlSetProp(FFmts, BAD_CAST "count", BAD_CAST std::to_string(Elements(FFmts, "numFmt").size()).c_str());
+    xmlSetProp(FXfs, BAD_CAST "count", BAD_CAST std::to_string(Elements(FXfs, "xf").size()).c_str());
+    FZip.Put("xl/styles.xml", SerializeXml(FDoc.get()));
+  }
+
+private:
+  static std::vector<xmlNode*> Elements(xmlNode* Parent, const char* Name) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* n = Parent ? Parent->children : nullptr; n; n = n->next)
+      if (IsElement(n, Name)) out.push_back(n);
+    return out;
+  }
+  int Find(int Decimals) {
+    xmlNode* root = xmlDocGetRootElement(FDoc.get());
+    const std::string ns = std::string(" xmlns=\"") + kMainNs + "\"";
+    FFmts = Child(root, "numFmts");
+    if (!FFmts) {
+      // The formats come first in the styles part.
+      InsertFragment(FDoc.get(), root, nullptr, root->children, ns, "<numFmts count=\"0\"/>", kWrite, FFileName);
+      FFmts = Child(root, "numFmts");
+    }
+    const std::string code = DecimalFormat(Decimals);
+    int id = -1, top = 163;  // ids of a workbook's own formats start at 164
+    for (xmlNode* f : Elements(FFmts, "numFmt")) {
+      top = std::max(top, std::atoi(Attr(f, "numFmtId").c_str()));
+      if (Attr(f, "formatCode") == code) id = std::atoi(Attr(f, "numFmtId").c_str());
+    }
+    if (id < 0) {
+      id = top + 1;
+      InsertFragment(FDoc.get(), FFmts, nullptr, nullptr, ns,
+                     "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + code + "\"/>", kWrite, FFileName);
+      FChanged = true;
+    }
+    const std::vector<xmlNode*> xfs = Elements(FXfs, "xf");
+    for (size_t i = 0; i < xfs.size(); ++i)
+      if (std::atoi(Attr(xfs[i], "numFmtId").c_str()) == id && Attr(xfs[i], "fontId") == "0" &&
+          Attr(xfs[i], "fillId") == "0" && Attr(xfs[i], "borderId") == "0")
+        return static_cast<int>(i);
+    InsertFragment(FDoc.get(), FXfs, nullptr, nullptr, ns,
+                   "<xf numFmtId=\"" + std::to_string(id) + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                   "applyNumberFormat=\"1\"/>",
+                   kWrite, FFileName);
+    FChanged = true;
+    return static_cast<int>(xfs.size());
+  }
+
+  TZipArchive& FZip;
+  const String& FFileName;
+  TXmlDocPtr FDoc;
+  xmlNode* FXfs = nullptr;
+  xmlNode* FFmts = nullptr;
+  int FStyles[kMaxDecimals + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  bool FChanged = false;
+};
+
 void ChangeXlsx(const String& FileName, const String& SheetName, TRowReader& Rows) {
   TZipArchive zip(FileName, TZipArchive::zmChange, kWrite);
   TXlsxBook book = ReadXlsxBook(zip, FileName);
+  TDecimalStyles styles(zip, FileName);
+  const TDecimalStyle style = [&styles](int D) { return styles(D); };
   std::string name = Utf8(SheetName);
   for (auto it = book.Sheets.rbegin(); it != book.Sheets.rend(); ++it)
     if (it->Name == name) {
       if (it->Part.empty() || !zip.Has(it->Part)) Fail(kWrite, FileName, "the sheet's part is missing");
-      zip.Put(it->Part, XlsxSheetXml(Rows));
+      zip.Put(it->Part, XlsxSheetXml(Rows, style));
+      styles.Save();
       zip.Commit();
       return;
     }
@@ -1019,7 +1188,8 @@ void ChangeXlsx(const String& FileName, const String& SheetName, TRowReader& Row
                  " xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"",
                  "<Override PartName=\"/xl/" + part + "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>",
                  kWrite, FileName);
-  zip.Put("xl/" + part, XlsxSheetXml(Rows));
+  zip.Put("xl/" + part, XlsxSheetXml(Rows, style));
+  styles.Save();
   zip.Put("xl/_rels/workbook.xml.rels", SerializeXml(rels.get()));
   zip.Put("xl/workbook.xml", SerializeXml(wb.get()));
   zip.Put("[Content_Types].xml", SerializeXml(types.get()));
@@ -1102,13 +1272,13 @@ void ChangeOds(const String& FileName, const String& SheetName, TRowReader& Rows
 std::vector<String> WorkbookSheets(const String& FileName) {
   switch (KindOf(FileName, false)) {
     case TKind::Xlsx: {
-      TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
+      TZipArchive zip(FileName, TZipArchive::zmRead, ReadError(FileName));
       std::vector<String> names;
       for (const TXlsxSheet& s : ReadXlsxBook(zip, FileName).Sheets) names.push_back(FromUtf8(s.Name));
       return names;
     }
     case TKind::Ods: {
-      TZipArchive zip(FileName, TZipArchive::zmRead, kRead);
+      TZipArchive zip(FileName, TZipArchive::zmRead, ReadError(FileName));
       std::vector<String> names;
       for (const std::string& n : ReadOdsContent(zip.Read("content.xml"), FileName, -1, nullptr, nullptr))
         names.push_back(FromUtf8(n));

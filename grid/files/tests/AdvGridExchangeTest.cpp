@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "grid/demo/GridDemo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/Classes.h"
@@ -512,6 +513,9 @@ TEST(GridDocument, ColumnsAreAsWideAsTheGridShowsThem) {
   TempFolder t;
   DEreDuzeroVaro* g = f.grid;
   Fill(g);
+  // No words, which would widen a narrow column (NoColumnIsNarrowerThanItsLongestWord).
+  for (int c = 0; c < g->ColCount(); ++c)
+    for (int r = 0; r < g->RowCount(); ++r) g->SetCells(c, r, String());
   const std::string py = R"(
 import docx, sys
 tb = docx.Document(sys.argv[1]).tables[0]
@@ -540,6 +544,43 @@ print([w[c.getAttribute('stylename')] for c in t.getElementsByType(table.TableCo
   g->SetColWidths(2, 1100);  // 1240 pixels, 18600 twips: twice the 9026 of the page
   g->SaveToDOC(t.FileS("wide.docx"));
   EXPECT_EQ(Python(t, py, Q(t, "wide.docx")), "[291, 727, 8006] [291, 727, 8006]\n");
+}
+
+// The demo's channel table in a document: no column is narrower than its longest word set in
+// the serif fonts a reader shows the text in at 12 points, with the cell's margins (108 twips a
+// side), so no word is broken inside ("Frequenc" "y", "O" "n").
+TEST(GridDocument, NoColumnIsNarrowerThanItsLongestWord) {
+  TempFolder t;
+  TGridDemoForm form(nullptr);
+  DEreDuzeroVaro* g = form.Grid();
+  g->SaveToDOC(t.FileS("demo.docx"));
+  const std::string out = Python(t, R"(
+import docx, sys
+tb = docx.Document(sys.argv[1]).tables[0]
+print(' '.join(str(c.width // 635) for c in tb.columns))
+)", Q(t, "demo.docx"));
+  auto words = [](const String& Text) {
+    std::vector<String> list(1);
+    for (Char ch : Text)
+      if (ch == u' ' || ch == u'\n' || ch == u'\r') list.emplace_back();
+      else list.back() += ch;
+    return list;
+  };
+  std::vector<int> widths;
+  for (const String& w : words(UTF8ToString(out)))
+    if (!w.empty()) widths.push_back(StrToIntDef(w, -1));
+  ASSERT_EQ(static_cast<int>(widths.size()), g->ColCount()) << out;
+  for (const char16_t* font : {u"Liberation Serif", u"DejaVu Serif"}) {
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->SetName(font);
+    measure.Canvas()->Font()->SetSize(12);
+    for (int c = 0; c < g->ColCount(); ++c)
+      for (int r = 0; r < g->RowCount(); ++r)
+        for (const String& word : words(g->Cells(c, r))) {
+          const int twips = measure.Canvas()->TextWidth(word) * 1440 / 96 + 2 * 108;
+          EXPECT_GE(widths[static_cast<size_t>(c)], twips) << StringToUTF8(font) << " column " << c << ": " << StringToUTF8(word);
+        }
+  }
 }
 
 TEST(GridDatabase, TableAndQueryFromSqlite) {

@@ -64,9 +64,66 @@ print(wb.sheetnames)
 for row in wb['Grid'].iter_rows(values_only=True): print(repr(row))
 )", Q(t, "a.xlsx"));
   EXPECT_EQ(out,
-            "['Grid']\n('Name', 'Level', 'Note')\n('ch1', 12, 'a&b <c>')\n('ﾁｬﾝﾈﾙ', -3.5, 'two\\r\\nlines')\n('007', None, '1.50')\n");
+            "['Grid']\n('Name', 'Level', 'Note')\n('ch1', 12, 'a&b <c>')\n('ﾁｬﾝﾈﾙ', -3.5, 'two\\r\\nlines')\n('007', None, 1.5)\n");
   TSheetData d = ReadWorkbookSheet(t.FileS("a.xlsx"), u"");
   EXPECT_EQ(Dump(d), "1,1=Name\n1,2=Level\n1,3=Note\n2,1=ch1\n2,2=12\n2,3=a&b <c>\n3,1=ﾁｬﾝﾈﾙ\n3,2=-3.5\n3,3=two\r\nlines\n4,1=007\n4,3=1.50\n");
+}
+
+// A column of decimal numbers is written as numbers, each with a format showing the digits after
+// the point the grid shows (trailing zeros too), in a new workbook, in one whose sheet is written
+// again for a line break, and in a sheet added to an existing workbook; they read back as they
+// were written. Texts that only look like numbers stay texts. A sheet without such numbers
+// leaves an existing workbook's styles as they were (ChangingAnXlsxKeepsEveryOtherPart).
+TEST(ExchangeTest, DecimalNumbersAreWrittenAsNumbersShownWithTheirDecimals) {
+  TempFolder t;
+  const std::vector<std::vector<String>> rows = {{u"Frequency MHz", u"Level dBm", u"Id"},
+                                                 {u"426.0250", u"-131", u"007"},
+                                                 {u"426.0375", u"-122", u"-0.00"},
+                                                 {u"426.0500", u"0", u"1.5e3"}};
+  // A new workbook holds the formats of every count of decimals; an existing one gains the
+  // ones its new sheet uses, once.
+  struct Case {
+    const char* File;
+    int Formats;
+    std::function<void(const std::string&)> Write;
+  } cases[] = {
+      {"new.xlsx", 15, [&](const std::string& F) { WriteWorkbookSheet(t.FileS(F), u"Grid", rows, true); }},
+      {"break.xlsx", 15,
+       [&](const std::string& F) {
+         auto withBreak = rows;
+         withBreak.push_back({u"two\r\nlines"});
+         WriteWorkbookSheet(t.FileS(F), u"Grid", withBreak, true);
+       }},
+      {"added.xlsx", 1,
+       [&](const std::string& F) {
+         Python(t, "import openpyxl, sys\nwb = openpyxl.Workbook(); wb.active.title = 'Other'; wb.save(sys.argv[1])\n", Q(t, F));
+         WriteWorkbookSheet(t.FileS(F), u"Grid", rows, false);
+         WriteWorkbookSheet(t.FileS(F), u"Grid", rows, false);  // the formats are not added twice
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string file = c.File;
+    c.Write(file);
+    std::string out = Python(t, R"(
+import openpyxl, sys, zipfile
+wb = openpyxl.load_workbook(sys.argv[1])
+for row in wb['Grid'].iter_rows(min_row=1, max_row=4):
+    print(' '.join('%r:%s' % (c.value, c.number_format) for c in row))
+print(zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml').count(b'<numFmt '))
+)", Q(t, file));
+    EXPECT_EQ(out,
+              "'Frequency MHz':General 'Level dBm':General 'Id':General\n"
+              "426.025:0.0000 -131:General '007':General\n"
+              "426.0375:0.0000 -122:General '-0.00':General\n"
+              "426.05:0.0000 0:General '1.5e3':General\n" + std::to_string(c.Formats) + "\n");
+    const std::string back = Dump(ReadWorkbookSheet(t.FileS(file), u"Grid"));
+    EXPECT_EQ(back.rfind("1,1=Frequency MHz\n1,2=Level dBm\n1,3=Id\n2,1=426.0250\n2,2=-131\n2,3=007\n3,1=426.0375\n"
+                         "3,2=-122\n3,3=-0.00\n4,1=426.0500\n4,2=0\n4,3=1.5e3\n",
+                         0),
+              0u)
+        << back;
+  }
 }
 
 // A text past the sheet's limit of 32767 characters is cut at a whole character: a cut by bytes
@@ -197,8 +254,26 @@ TEST(ExchangeTest, AnXlsxThatCannotBeReadWholeIsRefused) {
     TSheetData d = ReadWorkbookSheet(t.FileS("d.xlsx"), u"");
     FAIL() << "read as a success: " << Dump(d);
   } catch (const EExchangeError& e) {
-    EXPECT_NE(e.Message().find(u"Incorrect XLS file"), String::npos) << StringToUTF8(e.Message());
+    EXPECT_NE(e.Message().find(u"Incorrect XLSX file"), String::npos) << StringToUTF8(e.Message());
     EXPECT_NE(e.Message().find(t.FileS("d.xlsx")), String::npos) << StringToUTF8(e.Message());
+  }
+}
+
+// A damaged workbook is reported as the format the user opened, with the file's name.
+TEST(ExchangeTest, ADamagedWorkbookIsReportedAsItsOwnFormat) {
+  TempFolder t;
+  for (auto [file, what] : {std::pair{"d.xlsx", u"Incorrect XLSX file "}, std::pair{"d.ods", u"Incorrect ODS file "},
+                            std::pair{"d.xls", u"Incorrect XLS file "}}) {
+    t.Write(file, std::string(600, 'x'));
+    for (int read = 0; read < 2; ++read) {
+      try {
+        if (read == 0) WorkbookSheets(t.FileS(file));
+        else ReadWorkbookSheet(t.FileS(file), u"");
+        ADD_FAILURE() << file << " was read";
+      } catch (const EExchangeError& e) {
+        EXPECT_EQ(e.Message().rfind(what + t.FileS(file), 0), 0u) << e.what();
+      }
+    }
   }
 }
 
