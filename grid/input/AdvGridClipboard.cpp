@@ -168,8 +168,9 @@ void DEreDuzeroVaro::CutToClipboard() {
 }
 
 void DEreDuzeroVaro::CutSelectionToClipboard() {
-  TGridRect s = Selection();
+  // The copy widens the selection to the merged areas at its corners: what it copied is cleared.
   CopySelectionToClipboard();
+  TGridRect s = Selection();
   TMouseActions* ma = FMouseActions.get();
   const bool always = FNavigation->AllowClipboardAlways();
   if (ma->DisjunctRowSelect()) {
@@ -279,8 +280,9 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
       if (!last.empty() && last.front() == u'"') last.erase(0, 1);
       if (!last.empty() && last.back() == u'"') last.pop_back();
     }
-    const bool emptyEnd = line.empty() && !textFollows;
-    if (!emptyEnd && usable(j, i)) take(j, i, last, true);
+    // Every line the text holds is a row, an empty one too: the block's last row of a single
+    // empty cell ends with its line break like the others.
+    if (usable(j, i)) take(j, i, last, true);
     ++k;
     j = ACol;
     if (textFollows) {

@@ -239,3 +239,35 @@ TEST(GridClipboard, SmartPasteTakesATrailingLineEndAsNoRecordAndRepeatsStreamRow
     EXPECT_EQ(g->Cells(2, 0), u"") << stream;
   }
 }
+
+TEST(GridClipboard, ABlockPastesEveryRowItCopiedAnEmptyLastRowToo) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 2, 4);
+  g->SetCells(0, 0, u"a");
+  for (int r = 0; r < 4; ++r) g->SetCells(1, r, u"old");
+  g->SetSelection(TGridRect{0, 0, 0, 2});
+  g->CopySelectionToClipboard();
+  g->SetSelection(TGridRect{1, 0, 1, 0});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(1, 0), u"a");
+  EXPECT_EQ(g->Cells(1, 1), u"");
+  EXPECT_EQ(g->Cells(1, 2), u"");
+  EXPECT_EQ(g->Cells(1, 3), u"old");
+}
+
+TEST(GridClipboard, CutClearsTheBlockItCopiedWidenedToAMergedArea) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 3);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) g->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+  g->MergeCells(1, 1, 3, 1);
+  // The selection ends on the area's base cell; the copy takes the whole area.
+  g->SetSelection(TGridRect{0, 0, 1, 1});
+  g->CutSelectionToClipboard();
+  EXPECT_EQ(g->Selection(), (TGridRect{0, 0, 3, 1}));
+  EXPECT_EQ(Clipboard()->AsText(), u"0,0\t1,0\t2,0\t3,0\r\n0,1\t1,1\t2,1\t3,1\r\n");
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 0), u"") << c;
+  EXPECT_EQ(g->Cells(3, 2), u"3,2");
+}
