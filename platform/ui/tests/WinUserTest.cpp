@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,13 +7,27 @@
 #include <iterator>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
+
+// Whether the address checker is built in (it keeps freed memory from reuse for a while).
+#if defined(__SANITIZE_ADDRESS__)
+#define RCV_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RCV_ADDRESS_CHECKER 1
+#endif
+#endif
+#ifndef RCV_ADDRESS_CHECKER
+#define RCV_ADDRESS_CHECKER 0
+#endif
 
 namespace {
 
@@ -81,8 +96,39 @@ TEST(WinUser, ReplyMessageReleasesTheSenderBeforeTheHandlerEnds) {
 }
 
 // A handle's memory is soon given to a new window: a message still queued for the destroyed
-// one must not reach the window made after it, whatever its address.
+// one must not reach the window made after it, whatever its address. The address checker keeps
+// freed memory back from reuse, so under it the test runs again in a child process of this
+// executable with that quarantine off, where the address comes back as in a plain build.
 TEST(WinUser, AMessagePostedToADestroyedWindowNeverReachesTheNextWindow) {
+#if RCV_ADDRESS_CHECKER
+  if (std::getenv("RCV_REUSE_CHILD") == nullptr) {
+    // The child's environment: this one with the quarantine off and the child marked.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+    const char* given = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (given != nullptr ? given : "") +
+                  ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0");
+    env.push_back("RCV_REUSE_CHILD=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char filter[] = "--gtest_filter=WinUser.AMessagePostedToADestroyedWindowNeverReachesTheNextWindow";
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter, nullptr};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execve(self, argv, envp.data());
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the run with freed memory reused at once failed (status " << status << ")";
+    return;
+  }
+#endif
   std::vector<UINT> got;
   bool sameAddress = false;
   for (int i = 0; i < 50 && !sameAddress; ++i) {
