@@ -1,0 +1,71 @@
+#pragma once
+// Random sequences of what a user does to a grid, each step checked against a plain model.
+//
+// TGridSequence drives a real grid on a shown form (keys, clicks and editors through the test
+// support's simulated input; menu commands through the grid's calls) through the steps a
+// byte string chooses, and after every step compares each real cell's stored text, each shown
+// cell's merged area and the hidden rows and columns with a model: a table of texts with one
+// simple rule per step. Where a step's exact result is costly to model (a sort, grouping, a
+// filter), the model takes the grid's new row order once it has checked that no row's texts
+// changed, appeared or vanished. The unit tests run it with fixed seeds; the fuzz target
+// fuzz_gridsequence lets the fuzzer's input choose the steps.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Steps and formats the generator can leave out (each on unless said otherwise).
+struct TSequenceSwitches {
+  // Editing through the in-place text editor (F2, a typed first character, a double click;
+  // left by Enter, Tab, Escape, a click on another cell or the focus moving away).
+  bool Edits = true;
+  // Editing through the other editor kinds (spin, float spin, combo list and edit, date
+  // picker, edit button), with and without a change, Enter moving on to the next cell.
+  bool EditorKinds = false;
+  // Hiding and showing rows that lie in an area merged over several rows.
+  bool HideMergedRows = false;
+  // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
+  bool SortsSplittingMerges = false;
+  // Undo while columns are hidden.
+  bool UndoWithHiddenColumns = false;
+  // Round trips through the files (every format below that is on).
+  bool Files = true;
+  bool CsvFiles = true;
+  bool TextGridFiles = true;
+  bool CellStreamFiles = false;
+  // The text grid file and the cell stream of a grid with hidden columns.
+  bool FilesWithHiddenColumns = false;
+  bool XmlFiles = true;
+  bool XmlWithHiddenCells = false;
+  bool WorkbookFiles = true;
+};
+
+class TGridSequence {
+public:
+  explicit TGridSequence(const TSequenceSwitches& Switches = {});
+  ~TGridSequence();
+  TGridSequence(const TGridSequence&) = delete;
+  TGridSequence& operator=(const TGridSequence&) = delete;
+
+  // Runs the steps Bytes choose on a fresh grid (on a form shown for the run); the first
+  // difference between grid and model with the steps that led to it, or empty when none.
+  std::string Run(const std::vector<uint8_t>& Bytes);
+  // The steps the last run made, one line each, and the bytes each took.
+  const std::vector<std::string>& Log() const;
+  const std::vector<std::pair<size_t, size_t>>& StepBytes() const;
+  // Steps run over the object's life.
+  int64_t StepsRun() const;
+
+  struct TState;
+
+private:
+  TSequenceSwitches FSwitches;
+  std::unique_ptr<TState> F;
+};
+
+// The bytes of a random sequence of about Steps steps from a seed.
+std::vector<uint8_t> RandomSequence(uint32_t Seed, int Steps);
+// The fewest whole steps of a failing sequence that still fail (each step left out in turn
+// while the rest fails); the sequence itself when it does not fail.
+std::vector<uint8_t> ShrinkSequence(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes);
