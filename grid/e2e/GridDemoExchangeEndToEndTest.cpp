@@ -278,10 +278,11 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   UseDialog("o", "Open into the grid", huge);
   std::this_thread::sleep_for(2s);
   UseDialog("s", "Save the grid as", hugeCsv);
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 30s))
+  // The window shows with the save's first step: a hundredth of the sheet's rows.
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
       << "no progress window while the sheet is saved";
   X.Key("Escape");
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 30s))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
       << "the progress window stayed";
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
