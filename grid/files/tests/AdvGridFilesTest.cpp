@@ -112,7 +112,9 @@ TEST(GridTextFile, HiddenColumnsAreSavedByTheirStoredCells) {
       for (size_t i = 0; i < cols.size(); ++i)
         EXPECT_EQ(f2.grid->Cells(static_cast<int>(i), r), g->AllCells(cols[i], r)) << hidden << " column " << i;
     EXPECT_EQ(f2.grid->ColWidths(static_cast<int>(cols.size()) - 1), 44) << hidden;
-    if (hidden) EXPECT_EQ(f2.grid->ColWidths(1), 33);
+    if (hidden) {
+      EXPECT_EQ(f2.grid->ColWidths(1), 33);
+    }
   }
 }
 
