@@ -1,16 +1,22 @@
 // The demo's "Print" menu: the channel table printed into a PDF file or on a printer, a preview
 // window that pages through the printout, and the print settings saved to and loaded from an
 // ini file.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "grid/demo/GridDemo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Printers.h"
+#include "platform/win/Gdi.h"
 
 namespace {
 
-// A page of the printout at its real size, with buttons to the previous and next page.
+// A page of the printout as it will print, shrunk into the window, with buttons to the
+// previous and next page: the pages are laid out on the printer's page, in the orientation the
+// print takes, so the preview has the printout's pages, columns and page numbers. The caption
+// says which page shows of how many.
 class TPrintPreviewForm : public TForm {
 public:
   TPrintPreviewForm(TComponent* AOwner, DEreDuzeroVaro* Grid) : TForm(AOwner), FGrid(Grid) {
@@ -35,17 +41,35 @@ public:
     ShowPage(1);
   }
   int Page() const { return FPage; }
+  int Pages() const { return FPages; }
   void ShowPage(int Page) {
     if (Page < 1 || (FPages > 0 && Page > FPages)) return;
     FPage = Page;
-    TBitmap page(FImage->Width(), FImage->Height());
+    // The printer's page (in 0.1 mm, as the print lays it out) at the screen's 96 dots an inch.
+    TPrinter* printer = Printer();
+    TPrintSettings* ps = FGrid->PrintSettings();
+    if (!ps->UseDefaultOrientation()) printer->SetOrientation(ps->Orientation());
+    const int w = std::max(1, static_cast<int>(std::lround(254.0 * printer->PageWidth() / printer->PixelsPerInchX())));
+    const int h = std::max(1, static_cast<int>(std::lround(254.0 * printer->PageHeight() / printer->PixelsPerInchY())));
+    TBitmap page(std::max(1, w * 96 / 254), std::max(1, h * 96 / 254));
     page.Canvas()->Brush()->SetColor(clWhite);
     page.Canvas()->FillRect(TRect(0, 0, page.Width(), page.Height()));
     FGrid->SetPreviewPage(Page);
     FGrid->PrintPreview(page.Canvas(), TRect(0, 0, page.Width(), page.Height()));
     FPages = FGrid->PrintNrOfPages();
-    FImage->Picture()->Assign(&page);
+    // The page shrunk to the window's picture, its sides in proportion, on grey.
+    TBitmap shown(FImage->Width(), FImage->Height());
+    shown.Canvas()->Brush()->SetColor(clSilver);
+    shown.Canvas()->FillRect(TRect(0, 0, shown.Width(), shown.Height()));
+    const double scale = std::min(1.0, std::min(static_cast<double>(shown.Width()) / page.Width(),
+                                                static_cast<double>(shown.Height()) / page.Height()));
+    const int sw = static_cast<int>(page.Width() * scale), sh = static_cast<int>(page.Height() * scale);
+    const int left = (shown.Width() - sw) / 2;
+    SetStretchBltMode(shown.Canvas()->Handle(), HALFTONE);  // smoothed, so small text stays legible
+    StretchBlt(shown.Canvas()->Handle(), left, 0, sw, sh, page.Canvas()->Handle(), 0, 0, page.Width(), page.Height(), SRCCOPY);
+    FImage->Picture()->Assign(&shown);
     FInfo->SetCaption(u"Page " + IntToStr(FPage) + u" of " + IntToStr(FPages));
+    SetCaption(u"Print preview: page " + IntToStr(FPage) + u" of " + IntToStr(FPages));
   }
 
 private:

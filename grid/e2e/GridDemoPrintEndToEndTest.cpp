@@ -1,6 +1,7 @@
 // The grid demo's "Print" menu as an operator uses it: the menu's keys open the preview
-// window, which draws the printout's page and stays with it when paged on, and print the
-// table into a PDF file, read back by pdfinfo and pdftotext.
+// window, which draws the printout's page (one page with every column, as the PDF has) and
+// stays with it when paged on, and print the table into a PDF file, read back by pdfinfo and
+// pdftotext.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,15 +56,21 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
     }
     X.Key("alt+p");
     X.Key("v");
-    preview = X.Window("^Print preview$", 8s);
+    preview = X.Window("^Print preview", 8s);
   }
   ASSERT_TRUE(preview) << "the preview window did not show";
+  // The printout is one page (PrintToPdfPrintsEveryColumnOnAPage): so is the preview.
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", 5s)) << "the preview has other pages than the printout";
   const Box page{preview->Left + 8, preview->Top + 42, preview->Left + 537, preview->Top + 791};
   int first = 0;
   EXPECT_TRUE(Eventually([&] { return (first = Dark(page)) > 500; }, 10s)) << "the preview drew " << first;
   // Next page: the preview of a one-page table stays on its page, so the picture stays drawn.
   X.Click(preview->Left + 166, preview->Top + 21);
   EXPECT_GT(Dark(page), 500);
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", 2s));
+  // Every column is on the page: its right part, where Signal and Quality stand, has ink.
+  const Box right{page.Left + (page.Right - page.Left) * 3 / 4, page.Top, page.Right - 30, page.Top + 200};
+  EXPECT_GT(Dark(right), 50) << "the page's right part is empty";
 
   EXPECT_TRUE(Session.Program.Running());
 }

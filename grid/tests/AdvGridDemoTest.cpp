@@ -9,6 +9,7 @@
 #include "grid/tests/GridDemoTestSupport.h"
 #include "platform/ui/MeasureCanvas.h"
 #include "platform/ui/BalloonTip.h"
+#include "platform/ui/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
@@ -325,4 +326,38 @@ TEST(GridDemo, ALevelOutsideTheSpinsLimitsIsRefusedWithTheWholeBalloon) {
   SimulateKeyUp(g, VK_RETURN);
   ProcessPendingEvents();
   EXPECT_EQ(g->Cells(2, 3), u"-20");
+}
+
+// The print preview lays the table out on the printer's page: it has as many pages as the
+// printout into a PDF file, and all the columns on each (one band, so the page number is the
+// plain page number); its caption says which page shows of how many.
+TEST(GridDemo, ThePreviewHasThePrintoutsPagesAndColumns) {
+  TempFolder t;
+  for (int rows : {11, 90}) {
+    SCOPED_TRACE(rows);
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    for (int r = g->RowCount(); r < rows; ++r) {
+      g->SetRowCount(r + 1);
+      g->SetCells(0, r, IntToStr(r));
+      g->SetCells(1, r, u"426.5000");
+    }
+    TPrinter* printer = Printer();
+    printer->SetPrinterIndex(printer->Printers()->Count() - 1);
+    printer->SetFileName(t.FileS("p.pdf"));
+    g->Print();
+    const int printed = g->PrintNrOfPages();
+    EXPECT_EQ(g->PrintColEnd(), g->ColCount() - 1);
+    PickDemoItem(form, u"&Print", u"Pre&view");
+    TForm* preview = nullptr;
+    for (int i = 0; i < form.ComponentCount(); ++i)
+      if (auto* f = dynamic_cast<TForm*>(form.Components(i)); f && f->Caption().rfind(u"Print preview", 0) == 0) preview = f;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Caption(), u"Print preview: page 1 of " + IntToStr(printed));
+    EXPECT_EQ(g->PrintNrOfPages(), printed);
+    EXPECT_EQ(g->PrintColEnd(), g->ColCount() - 1);
+    if (rows > 11) EXPECT_GT(printed, 1);
+  }
 }

@@ -124,6 +124,16 @@ int TPrinter::PageHeight() {
   return FDevice->printer.height();
 }
 
+int TPrinter::PixelsPerInchX() {
+  ApplySettings();
+  return FDevice->printer.logicalDpiX();
+}
+
+int TPrinter::PixelsPerInchY() {
+  ApplySettings();
+  return FDevice->printer.logicalDpiY();
+}
+
 TCanvas* TPrinter::Canvas() { return FCanvas.get(); }
 
 void TPrinter::BeginDoc() {

@@ -41,6 +41,10 @@ public:
   // The printable area in device pixels, in the current orientation.
   int PageWidth();
   int PageHeight();
+  // The device pixels per inch across and down (the page's size in inches is PageWidth over
+  // PixelsPerInchX), also outside a job.
+  int PixelsPerInchX();
+  int PixelsPerInchY();
 
   // The settings below raise EPrinter while a job is running.
   TPrinterOrientation Orientation() const { return FOrientation; }
