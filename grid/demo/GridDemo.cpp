@@ -61,6 +61,11 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FGrid->ShowModified()->SetEnabled(true);
   FGrid->SpinEdit()->SetMinValue(-140);
   FGrid->SpinEdit()->SetMaxValue(0);
+  // A level outside those limits is refused with a balloon saying what the column takes, with
+  // the Editing menu's level check on or off.
+  FGrid->SetInvalidEntryTitle(u"Level");
+  FGrid->SetInvalidEntryText(u"Type the level in dBm as a whole number from -140 to 0.");
+  FGrid->SetInvalidEntryIcon(ieWarning);
 
   // The look switch and the bands.
   FLookBox = new TComboBox(this);

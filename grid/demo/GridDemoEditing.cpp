@@ -1,6 +1,8 @@
 // The demo's menu for the grid's editing area: a window whose columns edit with the other editor
 // kinds (date, time, date and time, drop-downs, rich text, button, check box), and a switch that
 // refuses non-numeric levels with the invalid-entry balloon.
+#include <memory>
+
 #include "grid/demo/GridDemo.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -71,15 +73,16 @@ void AddGridDemoEditing(TGridDemoForm& Form) {
     if (kinds == nullptr) kinds = MakeKindsWindow(Form);
     kinds->Show();
   });
-  Form.AddDemoItem(menu, u"Refuse non-numeric levels", [&Form] {
+  // The level check: a level that is no whole number is refused too (a level outside -140..0
+  // the spin editor refuses with or without it, with the same balloon; see GridDemo.cpp).
+  auto check = std::make_shared<TMenuItem*>(nullptr);
+  *check = Form.AddDemoItem(menu, u"Refuse non-numeric levels", [&Form, check] {
     DEreDuzeroVaro* grid = Form.Grid();
+    (*check)->SetChecked(!grid->OnCellValidate);
     if (grid->OnCellValidate) {
       grid->OnCellValidate = nullptr;
       return;
     }
-    grid->SetInvalidEntryTitle(u"Level");
-    grid->SetInvalidEntryText(u"Type the level in dBm as a whole number from -140 to 0.");
-    grid->SetInvalidEntryIcon(ieWarning);
     grid->OnCellValidate = [](TObject*, int ACol, int, String& Value, bool& Valid) {
       int level = 0;
       if (ACol == 2) Valid = TryStrToInt(Trim(Value), level);

@@ -289,43 +289,46 @@ TEST(GridDemo, TheActionButtonEditorWorksByClickAndBySpace) {
   }
 }
 
-// With the level check on, a level the spin editor takes but that lies outside its limits is
-// refused like a non-number: the cell keeps its level, the editor stays open and the balloon
-// shows its whole text.
+// A level the spin editor takes but that lies outside its limits is refused the same way with
+// the level check off and on: the cell keeps its level, the editor stays open and the balloon
+// shows its whole text. A level inside the limits is taken.
 TEST(GridDemo, ALevelOutsideTheSpinsLimitsIsRefusedWithTheWholeBalloon) {
-  TGridDemoForm form(nullptr);
-  form.Show();
-  ProcessPendingEvents();
-  DEreDuzeroVaro* g = form.Grid();
-  TMenuItem* check = form.DemoMenu(u"Editing")->Find(u"Refuse non-numeric levels");
-  ASSERT_NE(check, nullptr);
-  check->Click();
-  const TRect cell = g->CellRect(2, 3);
-  SimulateClick(g, cell.Left + 5, cell.Top + 5);
-  ProcessPendingEvents();
-  SimulateChar(g, u'5');
-  ProcessPendingEvents();
-  TGridSpin* spin = g->SpinEdit();
-  ASSERT_TRUE(spin->Showing());
-  EXPECT_EQ(spin->Text(), u"5");
-  SimulateKeyDown(spin, VK_RETURN);
-  SimulateKeyUp(spin->Showing() ? static_cast<TWinControl*>(spin) : g, VK_RETURN);
-  ProcessPendingEvents();
-  EXPECT_EQ(g->Cells(2, 3), u"-113");
-  EXPECT_TRUE(spin->Showing());
-  EXPECT_EQ(g->Row(), 3);
-  TBalloonTip* balloon = nullptr;
-  for (int i = 0; i < g->ComponentCount(); ++i)
-    if (auto* b = dynamic_cast<TBalloonTip*>(g->Components(i))) balloon = b;
-  ASSERT_NE(balloon, nullptr);
-  EXPECT_TRUE(balloon->Visible());
-  EXPECT_EQ(balloon->TipText(), u"Type the level in dBm as a whole number from -140 to 0.");
-  // A level inside the limits is taken.
-  spin->SetText(u"-20");
-  SimulateKeyDown(spin, VK_RETURN);
-  SimulateKeyUp(g, VK_RETURN);
-  ProcessPendingEvents();
-  EXPECT_EQ(g->Cells(2, 3), u"-20");
+  for (bool checkOn : {false, true}) {
+    SCOPED_TRACE(checkOn ? "check on" : "check off");
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    TMenuItem* check = form.DemoMenu(u"Editing")->Find(u"Refuse non-numeric levels");
+    ASSERT_NE(check, nullptr);
+    if (checkOn) check->Click();
+    EXPECT_EQ(check->Checked(), checkOn);
+    const TRect cell = g->CellRect(2, 3);
+    SimulateClick(g, cell.Left + 5, cell.Top + 5);
+    ProcessPendingEvents();
+    SimulateChar(g, u'5');
+    ProcessPendingEvents();
+    TGridSpin* spin = g->SpinEdit();
+    ASSERT_TRUE(spin->Showing());
+    EXPECT_EQ(spin->Text(), u"5");
+    SimulateKeyDown(spin, VK_RETURN);
+    SimulateKeyUp(spin->Showing() ? static_cast<TWinControl*>(spin) : g, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Cells(2, 3), u"-113");
+    EXPECT_TRUE(spin->Showing());
+    EXPECT_EQ(g->Row(), 3);
+    TBalloonTip* balloon = nullptr;
+    for (int i = 0; i < g->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TBalloonTip*>(g->Components(i))) balloon = b;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->Visible());
+    EXPECT_EQ(balloon->TipText(), u"Type the level in dBm as a whole number from -140 to 0.");
+    spin->SetText(u"-20");
+    SimulateKeyDown(spin, VK_RETURN);
+    SimulateKeyUp(g, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Cells(2, 3), u"-20");
+  }
 }
 
 // The print preview lays the table out on the printer's page: it has as many pages as the

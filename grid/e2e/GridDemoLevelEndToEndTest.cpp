@@ -1,0 +1,62 @@
+// The level column as a user edits it: a level outside -140..0 typed into a cell and ended with
+// Enter is refused with the balloon below the cell, the same way whether the Editing menu's
+// level check is off or on, and the cell keeps its level.
+#include <gtest/gtest.h>
+
+#include "grid/e2e/GridDemoScreen.h"
+
+using namespace std::chrono_literals;
+using e2e::Box;
+using e2e::Eventually;
+
+namespace {
+
+class GridDemoLevelEndToEnd : public grid_e2e::GridDemoScreen {
+protected:
+  // The sum of the colour values inside B.
+  static long Ink(const e2e::Screen& S, const Box& B) {
+    long sum = 0;
+    for (int y = B.Top; y <= B.Bottom; ++y)
+      for (int x = B.Left; x <= B.Right; ++x) {
+        const unsigned char* p = Px(S, x, y);
+        sum += p[0] + p[1] + p[2];
+      }
+    return sum;
+  }
+};
+
+}  // namespace
+
+TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheCheckOffAndOn) {
+  for (bool checkOn : {false, true}) {
+    SCOPED_TRACE(checkOn ? "check on" : "check off");
+    if (checkOn) {
+      // Editing is the menu bar's first menu; its second item switches the check on.
+      X.Click(Win.Left + 25, Win.Top + 10);
+      std::this_thread::sleep_for(400ms);
+      X.Key("Down");
+      X.Key("Down");
+      X.Key("Return");
+      std::this_thread::sleep_for(400ms);
+    }
+    const int row = checkOn ? 4 : 3;
+    const std::string before = checkOn ? "-104" : "-113";
+    const Box cell = Cell(2, row);
+    ASSERT_EQ(CopiedAt(cell), before);
+    // Below the cell, where the balloon comes.
+    const Box below{cell.Left, cell.Bottom + 8, cell.Left + 220, cell.Bottom + 40};
+    const long ground = Ink(Shot(), below);
+    X.Click(cell.CentreX(), cell.CentreY());
+    std::this_thread::sleep_for(300ms);
+    X.Key("5");
+    X.Key("Return");
+    EXPECT_TRUE(Eventually([&] {
+      e2e::Screen s = Shot();
+      return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
+    }, 5s)) << "no balloon below the cell";
+    X.Key("Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(CopiedAt(cell), before);
+  }
+  EXPECT_TRUE(Demo.Running());
+}
