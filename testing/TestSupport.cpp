@@ -24,6 +24,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Forms_p.h"
 #include "platform/ui/Graphics_p.h"
+#include "platform/win/Frames_p.h"
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/WinUser_p.h"
 
@@ -271,6 +272,9 @@ std::unique_ptr<TBitmap> ShownPixels(TControl* Control) {
   if (Control == nullptr) throw EInvalidOperation(u"No control to read");
   const TInputTarget t = TargetOf(Control, 0, 0);
   if (t.widget == nullptr || t.widget->window()->backingStore() == nullptr) return nullptr;
+  // What the window's paints of this display frame wait for is painted first, as the frame's
+  // end would.
+  PaintHeld(t.widget->window());
   QPaintDevice* device = t.widget->window()->backingStore()->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
   const QImage& shown = *static_cast<QImage*>(device);

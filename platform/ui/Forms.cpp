@@ -26,6 +26,7 @@
 #include "platform/ui/Graphics_p.h"
 #include "platform/ui/Menus_p.h"
 #include "platform/win/QtBridge_p.h"
+#include "platform/win/Frames_p.h"
 #include "platform/win/Gdi_p.h"
 
 std::function<void(const String&)> ExceptionReportHook;
@@ -74,6 +75,7 @@ struct TFormWidget : QWidget {
   QPointer<QMenuBar> bar;
 
   bool toldActive = false;  // what the form was last told by WM_ACTIVATE
+  TFrameGate frames;        // the window's paints, at most one a display frame
 
   ~TFormWidget() override {
     // The bar is its menu's; it outlives this window.
@@ -111,6 +113,10 @@ struct TFormWidget : QWidget {
   }
 
 protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && frames.Hold(this)) return true;
+    return QWidget::event(event);
+  }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (HWND wnd = Wnd()) DeliverMessage(wnd, WM_CLOSE, 0, 0);

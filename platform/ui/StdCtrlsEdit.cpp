@@ -9,19 +9,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StdCtrls_p.h"
+#include "platform/win/Frames_p.h"
 
 namespace {
 
@@ -678,18 +677,6 @@ private:
 
 // Qt-side helpers of the memo.
 struct TMemoView {
-  static int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  // One display frame of the screen the window is on (60 a second where the screen does not say).
-  static int64_t FrameNs(const QWidget* w) {
-    const QScreen* screen = w->screen();
-    const double hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
-    return int64_t(1e9 / hz);
-  }
-
   static QPlainTextEdit* Edit(const TCustomMemo* m) { return NativeOf<QPlainTextEdit>(m); }
 
   // The window shows the text and caret as they are.
@@ -726,7 +713,7 @@ struct TMemoView {
     };
     // The first change after a quiet frame shows at the turn's end; later ones wait for the
     // frame after the last update.
-    const int64_t wait = filter ? filter->syncedAt + FrameNs(e) - NowNs() : 0;
+    const int64_t wait = filter ? filter->syncedAt + DisplayFrameNs(e) - SteadyNowNs() : 0;
     if (wait <= 0) {
       QMetaObject::invokeMethod(e, sync, Qt::QueuedConnection);
     } else {
@@ -743,7 +730,7 @@ struct TMemoView {
     m->FViewFrom = -1;
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
-    if (TMemoViewFilter* filter = TMemoViewFilter::Of(e)) filter->syncedAt = NowNs();
+    if (TMemoViewFilter* filter = TMemoViewFilter::Of(e)) filter->syncedAt = SteadyNowNs();
     {
       TValueScope guard(m->FInSetText, true);
       if (from == 0 && to == size) {

@@ -16,12 +16,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstring>
 #include <condition_variable>
 #include <cstdio>
@@ -40,6 +42,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Invariant.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Frames_p.h"
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/Gdi_p.h"
 #include "platform/win/WinUser_p.h"
@@ -673,8 +677,51 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
 BOOL UpdateWindow(HWND hWnd) {
   if (!Valid(hWnd)) return 0;
   QWidget* w = hWnd->widget.data();
-  if (w != nullptr && !hWnd->invalid.isEmpty() && w->isVisible()) w->repaint(hWnd->invalid);
+  if (w != nullptr && !hWnd->invalid.isEmpty() && w->isVisible()) PaintAtOnce([&] { w->repaint(hWnd->invalid); });
   return 1;
+}
+
+// ---- Display frames
+
+namespace frames_detail {
+int gAtOnce = 0;
+}
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t DisplayFrameNs(const QWidget* Widget) {
+  const QScreen* screen = Widget != nullptr ? Widget->screen() : nullptr;
+  const double hz = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
+  return static_cast<int64_t>(1e9 / hz);
+}
+
+bool TFrameGate::Hold(QWidget* Window) {
+  const int64_t now = SteadyNowNs(), wait = last_ + DisplayFrameNs(Window) - now;
+  if (frames_detail::gAtOnce > 0 || release_ || wait <= 0) {
+    last_ = now;
+    return false;
+  }
+  if (!held_) {
+    held_ = true;
+    QTimer::singleShot(static_cast<int>((wait + 999'999) / 1'000'000), Qt::PreciseTimer, Window, [this, Window] {
+      held_ = false;
+      TValueScope releasing(release_, true);
+      QEvent request(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(Window, &request);
+    });
+  }
+  return true;
+}
+
+void PaintHeld(QWidget* Window) {
+  if (Window == nullptr || !Window->isVisible()) return;
+  PaintAtOnce([Window] {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(Window->window(), &request);
+  });
 }
 
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN, UINT flags) {

@@ -1,6 +1,10 @@
 // A painted window keeps and paints only the part of itself that can be seen.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 #include <algorithm>
 
 #include "platform/ui/Forms.h"
@@ -127,6 +131,49 @@ TEST(WindowBacking, RenderingAWindowPaintsEvenThePartsThatCannotBeSeen) {
   // What was kept for the screen is what it was.
   EXPECT_LE(f.bands->Handle()->backing.sizeInBytes(), static_cast<qsizetype>(f.VisibleArea()) * 4);
   f.ExpectShowsFrom(100);
+}
+
+// A window changed turn after turn, faster than the screen shows it: its changes reach the
+// screen at most once a display frame, the last of them within a frame of it; a window
+// updated at once (Update) is painted at once all the same.
+TEST(WindowBacking, ChangesOfOneDisplayFrameReachTheScreenInOnePaint) {
+  BandForm f(100);
+  int paints = 0;
+  struct TCounter : TBands {
+    using TBands::TBands;
+    int* Count = nullptr;
+    void Paint() override {
+      ++*Count;
+      TBands::Paint();
+    }
+  };
+  auto* counter = new TCounter(&f.form);
+  counter->Count = &paints;
+  counter->SetParent(&f.form);
+  counter->SetBounds(220, 10, 80, 80);
+  ProcessPendingEvents();
+  QThread::msleep(50);
+  QElapsedTimer clock;
+  clock.start();
+  int changes = 0;
+  paints = 0;
+  while (clock.elapsed() < 300) {
+    counter->Offset = kBand * (++changes % 5);
+    counter->Invalidate();
+    Application->ProcessMessages();
+  }
+  const double hz = QGuiApplication::primaryScreen()->refreshRate() >= 1 ? QGuiApplication::primaryScreen()->refreshRate() : 60.0;
+  EXPECT_LE(paints, int(double(clock.elapsed()) * hz / 1000.0) + 2);
+  EXPECT_LT(paints, changes / 4);
+  // The last change shows within a frame.
+  const TColor last = ColorToRGB(BandColor(counter->Offset));
+  EXPECT_TRUE(WaitUntil([&] { return PixelColor(*ShownPixels(counter), 40, 5) == last; }, 1000));
+  // Update paints now, within the frame of the last paint too.
+  counter->Offset += kBand;
+  counter->Invalidate();
+  const int before = paints;
+  counter->Update();
+  EXPECT_EQ(paints, before + 1);
 }
 
 }  // namespace
