@@ -4,15 +4,18 @@
 #            the benchmarks (build/bench/bench_*), which are run by hand
 # make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer and the invariant
 #                checks into build-sanitize and runs every test there
+# make tsan  builds the serial tests (the port engine's and the component's, with the invariant
+#            checks) with ThreadSanitizer into build-tsan and runs them
 # make fuzz  builds the fuzz targets with clang (and the invariant checks) into build-fuzz and
 #            runs each FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup configure build run test bench clean sanitize fuzz
+.PHONY: setup configure build run test bench clean sanitize tsan fuzz
 
 setup:
 	./scripts/setup.sh
@@ -53,6 +56,19 @@ sanitize: setup
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=suppressions=$(CURDIR)/scripts/ubsan.supp:print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The port's threads (its I/O thread, the GUI loop, waiting threads, callers) under ThreadSanitizer:
+# only what the serial tests need is built, everything of ours instrumented, Qt as installed.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer -DRCV_CHECK_INVARIANTS
+tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_serial_checked
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
+	  ./serial/test_serial_checked
 
 # libFuzzer targets (clang); each runs FUZZ_SECONDS from its seed corpus in fuzz/corpus/<target>.
 fuzz: setup
