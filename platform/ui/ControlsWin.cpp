@@ -187,12 +187,14 @@ TWinControl* TControlHost::ControlOf(HWND wnd) {
 }
 
 bool TControlHost::Translate(TControl* target, TMessage& msg) {
+  // Nothing more reaches a window that went while its event was handled.
+  if (orphaned) return false;
   TValueScope keepCurrent(current, &msg);
   TValueScope keepPassed(passed, false);
   if (auto* w = dynamic_cast<TWinControl*>(target); w != nullptr && w->HandleAllocated())
     GuardedCall([&] { CallWndProcHooks(w->Handle(), msg); });
   GuardedCall([&] { target->WndProc(msg); });
-  return passed;
+  return passed && !orphaned;
 }
 
 void TControlHost::ForgetControl(TControl* c) {
@@ -201,7 +203,32 @@ void TControlHost::ForgetControl(TControl* c) {
 }
 
 bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget.data() || bypass) return false;
+  if (watched != widget.data() || bypass || orphaned) return false;
+  // A handler may destroy this window (a control that rebuilds its window, a control freed
+  // by a key it handles): the host and its widget stay until the handling is over.
+  ++busy;
+  const bool result = Filter(event);
+  if (--busy == 0 && orphaned) {
+    if (widget) widget->deleteLater();
+    deleteLater();
+  }
+  return result;
+}
+
+bool TControlHost::OrphanWhileBusy() {
+  if (busy == 0) return false;
+  orphaned = true;
+  control = nullptr;
+  mouseTarget = hover = nullptr;
+  // The orphan tells its control nothing more.
+  if (widget) {
+    QObject::disconnect(widget.data(), nullptr, nullptr, nullptr);
+    widget->hide();
+  }
+  return true;
+}
+
+bool TControlHost::Filter(QEvent* event) {
   bool pass = true;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -260,6 +287,7 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
         TMessage enter{CM_ENTER, 0, 0, 0};
         Translate(control, enter);
       }
+      if (orphaned) return true;
       if (!kept) return true;  // a handler sent the focus elsewhere: this window does not get it
       // WParam: the window that lost the focus to this one, when it is still there.
       HWND from = LostFocusWindow;
@@ -275,6 +303,7 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
       LostFocusWindow = control->HandleAllocated() ? control->Handle() : nullptr;
       TMessage kf{WM_KILLFOCUS, reinterpret_cast<WPARAM>(GetFocus()), 0, 0};
       Translate(control, kf);
+      if (orphaned) return false;
       if (GetParentForm(control) == nullptr && reason != Qt::ActiveWindowFocusReason &&
           reason != Qt::PopupFocusReason) {
         TMessage exit{CM_EXIT, 0, 0, 0};
@@ -292,6 +321,7 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
       }
       TMessage m{WM_SIZE, SIZE_RESTORED, PointParam(s.width(), s.height()), 0};
       Translate(control, m);
+      if (orphaned) return false;
       GuardedCall([this] { control->Realign(); });
       return false;
     }
@@ -322,6 +352,7 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
         info.HideTimeout = ApplicationHintHidePause;
         TMessage m{CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info), 0};
         Translate(c, m);
+        if (orphaned) return true;
         if (m.Result == 0 && !info.HintStr.empty()) {
           QRect area = c == control ? widget->rect()
                                     : QRect(c->Left(), c->Top(), c->Width(), c->Height());
@@ -341,7 +372,7 @@ bool TControlHost::eventFilter(QObject* watched, QEvent* event) {
 bool TControlHost::Keep(QEvent* event, bool pass) {
   // The window's own handling, when the message reached DefaultHandler; whatever it does
   // with the event, Qt does not hand it on to the parent windows.
-  if (pass) {
+  if (pass && !orphaned) {
     bypass = true;
     static_cast<QObject*>(widget.data())->event(event);
     bypass = false;
@@ -389,6 +420,7 @@ void TControlHost::MouseEvent(QEvent* event, bool& pass) {
     TControl* old = hover;
     hover = target;
     if (old != nullptr) GuardedCall([&] { old->Perform(CM_MOUSELEAVE, 0, 0); });
+    if (orphaned) return;
     if (target != nullptr) GuardedCall([&] { target->Perform(CM_MOUSEENTER, 0, 0); });
   }
   if (target != nullptr) {
@@ -409,10 +441,10 @@ bool TControlHost::DialogKey(WORD vk, LPARAM keyData) {
   // WM_GETDLGCODE): its form takes them as dialog keys before the control sees them.
   TMessage want{CM_WANTSPECIALKEY, vk, keyData, 0};
   GuardedCall([&] { control->WndProc(want); });
-  if (want.Result != 0) return false;
+  if (want.Result != 0 || orphaned) return false;
   TMessage code{WM_GETDLGCODE, 0, 0, 0};
   GuardedCall([&] { control->WndProc(code); });
-  if (code.Result & (vk == VK_TAB ? DLGC_WANTTAB : DLGC_WANTARROWS)) return false;
+  if (orphaned || (code.Result & (vk == VK_TAB ? DLGC_WANTTAB : DLGC_WANTARROWS))) return false;
   TCustomForm* form = GetParentForm(control);
   if (form == nullptr) return false;
   TMessage dk{CM_DIALOGKEY, vk, keyData, 0};
@@ -449,14 +481,25 @@ void TControlHost::KeyEvent(QEvent* event, bool& pass) {
     pass = false;
     return;
   }
+  // The key's window went while the form handled it: the key is done with.
+  if (orphaned) {
+    pass = false;
+    return;
+  }
   if (vk != 0) {
     TMessage m{down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP), vk, keyData, 0};
     passKey = Translate(control, m);
+    // Its window went while the control handled the key (the control made it anew, or went
+    // itself): nothing of the key reaches another window, not even its character.
+    if (orphaned) {
+      pass = false;
+      return;
+    }
     if (passKey && down && (vk == VK_RETURN || vk == VK_ESCAPE)) {
       // Enter and Escape the control does not want go to the form (default and cancel buttons).
       TMessage want{CM_WANTSPECIALKEY, vk, keyData, 0};
       GuardedCall([&] { control->WndProc(want); });
-      if (want.Result == 0) {
+      if (want.Result == 0 && !orphaned) {
         TControl* top = control;
         while (top->Parent() != nullptr) top = top->Parent();
         TMessage dk{CM_DIALOGKEY, vk, keyData, 0};
@@ -471,6 +514,7 @@ void TControlHost::KeyEvent(QEvent* event, bool& pass) {
   QString newText;
   if (down && !text.isEmpty()) {
     for (QChar ch : text) {
+      if (orphaned) break;
       TMessage m{alt ? WM_SYSCHAR : WM_CHAR, ch.unicode(), keyData, 0};
       bool p = Translate(control, m);
       Char out = static_cast<Char>(m.WParam);
@@ -486,7 +530,7 @@ void TControlHost::KeyEvent(QEvent* event, bool& pass) {
     }
   }
   pass = passKey && passChar && !changed;
-  if (passKey && changed && !newText.isEmpty() && widget) {
+  if (passKey && changed && !newText.isEmpty() && widget && !orphaned) {
     // KeyPress replaced the character: give Qt the new one.
     QKeyEvent replaced(ke->type(), ke->key(), ke->modifiers(), newText, ke->isAutoRepeat(), ke->count());
     bypass = true;
@@ -544,11 +588,19 @@ void TWinControl::DestroyWnd() {
   gControls.erase(h);
   DestroyWindowHandle(h);
   if (w != nullptr) {
-    w->removeEventFilter(FHost.get());
     // Child windows are destroyed by their own controls; detach them first.
     for (TControl* c : FControls)
       if (auto* wc = dynamic_cast<TWinControl*>(c); wc != nullptr && TControlHost::Widget(wc) != nullptr)
         TControlHost::Widget(wc)->setParent(nullptr);
+  }
+  // A window that goes while one of its events is handled (a control that makes its window
+  // anew on a key it handles) stays hidden until that handling is over; its host frees it.
+  if (FHost && FHost->OrphanWhileBusy()) {
+    (void)FHost.release();
+    return;
+  }
+  if (w != nullptr) {
+    w->removeEventFilter(FHost.get());
     delete w;
   }
   FHost.reset();

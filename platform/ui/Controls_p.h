@@ -50,6 +50,12 @@ struct TControlHost : QObject {
 
   TControlHost(TWinControl* c, QWidget* w) : control(c), widget(w) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The event filter proper; eventFilter keeps the host alive around it.
+  bool Filter(QEvent* event);
+  // Called when the control's window goes (DestroyWnd): true when an event of this window is
+  // being handled now, in which case the host has taken the widget and frees both once that
+  // handling is over, and the control must not free them.
+  bool OrphanWhileBusy();
 
   // Delivers a message translated from the Qt event being filtered; true when it
   // reached DefaultHandler, i.e. Qt should handle the event as well.
@@ -72,6 +78,8 @@ struct TControlHost : QObject {
   TControl* mouseTarget = nullptr;  // a graphic child holding the mouse after a press
   TControl* hover = nullptr;        // the graphic child under the mouse
   bool bypass = false;              // re-sent events go straight to Qt
+  int busy = 0;                     // events of this window being handled (nested)
+  bool orphaned = false;            // the control's window went while one was handled
 };
 
 // A scroll area's content lies in its viewport, whose mouse input Qt hands to the area

@@ -506,3 +506,89 @@ TEST(GridEditingFlow, MetroScrollingHidesTheStandardBars) {
 }
 
 }  // namespace
+
+// Enter with AdvanceOnEnter and AdvanceAutoEdit (its default) in a special editor whose next
+// cell, right or down, has the same editor kind: the edit ends, the same editor opens on the
+// next cell with that cell's value, and so on once more; the editor being rebuilt while it
+// handles the key brings nothing down.
+TEST(GridEditingFlow, EnterOpensTheSameEditorKindInTheNextCellRightOrDown) {
+  const String date1 = DateToStr(EncodeDate(2024, 5, 17)), date2 = DateToStr(EncodeDate(2023, 1, 2));
+  struct TKind {
+    TEditorType Kind;
+    String A, B;  // the first cell's text and the next one's
+  };
+  const TKind kinds[] = {
+      {edSpinEdit, u"3", u"4"},
+      {edFloatSpinEdit, u"3.00", u"4.00"},
+      {edTimeSpinEdit, u"08:30:00", u"09:15:00"},
+      {edDateSpinEdit, date1, date2},
+      {edComboEdit, u"one", u"two"},
+      {edComboList, u"red", u"blue"},
+      {edEditBtn, u"one", u"two"},
+      {edNumericEditBtn, u"12", u"13"},
+      {edFloatEditBtn, u"1.5", u"2.5"},
+      {edUnitEditBtn, u"one", u"two"},
+      {edNumericUnitEditBtn, u"12cm", u"13cm"},
+      {edDateEdit, date1, date2},
+      {edDateEditUpDown, date1, date2},
+      {edTimeEdit, TimeToStr(EncodeTime(8, 30, 0, 0)), TimeToStr(EncodeTime(9, 15, 0, 0))},
+      {edCalculatorDropDown, u"12.00", u"13.00"},
+      {edTrackbarDropDown, u"42", u"43"},
+      {edTimePickerDropDown, u"08:30:00", u"09:15:00"},
+      {edDetailDropDown, u"one", u"two"},
+  };
+  int reports = 0;
+  TExceptionReport previous = SetExceptionReport([&](const String&) { ++reports; });
+  for (const TKind& k : kinds) {
+    for (TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << ", direction " << int(dir));
+      TFlowGrid g;
+      g.grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& E) { E = k.Kind; };
+      g.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+        if (k.Kind != edComboList) return;
+        g.grid->ClearComboString();
+        for (const char16_t* item : {u"red", u"green", u"blue"}) g.grid->AddComboString(item);
+      };
+      g.grid->Navigation()->SetAdvanceOnEnter(true);
+      g.grid->Navigation()->SetAdvanceDirection(dir);
+      g.grid->TrackbarDropDown()->SetMax(100);
+      g.grid->BtnUnitEdit()->Units()->Add(u"cm");
+      const TPoint next = dir == adLeftRight ? TPoint(2, 1) : TPoint(1, 2);
+      const TPoint third = dir == adLeftRight ? TPoint(3, 1) : TPoint(1, 3);
+      g.grid->SetCells(1, 1, k.A);
+      g.grid->SetCells(next.X, next.Y, k.B);
+      g.grid->SetCells(third.X, third.Y, k.A);
+      g.grid->FocusCell(1, 1);
+      SimulateKeyStroke(g.grid, VK_F2);
+      ProcessPendingEvents();
+      for (const TPoint& to : {next, third}) {
+        TWinControl* editor = g.grid->EditCtrl;
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Showing());
+        const String shown = editor->Text();
+        SimulateKeyDown(editor, VK_RETURN);
+        SimulateKeyUp(editor, VK_RETURN);
+        ProcessPendingEvents();
+        ASSERT_EQ(g.Current(), to);
+        ASSERT_TRUE(g.grid->EditMode());
+        ASSERT_NE(g.grid->EditCtrl, nullptr);
+        EXPECT_TRUE(g.grid->EditCtrl->Showing());
+        EXPECT_TRUE(g.grid->EditCtrl->Focused() || g.grid->EditCtrl->ContainsControl(Screen->ActiveControl()));
+        const TRect cell = g.grid->CellRect(to.X, to.Y);
+        EXPECT_EQ(g.grid->EditCtrl->Left(), cell.Left);
+        EXPECT_EQ(g.grid->EditCtrl->Top(), cell.Top);
+        // It shows the next cell's value (each differs from its neighbour's).
+        EXPECT_NE(g.grid->EditCtrl->Text(), shown);
+      }
+      SimulateKeyDown(Screen->ActiveControl(), VK_ESCAPE);
+      SimulateKeyUp(g.grid, VK_ESCAPE);
+      ProcessPendingEvents();
+      EXPECT_FALSE(g.grid->EditMode());
+      EXPECT_EQ(g.grid->Cells(1, 1), k.A);
+      EXPECT_EQ(g.grid->Cells(next.X, next.Y), k.B);
+      EXPECT_EQ(g.grid->Cells(third.X, third.Y), k.A);
+    }
+  }
+  SetExceptionReport(previous);
+  EXPECT_EQ(reports, 0);
+}

@@ -254,6 +254,27 @@ TEST(KeyboardRoute, SpaceAndEnterClickTheFocusedButtonEnterTheDefaultOneElsewher
   EXPECT_EQ(f.clicks, (std::vector<std::string>{"button", "button"}));
 }
 
+// A control whose key handler makes its window anew has the old window kept until that key's
+// handling is over: nothing crashes, and nothing more of the key reaches any window (no
+// character typed, no default button clicked). The new window takes the keys that follow.
+TEST(KeyboardRoute, AWindowMadeAnewWhileItHandlesAKeyTakesNothingMoreOfIt) {
+  TKeysForm f;
+  f.edit1->SetFocus();
+  f.edit1->OnKeyDown = [&f](TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    f.edit1->RecreateWnd();
+    f.edit1->SetFocus();
+  };
+  SimulateKeyDown(f.edit1, VK_RETURN);
+  SimulateKeyUp(f.edit1, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_TRUE(f.clicks.empty());
+  EXPECT_TRUE(f.edit1->Focused());
+  EXPECT_EQ(f.edit1->Text(), u"");
+  SimulateTyping(f.edit1, u"ab");
+  EXPECT_EQ(f.edit1->Text(), u"ab");
+}
+
 TEST(KeyboardRoute, ArrowsMoveTheCheckInARadioGroupAndTabLeavesIt) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 300, 200);
