@@ -150,7 +150,7 @@ TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt)
 
 // A date and a time typed whole into the "Date and time" editor land field by field: each field
 // takes its two (or four) digits before the next, and every opening starts in the first field.
-// Typed back to the value the cell had, the cell looks as it did; another value changes it.
+// Each value typed changes the cell, and the same keys typed again store the same text.
 TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
@@ -171,12 +171,16 @@ TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
     e2e::Screen s = X.Shot(Folder.File(Shot));
     return s.Rgb.empty() ? -1L : Ink(s, cell);
   };
-  // The cell holds 2026-12-12 12:00; the date goes in the locale's order (year, month, day).
+  // The cell holds 2026-12-12 12:00:00; the date goes in the locale's order (year, month, day).
+  // Enter in the editor left as it opened keeps the cell's text as it is (with its seconds).
   const long kept = edit("", "kept.ppm");
   ASSERT_GT(kept, 0);
   const long changed = edit("2 0 2 7 0 3 0 4 0 9 0 5", "changed.ppm");
   EXPECT_NE(changed, kept) << "the typed date and time did not change the cell";
   const long back = edit("2 0 2 6 1 2 1 2 1 2 0 0", "back.ppm");
-  EXPECT_EQ(back, kept) << "the date and time typed back do not show as the cell's first value";
+  EXPECT_NE(back, changed) << "the date and time typed back did not change the cell";
+  // The same keys store the same text.
+  const long again = edit("2 0 2 7 0 3 0 4 0 9 0 5", "again.ppm");
+  EXPECT_EQ(again, changed) << "the date and time typed again do not show as they did";
   EXPECT_TRUE(Demo.Running());
 }

@@ -125,10 +125,20 @@ void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
   const TColor colour = canvas->Brush()->Color();
   FGridState = gsNormal;
   EditCtrl = nullptr;
+  FEditorWatched = FEditorTouched = FEditorKept = false;
   if (EditControl != edCustom) FLastValidation = true;
   switch (EditControl) {
     case edCustom: ShowEditLink(ACol, ARow, RC, R, colour); break;
-    default: ShowKindEditor(ACol, ARow, RC, R, colour); break;
+    default:
+      if (!ShowKindEditor(ACol, ARow, RC, R, colour)) break;
+      // What the user changes from here on is the edit.
+      FEditorShownValue = KindEditorValue();
+      FEditorWatched = true;
+      if (FEditSpin != nullptr && EditCtrl == FEditSpin) {
+        if (FSpinUpClick) FEditSpin->SpinUp(false);
+        if (FSpinDnClick) FEditSpin->SpinDown(false);
+      }
+      break;
   }
   FStartEditChar = 0;
 }
@@ -154,6 +164,7 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
   }
   FEditActive = false;
   FEditCancelled = false;
+  FEditorWatched = FEditorKept = false;
 }
 
 void DEreDuzeroVaro::PlaceSpecialEditor() {

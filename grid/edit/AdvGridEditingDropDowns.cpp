@@ -126,11 +126,10 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
   return true;
 }
 
-void DEreDuzeroVaro::HideDropDownEditor(int RC, int ARow) {
+void DEreDuzeroVaro::HideDropDownEditor(int RC, int ARow, bool Store) {
   TAdvCustomDropDown* dd = KindDropDown();
   if (dd == nullptr) return;
-  // After Escape the drop-down closes and stores nothing.
-  switch (FEditCancelled ? edNone : EditControl) {
+  switch (Store ? EditControl : edNone) {
     case edNone: break;
     case edMemoDropDown: SetEditCellText(RC, ARow, MemoDropDown()->EditValue()); break;
     case edColorPickerDropDown: {

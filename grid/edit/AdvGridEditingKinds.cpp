@@ -140,8 +140,6 @@ void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, 
   }
   Focus(spin);
   PostStartChar(spin, start);
-  if (FSpinUpClick) spin->SpinUp(false);
-  if (FSpinDnClick) spin->SpinDown(false);
   EditCtrl = spin;
 }
 
@@ -366,9 +364,49 @@ bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
   return v >= spin->MinFloatValue() && v <= spin->MaxFloatValue();
 }
 
+String DEreDuzeroVaro::KindEditorValue() {
+  switch (EditControl) {
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
+      return FEditSpin != nullptr ? FEditSpin->Text() : String();
+    case edComboEdit: case edComboList: return Combobox()->Text();
+    case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: return BtnEdit()->Text();
+    case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
+      return BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID();
+    case edDateEdit: case edDateEditUpDown: case edTimeEdit: {
+      TGridDatePicker* picker = DateTimePicker();
+      return picker->Checked() ? FloatToStr(picker->DateTime()) : String();
+    }
+    case edDateTimeEdit: {
+      TGridDateTimePicker* picker = DateAndTimePicker();
+      return picker->Checked() ? FloatToStr(picker->DateTime()) : String();
+    }
+    case edRichEdit: return RichToString(InplaceRichEdit());
+    case edMemoDropDown: return MemoDropDown()->EditValue();
+    case edColorPickerDropDown:
+      return IntToStr(int(ColorPickerDropDown()->SelectedColor())) + u' ' + ColorPickerDropDown()->SelectedColorText();
+    case edImagePickerDropDown: return IntToStr(ImagePickerDropDown()->ImageIndex());
+    case edTrackbarDropDown: case edCalculatorDropDown: case edTimePickerDropDown: case edDetailDropDown:
+    case edGridDropDown: case edAdvGridDropDown: {
+      TAdvCustomDropDown* dd = KindDropDown();
+      return dd != nullptr ? dd->Text() : String();
+    }
+    default: return String();
+  }
+}
+
+bool DEreDuzeroVaro::EditorUnchanged() {
+  if (FEditorKept) return true;
+  if (!FEditActive || !FEditorWatched || FEditorTouched || EditControl == edCustom || IsInplaceKind(EditControl))
+    return false;
+  return KindEditorValue() == FEditorShownValue;
+}
+
 void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
-  // After Escape the editors close and store nothing.
-  const bool store = !FEditCancelled;
+  // After Escape the editors close and store nothing; nor does an editor the user did not
+  // change (it may show the cell's text as it read it: "n/a" as 0, a date it cannot read as
+  // today), however the edit ends.
+  const bool store = !FEditCancelled && !EditorUnchanged();
+  FEditorWatched = false;
   switch (EditControl) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
       TGridSpin* spin = SpinEdit();
@@ -456,7 +494,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edAdvGridDropDown:
       if (FEditMode) {
         FEditMode = false;
-        HideDropDownEditor(RC, ARow);
+        HideDropDownEditor(RC, ARow, store);
       }
       break;
     default: break;

@@ -16,6 +16,7 @@ DEreDuzeroVaro* TGridEditorLink::GridOf(TComponent* AOwner) {
 }
 
 void TGridEditorLink::TextChanged(DEreDuzeroVaro* Grid, const String& Text) {
+  if (Grid->FEditorWatched) Grid->FEditorTouched = true;
   Grid->CanEditModify();
   if (Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
   if (!Grid->FShowEditProcess || !Grid->FEditActive) return;
@@ -51,9 +52,19 @@ void TGridEditorLink::CaretToClick(DEreDuzeroVaro* Grid, TCustomEdit* Edit) {
 }
 
 bool TGridEditorLink::StoreAndValidate(DEreDuzeroVaro* Grid, const String& Text) {
+  // An editor the user did not change leaves the cell as it is: the cell's own text is what
+  // is validated, and the editor's write-back stores nothing.
+  if (Grid->EditorUnchanged()) {
+    Grid->FEditorKept = true;
+    if (Grid->ValidateCell(Grid->GetCurrentCell())) return true;
+    Grid->FEditorKept = false;
+    return false;
+  }
   Grid->SetCurrentCell(Text);
   return Grid->ValidateCell(Text);
 }
+
+bool TGridEditorLink::EditorChanged(DEreDuzeroVaro* Grid) { return !Grid->EditorUnchanged(); }
 
 void TGridEditorLink::NoAutoAdvance(DEreDuzeroVaro* Grid, bool Value) { Grid->FNoAutoAdvance = Value; }
 

@@ -41,8 +41,11 @@ public:
   static void GridKeyPress(DEreDuzeroVaro* Grid, TObject* Sender, Char& Key);
   // Editing was started by a left click inside Edit: the caret to the clicked character.
   static void CaretToClick(DEreDuzeroVaro* Grid, TCustomEdit* Edit);
-  // Stores Text in the current cell and validates it; false when refused.
+  // Stores Text in the current cell and validates it; false when refused. An editor the user
+  // did not change stores nothing: the cell's text is validated as it stands.
   static bool StoreAndValidate(DEreDuzeroVaro* Grid, const String& Text);
+  // The user changed the open editor's value since it was shown.
+  static bool EditorChanged(DEreDuzeroVaro* Grid);
   static const String& NewCellText(DEreDuzeroVaro* Grid) { return Grid->FNewCellText; }
   static const String& CellCache(DEreDuzeroVaro* Grid) { return Grid->FCellCache; }
   // The refused key must not advance the current cell.
@@ -160,7 +163,7 @@ protected:
       return false;
     }
     if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
-      if (Key == VK_RETURN) BeforeEnter();
+      if (Key == VK_RETURN && TGridEditorLink::EditorChanged(FGrid)) BeforeEnter();
       if (!TGridEditorLink::StoreAndValidate(FGrid, EditValue())) {
         ShowValue(TGridEditorLink::NewCellText(FGrid));
         this->SelectAll();

@@ -628,9 +628,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
-    const String value = TextAndUnit();
-    FGrid->SetCurrentCell(value);
-    if (!FGrid->ValidateCell(value)) {
+    if (!TGridEditorLink::StoreAndValidate(FGrid, TextAndUnit())) {
       SetText(FGrid->GetCurrentCell());
       return;
     }
@@ -855,8 +853,10 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     TGridEditorLink::GiveGridFocus(FGrid);
     if (FGrid->Navigation()->AdvanceOnEnter()) TGridEditorLink::AdvanceCell(FGrid, true, false);
   } else {
+    // Left unchanged, the cell keeps its own text.
+    const bool changed = TGridEditorLink::EditorChanged(FGrid);
     TGridEditorLink::GiveGridFocus(FGrid);
-    FGrid->SetCurrentCell(Text());
+    if (changed) FGrid->SetCurrentCell(Text());
     TGridEditorLink::TabAdvance(FGrid, Shift.Contains(ssShift));
   }
   Key = 0;

@@ -145,7 +145,11 @@ void TAdvInplaceEdit::UpdateContents() {
   FRowE = r;
   SetAlignment(ha);
   SelectAll();
-  FGrid->GetEditorProp(FGrid->RealColIndex(c), r, nullptr);
+  // Not while the cell's own editor control is open (a press through the cell with DirectEdit
+  // shows the text editor before that control has closed): the application would set up the
+  // open control again, a combo's refilled list losing the item it shows, which it would store.
+  if (!(FGrid->FEditActive && !DEreDuzeroVaro::IsInplaceKind(FGrid->EditControl)))
+    FGrid->GetEditorProp(FGrid->RealColIndex(c), r, nullptr);
 }
 
 void TAdvInplaceEdit::BoundsChanged() {

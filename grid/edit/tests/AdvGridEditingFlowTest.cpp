@@ -191,7 +191,7 @@ TEST(GridEditingFlow, EverySpecialEditorOpensByF2TypingOrAClickAndEndsByEnterTab
       {edCheckBox, u"box", u"box", 0, u"", {eEnter, eEscape, eClick}},
       {edButton, u"press", u"press", 0, u"", {eEscape, eClick}},
       {edMemoDropDown, u"memo", u"memo", u'm', u"m"},
-      {edCalculatorDropDown, u"12", u"12.00", u'5', u"5.00"},
+      {edCalculatorDropDown, u"12", u"12", u'5', u"5.00"},
       {edTrackbarDropDown, u"42", u"42", 0, u""},
   };
   enum TOpen { oF2, oChar, oClick };
@@ -591,4 +591,86 @@ TEST(GridEditingFlow, EnterOpensTheSameEditorKindInTheNextCellRightOrDown) {
   }
   SetExceptionReport(previous);
   EXPECT_EQ(reports, 0);
+}
+
+// An editor the user did not change stores nothing, however its edit ends: Enter, Tab, a click
+// on another cell, a click on another control, or, with DirectEdit, a click that opened it
+// and one that goes on to the next cell. Each text below is one its editor cannot hold as it
+// stands (it would store its own reading of it).
+TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
+  enum TEnd { eEnter, eTab, eClick, eDirectClick, eFocusLoss };
+  struct TKind {
+    TEditorType Kind;
+    String Text;
+    std::vector<TEnd> Ends = {eEnter, eTab, eClick, eDirectClick, eFocusLoss};
+  };
+  const TKind kinds[] = {
+      {edSpinEdit, u"n/a"},
+      {edSpinEdit, u"-150"},
+      {edFloatSpinEdit, u"1.5"},
+      {edDateSpinEdit, u"n/a"},
+      {edComboList, u"Unknown mode"},
+      {edDateEdit, u"n/a"},
+      {edDateEditUpDown, u"n/a"},
+      {edTimeEdit, u"n/a"},
+      {edDateTimeEdit, u"n/a"},
+      {edTrackbarDropDown, u"n/a"},
+      {edTrackbarDropDown, u"-150"},
+      {edCalculatorDropDown, u"1.5"},
+      {edTimePickerDropDown, u"n/a"},
+      {edColorPickerDropDown, u"n/a"},
+      {edRichEdit, u"plain", {eClick, eDirectClick, eFocusLoss}},
+  };
+  for (const TKind& k : kinds) {
+    for (TEnd end : k.Ends) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << " '" << StringToUTF8(k.Text) << "', end " << end);
+      TFlowGrid g;
+      TEdit* other = new TEdit(&g.form);
+      other->SetParent(&g.form);
+      other->SetBounds(510, 10, 80, 24);
+      g.Kind = k.Kind;
+      g.grid->SetOptions(g.grid->Options() + goTabs);
+      g.grid->Navigation()->SetAdvanceOnEnter(true);
+      g.grid->Navigation()->SetAdvanceAutoEdit(false);
+      g.grid->MouseActions()->SetDirectEdit(end == eDirectClick);
+      g.grid->SpinEdit()->SetMinValue(-140);
+      g.grid->SpinEdit()->SetMaxValue(20);
+      g.grid->TrackbarDropDown()->SetMin(-140);
+      g.grid->TrackbarDropDown()->SetMax(20);
+      g.grid->OnGetEditorProp = [&](TObject*, int ACol, int, TEditLink*) {
+        if (k.Kind != edComboList || ACol != 1) return;
+        g.grid->ClearComboString();
+        for (const char16_t* item : {u"One-shot", u"Toggle", u"Momentary"}) g.grid->AddComboString(item);
+      };
+      int validations = 0;
+      g.grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+      g.grid->SetCells(1, 1, k.Text);
+      g.grid->SetColors(1, 1, clYellow);
+      if (end == eDirectClick) g.Click(1, 1);
+      else SimulateKeyStroke(g.grid, VK_F2);
+      ProcessPendingEvents();
+      ASSERT_TRUE(g.grid->EditMode());
+      switch (end) {
+        case eEnter:
+        case eTab: {
+          const Word key = end == eEnter ? VK_RETURN : VK_TAB;
+          SimulateKeyDown(Screen->ActiveControl(), key);
+          SimulateKeyUp(Screen->ActiveControl(), key);
+          ProcessPendingEvents();
+          break;
+        }
+        case eClick:
+        case eDirectClick: g.Click(3, 3); break;
+        case eFocusLoss:
+          SimulateClick(other, 5, 5);
+          ProcessPendingEvents();
+          break;
+      }
+      EXPECT_EQ(g.grid->Cells(1, 1), k.Text);
+      EXPECT_EQ(g.grid->Colors(1, 1), clYellow);
+      EXPECT_EQ(validations, 0);
+      // (The date-and-time and rich text editors stay open while another control has the focus.)
+      if (end != eDirectClick && end != eFocusLoss) EXPECT_FALSE(g.grid->EditMode());
+    }
+  }
 }

@@ -68,8 +68,9 @@ TEST(GridEditingKinds, DateEditorKeepsInsideThePickersLimitsOrTakesTheCustomConv
     f.Open(edDateEdit);
     ASSERT_TRUE(picker->Showing());
     EXPECT_EQ(picker->Date(), c.Shown);
+    // Left as it opened, the picker stores nothing: the cell keeps its own date.
     f.Enter(picker);
-    EXPECT_EQ(g->Cells(1, 1), DateToStr(c.Shown));
+    EXPECT_EQ(g->Cells(1, 1), c.Text);
   }
   // The application's conversion replaces the grid's; it starts at today.
   TDateTime start = 0;
@@ -82,15 +83,16 @@ TEST(GridEditingKinds, DateEditorKeepsInsideThePickersLimitsOrTakesTheCustomConv
   EXPECT_EQ(picker->Date(), EncodeDate(2026, 1, 14));
   EXPECT_EQ(picker->DateMode(), dmUpDown);
   EXPECT_NEAR(start, Now(), 1.0);
+  picker->SetDate(EncodeDate(2026, 1, 16));
   f.Enter(picker);
-  EXPECT_EQ(g->Cells(1, 1), DateToStr(EncodeDate(2026, 1, 14)));
+  EXPECT_EQ(g->Cells(1, 1), DateToStr(EncodeDate(2026, 1, 16)));
 }
 
 TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
   TKindGrid f;
   DEreDuzeroVaro* g = f.grid;
-  const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0);
-  const String stored = FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, value);
+  const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0), changed = value + 1;
+  const String stored = FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, changed);
   g->SetCells(1, 1, DateTimeToStr(value));
   f.Open(edDateTimeEdit);
   TGridDateTimePicker* picker = g->DateAndTimePicker();
@@ -98,6 +100,7 @@ TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
   EXPECT_NEAR(picker->DateTime(), value, 1.0 / 86400);
   // The date-and-time editor is no EditCtrl (nothing to place a balloon at).
   EXPECT_EQ(g->EditCtrl, nullptr);
+  picker->SetDateTime(changed);
   g->HideCellEdit();
   EXPECT_FALSE(picker->Showing());
   EXPECT_EQ(g->Cells(1, 1), stored);
@@ -312,7 +315,7 @@ TEST(GridEditingKinds, DropDownEditorsOpenWithTheCellValueAndStoreTheirText) {
     String Stored;
   } cases[] = {
       {edTrackbarDropDown, u"42", u"42"},
-      {edTrackbarDropDown, u"no number", u"0"},
+      {edTrackbarDropDown, u"no number", u"no number"},  // shows 0; left so, stores nothing
       {edMemoDropDown, u"one\r\ntwo\r\nthree", u"one\r\ntwo\r\nthree"},
       {edCalculatorDropDown, u"12.50", u"12.50"},
       {edDetailDropDown, u"green", u"green"},
@@ -324,7 +327,7 @@ TEST(GridEditingKinds, DropDownEditorsOpenWithTheCellValueAndStoreTheirText) {
     ASSERT_NE(g->EditCtrl, nullptr);
     EXPECT_TRUE(g->EditCtrl->Showing());
     if (c.Kind == edTrackbarDropDown) {
-      EXPECT_EQ(g->TrackbarDropDown()->Position(), StrToIntDef(c.Stored, -1));
+      EXPECT_EQ(g->TrackbarDropDown()->Position(), StrToIntDef(c.Cell, 0));
     } else if (c.Kind == edMemoDropDown) {
       EXPECT_EQ(g->MemoDropDown()->MemoText()->Count(), 3);
     } else if (c.Kind == edDetailDropDown) {
@@ -365,8 +368,9 @@ TEST(GridEditingKinds, ColourAndImagePickersWriteTheCellsLookAndValue) {
   ASSERT_TRUE(g->ImagePickerDropDown()->Showing());
   int events = 0;
   g->OnImageSelected = [&](TObject*, int, int, int&) { ++events; };
+  // Nothing picked: no event either.
   g->HideCellEdit();
-  EXPECT_EQ(events, 1);
+  EXPECT_EQ(events, 0);
   EXPECT_FALSE(g->ImagePickerDropDown()->Showing());
   EXPECT_EQ(g->Cells(1, 1), u"text");
 }

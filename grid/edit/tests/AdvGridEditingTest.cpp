@@ -336,13 +336,21 @@ TEST(GridEditing, ARefusedValueKeepsTheCellWhenAnotherCellIsClicked) {
     TEventGrid g;
     g.Kind = kind;
     g.grid->SetCells(1, 1, u"1");
+    g.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+      if (kind != edComboList) return;
+      g.grid->ClearComboString();
+      for (const char16_t* item : {u"1", u"2"}) g.grid->AddComboString(item);
+    };
     g.ValidateWith([](String&, bool& Valid) { Valid = false; });
-    SimulateKeyStroke(g.grid, VK_F2);
+    // A click enters the cell (as it holds "1" now); "2" opens the editor and is its value.
+    // (The text editor opens on that click: "2" goes on its text.)
+    const TPoint here = g.Mid(1, 1);
+    SimulateClick(g.grid, here.X, here.Y);
+    ProcessPendingEvents();
+    SimulateChar(g.TextEditing() ? static_cast<TWinControl*>(g.Edit()) : g.grid, u'2');
     ProcessPendingEvents();
     TWinControl* editor = kind == edNormal ? g.Edit() : g.grid->EditCtrl;
     ASSERT_NE(editor, nullptr) << int(kind);
-    SimulateKeyStroke(editor, VK_END);
-    SimulateTyping(editor, u"2");
     g.Log.clear();
     const TPoint other = g.Mid(3, 3);
     SimulateClick(g.grid, other.X, other.Y);

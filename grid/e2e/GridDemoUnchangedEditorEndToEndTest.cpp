@@ -1,0 +1,42 @@
+// An editor the user does not change leaves its cell as it was, as a user meets it in the demo:
+// a level cell holding a text (a mode pasted into it) is opened with its spin editor, which
+// shows 0, and left by a click on another cell or by Enter; the cell still holds the text.
+#include "grid/e2e/GridDemoScreen.h"
+
+namespace {
+
+using namespace grid_e2e;
+
+class GridDemoUnchangedEditorEndToEnd : public GridDemoScreen {};
+
+}  // namespace
+
+TEST_F(GridDemoUnchangedEditorEndToEnd, ALevelSpinEditorLeftUnchangedKeepsThePastedText) {
+  // Row 1's mode to the clipboard, pasted into the levels of rows 2 and 3.
+  const std::string mode = CopiedAt(Cell(3, 1));
+  ASSERT_FALSE(mode.empty());
+  for (int row : {2, 3}) {
+    const e2e::Box level = Cell(2, row);
+    X.Click(level.CentreX(), level.CentreY());
+    X.Key("ctrl+v");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(CopiedAt(level), mode);
+  }
+  // Row 2: F2, then a click on another cell; row 3: F2, then Enter (the mode's pick list opens
+  // on the right and Escape closes it).
+  const e2e::Box level2 = Cell(2, 2), level3 = Cell(2, 3), elsewhere = Cell(1, 6);
+  X.Click(level2.CentreX(), level2.CentreY());
+  X.Key("F2");
+  std::this_thread::sleep_for(400ms);
+  X.Click(elsewhere.CentreX(), elsewhere.CentreY());
+  std::this_thread::sleep_for(400ms);
+  X.Click(level3.CentreX(), level3.CentreY());
+  X.Key("F2");
+  std::this_thread::sleep_for(400ms);
+  X.Key("Return");
+  std::this_thread::sleep_for(400ms);
+  X.Key("Escape");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
+  EXPECT_EQ(CopiedAt(level2), mode);
+  EXPECT_EQ(CopiedAt(level3), mode);
+}
