@@ -75,7 +75,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     return true;
   }
   const bool changed = NewValue != old;
-  String value = NewValue;
+  String value = NewValue, back;
   {
     // No advance on Enter while the handler runs, and it comes back also when the handler raises.
     TNavigation* nav = Navigation();
@@ -88,9 +88,13 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     if (Wide) RecalcFooterCol(c);
     if (checker != nullptr && checker->AutoCorrect()) value = checker->Correct(c, r, value);
     const auto& handler = Wide ? OnCellValidateWide : OnCellValidate;
+    const String offered = value;
     if (handler) handler(this, c, r, value, valid);
     // A value out of the open spin editor's limits is refused like any other.
     if (valid && !Wide && !SpinEditorHolds(value)) valid = false;
+    // A refused value gives back the handler's own correction, else the old text: never what
+    // the checker made of the refused value.
+    if (!valid) back = value != offered ? value : old;
     // Only an accepted value marks the grid and the row modified (wide text: when the typed
     // value differs, and the row only with ShowModified).
     if (valid && (Wide ? changed : value != old)) {
@@ -115,7 +119,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     else SetCells(c, r, value);
   } else {
     // The handler's correction, else the old text, goes back, and the edit goes on there.
-    RefuseValue(c, r, value != NewValue ? value : old);
+    RefuseValue(c, r, back);
     if (!Wide) ShowInvalidEntryBalloon();
   }
   if (Wide) {

@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/asgcheck.h"
 #include "grid/find/AdvGridFloatingFooter.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/tests/GridTestSupport.h"
@@ -171,6 +172,53 @@ TEST(GridEditing, RefusedValueReopensTheEditorWithTheHandlersOrTheOldText) {
     EXPECT_FALSE(g.TextEditing());
     EXPECT_EQ(g.grid->Cells(1, 1), String(c.Expected) + u"9");
     EXPECT_TRUE(g.grid->Modified());
+  }
+}
+
+// A cell checker that corrects "teh" and marks "bad" as an error.
+struct TSpellCheck : DEreDuzeroVaroCheck {
+  using DEreDuzeroVaroCheck::DEreDuzeroVaroCheck;
+  String Correct(int, int, const String& s) override { return s == u"teh" ? String(u"the") : s; }
+  String MarkError(int, int, const String& s) override { return s == u"bad" ? u"<e>" + s + u"</e>" : s; }
+};
+
+// With a cell checker, a refused value still gives back the old text (or the handler's own
+// correction): neither the checker's correction nor its error marks of the refused value reach
+// the cell. An accepted value is stored corrected and marked.
+TEST(GridEditing, ARefusedValueLeavesNothingOfTheCellCheckerInTheCell) {
+  struct TCase {
+    const char16_t* Typed;
+    bool Valid;
+    const char16_t* HandlerValue;  // nullptr: the handler keeps the value
+    const char16_t* Expected;
+  };
+  const TCase cases[] = {
+      {u"teh", false, nullptr, u"old"},   {u"bad", false, nullptr, u"old"}, {u"teh", false, u"0", u"0"},
+      {u"teh", true, nullptr, u"the"},    {u"bad", true, nullptr, u"<e>bad</e>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << StringToUTF8(c.Typed) << " valid " << c.Valid);
+    TEventGrid g;
+    TSpellCheck checker(nullptr);
+    checker.SetAutoCorrect(true);
+    checker.SetAutoMarkError(true);
+    g.grid->SetCellChecker(&checker);
+    g.grid->SetCells(1, 1, u"old");
+    String seen;
+    g.ValidateWith([&](String& Value, bool& Valid) {
+      seen = Value;
+      Valid = c.Valid;
+      if (c.HandlerValue != nullptr) Value = c.HandlerValue;
+    });
+    SimulateKeyStroke(g.grid, VK_F2);
+    g.Edit()->SetText(String());
+    SimulateTyping(g.Edit(), c.Typed);
+    g.Key(VK_RETURN);
+    EXPECT_EQ(seen, String(c.Typed) == u"teh" ? u"the" : c.Typed);
+    EXPECT_EQ(g.grid->Cells(1, 1), String(c.Expected));
+    EXPECT_EQ(g.TextEditing(), !c.Valid);
+    if (!c.Valid) EXPECT_EQ(g.Edit()->Text(), String(c.Expected));
+    g.grid->SetCellChecker(nullptr);
   }
 }
 
