@@ -584,6 +584,18 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
 }
 
 LRESULT TCustomEdit::PosFromChar(int Index) {
+  if (auto* lines = NativeOf<QPlainTextEdit>(this)) {
+    // A multi-line window: the text counts each CR LF as two characters, the window shows
+    // one line break; the character's top left in the window's client coordinates.
+    if (auto* m = dynamic_cast<TCustomMemo*>(this)) SyncMemoView(m);
+    const String text = GetText();
+    if (Index < 0 || Index > int(text.size())) return -1;
+    QTextCursor c(lines->document());
+    c.setPosition(std::clamp(memotext::ShownPos(memotext::LineStarts(text), Index), 0,
+                             lines->document()->characterCount() - 1));
+    const QPoint p = lines->viewport()->mapTo(lines, lines->cursorRect(c).topLeft());
+    return MAKELPARAM(WORD(int16_t(p.x())), WORD(int16_t(p.y())));
+  }
   QLineEdit* e = NativeOf<QLineEdit>(this);
   if (!e || Index < 0 || Index > e->text().size()) return -1;
   // A paint brings the line's scroll offsets to what the window shows; the caret then visits

@@ -515,15 +515,35 @@ TEST(AdvInplaceEdit, EditorReportsTypedTextAndItsResetToEditTextChanged) {
   grid->SetParent(&form);
   grid->SetBounds(0, 0, 500, 300);
   grid->SetOptions(grid->Options() + goEditing);
+  // Two lines fit in the editor.
+  grid->SetRowHeights(1, 60);
   form.Show();
   grid->SetFocus();
   ProcessPendingEvents();
   SimulateKeyStroke(grid, VK_F2);
   ASSERT_TRUE(grid->NormalEdit() != nullptr && grid->NormalEdit()->Visible());
-  SimulateTyping(grid->NormalEdit(), u"ab");
+  SimulateTyping(grid->NormalEdit(), u"a");
   ASSERT_FALSE(grid->Calls.empty());
+  const TPoint a = grid->Calls.back().CaretPos;
+  SimulateTyping(grid->NormalEdit(), u"b");
   EXPECT_EQ(grid->Calls.back().Text, u"ab");
   EXPECT_EQ(grid->Calls.back().SelStart, 2);
+  // The caret position is that of the character before the caret, in the editor's client
+  // coordinates: 'b' right of 'a' on the same line, 'd' on the line below.
+  const TPoint b = grid->Calls.back().CaretPos;
+  EXPECT_GE(a.X, 0);
+  EXPECT_GE(a.Y, 0);
+  EXPECT_GT(b.X, a.X);
+  EXPECT_EQ(b.Y, a.Y);
+  EXPECT_LT(b.X, grid->NormalEdit()->Width());
+  grid->NormalEdit()->SetText(u"ab\r\ncd");
+  grid->NormalEdit()->SetSelStart(6);
+  SimulateKeyStroke(grid->NormalEdit(), VK_END);
+  const TPoint d = grid->Calls.back().CaretPos;
+  EXPECT_EQ(grid->Calls.back().SelStart, 6);
+  EXPECT_GT(d.X, a.X);
+  EXPECT_GT(d.Y, b.Y);
+  grid->NormalEdit()->SetText(u"ab");
   // Leaving the editor resets its text to the cell's and says so with -1 and (-1, -1).
   SimulateKeyDown(grid->NormalEdit(), VK_RETURN);
   SimulateKeyUp(grid, VK_RETURN);
