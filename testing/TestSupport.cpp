@@ -394,6 +394,8 @@ TExceptionReport SetExceptionReport(TExceptionReport Report) {
 void ProcessPendingEvents() {
   Application->ProcessMessages();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Paints a window holds for its display frame are pending too.
+  for (QWidget* w : QApplication::topLevelWidgets()) PaintHeld(w);
 }
 
 bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs) {
