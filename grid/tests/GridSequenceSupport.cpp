@@ -950,7 +950,7 @@ private:
     if (!on[f]) return Note(std::string("file ") + names[f] + " (off)");
     if (f == fXml && (M.AnyHiddenCol() || M.AnyHiddenRow()) && !Sw.XmlWithHiddenCells)
       return Note("file xml: rows or columns hidden (off)");
-    if ((f == fText || f == fCells) && M.AnyHiddenCol() && !Sw.FilesWithHiddenColumns)
+    if (f == fCells && M.AnyHiddenCol() && !Sw.CellStreamWithHiddenColumns)
       return Note(std::string("file ") + names[f] + ": hidden columns (off)");
     const String file = Folder.FileS("t" + std::to_string(++Files) + "." + names[f]);
     DEreDuzeroVaro back(nullptr);

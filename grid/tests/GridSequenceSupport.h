@@ -33,11 +33,11 @@ struct TSequenceSwitches {
   bool Files = true;
   bool CsvFiles = true;
   bool TextGridFiles = true;
-  bool CellStreamFiles = false;
-  // The text grid file and the cell stream of a grid with hidden columns.
-  bool FilesWithHiddenColumns = false;
+  bool CellStreamFiles = true;
+  // The cell stream of a grid with hidden columns.
+  bool CellStreamWithHiddenColumns = false;
   bool XmlFiles = true;
-  bool XmlWithHiddenCells = false;
+  bool XmlWithHiddenCells = true;
   bool WorkbookFiles = true;
 };
 
