@@ -361,6 +361,8 @@ TEST(GridDemo, ThePreviewHasThePrintoutsPagesAndColumns) {
     EXPECT_EQ(preview->Caption(), u"Print preview: page 1 of " + IntToStr(printed));
     EXPECT_EQ(g->PrintNrOfPages(), printed);
     EXPECT_EQ(g->PrintColEnd(), g->ColCount() - 1);
-    if (rows > 11) EXPECT_GT(printed, 1);
+    if (rows > 11) {
+      EXPECT_GT(printed, 1);
+    }
   }
 }

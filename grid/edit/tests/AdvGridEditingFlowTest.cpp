@@ -670,7 +670,9 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
       EXPECT_EQ(g.grid->Colors(1, 1), clYellow);
       EXPECT_EQ(validations, 0);
       // (The date-and-time and rich text editors stay open while another control has the focus.)
-      if (end != eDirectClick && end != eFocusLoss) EXPECT_FALSE(g.grid->EditMode());
+      if (end != eDirectClick && end != eFocusLoss) {
+        EXPECT_FALSE(g.grid->EditMode());
+      }
     }
   }
 }

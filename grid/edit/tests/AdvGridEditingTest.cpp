@@ -217,7 +217,9 @@ TEST(GridEditing, ARefusedValueLeavesNothingOfTheCellCheckerInTheCell) {
     EXPECT_EQ(seen, String(c.Typed) == u"teh" ? u"the" : c.Typed);
     EXPECT_EQ(g.grid->Cells(1, 1), String(c.Expected));
     EXPECT_EQ(g.TextEditing(), !c.Valid);
-    if (!c.Valid) EXPECT_EQ(g.Edit()->Text(), String(c.Expected));
+    if (!c.Valid) {
+      EXPECT_EQ(g.Edit()->Text(), String(c.Expected));
+    }
     g.grid->SetCellChecker(nullptr);
   }
 }
