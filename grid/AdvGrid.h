@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "controls/AdvHintInfo.h"
@@ -1113,11 +1114,12 @@ private:
   // its shown rows while the row is hidden (the row's cells leave it unmerged), and takes the
   // row back when it is shown again. Col and SpanX: the area's base column and extra
   // columns; Offset: the row's real distance from the area's top; Height: the real rows the
-  // area spanned; Base: the row held the area's text, which went to the area's first shown
-  // row in exchange for that cell's own.
+  // area spanned; Kept: the record of the area's first shown cell, by which the rows shown
+  // meanwhile are known again (none once that record left the grid). Every cell keeps its
+  // own text meanwhile.
   struct TAreaNote {
     int Col = 0, SpanX = 0, Offset = 0, Height = 0;
-    bool Base = false;
+    TObject* Kept = nullptr;
   };
   class TGridItem {
   public:
@@ -1188,9 +1190,9 @@ private:
   // Hides the display rows (ascending, distinct) as rows of Level, in one pass.
   void HideDisplRows(std::span<const int> Rows, int Level);
   // Before rows (display, ascending) are hidden: each area merged over several rows that
-  // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), its
-  // text moved to its first shown row, and what remains to be merged again once the rows are
-  // gone put in Remerge (base column, first shown display row, extra columns, shown rows).
+  // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and
+  // what remains to be merged again once the rows are gone put in Remerge (base column, first
+  // shown display row, extra columns, shown rows).
   void CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
                     std::vector<std::array<int, 4>>& Remerge);
   // After rows came back at display rows Shown (their items' real indexes Reals, their notes
@@ -1201,6 +1203,11 @@ private:
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);
+  // The records the hidden rows' notes know their areas' shown rows by (some may be noted no
+  // more): a record leaving the grid clears the notes that name it.
+  std::unordered_set<TObject*> FAreaNoteRecords;
+  // A record leaves the grid: the hidden rows' notes and the sort's split areas forget it.
+  void RecordLeaving(TCellProperties* Props) override;
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);

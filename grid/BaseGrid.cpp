@@ -338,6 +338,7 @@ void TBaseGrid::AdoptRecord(TCellProperties* Props) {
 }
 
 void TBaseGrid::UnlinkRecord(TCellProperties* Props) {
+  RecordLeaving(Props);
   if (Props->FPrevRecord != nullptr)
     Props->FPrevRecord->FNextRecord = Props->FNextRecord;
   else

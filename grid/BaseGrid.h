@@ -424,6 +424,8 @@ private:
   void PaintCellGridLines(TCanvas* ACanvas, int ACol, const TRect& ARect, bool Fixed);
 
 protected:
+  // A record leaves the grid (freed, or given to another grid): what remembers it forgets it.
+  virtual void RecordLeaving(TCellProperties* Props) { (void)Props; }
 
   void Paint() override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;

@@ -196,3 +196,31 @@ TEST_F(GridDemoFilterEndToEnd, EachFrequencyAndLevelPickedByMouseShowsItsRow) {
 TEST_F(GridDemoFilterEndToEnd, EachModeAndNotePickedByMouseShowsItsRows) {
   PickEveryValue(3, 4, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
 }
+
+// Rows filtered out while the rows shown are sorted keep their own texts: Mode's list picks
+// "Toggle" (channel 1, the base row of the note over channels 1 to 3, leaves), a click on the
+// Quality header sorts the rows shown, and "(All)" brings every channel back with its own
+// texts, the note in channel 1 and channel 6's log in channel 6.
+TEST_F(GridDemoFilterEndToEnd, RowsFilteredOutWhileTheOthersAreSortedKeepTheirOwnTexts) {
+  const auto table = ShownRows();
+  ASSERT_EQ(table.size(), 10u) << "the table read back has not ten rows";
+  std::map<int, std::vector<std::string>> before;
+  for (const auto& row : table) before[Channel(row)] = row;
+  ASSERT_TRUE(FilterListsOn()) << "the headers show no filter buttons";
+  // The entry of Mode's list that shows channels 2, 6 and 10.
+  bool toggle = false;
+  for (int entry = 1; entry <= 4 && !toggle; ++entry) {
+    ByKeys(3, entry);
+    std::set<int> shown;
+    for (const auto& row : ShownRows()) shown.insert(Channel(row));
+    toggle = shown == std::set<int>{2, 6, 10};
+  }
+  ASSERT_TRUE(toggle) << "no entry of Mode's list shows the Toggle channels";
+  const e2e::Box quality = Cell(7, 0, FilterColWidth);
+  X.Click(quality.Left + 12, quality.CentreY());
+  ByKeys(3, 0);
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+  const auto after = ShownRows();
+  ASSERT_EQ(after.size(), 10u);
+  for (const auto& row : after) EXPECT_EQ(row, before[Channel(row)]) << "channel " << Channel(row);
+}

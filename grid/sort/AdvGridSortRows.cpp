@@ -502,12 +502,16 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     const TPoint span = CellSpan(b.X, b.Y);
     // The listed columns are merged again by their texts.
     if (listed->IndexOf(b.X) < 0) {
-      TSplitArea& a = FSplitAreas.emplace_back(TSplitArea{b.X, span.X, span.Y, {}});
+      TSplitArea& a = FSplitAreas.emplace_back(TSplitArea{b.X, span.X, span.Y, {}, {}});
       for (int r = b.Y; r <= b.Y + span.Y; ++r)
-        for (int c = b.X; c <= b.X + span.X; ++c) a.Cells.push_back(GridObjects(c, r));
+        for (int c = b.X; c <= b.X + span.X; ++c) {
+          a.Cells.push_back(GridObjects(c, r));
+          a.Texts.push_back(GridCells(c, r));
+        }
     }
     SplitCells(b.X, b.Y);
   }
+  NoteSplitRecords();
   return autoMerge && (!bases.empty() || listed->Count() > 0);
 }
 
@@ -527,20 +531,35 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
         if (it != baseRow.end()) it->second = r;
       }
   // An area whose cells stand together in their order, none merged otherwise meanwhile, is
-  // one again; the others wait for a later sort.
+  // one again; the others wait for a later sort. One whose covered cells hold other texts
+  // than the split left them is forgotten: merging would hide what was written there.
   std::erase_if(FSplitAreas, [&](const TSplitArea& a) {
     const int top = baseRow[a.Cells.front()];
     if (top < 0 || top + a.SpanY >= RowCount() || a.Col + a.SpanX >= AllColCount()) return false;
     size_t k = 0;
+    bool written = false;
     for (int r = top; r <= top + a.SpanY; ++r)
-      for (int c = a.Col; c <= a.Col + a.SpanX; ++c) {
+      for (int c = a.Col; c <= a.Col + a.SpanX; ++c, ++k) {
         auto* p = dynamic_cast<TCellProperties*>(GridObjects(c, r));
-        if (p == nullptr || p != a.Cells[k++] || !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)
+        if (p == nullptr || p != a.Cells[k] || !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)
           return false;
+        written |= k > 0 && GridCells(c, r) != a.Texts[k];
       }
-    MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+    if (!written) MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
     return true;
   });
+  NoteSplitRecords();
+}
+
+void DEreDuzeroVaro::ForgetSplitRecord(TObject* Props) {
+  if (FSplitRecords.empty() || !FSplitRecords.contains(Props)) return;
+  std::erase_if(FSplitAreas, [Props](const TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); });
+  NoteSplitRecords();
+}
+
+void DEreDuzeroVaro::NoteSplitRecords() {
+  FSplitRecords.clear();
+  for (const TSplitArea& a : FSplitAreas) FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
 }
 
 bool DEreDuzeroVaro::SortBlockedByMerges() {

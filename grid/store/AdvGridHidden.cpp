@@ -425,16 +425,28 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
     int firstShown = b.Y;
     for (auto it = from; it != to && *it == firstShown; ++it) ++firstShown;
     const int top = RealRowIndex(b.Y), height = RealRowIndex(last) - top + 1;
+    // The rows that stay are known again by their first cell's record, which travels with it.
+    TObject* kept = GridObjects(b.X, firstShown);
+    FAreaNoteRecords.insert(kept);
     for (auto it = from; it != to; ++it)
-      Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, *it == b.Y});
+      Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, kept});
+    // Every cell keeps its own text and record wherever its row goes meanwhile (a base row
+    // leaving takes the area's text along, and the rows that stay show their first one's).
     SplitCells(b.X, b.Y);
-    // The area's text (and its base cell's look) goes to its first shown row, whose own cell
-    // leaves with the base row; showing the row again exchanges them back.
-    if (*from == b.Y) SwapCells(TGridCoord{b.X, b.Y}, TGridCoord{b.X, firstShown});
     const int newTop = firstShown - static_cast<int>(std::lower_bound(Rows.begin(), Rows.end(), firstShown) - Rows.begin());
     if (staying > 1 || spanX > 0) Remerge.push_back({b.X, newTop, spanX, staying});
   }
   std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+}
+
+void DEreDuzeroVaro::RecordLeaving(TCellProperties* Props) {
+  ForgetSplitRecord(Props);
+  if (FAreaNoteRecords.empty() || !FAreaNoteRecords.contains(Props)) return;
+  FAreaNoteRecords.erase(Props);
+  for (TGridItem& h : HiddenRows())
+    if (std::vector<TAreaNote>* notes = h.Areas())
+      for (TAreaNote& n : *notes)
+        if (n.Kept == Props) n.Kept = nullptr;
 }
 
 void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
@@ -453,7 +465,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
   // The rows shown again, by the area they left (its base column, real top and size).
   struct TGroup {
     TAreaNote Area;
-    int Top = 0, BaseRow = -1;
+    int Top = 0;
     std::vector<int> Rows;
   };
   std::vector<TGroup> groups;
@@ -464,9 +476,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       auto g = std::find_if(groups.begin(), groups.end(), [&](const TGroup& G) {
         return G.Area.Col == n.Col && G.Area.SpanX == n.SpanX && G.Area.Height == n.Height && G.Top == top;
       });
-      if (g == groups.end()) g = groups.insert(groups.end(), TGroup{n, top, -1, {}});
+      if (g == groups.end()) g = groups.insert(groups.end(), TGroup{n, top, {}});
       g->Rows.push_back(Shown[i]);
-      if (n.Base) g->BaseRow = Shown[i];
     }
   }
   // An area cut twice left the smaller remainder last: it is whole again first.
@@ -478,7 +489,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
   };
   for (const TGroup& g : groups) {
     const int col = g.Area.Col, spanX = g.Area.SpanX;
-    if (g.Top < 0 || col + spanX >= AllColCount()) continue;
+    if (g.Top < 0 || col + spanX >= AllColCount() || g.Area.Kept == nullptr) continue;
     const int first = DisplRowIndex(g.Top), end = DisplRowIndex(std::min(g.Top + g.Area.Height, TotalRowCount()));
     if (end <= first) continue;
     // The rows that stayed must still be the area they were (nobody split or merged them
@@ -492,7 +503,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       }
       for (int c = col; c <= col + spanX && intact; ++c) intact = unmerged(c, r);
     }
-    if (!intact) continue;
+    // The rows shown in between are those that stayed (not others sorted or moved there).
+    if (!intact || kept.empty() || GridObjects(col, kept.front()) != g.Area.Kept) continue;
     if (kept.size() == 1 && spanX == 0) {
       intact = unmerged(col, kept.front());
     } else if (!kept.empty()) {
@@ -505,10 +517,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       }
     }
     if (!intact) continue;
-    if (!kept.empty()) {
-      SplitCells(col, kept.front());
-      if (g.BaseRow >= 0) SwapCells(TGridCoord{col, g.BaseRow}, TGridCoord{col, kept.front()});
-    }
+    SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
   }
 }
@@ -705,6 +714,7 @@ void DEreDuzeroVaro::RowsChanged() {
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
   SetNormalRowCount(RowCount());
+  if (FGridItems.empty()) FAreaNoteRecords.clear();  // no note is left to name them
   Invalidate();
   // Rows hidden or shown move the cell controls below them.
   CellControlsUpdate(false);

@@ -46,6 +46,21 @@ std::vector<String> Column(DEreDuzeroVaro& g, int ACol, int From = 1) {
   return v;
 }
 
+// Rows 1 to 6 keyed 1 to 6 in column 1 with the modes b a c b a c in column 2, and "note"
+// merged over rows 1 to 3 of column 3; sorts merge again with AutoColumnMerge.
+void KeysModesAndNote(DEreDuzeroVaro& g) {
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  const char16_t* modes[] = {u"b", u"a", u"c", u"b", u"a", u"c"};
+  for (int r = 1; r <= 6; ++r) {
+    g.SetCells(1, r, IntToStr(r));
+    g.SetCells(2, r, modes[r - 1]);
+  }
+  g.MergeCells(3, 1, 1, 3);
+  g.SetCells(3, 1, u"note");
+  g.SortSettings()->SetAutoColumnMerge(true);
+}
+
 }  // namespace
 
 TEST(AdvGridSortCompare, EachStyleComparesItsWay) {
@@ -700,16 +715,7 @@ TEST(AdvGridSort, AutoColumnMergeSplitsRowMergesAndMergesTheListedColumnsAgain) 
 TEST(AdvGridSort, ASortRoundTripKeepsAMergedAreasTextOnce) {
   TempFolder folder;
   DEreDuzeroVaro g{nullptr};
-  g.SetColCount(4);
-  g.SetRowCount(7);
-  const char16_t* modes[] = {u"b", u"a", u"c", u"b", u"a", u"c"};
-  for (int r = 1; r <= 6; ++r) {
-    g.SetCells(1, r, IntToStr(r));
-    g.SetCells(2, r, modes[r - 1]);
-  }
-  g.MergeCells(3, 1, 1, 3);
-  g.SetCells(3, 1, u"note");
-  g.SortSettings()->SetAutoColumnMerge(true);
+  KeysModesAndNote(g);
   g.Sort(2, sdAscending);
   int notes = 0;
   for (int r = 1; r <= 6; ++r) notes += g.GridCells(3, r) == u"note";
@@ -723,6 +729,43 @@ TEST(AdvGridSort, ASortRoundTripKeepsAMergedAreasTextOnce) {
   size_t count = 0;
   for (size_t p = csv.find("note"); p != std::string::npos; p = csv.find("note", p + 1)) ++count;
   EXPECT_EQ(count, 1u) << csv;
+}
+
+// A sort merges again only an area as the split left it: a covered cell written since stays
+// shown, and rows removed take the area along (new rows in their place never take it up).
+TEST(AdvGridSort, ASortMergesAgainOnlyAnAreaAsItsSplitLeftIt) {
+  auto make = [](DEreDuzeroVaro& g) {
+    KeysModesAndNote(g);
+    g.Sort(2, sdAscending);  // keys 2 5 4 1 3 6 (ties go by the note column)
+  };
+  {
+    DEreDuzeroVaro g{nullptr};
+    make(g);
+    g.SetCells(3, 1, u"typed");  // key 2's cell, covered before the split
+    g.Sort(1, sdAscending);
+    EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 0));
+    EXPECT_EQ(g.Cells(3, 2), u"typed");
+    EXPECT_EQ(g.Cells(3, 1), u"note");
+    // Written back as the split left it, the area stays apart all the same.
+    g.SetCells(3, 2, u"");
+    g.Sort(2, sdAscending);
+    g.Sort(1, sdAscending);
+    EXPECT_FALSE(g.IsMergedCell(3, 1));
+  }
+  for (bool topDown : {true, false}) {
+    DEreDuzeroVaro g{nullptr};
+    make(g);
+    for (int r : {5, 1, 3}) g.RemoveRows(r, 1);  // keys 3, 2 and 1
+    g.InsertRows(1, 3);
+    for (int i = 0; i < 3; ++i) {
+      const int r = topDown ? 1 + i : 3 - i;
+      g.SetCells(1, r, IntToStr(6 + r));
+      g.SetColors(3, r, clYellow);
+    }
+    g.Sort(1, sdAscending);
+    EXPECT_EQ(Column(g, 1), (std::vector<String>{u"4", u"5", u"6", u"7", u"8", u"9"}));
+    for (int r = 1; r <= 6; ++r) EXPECT_FALSE(g.IsMergedCell(3, r)) << "row " << r << (topDown ? ", top down" : ", bottom up");
+  }
 }
 
 TEST(AdvGridSort, AMillionRowsWithMergedRowsSortWhole) {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "grid/AdvGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -496,8 +498,9 @@ TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
 }
 
 // An area merged over rows 1 to 3 of column 2 spans only its shown rows while some are hidden:
-// its text shows in its first shown row, the row below the area shows its own cell, and the
-// rows shown again make the area whole again, each cell with its own text.
+// its first shown row shows its own text (the area's stays in its hidden base row), the row
+// below the area shows its own cell, and the rows shown again make the area whole again, each
+// cell with its own text.
 TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
   struct TCase {
     const char* What;
@@ -534,7 +537,8 @@ TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
     k.Hide(g);
     ProcessPendingEvents();
     const int first = g.DisplRowIndex(k.Shown.front()), rows = static_cast<int>(k.Shown.size());
-    EXPECT_EQ(g.Cells(2, first), u"note") << k.What;
+    EXPECT_EQ(g.Cells(2, first), k.Shown.front() == 1 ? String(u"note") : u"2," + IntToStr(k.Shown.front())) << k.What;
+    EXPECT_EQ(g.AllCells(2, 1), u"note") << k.What;
     EXPECT_EQ(g.CellSpan(2, first), rows > 1 ? TPoint(0, rows - 1) : TPoint(0, 0)) << k.What;
     // The row below the area is a cell of its own, and every shown row reads without error.
     EXPECT_EQ(g.Cells(2, first + rows), u"2,4") << k.What;
@@ -573,4 +577,111 @@ TEST(AdvGridHidden, AColumnDraggedPastAHiddenOneLeavesItHiddenWithItsWidth) {
   std::vector<String> shown;
   for (int c = 0; c < t.grid->ColCount(); ++c) shown.push_back(t.grid->Cells(t.grid->DisplToRealCol(c), 1));
   EXPECT_EQ(shown, (std::vector<String>{u"0", u"1", u"4", u"5", u"6", u"2", u"7"}));
+}
+
+// Whatever changes while an area's base row is hidden (by HideRow, a filter level or a
+// contracted node), every real row keeps its own texts: read by real row, written to CSV, and
+// after the rows come back. Cell (c, r) holds letter c and r; the area over rows 2 to 4 of
+// column 2 holds "note".
+TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide;
+  };
+  struct TChange {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Do;
+    std::vector<int> Gone;  // real rows removed
+  };
+  const std::vector<TCase> hides{
+      {"HideRow", [](DEreDuzeroVaro& g) { g.HideRow(2); }},
+      {"the base row and the next", [](DEreDuzeroVaro& g) { g.HideRows(2, 3); }},
+      {"a filter level",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         list.Add(2);
+         g.HideRowList(&list);
+       }},
+      {"a contracted node",
+       [](DEreDuzeroVaro& g) {
+         g.AddNode(1, 2);
+         g.ContractNode(1);
+       }},
+  };
+  auto displ = [](DEreDuzeroVaro& g, int Real) { return g.DisplRowIndex(Real); };
+  auto sort = [](bool Auto, TSortDirection Direction) {
+    return [Auto, Direction](DEreDuzeroVaro& g) {
+      g.SortSettings()->SetAutoColumnMerge(Auto);
+      try {
+        g.Sort(3, Direction);
+      } catch (const VUreReriVorov&) {
+        EXPECT_FALSE(Auto) << "only a sort that may not split merges is refused";
+      }
+    };
+  };
+  const std::vector<TChange> changes{
+      {"nothing", [](DEreDuzeroVaro&) {}, {}},
+      {"a row below removed", [&](DEreDuzeroVaro& g) { g.RemoveRows(displ(g, 6), 1); }, {6}},
+      {"a row of the area removed", [&](DEreDuzeroVaro& g) { g.RemoveRows(displ(g, 4), 1); }, {4}},
+      {"the rest split", [&](DEreDuzeroVaro& g) { g.SplitCells(2, displ(g, 4)); }, {}},
+      {"sorted down with AutoColumnMerge", sort(true, sdDescending), {}},
+      {"sorted up and down with AutoColumnMerge",
+       [&](DEreDuzeroVaro& g) {
+         sort(true, sdDescending)(g);
+         sort(true, sdAscending)(g);
+       },
+       {}},
+      {"sorted down without AutoColumnMerge", sort(false, sdDescending), {}},
+      {"a node below contracted and expanded",
+       [](DEreDuzeroVaro& g) {
+         g.AddNode(6, 2);
+         g.ContractNode(6);
+         g.ExpandNode(6);
+       },
+       {}},
+  };
+  const String letters = u"abcd";
+  auto own = [&](int c, int r) { return c == 2 && r == 2 ? String(u"note") : String(1, letters[static_cast<size_t>(c)]) + IntToStr(r); };
+  TempFolder dir;
+  for (const TCase& h : hides)
+    for (const TChange& k : changes) {
+      const std::string what = std::string(h.What) + ", " + k.What;
+      TGridForm t(4, 9);
+      DEreDuzeroVaro& g = *t.grid;
+      for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 4; ++c) g.SetCells(c, r, own(c, r));
+      g.MergeCells(2, 2, 1, 3);
+      h.Hide(g);
+      ASSERT_TRUE(g.IsHiddenRow(2)) << what;
+      // Read by real row, each row gives its own text (a covered cell shown gives its area's).
+      for (int r = 1; r < 9; ++r)
+        if (g.IsHiddenRow(r) || !g.IsMergedNonBaseCell(2, g.DisplRowIndex(r)))
+          EXPECT_EQ(g.AllCells(2, r), own(2, r)) << what << ", row " << r;
+      // Each CSV record holds the texts of one row.
+      g.SaveToCSV(dir.FileS("rows.csv"));
+      std::istringstream csv(dir.Read("rows.csv"));
+      for (std::string line; std::getline(csv, line);) {
+        const String row = UTF8ToString(line.substr(1, line.find(',') - 1));
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NE(line.find(StringToUTF8(own(c, StrToInt(row)))), std::string::npos) << what << ": " << line;
+      }
+      k.Do(g);
+      g.ExpandAll();
+      g.UnHideRowsAll();
+      ASSERT_EQ(g.NumHiddenRows(), 0) << what;
+      // Every real row left, once, each cell with its own text.
+      std::vector<int> rows;
+      for (int d = 0; d < g.RowCount(); ++d) {
+        const int r = StrToInt(g.GridCells(3, d).substr(1));
+        rows.push_back(r);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(g.GridCells(c, d), own(c, r)) << what << ", row " << r;
+        // A merged area covers none but the rows it was merged over.
+        if (g.IsMergedCell(2, d)) EXPECT_TRUE(r >= 2 && r <= 4) << what << ": row " << r << " merged";
+      }
+      std::sort(rows.begin(), rows.end());
+      std::vector<int> expected;
+      for (int r = 0; r < 9; ++r)
+        if (std::find(k.Gone.begin(), k.Gone.end(), r) == k.Gone.end()) expected.push_back(r);
+      EXPECT_EQ(rows, expected) << what;
+    }
 }
