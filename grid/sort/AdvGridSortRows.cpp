@@ -562,6 +562,18 @@ void DEreDuzeroVaro::NoteSplitRecords() {
   for (const TSplitArea& a : FSplitAreas) FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
 }
 
+void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
+  const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
+  // The new index of a column; -1 for a removed one.
+  auto moved = [&](int ACol) { return ACol < From ? ACol : ACol >= gone ? ACol + Delta : -1; };
+  if (const int sc = FSortSettings->Column(); sc >= 0) FSortSettings->SetColumn(moved(sc));
+  for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
+    const int col = moved(FSortIndexes->SortColumns(i));
+    if (col < 0) FSortIndexes->Delete(i);
+    else FSortIndexes->SetSortColumns(i, col);
+  }
+}
+
 bool DEreDuzeroVaro::SortBlockedByMerges() {
   return RowMergesBlockSort(*this, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
 }

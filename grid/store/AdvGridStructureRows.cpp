@@ -339,9 +339,8 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     for (TGridCoord& c : FDisjunctCells) c.X -= CountBelow(gone, c.X);
   }
   ClearCols(ColIndex, CCount);
-  // The sort column follows its column; when it goes, no column is the sorted one.
-  if (const int sc = FSortSettings->Column(); sc >= ColIndex)
-    FSortSettings->SetColumn(sc > last ? sc - CCount : -1);
+  // The sort columns follow their columns; one that goes is no longer sorted by.
+  SortColumnsMoved(ColIndex, -CCount);
 
   // The display widths of the shown columns that go, then the cells and flags move left.
   std::vector<int> widths;
@@ -394,7 +393,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   const int d = ColIndex >= total ? ColCount() : DisplColIndex(ColIndex);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X >= d) c.X += CCount;
-  if (FSortSettings->Column() >= ColIndex) FSortSettings->SetColumn(FSortSettings->Column() + CCount);
+  SortColumnsMoved(ColIndex, CCount);
   std::vector<int> widths;
   for (int i = 0; i < ColCount(); ++i) widths.push_back(ColWidths(i));
   widths.insert(widths.begin() + d, CCount, DefaultColWidth());

@@ -768,6 +768,26 @@ TEST(AdvGridSort, ASortMergesAgainOnlyAnAreaAsItsSplitLeftIt) {
   }
 }
 
+// The sort column and the sort indexes follow columns inserted and removed; an index of a
+// column removed goes.
+TEST(AdvGridSort, SortIndexesFollowInsertedAndRemovedColumns) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(5);
+  g.SetRowCount(4);
+  g.SortIndexes()->AddIndex(1, true);
+  g.SortIndexes()->AddIndex(3, false);
+  g.SortSettings()->SetIndexShow(true);
+  EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;u1;d3");
+  g.InsertCols(1, 1);
+  EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;u2;d4");
+  g.InsertCols(3, 2);
+  EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;u2;d6");
+  g.RemoveCols(2, 1);
+  EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;d5");
+  g.RemoveCols(0, 2);
+  EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;d3");
+}
+
 TEST(AdvGridSort, AMillionRowsWithMergedRowsSortWhole) {
   DEreDuzeroVaro g{nullptr};
   const int n = 1000000;
