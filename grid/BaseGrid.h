@@ -424,6 +424,8 @@ private:
   void PaintCellGridLines(TCanvas* ACanvas, int ACol, const TRect& ARect, bool Fixed);
 
 protected:
+  // Inside a paint pass of the grid.
+  bool Painting() const { return FPainting; }
   // A record leaves the grid (freed, or given to another grid): what remembers it forgets it.
   virtual void RecordLeaving(TCellProperties* Props) { (void)Props; }
 

@@ -445,6 +445,9 @@ void DEreDuzeroVaro::PaintPlainCellText(TCellPaint& P, const TRect& R, TTextPain
 
   int oldMode = SetBkMode(c->Handle(), TRANSPARENT);
   if (P.FilterGlyph) T.Right -= 16;
+  // A text too wide for a sorted header leaves the sort indicator its room beside it.
+  if (X.SortedHeader && P.HA == taLeftJustify) T.Right -= SortIndicatorRoom;
+  if (X.SortedHeader && P.HA == taRightJustify) T.Left += SortIndicatorRoom;
   std::optional<TUnmirroredDC> unmirrored(std::in_place, c->Handle());
   TRect D = unmirrored->Flip(T);
   if (P.Graphic && !shown.empty()) {
@@ -489,7 +492,7 @@ void DEreDuzeroVaro::PaintSortIndicatorBesideText(const TCellPaint& P, const TRe
   TRect S = R;
   if (P.FilterGlyph) S.Right -= 16;
   const int textWidth = Shown.empty() ? 0 : c->TextWidth(Shown);
-  const int w = std::max(0, std::min(textWidth, S.Width() - 16));
+  const int w = std::max(0, std::min(textWidth, S.Width() - SortIndicatorRoom));
   int x;
   if (P.HA == taRightJustify) {
     x = S.Right - w - 10;

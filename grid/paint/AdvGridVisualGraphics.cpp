@@ -368,6 +368,18 @@ void DEreDuzeroVaro::GetDisplText(int ACol, int ARow, String& Value) {
   if (FGrouping->ShowGroupCount() && ACol == 1 && IsNode(ARow)) {
     const int n = NodeGroupCount(ARow);
     const String& fmt = FGrouping->GroupCountFormat();
-    Value += fmt.empty() ? u" (" + IntToStr(n) + u")" : Format(fmt, {n});
+    const String plain = u" (" + IntToStr(n) + u")";
+    if (fmt.empty()) {
+      Value += plain;
+    } else if (!Painting()) {
+      Value += Format(fmt, {n});
+    } else {
+      // A paint never raises: a format that does not fit the count shows it plainly.
+      try {
+        Value += Format(fmt, {n});
+      } catch (const EConvertError&) {
+        Value += plain;
+      }
+    }
   }
 }

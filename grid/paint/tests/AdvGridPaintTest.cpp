@@ -356,6 +356,44 @@ TEST_F(AdvGridPaintFixture, SortIndicatorBesideTheHeaderText) {
   EXPECT_EQ(Changed(*plain, grid->CellRect(2, 1)).Lo, -1);
 }
 
+// A header text that fills its cell but for a few pixels leaves the indicator its room: no
+// letter lies under it, left- or right-aligned.
+TEST_F(AdvGridPaintFixture, AWideHeaderTextLeavesTheSortIndicatorItsRoom) {
+  grid->SetCells(2, 0, u"Level dBm");
+  for (TAlignment align : {taLeftJustify, taRightJustify}) {
+    const bool left = align == taLeftJustify;
+    grid->OnGetAlignment = [align](TObject*, int ARow, int, TAlignment& HAlign, TVAlignment&) {
+      if (ARow == 0) HAlign = align;
+    };
+    // Dark ink (the letters) in columns From..To - 1 of the header.
+    auto ink = [&](int From, int To) {
+      const TRect h = grid->CellRect(2, 0);
+      int n = 0;
+      for (int y = h.Top + 2; y < h.Bottom - 2; ++y)
+        for (int x = From; x < To; ++x) {
+          const TColor c = Pixel(x, y);
+          n += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
+        }
+      return n;
+    };
+    // The column just wide enough for the text as it paints unsorted.
+    grid->SortSettings()->SetShow(false);
+    grid->SetColWidths(2, 200);
+    Render();
+    TRect h = grid->CellRect(2, 0);
+    int width = 0;
+    for (int x = h.Left; x < h.Right; ++x)
+      if (ink(x, x + 1) > 0) width = std::max(width, left ? x - h.Left + 1 : h.Right - x);
+    ASSERT_GT(width, 20);
+    grid->SetColWidths(2, width + 8);
+    ShowSorted(2);
+    h = grid->CellRect(2, 0);
+    const int from = left ? h.Right - 16 : h.Left + 2;
+    EXPECT_EQ(ink(from, from + 14), 0) << (left ? "left" : "right");
+    EXPECT_GT(ink(h.Left + 16, h.Right - 16), 20) << "the text shows beside it";
+  }
+}
+
 // A rotated header takes no width of its own: its indicator sits at the cell's right end,
 // inside the cell, not left of it.
 TEST_F(AdvGridPaintFixture, SortIndicatorInARotatedHeader) {

@@ -5,6 +5,7 @@
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -184,6 +185,31 @@ TEST(AdvGridVisualText, GroupCountsAfterNodeTexts) {
   EXPECT_EQ(g.Cells(1, 1), u"Group [4 rows]");
   // A format that does not fit the count raises the conversion error.
   g.Grouping()->SetGroupCountFormat(u"%s");
+  EXPECT_THROW(g.Cells(1, 1), EConvertError);
+}
+
+// A paint never raises: a node row whose GroupCountFormat does not fit paints as with no
+// format at all, and reading the cell still raises.
+TEST(AdvGridVisualText, AGroupCountFormatThatDoesNotFitPaintsTheCountPlainly) {
+  TGridForm t;
+  DEreDuzeroVaro& g = *t.grid;
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  g.AddNode(1, 4);
+  g.SetCells(1, 1, u"Group");
+  g.Grouping()->SetShowGroupCount(true);
+  std::vector<String> reports;
+  TExceptionReport old = SetExceptionReport([&](const String& Message) { reports.push_back(Message); });
+  g.Invalidate();
+  const std::unique_ptr<TBitmap> plain = RenderControl(&g);
+  g.Grouping()->SetGroupCountFormat(u"%s");
+  g.Invalidate();
+  const std::unique_ptr<TBitmap> wrong = RenderControl(&g);
+  SetExceptionReport(old);
+  EXPECT_TRUE(reports.empty()) << StringToUTF8(reports.front());
+  for (int y = 0; y < g.RowHeights(0) * 3; ++y)
+    for (int x = 0; x < g.ColWidths(0) + g.ColWidths(1); ++x)
+      ASSERT_EQ(PixelColor(*wrong, x, y), PixelColor(*plain, x, y)) << x << ", " << y;
   EXPECT_THROW(g.Cells(1, 1), EConvertError);
 }
 
