@@ -60,7 +60,7 @@ int32_t GetFileVersionMS(const String& FileName) {
 // ===========================================================================
 // Construction
 
-DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner) {
+DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner), TControlDrag(this) {
   // 1. The base grid; it may hold controls (editors, cell controls, panels).
   TControlStyle style = ControlStyle();
   style.Include(csAcceptsControls);
@@ -309,6 +309,7 @@ void DEreDuzeroVaro::WndProc(TMessage& Message) {
   if (Message.Msg == CM_CURSORCHANGED && !Invokedchange) FOldCursor = Cursor();
   if (Message.Msg == WM_CANCELMODE) CancelEnhancedMove();
   if ((Message.Msg == WM_THEMECHANGED || Message.Msg == WM_OFFICETHEMECHANGE) && FAutoThemeAdapt) AdaptToOfficeTheme();
+  if (DragWndProc(Message)) return;  // a press that starts dragging the grid (dmAutomatic)
   TBaseGrid::WndProc(Message);
 }
 

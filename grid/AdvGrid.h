@@ -120,7 +120,9 @@ public:
   virtual void CellsChanged(TRect R) { (void)R; }
 };
 
-class DEreDuzeroVaro : public TBaseGrid, public IZOLStyle, public IZOLTones {
+// The grid joins the program's control drags (TControlDrag): as a target, what is dragged over
+// it reaches DragOver (auto-scrolling, then OnDragOver) and OnDragDrop.
+class DEreDuzeroVaro : public TBaseGrid, public IZOLStyle, public IZOLTones, public TControlDrag {
 public:
   explicit DEreDuzeroVaro(TComponent* AOwner);
   ~DEreDuzeroVaro() override;

@@ -294,7 +294,12 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
 // ---------------------------------------------------------------------------
 // Scrolling while something is dragged near the edges
 
-void DEreDuzeroVaro::DragOver(TObject*, int X, int Y, TDragState State, bool&) {
+void DEreDuzeroVaro::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  DragScrollOver(X, Y, State);
+  TControlDrag::DragOver(Source, X, Y, State, Accept);
+}
+
+void DEreDuzeroVaro::DragScrollOver(int X, int Y, TDragState State) {
   TDragScrollOptions* o = FDragScrollOptions.get();
   if (!o->Active() || State == dsDragLeave) {
     StopDragScroll();

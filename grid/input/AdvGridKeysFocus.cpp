@@ -9,6 +9,8 @@ void DEreDuzeroVaro::WMSetFocus(TWMSetFocus& Message) {
   if (InvokedFocusChange) return;
   TBaseGrid::WMSetFocus(Message);
   if (HasCheckBox(RealColIndex(Col()), Row())) return;
+  // A rich text editor left open while the focus was elsewhere closes.
+  if (EditMode() && EditActive() && EditControl == edRichEdit) HideInplaceEdit();
   // With AlwaysEdit the editor opens on the current cell when it is in view and editable.
   auto mayOpen = [this] {
     bool allowed = true;

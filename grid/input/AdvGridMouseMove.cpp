@@ -511,6 +511,13 @@ void DEreDuzeroVaro::CMMouseLeave(TMessage& Message) {
     RepaintCell(FHoverButton.X, FHoverButton.Y);
     FHoverButton = TPoint(-1, -1);
   }
+  // The hovered anchor is underlined no more.
+  if (FHoverCell.X != -1) {
+    const TPoint old = FHoverCell;
+    FHoverCell = TPoint(-1, -1);
+    FHoverLink = -1;
+    RepaintCell(old.X, old.Y);
+  }
   if (!ms.FAnchor.empty()) {
     const String left = ms.FAnchor;
     ms.FAnchor.clear();

@@ -485,8 +485,11 @@ THtmlDrawRequest DEreDuzeroVaro::HtmlHitTestRequest(const String& Text, const TR
 bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, int X, int Y, String& Anchor,
                              String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title,
                              int* AnchorIndex) {
-  // The rectangle the painter gives the tagged text.
+  // The rectangle the painter gives the tagged text: inside the cell's grid lines, then moved
+  // by XYOffset.
   TRect r = CellRect(ACol, ARow);
+  const int glw = GridLineWidth();
+  r = TRect(r.Left + glw, r.Top + glw, r.Right - glw, r.Bottom - glw);
   r.Left += XYOffset().X - 1;
   r.Top += XYOffset().Y;
   if (!XYOffsetTopLeftOnly()) r.Right -= XYOffset().X;

@@ -111,6 +111,10 @@ void DEreDuzeroVaro::Group(int Colindex) {
       }
     }
   }
+  // The cell marks of the column wait in their rows for Ungroup.
+  if (!IsHiddenColumn(k))
+    for (TGridCoord& c : FDisjunctCells)
+      if (c.X == DisplColIndex(k)) c.X = ParkedMark;
   RemoveCols(k, 1);
 
   const bool mergeSummary = FGrouping->MergeSummary() && summary;
@@ -148,6 +152,8 @@ void DEreDuzeroVaro::UnGroup() {
   const int k = FGroupColumn;
   const int H = k == 1 ? 2 : 1;
   InsertCols(k, 1);
+  for (TGridCoord& c : FDisjunctCells)
+    if (c.X == ParkedMark) c.X = DisplColIndex(k);
   SetAllColWidths(k, FGroupWidth);
   if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
   if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);

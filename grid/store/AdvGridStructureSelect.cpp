@@ -198,7 +198,10 @@ void DEreDuzeroVaro::SetSelectedCells(int ACol, int ARow, bool Value) {
 
 TGridCoord DEreDuzeroVaro::SelectedCell(int i) const {
   if (i < 0 || i >= static_cast<int>(FDisjunctCells.size())) return TGridCoord{-1, -1};
-  return FDisjunctCells[i];
+  if (!HasParkedMarks()) return FDisjunctCells[i];
+  for (const TGridCoord& c : FDisjunctCells)
+    if (c.X != ParkedMark && i-- == 0) return c;
+  return TGridCoord{-1, -1};
 }
 
 int DEreDuzeroVaro::SelectedCellsCount() {
@@ -212,6 +215,8 @@ int DEreDuzeroVaro::SelectedCellsCount() {
         for (int r = s.Top; r <= s.Bottom; ++r) FDisjunctCells.push_back(TGridCoord{c, r});
     }
   }
+  if (HasParkedMarks())
+    return static_cast<int>(std::ranges::count_if(FDisjunctCells, [](const TGridCoord& C) { return C.X != ParkedMark; }));
   return static_cast<int>(FDisjunctCells.size());
 }
 

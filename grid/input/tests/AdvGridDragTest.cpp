@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "grid/AdvGrid.h"
+#include "grid/edit/AdvCheckBox.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/OleDragDrop.h"
@@ -295,6 +297,40 @@ TEST(AdvGridDrag, SelectionSnapshotIsTheSameForEitherCornerOrder) {
   for (int y = 0; y < p1->Height(); y += 3)
     for (int x = 0; x < p1->Width(); x += 3)
       ASSERT_EQ(p1->Canvas()->Pixels(x, y), p2->Canvas()->Pixels(x, y)) << x << "," << y;
+}
+
+// What is dragged over the grid reaches its OnDragOver, a control dragged inside the program
+// and another program's drop alike; a control the handler takes is dropped through OnDragDrop.
+TEST(AdvGridDrag, DraggingOverTheGridFiresOnDragOver) {
+  TTwoGrids t;
+  TAdvCheckBox* box = new TAdvCheckBox(&t.form);
+  box->SetParent(&t.form);
+  box->SetBounds(10, 300, 100, 18);
+  box->SetDragMode(dmAutomatic);
+  std::vector<std::tuple<TObject*, TDragState, TPoint>> over;
+  std::vector<TObject*> dropped;
+  t.b->OnDragOver = [&](TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    EXPECT_EQ(Sender, t.b);
+    over.emplace_back(Source, State, TPoint(X, Y));
+    Accept = Source == box;
+  };
+  t.b->OnDragDrop = [&](TObject*, TObject* Source, int, int) { dropped.push_back(Source); };
+  const TPoint at = TTwoGrids::Centre(t.b, 2, 3);
+  SimulateMouseDown(box, mbLeft, 6, 9);
+  SimulateMouseMove(t.b, at.X - 4, at.Y, {ssLeft});
+  SimulateMouseMove(t.b, at.X, at.Y, {ssLeft});
+  SimulateMouseUp(t.b, mbLeft, at.X, at.Y);
+  ProcessPendingEvents();
+  ASSERT_GE(over.size(), 2u);
+  EXPECT_EQ(over[0], std::make_tuple(static_cast<TObject*>(box), dsDragEnter, TPoint(at.X - 4, at.Y)));
+  EXPECT_EQ(over[1], std::make_tuple(static_cast<TObject*>(box), dsDragMove, at));
+  EXPECT_EQ(dropped, std::vector<TObject*>{box});
+  // Another program's drag over the grid is announced too (no source of ours).
+  over.clear();
+  SimulateOutsideDrop(t.b, at.X, at.Y, u"x");
+  ASSERT_FALSE(over.empty());
+  EXPECT_EQ(std::get<0>(over.front()), nullptr);
+  EXPECT_EQ(std::get<2>(over.front()), at);
 }
 
 TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets) {

@@ -1,7 +1,10 @@
 // The string grid's keyboard, Enter and Tab navigation, update lock and focus handling.
 #include <gtest/gtest.h>
 
+#include "grid/AdvGrid.h"
+#include "grid/store/AdvGridRichLink_p.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 
 TEST(AdvGridKeys, UpdateLockCountsEveryCallAndRepaintsAtTheOutermostEnd) {
@@ -596,3 +599,38 @@ TEST(AdvGridKeys, KeysAndWheelOnAGridOfOnlyItsHeaderRowDoNothing) {
   }
 }
 
+
+// A rich text editor left open while the focus went to another control closes when the grid
+// takes the focus back, and keeps what was typed.
+TEST(AdvGridKeys, TheGridTakingTheFocusClosesAnOpenRichTextEditor) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  TEdit* other = new TEdit(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(10, 320, 100, 24);
+  g->SetColCount(4);
+  g->SetRowCount(4);
+  g->SetOptions(g->Options() + goEditing);
+  g->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edRichEdit;
+  };
+  g->SetCells(1, 1, u"{\\rtf1\\ansi one}");
+  g->SetFocus();
+  ProcessPendingEvents();
+  const TRect cell = g->CellRect(1, 1);
+  SimulateClick(g, cell.Left + 4, cell.Top + 4);
+  ProcessPendingEvents();
+  if (!g->EditMode()) SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  TWinControl* rich = AsRichEdit(g->InplaceRichEdit());
+  ASSERT_TRUE(rich->Showing());
+  SimulateKeyStroke(rich, VK_END);
+  SimulateTyping(rich, u" two");
+  other->SetFocus();
+  ProcessPendingEvents();
+  g->SetFocus();
+  ProcessPendingEvents();
+  EXPECT_FALSE(rich->Showing());
+  EXPECT_FALSE(g->EditMode());
+  EXPECT_EQ(g->RichTextToPlain(g->Cells(1, 1)), u"one two");
+}

@@ -447,6 +447,47 @@ TEST_F(AdvGridPaintFixture, UnderlineOnHoverUnderlinesOnlyTheHoveredAnchor) {
   EXPECT_EQ(changed().Count, 0) << "no anchor hovered, none underlined";
 }
 
+// An anchor is hit where it is painted, from the first pixel of its underline on, and its
+// underline goes when the mouse leaves the grid straight from it.
+TEST_F(AdvGridPaintFixture, AnAnchorIsHitWhereItIsPaintedAndLosesItsUnderlineWhenTheMouseLeaves) {
+  grid->SetDefaultColWidth(160);
+  grid->SetCells(2, 2, u"<a href=\"a\">AAAA</a> tail");
+  grid->SetURLUnderlineOnHover(true);
+  String hovered;
+  grid->OnAnchorEnter = [&](TObject*, int, int, const String& Anchor) { hovered = Anchor; };
+  grid->OnAnchorExit = [&](TObject*, int, int, const String&) { hovered.clear(); };
+  Render();
+  std::unique_ptr<TBitmap> idle = std::move(shot);
+  const TRect cell = grid->CellRect(2, 2);
+  int lo = -1, top = cell.Bottom, bottom = -1;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      const TColor c = PixelColor(*idle, x, y);
+      if (((c >> 16) & 0xFF) > 150 && (c & 0xFF) < 120) {
+        if (lo < 0 || x < lo) lo = x;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(lo, 0);
+  const int y = (top + bottom) / 2;
+  SimulateMouseMove(grid, lo + 3, y);
+  EXPECT_EQ(hovered, u"a");
+  Render();
+  const TChange underline = Changed(*idle, cell);
+  ASSERT_GE(underline.Lo, 0) << "the hovered anchor is underlined";
+  SimulateMouseMove(grid, underline.Lo - 1, y);
+  EXPECT_EQ(hovered, u"") << "left of the painted anchor";
+  SimulateMouseMove(grid, underline.Lo, y);
+  EXPECT_EQ(hovered, u"a") << "on the painted anchor's first pixel";
+  // Straight out of the grid: no anchor hovered, none underlined.
+  SimulateMouseLeave();
+  ProcessPendingEvents();
+  EXPECT_EQ(hovered, u"");
+  Render();
+  EXPECT_EQ(Changed(*idle, cell).Count, 0);
+}
+
 TEST_F(AdvGridPaintFixture, MergedAreaPaintsItsContentsOnce) {
   grid->SetCells(1, 1, u"merged");
   grid->MergeCells(1, 1, 2, 2);

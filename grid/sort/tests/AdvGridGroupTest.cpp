@@ -378,3 +378,22 @@ TEST_F(GroupTest, SortColumnFollowsItsColumnAndGoesWithIt) {
   g.UnGroup();
   EXPECT_EQ(s->Column(), -1);
 }
+
+// Cell marks ride with their rows through grouping: one in the grouped column waits while the
+// column is out (not counted, not shown) and is back in its cell after UnGroup.
+TEST_F(GroupTest, CellMarksOfTheGroupedColumnComeBackWithUnGroup) {
+  Fill({u"A", u"A", u"B", u"B"});
+  g.MouseActions()->SetDisjunctCellSelect(true);
+  g.SetSelectedCells(2, 2, true);
+  g.SetSelectedCells(3, 4, true);
+  g.Group(2);
+  ASSERT_EQ(g.SelectedCellsCount(), 1);
+  // Row "n4" now stands under the second header, its key in column 2.
+  EXPECT_EQ(g.Cells(2, g.SelectedCell(0).Y), u"k4");
+  EXPECT_EQ(g.SelectedCell(0).X, 2);
+  g.UnGroup();
+  EXPECT_EQ(g.SelectedCellsCount(), 2);
+  EXPECT_TRUE(g.SelectedCells(2, 2));
+  EXPECT_TRUE(g.SelectedCells(3, 4));
+  EXPECT_EQ(g.Cells(2, 2), u"A");
+}
