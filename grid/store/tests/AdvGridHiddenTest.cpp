@@ -654,9 +654,11 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
       h.Hide(g);
       ASSERT_TRUE(g.IsHiddenRow(2)) << what;
       // Read by real row, each row gives its own text (a covered cell shown gives its area's).
-      for (int r = 1; r < 9; ++r)
-        if (g.IsHiddenRow(r) || !g.IsMergedNonBaseCell(2, g.DisplRowIndex(r)))
+      for (int r = 1; r < 9; ++r) {
+        if (g.IsHiddenRow(r) || !g.IsMergedNonBaseCell(2, g.DisplRowIndex(r))) {
           EXPECT_EQ(g.AllCells(2, r), own(2, r)) << what << ", row " << r;
+        }
+      }
       // Each CSV record holds the texts of one row.
       g.SaveToCSV(dir.FileS("rows.csv"));
       std::istringstream csv(dir.Read("rows.csv"));
@@ -676,7 +678,9 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
         rows.push_back(r);
         for (int c = 0; c < 4; ++c) EXPECT_EQ(g.GridCells(c, d), own(c, r)) << what << ", row " << r;
         // A merged area covers none but the rows it was merged over.
-        if (g.IsMergedCell(2, d)) EXPECT_TRUE(r >= 2 && r <= 4) << what << ": row " << r << " merged";
+        if (g.IsMergedCell(2, d)) {
+          EXPECT_TRUE(r >= 2 && r <= 4) << what << ": row " << r << " merged";
+        }
       }
       std::sort(rows.begin(), rows.end());
       std::vector<int> expected;
