@@ -18,6 +18,8 @@ bool HasChar(const String& s, Char c) { return s.find(c) != String::npos; }
 constexpr Char kBackspace = 8, kEnter = 13, kEscape = 27;
 // The characters of Ctrl+A and Ctrl+C.
 constexpr Char kSelectAll = 1, kCopy = 3;
+// Posted after a Delete key, once the edit has deleted.
+constexpr UINT CM_CALCDELETED = WM_APP + 0x0B03;
 // Pending operators.
 constexpr int32_t opNone = -1, opAdd = 0, opMultiply = 1, opSubtract = 2, opDivide = 3;
 // FDecim stops growing here: a further decimal digit would take it past 32 bits.
@@ -418,7 +420,19 @@ void TAdvCalculatorDropdown::DropDownControlKeyDown(Word& Key, TShiftState Shift
 void TAdvCalculatorDropdown::WMKeyDown(TWMKey& Message) {
   const Word key = Message.CharCode();
   TAdvCustomDropDown::WMKeyDown(Message);
-  if (key == VK_DELETE && (Text().empty() || Text() == u"Error")) SetText(u"0");
+  if (key != VK_DELETE) return;
+  ZeroEmptyDisplay();
+  // The edit deletes after this message: what it leaves is looked at once it has.
+  if (HandleAllocated()) PostMessage(Handle(), CM_CALCDELETED, 0, 0);
+}
+
+void TAdvCalculatorDropdown::ZeroEmptyDisplay() {
+  if (Text().empty() || Text() == u"Error") SetText(u"0");
+}
+
+void TAdvCalculatorDropdown::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_CALCDELETED) ZeroEmptyDisplay();
+  else TAdvCustomDropDown::Dispatch(Message);
 }
 
 void TAdvCalculatorDropdown::CMEnter(TMessage& Message) {

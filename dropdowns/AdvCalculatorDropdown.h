@@ -242,10 +242,13 @@ protected:
   void DropDownControlKeyPress(Char& Key) override;
   void DropDownControlKeyDown(Word& Key, TShiftState Shift) override;
   void WMKeyDown(TWMKey& Message) override;
+  void Dispatch(TMessage& Message) override;
   void WMChar(TWMKey& Message) override;
   void CMEnter(TMessage& Message) override;
 
 private:
+  // An empty display or "Error" becomes "0".
+  void ZeroEmptyDisplay();
   // The calculator keys and display rules of a typed character; Key becomes 0 when used up.
   void CalcKeyPress(Char& Key);
   // The display shows only zero ("0", "0.00", "0.0").

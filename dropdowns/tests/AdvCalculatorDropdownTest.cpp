@@ -316,6 +316,12 @@ TEST(AdvCalculatorDropdown, TextThatIsNoNumberReadsAsZero) {
   SimulateKeyStroke(f.dd, VK_DELETE);
   ProcessPendingEvents();
   EXPECT_EQ(f.dd->Text(), u"0.00");
+  // So does Delete over a wholly selected display, once the edit has deleted it.
+  f.dd->SetText(u"5.00");
+  f.dd->SelectAll();
+  SimulateKeyStroke(f.dd, VK_DELETE);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.dd->Text(), u"0.00");
 }
 
 TEST(AdvCalculatorDropdown, AResultThatIsNotFiniteLeavesTheAccumulatorAtZero) {
