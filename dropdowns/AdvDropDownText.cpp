@@ -306,8 +306,6 @@ struct TAdvCustomDropDown::TTypedChar {
 void TAdvCustomDropDown::TypedChar(TWMKey& Message) {
   TTypedChar C{Message, static_cast<Char>(Message.CharCode()), GetKeyState(VK_CONTROL) < 0, Text(), Len(FPrefix),
                SelStart(), SelLength()};
-  // Typing over the whole value: the replacement is not a change of its own.
-  if (C.Sel > 0 && C.Sel >= Len(C.V) && !C.V.empty()) FBlockChange = true;
   if (TypedEnterOrEscape(C)) return;
   if (TypedEditingKey(C)) return;
   FilterTypedChar(C);

@@ -78,6 +78,25 @@ TEST(DetailDropDown, TypingCompletesWithTheFirstMatchingCaption) {
   EXPECT_EQ(f.dd->ItemIndex(), 1);
 }
 
+// A chosen caption stands selected; a letter typed over it completes as on an empty edit, in the
+// closed edit and through the open list alike.
+TEST(DetailDropDown, ALetterTypedOverTheChosenCaptionCompletes) {
+  DetailFixture f;
+  f.dd->SetItemIndex(5);
+  f.Type(u"a");
+  EXPECT_EQ(f.dd->Text(), u"apple");
+  EXPECT_EQ(f.dd->SelStart(), 1);
+  EXPECT_EQ(f.dd->SelLength(), 4);
+  EXPECT_EQ(f.dd->ItemIndex(), 0);
+  f.Open();
+  f.Key('C');
+  EXPECT_EQ(f.dd->Text(), u"cherry");
+  EXPECT_EQ(f.dd->ItemIndex(), 5);
+  f.Key(VK_RETURN);
+  EXPECT_FALSE(f.dd->DroppedDown());
+  EXPECT_EQ(f.dd->Text(), u"cherry");
+}
+
 TEST(DetailDropDown, CompletionKeepsTheWholeOfALongCaption) {
   DetailFixture f;
   const String tail(600, u'z');

@@ -249,6 +249,34 @@ TEST(AdvDropDownKeys, LengthLimitCapsTheDigitsBeforeTheDecimalSeparator) {
   }
 }
 
+// A key that replaces, clears or pastes over the whole value is a change like any other: one
+// OnChange. A key the filter refuses reports none, and leaves nothing that would hide the next.
+TEST(AdvDropDownKeys, AKeyOverTheWholeValueReportsOneChange) {
+  struct Case {
+    const char16_t* keys;
+    const char16_t* text;
+  } cases[] = {{u"x", u"x"}, {u"\b", u""}, {u"\uE005", u""}, {u"\uE007", u"zz"}};
+  DropDownFixture f;
+  f.Focus();
+  Clipboard()->SetAsText(u"zz");
+  for (const Case& c : cases) {
+    f.dd->SetText(u"abc");
+    f.dd->SelectAll();
+    f.changes = 0;
+    f.Run(c.keys);
+    EXPECT_EQ(f.dd->Text(), String(c.text)) << StringToUTF8(c.keys);
+    EXPECT_EQ(f.changes, 1) << StringToUTF8(c.keys);
+  }
+  f.dd->SetEditType(etNumeric);
+  f.dd->SetText(u"123");
+  f.dd->SelectAll();
+  f.changes = 0;
+  f.Run(u"a");
+  EXPECT_EQ(f.changes, 0);
+  f.dd->SetText(u"77");
+  EXPECT_EQ(f.changes, 1);
+}
+
 TEST(AdvDropDownKeys, PickOnlyEditSwallowsTyping) {
   DropDownFixture f;
   f.dd->SetEditorEnabled(false);
