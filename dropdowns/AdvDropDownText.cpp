@@ -680,15 +680,28 @@ void TAdvCustomDropDown::WMPaste(TMessage& Message) {
 }
 
 void TAdvCustomDropDown::PasteText(const String& clip) {
-  // 2. The text in place of the selection of the value.
+  // A number edit takes a number: a sign only in front, and only where the edit is signed.
+  auto isNumber = [this, &clip](const String& w) {
+    const size_t minus = w.find(u'-');
+    if (minus != String::npos && !(FSigned && minus == 0)) return false;
+    if (FEditType == etNumeric) return ClassifyNumericText(w) == 0;
+    return ClassifyNumericText(w) <= 1 && (FPrecision != 0 || clip.find(DecimalSeparatorChar()) == String::npos);
+  };
+  // 2. The text in place of the selection of the value. A lone "0" is the empty value of a number
+  // edit: a number pasted into it replaces it ("-5" into "0" is -5, not "0-5").
   const String v = Text();
   const int pre = Len(FPrefix);
-  const int s = std::clamp(SelStart() - pre, 0, Len(v));
-  const int l = std::clamp(SelLength(), 0, Len(v) - s);
+  int s = std::clamp(SelStart() - pre, 0, Len(v));
+  int l = std::clamp(SelLength(), 0, Len(v) - s);
+  const bool overZero = IsNumericType() && v == u"0" && isNumber(clip);
+  if (overZero) {
+    s = 0;
+    l = 1;
+  }
   const String merged = v.substr(0, size_t(s)) + clip + v.substr(size_t(s + l));
   const int newCaret = pre + s;
-  const int newSel = l > 0 ? Len(clip) : 0;
-  const int caretAfter = l > 0 ? newCaret : newCaret + Len(clip);
+  const int newSel = l > 0 && !overZero ? Len(clip) : 0;
+  const int caretAfter = l > 0 && !overZero ? newCaret : newCaret + Len(clip);
   // 3.
   bool allow = true;
   if (OnClipboardPaste) OnClipboardPaste(this, merged, allow);
@@ -700,16 +713,14 @@ void TAdvCustomDropDown::PasteText(const String& clip) {
     case etString:
     case etPassword: SetText(merged); break;
     case etNumeric:
-      if (ClassifyNumericText(merged) == 0 && (FSigned || merged.find(u'-') == String::npos)) {
+      if (isNumber(merged)) {
         SetText(merged);
         SetModified(true);
       }
       break;
     case etFloat:
     case etMoney:
-      if (ClassifyNumericText(merged) > 1) break;
-      if (FPrecision == 0 && clip.find(DecimalSeparatorChar()) != String::npos) break;
-      if (FSigned || merged.find(u'-') == String::npos) {
+      if (isNumber(merged)) {
         SetText(merged);
         SetFloatValue(GetFloatValue());
         SetModified(true);

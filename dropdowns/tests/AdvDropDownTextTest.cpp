@@ -306,6 +306,8 @@ const PasteCase kPaste[] = {
     {"upper case", etUppercase, false, u"", u"mix", u"MIX"},
     {"alphanumeric refuses a blank", etAlphaNumeric, false, u"a", u"b c", u"a"},
     {"hex writes nothing", etHex, false, u"A", u"B", u"A"},
+    {"a number replaces a lone 0", etNumeric, true, u"0", u"-5", u"-5"},
+    {"a sign only in front", etFloat, true, u"12", u"-5", u"12"},
 };
 
 class AdvDropDownPaste : public ::testing::TestWithParam<PasteCase> {};
