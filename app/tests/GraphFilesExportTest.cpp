@@ -156,6 +156,12 @@ TEST_F(GraphExport, TheImageTypeWindowIsWorkedByTheKeyboardAlone) {
     bool keysClosed = false;
     TFileDialogView view;
     OnNextModal([&](const String&) {
+      // The window shows before the window system makes it active: as a user does, the keys
+      // wait until it has the keyboard (a window that never gets it fails below).
+      WaitUntil([] {
+        TWinControl* c = Screen->ActiveControl();
+        return c != nullptr && GetParentForm(c) == ImageSelectForm1;
+      });
       focused = Screen->ActiveControl();
       OnNextModal([&](const String&) {
         view = ActiveFileDialog();
