@@ -590,9 +590,7 @@ void TMainForm::PageControl1Change(TObject*) {
     return;
   }
   Link.SetParserSelect(rmAirMonitor);
-  SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + LevelText(Samples[static_cast<size_t>(
-                                                               std::clamp(AnalysisPoint, 0, SampleSlots - 1))]) +
-                                             u"dBm"));
+  ShowTimeChannelTitle();
   SetPopupMenu(PopupMenu1);
   SetWidth(840);
   VrDemoButton3->SetEnabled(false);

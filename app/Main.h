@@ -334,6 +334,9 @@ private:
   void StartSampling(int32_t Channel);
   void BarClicked(TBarSeries* Series, int32_t Kind, int ValueIndex, TColor LineColor);
   String TimeChannelRefusal() const;
+  // The time graph's title line 3: its channel, and the level of the point picked last (none
+  // before a pick).
+  void ShowTimeChannelTitle();
   void DrawMarker(int Point);
   void DrawAnalysisLines(TChart* Chart, int X, int Y, TColor Color);
   void AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TColor CenterLine);

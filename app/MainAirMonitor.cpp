@@ -253,12 +253,16 @@ void TMainForm::DrawMarker(int Point) {
   c->Ellipse(x - 5, y - 6, x + 5, y + 4);
 }
 
-void TMainForm::ComboBox4Change(TObject*) {
-  AbColBitBtn1->SetChecked(false);
+void TMainForm::ShowTimeChannelTitle() {
   // The level of the point picked last; before a pick there is none to name.
   const bool picked = AnalysisSeries == 1 && AnalysisChart == Chart2;
   const int32_t point = std::clamp(AnalysisPoint, 0, SampleSlots - 1);
   SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + (picked ? LevelText(Samples[At(point)]) : String()) + u"dBm"));
+}
+
+void TMainForm::ComboBox4Change(TObject*) {
+  AbColBitBtn1->SetChecked(false);
+  ShowTimeChannelTitle();
   // A number outside the model's channels is refused at once; other text when the sampling starts.
   int32_t channel = 0;
   if (ChannelOfBox(ComboBox4, channel) && !ChannelInModel(channel)) Warn(TimeChannelRefusal());

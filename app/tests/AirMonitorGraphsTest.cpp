@@ -281,10 +281,19 @@ TEST_F(AirMonitorGraphsTest, TheTimeGraphShowsItsThresholdOverTheAreaAndALevelOn
     M()->ComboBox4Change(M()->ComboBox4);
     return c2->Title()->Text()->Strings(2);
   };
+  // Coming back to the air monitor page from the control page writes the line again.
+  auto reentered = [&] {
+    SimulateKeyStroke(M()->PageControl1, VK_LEFT);
+    SimulateKeyStroke(M()->PageControl1, VK_RIGHT);
+    ProcessPendingEvents();
+    return c2->Title()->Text()->Strings(2);
+  };
   M()->AnalysisSeries = 0;
+  EXPECT_EQ(reentered(), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  dBm");
   EXPECT_EQ(channel(u"2"), u"Channel: 2ch  /  Freq.: 426.0375MHz  /  Level:  dBm");
   SimulateClick(c2, M()->AreaSeries1->CalcXPos(20), c2->CalcYPosValue(-120));
   ProcessPendingEvents();
   ASSERT_EQ(M()->AnalysisPoint, 20);
   EXPECT_EQ(channel(u"1"), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  -60dBm");
+  EXPECT_EQ(reentered(), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  -60dBm");
 }
