@@ -52,6 +52,20 @@ protected:
   static Box FirstDate(const Box& Kinds) {
     return Box{Kinds.Left + 64 + 4, Kinds.Top + 22 + 3, Kinds.Left + 64 + 85, Kinds.Top + 22 + 17};
   }
+  // Selects Cell, opens its editor with F2, types Keys (none: the editor as it opened) and stores
+  // them with Enter; the cell's ink afterwards, or -1 without a screen shot.
+  long EditAndStore(const Box& Cell, const std::string& Keys, const std::string& Shot) {
+    X.Click(Cell.Left + 20, Cell.Top + 7);
+    std::this_thread::sleep_for(500ms);
+    X.Key("F2");
+    std::this_thread::sleep_for(500ms);
+    if (!Keys.empty()) X.Key(Keys);
+    std::this_thread::sleep_for(300ms);
+    X.Key("Return");
+    std::this_thread::sleep_for(800ms);
+    e2e::Screen s = X.Shot(Folder.File(Shot));
+    return s.Rgb.empty() ? -1L : Ink(s, Cell);
+  }
 };
 
 }  // namespace
@@ -158,19 +172,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
   ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
   const Box first = FirstDate(*kinds);
   const Box cell{first.Left + 2 * 91, first.Top, first.Right + 2 * 91, first.Bottom + 14};
-  // Opens the cell's editor, types Keys and stores them with Enter; the cell's ink afterwards.
-  auto edit = [&](const std::string& Keys, const std::string& Shot) {
-    X.Click(cell.Left + 20, cell.Top + 7);
-    std::this_thread::sleep_for(500ms);
-    X.Key("F2");
-    std::this_thread::sleep_for(500ms);
-    if (!Keys.empty()) X.Key(Keys);
-    std::this_thread::sleep_for(300ms);
-    X.Key("Return");
-    std::this_thread::sleep_for(800ms);
-    e2e::Screen s = X.Shot(Folder.File(Shot));
-    return s.Rgb.empty() ? -1L : Ink(s, cell);
-  };
+  auto edit = [&](const std::string& Keys, const std::string& Shot) { return EditAndStore(cell, Keys, Shot); };
   // The cell holds 2026-12-12 12:00:00; the date goes in the locale's order (year, month, day).
   // Enter in the editor left as it opened keeps the cell's text as it is (with its seconds).
   const long kept = edit("", "kept.ppm");
@@ -182,5 +184,25 @@ TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
   // The same keys store the same text.
   const long again = edit("2 0 2 7 0 3 0 4 0 9 0 5", "again.ppm");
   EXPECT_EQ(again, changed) << "the date and time typed again do not show as they did";
+  EXPECT_TRUE(Demo.Running());
+}
+
+// A time typed into the "Time" editor fills each field before the next: "1 1 3 0" is 11:30, the
+// same as "1 1 3 0 0 0", while another time typed changes the cell.
+TEST_F(GridDemoEditingEndToEnd, ATimeTypedIntoTheTimeEditorIsStoredAsTyped) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::optional<Box> kinds = OpenKinds(*main);
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  // Cell (2, 1), 09:30:00, right of the first date's 90-pixel column and its line.
+  const Box first = FirstDate(*kinds);
+  const Box cell{first.Left + 91, first.Top, first.Right + 91, first.Bottom};
+  auto edit = [&](const std::string& Keys, const std::string& Shot) { return EditAndStore(cell, Keys, Shot); };
+  const long whole = edit("1 1 3 0 0 0", "whole.ppm");
+  ASSERT_GT(whole, 0);
+  const long other = edit("0 9 0 5 0 0", "other.ppm");
+  EXPECT_NE(other, whole) << "another typed time did not change the cell";
+  const long hoursAndMinutes = edit("1 1 3 0", "short.ppm");
+  EXPECT_EQ(hoursAndMinutes, whole) << "\"1130\" typed is not stored as 11:30:00";
   EXPECT_TRUE(Demo.Running());
 }

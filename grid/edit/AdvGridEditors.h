@@ -437,12 +437,9 @@ protected:
   void CNNotify(TWMNotify& Message) override;
   void Dispatch(TMessage& Message) override;
   void CMWantSpecialKey(TWMKey& Message) override;
-  // After a typed digit: the input moves on to the next part when the digit completed one.
-  void DoShiftFocus() override;
 
 private:
   void FrameBorder();
-  uint16_t Fy = 0, Fm = 0, Fd = 0, Fth = 0, Ftm = 0, Fts = 0, Fms = 0;
   bool FOldDropped = false;
   bool FWeekNumbers = false, FShowToday = true, FShowTodayCircle = true;
   DEreDuzeroVaro* FGrid;

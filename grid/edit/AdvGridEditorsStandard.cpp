@@ -691,8 +691,11 @@ void TGridUnitEditBtn::ClickBtn(TObject*) {
 // ---------------------------------------------------------------------------
 // TGridDatePicker
 
+// Typed digits move on to the next field once they fill one, as in every picker of ours.
 TGridDatePicker::TGridDatePicker(TComponent* AOwner)
-    : TAsgDateTimePicker(AOwner), FGrid(TGridEditorLink::GridOf(AOwner)) {}
+    : TAsgDateTimePicker(AOwner), FGrid(TGridEditorLink::GridOf(AOwner)) {
+  SetAutoTab(true);
+}
 
 void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (Key != VK_TAB && Key != VK_RETURN && Key != VK_ESCAPE && Key != VK_PRIOR && Key != VK_NEXT && Key != VK_END) {
@@ -751,35 +754,8 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridDatePicker::KeyPress(Char& Key) {
-  if (Key >= u'0' && Key <= u'9') {
-    const TDateTime v = DateTime();
-    DecodeDate(v, Fy, Fm, Fd);
-    DecodeTime(v, Fth, Ftm, Fts, Fms);
-    TDateTimePicker::KeyPress(Key);
-    if (HandleAllocated()) PostMessage(Handle(), GridDTPShiftFocusMessage(), 0, 0);
-  } else {
-    TDateTimePicker::KeyPress(Key);
-  }
+  TAsgDateTimePicker::KeyPress(Key);
   TGridEditorLink::GridKeyPress(FGrid, FGrid, Key);
-}
-
-void TGridDatePicker::DoShiftFocus() {
-  const TDateTime v = DateTime();
-  uint16_t y, m, d, h, mi, s, ms;
-  DecodeDate(v, y, m, d);
-  DecodeTime(v, h, mi, s, ms);
-  bool next;
-  if (Kind() == dtkTime) {
-    next = h != Fth || mi != Ftm || s != Fts;
-  } else if (!Format().empty()) {
-    const Char l = Format().back();
-    const bool lastTyped = (d != Fd && (l == u'd' || l == u'D')) || (m != Fm && (l == u'M' || l == u'm')) ||
-                           (y != Fy && (l == u'Y' || l == u'y'));
-    next = !lastTyped && (d != Fd || m != Fm || y != Fy);
-  } else {
-    next = d != Fd || m != Fm;
-  }
-  if (next && HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
 }
 
 void TGridDatePicker::Change() {

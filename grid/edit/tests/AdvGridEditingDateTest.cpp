@@ -6,9 +6,9 @@
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
-TEST(GridDateEditors, OpenFromTheCellAndWriteBack) {
-  TGridForm f;
-  DEreDuzeroVaro* g = f.grid;
+namespace {
+// An editable grid whose column 1 edits dates and column 2 times.
+void DateAndTimeColumns(DEreDuzeroVaro* g) {
   g->SetColCount(4);
   g->SetRowCount(4);
   g->SetOptions(g->Options() + goEditing);
@@ -16,6 +16,13 @@ TEST(GridDateEditors, OpenFromTheCellAndWriteBack) {
     if (ACol == 1) AEditor = edDateEdit;
     else if (ACol == 2) AEditor = edTimeEdit;
   };
+}
+}  // namespace
+
+TEST(GridDateEditors, OpenFromTheCellAndWriteBack) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  DateAndTimeColumns(g);
   const TDateTime day = EncodeDate(2026, 3, 4);
   const TDateTime time = EncodeTime(10, 20, 30, 0);
   g->SetCells(1, 1, DateToStr(day));
@@ -45,5 +52,49 @@ TEST(GridDateEditors, OpenFromTheCellAndWriteBack) {
     ProcessPendingEvents();
     EXPECT_FALSE(picker->Showing());
     EXPECT_EQ(g->Cells(c.Col, 1), c.Expected);
+  }
+}
+
+// Digits typed into the date or the time editor fill each field before the next: a field is
+// left only when it can take no further digit (two digits, four for the year, or a first digit
+// no second can follow), and the last field keeps the rest.
+TEST(GridDateEditors, TypedDigitsFillEachFieldBeforeTheNext) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  DateAndTimeColumns(g);
+  g->SetFocus();
+  ProcessPendingEvents();
+  const TDateTime day = EncodeDate(2026, 3, 4);
+  struct Case {
+    int Col;
+    const char16_t* Typed;
+    TDateTime Stored;
+  } cases[] = {
+      {2, u"1130", EncodeTime(11, 30, 0, 0)},   {2, u"0905", EncodeTime(9, 5, 0, 0)},
+      {2, u"2359", EncodeTime(23, 59, 0, 0)},   {2, u"345", EncodeTime(3, 45, 0, 0)},
+      {2, u"123456", EncodeTime(12, 34, 56, 0)}, {1, u"20270512", EncodeDate(2027, 5, 12)},
+      {1, u"202759", EncodeDate(2027, 5, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Typed, c.Typed + std::char_traits<char16_t>::length(c.Typed)));
+    g->SetCells(1, 1, DateToStr(day));
+    g->SetCells(2, 1, TimeToStr(0));
+    const TRect cell = g->CellRect(c.Col, 1);
+    SimulateClick(g, cell.Left + 4, cell.Top + 4);
+    ProcessPendingEvents();
+    SimulateKeyStroke(g, VK_F2);
+    ProcessPendingEvents();
+    TGridDatePicker* picker = g->DateTimePicker();
+    ASSERT_TRUE(picker->Focused());
+    for (Char ch : String(c.Typed)) {
+      SimulateChar(picker, ch);
+      // The digit, then the look at the field it went into, then the move that look posts.
+      ProcessPendingEvents();
+      ProcessPendingEvents();
+    }
+    SimulateKeyDown(picker, VK_RETURN);
+    SimulateKeyUp(g, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Cells(c.Col, 1), c.Col == 1 ? DateToStr(c.Stored) : TimeToStr(c.Stored));
   }
 }
