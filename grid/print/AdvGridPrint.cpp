@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
-#include "grid/print/AdvGridPrintRun_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "platform/win/Gdi.h"
@@ -88,45 +87,30 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   if (!FPrintSettings->UseDefaultOrientation()) printer->SetOrientation(FPrintSettings->Orientation());
   printer->SetTitle(FPrintSettings->JobName());
   printer->BeginDoc();
-  // On an error the job ends with what was printed; the engine's error is what the caller sees.
-  TScopeGuard endJob([printer] {
-    if (!printer->Printing()) return;
-    try {
-      printer->EndDoc();
-    } catch (const EPrinter&) {
-    }
+  // A print that fails prints nothing: the job is withdrawn, so a file printed into before stays
+  // as it was, and the error is what the caller sees.
+  TScopeGuard withdraw([printer] {
+    if (printer->Printing()) printer->Abort();
   });
   HDC dc = printer->Canvas()->Handle();
   const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
   PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
                    static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
-  // Settings that leave no room for a cell print nothing: the job is withdrawn, an old file
-  // printed into stays as it was.
-  auto layout = [&](TPrintLayoutMode Mode, int Total) {
-    try {
-      return LayoutPrintPages(printer->Canvas(), Mode, SelectedOnly, Total);
-    } catch (const EPrintNoRoom&) {
-      endJob.Dismiss();
-      if (printer->Printing()) printer->Abort();
-      throw;
-    }
-  };
-  const int pages = FFastPrint ? 2147483647 : layout(plCountForPrint, -1);
+  const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), plCountForPrint, SelectedOnly, -1);
   FPrintPageFrom = 1;
   FPrintPageTo = FPrintPageCount = pages;
   if (OnPrintStart) {
     printer->Abort();
     OnPrintStart(this, pages, FPrintPageFrom, FPrintPageTo);
     if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
-      endJob.Dismiss();
       ExportNotification(esExportDone, -1);
       return;
     }
     printer->BeginDoc();
   }
   FPrintPageCount = FPrintPageTo;
-  layout(plPrint, pages);
-  endJob.Dismiss();
+  LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, pages);
+  withdraw.Dismiss();
   printer->EndDoc();
   ExportNotification(esExportDone, -1);
 }

@@ -752,6 +752,37 @@ TEST(AdvGridPrint, SettingsWithoutRoomForACellAreRefused) {
   EXPECT_NE(PdfText(dir, "grid.pdf", 1).find("CH10"), std::string::npos);
 }
 
+// An error while the pages are drawn reaches the caller. A preview still ends its run; a print
+// withdraws its job, so a PDF printed into before stays as it was (no partial file in its place).
+TEST(AdvGridPrint, AnErrorWhileDrawingPagesEndsTheRunAndKeepsAnEarlierPdf) {
+  TempFolder dir;
+  struct TDoneGrid : DEreDuzeroVaro {
+    using DEreDuzeroVaro::DEreDuzeroVaro;
+    int Done = 0;
+    void ExportNotification(TGridExportState S, int) override { Done += S == esExportDone ? 1 : 0; }
+  } g(nullptr);
+  ChannelGrid(g, 150);
+  g.OnPrintPage = [](TObject*, TCanvas*, int PageNr, int, int) {
+    if (PageNr == 2) throw Exception(u"page 2 failed");
+  };
+  TBitmap b(300, 420);
+  g.SetPreviewPage(2);
+  EXPECT_THROW(g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420)), Exception);
+  EXPECT_FALSE(g.IsPrintPreview());
+  EXPECT_EQ(g.Done, 1);
+
+  dir.Write("kept.pdf", "old");
+  try {
+    TPdfPrinter pdf(dir.FileS("kept.pdf"));
+    g.Print();
+    ADD_FAILURE() << "printed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"page 2 failed");
+  }
+  EXPECT_FALSE(Printer()->Printing());
+  EXPECT_TRUE(dir.Read("kept.pdf") == "old") << "the file printed into before was replaced";
+}
+
 // A progress bar on paper shows its scale: a frame as wide as the printed borders in the
 // look's progress border colour, not one device pixel that no eye sees.
 TEST(AdvGridPrint, AProgressBarPrintsWithAFrameAroundItsScale) {
