@@ -152,8 +152,10 @@ bool TMainForm::LoadGraphFile(const String& FileName) {
       if (f.HasMode) {
         f.MinCh = ReadBounded(*ini, SecStatus, u"MinCh", 0, MaxChannel);
         f.MaxCh = ReadBounded(*ini, SecStatus, u"MaxCh", f.MinCh, MaxChannel);
-        f.StartCh = IntToStr(ReadBounded(*ini, SecStatus, u"StartCh", f.MinCh, f.MaxCh));
-        f.EndCh = IntToStr(ReadBounded(*ini, SecStatus, u"EndCh", f.MinCh, f.MaxCh));
+        // The channel boxes come back as they were saved, whatever they held then (a box
+        // emptied to type another channel too), so that every file the tool saves loads.
+        f.StartCh = ini->ReadString(SecStatus, u"StartCh", String());
+        f.EndCh = ini->ReadString(SecStatus, u"EndCh", String());
       }
       f.MinCh = std::clamp(f.MinCh, 0, MaxChannel);
       f.MaxCh = std::clamp(f.MaxCh, f.MinCh, MaxChannel);
@@ -166,14 +168,7 @@ bool TMainForm::LoadGraphFile(const String& FileName) {
         f.MinTm = ReadBounded(*ini, SecStatus, u"MinTm", 0, MaxSamplePoint);
         // The point count spinner holds 10 to 5000 points.
         f.MaxTm = ReadBounded(*ini, SecStatus, u"MaxTm", std::max(f.MinTm, MinPointCount), MaxSamplePoint);
-        // The channel is one of the model the file names (the chosen one for none).
-        TCurrentModel model = CurrentModel;
-        if (f.Number >= 0) {
-          const TModel& row = TModelTable[ModelRows[static_cast<size_t>(f.Number)]];
-          model.MinCh = row.MinCh;
-          model.MaxCh = row.MaxCh;
-        }
-        f.Channel = IntToStr(ReadBounded(*ini, SecStatus, u"Channel", model.MinCh, model.MaxCh));
+        f.Channel = ini->ReadString(SecStatus, u"Channel", String());
       }
       f.MinTm = std::clamp(f.MinTm, 0, MaxSamplePoint);
       f.MaxTm = std::clamp(f.MaxTm, f.MinTm, MaxSamplePoint);
@@ -242,8 +237,13 @@ void TMainForm::ShowGraphFile(const String& FileName, const TGraphFile& F) {
     }
     ComboBox2->SetText(F.StartCh);
     ComboBox3->SetText(F.EndCh);
-    ScanStart = StrToInt(F.StartCh);
-    ScanEnd = StrToInt(F.EndCh);
+    // A box that holds no channel of the file's range leaves the range's own end to the scan.
+    auto channelOr = [&F](const String& Text, int32_t Otherwise) {
+      int32_t c = 0;
+      return TryStrToInt(Text, c) && c >= F.MinCh && c <= F.MaxCh ? c : Otherwise;
+    };
+    ScanStart = channelOr(F.StartCh, F.MinCh);
+    ScanEnd = channelOr(F.EndCh, F.MaxCh);
     titles(Chart1, u"Channel:   ch  /  Freq.:      MHz  /  Level:   dBm");
   } else if (F.State == msTimeDomain) {
     Link.MonitorState = msTimeDomain;

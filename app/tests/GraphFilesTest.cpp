@@ -264,6 +264,47 @@ TEST_F(GraphFiles, ATimeFileSetsThePointsTheChannelAndTheSamples) {
   EXPECT_EQ(M()->Chart2->Title()->Text()->Get(2), u"Channel: 6ch  /  Freq.: 426.0875MHz  /  Level:  dBm");
 }
 
+// Whatever a channel box held when the graph was saved (emptied to type another channel, a
+// channel outside the model), the file loads: its levels come back and the box as it was.
+TEST_F(GraphFiles, AGraphSavedWithAChannelBoxHoldingNoChannelLoadsBack) {
+  ToAirMonitor();
+  M()->LastFolder = ExtractFilePath(Dir.FileS("x"));
+  struct Case {
+    bool TimePage;
+    const char* Text;
+  } cases[] = {{false, ""}, {false, "0"}, {true, ""}, {true, "11"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.TimePage ? "time " : "frequency ") + c.Text);
+    if (c.TimePage) {
+      M()->PageControl2->SetActivePage(M()->TabSheet6);
+      M()->PageControl2Change(M()->PageControl2);
+    }
+    TComboBox* box = c.TimePage ? M()->ComboBox4 : M()->ComboBox2;
+    M()->Levels[2] = M()->Samples[2] = -70;
+    // Typed as the operator does: all of it selected, erased, the new text typed.
+    SimulateKeyStroke(box, 'A', {ssCtrl});
+    SimulateKeyStroke(box, VK_BACK);
+    SimulateTyping(box, UTF8ToString(c.Text));
+    ProcessPendingEvents();
+    ASSERT_EQ(box->Text(), UTF8ToString(c.Text));
+    const std::string name = std::string("own") + c.Text + (c.TimePage ? ".AMT" : ".AMF");
+    AnswerWith(Dir.FileS(name));
+    Menu('S');
+    M()->Levels[2] = M()->Samples[2] = LevelFloor;
+    box->SetText(u"5");
+    const size_t texts = Modals->Texts.size();
+    AnswerWith(Dir.FileS(name));
+    Menu('L');
+    EXPECT_EQ(Modals->Texts.size(), texts + 1) << StringToUTF8(Modals->Texts.back());
+    EXPECT_EQ(c.TimePage ? M()->Samples[2] : M()->Levels[2], -70);
+    EXPECT_EQ(box->Text(), UTF8ToString(c.Text));
+    if (!c.TimePage) {  // the scan's range takes the model's end where the box names none
+      EXPECT_EQ(M()->ScanStart, 1);
+      EXPECT_EQ(M()->ScanEnd, 10);
+    }
+  }
+}
+
 TEST_F(GraphFiles, AFileWithoutModeChangesTheFieldsAndTheRowButNoPageOrRange) {
   ToAirMonitor();
   Shown before = Now();
@@ -298,8 +339,6 @@ TEST_F(GraphFiles, AnUnusableFileGivesOneMessageNamingItAndChangesNothing) {
       {"short peaks", FreqFile(value10, "8C")},
       {"min above max", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=5\r\nMaxCh=4\r\nStartCh=5\r\nEndCh=5\r\n")},
       {"max channel 128", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=128\r\nStartCh=1\r\nEndCh=2\r\n")},
-      {"start outside", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=10\r\nStartCh=0\r\nEndCh=5\r\n")},
-      {"end not a number", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=10\r\nStartCh=1\r\nEndCh=x\r\n")},
       {"overflowing number",
        FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=99999999999999999999\r\nStartCh=1\r\nEndCh=2\r\n")},
       {"number past the list", FreqFile(value10, value10, "Mode=FreqMode\r\nMinCh=1\r\nMaxCh=10\r\nStartCh=1\r\nEndCh=2\r\n", "2")},
@@ -308,7 +347,6 @@ TEST_F(GraphFiles, AnUnusableFileGivesOneMessageNamingItAndChangesNothing) {
       {"time max 5001", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=5001\r\nChannel=1\r\n", Repeat("8C", 5002))},
       {"time max below the 10 points of the spinner", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=9\r\nChannel=1\r\n", Repeat("8C", 10))},
       {"time min above max", TimeFile("Mode=TimeMode\r\nMinTm=20\r\nMaxTm=10\r\nChannel=1\r\n", Repeat("8C", 30))},
-      {"time channel outside the model", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=10\r\nChannel=11\r\n", Repeat("8C", 11))},
       {"short time value", TimeFile("Mode=TimeMode\r\nMinTm=0\r\nMaxTm=10\r\nChannel=1\r\n", Repeat("8C", 10))},
       {"truncated", good.substr(0, good.find("Value=") + 12)},
       {"not ini", "just some words\r\nand more\r\n"},
