@@ -122,6 +122,18 @@ void TCustomDateTimePicker::Dispatch(TMessage& Message) {
 
 void TCustomDateTimePicker::KeyPress(Char& Key) {
   const bool digit = Key >= u'0' && Key <= u'9';
+  // Keys typed quickly come together: a digit may arrive before the look at the one before it.
+  // Look now, so that the digit goes to the field that look moves to; when the look handed the
+  // input to another control (the date's time), the digit goes there.
+  if (digit && FAutoTab && FShiftsPending > 0) {
+    const HWND before = GetFocus();
+    DoShiftFocus();
+    if (HWND focus = GetFocus(); focus != before && focus != nullptr) {
+      SendMessage(focus, WM_CHAR, Key, 0);
+      Key = 0;
+      return;
+    }
+  }
   // The fills so far are old news, unless an earlier digit's look is still to come.
   if (digit && FAutoTab && FShiftsPending == 0) FFilledSeen = FieldsFilled();
   TDateTimePicker::KeyPress(Key);
@@ -141,9 +153,12 @@ bool TCustomDateTimePicker::TakeFilledField() {
 }
 
 void TCustomDateTimePicker::DoShiftFocus() {
-  // The last field keeps the focus: the arrow would wrap round to the first.
-  if (TakeFilledField() && Field() + 1 < FieldCount()) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  // The last field keeps the focus: the move would wrap round to the first.
+  if (TakeFilledField() && Field() + 1 < FieldCount()) NextField();
 }
+
+// At once, as the Right key does: a digit that follows goes to the new field.
+void TCustomDateTimePicker::NextField() { SetField(Field() + 1); }
 
 void TCustomDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
   TDateTimePicker::MouseMove(Shift, X, Y);
@@ -518,7 +533,7 @@ void TAdvDateTimePicker::DoShiftFocus() {
   }
   if (!TakeFilledField()) return;
   if (Field() + 1 < FieldCount()) {
-    PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    NextField();
     return;
   }
   // The last date field hands on to the time, and only to a time in sight: a hidden one would

@@ -69,6 +69,8 @@ protected:
   virtual void DoShiftFocus();
   // A field was filled since the last look (each fill is taken once).
   bool TakeFilledField();
+  // The input moves on to the next field.
+  void NextField();
   // True keeps the native look: the flat look is never drawn.
   virtual bool NoCustomBorders() const { return true; }
   // True: a flat picker (Ctl3D off) draws its outline only in its frame and only with a

@@ -144,19 +144,13 @@ TEST_F(AdvPicker, AutoTabStepsFieldsAndHandsTheLastDateFieldOnToTheTime) {
 }
 
 // A field is left only once it can take no further digit: two digits, or a first digit that no
-// second can follow ("3" as an hour, "7" as a day).
+// second can follow ("3" as an hour, "7" as a day). So it is with keys typed one by one and with
+// keys typed quickly, which come together, each digit before the look at the one before it.
 TEST_F(AdvPicker, AutoTabLeavesAFieldOnlyWhenItIsFull) {
   p->SetFormat(u"dd/MM/yyyy");
   p->SetTimeFormat(u"HH:mm:ss");
   p->SetAutoTab(true);
   TCustomDateTimePicker* tp = p->TimePicker();
-  auto type = [&](TWinControl* c, const String& s) {
-    for (Char ch : s) {
-      SimulateChar(c, ch);
-      ProcessPendingEvents();
-      ProcessPendingEvents();
-    }
-  };
   struct Case {
     const char16_t* typed;
     const char16_t* time;
@@ -164,27 +158,50 @@ TEST_F(AdvPicker, AutoTabLeavesAFieldOnlyWhenItIsFull) {
       {u"1130", u"11:30:00"}, {u"0905", u"09:05:00"}, {u"2359", u"23:59:00"},
       {u"345", u"03:45:00"},  {u"000012", u"00:00:12"}, {u"123456", u"12:34:56"},
   };
-  for (const Case& c : cases) {
+  for (bool burst : {false, true}) {
+    SCOPED_TRACE(burst ? "typed in one burst" : "typed one by one");
+    auto type = [&](const String& s) {
+      for (Char ch : s) {
+        // Each key goes to the picker that has the focus as it comes, as the keyboard's keys do.
+        SimulateChar(tp->Focused() ? tp : static_cast<TWinControl*>(p), ch);
+        if (burst) continue;
+        // The picker's own message, then the move it makes.
+        ProcessPendingEvents();
+        ProcessPendingEvents();
+      }
+      ProcessPendingEvents();
+      ProcessPendingEvents();
+    };
+    for (const Case& c : cases) {
+      p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
+      tp->SetField(0);
+      tp->SetFocus();
+      ProcessPendingEvents();
+      type(c.typed);
+      EXPECT_EQ(tp->Text(), c.time) << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+    }
+    // The whole date, then on into the time: each field takes its two (or four) digits.
     p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
+    p->SetField(0);
     tp->SetField(0);
-    tp->SetFocus();
+    p->SetFocus();
     ProcessPendingEvents();
-    type(tp, c.typed);
-    EXPECT_EQ(tp->Text(), c.time) << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+    type(u"1112");
+    EXPECT_EQ(Stamp(p->DateTime()), u"2024-12-11 00:00:00.000");
+    EXPECT_TRUE(p->Focused());
+    type(u"2025");
+    ASSERT_TRUE(tp->Focused());
+    type(u"0905");
+    EXPECT_EQ(Stamp(p->DateTime()), u"2025-12-11 09:05:00.000");
+    // Typed in one go, the date runs on into the time.
+    p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
+    p->SetField(0);
+    tp->SetField(0);
+    p->SetFocus();
+    ProcessPendingEvents();
+    type(u"111220250905");
+    EXPECT_EQ(Stamp(p->DateTime()), u"2025-12-11 09:05:00.000");
   }
-  // The whole date, then on into the time: each field takes its two (or four) digits.
-  p->SetDateTime(At(2024, 3, 5, 0, 0, 0));
-  p->SetField(0);
-  tp->SetField(0);
-  p->SetFocus();
-  ProcessPendingEvents();
-  type(p, u"1112");
-  EXPECT_EQ(Stamp(p->DateTime()), u"2024-12-11 00:00:00.000");
-  EXPECT_TRUE(p->Focused());
-  type(p, u"2025");
-  ASSERT_TRUE(tp->Focused());
-  type(tp, u"0905");
-  EXPECT_EQ(Stamp(p->DateTime()), u"2025-12-11 09:05:00.000");
 }
 
 // Too narrow for the date and the time side by side, a picker two lines high shows the time on
