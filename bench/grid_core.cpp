@@ -4,7 +4,6 @@
 // memory of the vector). Its painter: a full repaint and page scrolls of a 1920 x 1080 view.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/HeapInUse.h"
 #include "grid/AdvGrid.h"
 #include "grid/BaseGrid.h"
 #include "platform/ui/Forms.h"
@@ -34,7 +34,7 @@ String ShortText(int N) {
   return String(buf, len);
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 struct TRunResult {
   double Seconds;

@@ -6,7 +6,6 @@
 // itself; its memory is measured in a run of its own, as tracing allocations slows it. The
 // ratios are the grid's cost over the reference's.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/HeapInUse.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ReplacingFile.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 double Seconds(const std::function<void()>& Work) {
   auto start = std::chrono::steady_clock::now();

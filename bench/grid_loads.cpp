@@ -4,7 +4,6 @@
 // is linear in its input shows the same grid_ns_per_byte at every size; heap_per_byte is the
 // grid's heap growth over the file's size. Times are the thread's processor time.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/support/HeapInUse.h"
 #include "bench/support/PythonTiming.h"
 #include "bench/support/ThreadTime.h"
 #include "grid/AdvGrid.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 using bench::ThreadSeconds;
 

@@ -3,18 +3,18 @@
 // one of 100 KB (target: linear, a time ratio near 10).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <memory>
 
+#include "bench/support/HeapInUse.h"
 #include "grid/AdvGrid.h"
 
 namespace {
 
 constexpr int kCells = 20000;
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 std::unique_ptr<DEreDuzeroVaro> MakeValuesGrid() {
   auto grid = std::make_unique<DEreDuzeroVaro>(nullptr);

@@ -1,45 +1,100 @@
 // Large blocks mapped on their own and marked for huge pages.
 
 #include "platform/rtl/LargeBlocks.h"
+#include "platform/rtl/LargeBlockCount.h"
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 
-bool Large(std::size_t Bytes) { return Bytes >= HugePage; }
-
 std::size_t Rounded(std::size_t Bytes) { return (Bytes + HugePage - 1) & ~(HugePage - 1); }
+
+std::atomic<std::size_t> InUse{0};
+
+// Blocks freed lately, kept mapped (their pages faulted in already) for the next request of
+// their size, up to KeepBytes in all: a big grid or stream made again after one was freed
+// then costs no page faults, as memory the heap keeps for reuse costs none. Plain arrays, so
+// that nothing here is destroyed before the last block is freed at exit.
+constexpr std::size_t KeepBytes = std::size_t(64) << 20;
+constexpr int KeepSlots = 32;
+struct TKept {
+  void* Block;
+  std::size_t Size;
+};
+constinit TKept Kept[KeepSlots] = {};
+constinit std::size_t KeptBytes = 0;
+std::mutex KeptLock;
+
+void* TakeKept(std::size_t Size) {
+  std::lock_guard<std::mutex> hold(KeptLock);
+  for (TKept& k : Kept)
+    if (k.Block != nullptr && k.Size == Size) {
+      void* block = k.Block;
+      k.Block = nullptr;
+      KeptBytes -= Size;
+      return block;
+    }
+  return nullptr;
+}
+
+bool Keep(void* Block, std::size_t Size) {
+  std::lock_guard<std::mutex> hold(KeptLock);
+  if (KeptBytes + Size > KeepBytes) return false;
+  for (TKept& k : Kept)
+    if (k.Block == nullptr) {
+      k = {Block, Size};
+      KeptBytes += Size;
+      return true;
+    }
+  return false;
+}
+
+void* MapAligned(std::size_t Size) {
+  // One huge page more is mapped, so that an aligned start lies inside; the rest goes back.
+  void* mapped = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::size_t tail = start + Size + HugePage - (aligned + Size);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + Size), tail);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), Size, MADV_HUGEPAGE);  // only advice: refused is fine
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
 
 }  // namespace
 
 void* LargeBlockAlloc(std::size_t Bytes) {
-  if (!Large(Bytes)) {
+  if (Bytes < HugePage) {
     void* p = std::malloc(Bytes == 0 ? 1 : Bytes);
     if (p == nullptr) throw std::bad_alloc();
     return p;
   }
   const std::size_t size = Rounded(Bytes);
-  // One huge page more is mapped, so that an aligned start lies inside; the rest goes back.
-  void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::size_t tail = start + size + HugePage - (aligned + size);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // only advice: refused is fine
-#endif
-  return reinterpret_cast<void*>(aligned);
+  void* block = TakeKept(size);
+  if (block == nullptr) block = MapAligned(size);
+  InUse += size;
+  return block;
 }
 
 void LargeBlockFree(void* Block, std::size_t Bytes) noexcept {
   if (Block == nullptr) return;
-  if (!Large(Bytes)) std::free(Block);
-  else munmap(Block, Rounded(Bytes));
+  if (Bytes < HugePage) {
+    std::free(Block);
+    return;
+  }
+  const std::size_t size = Rounded(Bytes);
+  InUse -= size;
+  if (!Keep(Block, size)) munmap(Block, size);
 }
+
+std::size_t LargeBlocksInUse() { return InUse; }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "platform/rtl/LargeBlockCount.h"
 #include "platform/rtl/LargeBlocks.h"
 
 namespace {
@@ -20,6 +24,30 @@ TEST(LargeBlocks, SmallAndLargeBlocksHoldWhatIsWrittenAndGrowWithTheirContents) 
   values.resize(10);
   values.shrink_to_fit();
   EXPECT_EQ(values[9], uint64_t{9} * 2654435761u);
+}
+
+long ThreadPageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+TEST(LargeBlocks, ABlockMadeAgainAfterOneWasFreedCostsNoPageFaultsAndIsCounted) {
+  const std::size_t bytes = std::size_t(16) << 20;
+  const std::size_t before = LargeBlocksInUse();
+  void* first = LargeBlockAlloc(bytes);
+  EXPECT_EQ(LargeBlocksInUse(), before + bytes);
+  std::memset(first, 1, bytes);
+  LargeBlockFree(first, bytes);
+  EXPECT_EQ(LargeBlocksInUse(), before);
+  // The freed block's pages stay with the process for the next block of its size, as the
+  // heap keeps what it was given back.
+  void* second = LargeBlockAlloc(bytes - 1000);
+  const long faults = ThreadPageFaults();
+  std::memset(second, 2, bytes - 1000);
+  EXPECT_LE(ThreadPageFaults() - faults, 1);
+  LargeBlockFree(second, bytes - 1000);
+  EXPECT_EQ(LargeBlocksInUse(), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/LargeBlockCount.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
@@ -44,6 +45,22 @@ TEST(StringGridStore, KeepsCellsBeyondTheCountsUntilClearedExplicitly) {
   grid.ClearCells();
   EXPECT_EQ(grid.StoredCellCount(), 0u);
   EXPECT_EQ(grid.Cells(7, 9), u"");
+}
+
+TEST(StringGridStore, ABigGridsCellsTakeLargeBlocksThatTheyGiveBack) {
+  // A million cells' texts in rows of ten: the pool's chunks are large blocks (reused from one
+  // grid to the next without page faults), whatever alignment the pool asks for them.
+  const std::size_t before = LargeBlocksInUse();
+  {
+    TStringGrid grid(nullptr);
+    grid.SetColCount(10);
+    grid.SetRowCount(100000);
+    for (int r = 0; r < 100000; ++r)
+      for (int c = 0; c < 10; ++c) grid.SetCells(c, r, u"cell");
+    EXPECT_GE(LargeBlocksInUse() - before, std::size_t(30) << 20);
+    EXPECT_EQ(grid.Cells(9, 99999), u"cell");
+  }
+  EXPECT_EQ(LargeBlocksInUse(), before);
 }
 
 TEST(StringGridStore, RowAndColumnViewsReadWriteAndAssignTheCountedCells) {
