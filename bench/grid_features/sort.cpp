@@ -4,8 +4,10 @@
 // - a numeric column (100,000 and 1,000,000 rows) against parsing the texts to doubles and a
 //   stable sort of a permutation by them (target: within 1x, and linear in the rows).
 // The grid's time covers the whole Sort: reading the cells, the keys, the order and moving
-// the rows. The ratio is the grid's time over the floor's. Between runs the grid goes back to
-// its unsorted order (QUnSort, untimed). Each side runs once untimed before the runs measured.
+// the rows. The ratio is the grid's time over the floor's, both the thread's processor time,
+// so that other programs on a busy machine do not count in it (wall_ratio: the same in elapsed
+// time). Between runs the grid goes back to its unsorted order (QUnSort, untimed). Each side
+// runs once untimed before the runs measured.
 #include <benchmark/benchmark.h>
 
 #include <QCollator>
@@ -15,11 +17,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "bench/support/PythonTiming.h"
+#include "bench/support/ThreadTime.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -121,25 +125,21 @@ void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepa
   Floor(input);
   g.Sort(Col, sdAscending);
   g.QUnSort();
-  double grid = 0, floor = 0;
+  double grid = 0, floor = 0, gridWall = 0, floorWall = 0;
   long gridFaults = 0, floorFaults = 0;
   bool gridFirst = true;
+  // Work's processor time added to Cpu, its elapsed time to Wall and its page faults to Faults.
+  auto measure = [](const std::function<void()>& Work, double& Cpu, double& Wall, long& Faults) {
+    const long faults = PageFaults();
+    const auto start = TClock::now();
+    Cpu += bench::ThreadSeconds(Work);
+    Wall += Seconds(start);
+    Faults += PageFaults() - faults;
+  };
   for (auto _ : state) {
     std::vector<int> order;
-    auto runFloor = [&] {
-      const long faults = PageFaults();
-      const auto start = TClock::now();
-      order = Floor(input);
-      floor += Seconds(start);
-      floorFaults += PageFaults() - faults;
-    };
-    auto runGrid = [&] {
-      const long faults = PageFaults();
-      const auto start = TClock::now();
-      g.Sort(Col, sdAscending);
-      grid += Seconds(start);
-      gridFaults += PageFaults() - faults;
-    };
+    auto runFloor = [&] { measure([&] { order = Floor(input); }, floor, floorWall, floorFaults); };
+    auto runGrid = [&] { measure([&] { g.Sort(Col, sdAscending); }, grid, gridWall, gridFaults); };
     if (gridFirst) runGrid(), runFloor();
     else runFloor(), runGrid();
     gridFirst = !gridFirst;
@@ -156,6 +156,7 @@ void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepa
   state.counters["grid_ms"] = grid / n * 1000;
   state.counters["floor_ms"] = floor / n * 1000;
   state.counters["ratio"] = floor > 0 ? grid / floor : 0;
+  state.counters["wall_ratio"] = floorWall > 0 ? gridWall / floorWall : 0;
   state.counters["grid_faults"] = static_cast<double>(gridFaults) / n;
   state.counters["floor_faults"] = static_cast<double>(floorFaults) / n;
 }

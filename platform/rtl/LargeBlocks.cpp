@@ -14,7 +14,11 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 
-std::size_t Rounded(std::size_t Bytes) { return (Bytes + HugePage - 1) & ~(HugePage - 1); }
+constexpr std::size_t SmallPage = 4096;
+
+// A block takes whole pages: huge ones from its start, small ones for a tail shorter than one
+// (a block of 5.1 MiB costs 5.1 MiB, not 6).
+std::size_t Rounded(std::size_t Bytes) { return (Bytes + SmallPage - 1) & ~(SmallPage - 1); }
 
 std::atomic<std::size_t> InUse{0};
 

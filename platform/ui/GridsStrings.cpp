@@ -274,8 +274,13 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
   if (Value.empty() && FindRow(ARow) == nullptr) return;
   TCellRow& row = MakeRow(ARow);
   if (ACol < FarColumn && !Value.empty()) {
-    Reach(row.Texts, ACol, std::min(ColCount(), FarColumn));
-    row.Texts[ACol] = Value;
+    // A row filled from left to right copies each next text straight into its place.
+    if (static_cast<size_t>(ACol) == row.Texts.size() && row.Texts.size() < row.Texts.capacity()) {
+      row.Texts.emplace_back(Value);
+    } else {
+      Reach(row.Texts, ACol, std::min(ColCount(), FarColumn));
+      row.Texts[ACol] = Value;
+    }
   } else if (ACol >= FarColumn && !Value.empty()) {
     if (!row.Far) row.Far = std::make_unique<TFarCells>();
     row.Far->Make(ACol).Text = Value;
@@ -284,7 +289,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
     cell.Text = Value;
     PutCell(row, ACol, cell);
   }
-  InvalidateCell(ACol, ARow);
+  if (HandleAllocated()) InvalidateCell(ACol, ARow);
 }
 
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
@@ -523,25 +528,26 @@ int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
   if (n > 0) {
     constexpr int mask = (1 << PageShift) - 1;
     const int firstNo = Start >> PageShift;
-    std::vector<TCellPage*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
+    // Each page's rows by the page's place in the range (nullptr for a page not stored).
+    std::vector<TCellRow*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
     for (auto it = FPages.lower_bound(firstNo); it != FPages.end() && it->first - firstNo < static_cast<int>(pages.size()); ++it) {
       CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-      pages[static_cast<size_t>(it->first - firstNo)] = it->second.get();
+      pages[static_cast<size_t>(it->first - firstNo)] = it->second->Rows.data();
     }
     auto stored = [&](int ARow) -> TCellRow* {
-      TCellPage* page = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
-      if (page == nullptr) return nullptr;
-      TCellRow* row = &page->Rows[static_cast<size_t>(ARow & mask)];
+      TCellRow* rows = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
+      if (rows == nullptr) return nullptr;
+      TCellRow* row = &rows[ARow & mask];
       return row->Empty() ? nullptr : row;
     };
     auto place = [&](int ARow) -> TCellRow& {
-      TCellPage*& page = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
-      if (page == nullptr) {
+      TCellRow*& rows = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
+      if (rows == nullptr) {
         std::unique_ptr<TCellPage>& made = FPages[ARow >> PageShift];
         if (!made) made = std::make_unique<TCellPage>(&FPool);
-        page = made.get();
+        rows = made->Rows.data();
       }
-      return page->Rows[static_cast<size_t>(ARow & mask)];
+      return rows[ARow & mask];
     };
     // Moves a stored row to a place left empty; the row it leaves is empty.
     auto move = [](TCellRow& To, TCellRow& From) {
@@ -549,29 +555,53 @@ int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
       From.Texts.clear();
       From.Objects.clear();
     };
+    // The cycles are found first, walking the order alone (a small array, mostly in cache):
+    // the places of each cycle in the order its rows move, its first place written ~k. The
+    // rows then move along that list, each asked for from memory well before its move, as a
+    // cycle visits rows all over the store.
+    std::vector<int, TLargeBlockAllocator<int>> walk;
+    walk.reserve(static_cast<size_t>(n));
     std::vector<bool> placed(static_cast<size_t>(n), false);
-    TCellRow held(&FPool);
     for (int k = 0; k < n; ++k) {
       if (placed[static_cast<size_t>(k)] || Order[static_cast<size_t>(k)] == Start + k) continue;
-      TCellRow* first = stored(Start + k);
-      if (first != nullptr) move(held, *first);
-      int j = k;
-      for (;;) {
+      placed[static_cast<size_t>(k)] = true;
+      walk.push_back(~k);
+      for (int j = Order[static_cast<size_t>(k)] - Start; j != k; j = Order[static_cast<size_t>(j)] - Start) {
         placed[static_cast<size_t>(j)] = true;
-        const int from = Order[static_cast<size_t>(j)];
-        if (from == Start + k) break;
-        // The row after this one is asked for from memory while this one moves: a long
-        // cycle visits rows all over the store.
-        const int next = Order[static_cast<size_t>(from - Start)];
-        if (const TCellPage* page = pages[static_cast<size_t>((next >> PageShift) - firstNo)])
-          __builtin_prefetch(&page->Rows[static_cast<size_t>(next & mask)]);
-        __builtin_prefetch(&Order[static_cast<size_t>(next - Start)]);
+        walk.push_back(j);
         ++exchanges;
-        if (TCellRow* row = stored(from)) move(place(Start + j), *row);
-        j = from - Start;
       }
-      if (first != nullptr) move(place(Start + j), held);
     }
+    constexpr size_t ahead = 16;
+    TCellRow held(&FPool);
+    bool holding = false;
+    int last = 0;  // the place the next row of the cycle goes to
+    auto closeCycle = [&] {
+      if (holding) move(place(Start + last), held);
+      holding = false;
+    };
+    for (size_t t = 0; t < walk.size(); ++t) {
+      if (t + ahead < walk.size()) {
+        const int at = Start + (walk[t + ahead] < 0 ? ~walk[t + ahead] : walk[t + ahead]);
+        if (const TCellRow* rows = pages[static_cast<size_t>((at >> PageShift) - firstNo)]) {
+          const char* row = reinterpret_cast<const char*>(&rows[at & mask]);
+          __builtin_prefetch(row);
+          __builtin_prefetch(row + sizeof(TCellRow) - 1);
+        }
+      }
+      if (walk[t] < 0) {
+        closeCycle();
+        last = ~walk[t];
+        if (TCellRow* first = stored(Start + last)) {
+          move(held, *first);
+          holding = true;
+        }
+        continue;
+      }
+      if (TCellRow* row = stored(Start + walk[t])) move(place(Start + last), *row);
+      last = walk[t];
+    }
+    closeCycle();
   }
   return exchanges;
 }
