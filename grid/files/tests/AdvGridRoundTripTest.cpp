@@ -36,6 +36,7 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
        Table(3, {u"q\"uote", u"a" + vt + u"b", u"~^", u"&amp;&lt;", u"日本語ﾃｷｽﾄ", String(u"\U0001F600"), u"c" + esc + u"d",
                  u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12"})},
       {"a column merged down", Table(2, {u"a", u"b", u"c", u"", u"e_x0041_", u"\r\x0b\n"})},
+      {"quotes alone", Table(2, {u"\"\"", u"\"", u"\"\"\"", u"x"})},
   };
   cases[7].Model.Merges.push_back({1, 0, 1, 3});  // records of one field below the first
   cases[6].Model.Merges.push_back({0, 1, 2, 2});

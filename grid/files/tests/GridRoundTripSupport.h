@@ -194,7 +194,13 @@ inline std::vector<TFormat> Formats() {
                  csv, false});
   }
   f.push_back({"XML", "g.xml", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXML(N, u"list", u"record", nullptr, true); },
-               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); }, WithoutXmlForbidden, false, true, false, false});
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); },
+               // QuoteEmptyCells writes an empty cell as two double quotes, so such a text reads back empty.
+               [](const String& S) {
+                 const String t = WithoutXmlForbidden(S);
+                 return t == u"\"\"" ? String() : t;
+               },
+               false, true, false, false});
   f.push_back({"xlsx", "g.xlsx", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); }, same, false, false, true, true, true});
   f.push_back({"ods", "g.ods", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
