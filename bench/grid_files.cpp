@@ -284,6 +284,41 @@ void BM_StreamAgainstCSV(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamAgainstCSV)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same, loading as the grid demo's Open does, into a grid that holds the table already: the
+// table is kept aside as a whole-grid stream in memory (to be put back should the load fail),
+// the grid cleared down to one row and column, and the file loaded. Both sides take every step,
+// in the same grid; time_ratio is the stream's save and Open over CSV's.
+void BM_StreamAgainstCSVIntoFilledGrid(benchmark::State& state) {
+  TempFolder tmp;
+  DEreDuzeroVaro g(nullptr);
+  LoadGrid(g, tmp);
+  auto open = [&g](const std::function<void()>& Load) {
+    return Seconds([&] {
+      TMemoryStream before;
+      g.SaveRectToBinStream(TRect{0, 0, g.ColCount() - 1, g.RowCount() - 1 - g.FixedFooters()}, &before);
+      g.Clear();
+      g.SetColCount(g.FixedCols() + 1);
+      g.SetRowCount(g.FixedRows() + 1 + g.FixedFooters());
+      Load();
+    });
+  };
+  double file = 0, csv = 0;
+  bool same = true;
+  for (auto _ : state) {
+    file += Seconds([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
+    file += open([&] { g.LoadFromBinFile(tmp.FileS("out.bin")); });
+    same = same && g.RowCount() == kRows && g.ColCount() == kCols;
+    csv += Seconds([&] { g.SaveToCSV(tmp.FileS("out.csv"), true); });
+    csv += open([&] { g.LoadFromCSV(tmp.FileS("out.csv")); });
+    same = same && g.RowCount() == kRows && g.ColCount() == kCols;
+  }
+  if (!same) state.SkipWithError("an Open did not bring the table back");
+  state.counters["stream_ms"] = 1000 * file / state.iterations();
+  state.counters["csv_ms"] = 1000 * csv / state.iterations();
+  state.counters["time_ratio"] = csv > 0 ? file / csv : 0;
+}
+BENCHMARK(BM_StreamAgainstCSVIntoFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Find over 1,000,000 cells for a text no cell holds (every cell read, letter case ignored)
 // against Python scanning the same rows with a case-insensitive substring test.
 void BM_FindAgainstPython(benchmark::State& state) {

@@ -106,6 +106,8 @@ int SyncPath(const std::string& Path, int Flags) {
   return err;
 }
 
+constexpr size_t kStartWritingEvery = size_t(4) << 20;
+
 }  // namespace
 
 TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(FileName) {
@@ -180,6 +182,13 @@ void TReplacingFileStream::WriteAll(const void* Data, size_t Size) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
+  }
+  // A large file goes to the disk while the rest is written, not all at Commit's sync: the
+  // disk is asked to start on what is written every few MiB (a request that does not wait).
+  FUnstarted += Size;
+  if (FUnstarted >= kStartWritingEvery) {
+    FUnstarted = 0;
+    ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
 }
 

@@ -52,4 +52,5 @@ private:
   std::string FTarget, FTemp;
   int FHandle = -1;
   bool FCommitted = false;
+  size_t FUnstarted = 0;  // bytes written since the disk was last asked to start writing
 };
