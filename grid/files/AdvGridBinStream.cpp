@@ -109,11 +109,48 @@ double ExtendedToDouble(const uint8_t In[10]) {
 
 // ---- Writing records
 
+// The writer's bytes: appends as a string takes them, each only a bound check and a copy (a
+// million cells make some ten million appends, which a string's own bookkeeping would double).
+class TOutBuf {
+public:
+  explicit TOutBuf(size_t Room) : FBytes(new char[Room]), FRoom(Room) {}
+  void push_back(char C) { *Take(1) = C; }
+  void append(const char* P, size_t N) { std::memcpy(Take(N), P, N); }
+  TOutBuf& operator+=(const std::string& S) {
+    append(S.data(), S.size());
+    return *this;
+  }
+  // Grows the bytes to N; the new ones are the caller's to write.
+  void resize(size_t N) { Take(N - FSize); }
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  void clear() { FSize = 0; }
+  char* data() { return FBytes.get(); }
+
+private:
+  char* Take(size_t N) {
+    if (N > FRoom - FSize) [[unlikely]]
+      Grow(N);
+    char* p = FBytes.get() + FSize;
+    FSize += N;
+    return p;
+  }
+  [[gnu::noinline]] void Grow(size_t N) {
+    const size_t room = std::max(2 * FRoom, FSize + N);
+    std::unique_ptr<char[]> grown(new char[room]);
+    std::memcpy(grown.get(), FBytes.get(), FSize);
+    FBytes = std::move(grown);
+    FRoom = room;
+  }
+  std::unique_ptr<char[]> FBytes;
+  size_t FRoom, FSize = 0;
+};
+
 // Records gather in one buffer, which goes to the stream in large blocks: a grid of a million
 // cells costs a few hundred stream writes, not one per record or value.
 class TRecordWriter {
 public:
-  explicit TRecordWriter(TStream* S) : FS(S) { FBuf.reserve(kFlushAt + 4096); }
+  explicit TRecordWriter(TStream* S) : FS(S), FBuf(kFlushAt + 4096) {}
 
   void Begin(std::string_view Kind) {
     FBuf.append("TPF0", 4);
@@ -254,10 +291,25 @@ private:
   }
 
   TStream* FS;
-  std::string FBuf;
+  TOutBuf FBuf;
 };
 
 // ---- Reading records
+
+// Whether the N bytes at A are B's, compared eight at a time: the heads and names matched here
+// are short, and a call to memcmp for each would cost more than the comparison.
+inline bool SameBytes(const uint8_t* A, const char* B, size_t N) {
+  size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, A + i, 8);
+    std::memcpy(&b, B + i, 8);
+    if (a != b) return false;
+  }
+  for (; i < N; ++i)
+    if (A[i] != static_cast<uint8_t>(B[i])) return false;
+  return true;
+}
 
 struct TValue {
   enum TKind { kInt, kBool, kIdent, kSet, kString, kFloat, kBinary, kList } Kind = kInt;
@@ -309,7 +361,7 @@ private:
   bool MatchNext(const uint8_t* P, int64_t N, size_t& Hint) const {
     if (Hint >= FCoded.size()) return false;
     const std::string& c = FCoded[Hint];
-    if (N < static_cast<int64_t>(c.size()) || std::memcmp(P, c.data(), c.size()) != 0) return false;
+    if (N < static_cast<int64_t>(c.size()) || !SameBytes(P, c.data(), c.size())) return false;
     ++Hint;
     return true;
   }
@@ -367,7 +419,7 @@ public:
     // A record as the writer puts it (no name, entries in their order) is matched whole; any
     // other is read piece by piece.
     Ensure(static_cast<int64_t>(R.FHead.size()));
-    if (FEnd - FP >= static_cast<int64_t>(R.FHead.size()) && std::memcmp(FP, R.FHead.data(), R.FHead.size()) == 0) {
+    if (FEnd - FP >= static_cast<int64_t>(R.FHead.size()) && SameBytes(FP, R.FHead.data(), R.FHead.size())) {
       FP += R.FHead.size();
     } else {
       if (std::memcmp(Take(4), "TPF0", 4) != 0) throw EReadError(u"Invalid stream format");
