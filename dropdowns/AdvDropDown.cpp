@@ -495,7 +495,7 @@ void TAdvCustomDropDown::WMKeyDown(TWMKey& Message) {
   Message.SetCharCode(key);
   TCustomMaskEdit::WMKeyDown(Message);
   key = Message.CharCode();
-  if (key == VK_DELETE && FEditType == etMoney) ApplyThousandSeparators();
+  if (key == VK_DELETE) MoneyDeleteKey();
   if (!FPrefix.empty() && SelStart() < static_cast<int>(FPrefix.size())) {
     Select(static_cast<int>(FPrefix.size()), 0);
   }

@@ -767,6 +767,10 @@ protected:
   void SignKey();
   // Edit text from the inherited setter, without formatting.
   void SetEditTextRaw(const String& Value);
+  // Money text regrouped after a deletion (a lone sign stays as typed); the Delete key asks for
+  // it once the edit has deleted, which is after the key's message.
+  void RegroupMoney();
+  void MoneyDeleteKey();
   double TextToFloat(const String& Text) const;
   bool IsNumericType() const { return FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney; }
 

@@ -22,6 +22,8 @@ int PosOf(Char Ch, const String& S) {
   return p == String::npos ? 0 : static_cast<int>(p) + 1;
 }
 constexpr Char kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27;
+// Posted by a Delete key on money text: the edit deletes after the key's message.
+constexpr UINT CM_MONEYDELETED = WM_APP + 0x0B04;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -199,6 +201,16 @@ void TAdvCustomDropDown::ApplyThousandSeparators() {
   SetEditTextRaw(edit);
   // 6. The caret keeps its distance from the end.
   Select(std::max(0, c + (Len(Text()) - m0)), 0);
+}
+
+void TAdvCustomDropDown::RegroupMoney() {
+  if (FEditType != etMoney) return;
+  const String v = Text();
+  if (!v.empty() && v != u"-") ApplyThousandSeparators();
+}
+
+void TAdvCustomDropDown::MoneyDeleteKey() {
+  if (FEditType == etMoney && HandleAllocated()) PostMessage(Handle(), CM_MONEYDELETED, 0, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,6 +423,7 @@ bool TAdvCustomDropDown::TypedEditingKey(TTypedChar& C) {
     const bool wouldStay = !TextWithoutSelection(true).empty();
     TypedBackspace(Message);
     if (Text().empty() && wouldStay) Change();
+    RegroupMoney();
     return true;
   }
   if (C.Ctrl && K == 10) {
@@ -822,6 +835,7 @@ void TAdvCustomDropDown::Dispatch(TMessage& Message) {
     case WM_PASTE: WMPaste(Message); return;
     case WM_CUT: WMCut(Message); return;
     case WM_COPY: WMCopy(Message); return;
+    case CM_MONEYDELETED: RegroupMoney(); return;
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE && FBlockChange) {
         FBlockChange = false;

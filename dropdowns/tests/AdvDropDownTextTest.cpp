@@ -168,6 +168,9 @@ const KeyCase kKeys[] = {
     {"sign toggles back after the prefix", etFloat, 0, true, u"$", u" kg", u"-12", 3, 0, u"-", u"12", 2},
     {"money sign", etMoney, 0, true, u"", u"", u"1,234", 3, 0, u"-", u"-1,234", 4},
     {"money grouped after the prefix", etMoney, 0, false, u"$", u" net", u"", 1, 0, u"12345", u"12,345", 7},
+    {"money regrouped after Delete", etMoney, 0, false, u"", u"", u"1,234", 2, 0, u"\uE005", u"134", 1},
+    {"money regrouped after Backspace", etMoney, 0, false, u"", u"", u"1,234,567", 9, 0, u"\b", u"123,456", 7},
+    {"money keeps a lone sign", etMoney, 0, true, u"", u"", u"-5", 2, 0, u"\b", u"-", 1},
     {"mixed case after the prefix", etMixedCase, 0, false, u"<", u">", u"", 1, 0, u"ab cd", u"Ab Cd", 6},
     {"range separator not first", etRange, 0, false, u"#", u"", u"", 1, 0, u",1,2", u"1,2", 4},
 };
