@@ -64,7 +64,6 @@ void TAdvColGrid::SetupFromDropDown(TCustomAdvGridDropDown* DropDown) {
   flag(DropDown->RowMoving(), goRowMoving);
   SetOptions(o);
   if (DropDown->AutoSizeColumns()) AutoSizeDropDownColumns();
-  UpdateRowHeights();
 }
 
 void TAdvColGrid::LoadItems() {
@@ -380,6 +379,9 @@ void TCustomAdvGridDropDown::BeforeDropDown() {
     const int row = ItemToRow(FItemIndex);
     if (row >= g->FixedRows()) g->SetRow(row);
   }
+  // Word-wrapped rows are measured last, once the rows are written, sorted and narrowed (the
+  // steps before give the rows their default height again).
+  g->UpdateRowHeights();
   // 11.
   FOldItemIndex = FItemIndex;
   if (!FUseItems) TTableDropDown::BeforeDropDown();

@@ -591,6 +591,28 @@ TEST(AdvCustomGridDropDown, AnAutoWidthPopUpHoldsEachColumnAndItsGridLine) {
   f.ClosingKey(VK_ESCAPE);
 }
 
+// A word-wrapped column makes each row as tall as its wrapped text needs (24 at least), at every
+// opening.
+TEST(AdvCustomGridDropDown, AWordWrappedColumnGivesEachRowItsWrappedHeight) {
+  const String text = u"word word word word word word";
+  GridDropFixture f({{u"a", u"short"}, {u"b", text}});
+  f.dd->SetAutoSizeColumns(false);
+  f.dd->SetColumnSizeWithDropDown(false);
+  f.dd->Columns()->Items(1)->SetWordwrap(true);
+  f.dd->Columns()->Items(1)->SetWidth(40);
+  for (int opening = 0; opening < 2; ++opening) {
+    f.Open();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(f.dd->Columns()->Items(1)->Font());
+    RECT rc{0, 0, f.Grid()->ColWidths(1), 500};
+    DrawText(measure.Canvas()->Handle(), text.c_str(), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
+    ASSERT_GT(rc.Height() + 6, 24);
+    EXPECT_EQ(f.Grid()->RowHeights(1), 24) << opening;
+    EXPECT_EQ(f.Grid()->RowHeights(2), rc.Height() + 6) << opening;
+    f.ClosingKey(VK_ESCAPE);
+  }
+}
+
 TEST(AdvCustomGridDropDown, NumbersShowAsWrittenUnlessTheApplicationFormatsThem) {
   GridDropFixture f({{u"RCV910X", u"426.025"}, {u"TRX410", u"46"}});
   f.Open();
