@@ -363,20 +363,22 @@ TEST(AsgSpinEdit, AHeldArrowRepeatsAfter400MsThenEvery100Ms) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   SimulateMouseDown(f.spin, mbLeft, p.X, p.Y);
+  TTimer* timer = f.spin->Button()->UpButton()->RepeatTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Interval(), 400u);
   ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 1; }, 3000));
   const auto first = Clock::now();
+  EXPECT_EQ(timer->Interval(), 100u);
   ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 4; }, 3000));
   const auto fourth = Clock::now();
   SimulateMouseUp(f.spin, mbLeft, p.X, p.Y);
   const int32_t released = f.spin->Value();
+  // Timers never fire early (coarse ones by up to 5 %); a busy machine only makes them late,
+  // so the periods are pinned by the timer's intervals above and by lower bounds here.
   using std::chrono::milliseconds;
-  EXPECT_GE(std::chrono::duration_cast<milliseconds>(first - start).count(), 360);  // coarse timers fire up to 5 % early
-  // Three further steps at 100 ms: well under three of the first delay.
-  const auto repeat = std::chrono::duration_cast<milliseconds>(fourth - first).count();
-  EXPECT_GE(repeat, 270);
-  EXPECT_LT(repeat, 1000);
-  ASSERT_NE(f.spin->Button()->UpButton()->RepeatTimer(), nullptr);
-  EXPECT_FALSE(f.spin->Button()->UpButton()->RepeatTimer()->Enabled());
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(first - start).count(), 360);
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(fourth - first).count(), 270);
+  EXPECT_FALSE(timer->Enabled());
   // Nothing more once released.
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(f.spin->Value(), released);
