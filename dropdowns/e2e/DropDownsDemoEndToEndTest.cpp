@@ -231,6 +231,24 @@ TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
   EXPECT_TRUE(Demo.Running());
 }
 
+// A channel chosen in the detail drop-down's list stands selected in the edit; a letter typed
+// over it completes with the first caption again, as it does in the empty edit.
+TEST_F(DropDownsDemoEndToEnd, ALetterTypedOverAChosenDetailCaptionCompletes) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  // The detail drop-down at (120, 455, 200, 24).
+  X.Click(main->Left + 120 + 80, main->Top + 455 + 12);
+  X.Key("alt+Down");
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).size() == 1; }, 10s)) << "the list did not open";
+  X.Key("Down Down Return");
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
+  X.Key("c");
+  X.Key("ctrl+a ctrl+c");
+  std::string text;
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "channel 1"; }, 10s)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Demo.Running());
+}
+
 // The calculator's display is an edit like the others: Ctrl+A selects it whole, BackSpace
 // clears it, and a sum typed then computes from the new number. A digit typed on a display
 // that shows only zero starts a new number.
