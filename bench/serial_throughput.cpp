@@ -1,10 +1,12 @@
 // Serial throughput and event latency over a pty pair, the port component and its reference
 // (Qt's serial port, where it was found at build time) back to back in one run: 1 MiB each way,
 // the component through WriteStr and ReadStr with the event thread delivering RxChar to the GUI
-// thread through the hidden window, the reference through write and readyRead; and the time
-// from the peer's write to the component's OnRxChar handler (the reference's readyRead).
+// thread through the hidden window, the reference through write and readyRead and, beside
+// that, through its blocking calls (waitForReadyRead and readAll, write and
+// waitForBytesWritten, no loop); and the time from the peer's write to the component's
+// OnRxChar handler (the reference's readyRead).
 // Counters: each side's figure and their ratio (component over reference for the rate,
-// component's time over reference's for the latency).
+// component's time over reference's for the latency; `_blocking` against the blocking calls).
 //
 // A pty has no modem lines and no error counters: what is measured here is the data path only.
 
@@ -75,8 +77,9 @@ void Pump(int mode) {
   else Application->HandleMessage();
 }
 
-// The peer writes 1 MiB into the master while the GUI thread pumps until `received` has it all.
-void PeerToPort(int master, const size_t& received) {
+// The peer writes 1 MiB into the master while the GUI thread takes turns (by default of its
+// loop) until `received` has it all.
+void PeerToPort(int master, const size_t& received, const std::function<void()>& turn = [] { Pump(0); }) {
   std::string chunk(4096, '\x5A');
   std::thread peer([&] {
     size_t sent = 0;
@@ -86,7 +89,7 @@ void PeerToPort(int master, const size_t& received) {
       else std::this_thread::yield();
     }
   });
-  while (received < kMiB) Pump(0);
+  while (received < kMiB) turn();
   peer.join();
 }
 
@@ -143,6 +146,23 @@ double ReferenceSeconds(QtPort& q) {
   QObject::disconnect(c);
   return s;
 }
+
+// The reference's blocking calls on the same thread, no loop: waitForReadyRead and readAll
+// until the peer's MiB is in, then write and waitForBytesWritten until the peer has it all.
+double ReferenceBlockingSeconds(QtPort& q) {
+  size_t received = 0;
+  auto t0 = Clock::now();
+  PeerToPort(q.pty.master, received, [&] {
+    if (q.port.bytesAvailable() > 0 || q.port.waitForReadyRead(1000)) received += size_t(q.port.readAll().size());
+  });
+  PortToPeer(q.pty.master, [&](std::atomic<size_t>& drained) {
+    QByteArray out(4096 * 16, '\x5A');
+    for (size_t sent = 0; sent < kMiB; sent += size_t(out.size())) q.port.write(out);
+    while (q.port.bytesToWrite() > 0) q.port.waitForBytesWritten(1000);
+    while (drained < kMiB) std::this_thread::yield();
+  });
+  return Seconds(t0);
+}
 #endif
 
 void BM_SerialThroughput(benchmark::State& state) {
@@ -152,11 +172,12 @@ void BM_SerialThroughput(benchmark::State& state) {
   QtPort q;
   if (!q.port.isOpen()) return state.SkipWithError("the reference port did not open");
 #endif
-  double mine = 0, ref = 0;
+  double mine = 0, ref = 0, refBlocking = 0;
   for (auto _ : state) {
     mine += ComponentSeconds(p);
 #ifdef RCV_BENCH_QSERIALPORT
     ref += ReferenceSeconds(q);
+    refBlocking += ReferenceBlockingSeconds(q);
 #endif
   }
   const double bytes = double(state.iterations()) * 2 * kMiB;
@@ -164,8 +185,11 @@ void BM_SerialThroughput(benchmark::State& state) {
 #ifdef RCV_BENCH_QSERIALPORT
   state.counters["qserialport_MBps"] = bytes / ref / 1e6;
   state.counters["ratio_vs_qserialport"] = ref / mine;
+  state.counters["qserialport_blocking_MBps"] = bytes / refBlocking / 1e6;
+  state.counters["ratio_vs_qserialport_blocking"] = refBlocking / mine;
 #else
   (void)ref;
+  (void)refBlocking;
   std::fprintf(stderr, "Qt's serial port was not found at build time: no reference figures\n");
 #endif
 }
