@@ -26,8 +26,6 @@ namespace {
 
 // The most room a memory stream is given ahead of a run.
 constexpr int64_t kMaxReserve = int64_t(256) << 20;
-// The number of cells above which a whole grid holding few of them is written sparsely.
-constexpr int64_t kSparseFrom = int64_t(1) << 22;
 
 enum : uint8_t {
   vaNull = 0x00, vaList = 0x01, vaInt8 = 0x02, vaInt16 = 0x03, vaInt32 = 0x04, vaExtended = 0x05, vaString = 0x06,
@@ -691,8 +689,8 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   // claiming millions of cells costs the cells it holds. A grid whose display hooks may show
   // texts no cell holds is written whole, as is any block and any other grid.
   const int64_t area = int64_t(rows) * cols;
-  const int64_t held = full && area > kSparseFrom ? static_cast<int64_t>(StoredCellCount()) : area;
-  const bool sparse = full && !OnGetDisplText && !OnGetDisplWideText && held * 2 < area;
+  const bool sparse = full && SaveByHeldCells(area, false);
+  const int64_t held = sparse ? static_cast<int64_t>(StoredCellCount()) : area;
   // A memory stream gets room for the whole run at once, so that its bytes are not moved again
   // as it grows (the record of a cell with a short text takes about 50 bytes); the room asked
   // for follows the cells written.
@@ -708,14 +706,17 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   w.Bool("FullGrid", full);
   w.Int("ID", FStreamID);
   w.End();
-  // One cell group: the cell record, then its properties, graphic and payload records.
-  auto writeCell = [&](int c, int r) {
-    const bool inside = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+  // One cell group: the cell record, then its properties, graphic and payload records. The
+  // block's columns are the columns shown (d); a hidden column's cells stay where they are
+  // stored (RealColIndex) and are not written.
+  auto writeCell = [&](int d, int r) {
+    const bool inside = d >= 0 && r >= 0 && d < ColCount() && r < RowCount();
+    const int c = RealColIndex(d);
     const bool hasProp = inside && HasCellProperties(c, r);
     // A cell a merged area covers keeps its own text: Cells would give the area's.
     const bool covered = hasProp && !CellProperties(c, r)->IsBaseCell();
     w.Begin("TGridCellIO");
-    w.Int("Col", c);
+    w.Int("Col", d);
     w.Int("Row", r);
     w.Str("Cell", !inside ? String() : covered ? GridCells(c, r) : Cells(c, r));
     w.Bool("HasProp", hasProp);
@@ -857,7 +858,7 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
       writeCell(c, r);
     };
     visit(Rect.Left, Rect.Top);
-    ForEachHeldCell(Rect, [&](int c, int r) {
+    ForEachHeldShownCell(Rect, [&](int c, int r) {
       if ((c != Rect.Left || r != Rect.Top) && (c != Rect.Right || r != Rect.Bottom)) visit(c, r);
     });
     if (Rect.Right != Rect.Left || Rect.Bottom != Rect.Top) visit(Rect.Right, Rect.Bottom);
@@ -887,6 +888,28 @@ void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(in
     PutRowCells(r, std::move(row));
     for (int c : cols) Visit(c, r);
   }
+}
+
+void DEreDuzeroVaro::ForEachHeldShownCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {
+  if (NumHiddenColumns() == 0) return ForEachHeldCell(R, Visit);
+  const TRect real{RealColIndex(R.Left), R.Top, RealColIndex(R.Right), R.Bottom};
+  ForEachHeldCell(real, [&](int c, int r) {
+    if (!IsHiddenColumn(c)) Visit(DisplColIndex(c), r);
+  });
+}
+
+bool DEreDuzeroVaro::SaveByHeldCells(int64_t Cells, bool SaveTexts) const {
+  if (Cells <= GridSparseSaveFrom || OnGetDisplText || OnGetDisplWideText || (SaveTexts && OnSaveCell)) return false;
+  return static_cast<int64_t>(StoredCellCount()) * 2 < Cells;
+}
+
+const std::vector<int>& DEreDuzeroVaro::HeldSaveColumns(int Row, int Left, int Right, std::vector<int>& Out) {
+  Out.clear();
+  const TRect r{Left, Row, Right, Row};
+  auto add = [&](int c, int) { Out.push_back(c); };
+  if (FSaveHiddenCells) ForEachHeldCell(r, add);
+  else ForEachHeldShownCell(r, add);
+  return Out;
 }
 
 DEreDuzeroVaro::TBinHeader DEreDuzeroVaro::ReadBinHeader(TStream* Stream) {
@@ -1167,7 +1190,9 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
       SetRowCount(static_cast<int>(std::min<int64_t>(tr64 + 1 + FFixedFooters, GridMaxRowCount)));
   }
   L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
-  L.Tc = static_cast<int>(L.Inside ? tc64 : 0);
+  // The block's columns land in the columns shown from the point on; the cells go where those
+  // columns are stored.
+  L.Tc = L.Inside ? RealColIndex(static_cast<int>(tc64)) : 0;
   L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
   if (L.Inside) {
     if (L.Tr != L.LastRow) {

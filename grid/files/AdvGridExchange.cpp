@@ -1,5 +1,8 @@
 // Workbook, document and database exchange of the grid through the platform's exchange
 // library (files read and written directly; no outside program runs).
+#include <algorithm>
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
@@ -92,7 +95,7 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
   const int sr = SaveStartRow(), sc = SaveStartCol();
   // The cells go to the writer as it reads them, each row told as it is begun.
   const size_t rows = static_cast<size_t>(std::max(0, RowCount() - sr)), cols = static_cast<size_t>(std::max(0, ColCount() - sc));
-  const exchange::TSheetRows source{
+  exchange::TSheetRows source{
       rows, [&](size_t) { return cols; },
       [&](size_t R, size_t C) {
         const int r = sr + static_cast<int>(R), c = sc + static_cast<int>(C);
@@ -100,6 +103,21 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
         return r < RowCount() && c < ColCount() ? GetSaveCellText(RealColIndex(c), r) : String();
       },
       [&](size_t R) { ExportNotification(esExportNextRow, sr + static_cast<int>(R)); }};
+  // A large sheet holding few cells is written by the cells it holds: the columns shown of a
+  // row that hold something, found once per row.
+  std::vector<int> held;
+  int heldRow = -1;
+  if (SaveByHeldCells(int64_t(rows) * int64_t(cols), true))
+    source.Next = [&](size_t R, size_t C) {
+      const int r = sr + static_cast<int>(R);
+      if (r != heldRow) {
+        heldRow = r;
+        held.clear();
+        if (r < RowCount()) ForEachHeldShownCell(TRect{sc, r, ColCount() - 1, r}, [&](int c, int) { held.push_back(c - sc); });
+      }
+      const auto it = std::lower_bound(held.begin(), held.end(), static_cast<int>(C));
+      return it == held.end() ? cols : static_cast<size_t>(*it);
+    };
   ExportNotification(esExportStart, -1);
   try {
     exchange::WriteWorkbookSheet(FileName, SheetName, source, Replace);

@@ -9,6 +9,10 @@
 constexpr int GridMaxCellSize = 32767;
 inline int FileCellSize(int64_t Size) { return static_cast<int>(Size < 0 ? 0 : Size > GridMaxCellSize ? GridMaxCellSize : Size); }
 
+// The number of cells of a save range above which a range holding few of them is saved by the
+// cells it holds (DEreDuzeroVaro::SaveByHeldCells).
+constexpr int64_t GridSparseSaveFrom = int64_t(1) << 22;
+
 #include <new>
 
 #include "grid/AdvGrid.h"

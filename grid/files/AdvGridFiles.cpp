@@ -359,14 +359,21 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
   for (int c = SaveStartCol(); c <= SaveEndCol() + h; ++c)
     lines.push_back(u"cw " + IntToStr(c) + u"," + IntToStr(AllColWidths(real(c))));
   int last = -1;
-  const int sr = SaveStartRow();
+  const int sr = SaveStartRow(), sc = SaveStartCol(), ec = SaveEndCol() + h;
+  // Only cells with a text are written: a large range holding few cells visits those alone.
+  const bool held = SaveByHeldCells(int64_t(ec - sc + 1) * (SaveEndRow() - sr + 1), true);
+  std::vector<int> cols;
   ExportNotification(esExportStart, sr);
   for (int r = sr; r <= SaveEndRow(); ++r) {
     ExportNotification(esExportNextRow, r);
-    for (int c = SaveStartCol(); c <= SaveEndCol() + h; ++c) {
+    auto put = [&](int c) {
       String text = GetSaveCellText(real(c), r);
-      if (text.empty()) continue;
-      lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
+      if (!text.empty()) lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
+    };
+    if (held) {
+      for (int c : HeldSaveColumns(r, sc, ec, cols)) put(c);
+    } else {
+      for (int c = sc; c <= ec; ++c) put(c);
     }
     FireFileProgress(static_cast<int>(std::lround((r - sr) * 100.0 / std::max(1, SaveEndRow() - sr))), last);
   }

@@ -162,20 +162,30 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   const int h = SaveHiddenCells() ? NumHiddenColumns() : 0;
   const int sc = SaveStartCol(), sr = SaveStartRow(), er = SaveEndRow(), ec = SaveEndCol() + h;
   int last = -1;
+  // A large range holding few cells writes the fields of the cells it holds (empty ones too with
+  // ExportEmptyCells): the reader places each field by its name, and the cost follows the
+  // cells held, not the range's size.
+  const bool held = SaveByHeldCells(int64_t(ec - sc + 1) * (er - sr + 1), true);
+  std::vector<int> cols;
   for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
     line(u"<" + RecordDescr + u">");
-    for (int c = sc; c <= ec; ++c) {
+    auto field = [&](int c) {
       // Without SaveHiddenCells c counts the shown columns only.
       const int rc = SaveHiddenCells() ? c : RealColIndex(c);
-      if (!IsBaseCell(rc, r)) continue;
+      if (!IsBaseCell(rc, r)) return;
       String t = GetSaveCellText(rc, r);
-      if (t.empty() && !ExportEmptyCells) continue;
+      if (t.empty() && !ExportEmptyCells) return;
       if (QuoteEmptyCells() && t.empty()) t = u"\"\"";
       const int i = c - sc;
       String name = FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : String();
       if (!exchange::IsXmlName(name)) name = u"FIELD" + IntToStr(i);
       line(u"<" + name + u">" + XmlEscape(t) + u"</" + name + u">");
+    };
+    if (held) {
+      for (int c : HeldSaveColumns(r, sc, ec, cols)) field(c);
+    } else {
+      for (int c = sc; c <= ec; ++c) field(c);
     }
     line(u"</" + RecordDescr + u">");
     if (OnFileProgress) {

@@ -35,7 +35,7 @@ struct TSequenceSwitches {
   bool TextGridFiles = true;
   bool CellStreamFiles = true;
   // The cell stream of a grid with hidden columns.
-  bool CellStreamWithHiddenColumns = false;
+  bool CellStreamWithHiddenColumns = true;
   bool XmlFiles = true;
   bool XmlWithHiddenCells = true;
   bool WorkbookFiles = true;

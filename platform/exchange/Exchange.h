@@ -57,6 +57,10 @@ struct TSheetRows {
   std::function<String(size_t Row, size_t Col)> Cell;  // a cell's text (0-based)
   // Told once per row, before the row's cells are first read (optional).
   std::function<void(size_t Row)> RowStart{};
+  // The first column from Col on of the row whose text may not be empty, Width(Row) when there
+  // is none (optional: without it every cell is read). A source of millions of cells that
+  // holds few gives it, so that writing costs the cells held.
+  std::function<size_t(size_t Row, size_t Col)> Next{};
 };
 // Writes rows of texts from cell A1 of a worksheet; a text that is a plain decimal number is
 // written as a number. A file that does not exist, or Replace, gets a new workbook holding

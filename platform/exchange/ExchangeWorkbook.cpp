@@ -898,6 +898,11 @@ public:
     return Width(Row);
   }
   String Cell(size_t Row, size_t Col) const { return FRows.Cell(Row, Col); }
+  // The first column from Col on of a row of Width cells that may hold a text.
+  size_t Next(size_t Row, size_t Col, size_t Width) const {
+    return FRows.Next && Col < Width ? std::min(FRows.Next(Row, Col), Width) : Col;
+  }
+  bool Sparse() const { return static_cast<bool>(FRows.Next); }
 
 private:
   const TSheetRows& FRows;
@@ -964,7 +969,7 @@ std::string DecimalFormat(int Decimals) { return "0." + std::string(static_cast<
 bool WriteXlsxCells(lxw_worksheet* Ws, TRowReader& Rows, lxw_format* const* Formats, lxw_error& Err) {
   for (size_t r = 0; r < Rows.Count() && Err == LXW_NO_ERROR; ++r) {
     const size_t width = Rows.Begin(r);
-    for (size_t c = 0; c < width && Err == LXW_NO_ERROR; ++c) {
+    for (size_t c = Rows.Next(r, 0, width); c < width && Err == LXW_NO_ERROR; c = Rows.Next(r, c + 1, width)) {
       const String t = Rows.Cell(r, c);
       if (t.empty()) continue;
       if (t.find(u'\r') != String::npos) return true;
@@ -1056,7 +1061,7 @@ std::string XlsxSheetXml(TRowReader& Rows, const TDecimalStyle& DecimalStyle) {
     std::string row = std::to_string(r + 1);
     x += "<row r=\"" + row + "\">";
     const size_t width = Rows.Begin(r);
-    for (size_t c = 0; c < width; ++c) {
+    for (size_t c = Rows.Next(r, 0, width); c < width; c = Rows.Next(r, c + 1, width)) {
       const String t = Rows.Cell(r, c);
       if (t.empty()) continue;
       std::string ref = Utf8(ColumnLetters(static_cast<int>(c) + 1)) + row;
@@ -1206,10 +1211,29 @@ std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
   for (size_t r = 0; r < Rows.Count(); ++r) cols = std::max(cols, Rows.Width(r));
   std::string x = "<table:table table:name=\"" + XmlText(SheetName) + "\"><table:table-column table:number-columns-repeated=\"" +
                   std::to_string(cols) + "\"/>";
+  // A sparse source's rows that hold nothing go as one repeated row.
+  size_t emptyRows = 0;
+  auto emptyRun = [&] {
+    if (emptyRows == 0) return;
+    x += "<table:table-row table:number-rows-repeated=\"" + std::to_string(emptyRows) +
+         "\"><table:table-cell table:number-columns-repeated=\"" + std::to_string(cols) + "\"/></table:table-row>";
+    emptyRows = 0;
+  };
   for (size_t r = 0; r < Rows.Count(); ++r) {
-    x += "<table:table-row>";
     const size_t width = Rows.Begin(r);
+    if (Rows.Sparse() && Rows.Next(r, 0, width) >= width) {
+      ++emptyRows;
+      continue;
+    }
+    emptyRun();
+    x += "<table:table-row>";
     for (size_t c = 0; c < width; ++c) {
+      // The cells a sparse source holds nothing in go as one repeated cell.
+      if (const size_t next = Rows.Next(r, c, width); next > c) {
+        x += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(next - c) + "\"/>";
+        c = next - 1;
+        continue;
+      }
       const String t = Rows.Cell(r, c);
       double d;
       if (t.empty()) {
@@ -1233,6 +1257,7 @@ std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
     if (width == 0) x += "<table:table-cell/>";
     x += "</table:table-row>";
   }
+  emptyRun();
   return x + "</table:table>";
 }
 

@@ -586,3 +586,40 @@ TEST(GridBinStream, AHugeFullGridCostsTheCellsItHolds) {
   EXPECT_EQ(t.GetCellType(3, 7), ctCheckBox);
   EXPECT_EQ(t.Cells(0, 0), u"");
 }
+
+// A hidden column stays out of a stream: a whole grid or a block holds the columns shown, in
+// their order, each with its own cells and properties, and lands in the columns the reading
+// grid shows, its hidden columns untouched.
+TEST(GridBinStream, HiddenColumnsStayOutAndTheShownOnesTravel) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 4, 2);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 2; ++r) g->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+  g->CellProperties(3, 1)->SetBrushColor(clRed);
+  g->HideColumn(1);
+  ASSERT_EQ(g->ColCount(), 3);
+  TMemoryStream whole;
+  g->SaveToBinStream(&whole);
+  struct TCase {
+    const char* Name;
+    std::string Stream;
+    TPoint At;
+  } cases[] = {{"whole grid", Bytes(whole), {0, 0}}, {"block of the shown columns 1..2", Save(g, TRect{1, 0, 2, 1}), {1, 0}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridForm f2;
+    DEreDuzeroVaro* t = f2.grid;
+    PlainGrid(t, 4, 2);
+    t->SetCells(2, 0, u"kept");
+    t->HideColumn(2);
+    Load(t, c.Stream, c.At);
+    const int from = c.At.X;
+    for (int d = from; d < 3; ++d)
+      for (int r = 0; r < 2; ++r) EXPECT_EQ(t->Cells(t->RealColIndex(d), r), g->Cells(g->RealColIndex(d), r)) << d << "," << r;
+    if (c.At.X > 0) {
+      EXPECT_EQ(t->GridCells(2, 0), u"kept");  // a whole grid clears the grid it is read into
+    }
+    EXPECT_EQ(t->CellProperties(t->RealColIndex(2), 1)->BrushColor(), clRed);
+  }
+}

@@ -269,6 +269,64 @@ TEST(GridFileSafety, AWorkbookClaimingAHugeSheetLoadsInTheTimeItsCellsTake) {
   }
 }
 
+namespace {
+
+// A grid that counts the cells a save writes (a writer asks each cell it writes for its kind)
+// and stops the save past a limit.
+class TCountingGrid : public DEreDuzeroVaro {
+public:
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+  TCellType GetCellType(int ACol, int ARow) override {
+    if (++Visits > 1000) throw Exception(u"the save looks at every cell");
+    return DEreDuzeroVaro::GetCellType(ACol, ARow);
+  }
+  int64_t Visits = 0;
+};
+
+}  // namespace
+
+// A grid sized like the huge sheet a small workbook claims, holding three cells, saves as the
+// cells it holds in every format that writes cells by their place, and each file reads back
+// with them.
+TEST(GridFileSafety, AHugeSheetHoldingFewCellsSavesTheCellsItHolds) {
+  constexpr int cols = 16384, rows = 1048576;
+  TCountingGrid g(nullptr);
+  PlainGrid(&g, cols, rows);
+  g.SetCells(0, 0, u"first");
+  g.SetCells(cols - 1, rows - 1, u"last");
+  g.AddCheckBox(5, 9, true, false);
+  TempFolder dir;
+  struct {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&, const String&)> Save, Load;
+    uintmax_t MaxBytes;
+  } cases[] = {
+      {"h.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, true); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromFile(F); }, 2u << 20},
+      // One record a row, each with the fields of the cells held.
+      {"h.xml", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXML(F, u"list", u"record", nullptr, true); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromXML(F); }, 40u << 20},
+      {"h.xlsx", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXLS(F); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromXLS(F); }, 1u << 20},
+      {"h.ods", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXLS(F); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromXLS(F); }, 1u << 20},
+  };
+  for (const auto& c : cases) {
+    g.Visits = 0;
+    ASSERT_NO_THROW(c.Save(g, dir.FileS(c.Name))) << c.Name;
+    EXPECT_LE(g.Visits, 6) << c.Name;
+    EXPECT_LT(std::filesystem::file_size(dir.File(c.Name)), c.MaxBytes) << c.Name;
+    DEreDuzeroVaro back(nullptr);
+    PlainGrid(&back, 1, 1);
+    c.Load(back, dir.FileS(c.Name));
+    ASSERT_EQ(back.ColCount(), cols) << c.Name;
+    ASSERT_EQ(back.RowCount(), rows) << c.Name;
+    EXPECT_EQ(back.Cells(0, 0), u"first") << c.Name;
+    EXPECT_EQ(back.Cells(5, 9), u"Y") << c.Name;
+    EXPECT_EQ(back.Cells(cols - 1, rows - 1), u"last") << c.Name;
+  }
+}
+
 TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMade) {
   TempFolder dir;
   // Eight kilobytes whose generated column makes 400 MB of text for each row (added after

@@ -176,6 +176,9 @@ inline std::vector<TFormat> Formats() {
                  G.LoadFromStream(&m);
                },
                [](const String& S) { return LineCodes(S, false); }, true, false});
+  // The cell stream holds the columns shown, the merged areas and every covered cell's own text.
+  f.push_back({"cell stream", "g.cells", [](DEreDuzeroVaro& G, const String& N) { G.SaveToBinFile(N); },
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromBinFile(N); }, same, true, false});
   // Character 11 is the CSV file's line break inside a field.
   auto csv = [](const String& S) { return StringReplace(S, String(1, Char(11)), u"\r\n", {rfReplaceAll}); };
   for (Char d : {Char(0), Char(u';'), Char(u'\t'), Char(u'|'), Char(u'-')}) {
@@ -259,7 +262,8 @@ inline std::vector<std::string> Compare(DEreDuzeroVaro& G, const std::vector<std
   for (int r = 0; r < std::max(rows, G.RowCount()); ++r)
     for (int c = 0; c < std::max(Cols, G.ColCount()); ++c) {
       const String want = r < rows && c < Cols ? Rows[static_cast<size_t>(r)][static_cast<size_t>(c)] : String();
-      const String got = r < G.RowCount() && c < G.ColCount() ? G.Cells(c, r) : String();
+      // Each cell's own text: a covered cell of an area read back merged holds its own.
+      const String got = r < G.RowCount() && c < G.ColCount() ? G.GridCells(c, r) : String();
       if (got != want) out.push_back(What + ": cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" + Show(got) +
                                      "\", not \"" + Show(want) + "\"");
     }

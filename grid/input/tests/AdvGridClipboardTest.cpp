@@ -271,3 +271,27 @@ TEST(GridClipboard, CutClearsTheBlockItCopiedWidenedToAMergedArea) {
   for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 0), u"") << c;
   EXPECT_EQ(g->Cells(3, 2), u"3,2");
 }
+
+// The grid's own cell format holds the columns a selection shows, not the hidden ones behind
+// them, as the text does.
+TEST(GridClipboard, CellStreamLeavesHiddenColumnsOut) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 1);
+  g->Navigation()->SetAllowFmtClipboard(true);
+  for (int c = 0; c < 4; ++c) g->SetCells(c, 0, u"c" + IntToStr(c));
+  g->HideColumn(1);
+  g->SetSelection(TGridRect{0, 0, 2, 0});
+  g->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"c0\tc2\tc3");
+
+  TGridForm f2;
+  DEreDuzeroVaro* t = f2.grid;
+  Plain(t, 3, 1);
+  t->Navigation()->SetAllowFmtClipboard(true);
+  t->SetSelection(TGridRect{0, 0, 0, 0});
+  t->PasteSelectionFromClipboard();
+  EXPECT_EQ(t->Cells(0, 0), u"c0");
+  EXPECT_EQ(t->Cells(1, 0), u"c2");
+  EXPECT_EQ(t->Cells(2, 0), u"c3");
+}
