@@ -492,7 +492,8 @@ String TXmlItems::Text(size_t I) const {
 }
 
 TXmlItems LoadXmlItems(const String& FileName) {
-  if (!FileExists(FileName)) throw EExchangeError(u"XML file not found: " + FileName);
+  // A folder is no file either: the read below says so.
+  if (!FileExists(FileName) && !DirectoryExists(FileName)) throw EExchangeError(u"XML file not found: " + FileName);
   TBytes file;
   try {
     ReadFileBytes(FileName, int64_t(1) << 30, file);
@@ -585,9 +586,10 @@ std::string LowerExt(const String& FileName) {
 }
 
 void CheckFileToRead(const String& What, const String& FileName) {
-  if (!FileExists(FileName)) Fail(What, FileName, "the file does not exist");
   struct stat st {};
-  if (::stat(Utf8(FileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Fail(What, FileName, "it is not a regular file");
+  if (FileName.empty() || ::stat(Utf8(FileName).c_str(), &st) != 0) Fail(What, FileName, "the file does not exist");
+  // A FIFO or a folder is refused at once, in the words every reader uses.
+  if (!S_ISREG(st.st_mode)) Fail(What, FileName, "It is not a regular file.");
 }
 
 void Fail(const String& What, const String& FileName, const std::string& Reason) {

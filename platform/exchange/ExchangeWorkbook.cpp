@@ -1295,6 +1295,7 @@ void ChangeOds(const String& FileName, const String& SheetName, TRowReader& Rows
 }  // namespace
 
 std::vector<String> WorkbookSheets(const String& FileName) {
+  CheckFileToRead(ReadError(FileName), FileName);
   switch (KindOf(FileName, false)) {
     case TKind::Xlsx: {
       TZipArchive zip(FileName, TZipArchive::zmRead, ReadError(FileName));
@@ -1315,6 +1316,8 @@ std::vector<String> WorkbookSheets(const String& FileName) {
 }
 
 TSheetData ReadWorkbookSheet(const String& FileName, const String& SheetName, const TReadProgress& Progress) {
+  // A FIFO, a device or a folder is refused as such, whatever its name.
+  CheckFileToRead(ReadError(FileName), FileName);
   switch (KindOf(FileName, false)) {
     case TKind::Xlsx: return ReadXlsx(FileName, SheetName, Progress);
     case TKind::Ods: return ReadOds(FileName, SheetName, Progress);

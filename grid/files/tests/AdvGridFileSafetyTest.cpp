@@ -183,10 +183,7 @@ TEST(GridFileSafety, EveryReaderRefusesAFifoADeviceAndAFolderAtOnce) {
       };
       EXPECT_TRUE(dir.Finishes(open, "fifo")) << c.Name << " blocked on the " << kind;
       EXPECT_NE(message.find(dir.FileS(kind)), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
-      // The text readers say why as the file opens.
-      if (std::string_view(c.Name).find_first_of("bdlmx") == std::string_view::npos || std::string_view(c.Name) == "look") {
-        EXPECT_NE(message.find(u"It is not a regular file."), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
-      }
+      EXPECT_NE(message.find(u"It is not a regular file."), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
       EXPECT_EQ(g.Cells(1, 1), u"kept") << c.Name << ", " << kind;
     }
 }
