@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <new>
 #include <string_view>
 #include <vector>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/exchange/Exchange_p.h"
 #include "platform/rtl/ReadFile_p.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace exchange {
@@ -626,21 +629,55 @@ std::string XmlText(const String& S) { return XmlText(std::string_view(Utf8(S)))
 // ---- zip
 
 TZipArchive::TZipArchive(const String& FileName, TMode Mode, const String& What) : FFileName(FileName), FWhat(What) {
-  int flags = Mode == zmRead ? ZIP_RDONLY : Mode == zmCreate ? ZIP_CREATE | ZIP_TRUNCATE : 0;
   if (Mode != zmCreate) CheckFileToRead(FWhat, FileName);
-  int err = 0;
-  FZip = zip_open(Utf8(FileName).c_str(), flags, &err);
+  zip_error_t e;
+  zip_error_init(&e);
+  if (Mode == zmRead) {
+    int err = 0;
+    FZip = zip_open(Utf8(FileName).c_str(), ZIP_RDONLY, &err);
+    if (!FZip) zip_error_init_with_code(&e, err);
+  } else {
+    // A change is made in memory: Commit writes the whole archive as a replacing save does.
+    std::string bytes;
+    if (Mode == zmChange) {
+      try {
+        bytes = ReadFileBytes(FileName, int64_t(1) << 31);
+      } catch (const Exception& x) {
+        zip_error_fini(&e);
+        Fail(Utf8(x.Message()));
+      }
+    }
+    // The source owns a copy made with malloc: libzip frees the bytes it started from once it
+    // has written the new archive, whoever was to own them.
+    void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+    if (!bytes.empty() && !copy) {
+      zip_error_fini(&e);
+      throw std::bad_alloc();
+    }
+    if (copy) std::memcpy(copy, bytes.data(), bytes.size());
+    FSource = zip_source_buffer_create(copy, bytes.size(), 1, &e);
+    if (!FSource) std::free(copy);
+    if (FSource) {
+      FZip = zip_open_from_source(FSource, Mode == zmCreate ? ZIP_CREATE | ZIP_TRUNCATE : 0, &e);
+      if (!FZip) {
+        zip_source_free(FSource);
+        FSource = nullptr;
+      }
+    }
+  }
   if (!FZip) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, err);
     std::string why = zip_error_strerror(&e);
     zip_error_fini(&e);
     Fail(why);
   }
+  zip_error_fini(&e);
+  // The source outlives the archive's close, which writes the new archive into it.
+  if (FSource) zip_source_keep(FSource);
 }
 
 TZipArchive::~TZipArchive() {
   if (FZip) zip_discard(FZip);
+  if (FSource) zip_source_free(FSource);
 }
 
 void TZipArchive::Fail(const std::string& Reason) { detail::Fail(FWhat, FFileName, Reason); }
@@ -687,6 +724,27 @@ void TZipArchive::Commit() {
   }
   FZip = nullptr;
   FBuffers.clear();
+  if (!FSource) return;
+  // The new archive's bytes, from the source libzip wrote them into.
+  std::string bytes;
+  if (zip_source_open(FSource) != 0) Fail("cannot be written: " + std::string(zip_error_strerror(zip_source_error(FSource))));
+  char block[65536];
+  for (zip_int64_t n; (n = zip_source_read(FSource, block, sizeof block)) != 0;) {
+    if (n < 0) {
+      const std::string why = zip_error_strerror(zip_source_error(FSource));
+      zip_source_close(FSource);
+      Fail("cannot be written: " + why);
+    }
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  zip_source_close(FSource);
+  zip_source_free(FSource);
+  FSource = nullptr;
+  try {
+    SaveFileReplacing(FFileName, bytes.data(), bytes.size());
+  } catch (const EFReplaceError& x) {
+    Fail("cannot be written: " + Utf8(x.Reason));
+  }
 }
 
 void WriteOdfPackage(const String& FileName, const std::string& MimeType, const std::string& Content, const String& What) {

@@ -23,6 +23,7 @@
 #include <set>
 
 #include "platform/exchange/Exchange_p.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace exchange {
@@ -998,7 +999,16 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
   opt.use_zip64 = LXW_TRUE;
-  const String tmpName = FileName + u".tmp~";
+  // The library writes the workbook by name into the new file of a replacing save, which takes
+  // FileName's place once whole (synced first); without the commit the new file goes.
+  std::unique_ptr<TReplacingFileStream> file;
+  try {
+    file = std::make_unique<TReplacingFileStream>(FileName);
+    file->CloseHandle();
+  } catch (const EFReplaceError& e) {
+    Fail(kWrite, FileName, Utf8(e.Reason));
+  }
+  const String tmpName = file->TempName();
   std::string tmp = Utf8(tmpName);
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &opt);
   if (!wb) Fail(kWrite, FileName, "out of memory");
@@ -1006,7 +1016,6 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
   if (!ws) {
     workbook_close(wb);
-    std::remove(tmp.c_str());
     Fail(kWrite, FileName, "the sheet name is not allowed");
   }
   // The number formats, each with its style index in the workbook (also for a sheet part that
@@ -1017,7 +1026,6 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
     formats[d] = workbook_add_format(wb);
     if (formats[d] == nullptr) {
       workbook_close(wb);
-      std::remove(tmp.c_str());
       Fail(kWrite, FileName, "out of memory");
     }
     format_set_num_format(formats[d], DecimalFormat(d).c_str());
@@ -1030,24 +1038,20 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   } catch (...) {
     // A cell that cannot be given ends the save before the library writes any file.
     lxw_workbook_free(wb);
-    std::remove(tmp.c_str());
     throw;
   }
   lxw_error closeErr = workbook_close(wb);
   if (err == LXW_NO_ERROR) err = closeErr;
-  if (err == LXW_NO_ERROR && hasCR) {
-    try {
-      TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
-      zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows, [&styles](int D) { return styles[D]; }));
-      zip.Commit();
-    } catch (...) {
-      std::remove(tmp.c_str());
-      throw;
-    }
+  if (err != LXW_NO_ERROR) Fail(kWrite, FileName, lxw_strerror(err));
+  if (hasCR) {
+    TZipArchive zip(tmpName, TZipArchive::zmChange, kWrite);
+    zip.Put("xl/worksheets/sheet1.xml", XlsxSheetXml(Rows, [&styles](int D) { return styles[D]; }));
+    zip.Commit();
   }
-  if (err != LXW_NO_ERROR || std::rename(tmp.c_str(), Utf8(FileName).c_str()) != 0) {
-    std::remove(tmp.c_str());
-    Fail(kWrite, FileName, err != LXW_NO_ERROR ? lxw_strerror(err) : "the file cannot be replaced");
+  try {
+    file->Commit();
+  } catch (const EFReplaceError& e) {
+    Fail(kWrite, FileName, Utf8(e.Reason));
   }
 }
 

@@ -45,12 +45,15 @@ public:
   std::string Read(const std::string& Name);
   // Adds or replaces an entry (Store: without compression, as the first "mimetype" of ODF).
   void Put(const std::string& Name, std::string Data, bool Store = false);
-  // Writes the changes (through a temporary file that then replaces the archive).
+  // Writes the changes: the archive is made in memory and replaces the file through the
+  // replacing save (a new file beside it, synced, then renamed over it).
   void Commit();
 
 private:
   [[noreturn]] void Fail(const std::string& Reason);
   zip_t* FZip = nullptr;
+  // A changed or new archive: the bytes in memory in which libzip reads and writes it.
+  zip_source_t* FSource = nullptr;
   String FFileName, FWhat;
   std::list<std::string> FBuffers;  // data of the entries put, alive until Commit
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "platform/exchange/Exchange.h"
@@ -616,6 +618,44 @@ for tb in d.text.getElementsByType(Table):
     print(tb.getAttribute('name'), [(teletype.extractText(c), align.get(c.getElementsByType(P)[0].getAttribute('stylename'))) for c in tb.getElementsByType(TableCell)])
 )", Q(t, "n.odt"));
   EXPECT_EQ(out, "Grid1 [('Name', None), ('Level', 'end'), ('x', None), ('12', 'center')]\nGrid2 [('y', None)]\n");
+}
+
+// Every workbook and document writer replaces its file through the replacing save, whose new
+// file's name is kept within the system's limit: a file whose name fills the limit is written
+// anew and changed (an .xlsx sheet with a CR also written again), and nothing else is left in
+// its folder.
+TEST(ExchangeTest, WritersSaveAFileWhoseNameFillsTheLimit) {
+  const std::vector<std::vector<String>> withCR{{u"a", u"b\rc"}};
+  auto book = [&](const String& F) {
+    WriteWorkbookSheet(F, u"S", Sample(), true);
+    WriteWorkbookSheet(F, u"T", withCR, false);
+  };
+  auto document = [](const String& F) {
+    WriteDocument(F, TDocTable{u"c", {{{u"x"}}}});
+    AppendToDocument(F, u"", TDocTable{u"d", {{{u"y"}}}});
+  };
+  struct {
+    const char* Ext;
+    std::function<void(const String&)> Write;
+    const char* SheetT;  // what sheet T reads back, for a workbook
+  } cases[] = {
+      {".xlsx", book, "1,1=a\n1,2=b\rc\n"},
+      {".xlsx", [&](const String& F) { WriteWorkbookSheet(F, u"T", withCR, true); }, "1,1=a\n1,2=b\rc\n"},
+      {".ods", book, "1,1=a\n1,2=b\r\nc\n"},
+      {".docx", document, nullptr},
+      {".odt", document, nullptr},
+  };
+  for (auto& c : cases) {
+    TempFolder t;
+    const std::string name = std::string(255 - std::string(c.Ext).size(), 'n') + c.Ext;
+    ASSERT_NO_THROW(c.Write(t.FileS(name))) << c.Ext;
+    if (c.SheetT) {
+      EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS(name), u"T")), c.SheetT) << c.Ext;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(t.Path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{name}) << c.Ext;
+  }
 }
 
 TEST(ExchangeTest, SqliteReadOnlyOneStatement) {
