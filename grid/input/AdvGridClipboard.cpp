@@ -103,7 +103,8 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
     TScopeGuard close([cb] { cb->Close(); });
     cb->SetAsText(text);
     if (FNavigation->AllowRTFClipboard()) {
-      String top = Cells(R.Left, R.Top);
+      // The block's first shown column, where its cell is stored.
+      String top = Cells(RealColIndex(R.Left), R.Top);
       if (top.find(u"{\\") != String::npos) {
         RawBytes bytes;
         for (Char ch : top) bytes.push_back(static_cast<uint8_t>(ch));

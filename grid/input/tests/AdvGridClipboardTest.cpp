@@ -294,4 +294,12 @@ TEST(GridClipboard, CellStreamLeavesHiddenColumnsOut) {
   EXPECT_EQ(t->Cells(0, 0), u"c0");
   EXPECT_EQ(t->Cells(1, 0), u"c2");
   EXPECT_EQ(t->Cells(2, 0), u"c3");
+
+  // The rich text of the block's first shown cell goes to the clipboard, not the hidden one's.
+  g->Navigation()->SetAllowRTFClipboard(true);
+  g->SetCells(2, 0, u"{\\rtf1 c2}");
+  g->HideColumn(0);
+  g->SetSelection(TGridRect{0, 0, 1, 0});
+  g->CopySelectionToClipboard();
+  EXPECT_TRUE(Clipboard()->HasFormat(RegisterClipboardFormat(u"Rich Text Format")));
 }
