@@ -192,6 +192,23 @@ TEST(AdvMultiColumnDropDown, WrappingColumnMakesRowsAtLeast24High) {
   EXPECT_EQ(f.Grid()->RowHeights(0), 25);
 }
 
+// The wrapped height is that of the column's width in the open list, at every opening.
+TEST(AdvMultiColumnDropDown, WrappedRowsFitTheColumnsWidthAtEveryOpening) {
+  const String text = u"word word word word word word word word word word word word";
+  MultiFixture f({{u"a", u"short"}, {u"b", text}}, 2);
+  f.dd->Columns()->Items(1)->SetWordwrap(true);
+  for (int opening = 0; opening < 2; ++opening) {
+    f.Open();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(f.dd->Columns()->Items(1)->Font());
+    RECT rc{0, 0, f.Grid()->ColWidths(1), 500};
+    DrawText(measure.Canvas()->Handle(), text.c_str(), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(f.Grid()->RowHeights(2), std::max(24, static_cast<int>(rc.Height() + 6))) << opening;
+    f.Key(f.dd, VK_ESCAPE);
+    ASSERT_FALSE(f.dd->DroppedDown());
+  }
+}
+
 // Typing into the edit completes from the lookup column; the table gives the keys typed
 // (after an optional start text and caret) and the text, selection and item afterwards.
 TEST(AdvMultiColumnDropDown, CompletionTable) {
