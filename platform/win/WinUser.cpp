@@ -468,13 +468,20 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 
 namespace {
 // The notifier keeps Ready, so that a watch ended from its own Ready lives until that returns.
+// Readiness goes to Ready straight from the notifier's event: nobody else listens to it, and a
+// signal's emission would only stand between the loop's wake-up and the watch.
 class TLoopNotifier : public QSocketNotifier {
 public:
   TLoopNotifier(int fd, std::function<void()> ready, QObject* parent)
-      : QSocketNotifier(fd, QSocketNotifier::Read, parent), Ready(std::move(ready)) {
-    connect(this, &QSocketNotifier::activated, this, [this] { GuardedCall(Ready); });
-  }
+      : QSocketNotifier(fd, QSocketNotifier::Read, parent), Ready(std::move(ready)) {}
   std::function<void()> Ready;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::SockAct && e->type() != QEvent::SockClose) return QSocketNotifier::event(e);
+    GuardedCall(Ready);
+    return true;
+  }
 };
 }  // namespace
 
