@@ -134,6 +134,9 @@ struct TEventObject : THandleObject {
   // serves that port's device itself, instead of waiting for the port's I/O thread to
   // wake and pass the completion on. Guarded by EventMutex.
   std::weak_ptr<TCommPort> port;
+  // The address of that port, to tell whether an operation's port is still the event's one
+  // without taking a reference. Guarded by EventMutex.
+  const TCommPort* portAt = nullptr;
   // Wake-up descriptors of the loop waits on this event (RegisterLoopWait). Guarded by EventMutex.
   std::vector<int> loopFds;
 };
@@ -212,15 +215,17 @@ DWORD ModemBitsToStatus(int bits) {
 // A port's lock. It knows its holder, so that code that must run under it can check.
 class TPortMutex {
 public:
+  // The holder is only ever compared with the calling thread's own id, which no other thread
+  // stores: the mutex orders everything else, so the id needs no fence of its own.
   void lock() {
     m_.lock();
-    holder_ = std::this_thread::get_id();
+    holder_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   }
   void unlock() {
-    holder_ = std::thread::id();
+    holder_.store(std::thread::id(), std::memory_order_relaxed);
     m_.unlock();
   }
-  bool HeldHere() const { return holder_ == std::this_thread::get_id(); }
+  bool HeldHere() const { return holder_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 private:
   std::mutex m_;
@@ -664,8 +669,10 @@ private:
     if (auto e = Lookup<TEventObject>(ov->hEvent)) {
       std::lock_guard lk(G().EventMutex);
       e->signalled = false;
-      if (e->port.lock().get() != this) {
+      // A port alive at the address the event names is that port.
+      if (e->portAt != this || e->port.expired()) {
         e->port = weak_from_this();
+        e->portAt = this;
         // A loop waiting on the event watches the device of the event's port: tell it the port.
         const uint64_t one = 1;
         for (int fd : e->loopFds)
@@ -1304,20 +1311,24 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
 
   // The device has input (or is gone): take it here; a wait it completes is delivered at once.
   void OnDevice() {
-    auto self = shared_from_this();
+    auto self = shared_from_this();  // a handler may end this wait
     if (auto port = served.lock()) {
       TValueScope serving(tServingLoopFd, fd);
       TValueScope party(tParty, TCommParty::Loop);
       std::lock_guard plk(port->mu_);
       port->ServeReadable();
     }
-    Step();
+    StepHeld();
   }
 
   // Calls Ready while the event is signalled, once per turn of the loop; then watches the
   // device of the event's port for as long as that port can take input.
   void Step() {
-    auto self = shared_from_this();
+    auto self = shared_from_this();  // a handler may end this wait
+    StepHeld();
+  }
+  // Step, with the caller holding a reference to this wait.
+  void StepHeld() {
     TScopeGuard after([this] {
       if (ended) return;
       if (Signalled()) Poke();
