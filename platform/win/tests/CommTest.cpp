@@ -174,7 +174,8 @@ TEST(CommPty, StreamsBothWaysArriveWholeWhileWaitersServeTheDevice) {
   }
   peer.join();
   EXPECT_TRUE(in == pattern) << "received " << in.size() << " bytes, not the stream sent";
-  EXPECT_GT(rxEvents.load(), 0);
+  // The event waiter counts on its own thread, which may run after the reader has finished.
+  EXPECT_TRUE(WaitFor([&] { return rxEvents.load() > 0; }));
 
   // Port to peer, one write the peer drains while the writer waits.
   std::string out;
