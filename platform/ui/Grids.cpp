@@ -1095,11 +1095,13 @@ void TCustomGrid::Paint() {
       if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect)) c->DrawFocusRect(r);
     }
   }
-  // The area beyond the last cell, then the frame and the corner between the bars.
+  // The area beyond the last cell, to the client area's edges: what the frame or a bar does not
+  // cover there (the strip above a control at the grid's bottom) keeps nothing of earlier cells.
+  // Then the frame and the corner between the bars.
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
-  if (gridRight < right) c->FillRect(Rect(gridRight, b, right, bottom));
-  if (gridBottom < bottom) c->FillRect(Rect(b, gridBottom, std::min(gridRight, right), bottom));
+  if (gridRight < client.Right) c->FillRect(Rect(gridRight, b, client.Right, client.Bottom));
+  if (gridBottom < client.Bottom) c->FillRect(Rect(b, gridBottom, std::min(gridRight, client.Right), client.Bottom));
   if (FHorzShown && FVertShown) {
     int bar = FBarSize;
     c->Brush()->SetColor(clBtnFace);

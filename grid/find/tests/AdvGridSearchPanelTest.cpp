@@ -493,3 +493,37 @@ TEST_F(SearchPanelTest, MatchCaseShowsItsWholeCaption) {
   c->Font()->Assign(p->Font());
   EXPECT_GE(p->MatchCase()->Width(), c->TextWidth(u"Match case") + 20);
 }
+
+// The strip between the grid's last row and the panel is the grid's own to paint: a table cut
+// back, as a cancelled load puts the old one back, leaves nothing of the rows that were there,
+// whether the scroll bars and the panel move with it or not.
+TEST_F(SearchPanelTest, ATableCutBackLeavesNothingAboveThePanel) {
+  struct TCase {
+    const char* name;
+    int bigCols, bigRows, cols, rows;
+  } cases[] = {
+      {"rows cut back, the panel stays", 5, 200, 5, 10},
+      {"narrow and long, then wide and short: the panel moves up", 3, 200, 12, 10},
+  };
+  // A height where the row the panel cuts reaches over the strip above it.
+  g.SetHeight(310);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.SetColCount(c.bigCols);
+    g.SetRowCount(c.bigRows);
+    for (int r = 1; r < c.bigRows; ++r) g.SetCells(1, r, u"row " + IntToStr(r));
+    g.Update();
+    ProcessPendingEvents();
+    g.SetColCount(c.cols);
+    g.SetRowCount(c.rows);
+    g.Update();
+    ProcessPendingEvents();
+    ASSERT_LT(g.CellRect(0, c.rows - 1).Bottom + 2, panel()->Top() - 2);
+    std::unique_ptr<TBitmap> shown = ShownPixels(&g);
+    ASSERT_NE(shown, nullptr);
+    int stale = 0;
+    for (int y = panel()->Top() - 2; y < panel()->Top(); ++y)
+      for (int x = 2; x < g.ClientWidth() - 2; ++x) stale += PixelColor(*shown, x, y) != ColorToRGB(g.Color());
+    EXPECT_EQ(stale, 0);
+  }
+}
