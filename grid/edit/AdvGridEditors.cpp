@@ -19,7 +19,10 @@ void TGridEditorLink::TextChanged(DEreDuzeroVaro* Grid, const String& Text) {
   if (Grid->FEditorWatched) Grid->FEditorTouched = true;
   Grid->CanEditModify();
   if (Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
-  if (!Grid->FShowEditProcess || !Grid->FEditActive) return;
+  // Only the user's changes show: not the editor's reading of the cell as it opens (a spin
+  // showing its limit), nor its own changes once the edit's end has decided what to store
+  // (the limit again as it loses the focus, the cell's text put back).
+  if (!Grid->FShowEditProcess || !Grid->FEditActive || !Grid->FEditorWatched) return;
   // The cell shows each change of a spin or edit-button editor at once, as it does the text
   // editor's.
   switch (Grid->EditControl) {

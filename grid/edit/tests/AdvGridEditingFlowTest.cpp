@@ -596,7 +596,9 @@ TEST(GridEditingFlow, EnterOpensTheSameEditorKindInTheNextCellRightOrDown) {
 // An editor the user did not change stores nothing, however its edit ends: Enter, Tab, a click
 // on another cell, a click on another control, or, with DirectEdit, a click that opened it
 // and one that goes on to the next cell. Each text below is one its editor cannot hold as it
-// stands (it would store its own reading of it).
+// stands (it would store its own reading of it). The same after a text edit of another cell,
+// which has the cell show an editor's changes as they happen: the editor's own change as it
+// closes (a spin showing its limit) is no change of the user's.
 TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
   enum TEnd { eEnter, eTab, eClick, eDirectClick, eFocusLoss };
   struct TKind {
@@ -622,8 +624,9 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
       {edRichEdit, u"plain", {eClick, eDirectClick, eFocusLoss}},
   };
   for (const TKind& k : kinds) {
-    for (TEnd end : k.Ends) {
-      SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << " '" << StringToUTF8(k.Text) << "', end " << end);
+    for (TEnd end : k.Ends) for (bool afterText : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << " '" << StringToUTF8(k.Text) << "', end " << end
+                                      << (afterText ? ", after a text edit" : ""));
       TFlowGrid g;
       TEdit* other = new TEdit(&g.form);
       other->SetParent(&g.form);
@@ -646,6 +649,16 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
       g.grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
       g.grid->SetCells(1, 1, k.Text);
       g.grid->SetColors(1, 1, clYellow);
+      if (afterText) {
+        g.grid->FocusCell(2, 2);
+        g.Key(VK_F2);
+        SimulateTyping(g.Edit(), u"x");
+        g.Key(VK_RETURN);
+        ASSERT_EQ(g.grid->Cells(2, 2), u"x");
+        g.grid->FocusCell(1, 1);
+        ProcessPendingEvents();
+        validations = 0;
+      }
       if (end == eDirectClick) g.Click(1, 1);
       else SimulateKeyStroke(g.grid, VK_F2);
       ProcessPendingEvents();
