@@ -530,12 +530,14 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
         auto it = baseRow.find(GridObjects(c, r));
         if (it != baseRow.end()) it->second = r;
       }
-  // An area whose cells stand together in their order, none merged otherwise meanwhile, is
-  // one again; the others wait for a later sort. One whose covered cells hold other texts
-  // than the split left them is forgotten: merging would hide what was written there.
+  // An area whose cells stand together in their order, none merged otherwise meanwhile and
+  // no hidden row between them (it would come back inside the area), is one again; the others
+  // wait for a later sort. One whose covered cells hold other texts than the split left them
+  // is forgotten: merging would hide what was written there.
   std::erase_if(FSplitAreas, [&](const TSplitArea& a) {
     const int top = baseRow[a.Cells.front()];
     if (top < 0 || top + a.SpanY >= RowCount() || a.Col + a.SpanX >= AllColCount()) return false;
+    if (RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) return false;
     size_t k = 0;
     bool written = false;
     for (int r = top; r <= top + a.SpanY; ++r)

@@ -768,6 +768,24 @@ TEST(AdvGridSort, ASortMergesAgainOnlyAnAreaAsItsSplitLeftIt) {
   }
 }
 
+// Rows of a split area that a sort brings together in their order around a hidden row stay
+// apart: merged, the area would take in that row when it shows again and cover its text.
+TEST(AdvGridSort, ASplitAreaIsNotMergedAgainAroundAHiddenRow) {
+  DEreDuzeroVaro g{nullptr};
+  KeysModesAndNote(g);
+  g.Sort(2, sdAscending);  // keys 2 5 4 1 3 6
+  g.SetCells(3, 2, u"five");
+  g.HideRow(2);  // key 5, between keys 1 and 2 once sorted back
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"1", u"2", u"3", u"4", u"6"}));
+  EXPECT_FALSE(g.IsMergedCell(3, 1));
+  g.UnHideRow(2);
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"1", u"5", u"2", u"3", u"4", u"6"}));
+  for (int r = 1; r <= 6; ++r) EXPECT_FALSE(g.IsMergedCell(3, r)) << "row " << r;
+  EXPECT_EQ(g.Cells(3, 1), u"note");
+  EXPECT_EQ(g.Cells(3, 2), u"five");
+}
+
 // The sort column and the sort indexes follow columns inserted and removed; an index of a
 // column removed goes.
 TEST(AdvGridSort, SortIndexesFollowInsertedAndRemovedColumns) {
