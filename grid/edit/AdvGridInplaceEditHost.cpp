@@ -44,8 +44,11 @@ void DEreDuzeroVaro::InplaceEditStarted(int ACol, int ARow) {
 void DEreDuzeroVaro::RememberOldCell(int ACol, int ARow) {
   FOldCol = ACol;
   FOldRow = ARow;
-  FOldCellText = ACol >= 0 && ARow >= 0 ? GridCells(RealColIndex(ACol), ARow) : String();
-  FOldCellTextWide = ACol >= 0 && ARow >= 0 ? WideCells(RealColIndex(ACol), ARow) : String();
+  // The text the editor starts from: its area's (a cell current in a merged area is a covered
+  // one where the area's base column is hidden).
+  const TPoint b = ACol >= 0 && ARow >= 0 ? BaseCell(RealColIndex(ACol), ARow) : TPoint(-1, -1);
+  FOldCellText = b.X >= 0 ? GridCells(b.X, b.Y) : String();
+  FOldCellTextWide = b.X >= 0 ? WideCells(b.X, b.Y) : String();
   FOldModifiedValue = FGridModified;
 }
 
@@ -122,10 +125,11 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     RefuseValue(c, r, back);
     if (!Wide) ShowInvalidEntryBalloon();
   }
+  const TPoint b = BaseCell(c, r);
   if (Wide) {
-    FOldCellTextWide = WideCells(c, r);
+    FOldCellTextWide = WideCells(b.X, b.Y);
   } else {
-    FOldCellText = GridCells(c, r);
+    FOldCellText = GridCells(b.X, b.Y);
     if (valid) HideFocusFrame();
   }
   return valid;

@@ -12,6 +12,7 @@
 #include "grid/edit/AdvGridEditing.h"
 #include "grid/edit/AdvGridEditors.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -688,4 +689,37 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
       }
     }
   }
+}
+
+// An area whose base column is hidden is edited from its first shown column, and from the
+// area's text: left unchanged, the edit records nothing; changed, undo gives the area's text
+// back (never the text the covered cell keeps of its own).
+TEST(GridEditingFlow, AnAreaWhoseBaseColumnIsHiddenIsEditedFromTheAreasText) {
+  TFlowGrid g;
+  auto* undo = new TAdvGridUndoRedo(&g.form);
+  g.grid->SetUndoRedo(undo);
+  int validations = 0;
+  g.grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+  g.grid->SetCells(2, 1, u"own");
+  g.grid->MergeCells(1, 1, 2, 1);
+  g.grid->SetCells(1, 1, u"area");
+  g.grid->HideColumn(1);
+  g.grid->FocusCell(1, 1);
+  ProcessPendingEvents();
+  ASSERT_EQ(g.grid->RealCol(), 2);
+  g.Key(VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  EXPECT_EQ(g.Edit()->Text(), u"area");
+  g.Key(VK_RETURN);
+  EXPECT_FALSE(undo->CanUndo());
+  EXPECT_EQ(validations, 0);
+  g.grid->FocusCell(1, 1);
+  g.Key(VK_F2);
+  SimulateTyping(g.Edit(), u"new");
+  g.Key(VK_RETURN);
+  EXPECT_EQ(g.grid->Cells(1, 1), u"new");
+  EXPECT_EQ(validations, 1);
+  undo->Undo();
+  EXPECT_EQ(g.grid->Cells(1, 1), u"area");
+  EXPECT_EQ(g.grid->GridCells(2, 1), u"own");
 }
