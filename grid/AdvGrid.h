@@ -1202,6 +1202,10 @@ private:
   // still the area they were.
   void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
                        const std::vector<const std::vector<TAreaNote>*>& Notes);
+  // After rows came back at display rows Shown: a cell of theirs in an area that is not whole
+  // among the shown rows (its rows all left together, and only some came back) goes on as a
+  // cell of its own.
+  void SplitPartialRowMerges(const std::vector<int>& Shown);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);

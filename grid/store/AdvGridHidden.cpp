@@ -522,6 +522,43 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
   }
 }
 
+void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
+  if (!HasCellProps()) return;
+  auto record = [this](int ACol, int ARow) -> TCellProperties* {
+    if (ACol < 0 || ARow < 0 || ACol >= AllColCount() || ARow >= RowCount()) return nullptr;
+    return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow));
+  };
+  // A covered cell's base must stand in the grid as a base spanning it; a base's covered cells
+  // must all be there, each as covered by it. Splitting one cell can leave another without its
+  // base, so the rows are looked at again until nothing changes.
+  auto whole = [&](TCellProperties* P, int ACol, int ARow) {
+    if (P->IsBaseCell()) {
+      for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y)
+        for (int x = 0; x <= std::max(0, P->CellSpanX()); ++x) {
+          if (x == 0 && y == 0) continue;
+          TCellProperties* c = record(ACol + x, ARow + y);
+          if (c == nullptr || c->IsBaseCell() || c->CellSpanX() != x || c->CellSpanY() != y) return false;
+        }
+      return true;
+    }
+    TCellProperties* b = record(ACol - P->CellSpanX(), ARow - P->CellSpanY());
+    return b != nullptr && b->IsBaseCell() && b->CellSpanX() >= P->CellSpanX() && b->CellSpanY() >= P->CellSpanY();
+  };
+  for (bool split = true; split;) {
+    split = false;
+    for (int r : Shown)
+      for (int c = 0; c < AllColCount(); ++c) {
+        TCellProperties* p = record(c, r);
+        const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0);
+        if (!merged || whole(p, c, r)) continue;
+        p->SetIsBaseCell(true);
+        p->SetCellSpanX(-1);
+        p->SetCellSpanY(-1);
+        split = true;
+      }
+  }
+}
+
 void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
   FromRow = std::max(FromRow, 0);
   ToRow = std::min(ToRow, TotalRowCount() - 1);
@@ -608,6 +645,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;
     if (any) RejoinRowMerges(target, reals, notes);
+    SplitPartialRowMerges(target);
   };
   const std::vector<std::pair<int, int>> runs = Runs(target);
   if (BlocksPay(runs, n + k)) {

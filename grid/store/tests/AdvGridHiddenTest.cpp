@@ -689,3 +689,32 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
       EXPECT_EQ(rows, expected) << what;
     }
 }
+
+// An area whose rows all left together and come back one at a time: a row back alone holds
+// cells of its own (none covered by a base that is not shown, which would send a click and
+// the typing to another row), the area's text stays with its base row, and no text is hidden
+// once all are back.
+TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsCellsOfTheirOwn) {
+  for (int wide : {1, 2}) {
+    SCOPED_TRACE(wide);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetCells(1, 0, u"head");
+    g.SetCells(1, 2, u"own");
+    g.MergeCells(1, 1, wide, 2);
+    g.SetCells(1, 1, u"area");
+    g.HideRows(1, 2);
+    g.UnHideRow(2);
+    EXPECT_EQ(g.BaseCell(1, 1), TPoint(1, 1));
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 0));
+    EXPECT_EQ(g.Cells(1, 1), u"own");
+    g.SetCells(1, 1, u"typed");
+    EXPECT_EQ(g.Cells(1, 0), u"head");
+    EXPECT_EQ(g.AllGridCells(1, 1), u"area");
+    g.UnHideRow(1);
+    for (int r = 1; r <= 2; ++r) EXPECT_FALSE(g.IsMergedCell(1, r)) << "row " << r;
+    EXPECT_EQ(g.Cells(1, 1), u"area");
+    EXPECT_EQ(g.Cells(1, 2), u"typed");
+  }
+}
