@@ -120,6 +120,16 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(std::max(ACol1, ACol2)) < Cells.size()) std::swap(Cells[ACol1], Cells[ACol2]);
   });
+  // The hidden rows' notes of the areas they left follow an area of one column; a wider one
+  // the swap tore apart is forgotten.
+  for (TGridItem& h : HiddenRows()) {
+    std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    auto in = [](const TAreaNote& N, int ACol) { return ACol >= N.Col && ACol <= N.Col + N.SpanX; };
+    std::erase_if(*notes, [&](const TAreaNote& n) { return n.SpanX > 0 && (in(n, ACol1) || in(n, ACol2)); });
+    for (TAreaNote& n : *notes)
+      if (n.Col == ACol1 || n.Col == ACol2) n.Col = n.Col == ACol1 ? ACol2 : ACol1;
+  }
   if (!IsHiddenColumn(ACol1) && !IsHiddenColumn(ACol2)) {
     const int d1 = DisplColIndex(ACol1), d2 = DisplColIndex(ACol2);
     // The disjunct cell marks (by display column) go with their cells.

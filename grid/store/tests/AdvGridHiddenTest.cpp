@@ -718,3 +718,21 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsCellsOfTheirOwn) {
     EXPECT_EQ(g.Cells(1, 2), u"typed");
   }
 }
+
+// Columns swapped while a row of an area of one column is hidden: the area, now in the other
+// column, takes its row back.
+TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnWasSwapped) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  g.MergeCells(1, 1, 1, 3);
+  g.SetCells(1, 1, u"area");
+  g.SetCells(3, 3, u"beside");
+  g.HideRow(3);
+  g.SwapColumns(1, 3);
+  g.UnHideRow(3);
+  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 2));
+  EXPECT_EQ(g.Cells(3, 3), u"area");
+  EXPECT_FALSE(g.IsMergedCell(1, 3));
+  EXPECT_EQ(g.Cells(1, 3), u"beside");
+}
