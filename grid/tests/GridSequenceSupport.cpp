@@ -26,6 +26,12 @@ struct TCellM {
   String Text;
   bool Base = true;
   int SX = -1, SY = -1;
+  // A cell of a hidden row whose area was taken apart (a sort) while the row was away: it
+  // keeps its place in the area (Base, SX, SY as it was; OW, OH the area's spans), and counts
+  // as unmerged until its row shows again, when the grid either makes the area whole again or
+  // leaves every cell on its own.
+  bool Orphan = false;
+  int OW = 0, OH = 0;
   bool operator==(const TCellM&) const = default;
 };
 
@@ -87,20 +93,40 @@ struct TModel {
   TCellM& At(int Col, int Row) { return Rows[Row].Cells[Col]; }
   bool Merged(int Col, int Row) const {
     const TCellM& m = Rows[Row].Cells[Col];
-    return !m.Base || m.SX >= 0;
+    return !m.Orphan && (!m.Base || m.SX >= 0);
   }
   // The base cell (real column and row) of the cell's area; the cell itself when unmerged.
   std::pair<int, int> Base(int Col, int Row) const {
     const TCellM& m = Rows[Row].Cells[Col];
-    return m.Base ? std::make_pair(Col, Row) : std::make_pair(Col - m.SX, Row - m.SY);
+    return m.Base || m.Orphan ? std::make_pair(Col, Row) : std::make_pair(Col - m.SX, Row - m.SY);
+  }
+  // The shown real rows of the area based at real (Col, Row).
+  std::vector<int> ShownRowsOf(int Col, int Row) const {
+    std::vector<int> shown;
+    for (int r = Row; r <= Row + Rows[Row].Cells[Col].SY; ++r)
+      if (!Rows[r].Hidden) shown.push_back(r);
+    return shown;
+  }
+  // An area merged over several rows spans only its shown rows: it shows from its first shown
+  // row, whose own text it shows.
+  std::pair<int, int> ShownBase(int Col, int Row) const {
+    auto [c, r] = Base(Col, Row);
+    if (!Merged(Col, Row)) return {c, r};
+    const std::vector<int> shown = ShownRowsOf(c, r);
+    return {c, shown.empty() ? r : shown.front()};
+  }
+  // Whether the area based at real (Col, Row) has rows both shown and hidden.
+  bool Cut(int Col, int Row) const {
+    const size_t shown = ShownRowsOf(Col, Row).size();
+    return shown > 0 && shown < static_cast<size_t>(Rows[Row].Cells[Col].SY + 1);
   }
   // Cells of a display row: merge-aware, as the grid's Cells.
   String Get(int Col, int DisplayRow) {
-    auto [c, r] = Base(Col, RealRow(DisplayRow));
+    auto [c, r] = ShownBase(Col, RealRow(DisplayRow));
     return At(c, r).Text;
   }
   void Set(int Col, int DisplayRow, const String& Text) {
-    auto [c, r] = Base(Col, RealRow(DisplayRow));
+    auto [c, r] = ShownBase(Col, RealRow(DisplayRow));
     At(c, r).Text = Text;
   }
   // Whether any area spans more than one row (more than one column) at real row Row (column Col).
@@ -246,7 +272,11 @@ public:
   std::string Check() {
     if (!Reported.empty()) return Reported;
     if (!Failure.empty()) return Failure;
-    if (Grid->EditorMode()) return "an editor is still open after the step";
+    if (Editing()) return "an editor is still open after the step";
+    // The header row stays fixed (the grid's answer and the rows it lays out as fixed).
+    if (Grid->TCustomGrid::FixedRows() != M.FixedRows || Grid->FixedRows() != M.FixedRows)
+      return "fixed rows: grid lays out " + std::to_string(Grid->TCustomGrid::FixedRows()) + " and answers " +
+             std::to_string(Grid->FixedRows()) + ", model " + std::to_string(M.FixedRows);
     std::ostringstream out;
     if (Grid->RowCount() != M.ShownRows() || Grid->NumHiddenRows() != static_cast<int>(M.Rows.size()) - M.ShownRows())
       out << "rows: grid " << Grid->RowCount() << " shown + " << Grid->NumHiddenRows() << " hidden, model "
@@ -288,6 +318,13 @@ private:
   TAdvGridUndoRedo* Undo = nullptr;
   TModel M;
   std::vector<std::vector<TUndoM>> UndoSteps;
+  // The areas sorts split, with what their covered cells held then (a later sort may merge
+  // them again).
+  struct TSplitM {
+    int Col, SX, SY;
+    std::vector<String> Covered;
+  };
+  std::vector<TSplitM> Splits;
   int Files = 0;
   int Levels = 0;
   // The editor kind of the edit under way (every cell's kind while it runs).
@@ -310,14 +347,23 @@ private:
                    "), model: not";
           continue;
         }
+        // The area as shown: over its shown rows, from the first; one cell shows unmerged.
         auto [bc, br] = M.Base(c, r);
         const TCellM& b = M.At(bc, br);
+        const std::vector<int> shown = M.ShownRowsOf(bc, br);
+        const int sy = static_cast<int>(shown.size()) - 1, top = M.DisplRow(shown.front());
+        if (b.SX == 0 && sy == 0) {
+          if (span.X != 0 || span.Y != 0)
+            return where.str() + " is merged (" + std::to_string(span.X) + "," + std::to_string(span.Y) +
+                   "), model: the one shown cell of an area";
+          continue;
+        }
         const TPoint base = Grid->BaseCell(c, d);
-        if (span.X != b.SX || span.Y != b.SY || base.X != bc || base.Y != M.DisplRow(br))
+        if (span.X != b.SX || span.Y != sy || base.X != bc || base.Y != top)
           return where.str() + " lies in an area at " + std::to_string(base.X) + "," + std::to_string(base.Y) +
                  " spans " + std::to_string(span.X) + "," + std::to_string(span.Y) + "; model: at " +
-                 std::to_string(bc) + "," + std::to_string(M.DisplRow(br)) + " spans " + std::to_string(b.SX) + "," +
-                 std::to_string(b.SY);
+                 std::to_string(bc) + "," + std::to_string(top) + " spans " + std::to_string(b.SX) + "," +
+                 std::to_string(sy);
       }
     }
     return {};
@@ -342,7 +388,9 @@ private:
     SimulateClick(Grid, p.X, p.Y, mbLeft, Shift);
     ProcessPendingEvents();
   }
-  bool Editing() const { return Grid->EditorMode(); }
+  // The text editor or an editor control of another kind is open (the grid's EditorMode tells
+  // only of the text editor).
+  bool Editing() const { return Grid->EditorMode() || Grid->EditMode(); }
   // A click that makes a cell current (a click on the current cell opens its editor, which is
   // closed again without a change).
   void SelectCell(int DisplCol, int DisplRow) {
@@ -453,9 +501,9 @@ private:
         const TRect area = Grid->FullCell(col, row);
         if (area.Bottom + 1 < Grid->RowCount()) ClickCell(Grid->Col(), area.Bottom + 1);
         else if (area.Top - 1 >= M.FixedRows) ClickCell(Grid->Col(), area.Top - 1);
-        else if (M.DisplCol(area.Right + 1) < Grid->ColCount() && area.Right + 1 < M.Cols())
-          ClickCell(M.DisplCol(area.Right + 1), row);
-        else if (area.Left > 0) ClickCell(M.DisplCol(area.Left - 1), row);
+        // (The first shown column right of the area, or the last shown left of it.)
+        else if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), row);
+        else if (M.DisplCol(area.Left) > 0) ClickCell(M.DisplCol(area.Left) - 1, row);
         else Key(VK_RETURN);
         break;
       }
@@ -507,7 +555,7 @@ private:
     Grid->SetFocus();
     ProcessPendingEvents();
     Note(Line.str());
-    auto [bc, br] = M.Base(Col, M.RealRow(Row));
+    auto [bc, br] = M.ShownBase(Col, M.RealRow(Row));
     const String now = Grid->AllGridCells(bc, br);
     if (!Change || Leave == 2) {
       if (now != Before)
@@ -527,9 +575,12 @@ private:
     const int r = M.FixedRows + P.Pick(std::max(1, static_cast<int>(M.Rows.size()) - M.FixedRows));
     if (r >= static_cast<int>(M.Rows.size())) return Note("hide row: none");
     if (M.Rows[r].Hidden) {
+      const auto hidden = HiddenAreas();
       Grid->UnHideRow(r);
       M.Rows[r].Hidden = false;
       M.Rows[r].Level = 0;
+      SplitPartlyShown(hidden);
+      ResolveOrphans();
       return Note("show row " + std::to_string(r));
     }
     if (ShownRows() - M.FixedRows <= 1) return Note("hide row: last shown");
@@ -673,13 +724,14 @@ private:
 
   // ---- Row orders the model takes from the grid
 
-  // A shown row as the grid holds it: its texts and its place in merged areas.
-  std::vector<TCellM> GridRow(int DisplayRow) {
+  // A shown row as the grid holds it: its texts and its place in merged areas (with TallAsCells,
+  // a cell of an area over several rows counts as a cell of its own).
+  std::vector<TCellM> GridRow(int DisplayRow, bool TallAsCells = false) {
     std::vector<TCellM> row(M.Cols());
     for (int c = 0; c < M.Cols(); ++c) {
       row[c].Text = Grid->AllGridCells(c, M.RealRow(DisplayRow));
       const TPoint span = Grid->CellSpan(c, DisplayRow);
-      if (span.X == 0 && span.Y == 0) continue;
+      if ((span.X == 0 && span.Y == 0) || (TallAsCells && span.Y > 0)) continue;
       const TPoint base = Grid->BaseCell(c, DisplayRow);
       row[c].Base = base.X == c && base.Y == DisplayRow;
       row[c].SX = row[c].Base ? span.X : c - base.X;
@@ -691,14 +743,14 @@ private:
   // After a step that reorders the shown rows (a sort, an unsort): each shown row of the grid
   // is one of the model's, each used once; the model takes that order. False with Failure set
   // when a row's texts or areas are none of the model's.
-  bool TakeRowOrder(const std::string& What, int FirstRow) {
+  bool TakeRowOrder(const std::string& What, int FirstRow, bool TallAsCells = false) {
     std::vector<int> shown;
     for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
       if (!M.Rows[r].Hidden && r >= 0 && M.DisplRow(r) >= FirstRow) shown.push_back(r);
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
     for (int d = FirstRow; d < Grid->RowCount(); ++d) {
-      const std::vector<TCellM> g = GridRow(d);
+      const std::vector<TCellM> g = GridRow(d, TallAsCells);
       size_t k = 0;
       while (k < shown.size() && (used[k] || M.Rows[shown[k]].Cells != g)) ++k;
       if (k == shown.size()) {
@@ -719,33 +771,177 @@ private:
     return true;
   }
 
+  // The bases (real) of the areas over several rows, and whether one of them shows over more
+  // than one row while others of its rows are hidden (a sort of that is not modelled).
+  std::vector<std::pair<int, int>> TallBases(bool& CutOverRows) const {
+    std::vector<std::pair<int, int>> bases;
+    CutOverRows = false;
+    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
+      for (int c = 0; c < M.Cols(); ++c) {
+        const TCellM& m = M.Rows[r].Cells[c];
+        if (!m.Base || m.Orphan || m.SY <= 0) continue;
+        bases.emplace_back(c, r);
+        CutOverRows |= M.Cut(c, r) && M.ShownRowsOf(c, r).size() > 1;
+      }
+    return bases;
+  }
+
+  // What a sort does to the areas over several rows before it moves rows: each shown one is
+  // split (every cell keeping its text) and remembered with what its covered cells hold. Of an
+  // area partly hidden, the one row shown goes on as a cell or an area of that row, and the
+  // hidden cells wait for their rows to come back (Orphan).
+  void SplitForSort() {
+    bool cutOverRows = false;
+    for (auto [bc, br] : TallBases(cutOverRows)) {
+      const TCellM b = M.At(bc, br);
+      const std::vector<int> shown = M.ShownRowsOf(bc, br);
+      if (shown.empty()) continue;
+      const bool cut = M.Cut(bc, br);
+      if (!cut) {
+        TSplitM split{bc, b.SX, b.SY, {}};
+        for (int y = br; y <= br + b.SY; ++y)
+          for (int x = bc; x <= bc + b.SX; ++x)
+            if (x != bc || y != br) split.Covered.push_back(M.At(x, y).Text);
+        Splits.push_back(std::move(split));
+      }
+      for (int y = br; y <= br + b.SY; ++y)
+        for (int x = bc; x <= bc + b.SX; ++x) {
+          TCellM& m = M.At(x, y);
+          if (M.Rows[y].Hidden) {
+            m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
+          } else if (cut && b.SX > 0) {
+            m.Base = x == bc, m.SX = x == bc ? b.SX : x - bc, m.SY = 0;
+          } else {
+            m.Base = true, m.SX = -1, m.SY = -1;
+          }
+        }
+    }
+  }
+
+  // After a splitting sort: each area the grid shows over several rows must be one the sort
+  // split, over consecutive rows, its covered cells holding what the split left them; the model
+  // merges it again.
+  void TakeSortMerges(const std::string& What) {
+    for (int d = M.FixedRows; d < Grid->RowCount(); ++d)
+      for (int c = 0; c < M.Cols(); ++c) {
+        const TPoint span = Grid->CellSpan(c, d), base = Grid->BaseCell(c, d);
+        if (span.Y <= 0 || base.X != c || base.Y != d) continue;
+        const int r = M.RealRow(d);
+        std::vector<String> covered;
+        for (int y = 0; y <= span.Y; ++y) {
+          if (M.RealRow(d + y) != r + y) {
+            Failure = What + ": an area merged again at " + std::to_string(c) + "," + std::to_string(d) +
+                      " over a hidden row";
+            return;
+          }
+          for (int x = c; x <= c + span.X; ++x)
+            if (x != c || y != 0) covered.push_back(M.At(x, r + y).Text);
+        }
+        auto it = std::find_if(Splits.begin(), Splits.end(), [&](const TSplitM& S) {
+          return S.Col == c && S.SX == span.X && S.SY == span.Y && S.Covered == covered;
+        });
+        if (it == Splits.end()) {
+          Failure = What + ": the area at " + std::to_string(c) + "," + std::to_string(d) +
+                    " was merged again, but no split area had these covered texts";
+          return;
+        }
+        Splits.erase(it);
+        for (int y = 0; y <= span.Y; ++y)
+          for (int x = c; x <= c + span.X; ++x) {
+            TCellM& m = M.At(x, r + y);
+            if (x == c && y == 0) m.Base = true, m.SX = span.X, m.SY = span.Y;
+            else m.Base = false, m.SX = x - c, m.SY = y;
+          }
+      }
+  }
+
+  // The areas over several rows whose rows are all hidden.
+  std::vector<std::pair<int, int>> HiddenAreas() const {
+    std::vector<std::pair<int, int>> bases;
+    bool cutOverRows = false;
+    for (auto [bc, br] : TallBases(cutOverRows))
+      if (M.ShownRowsOf(bc, br).empty()) bases.push_back({bc, br});
+    return bases;
+  }
+  // Rows shown again: of an area whose rows were all hidden, some back and some not, every cell
+  // goes on as a cell of its own.
+  void SplitPartlyShown(const std::vector<std::pair<int, int>>& Hidden) {
+    for (auto [bc, br] : Hidden) {
+      if (!M.Cut(bc, br)) continue;
+      const TCellM b = M.At(bc, br);
+      for (int y = br; y <= br + b.SY; ++y)
+        for (int x = bc; x <= bc + b.SX; ++x) M.At(x, y) = TCellM{M.At(x, y).Text};
+    }
+  }
+
+  // Rows shown again: an area taken apart while some of its rows were away is whole again
+  // where the grid made it so (its shown rows as one area, nothing else merged over them),
+  // else each of its cells stays on its own.
+  void ResolveOrphans() {
+    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
+      for (int c = 0; c < M.Cols(); ++c) {
+        const TCellM o = M.At(c, r);
+        if (M.Rows[r].Hidden || !o.Orphan) continue;
+        const int bc = o.Base ? c : c - o.SX, br = o.Base ? r : r - o.SY;
+        if (bc < 0 || br < 0 || bc + o.OW >= M.Cols() || br + o.OH >= static_cast<int>(M.Rows.size())) {
+          Failure = "an area's cell came back outside the grid";
+          return;
+        }
+        std::vector<int> shown;
+        for (int y = br; y <= br + o.OH; ++y)
+          if (!M.Rows[y].Hidden) shown.push_back(y);
+        const TPoint span = Grid->CellSpan(bc, M.DisplRow(r)), base = Grid->BaseCell(bc, M.DisplRow(r));
+        bool whole = (o.OW > 0 || shown.size() > 1) && base.X == bc && base.Y == M.DisplRow(shown.front()) &&
+                     span.X == o.OW && span.Y == static_cast<int>(shown.size()) - 1;
+        for (int y : shown)
+          for (int x = bc; x <= bc + o.OW && whole; ++x) {
+            // Nothing else may have been merged over these cells meanwhile.
+            const TCellM& m = M.At(x, y);
+            if (m.Orphan || !M.Merged(x, y)) continue;
+            auto [mc, mr] = M.Base(x, y);
+            const TCellM& mb = M.At(mc, mr);
+            whole = mc >= bc && mc + mb.SX <= bc + o.OW && mr >= br && mr + mb.SY <= br + o.OH;
+          }
+        for (int y = br; y <= br + o.OH; ++y)
+          for (int x = bc; x <= bc + o.OW; ++x) {
+            TCellM& m = M.At(x, y);
+            if (whole) m = TCellM{m.Text, x == bc && y == br, x == bc && y == br ? o.OW : x - bc,
+                                  x == bc && y == br ? o.OH : y - br};
+            else if (m.Orphan && !M.Rows[y].Hidden) m = TCellM{m.Text};
+          }
+      }
+  }
+
+  // A click on a header sorts by that column (a second click turns the direction); an unsort
+  // puts the rows back in their first order. Either splits areas over several rows first.
   void Sort() {
     if (NoRows()) return Note("sort: no rows shown");
-    // A click on a header sorts by that column; a second click turns the direction.
     const int dc = PickCol();
-    const bool tall = M.AnyTallArea();
-    ClickCell(dc, 0);
-    Note("sort by column " + std::to_string(M.RealCol(dc)) + (tall ? " (merged rows)" : ""));
-    if (tall && !Sw.SortsSplittingMerges) {
-      // Areas over several rows refuse the sort: nothing moves.
-      if (Check().empty()) return;
-      Failure = "a sort refused for merged rows changed the grid: " + Check();
-      return;
-    }
-    TakeRowOrder("sort", M.FixedRows);
+    SortStep("sort by column " + std::to_string(M.RealCol(dc)), M.FixedRows, [&] { ClickCell(dc, 0); });
   }
 
   void UnSort() {
-    Note("unsort");
-    try {
-      Grid->QUnSort();
-    } catch (Exception&) {
-      // Areas merged over several rows refuse it: nothing moves.
-      if (!M.AnyTallArea() || Sw.SortsSplittingMerges) throw;
-      if (const std::string diff = Check(); !diff.empty()) Failure = "a refused unsort changed the grid: " + diff;
+    SortStep("unsort", 0, [&] { Grid->QUnSort(); });
+  }
+
+  void SortStep(const std::string& What, int FirstRow, const std::function<void()>& Run) {
+    bool cutOverRows = false;
+    const bool tall = !TallBases(cutOverRows).empty();
+    if (!Sw.SortsSplittingMerges && tall) {
+      // Areas over several rows refuse the sort: nothing moves.
+      try {
+        Run();
+      } catch (Exception&) {
+      }
+      Note(What + " (merged rows)");
+      if (const std::string diff = Check(); !diff.empty()) Failure = "a refused sort changed the grid: " + diff;
       return;
     }
-    TakeRowOrder("unsort", 0);
+    if (cutOverRows) return Note(What + ": an area over several rows partly hidden (not modelled)");
+    SplitForSort();
+    Run();
+    Note(What + (tall ? " (merged rows)" : ""));
+    if (TakeRowOrder(What, FirstRow, tall || !Splits.empty())) TakeSortMerges(What);
   }
 
   void UndoStep() {
@@ -796,7 +992,7 @@ private:
         const int k = M.RealCol(c);
         changes.push_back({k, d, M.Get(k, d)});
         M.Set(k, d, block[i][j]);
-      }
+          }
     Pushed(std::move(changes));
     std::ostringstream line;
     line << "copy " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom << " paste at " << t.Left << ","
@@ -831,6 +1027,7 @@ private:
       if (Levels > 0)
         for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
       Levels = 0;
+      ResolveOrphans();
       return Note("filter cleared");
     }
     const int c = P.Pick(M.Cols());
@@ -860,6 +1057,7 @@ private:
       Grid->RemoveAllFilters();
       for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
       Levels = 0;
+      ResolveOrphans();
       Note("filter left no row: cleared");
     }
   }

@@ -24,11 +24,11 @@ struct TSequenceSwitches {
   // picker, edit button), with and without a change, Enter moving on to the next cell.
   bool EditorKinds = false;
   // Hiding and showing rows that lie in an area merged over several rows.
-  bool HideMergedRows = false;
+  bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
-  bool SortsSplittingMerges = false;
+  bool SortsSplittingMerges = true;
   // Undo while columns are hidden.
-  bool UndoWithHiddenColumns = false;
+  bool UndoWithHiddenColumns = true;
   // Round trips through the files (every format below that is on).
   bool Files = true;
   bool CsvFiles = true;

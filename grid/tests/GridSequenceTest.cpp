@@ -2,6 +2,7 @@
 // after each step (the harness is GridSequenceSupport.h, shared with the fuzz target).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -25,12 +26,33 @@ void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, con
   ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nbytes " << AsList(shrunk);
 }
 
+// The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, for a run by hand.
+TSequenceSwitches SwitchesFromEnvironment() {
+  TSequenceSwitches s;
+  const char* off = std::getenv("GRID_SEQUENCE_OFF");
+  std::istringstream names(off != nullptr ? off : "");
+  const std::pair<const char*, bool TSequenceSwitches::*> known[] = {
+      {"EditorKinds", &TSequenceSwitches::EditorKinds},
+      {"HideMergedRows", &TSequenceSwitches::HideMergedRows},
+      {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
+      {"UndoWithHiddenColumns", &TSequenceSwitches::UndoWithHiddenColumns},
+      {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns}};
+  for (std::string name; names >> name;)
+    for (const auto& [n, member] : known)
+      if (name == n) s.*member = false;
+  return s;
+}
+
 }  // namespace
 
+// GRID_SEQUENCE_SEEDS="first count" runs other seeds than the fixed ones (a long run by hand).
 TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
-  TGridSequence sequence;
-  for (uint32_t seed = 1; seed <= 150; ++seed) ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
-  std::cout << "[ sequence ] " << sequence.StepsRun() << " steps\n";
+  uint32_t first = 1, count = 150;
+  if (const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS")) std::istringstream(seeds) >> first >> count;
+  TGridSequence sequence(SwitchesFromEnvironment());
+  for (uint32_t seed = first; seed < first + count; ++seed)
+    ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
+  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n";
 }
 
 // Sequences that once found a fault, each shrunk to its fewest steps.
@@ -52,4 +74,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   };
   TGridSequence sequence;
   for (const TKept& k : kept) EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
+  // Found with the editor kinds on (their bytes choose other steps without them).
+  const TKept withKinds[] = {
+      // An area of one column, one of its rows hidden, its column swapped: the hidden row's
+      // note kept the old column, and the area did not take the row back.
+      {"a swapped column's area and its hidden row",
+       {205, 154, 39, 200, 125, 29, 189, 229, 55, 37, 91, 161, 54, 112, 35, 174, 94, 61, 205,
+        94, 140, 152, 239, 199, 31, 97, 245, 247, 72, 179, 202, 221, 103, 221, 219, 128, 176, 206,
+        248, 138, 77, 62, 61, 161, 173, 24, 146, 243, 197, 132, 102, 75, 93, 23, 244, 74}},
+  };
+  TSequenceSwitches kinds;
+  kinds.EditorKinds = true;
+  TGridSequence kindSequence(kinds);
+  for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
 }
