@@ -244,6 +244,46 @@ TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
   EXPECT_EQ(table, "11 ['Ch', 'Frequency MHz', 'Level dBm', 'Mode'] ['1', '426.0250', '-131', 'One-shot']\n");
 }
 
+// The search panel shows while a long load is cancelled: the table comes back, and the strip
+// between its last row and the panel is the grid's background, with nothing left of the rows
+// the load had shown there.
+TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string big = Folder.File("big.csv");
+  Python("import csv\nw = csv.writer(open('" + big + "', 'w', newline=''))\n"
+         "for i in range(1000000): w.writerow([i, '426.%04d' % (i % 10000), -90 - i % 40, 'Toggle', 'note %d' % i])\n");
+  // The panel's top edge: the first screen row below the channels of one colour across the
+  // grid that is not the grid's white (a sliver of rows is of several).
+  const int left = GridLeft + 4, right = GridLeft + 600;
+  auto panelTop = [&](const e2e::Screen& S) {
+    for (int y = Cell(0, 10).Bottom + 2; y < GridTop + 400; ++y) {
+      const unsigned char* first = Px(S, left, y);
+      if (first[0] == 255 && first[1] == 255 && first[2] == 255) continue;
+      if (!Differs(S, e2e::Box{left, y, right, y})) return y;
+    }
+    return 0;
+  };
+  const int top = ShowSearchPanel();
+  ASSERT_NE(top, 0) << "the search panel did not show";
+
+  UseDialog("o", "Open into the grid", big);
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+      << "no progress window while the file loads";
+  std::this_thread::sleep_for(500ms);
+  X.Key("Escape");
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+      << "the progress window stayed";
+  std::this_thread::sleep_for(1s);
+  e2e::Screen s = Shot();
+  ASSERT_FALSE(s.Rgb.empty());
+  EXPECT_EQ(panelTop(s), top) << "the panel is not where it was before the load";
+  for (int y = top - 2; y < top; ++y)
+    for (int x = left; x <= right; x += 4) {
+      const unsigned char* p = Px(s, x, y);
+      ASSERT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255) << "row " << y << " at " << x << " is not the grid's white";
+    }
+}
+
 // A cell stream saved without the footer and opened while the footer with its totals shows:
 // every channel comes back above the footer, and the note merged over three rows is saved
 // once as CSV, as it was before the round trip.

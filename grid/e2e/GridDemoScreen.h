@@ -94,6 +94,31 @@ protected:
     }
     return false;
   }
+  // Opens the search panel with the menu keys; the screen row of its top edge (0: it did not show).
+  int ShowSearchPanel() {
+    const int probeX = GridLeft + 2 + 137;  // between the edit and the next button
+    const int belowRows = Cell(0, 10).Bottom + 4;
+    e2e::Screen before = Shot();
+    if (before.Rgb.empty()) return 0;
+    const std::string empty(reinterpret_cast<const char*>(Px(before, probeX, belowRows)), 3);
+    int panelTop = 0;
+    for (int attempt = 0; attempt < 3 && panelTop == 0; ++attempt) {
+      if (attempt > 0) X.Key("Escape");
+      X.Key("alt+i");
+      X.Key("s");
+      e2e::Eventually([&] {
+        e2e::Screen s = Shot();
+        if (s.Rgb.empty()) return false;
+        for (int y = belowRows; y < GridTop + 368; ++y)
+          if (std::memcmp(Px(s, probeX, y), empty.data(), 3) != 0) {
+            panelTop = y;
+            return true;
+          }
+        return false;
+      }, 5s);
+    }
+    return panelTop;
+  }
   // Screen rectangle of cell (C, R) with the widths given (the demo's unless changed).
   e2e::Box Cell(int C, int R, const int* Widths = ColWidth) const {
     int x = GridLeft + 2, y = GridTop + 2;
