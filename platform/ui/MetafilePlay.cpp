@@ -139,11 +139,24 @@ private:
     return true;
   }
 
+  // Whether the painter's transform turned by Degrees folds the text's axes towards each other
+  // (far from square): the font engine fails to render glyphs through such a transform, so
+  // they are drawn as outlines instead.
+  bool Sheared(double Degrees) const {
+    QTransform turn;
+    turn.rotate(Degrees);
+    const QTransform t = turn * p_.deviceTransform();
+    const double ax = std::hypot(t.m11(), t.m12()), ay = std::hypot(t.m21(), t.m22());
+    return std::abs(t.m11() * t.m22() - t.m12() * t.m21()) < 0.5 * ax * ay;
+  }
+
   void Text(const Op& op) {
     QString text = QString::fromUtf16(op.Text.data(), qsizetype(op.Text.size()));
     QFont font = Font();
     const bool rotated = s_.Font.Escapement % 3600 != 0;
-    const bool drawable = Drawable(font, rotated ? -(s_.Font.Escapement / 10.0) : 0);
+    const double degrees = rotated ? -(s_.Font.Escapement / 10.0) : 0;
+    const bool drawable = Drawable(font, degrees);
+    const bool outlines = drawable && Sheared(degrees);
     QFontMetricsF fm(font, p_.device());
     double width = 0;
     bool useDx = op.Dx.size() == op.Text.size();
@@ -175,15 +188,21 @@ private:
     p_.setFont(font);
     p_.setPen(FromColorRef(s_.TextColor));
     p_.setBackgroundMode(Qt::TransparentMode);
+    auto draw = [&](const QPointF& At, const QString& Chars) {
+      if (!outlines) return p_.drawText(At, Chars);
+      QPainterPath path;
+      path.addText(At, font, Chars);
+      p_.fillPath(path, FromColorRef(s_.TextColor));
+    };
     if (!useDx) {
-      p_.drawText(QPointF(left, base), text);
+      draw(QPointF(left, base), text);
       return;
     }
     double x = left;
     for (qsizetype i = 0; i < text.size(); ++i) {
       if (text.at(i).isLowSurrogate()) continue;
       QString ch = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
-      p_.drawText(QPointF(x, base), ch);
+      draw(QPointF(x, base), ch);
       x += op.Dx[size_t(i)];
       if (ch.size() == 2) x += op.Dx[size_t(i) + 1];
     }
