@@ -626,6 +626,36 @@ std::string XmlText(std::string_view s) {
 
 std::string XmlText(const String& S) { return XmlText(std::string_view(Utf8(S))); }
 
+std::string OdfText(std::string_view Utf8Line) {
+  const std::string x = XmlText(Utf8Line);
+  std::string out;
+  out.reserve(x.size() + 8);
+  for (size_t i = 0; i < x.size();) {
+    if (x[i] == '\t') {
+      out += "<text:tab/>";
+      ++i;
+      continue;
+    }
+    if (x[i] != ' ') {
+      out.push_back(x[i++]);
+      continue;
+    }
+    size_t run = x.find_first_not_of(' ', i);
+    if (run == std::string::npos) run = x.size();
+    size_t n = run - i;
+    const bool between = i > 0 && x[i - 1] != '\t' && run < x.size() && x[run] != '\t';
+    if (between) {
+      out.push_back(' ');
+      --n;
+    }
+    // Readers take at most 1024 spaces from one element.
+    for (; n > 0; n -= std::min<size_t>(n, 1024))
+      out += n == 1 ? std::string("<text:s/>") : "<text:s text:c=\"" + std::to_string(std::min<size_t>(n, 1024)) + "\"/>";
+    i = run;
+  }
+  return out;
+}
+
 // ---- zip
 
 TZipArchive::TZipArchive(const String& FileName, TMode Mode, const String& What) : FFileName(FileName), FWhat(What) {

@@ -230,7 +230,7 @@ std::string OdtParagraph(const String& Text, const char* Style) {
   std::vector<std::string> lines = Lines(Text);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) x += "<text:line-break/>";
-    x += XmlText(std::string_view(lines[i]));
+    x += OdfText(lines[i]);
   }
   return x + "</text:p>";
 }

@@ -154,7 +154,8 @@ String DecodeXlsxEscapes(const std::string& Utf8Text) {
 
 // A text as a sheet's string carries it: a literal "_xHHHH_" escaped as "_x005F_xHHHH_", so
 // that a reader's decoding gives it back; with Controls, the characters XML cannot hold as
-// "_xHHHH_" escapes.
+// "_xHHHH_" escapes. Character 0 is escaped always: the workbook library takes a text up to its
+// first 0 (and escapes the other controls itself).
 String XlsxEscapes(const String& S, bool Controls) {
   auto hex = [](Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
   String out;
@@ -164,7 +165,7 @@ String XlsxEscapes(const String& S, bool Controls) {
     if (c == u'_' && i + 6 < S.size() && S[i + 1] == u'x' && hex(S[i + 2]) && hex(S[i + 3]) && hex(S[i + 4]) && hex(S[i + 5]) &&
         S[i + 6] == u'_') {
       out += u"_x005F";
-    } else if (Controls && ((c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0xFFFE || c == 0xFFFF)) {
+    } else if (c == 0 || (Controls && ((c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0xFFFE || c == 0xFFFF))) {
       static const char16_t digits[] = u"0123456789ABCDEF";
       out += u"_x";
       for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(c >> shift) & 15]);
@@ -1251,7 +1252,7 @@ std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
         size_t start = 0;
         for (;;) {
           size_t e = lines.find('\n', start);
-          x += "<text:p>" + XmlText(std::string_view(lines).substr(start, e == std::string::npos ? std::string::npos : e - start)) + "</text:p>";
+          x += "<text:p>" + OdfText(std::string_view(lines).substr(start, e == std::string::npos ? std::string::npos : e - start)) + "</text:p>";
           if (e == std::string::npos) break;
           start = e + 1;
         }

@@ -29,6 +29,10 @@ void CheckFileToRead(const String& What, const String& FileName);
 // characters XML does not allow left out, UTF-8.
 std::string XmlText(const String& S);
 std::string XmlText(std::string_view Utf8Text);
+// A line of text for an OpenDocument paragraph: as XmlText, with TAB as <text:tab/> and every
+// space a reader would collapse or drop (all but a single one between other characters) as
+// <text:s/>, so that a text of blanks, a leading space or a run of them reads back as it was.
+std::string OdfText(std::string_view Utf8Line);
 
 // A zip archive opened for reading, or for changing (kept parts are copied as they are).
 // Entries larger than 256 MiB, or packed more than 200 to 1 beyond 1 MiB, are refused.

@@ -620,6 +620,63 @@ for tb in d.text.getElementsByType(Table):
   EXPECT_EQ(out, "Grid1 [('Name', None), ('Level', 'end'), ('x', None), ('12', 'center')]\nGrid2 [('y', None)]\n");
 }
 
+// Blanks, TABs and character 0 read back in other programs and here as they were: an
+// OpenDocument reader collapses a run of blanks in a paragraph to one space and drops those
+// at its ends (the script below reads so), and the workbook library took a text only up to
+// its first character 0.
+TEST(ExchangeTest, BlanksTabsAndCharacterZeroComeBackFromEveryFile) {
+  TempFolder t;
+  const String wide = u"x" + String(1500, u' ') + u"y";
+  const std::vector<String> texts = {u"  lead", u"trail ", u"a  b", u"a b", u"   ", u" ", u"\t", u"a\t b", u" \t ", wide};
+  // The texts as the script prints them, and as the grid's reader gives them.
+  std::string want, joined;
+  for (const String& s : texts) {
+    const std::string a = StringToUTF8(s);
+    joined += a + "|";
+    want += (want.empty() ? "['" : ", '") + a + "'";
+  }
+  want += "]\n";
+  const std::string conforming = R"(
+import re, sys
+from odf.opendocument import load
+from odf.text import P
+from odf.namespaces import TEXTNS
+def text(p):
+    out = []
+    def walk(n):
+        for c in n.childNodes:
+            if c.nodeType == c.TEXT_NODE: out.append(re.sub(r'[ \t\r\n]+', ' ', c.data).replace(' ', '\x00'))
+            elif c.qname == (TEXTNS, 's'): out.append(' ' * int(c.getAttrNS(TEXTNS, 'c') or 1))
+            elif c.qname == (TEXTNS, 'tab'): out.append('\t')
+            else: walk(c)
+    walk(p)
+    s = ''.join(out)
+    s = re.sub('^\x00|\x00$', '', s)
+    return s.replace('\x00', ' ')
+ps = [text(p) for p in load(sys.argv[1]).getElementsByType(P)]
+print('[' + ', '.join("'" + s + "'" for s in ps[int(sys.argv[2]):]) + ']')
+)";
+  std::vector<std::vector<String>> rows;
+  TDocTable doc{u"c", {}};
+  for (const String& s : texts) {
+    rows.push_back({s});
+    doc.Rows.push_back({{s}});
+  }
+  WriteWorkbookSheet(t.FileS("b.ods"), u"S", rows, true);
+  WriteDocument(t.FileS("b.odt"), doc);
+  EXPECT_EQ(Python(t, conforming, Q(t, "b.ods") + " 0"), want);
+  EXPECT_EQ(Python(t, conforming, Q(t, "b.odt") + " 1"), want);
+  std::string back;
+  for (const TSheetCell& c : ReadWorkbookSheet(t.FileS("b.ods"), u"").Cells) back += StringToUTF8(c.Text) + "|";
+  EXPECT_EQ(back, joined);
+
+  const String zero = String(u"a") + Char(0) + u"b" + Char(0);
+  WriteWorkbookSheet(t.FileS("z.xlsx"), u"S", {{zero, String(1, Char(0))}}, true);
+  EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS("z.xlsx"), u"")), "1,1=" + std::string("a\0b\0", 4) + "\n1,2=" + std::string(1, '\0') + "\n");
+  EXPECT_EQ(Python(t, "import openpyxl, sys\nprint(list(openpyxl.load_workbook(sys.argv[1]).active.values))\n", Q(t, "z.xlsx")),
+            "[('a_x0000_b_x0000_', '_x0000_')]\n");
+}
+
 // Every workbook and document writer replaces its file through the replacing save, whose new
 // file's name is kept within the system's limit: a file whose name fills the limit is written
 // anew and changed (an .xlsx sheet with a CR also written again), and nothing else is left in
