@@ -301,15 +301,18 @@ TSampledSplit SampleSplit(std::basic_string_view<TChar> T, Char D) {
 }
 
 // The delimiter of a delimited text, from how each candidate splits its first records: the one
-// that splits every sampled record into the same number of fields, more than one, the most
-// fields winning and earlier candidates winning ties; one that splits them cleanly wins over
-// one that does not. A "-" or "+" that begins every record is a sign ("-60"), no delimiter.
-// #0 (one column) when no candidate splits the records alike.
+// that splits every sampled record into the same number of fields, more than one, a "," before
+// any other (a file of other programs leaves "-" and the rest unquoted: "2026-12-13,x"), then
+// the most fields winning and earlier candidates winning ties; one that splits them cleanly
+// wins over one that does not. A "-" or "+" that begins every record is a sign ("-60"), no
+// delimiter. #0 (one column) when no candidate splits the records alike.
 template <class TChar>
 Char GuessDelimiter(std::basic_string_view<TChar> Text) {
+  static_assert(kDelimiterCandidates[0] == u',');
   TSampledSplit splits[std::size(kDelimiterCandidates)];
   for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) splits[i] = SampleSplit(Text, kDelimiterCandidates[i]);
   for (bool clean : {true, false}) {
+    if ((!clean || splits[0].Clean) && splits[0].Fields > 1) return u',';
     Char found = 0;
     size_t best = 1;
     for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) {

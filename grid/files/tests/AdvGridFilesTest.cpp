@@ -497,7 +497,11 @@ TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
     const char16_t* Expected;
   } cases[] = {
       {"a;b;c\r\n1;2;3\r\n", 2, 1, u"3"},
-      {"a,b;c;d\r\nx;y;z,w\r\n", 1, 0, u"c"},  // equal semicolon counts in both lines win
+      {"a,b;c;d\r\nx;y;z,w\r\n", 1, 0, u"b;c;d"},  // a "," that splits every record alike wins
+      {"a;b;c\r\nx;y;z,w\r\n", 2, 1, u"z,w"},
+      {"2026-12-13,x\r\n2026-12-14,y\r\n", 0, 1, u"2026-12-14"},   // more "-" than ",", as other programs write it
+      {"|003.14159,2026-12-13\r\n", 1, 0, u"2026-12-13"},
+      {"\"a,b\",2026-12-13,-60\r\n", 2, 0, u"-60"},
       {"one\r\ntwo\r\n", 0, 1, u"two"},        // no candidate: one field per line
       {"\"1,5\",x\r\n", 0, 0, u"1,5"},
       {"\"a;b\",c\r\n\"d;e\",f\r\n", 1, 1, u"f"},         // delimiters inside quotes do not count
