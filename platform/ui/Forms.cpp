@@ -69,13 +69,12 @@ bool gOwnQt = false;  // Initialize started Qt, so the program's end frees it
 
 // A form's top-level window: the menu bar at the top, the form's own (client) window below
 // it. The close box becomes WM_CLOSE; moves and the window system's resizes reach the form.
-struct TFormWidget : QWidget {
+struct TFormWidget : QWidget, TFramedWindow {
   TCustomForm* form = nullptr;
   QPointer<QWidget> client;
   QPointer<QMenuBar> bar;
 
   bool toldActive = false;  // what the form was last told by WM_ACTIVATE
-  TFrameGate frames;        // the window's paints, at most one a display frame
 
   ~TFormWidget() override {
     // The bar is its menu's; it outlives this window.
@@ -114,7 +113,11 @@ struct TFormWidget : QWidget {
 
 protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::UpdateRequest && frames.Hold(this)) return true;
+    // The window's paints, at most one a display frame, each with the work due before it.
+    if (event->type() == QEvent::UpdateRequest) {
+      if (frames.Hold(this)) return true;
+      frames.BeforePaint();
+    }
     return QWidget::event(event);
   }
   void closeEvent(QCloseEvent* event) override {

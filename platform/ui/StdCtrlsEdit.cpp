@@ -681,7 +681,7 @@ public:
     return static_cast<TMemoViewFilter*>(e->findChild<QObject*>(MemoViewFilterName, Qt::FindDirectChildrenOnly));
   }
   int64_t syncedAt = 0;        // steady-clock nanoseconds of the last update
-  bool framePending = false;   // the next frame's update is awaited
+  bool framePending = false;   // outside a form: the next frame's update is awaited
 
 private:
   TCustomMemo* memo_;
@@ -702,11 +702,12 @@ struct TMemoView {
 
   // The window lags behind the text from text position From (its screen position ShownFrom,
   // taken before the text changed) up to the last Tail characters, which it shows as they
-  // are. The changes of a turn of the message loop reach a shown window together at the
-  // turn's end, and at most once a display frame: a stream of appends (commands, echoes and
-  // replies in a monitor) costs one window update a frame, however fast it comes. A hidden
-  // window catches up when it is shown, and input, painting and the window's own undo bring
-  // it up to date first.
+  // are. The changes of a display frame reach a shown window together, at most once a frame:
+  // on a form, right before the form's window paints (the paint that follows the frame
+  // clock's next tick at the latest), so that a stream of appends (commands, echoes and
+  // replies in a monitor) costs one window update and one paint a frame, however fast it
+  // comes, and each line shows within a frame. A hidden window catches up when it is shown,
+  // and input, painting and the window's own undo bring it up to date first.
   static void Defer(TCustomMemo* m, int From, int ShownFrom, int Tail) {
     if (Current(m)) m->FViewTail = Tail;
     else m->FViewTail = std::min(m->FViewTail, Tail);
@@ -715,9 +716,16 @@ struct TMemoView {
       m->FViewShownFrom = ShownFrom;
     }
     QPlainTextEdit* e = Edit(m);
-    if (!e || m->FViewBusy || !Shows(m)) return;
-    m->FViewBusy = true;
+    if (!e || !Shows(m)) return;
     TMemoViewFilter* filter = TMemoViewFilter::Of(e);
+    if (TFrameGate* gate = FrameGateOf(e); gate && filter) {
+      // Any paint of the memo before that (a render, an expose) brings it up to date itself.
+      gate->AtNextFrame(e->window(), filter, [m] { Sync(m); });
+      return;
+    }
+    // Outside a form: at the turn's end, or the frame after the last update.
+    if (m->FViewBusy) return;
+    m->FViewBusy = true;
     auto sync = [m, filter] {
       m->FViewBusy = false;
       if (filter) filter->framePending = false;
@@ -809,8 +817,8 @@ struct TMemoView {
 bool TMemoViewFilter::eventFilter(QObject*, QEvent* e) {
   switch (e->type()) {
     case QEvent::Paint:
-      // A shown window waiting for its frame's update paints what it shows: the update is due
-      // within the frame, and brings its own paint.
+      // A shown window outside a form waiting for its frame's update paints what it shows: the
+      // update is due within the frame, and brings its own paint.
       if (!(framePending && TMemoView::Shows(memo_))) TMemoView::Sync(memo_);
       break;
     case QEvent::Show:

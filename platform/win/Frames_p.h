@@ -2,8 +2,13 @@
 // Display frames: how long one is on a window's screen, and the gate that brings a top-level
 // window's screen up to date at most once a frame.
 
+#include <QPointer>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
+class QObject;
 class QWidget;
 
 // One display frame of the screen Widget is on, in nanoseconds (60 a second where the screen
@@ -20,12 +25,29 @@ class TFrameGate {
 public:
   // True when Window's paint request is held: the gate makes it again at the frame's end.
   bool Hold(QWidget* Window);
+  // Work that brings a part of Window (Context's) up to date, done before the window's next
+  // paint: at the latest the one that follows the next tick of the display frame's clock
+  // (Context's work is asked for once until then). Every change of a frame reaches the screen
+  // in one paint, within a frame of it.
+  void AtNextFrame(QWidget* Window, QObject* Context, std::function<void()> Work);
+  // Does the work due, before a paint the gate lets through.
+  void BeforePaint();
 
 private:
-  int64_t last_ = 0;     // steady-clock nanoseconds of the last paint let through
-  bool held_ = false;    // a request waits for the frame's end
-  bool release_ = false; // the gate is making its held request
+  int64_t last_ = 0;      // steady-clock nanoseconds of the last paint let through
+  bool held_ = false;     // a request waits for the frame's end
+  bool release_ = false;  // the gate is making its held request
+  bool ticking_ = false;  // a request waits for the next tick of the frame clock
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due_;  // work before the next paint
 };
+
+// A top-level window whose paints go through a frame gate.
+struct TFramedWindow {
+  virtual ~TFramedWindow() = default;
+  TFrameGate frames;
+};
+// The frame gate of the top-level window Widget is in; nullptr when that window has none.
+TFrameGate* FrameGateOf(QWidget* Widget);
 
 // Runs Paint (which asks Qt to paint now) with every gate open.
 template <typename F>

@@ -723,6 +723,33 @@ bool TFrameGate::Hold(QWidget* Window) {
   return true;
 }
 
+void TFrameGate::AtNextFrame(QWidget* Window, QObject* Context, std::function<void()> Work) {
+  for (const auto& [context, work] : due_)
+    if (context == Context) return;
+  due_.emplace_back(Context, std::move(Work));
+  if (ticking_) return;
+  ticking_ = true;
+  // The clock's ticks are whole frames of the steady clock: changes that come within one frame
+  // reach the screen together, however they fall.
+  const int64_t frame = DisplayFrameNs(Window), now = SteadyNowNs(), wait = (now / frame + 1) * frame - now;
+  QTimer::singleShot(static_cast<int>((wait + 999'999) / 1'000'000), Qt::PreciseTimer, Window, [this, Window] {
+    ticking_ = false;
+    if (due_.empty()) return;  // a paint in between did the work
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(Window, &request);
+  });
+}
+
+void TFrameGate::BeforePaint() {
+  for (auto& [context, work] : std::exchange(due_, {}))
+    if (context) work();
+}
+
+TFrameGate* FrameGateOf(QWidget* Widget) {
+  auto* framed = Widget != nullptr ? dynamic_cast<TFramedWindow*>(Widget->window()) : nullptr;
+  return framed != nullptr ? &framed->frames : nullptr;
+}
+
 void PaintHeld(QWidget* Window) {
   if (Window == nullptr || !Window->isVisible()) return;
   PaintAtOnce([Window] {

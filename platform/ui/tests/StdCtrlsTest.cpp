@@ -275,7 +275,7 @@ TEST(Memo, PositionsLinesAndScreenStayExactThroughEdits) {
   }
 }
 
-TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
+TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput) {
   TInputForm f;
   TMemo memo(nullptr);
   memo.SetScrollBars(ssVertical);
@@ -290,10 +290,15 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
   int updates = 0;
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) { ++updates; });
   for (int i = 0; i < 2000; ++i) memo.SetSelText(u"line\r\n");
-  EXPECT_EQ(updates, 0);  // all of them wait for the turn's end
+  EXPECT_EQ(updates, 0);  // all of them wait for the frame
   EXPECT_EQ(memo.Lines()->Count(), 2001);
   EXPECT_EQ(memo.SelStart(), 12007);
-  QCoreApplication::sendPostedEvents();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(WaitUntil([&] { return updates > 0; }, 1000));
+  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
+  EXPECT_LE(clock.elapsed(), 1000 / hz + 25);  // within a frame, give or take a late timer
+  Application->ProcessMessages();
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(native->document()->blockCount(), 2002);
   EXPECT_TRUE(native->textCursor().atEnd());
@@ -309,7 +314,8 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowOnceAtTheTurnsEndAndBeforeInput) {
 
 // Lines appended turn after turn, faster than the screen shows them: a shown memo's window
 // takes them at most once a display frame, never more often, and each time with every line
-// so far, in order; the first line after a quiet frame shows at its turn's end.
+// so far, in order, painted in the same turn (an update is not left waiting for the form's
+// next paint); the first line after a quiet frame shows at its turn's end.
 TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   TInputForm f;
   TMemo memo(nullptr);
@@ -323,9 +329,11 @@ TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
   // Quiet for a frame: the next line shows at once.
   QThread::msleep(unsigned(1000 / hz) + 5);
-  int updates = 0;
+  int updates = 0, paints = 0, paintsAtUpdate = 0;
+  TEventCounter painted(native->viewport(), QEvent::Paint, paints);
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) {
     ++updates;
+    paintsAtUpdate = paints;
     EXPECT_EQ(native->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdU16String(), expected);  // every line so far, in order
   });
   expected += u"line 0\r\n";
@@ -334,13 +342,16 @@ TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   EXPECT_EQ(updates, 1);
   QElapsedTimer clock;
   clock.start();
-  int lines = 1;
+  int lines = 1, unpainted = 0;
   while (clock.elapsed() < 300) {
     const String line = u"line " + IntToStr(lines++) + u"\r\n";
     expected += line;
+    const int before = updates;
     memo.SetSelText(line);
     Application->ProcessMessages();
+    if (updates != before && paints == paintsAtUpdate) ++unpainted;
   }
+  EXPECT_EQ(unpainted, 0);
   const double frames = double(clock.elapsed()) * hz / 1000.0;
   EXPECT_LE(updates, int(frames) + 2);
   EXPECT_LT(updates, lines / 4);
