@@ -45,6 +45,7 @@
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
+#include "platform/win/Frames_p.h"
 #include "testing/CommFake.h"
 #include "testing/TempFolder.h"
 #include "serial/CPort.h"
@@ -399,16 +400,23 @@ struct TScreenWatch : QObject {
   QPlainTextEdit* Edit;
   std::deque<TLine> Waiting;  // lines not yet painted
   std::vector<double> Us;     // each line's time from its stamp to its paint
+  int Paints = 0;
   explicit TScreenWatch(TMemo* M) : Memo(M), Edit(qobject_cast<QPlainTextEdit*>(TControlHost::Widget(M))) {
     Edit->viewport()->installEventFilter(this);
   }
-  void Stamp(int64_t At) { Waiting.push_back({At, Memo->Lines()->Count()}); }
+  void Stamp(int64_t At) {
+    const int lines = Memo->Lines()->Count();
+    // Emptied since the last stamp: the lines still waiting show at the next paint.
+    if (!Waiting.empty() && lines < Waiting.back().Lines)
+      for (TLine& l : Waiting) l.Lines = 0;
+    Waiting.push_back({At, lines});
+  }
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::Paint) return false;
+    ++Paints;
     const int shown = Edit->document()->blockCount() - 1;
     const int64_t now = NowNs();
-    while (!Waiting.empty() &&
-           (Waiting.front().Lines <= shown || (Waiting.size() > 1 && Waiting[1].Lines < Waiting.front().Lines))) {
+    while (!Waiting.empty() && Waiting.front().Lines <= shown) {
       Us.push_back(static_cast<double>(now - Waiting.front().At) / 1000.0);
       Waiting.pop_front();
     }
@@ -423,7 +431,9 @@ struct TScreenWatch : QObject {
 // to the monitor line over QSerialPort's to the read). Range 0: 0 the main window as
 // started (not shown), 1 shown, so that the monitor lays out and paints its lines; shown,
 // also the median and longest time from the reply's last byte to the paint that shows its
-// line (reply_to_screen_*_ms).
+// line (reply_to_screen_*_ms, and the longest in display frames), the monitor's paints a
+// second, and the same queries with the window hidden again just before (hidden_*), with
+// cpu_vs_hidden the shown window's CPU time a query over the hidden one's.
 void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
   WindowRig rig(state.range(0) == 1);
   if (!MainForm->ComPort1->Connected()) {
@@ -443,11 +453,12 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
     f.Switches += ContextSwitches() - x0;
     return ok;
   };
-  Figures raw, window;
+  Figures raw, window, hidden;
   std::vector<double> latencyUs;
   std::unique_ptr<TScreenWatch> screen;
   if (state.range(0) == 1) screen = std::make_unique<TScreenWatch>(MainForm->Memo1);
   double qspUs = -1;
+  int64_t shownFrom = 0;  // when the shown queries began
   for (auto _ : state) {
     {
       ReceiverSim rawSim;
@@ -463,6 +474,21 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
     }
 #endif
     auto send = [] { MainForm->VrDemoButton46Click(MainForm->VrDemoButton46); };
+    if (screen) {
+      // The same queries with the window hidden, then shown again and settled.
+      MainForm->Hide();
+      const bool hiddenOk = measure(hidden, [&] {
+        for (int i = 0; i < N; ++i)
+          if (!Query(rig, send)) return false;
+        return true;
+      });
+      if (!hiddenOk) return state.SkipWithError("no reply in the hidden window");
+      MainForm->Show();
+      const int64_t settled = NowNs() + 200'000'000;
+      while (NowNs() < settled) Application->HandleMessage();
+      screen->Paints = 0;
+    }
+    shownFrom = NowNs();
     bool ok = measure(window, [&] {
       ::access("@queries-start", F_OK);  // strace's marker
       for (int i = 0; i < N; ++i) {
@@ -493,8 +519,14 @@ void BM_WindowQueriesAgainstReferences(benchmark::State& state) {
     const int64_t end = NowNs() + 1'000'000'000;
     while (!screen->Waiting.empty() && NowNs() < end) Application->HandleMessage();
     if (!screen->Waiting.empty()) return state.SkipWithError("the monitor did not show its last lines");
+    const double maxUs = *std::max_element(screen->Us.begin(), screen->Us.end());
     state.counters["reply_to_screen_median_ms"] = Median(screen->Us) / 1000.0;
-    state.counters["reply_to_screen_max_ms"] = *std::max_element(screen->Us.begin(), screen->Us.end()) / 1000.0;
+    state.counters["reply_to_screen_max_ms"] = maxUs / 1000.0;
+    state.counters["reply_to_screen_max_frames"] = maxUs * 1000.0 / static_cast<double>(DisplayFrameNs(screen->Edit));
+    state.counters["monitor_paints_per_s"] = screen->Paints * 1e9 / static_cast<double>(NowNs() - shownFrom);
+    state.counters["hidden_cpu_ms_per_query"] = 1000.0 * hidden.Cpu / n;
+    state.counters["hidden_switches_per_query"] = hidden.Switches / n;
+    state.counters["cpu_vs_hidden"] = hidden.Cpu > 0 ? window.Cpu / hidden.Cpu : 0;
   }
   const double monitorUs = Median(latencyUs);
   state.counters["median_reply_to_monitor_us"] = monitorUs;
