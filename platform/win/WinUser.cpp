@@ -654,8 +654,17 @@ void PaintWindow(HWND wnd, const QRegion& exposed) {
   QPainter p(w);
   if (wnd->colorKeyed) p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const auto& [r, image, at] : pieces) {
-    if (wnd->colorKeyed) p.drawImage(r, KeyedImage(image->copy(r.translated(-at)), wnd->colorKey));
-    else p.drawImage(r, *image, r.translated(-at));
+    if (wnd->colorKeyed) {
+      p.drawImage(r, KeyedImage(image->copy(r.translated(-at)), wnd->colorKey));
+      continue;
+    }
+    // The raster engine hands a copy of more than about a hundred rows to its thread pool,
+    // whose wake-ups cost the GUI thread more than the copy: copy in bands of fewer rows.
+    constexpr int kBandRows = 64;
+    for (int y = r.top(); y <= r.bottom(); y += kBandRows) {
+      const QRect band(r.left(), y, r.width(), std::min(kBandRows, r.bottom() + 1 - y));
+      p.drawImage(band, *image, band.translated(-at));
+    }
   }
 }
 
