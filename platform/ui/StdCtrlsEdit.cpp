@@ -765,7 +765,11 @@ struct TMemoView {
         c.insertText(memotext::Render(m->FText, size_t(from), size_t(to)));
       }
     }
-    SetCaret(m, m->FSelStart, m->FSelStart + m->FSelLength);
+    // The window's caret moves with text put in before it: set it only when it is elsewhere.
+    const QTextCursor caret = e->textCursor();
+    if (caret.anchor() != memotext::ShownPos(m->FLineStarts, m->FSelStart) ||
+        caret.position() != memotext::ShownPos(m->FLineStarts, m->FSelStart + m->FSelLength))
+      SetCaret(m, m->FSelStart, m->FSelStart + m->FSelLength);
     e->ensureCursorVisible();
   }
 
