@@ -526,11 +526,34 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   out.reserve(out.size() + (1 << 16) + 1024);
   // The footer rows are not data: the reader puts its lines above them.
   const int er = std::min(SaveEndRow(), RowCount() - FFixedFooters - 1);
+  // A large range holding few cells asks only its held cells for their texts; the empty fields
+  // between them are the same bytes, written by the run.
+  const bool held = direct && SaveByHeldCells(int64_t(SaveEndCol() + h - sc + 1) * (er - sr + 1), true);
+  String emptyField;
+  AppendCsvField(emptyField, String(), D, FAlwaysQuotes, FQuoteEmptyCells);
+  std::vector<int> cols;
   ExportNotification(esExportStart, sr);
   for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
     const int ec = SaveEndCol() + h;
-    for (int c = sc; c <= ec; ++c) {
+    if (held) {
+      int c = sc;
+      auto empties = [&](int To) {
+        for (; c < To; ++c) {
+          if (c > sc) out.push_back(D);
+          out += emptyField;
+          if (out.size() >= 1 << 16) flush();
+        }
+      };
+      for (int k : HeldSaveColumns(r, sc, ec, cols)) {
+        empties(k);
+        if (c > sc) out.push_back(D);
+        AppendCsvField(out, GetSaveCellText(FSaveHiddenCells ? c : DisplToRealCol(c), r), D, FAlwaysQuotes, FQuoteEmptyCells);
+        ++c;
+      }
+      empties(ec + 1);
+    }
+    for (int c = held ? ec + 1 : sc; c <= ec; ++c) {
       if (c > sc) out.push_back(D);
       int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
       String t = GetSaveCellText(rc, r);

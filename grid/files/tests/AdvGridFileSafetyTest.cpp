@@ -324,6 +324,59 @@ TEST(GridFileSafety, AHugeSheetHoldingFewCellsSavesTheCellsItHolds) {
   }
 }
 
+// A CSV file holds every field of every row, so its size follows the sheet's rows times its
+// columns; of a large sheet holding few cells the save asks only those cells for their texts
+// and writes the same bytes as before, shows its progress and can be cancelled at any step,
+// the old file then left as it was.
+TEST(GridFileSafety, ACsvOfALargeSheetHoldingFewCellsAsksOnlyThoseAndCanBeCancelled) {
+  constexpr int cols = 16384;
+  auto fill = [](DEreDuzeroVaro& G, int Rows) {
+    PlainGrid(&G, cols, Rows);
+    G.SetCells(0, 0, u"first");
+    G.SetCells(7, 3, u"a,\"b\"\r\nc");
+    G.SetCells(cols - 1, Rows - 1, u"last");
+    G.AddCheckBox(5, 9, true, false);
+  };
+  TempFolder dir;
+  for (bool quoteEmpty : {true, false}) {
+    TCountingGrid g(nullptr);
+    fill(g, 300);
+    g.SetQuoteEmptyCells(quoteEmpty);
+    g.SaveToCSV(dir.FileS("h.csv"), true);
+    EXPECT_LE(g.Visits, 6) << quoteEmpty;
+    // The same grid through the steps that ask every cell (a save hook sees each of them).
+    DEreDuzeroVaro all(nullptr);
+    fill(all, 300);
+    all.SetQuoteEmptyCells(quoteEmpty);
+    int hooked = 0;
+    all.OnSaveCell = [&](TObject*, int, int, String&) { ++hooked; };
+    all.SaveToCSV(dir.FileS("all.csv"), true);
+    EXPECT_EQ(hooked, cols * 300);
+    EXPECT_TRUE(dir.Read("h.csv") == dir.Read("all.csv")) << quoteEmpty;
+    // The mark, each row's delimiters and line end, "" for each empty cell, the texts.
+    const uintmax_t texts = 5 + 4 + 1 + std::string("\"a,\"\"b\"\"\x0b" "c\"").size();
+    EXPECT_EQ(std::filesystem::file_size(dir.File("h.csv")), 3 + 300u * (cols - 1 + 2) + (quoteEmpty ? 2u : 0u) * (300u * cols - 4) + texts);
+  }
+  // 100,000 rows: 1.6 GB of delimiters. A cancel from the progress handler ends the save.
+  DEreDuzeroVaro big(nullptr);
+  fill(big, 100000);
+  big.SetQuoteEmptyCells(false);
+  dir.Write("c.csv", "old");
+  std::vector<int> steps;
+  big.OnFileProgress = [&](TObject*, int16_t P) {
+    steps.push_back(P);
+    if (P >= 1) throw Exception(u"cancelled");
+  };
+  EXPECT_THROW(big.SaveToCSV(dir.FileS("c.csv"), true), Exception);
+  EXPECT_EQ(steps, (std::vector<int>{0, 1}));
+  EXPECT_EQ(dir.Read("c.csv"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("c.csv") + ".tmp~"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"all.csv", "c.csv", "h.csv"}));
+}
+
 TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMade) {
   TempFolder dir;
   // Eight kilobytes whose generated column makes 400 MB of text for each row (added after
