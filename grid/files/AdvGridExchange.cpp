@@ -95,6 +95,7 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
   const int sr = SaveStartRow(), sc = SaveStartCol();
   // The cells go to the writer as it reads them, each row told as it is begun.
   const size_t rows = static_cast<size_t>(std::max(0, RowCount() - sr)), cols = static_cast<size_t>(std::max(0, ColCount() - sc));
+  int last = -1;
   exchange::TSheetRows source{
       rows, [&](size_t) { return cols; },
       [&](size_t R, size_t C) {
@@ -102,7 +103,10 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
         // A row handler may have made the grid smaller: what it took away saves empty.
         return r < RowCount() && c < ColCount() ? GetSaveCellText(RealColIndex(c), r) : String();
       },
-      [&](size_t R) { ExportNotification(esExportNextRow, sr + static_cast<int>(R)); }};
+      [&](size_t R) {
+        ExportNotification(esExportNextRow, sr + static_cast<int>(R));
+        FireFileProgress(static_cast<int>(R * 100 / std::max<size_t>(1, rows - 1)), last);
+      }};
   // A large sheet holding few cells is written by the cells it holds: the columns shown of a
   // row that hold something, found once per row.
   std::vector<int> held;
@@ -136,12 +140,15 @@ void DEreDuzeroVaro::SaveToXLS(const String& FileName, bool CreateNewSheet) {
 void DEreDuzeroVaro::SaveToXLSSheet(const String& FileName, const String& SheetName) { SaveSheet(FileName, SheetName, false); }
 
 void DEreDuzeroVaro::ExchangeDocument(const String& FileName, const String& Bookmark, bool Append) {
+  CheckWholeSaveCells(FileName, u"a document", RowCount(), ColCount());
   THourGlass hg;
   exchange::TDocTable t;
   t.Caption = Text();
   ExportNotification(esExportStart, -1);
+  int last = -1;
   for (int r = 0; r < RowCount(); ++r) {
     ExportNotification(esExportNextRow, r);
+    FireFileProgress(r * 100 / std::max(1, RowCount() - 1), last);
     std::vector<exchange::TDocCell> row;
     for (int c = 0; c < ColCount(); ++c) {
       TFont font;

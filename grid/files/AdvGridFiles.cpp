@@ -711,20 +711,23 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   TScopeGuard cursor([oldCursor] {
     if (Screen) Screen->SetCursor(oldCursor);
   });
-  std::vector<String> lines;
-  if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
   int fc = FixedCols(), fr = FixedRows();
   if (FSaveFixedCells || FSaveFixedCols) fc = 0;
   if (FSaveFixedCells || FSaveFixedRows) fr = 0;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int cols = ColCount() + h;
+  CheckWholeSaveCells(FileName, u"aligned text", RowCount() - fr, cols - fc);
+  std::vector<String> lines;
+  if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   // Column widths in characters, by stored column.
   std::vector<int> width(static_cast<size_t>(std::max(cols, TotalColCount())), 0);
   for (int c = fc; c < cols; ++c) width[static_cast<size_t>(real(c))] = MaxColTextLength(real(c));
   ExportNotification(esExportStart, fr);
+  int last = -1;
   for (int r = fr; r < RowCount(); ++r) {
     ExportNotification(esExportNextRow, r);
+    FireFileProgress(static_cast<int>(std::lround((r - fr) * 100.0 / std::max(1, RowCount() - 1 - fr))), last);
     String line;
     std::vector<String> more;
     for (int c = fc; c < cols; ++c) {
@@ -775,6 +778,8 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 
 void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
   auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
+  CheckWholeSaveCells(FileName, u"fixed-width text", SaveEndRow() - SaveStartRow() + 1,
+                      SaveEndCol() + (FSaveHiddenCells ? NumHiddenColumns() : 0) - SaveStartCol() + 1);
   std::unique_ptr<TReplacingFileStream> fs;
   try {
     fs = std::make_unique<TReplacingFileStream>(FileName);
@@ -787,7 +792,9 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
   for (int c = sc; c <= ec; ++c)
     if (c - sc >= Positions->Count()) Positions->Add(MaxColTextLength(real(c)) + 1);
   std::vector<String> lines;
+  int last = -1;
   for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) {
+    FireFileProgress(static_cast<int>(std::lround((r - SaveStartRow()) * 100.0 / std::max(1, SaveEndRow() - SaveStartRow()))), last);
     String line;
     for (int c = sc; c <= ec; ++c) {
       String t = GetSaveCellText(real(c), r);

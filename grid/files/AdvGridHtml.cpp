@@ -1,12 +1,14 @@
 // The grid as HTML: a table with one CSS class per distinct cell look, pictures as JPEG files
 // beside it; written to a string, a file or the clipboard.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -404,8 +406,10 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   }
   const int first = headerRow ? 1 : fr;
   ExportNotification(esExportStart, first);
+  int last = -1;
   for (int r = first; r < RowCount(); ++r) {
     ExportNotification(esExportNextRow, r);
+    FireFileProgress(static_cast<int>(std::lround((r - first) * 100.0 / std::max(1, RowCount() - 1 - first))), last);
     lines.push_back(u"<" + tag(u"TR") + u">");
     for (int k = fc; k < ColCount(); ++k) {
       if (!IsBaseCell(k, r)) continue;
@@ -442,6 +446,7 @@ void DEreDuzeroVaro::WriteHTMLFile(const String& FileName, bool Show, bool Unico
       text.clear();
     }
   }
+  CheckWholeSaveCells(FileName, u"an HTML page", RowCount(), ColCount());
   // Header and footer files are read before anything is written.
   String header, footer;
   if (!FHTMLSettings->HeaderFile().empty()) {

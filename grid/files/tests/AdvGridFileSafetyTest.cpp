@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +58,25 @@ const TSaveCase kSaves[] = {
        TScopeGuard reset([p] { p->SetFileName(String()); });
        G.Print();
      }},
+};
+
+// Every save the grid demo offers, as it calls them.
+const TSaveCase kDemoSaves[] = {
+    {"d.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F, true); }},
+    {"d.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, true); }},
+    {"d.cells", [](DEreDuzeroVaro& G, const String& F) { G.SaveToBinFile(F); }},
+    {"d.txt", [](DEreDuzeroVaro& G, const String& F) { G.SaveToASCII(F, true); }},
+    {"d.prn",
+     [](DEreDuzeroVaro& G, const String& F) {
+       TIntList positions(0, 0);
+       G.SaveToFixed(F, &positions);
+     }},
+    {"d.html", [](DEreDuzeroVaro& G, const String& F) { G.SaveToHTML(F); }},
+    {"d.xml", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXML(F, u"list", u"record", nullptr, true); }},
+    {"d.xlsx", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXLS(F); }},
+    {"d.ods", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXLS(F); }},
+    {"d.docx", [](DEreDuzeroVaro& G, const String& F) { G.SaveToDOC(F); }},
+    {"d.odt", [](DEreDuzeroVaro& G, const String& F) { G.SaveToDOC(F); }},
 };
 
 // A grid whose every file is larger than the pages an old file of a few bytes frees.
@@ -375,6 +395,57 @@ TEST(GridFileSafety, ACsvOfALargeSheetHoldingFewCellsAsksOnlyThoseAndCanBeCancel
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"all.csv", "c.csv", "h.csv"}));
+}
+
+// Every save the demo offers tells its progress, rising to 100, and a cancel from the
+// progress handler ends it with the old file as it was and nothing left beside it.
+TEST(GridFileSafety, EverySaveTellsItsProgressAndACancelKeepsTheOldFile) {
+  TGridForm f;
+  FillGrid(*f.grid);
+  for (const TSaveCase& c : kDemoSaves) {
+    TempFolder dir;
+    std::vector<int> steps;
+    f.grid->OnFileProgress = [&](TObject*, int16_t P) { steps.push_back(P); };
+    c.Save(*f.grid, dir.FileS(c.Name));
+    EXPECT_FALSE(steps.empty()) << c.Name;
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << c.Name;
+    EXPECT_EQ(steps.empty() ? -1 : steps.back(), 100) << c.Name;
+
+    dir.Write(c.Name, "old");
+    f.grid->OnFileProgress = [&](TObject*, int16_t P) {
+      if (P >= 50) throw Exception(u"cancelled");
+    };
+    EXPECT_THROW(c.Save(*f.grid, dir.FileS(c.Name)), Exception) << c.Name;
+    EXPECT_TRUE(dir.Read(c.Name) == "old") << c.Name;
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
+  }
+}
+
+// The saves that build the whole file in memory hold every cell, empty ones too: a sheet of
+// billions of cells holding two is refused at once with a message naming the file, which
+// stays as it was, instead of filling the memory for minutes.
+TEST(GridFileSafety, ASaveHoldingEveryCellRefusesAHugeSheetAtOnce) {
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 16384, 1048576);
+  g.SetCells(0, 0, u"first");
+  g.SetCells(16383, 1048575, u"last");
+  TempFolder dir;
+  for (const TSaveCase& c : kDemoSaves) {
+    const std::string ext = std::filesystem::path(c.Name).extension().string();
+    if (ext != ".txt" && ext != ".prn" && ext != ".html" && ext != ".docx" && ext != ".odt") continue;
+    dir.Write(c.Name, "old");
+    String message;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      c.Save(g, dir.FileS(c.Name));
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.Name;
+    EXPECT_NE(message.find(dir.FileS(c.Name)), String::npos) << c.Name << ": " << StringToUTF8(message);
+    EXPECT_NE(message.find(u"16384 x 1048576 cells"), String::npos) << c.Name << ": " << StringToUTF8(message);
+    EXPECT_TRUE(dir.Read(c.Name) == "old") << c.Name;
+  }
 }
 
 TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMade) {
