@@ -373,13 +373,23 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
     for (int k = 0; k < n; ++k) markOrder[static_cast<size_t>(k)] = index[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
     std::vector<bool> marks(static_cast<size_t>(n));
     const int count = static_cast<int>(FRowSelect.size());
+    // Where each marked row goes: a mark may land past the list's end, which grows for it.
+    std::unordered_map<int, int> moved;
     for (int k = 0; k < n; ++k) {
       const int from = markOrder[static_cast<size_t>(k)];
       marks[static_cast<size_t>(k)] = from < count && FRowSelect[static_cast<size_t>(from)];
+      if (marks[static_cast<size_t>(k)]) moved.emplace(from, index[static_cast<size_t>(k)]);
     }
+    for (const auto& m : moved)
+      if (m.second >= static_cast<int>(FRowSelect.size())) FRowSelect.resize(static_cast<size_t>(m.second) + 1, false);
     for (int k = 0; k < n; ++k) {
       const int to = index[static_cast<size_t>(k)];
-      if (to < count) FRowSelect[static_cast<size_t>(to)] = marks[static_cast<size_t>(k)];
+      if (to < static_cast<int>(FRowSelect.size())) FRowSelect[static_cast<size_t>(to)] = marks[static_cast<size_t>(k)];
+    }
+    // The marked rows keep their marking order and name the rows' new places.
+    for (int i = 0; i < FSelectedRows->Count(); ++i) {
+      const auto m = moved.find(FSelectedRows->Items(i));
+      if (m != moved.end()) FSelectedRows->SetItems(i, m->second);
     }
   }
   // The modified marks go with their rows. The list is kept only as long as its last marked

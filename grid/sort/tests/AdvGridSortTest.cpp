@@ -852,3 +852,39 @@ TEST(AdvGridSort, ModifiedMarksGoWithTheirRowsThroughEverySort) {
   g.Sort(1, sdAscending);
   EXPECT_EQ(marked(), std::vector<int>{6});
 }
+
+// With DisjunctRowSelect and MoveRowOnSort a row's mark goes with its row, also to a row past
+// the last one marked so far, and the marked rows (SelectedRow, in their marking order) name
+// the rows where the marked rows now stand.
+TEST(AdvGridSort, DisjunctRowMarksGoWithTheirRowsAndTheSelectedRowsFollow) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(2);
+  g.SetRowCount(7);
+  const char16_t* keys[] = {u"f", u"c", u"e", u"a", u"b", u"d"};
+  for (int r = 1; r <= 6; ++r) g.SetCells(1, r, keys[r - 1]);
+  g.MouseActions()->SetDisjunctRowSelect(true);
+  g.Navigation()->SetMoveRowOnSort(true);
+  g.SetRowSelect(2, true);  // c
+  g.SetRowSelect(1, true);  // f
+  auto marked = [&g] {
+    std::vector<String> v;
+    for (int r = 0; r < g.RowCount(); ++r)
+      if (g.RowSelect(r)) v.push_back(g.Cells(1, r));
+    return v;
+  };
+  auto selected = [&g] {
+    std::vector<String> v;
+    for (int i = 0; i < g.SelectedRowCount(); ++i) v.push_back(g.Cells(1, g.SelectedRow(i)));
+    return v;
+  };
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(marked(), (std::vector<String>{u"c", u"f"}));
+  EXPECT_EQ(selected(), (std::vector<String>{u"c", u"f"}));
+  g.Sort(1, sdDescending);
+  EXPECT_EQ(marked(), (std::vector<String>{u"f", u"c"}));
+  EXPECT_EQ(selected(), (std::vector<String>{u"c", u"f"}));
+  g.QUnSort();
+  EXPECT_EQ(marked(), (std::vector<String>{u"f", u"c"}));
+  EXPECT_EQ(g.SelectedRow(0), 2);
+  EXPECT_EQ(g.SelectedRow(1), 1);
+}
