@@ -68,7 +68,13 @@ void DEreDuzeroVaro::Group(int Colindex) {
   const int H = k == 1 ? 2 : 1;
   if (FSortSettings->AutoSortForGrouping()) {
     FSortSettings->SetColumn(k);
-    QSort();
+    // A refused sort (rows merged over several rows) leaves the grid as it was, not grouped.
+    try {
+      QSort();
+    } catch (...) {
+      FGroupColumn = -1;
+      throw;
+    }
   }
   const bool summary = FGrouping->Summary();
   // The runs of equal raw texts between the fixed rows and the fixed footers.

@@ -397,3 +397,16 @@ TEST_F(GroupTest, CellMarksOfTheGroupedColumnComeBackWithUnGroup) {
   EXPECT_TRUE(g.SelectedCells(3, 4));
   EXPECT_EQ(g.Cells(2, 2), u"A");
 }
+
+// A grouping whose sort is refused (rows merged over several rows, without AutoColumnMerge)
+// raises and leaves the grid as it was, not grouped.
+TEST_F(GroupTest, ARefusedSortLeavesTheGridUngrouped) {
+  Fill({u"B", u"A", u"B"});
+  g.MergeCells(3, 1, 1, 2);
+  EXPECT_THROW(g.Group(2), VUreReriVorov);
+  EXPECT_EQ(g.GroupColumn(), -1);
+  g.UnGroup();
+  EXPECT_EQ(g.ColCount(), 4);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|B|k1", u"n2|A|k1", u"n3|B|k3"}));
+  EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 1));
+}
