@@ -117,10 +117,12 @@ void DEreDuzeroVaro::Group(int Colindex) {
       }
     }
   }
-  // The cell marks of the column wait in their rows for Ungroup.
+  // The cell marks of the column wait in their rows for Ungroup, and so do the hidden rows'
+  // cells of the column (texts and records).
   if (!IsHiddenColumn(k))
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == DisplColIndex(k)) c.X = ParkedMark;
+  for (TGridItem& h : HiddenRows()) h.Park(TCell{h.Text(k), h.Object(k)});
   RemoveCols(k, 1);
 
   const bool mergeSummary = FGrouping->MergeSummary() && summary;
@@ -160,6 +162,8 @@ void DEreDuzeroVaro::UnGroup() {
   InsertCols(k, 1);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X == ParkedMark) c.X = DisplColIndex(k);
+  for (TGridItem& h : HiddenRows())
+    if (std::unique_ptr<TCell> cell = h.Unpark()) SetHiddenCell(h, k, cell->Text, cell->Object);
   SetAllColWidths(k, FGroupWidth);
   if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
   if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);

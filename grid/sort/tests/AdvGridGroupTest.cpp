@@ -398,6 +398,30 @@ TEST_F(GroupTest, CellMarksOfTheGroupedColumnComeBackWithUnGroup) {
   EXPECT_EQ(g.Cells(2, 2), u"A");
 }
 
+// A row hidden (by a filter or by hand) while the grid is grouped and ungrouped keeps its
+// cell of the grouped column, text and record, and shows it again when it comes back.
+TEST_F(GroupTest, HiddenRowsKeepTheirCellOfTheGroupedColumn) {
+  Fill({u"B", u"A", u"B", u"A"});
+  g.SetColors(2, 3, clRed);
+  auto* f = g.Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u"!n3");
+  g.SetFilterActive(true);
+  g.HideRow(4);
+  g.Group(2);
+  g.UnGroup();
+  g.SetFilterActive(false);
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.Cells(2, 0), u"Kind");
+  for (int r = 1; r <= 4; ++r) {
+    const String name = g.Cells(1, r);
+    EXPECT_EQ(g.Cells(2, r), name == u"n1" || name == u"n3" ? u"B" : u"A") << StringToUTF8(name);
+    if (name == u"n3") {
+      EXPECT_EQ(g.Colors(2, r), clRed);
+    }
+  }
+}
+
 // A grouping whose sort is refused (rows merged over several rows, without AutoColumnMerge)
 // raises and leaves the grid as it was, not grouped.
 TEST_F(GroupTest, ARefusedSortLeavesTheGridUngrouped) {
