@@ -69,8 +69,10 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
       TCol = FirstNormalCol();
     }
   } else if (Forward) {
-    if (TRow < lastRow) {
-      ++TRow;
+    // Down the column past the area of a cell merged over rows, as Tab goes.
+    const int bottom = FullCell(RealColIndex(TCol), TRow).Bottom;
+    if (bottom < lastRow) {
+      TRow = bottom + 1;
     } else {
       if (TCol != lastCol) {
         TRow = fixedRows;

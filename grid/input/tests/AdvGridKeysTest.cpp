@@ -115,6 +115,18 @@ TEST(AdvGridKeys, AdvanceCellWalksWrapsAndStaysWhenNothingQualifies) {
        {2, 2}, {2, 3}},
       {"top to bottom wraps to the next column",
        [](TNavGrid& t) { t.grid->Navigation()->SetAdvanceDirection(adTopBottom); }, {2, 5}, {3, 1}},
+      {"top to bottom leaves a cell merged over rows below its area",
+       [](TNavGrid& t) {
+         t.grid->Navigation()->SetAdvanceDirection(adTopBottom);
+         t.grid->MergeCells(2, 2, 1, 3);
+       },
+       {2, 2}, {2, 5}},
+      {"top to bottom wraps from an area reaching the last row",
+       [](TNavGrid& t) {
+         t.grid->Navigation()->SetAdvanceDirection(adTopBottom);
+         t.grid->MergeCells(2, 3, 1, 3);
+       },
+       {2, 3}, {3, 1}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
