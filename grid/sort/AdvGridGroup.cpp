@@ -162,8 +162,6 @@ void DEreDuzeroVaro::UnGroup() {
   InsertCols(k, 1);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X == ParkedMark) c.X = DisplColIndex(k);
-  for (TGridItem& h : HiddenRows())
-    if (std::unique_ptr<TCell> cell = h.Unpark()) SetHiddenCell(h, k, cell->Text, cell->Object);
   SetAllColWidths(k, FGroupWidth);
   if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
   if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);
@@ -172,6 +170,11 @@ void DEreDuzeroVaro::UnGroup() {
   std::vector<int> drop;
   std::vector<bool> dropped(static_cast<size_t>(RowCount()), false);
   String t;
+  struct THeader {
+    int Real;
+    String Value;
+  };
+  std::vector<THeader> headers;
   for (int r = FixedRows(); r <= RowCount() - FixedFooters() - 1; ++r) {
     if (dropped[static_cast<size_t>(r)]) continue;
     if (!IsNode(r)) {
@@ -188,12 +191,22 @@ void DEreDuzeroVaro::UnGroup() {
       dropped[static_cast<size_t>(s)] = true;
     }
     t = GridCells(H, r);
+    headers.push_back({DisplToRealRow(r), t});
     RemoveNode(DisplToRealRow(r));
     FreeCellProperties(0, r);
     if (FGrouping->MergeHeader()) SplitCells(1, r);
     else ResetGroupRowColors(r, true);
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;
+  }
+  // A row hidden before the grouping gets its own cell back; one hidden while grouped, the
+  // value of the group it stands in (the last header above it).
+  size_t next = 0;
+  const String* value = nullptr;
+  for (TGridItem& h : HiddenRows()) {
+    while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
+    if (std::unique_ptr<TCell> cell = h.Unpark()) SetHiddenCell(h, k, cell->Text, cell->Object);
+    else if (value != nullptr) SetHiddenCell(h, k, *value, h.Object(k));
   }
   for (int r = 0; r < static_cast<int>(dropped.size()); ++r)
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);

@@ -434,3 +434,20 @@ TEST_F(GroupTest, ARefusedSortLeavesTheGridUngrouped) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|B|k1", u"n2|A|k1", u"n3|B|k3"}));
   EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 1));
 }
+
+// A data row hidden by a filter while the grid is grouped takes its group's value back with
+// UnGroup, like the rows shown.
+TEST_F(GroupTest, RowsHiddenWhileGroupedTakeTheirGroupsValue) {
+  Fill({u"B", u"A", u"B", u"A"});
+  g.Group(2);
+  auto* f = g.Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u"!n3");
+  g.SetFilterActive(true);
+  g.UnGroup();
+  g.SetFilterActive(false);
+  for (int r = 1; r <= 4; ++r) {
+    const String name = g.Cells(1, r);
+    EXPECT_EQ(g.Cells(2, r), name == u"n1" || name == u"n3" ? u"B" : u"A") << StringToUTF8(name);
+  }
+}
