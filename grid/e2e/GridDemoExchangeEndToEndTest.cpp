@@ -306,7 +306,7 @@ TEST_F(GridDemoExchangeEndToEnd, ACellStreamOpensWholeUnderTheFooterWithItsNoteO
 // A small workbook claiming a sheet of 16,384 columns and 1,048,576 rows opens; a file opened
 // after it opens as well (the table put aside for a failed load holds only the cells in use);
 // a CSV save of the huge sheet shows its progress and Escape cancels it, leaving the file
-// that was there as it was.
+// that was there as it was; an HTML page of it is refused with a message.
 TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
   std::this_thread::sleep_for(500ms);
@@ -326,6 +326,18 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
       << "the progress window stayed";
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
+  // An HTML page holds every cell: it is refused at once with a message, the old file kept.
+  auto windows = [&] {
+    const std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");
+    return std::count(ids.begin(), ids.end(), '\n') + (!ids.empty() && ids.back() != '\n');
+  };
+  const std::string hugeHtml = Folder.File("huge.html");
+  std::ofstream(hugeHtml) << "old";
+  UseDialog("s", "Save the grid as", hugeHtml);
+  ASSERT_TRUE(Eventually([&] { return windows() == 2; }, 15s)) << "no message for the HTML page";
+  X.Key("Return");
+  ASSERT_TRUE(Eventually([&] { return windows() == 1; }, 10s)) << "the message did not close";
+  EXPECT_EQ(Python("print(open('" + hugeHtml + "').read())\n"), "old\n");
 
   UseDialog("o", "Open into the grid", small);
   std::this_thread::sleep_for(2s);
