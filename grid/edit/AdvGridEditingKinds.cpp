@@ -161,7 +161,7 @@ void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R,
     if (FComboIndex != -1 && combo->ItemIndex() == -1) combo->SetItemIndex(FComboIndex);
   } else {
     combo->SetStyle(csDropDownList);
-    const int found = combo->Items()->IndexOf(text);
+    const int found = combo->ItemOf(text);
     if (found >= 0) {
       combo->SetItemIndex(found);
     } else if (FComboIndex == -1) {

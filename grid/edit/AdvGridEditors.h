@@ -345,6 +345,9 @@ public:
   void DoChange();
   // Widens the dropped list to its widest item on the grid's canvas.
   void SizeDropDownWidth();
+  // The item a cell's text stands for: the item equal to it, else the first that differs
+  // only in case (-1 when none). "B" is never shown as "b" where the list holds both.
+  int ItemOf(const String& S) const;
 
   int32_t ItemIdx = -1;    // the item of the last lookup completion
   bool ItemChange = false;

@@ -273,7 +273,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     const String t = FGrid->GetCurrentCell();
     SetText(t);
-    const int i = Items()->IndexOf(t);
+    const int i = ItemOf(t);
     if (i >= 0) SetItemIndex(i);
     TGridEditorLink::CancelEdit(FGrid);
     FGrid->HideInplaceEdit();
@@ -284,7 +284,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // The stored value back into the combo: the equal item of a list, the text of an edit.
   auto takeCell = [&](bool Clear) {
     const String t = FGrid->GetCurrentCell();
-    const int i = Items()->IndexOf(t);
+    const int i = ItemOf(t);
     if (editable) SetText(t);
     else if (i >= 0 || Clear) SetItemIndex(i);
   };
@@ -409,6 +409,13 @@ bool TGridCombo::DoMouseWheelDown(TShiftState, TPoint) {
 bool TGridCombo::DoMouseWheelUp(TShiftState, TPoint) {
   WheelStep(-1);
   return true;
+}
+
+int TGridCombo::ItemOf(const String& S) const {
+  const TStrings* items = Items();
+  for (int i = 0, n = items->Count(); i < n; ++i)
+    if (items->Strings(i) == S) return i;
+  return items->IndexOf(S);
 }
 
 void TGridCombo::WheelStep(int Delta) {

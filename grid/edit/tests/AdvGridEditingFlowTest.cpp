@@ -723,3 +723,30 @@ TEST(GridEditingFlow, AnAreaWhoseBaseColumnIsHiddenIsEditedFromTheAreasText) {
   EXPECT_EQ(g.grid->Cells(1, 1), u"area");
   EXPECT_EQ(g.grid->GridCells(2, 1), u"own");
 }
+
+// A list whose items differ only in case: the combo opens on the cell's own item, a step down
+// goes on from there, and undo gives the cell's text back as it was.
+TEST(GridEditingFlow, AListComboKeepsItemsThatDifferOnlyInCase) {
+  TFlowGrid g;
+  auto* undo = new TAdvGridUndoRedo(&g.form);
+  g.grid->SetUndoRedo(undo);
+  g.Kind = edComboList;
+  g.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+    g.grid->ClearComboString();
+    for (const char16_t* item : {u"a", u"b", u"B", u"ab"}) g.grid->AddComboString(item);
+  };
+  g.grid->SetCells(1, 1, u"B");
+  g.grid->FocusCell(1, 1);
+  ProcessPendingEvents();
+  SimulateKeyStroke(g.grid, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(g.grid->EditMode());
+  EXPECT_EQ(g.grid->Combobox()->Text(), u"B");
+  SimulateKeyStroke(Screen->ActiveControl(), VK_DOWN);
+  SimulateKeyDown(Screen->ActiveControl(), VK_RETURN);
+  SimulateKeyUp(Screen->ActiveControl(), VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g.grid->Cells(1, 1), u"ab");
+  undo->Undo();
+  EXPECT_EQ(g.grid->Cells(1, 1), u"B");
+}
