@@ -364,6 +364,16 @@ bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
   return v >= spin->MinFloatValue() && v <= spin->MaxFloatValue();
 }
 
+String DEreDuzeroVaro::EditorStoredText(const String& Value) {
+  TGridSpin* spin = FEditSpin;
+  // An editor left unchanged stores nothing: the cell's own text is what is validated.
+  if (!FEditActive || spin == nullptr || !spin->Visible() || EditControl != edFloatSpinEdit || EditorUnchanged())
+    return Value;
+  double v = 0;
+  if (!TryStrToFloat(Trim(Value), v)) return Value;
+  return Format(FloatFormat(), {v});
+}
+
 String DEreDuzeroVaro::KindEditorValue() {
   switch (EditControl) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:

@@ -71,7 +71,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
   // The editor shows a tagged cell without its tags: that text unchanged is the cell unchanged.
   const bool untouched =
       !Wide && !EditWithTags() && ClassifyCellText(old, EnableHTML()) == 1 && HtmlToPlainText(old) == Typed;
-  const String NewValue = untouched ? old : Typed;
+  const String NewValue = untouched ? old : Wide ? Typed : EditorStoredText(Typed);
   FNewCellText = NewValue;
   if (NewValue == old && !AlwaysValidate()) {
     if (!Wide) HideFocusFrame();

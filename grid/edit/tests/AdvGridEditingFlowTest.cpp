@@ -750,3 +750,44 @@ TEST(GridEditingFlow, AListComboKeepsItemsThatDifferOnlyInCase) {
   undo->Undo();
   EXPECT_EQ(g.grid->Cells(1, 1), u"B");
 }
+
+// A float spin stores its number in FloatFormat ("12" typed is "12.00"): that is the value
+// validated and recorded. Undo after an edit through it gives back the text before that edit,
+// also where an edit of the same cell came just before; one that stored the text the cell
+// already had recorded nothing.
+TEST(GridEditingFlow, AFloatSpinEditRecordsTheTextItStores) {
+  struct TCase {
+    TEditorType First;
+    const char16_t *AfterFirst, *AfterUndo;
+  };
+  const TCase cases[] = {{edNormal, u"12", u"12"}, {edFloatSpinEdit, u"12.00", u"7.5"}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(int(k.First));
+    TFlowGrid g;
+    auto* undo = new TAdvGridUndoRedo(&g.form);
+    g.grid->SetUndoRedo(undo);
+    g.grid->OnCellValidate = [&](TObject*, int, int, String& Value, bool&) {
+      if (g.Kind == edFloatSpinEdit) {
+        EXPECT_EQ(Value, u"12.00");
+      }
+    };
+    g.grid->SetCells(1, 1, u"7.5");
+    auto edit = [&](TEditorType Kind, Word Leave) {
+      g.Kind = Kind;
+      g.grid->FocusCell(1, 1);
+      SimulateKeyStroke(g.grid, VK_F2);
+      ProcessPendingEvents();
+      SimulateTyping(Screen->ActiveControl(), u"12");
+      ProcessPendingEvents();
+      SimulateKeyDown(Screen->ActiveControl(), Leave);
+      SimulateKeyUp(g.grid, Leave);
+      ProcessPendingEvents();
+    };
+    edit(k.First, VK_TAB);
+    ASSERT_EQ(g.grid->Cells(1, 1), k.AfterFirst);
+    edit(edFloatSpinEdit, VK_RETURN);
+    EXPECT_EQ(g.grid->Cells(1, 1), u"12.00");
+    undo->Undo();
+    EXPECT_EQ(g.grid->Cells(1, 1), k.AfterUndo);
+  }
+}
