@@ -424,9 +424,22 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
     if (leaving == 0 || staying == 0) continue;
     int firstShown = b.Y;
     for (auto it = from; it != to && *it == firstShown; ++it) ++firstShown;
-    const int top = RealRowIndex(b.Y), height = RealRowIndex(last) - top + 1;
+    int top = RealRowIndex(b.Y), height = RealRowIndex(last) - top + 1;
     // The rows that stay are known again by their first cell's record, which travels with it.
     TObject* kept = GridObjects(b.X, firstShown);
+    // An area that shows only part of its rows already (others left before) is noted as the
+    // whole it was, and the rows that left before know its rows by the new first cell.
+    TObject* shownBy = GridObjects(b.X, b.Y);
+    if (shownBy != nullptr && FAreaNoteRecords.contains(shownBy)) {
+      bool found = false;
+      for (TGridItem& h : HiddenRows())
+        if (std::vector<TAreaNote>* notes = h.Areas())
+          for (TAreaNote& n : *notes) {
+            if (n.Kept != shownBy || n.Col != b.X || n.SpanX != spanX) continue;
+            if (!found) top = h.Idx() - n.Offset, height = n.Height, found = true;
+            n.Kept = kept;
+          }
+    }
     FAreaNoteRecords.insert(kept);
     for (auto it = from; it != to; ++it)
       Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, kept});
@@ -519,6 +532,14 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
+    // Rows of the area still hidden know its shown rows by their first cell from now on.
+    TObject* now = GridObjects(col, first);
+    if (now == g.Area.Kept) continue;
+    FAreaNoteRecords.insert(now);
+    for (TGridItem& h : HiddenRows())
+      if (std::vector<TAreaNote>* notes = h.Areas())
+        for (TAreaNote& n : *notes)
+          if (n.Kept == g.Area.Kept && n.Col == col && n.SpanX == spanX) n.Kept = now;
   }
 }
 

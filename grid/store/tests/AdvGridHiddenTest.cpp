@@ -736,3 +736,33 @@ TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnWasSwapped) {
   EXPECT_FALSE(g.IsMergedCell(1, 3));
   EXPECT_EQ(g.Cells(1, 3), u"beside");
 }
+
+// Two rows of an area hidden one after the other, its base row last, then shown again in
+// either order (one by one, or all at once): the area spans its shown rows from the first at
+// each step, and is whole once all are back.
+TEST(AdvGridHidden, AnAreaCutTwiceTakesItsRowsBackInAnyOrder) {
+  // (None: all at once.)
+  const std::vector<std::vector<int>> orders = {{}, {1, 3}, {3, 1}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(testing::PrintToString(order));
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.MergeCells(0, 1, 2, 3);
+    g.SetCells(0, 1, u"area");
+    g.HideRow(3);
+    g.HideRow(1);
+    ASSERT_EQ(g.CellSpan(0, 1), TPoint(1, 0));
+    if (order.empty()) {
+      g.UnHideRowsAll();
+    } else {
+      g.UnHideRow(order[0]);
+      // Shown over rows 2 and 3 (display 1 and 2), or over 1 and 2.
+      EXPECT_EQ(g.BaseCell(1, 2), TPoint(0, 1));
+      EXPECT_EQ(g.CellSpan(0, 1), TPoint(1, 1));
+      g.UnHideRow(order[1]);
+    }
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(1, 2));
+    EXPECT_EQ(g.Cells(1, 3), u"area");
+  }
+}
