@@ -66,6 +66,10 @@ void DEreDuzeroVaro::Group(int Colindex) {
   if (FixedFooters() > 0) FGroupFooter = GridCells(k, RowCount() - 1);
   // The header text goes to the column that is column 1 once column k is gone.
   const int H = k == 1 ? 2 : 1;
+  // Grouping puts header rows between the rows and takes column k out: the areas earlier
+  // sorts split are merged again neither by its sort nor later.
+  FSplitAreas.clear();
+  NoteSplitRecords();
   if (FSortSettings->AutoSortForGrouping()) {
     FSortSettings->SetColumn(k);
     // A refused sort (rows merged over several rows) leaves the grid as it was, not grouped.

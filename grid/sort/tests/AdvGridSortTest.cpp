@@ -786,6 +786,22 @@ TEST(AdvGridSort, ASplitAreaIsNotMergedAgainAroundAHiddenRow) {
   EXPECT_EQ(g.Cells(3, 2), u"five");
 }
 
+// Grouping sorts its column and puts a header row above each run: a split area whose rows that
+// sort brings together is not merged again over the header rows, and after Ungroup every row
+// holds its own texts, none of them covered.
+TEST(AdvGridSort, GroupingMergesNoSplitAreaAgain) {
+  DEreDuzeroVaro g{nullptr};
+  KeysModesAndNote(g);
+  g.Sort(2, sdAscending);  // keys 2 5 1 4 3 6: the note's rows apart
+  g.Group(1);
+  for (int r = 1; r < g.RowCount(); ++r) EXPECT_EQ(g.CellSpan(2, r).Y, 0) << "row " << r;
+  g.UnGroup();
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"1", u"2", u"3", u"4", u"5", u"6"}));
+  EXPECT_EQ(Column(g, 2), (std::vector<String>{u"b", u"a", u"c", u"b", u"a", u"c"}));
+  EXPECT_EQ(Column(g, 3), (std::vector<String>{u"note", u"", u"", u"", u"", u""}));
+}
+
 // The sort column and the sort indexes follow columns inserted and removed; an index of a
 // column removed goes.
 TEST(AdvGridSort, SortIndexesFollowInsertedAndRemovedColumns) {
