@@ -864,13 +864,18 @@ private:
     return bases;
   }
   // Rows shown again: of an area whose rows were all hidden, some back and some not, every cell
-  // goes on as a cell of its own.
+  // shown goes on as a cell of its own; the rows still hidden wait (Orphan): hidden one by one,
+  // the area may take them back when they show again.
   void SplitPartlyShown(const std::vector<std::pair<int, int>>& Hidden) {
     for (auto [bc, br] : Hidden) {
       if (!M.Cut(bc, br)) continue;
       const TCellM b = M.At(bc, br);
       for (int y = br; y <= br + b.SY; ++y)
-        for (int x = bc; x <= bc + b.SX; ++x) M.At(x, y) = TCellM{M.At(x, y).Text};
+        for (int x = bc; x <= bc + b.SX; ++x) {
+          TCellM& m = M.At(x, y);
+          if (M.Rows[y].Hidden) m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
+          else m = TCellM{m.Text};
+        }
     }
   }
 
@@ -883,9 +888,11 @@ private:
         const TCellM o = M.At(c, r);
         if (M.Rows[r].Hidden || !o.Orphan) continue;
         const int bc = o.Base ? c : c - o.SX, br = o.Base ? r : r - o.SY;
+        // Rows or columns of its area went meanwhile (removed, moved or swapped away; it
+        // no longer fits the grid): the cell goes on on its own.
         if (bc < 0 || br < 0 || bc + o.OW >= M.Cols() || br + o.OH >= static_cast<int>(M.Rows.size())) {
-          Failure = "an area's cell came back outside the grid";
-          return;
+          M.At(c, r) = TCellM{o.Text};
+          continue;
         }
         std::vector<int> shown;
         for (int y = br; y <= br + o.OH; ++y)

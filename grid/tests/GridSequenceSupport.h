@@ -22,7 +22,7 @@ struct TSequenceSwitches {
   bool Edits = true;
   // Editing through the other editor kinds (spin, float spin, combo list and edit, date
   // picker, edit button), with and without a change, Enter moving on to the next cell.
-  bool EditorKinds = false;
+  bool EditorKinds = true;
   // Hiding and showing rows that lie in an area merged over several rows.
   bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).

@@ -72,9 +72,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {84, 218, 166, 108, 116, 97, 225, 66, 54, 61, 251, 134, 111, 73, 62, 130, 229, 124, 124,
         218, 103, 97, 103, 14, 6, 212, 174, 126, 205, 201, 188, 55, 208, 91, 1, 174, 158, 105}},
   };
-  TGridSequence sequence;
+  // Found with the editor kinds off (their bytes choose other steps with them).
+  TSequenceSwitches plain;
+  plain.EditorKinds = false;
+  TGridSequence sequence(plain);
   for (const TKept& k : kept) EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
-  // Found with the editor kinds on (their bytes choose other steps without them).
+  // Found with the editor kinds on.
   const TKept withKinds[] = {
       // An area of one column, one of its rows hidden, its column swapped: the hidden row's
       // note kept the old column, and the area did not take the row back.
@@ -82,9 +85,29 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {205, 154, 39, 200, 125, 29, 189, 229, 55, 37, 91, 161, 54, 112, 35, 174, 94, 61, 205,
         94, 140, 152, 239, 199, 31, 97, 245, 247, 72, 179, 202, 221, 103, 221, 219, 128, 176, 206,
         248, 138, 77, 62, 61, 161, 173, 24, 146, 243, 197, 132, 102, 75, 93, 23, 244, 74}},
+      // A list combo over a cell "B" opened on the item "b": the edit stored "b", and undo
+      // could not give "B" back.
+      {"a list combo's items that differ in case",
+       {248, 112, 19, 209, 136, 192, 26, 198, 34, 81, 224, 127, 255, 199, 183, 70, 115, 189, 171, 25, 237, 38, 170,
+        52, 228, 176, 222, 192, 10, 74, 153, 70, 43, 151, 104, 73, 131, 230, 204, 183, 1, 222, 110, 11, 110, 41}},
+      // An area's last row hidden, then its base row: the first row shown again did not join
+      // the area.
+      {"an area cut twice by hidden rows",
+       {6,   245, 245, 141, 240, 143, 75,  33,  4,   63,  42,  185, 51,  16,  237, 242, 133, 62,  228,
+        238, 213, 150, 64,  180, 118, 53,  102, 200, 48,  250, 7,   141, 60,  11,  141, 52,  115, 166,
+        122, 65,  197, 180, 186, 214, 245, 2,   31,  6,   4,   126, 128, 78,  92,  101, 205, 245, 180,
+        222, 194, 109, 210, 179, 184, 101, 171, 2,   123, 104, 5,   27,  123, 13,  147, 135}},
+      // A sort split an area; grouping's sort merged it again and grouping tore it.
+      {"grouping after a sort that split an area",
+       {167, 0,  158, 223, 126, 10,  47,  56,  84, 177, 44,  151, 127, 33,  147, 88, 105, 84, 105, 105, 230, 142,
+        247, 77, 89,  97,  135, 173, 178, 98,  130, 34, 141, 162, 181, 134, 52, 161, 121, 15,  50,  94,  242}},
+      // An area split by an unsort while one of its rows was hidden, its shown row removed
+      // meanwhile: the hidden row comes back as a cell of its own.
+      {"a row back from an area whose shown rows went",
+       {230, 84, 212, 229, 78,  102, 56, 60,  21,  217, 242, 167, 206, 208, 66,  231, 121, 176, 250, 134,
+        53,  137, 3,  27,  197, 212, 125, 119, 77, 51,  3,   54,  54,  37,  54,  164, 149, 51,  30,  118,
+        99,  216, 3,  0,   13,  186, 223, 240, 79, 171, 123, 40,  77,  141, 102, 200, 93,  178, 103, 208}},
   };
-  TSequenceSwitches kinds;
-  kinds.EditorKinds = true;
-  TGridSequence kindSequence(kinds);
+  TGridSequence kindSequence;
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
 }
