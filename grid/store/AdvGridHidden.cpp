@@ -800,6 +800,20 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
     item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));
   }
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
+  // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
+  // columns no longer side by side) is forgotten.
+  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
+  for (TGridItem& h : HiddenRows()) {
+    std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    std::erase_if(*notes, [&](TAreaNote& n) {
+      const int first = MovedIndex(n.Col, from, to);
+      for (int c = 1; c <= n.SpanX; ++c)
+        if (MovedIndex(n.Col + c, from, to) != first + c) return true;
+      n.Col = first;
+      return false;
+    });
+  }
   CellControlsUpdate(false);
 }
 

@@ -737,6 +737,31 @@ TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnWasSwapped) {
   EXPECT_EQ(g.Cells(1, 3), u"beside");
 }
 
+// Columns moved while a row of an area is hidden: the area, in its new column, takes the row
+// back; one whose columns the move put apart leaves it a row of cells of its own.
+TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnMoved) {
+  struct TCase {
+    int Wide, From, To, Col;
+    bool Whole;
+  };
+  const TCase cases[] = {{1, 1, 3, 3, true}, {1, 0, 2, 0, true}, {2, 3, 0, 2, true}, {2, 1, 3, 1, false}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Wide << " wide, " << k.From << " to " << k.To);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.MergeCells(1, 1, k.Wide, 3);
+    g.SetCells(1, 1, u"area");
+    g.HideRow(3);
+    g.MoveColumn(k.From, k.To);
+    g.UnHideRow(3);
+    if (k.Whole) {
+      EXPECT_EQ(g.CellSpan(k.Col, 1), TPoint(k.Wide - 1, 2));
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g.IsMergedCell(c, 3), k.Whole && c >= k.Col && c < k.Col + k.Wide) << c;
+  }
+}
+
 // Two rows of an area hidden one after the other, its base row last, then shown again in
 // either order (one by one, or all at once): the area spans its shown rows from the first at
 // each step, and is whole once all are back.
