@@ -864,8 +864,9 @@ private:
     return bases;
   }
   // Rows shown again: of an area whose rows were all hidden, some back and some not, every cell
-  // shown goes on as a cell of its own; the rows still hidden wait (Orphan): hidden one by one,
-  // the area may take them back when they show again.
+  // waits for the grid's answer (Orphan): hidden at once, the area's cells go on on their own;
+  // hidden one by one, the rows shown show what was left of the area, which takes the others
+  // back when they show again.
   void SplitPartlyShown(const std::vector<std::pair<int, int>>& Hidden) {
     for (auto [bc, br] : Hidden) {
       if (!M.Cut(bc, br)) continue;
@@ -873,8 +874,7 @@ private:
       for (int y = br; y <= br + b.SY; ++y)
         for (int x = bc; x <= bc + b.SX; ++x) {
           TCellM& m = M.At(x, y);
-          if (M.Rows[y].Hidden) m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
-          else m = TCellM{m.Text};
+          m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
         }
     }
   }
