@@ -26,12 +26,15 @@ function(project_library name dir)
   endif()
 endfunction()
 
-# project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>])
+# project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>] [SEPARATE <files...>])
 # One GoogleTest executable of every .cpp in <dir> and in the tests/ folder of each area
 # subfolder beside <dir> (a library's tests sit next to the code they test), registered in CTest.
 # GUI tests get a main that starts the application on the offscreen platform.
+# The sources are compiled a few to a unit (see project_test_code); SEPARATE names those
+# (relative to <dir>'s parent) that must be compiled on their own, because a name of theirs at
+# file scope (in an anonymous namespace, a using-declaration) meets the same name of another.
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;AREAS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   get_filename_component(parent "${dir}" DIRECTORY)
   foreach(area ${ARG_AREAS})
@@ -42,6 +45,11 @@ function(project_tests name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
+  project_test_code(${name})
+  project_test_units(${name})
+  foreach(separate ${ARG_SEPARATE})
+    set_source_files_properties("${parent}/${separate}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${dir}")
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main test_support GTest::gtest GTest::gmock)
@@ -53,6 +61,34 @@ function(project_tests name dir)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# project_test_code(<targets...>)
+# Test code (test executables and the test support) keeps line tables but not the variables'
+# locations: -g1 is enough for the backtraces of failures and sanitizer reports, and makes a
+# test source about a third cheaper to compile and link. Libraries and programs keep -g.
+function(project_test_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -g1)
+  endforeach()
+endfunction()
+
+# project_test_units(<targets...>)
+# A test executable's sources are compiled a few to a unit (CMake's unity build), so that the
+# headers they share (the grid's, the platform's, GoogleTest) are read once a unit rather than
+# once a source. A source whose file-scope names meet another's in its unit is named SEPARATE in
+# project_tests. GCC's -Wsubobject-linkage is meant for headers: it flags every fixture of an
+# anonymous namespace once its source is included into a unit, so it is off there.
+option(RCV_UNITY_TESTS "Compile the test executables' sources a few to a unit" ON)
+set(RCV_UNITY_TESTS_BATCH 4 CACHE STRING "Test sources in one unit")
+function(project_test_units)
+  if(NOT RCV_UNITY_TESTS)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RCV_UNITY_TESTS_BATCH})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endforeach()
 endfunction()
 
 include(GoogleTest)
