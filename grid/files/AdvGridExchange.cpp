@@ -140,7 +140,7 @@ void DEreDuzeroVaro::SaveToXLS(const String& FileName, bool CreateNewSheet) {
 void DEreDuzeroVaro::SaveToXLSSheet(const String& FileName, const String& SheetName) { SaveSheet(FileName, SheetName, false); }
 
 void DEreDuzeroVaro::ExchangeDocument(const String& FileName, const String& Bookmark, bool Append) {
-  CheckWholeSaveCells(FileName, u"a document", RowCount(), ColCount());
+  CheckWholeSaveCells(u"Cannot save " + FileName, u"a document", RowCount(), ColCount());
   THourGlass hg;
   exchange::TDocTable t;
   t.Caption = Text();

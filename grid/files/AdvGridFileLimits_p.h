@@ -29,12 +29,13 @@ void LoadWithinMemory(const String& FileName, F Load) {
 }
 
 // The most cells a save that builds its whole file in memory writes (aligned and fixed-width
-// text, HTML, documents): such a file holds every cell, empty ones too, so its size follows the
+// text, HTML, documents, the HTML copy): such a file holds every cell, empty ones too, so its size follows the
 // range's rows times its columns. A larger range is refused at once, before anything is built,
 // rather than filling the memory for minutes.
 constexpr int64_t GridMaxWholeSaveCells = int64_t(1) << 24;
-inline void CheckWholeSaveCells(const String& FileName, const String& What, int64_t Rows, int64_t Cols) {
+// Refusal begins the message ("Cannot save <file>").
+inline void CheckWholeSaveCells(const String& Refusal, const String& What, int64_t Rows, int64_t Cols) {
   if (Rows * Cols <= GridMaxWholeSaveCells) return;
-  throw VUreReriVorov(u"Cannot save " + FileName + u": " + What + u" of " + IntToStr(Cols) + u" x " + IntToStr(Rows) +
+  throw VUreReriVorov(Refusal + u": " + What + u" of " + IntToStr(Cols) + u" x " + IntToStr(Rows) +
                       u" cells is larger than the " + IntToStr(GridMaxWholeSaveCells) + u" cells it may hold");
 }

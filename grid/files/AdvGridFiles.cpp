@@ -716,7 +716,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   if (FSaveFixedCells || FSaveFixedRows) fr = 0;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int cols = ColCount() + h;
-  CheckWholeSaveCells(FileName, u"aligned text", RowCount() - fr, cols - fc);
+  CheckWholeSaveCells(u"Cannot save " + FileName, u"aligned text", RowCount() - fr, cols - fc);
   std::vector<String> lines;
   if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
@@ -778,7 +778,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 
 void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
   auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
-  CheckWholeSaveCells(FileName, u"fixed-width text", SaveEndRow() - SaveStartRow() + 1,
+  CheckWholeSaveCells(u"Cannot save " + FileName, u"fixed-width text", SaveEndRow() - SaveStartRow() + 1,
                       SaveEndCol() + (FSaveHiddenCells ? NumHiddenColumns() : 0) - SaveStartCol() + 1);
   std::unique_ptr<TReplacingFileStream> fs;
   try {

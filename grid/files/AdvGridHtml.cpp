@@ -446,7 +446,7 @@ void DEreDuzeroVaro::WriteHTMLFile(const String& FileName, bool Show, bool Unico
       text.clear();
     }
   }
-  CheckWholeSaveCells(FileName, u"an HTML page", RowCount(), ColCount());
+  CheckWholeSaveCells(u"Cannot save " + FileName, u"an HTML page", RowCount(), ColCount());
   // Header and footer files are read before anything is written.
   String header, footer;
   if (!FHTMLSettings->HeaderFile().empty()) {
@@ -483,6 +483,7 @@ void DEreDuzeroVaro::SaveToHTML(const String& FileName, bool Show, bool Unicode)
 void DEreDuzeroVaro::AppendToHTML(const String& FileName, bool Show, bool Unicode) { WriteHTMLFile(FileName, Show, Unicode, true); }
 
 void DEreDuzeroVaro::CopyToClipBoardAsHTML() {
+  CheckWholeSaveCells(u"Cannot copy the grid as HTML", u"a table", RowCount(), ColCount());
   const std::string html = StringToUTF8(SaveToHTMLString(String()));
   TClipboard* cb = Clipboard();
   cb->Open();

@@ -18,6 +18,7 @@
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Printers.h"
 #include "testing/FileFaults.h"
 #include "testing/TempFolder.h"
@@ -423,7 +424,7 @@ TEST(GridFileSafety, EverySaveTellsItsProgressAndACancelKeepsTheOldFile) {
 
 // The saves that build the whole file in memory hold every cell, empty ones too: a sheet of
 // billions of cells holding two is refused at once with a message naming the file, which
-// stays as it was, instead of filling the memory for minutes.
+// stays as it was, instead of filling the memory for minutes; so is a copy of it as HTML.
 TEST(GridFileSafety, ASaveHoldingEveryCellRefusesAHugeSheetAtOnce) {
   DEreDuzeroVaro g(nullptr);
   PlainGrid(&g, 16384, 1048576);
@@ -446,6 +447,15 @@ TEST(GridFileSafety, ASaveHoldingEveryCellRefusesAHugeSheetAtOnce) {
     EXPECT_NE(message.find(u"16384 x 1048576 cells"), String::npos) << c.Name << ": " << StringToUTF8(message);
     EXPECT_TRUE(dir.Read(c.Name) == "old") << c.Name;
   }
+  // The copy as HTML builds the same page for the clipboard, which keeps what it held.
+  Clipboard()->SetAsText(u"kept");
+  try {
+    g.CopyToClipBoardAsHTML();
+    ADD_FAILURE() << "the copy was made";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"as HTML: a table of 16384 x 1048576 cells"), String::npos) << StringToUTF8(e.Message());
+  }
+  EXPECT_EQ(Clipboard()->AsText(), u"kept");
 }
 
 TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMade) {
