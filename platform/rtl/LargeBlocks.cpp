@@ -4,7 +4,9 @@
 #include "platform/rtl/LargeBlockCount.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -24,10 +26,21 @@ std::atomic<std::size_t> InUse{0};
 
 // Blocks freed lately, kept mapped (their pages faulted in already) for the next request of
 // their size, up to KeepBytes in all: a big grid or stream made again after one was freed
-// then costs no page faults, as memory the heap keeps for reuse costs none. Plain arrays, so
-// that nothing here is destroyed before the last block is freed at exit.
-constexpr std::size_t KeepBytes = std::size_t(64) << 20;
-constexpr int KeepSlots = 32;
+// then costs no page faults, as memory the heap keeps for reuse costs none. A grid of a
+// million rows takes a few hundred MiB of blocks; a cap below that made each reload fault and
+// zero most of its pages anew, so the cap is 512 MiB, or an eighth of the memory on a smaller
+// machine. Plain arrays, so that nothing here is destroyed before the last block is freed at
+// exit.
+std::size_t KeepBytes() {
+  static const std::size_t bytes = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    const std::size_t cap = std::size_t(512) << 20;
+    if (pages <= 0 || size <= 0) return cap;
+    return std::min(cap, static_cast<std::size_t>(pages) * static_cast<std::size_t>(size) / 8);
+  }();
+  return bytes;
+}
+constexpr int KeepSlots = 256;
 struct TKept {
   void* Block;
   std::size_t Size;
@@ -50,7 +63,7 @@ void* TakeKept(std::size_t Size) {
 
 bool Keep(void* Block, std::size_t Size) {
   std::lock_guard<std::mutex> hold(KeptLock);
-  if (KeptBytes + Size > KeepBytes) return false;
+  if (KeptBytes + Size > KeepBytes()) return false;
   for (TKept& k : Kept)
     if (k.Block == nullptr) {
       k = {Block, Size};

@@ -50,4 +50,27 @@ TEST(LargeBlocks, ABlockMadeAgainAfterOneWasFreedCostsNoPageFaultsAndIsCounted) 
   EXPECT_EQ(LargeBlocksInUse(), before);
 }
 
+TEST(LargeBlocks, BlocksOfAGridOfSomeHundredMiBAreAllMadeAgainWithoutPageFaults) {
+  // Six blocks of 16 MiB, as a big grid's cell pool takes them, freed together and asked for
+  // again: every one comes back with its pages, not only the first few.
+  const std::size_t bytes = std::size_t(16) << 20;
+  std::vector<void*> blocks(6);
+  auto fill = [&](int Value) {
+    for (void*& b : blocks) {
+      b = LargeBlockAlloc(bytes);
+      std::memset(b, Value, bytes);
+    }
+  };
+  auto freeAll = [&] {
+    for (void* b : blocks) LargeBlockFree(b, bytes);
+  };
+  fill(1);
+  freeAll();
+  const long faults = ThreadPageFaults();
+  fill(2);
+  EXPECT_LE(ThreadPageFaults() - faults, static_cast<long>(blocks.size()));
+  EXPECT_EQ(static_cast<unsigned char*>(blocks.back())[bytes - 1], 2);
+  freeAll();
+}
+
 }  // namespace
