@@ -49,16 +49,22 @@ constinit TKept Kept[KeepSlots] = {};
 constinit std::size_t KeptBytes = 0;
 std::mutex KeptLock;
 
+// A kept block of the size asked for, else the smallest larger one with its tail given back
+// (a grid of another shape reuses the pages of the one before).
 void* TakeKept(std::size_t Size) {
   std::lock_guard<std::mutex> hold(KeptLock);
+  TKept* best = nullptr;
   for (TKept& k : Kept)
-    if (k.Block != nullptr && k.Size == Size) {
-      void* block = k.Block;
-      k.Block = nullptr;
-      KeptBytes -= Size;
-      return block;
+    if (k.Block != nullptr && k.Size >= Size && (best == nullptr || k.Size < best->Size)) {
+      best = &k;
+      if (k.Size == Size) break;
     }
-  return nullptr;
+  if (best == nullptr) return nullptr;
+  void* block = best->Block;
+  if (best->Size > Size) munmap(static_cast<char*>(block) + Size, best->Size - Size);
+  best->Block = nullptr;
+  KeptBytes -= best->Size;
+  return block;
 }
 
 bool Keep(void* Block, std::size_t Size) {

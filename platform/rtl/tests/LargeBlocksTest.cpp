@@ -48,6 +48,17 @@ TEST(LargeBlocks, ABlockMadeAgainAfterOneWasFreedCostsNoPageFaultsAndIsCounted) 
   EXPECT_LE(ThreadPageFaults() - faults, 1);
   LargeBlockFree(second, bytes - 1000);
   EXPECT_EQ(LargeBlocksInUse(), before);
+  // A smaller block takes a freed larger one's pages too, and is counted at its own size.
+  void* larger = LargeBlockAlloc(2 * bytes);
+  std::memset(larger, 3, 2 * bytes);
+  LargeBlockFree(larger, 2 * bytes);
+  void* smaller = LargeBlockAlloc(bytes + 5000);
+  EXPECT_EQ(LargeBlocksInUse(), before + bytes + 8192);
+  const long smallerFaults = ThreadPageFaults();
+  std::memset(smaller, 4, bytes + 5000);
+  EXPECT_LE(ThreadPageFaults() - smallerFaults, 1);
+  LargeBlockFree(smaller, bytes + 5000);
+  EXPECT_EQ(LargeBlocksInUse(), before);
 }
 
 TEST(LargeBlocks, BlocksOfAGridOfSomeHundredMiBAreAllMadeAgainWithoutPageFaults) {
