@@ -1117,8 +1117,8 @@ private:
   // row back when it is shown again. Col and SpanX: the area's base column and extra
   // columns; Offset: the row's real distance from the area's top; Height: the real rows the
   // area spanned; Kept: the record of the area's first shown cell, by which the rows shown
-  // meanwhile are known again (none once that record left the grid). Every cell keeps its
-  // own text meanwhile.
+  // meanwhile are known again (none once that record left the grid; when the area's last shown
+  // rows left too, they are noted with it as well). Every cell keeps its own text meanwhile.
   struct TAreaNote {
     int Col = 0, SpanX = 0, Offset = 0, Height = 0;
     TObject* Kept = nullptr;
@@ -1204,7 +1204,7 @@ private:
                     std::vector<std::array<int, 4>>& Remerge);
   // After rows came back at display rows Shown (their items' real indexes Reals, their notes
   // Notes): the areas they left are merged again over their shown rows where those are
-  // still the area they were.
+  // still the area they were, or where none was shown and they are all that is back of it.
   void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
                        const std::vector<const std::vector<TAreaNote>*>& Notes);
   // After rows came back at display rows Shown: a cell of theirs in an area that is not whole

@@ -449,6 +449,51 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
     const int newTop = firstShown - static_cast<int>(std::lower_bound(Rows.begin(), Rows.end(), firstShown) - Rows.begin());
     if (staying > 1 || spanX > 0) Remerge.push_back({b.X, newTop, spanX, staying});
   }
+  // The shown rest of an area cut before (known by the record its hidden rows note) leaving
+  // whole is split, each of its rows noted as a row of the area.
+  if (!FAreaNoteRecords.empty()) {
+    // The areas hidden rows note, by the record of their shown rows' first cell.
+    struct TNoted {
+      TAreaNote Area;
+      int Top = 0;
+      std::vector<int> Offsets;  // of the rows hidden already
+    };
+    std::vector<TNoted> noted;
+    for (const TGridItem& h : HiddenRows())
+      if (const std::vector<TAreaNote>* notes = h.Areas())
+        for (const TAreaNote& n : *notes) {
+          if (n.Kept == nullptr) continue;
+          auto it = std::find_if(noted.begin(), noted.end(), [&](const TNoted& N) {
+            return N.Area.Kept == n.Kept && N.Area.Col == n.Col && N.Area.SpanX == n.SpanX;
+          });
+          if (it == noted.end()) it = noted.insert(noted.end(), TNoted{n, h.Idx() - n.Offset, {}});
+          it->Offsets.push_back(n.Offset);
+        }
+    for (const TNoted& a : noted) {
+      const int col = a.Area.Col;
+      if (col + a.Area.SpanX >= AllColCount()) continue;
+      // The shown rest of the area, leaving whole: its first cell holds the record.
+      const auto at = std::find_if(Rows.begin(), Rows.end(), [&](int d) { return GridObjects(col, d) == a.Area.Kept; });
+      if (at == Rows.end()) continue;
+      const TPoint span = CellSpan(col, *at);
+      if (!IsBaseCell(col, *at) || std::max(span.X, 0) != a.Area.SpanX) continue;
+      const int rows = std::max(span.Y, 0) + 1;
+      if (Rows.end() - at < rows || at[rows - 1] != *at + rows - 1) continue;
+      // Its rows must be the area's rows not hidden yet.
+      bool fits = true;
+      for (int i = 0; i < rows && fits; ++i) {
+        const int offset = RealRowIndex(at[i]) - a.Top;
+        fits = offset >= 0 && offset < a.Area.Height &&
+               std::find(a.Offsets.begin(), a.Offsets.end(), offset) == a.Offsets.end();
+      }
+      if (!fits) continue;
+      // They leave as cells of their own, noted as the area's rows, so that the area is whole
+      // again once its rows are back, whatever order they come in.
+      for (int i = 0; i < rows; ++i)
+        Notes.emplace_back(at[i], TAreaNote{col, a.Area.SpanX, RealRowIndex(at[i]) - a.Top, a.Area.Height, a.Area.Kept});
+      if (rows > 1 || a.Area.SpanX > 0) SplitCells(col, *at);
+    }
+  }
   std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
 }
 
@@ -516,9 +561,19 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       }
       for (int c = col; c <= col + spanX && intact; ++c) intact = unmerged(c, r);
     }
-    // The rows shown in between are those that stayed (not others sorted or moved there).
-    if (!intact || kept.empty() || GridObjects(col, kept.front()) != g.Area.Kept) continue;
-    if (kept.size() == 1 && spanX == 0) {
+    if (!intact) continue;
+    if (kept.empty()) {
+      // No row of the area is shown besides those back: they are what is left of it when the
+      // rows holding its record are back too or still hidden (not shown elsewhere).
+      bool ours = false;
+      for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
+      for (const TGridItem& h : HiddenRows())
+        if (!ours) ours = h.Object(col) == g.Area.Kept;
+      if (!ours) continue;
+    } else if (GridObjects(col, kept.front()) != g.Area.Kept) {
+      // The rows shown in between are those that stayed (not others sorted or moved there).
+      continue;
+    } else if (kept.size() == 1 && spanX == 0) {
       intact = unmerged(col, kept.front());
     } else if (!kept.empty()) {
       TCellProperties* base = record(col, kept.front());
@@ -530,11 +585,11 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       }
     }
     if (!intact) continue;
-    SplitCells(col, kept.front());
+    if (!kept.empty()) SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
     // Rows of the area still hidden know its shown rows by their first cell from now on.
     TObject* now = GridObjects(col, first);
-    if (now == g.Area.Kept) continue;
+    if (now == g.Area.Kept || now == nullptr) continue;
     FAreaNoteRecords.insert(now);
     for (TGridItem& h : HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())

@@ -107,6 +107,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {230, 84, 212, 229, 78,  102, 56, 60,  21,  217, 242, 167, 206, 208, 66,  231, 121, 176, 250, 134,
         53,  137, 3,  27,  197, 212, 125, 119, 77, 51,  3,   54,  54,  37,  54,  164, 149, 51,  30,  118,
         99,  216, 3,  0,   13,  186, 223, 240, 79, 171, 123, 40,  77,  141, 102, 200, 93,  178, 103, 208}},
+      // A 2x2 area's base row hidden, then its other row (left as a 2x1 area); the base row
+      // shown first came back as cells of its own, the other still merged 2x1.
+      {"an area's rows hidden one by one, the base row shown first",
+       {48,  54,  25,  124, 70,  110, 7,   106, 92,  62,  64,  230, 29,  201, 149, 223, 55,  65,  61,
+        230, 240, 175, 97,  197, 216, 78,  204, 75,  215, 219, 176, 171, 200, 165, 46,  70,  80}},
+      // The same with rows inserted and removed meanwhile.
+      {"an area's rows hidden one by one, rows inserted and removed meanwhile",
+       {79,  140, 148, 81,  244, 112, 229, 228, 123, 95,  186, 25,  147, 195, 186, 51,  43,
+        25,  5,   121, 119, 83,  189, 136, 5,   202, 126, 148, 149, 25,  166, 43,  87,  165,
+        26,  199, 240, 130, 174, 93,  198, 18,  205, 102, 56,  46,  46,  197, 174, 243, 45,
+        78,  254, 221, 113, 123, 151, 245, 234, 54,  188, 171, 25,  141, 211, 41,  196}},
   };
   TGridSequence kindSequence;
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;

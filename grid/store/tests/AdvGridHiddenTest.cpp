@@ -765,6 +765,42 @@ TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnMoved) {
 // Two rows of an area hidden one after the other, its base row last, then shown again in
 // either order (one by one, or all at once): the area spans its shown rows from the first at
 // each step, and is whole once all are back.
+TEST(AdvGridHidden, AnAreaWhoseRowsLeftOneByOneIsWholeOnceAllAreBack) {
+  // The area spans columns 0-1 over real rows 1..Height; rows hidden one by one (the base row
+  // first, so the rest was cut before it left), then shown in the order given (none: at once).
+  struct TCase {
+    int Height;
+    std::vector<int> Hide, Show;
+  };
+  const std::vector<TCase> cases = {
+      {2, {1, 2}, {1, 2}}, {2, {1, 2}, {2, 1}}, {2, {1, 2}, {}},
+      {3, {1, 2, 3}, {1, 3, 2}}, {3, {1, 3, 2}, {2, 1, 3}}, {3, {2, 1, 3}, {}},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(testing::PrintToString(t.Hide) + " " + testing::PrintToString(t.Show));
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(3);
+    g.SetRowCount(6);
+    g.MergeCells(0, 1, 2, t.Height);
+    g.SetCells(0, 1, u"area");
+    for (int r : t.Hide) g.HideRow(r);
+    if (t.Show.empty()) g.UnHideRowsAll();
+    for (int r : t.Show) {
+      g.UnHideRow(r);
+      // Meanwhile the rows back show as one area of the shown rows, or each as its own cells.
+      for (int d = 1; d < g.RowCount(); ++d) {
+        const TPoint b = g.BaseCell(1, d);
+        if (b != TPoint(1, d)) {
+          EXPECT_EQ(g.CellSpan(b.X, b.Y).X, 1) << "row " << d;
+        }
+      }
+    }
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(1, t.Height - 1));
+    EXPECT_EQ(g.BaseCell(1, t.Height), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(1, t.Height), u"area");
+  }
+}
+
 TEST(AdvGridHidden, AnAreaCutTwiceTakesItsRowsBackInAnyOrder) {
   // (None: all at once.)
   const std::vector<std::vector<int>> orders = {{}, {1, 3}, {3, 1}};
