@@ -564,7 +564,9 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     if (kept.empty()) {
       // No row of the area is shown besides those back: they are what is left of it when the
-      // rows holding its record are back too or still hidden (not shown elsewhere).
+      // rows holding its record are back too or still hidden (not shown elsewhere). One cell
+      // back alone is no area: it goes on as a cell of its own.
+      if (end - first == 1 && spanX == 0) continue;
       bool ours = false;
       for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
       for (const TGridItem& h : HiddenRows())

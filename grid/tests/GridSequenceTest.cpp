@@ -118,6 +118,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         25,  5,   121, 119, 83,  189, 136, 5,   202, 126, 148, 149, 25,  166, 43,  87,  165,
         26,  199, 240, 130, 174, 93,  198, 18,  205, 102, 56,  46,  46,  197, 174, 243, 45,
         78,  254, 221, 113, 123, 151, 245, 234, 54,  188, 171, 25,  141, 211, 41,  196}},
+      // An area of one column cut by a hidden row, an unsort, its other row hidden by a
+      // filter: the row shown first, a single cell, took up the area, and the other row
+      // joined it later although the sort had taken the area apart.
+      {"one cell back from an area a sort took apart",
+       {93,  247, 221, 115, 231, 212, 238, 50,  20,  91,  98,  212, 37,  161, 147, 37,  142, 14,  206, 113,
+        15,  101, 70,  217, 43,  33,  122, 239, 109, 118, 17,  232, 3,   40,  6,   9,   157, 40,  177, 27,
+        211, 27,  161, 64,  51,  56,  213, 68,  100, 195, 27,  189, 77,  65,  246, 3,   99,  25}},
   };
   TGridSequence kindSequence;
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
