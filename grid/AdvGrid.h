@@ -963,6 +963,10 @@ protected:
                        TColor& MirrorColorTo, TAlignment& HAlign, TVAlignment& VAlign, bool& WordWrap,
                        TCellGradientDirection& GradientDirection) override;
   int TotalColCount() const override { return ColCount() + FNumHidden; }
+  int RealRowOfDispl(int ARow) override { return RealRowIndex(ARow); }
+  int DisplRowOfReal(int ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
+  String RealRowCell(int ACol, int ARow) override { return AllCells(ACol, ARow); }
+  void SetRealRowCell(int ACol, int ARow, const String& Value) override { SetAllCells(ACol, ARow, Value); }
   // The owner form's size changed: with SizeWithForm the grid keeps its distance to the
   // form's right and bottom edges; then the stretch column is applied again.
   void FormResize(TCustomForm* Form);

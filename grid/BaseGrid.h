@@ -374,6 +374,13 @@ public:
   virtual void SplitCells(int ACol, int ARow);
   // Columns including hidden ones (the string grid adds them).
   virtual int TotalColCount() const { return ColCount(); }
+  // Rows by real index (the string grid hides rows, which keep theirs), as the undo history
+  // keeps its cells: the real row display row ARow shows, the display row of real row ARow
+  // (-1 while that row is hidden), and a real row's cell text, read and written merge-aware.
+  virtual int RealRowOfDispl(int ARow) { return ARow; }
+  virtual int DisplRowOfReal(int ARow) { return ARow; }
+  virtual String RealRowCell(int ACol, int ARow) { return Cells(ACol, ARow); }
+  virtual void SetRealRowCell(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, Value); }
 
   TGetDisplTextEvent OnGetDisplText;
   TGetDisplWideTextEvent OnGetDisplWideText;

@@ -20,6 +20,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -323,6 +324,19 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
   bool same = true;
   for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
   if (same) return 0;
+
+  // The undo history's cells follow their rows (only the moved column's with SingleColumn).
+  if (UndoRedo() != nullptr && SingleColumn < 0) {
+    std::vector<int> to(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
+    UndoRedo()->RowsMoved([&](int R) {
+      const int d = IsHiddenRow(R) ? -1 : DisplRowIndex(R);
+      return d >= Start && d < Start + n ? RealRowIndex(to[static_cast<size_t>(d - Start)]) : R;
+    });
+  } else if (UndoRedo() != nullptr) {
+    // Only one column's cells move: the history's cells can no longer be placed.
+    UndoRedo()->Reset();
+  }
 
   PermuteEntries(
       FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },

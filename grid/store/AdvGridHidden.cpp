@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -852,6 +853,8 @@ int MovedIndex(int I, int From, int To) {
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
+  // The columns' real order changed: the undo history's columns can no longer be placed.
+  if (UndoRedo() != nullptr) UndoRedo()->Reset();
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));
@@ -875,6 +878,10 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
+  if (UndoRedo() != nullptr)
+    UndoRedo()->RowsMoved([&](int R) {
+      return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex));
+    });
   TCustomGrid::MoveRow(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -105,6 +106,9 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   // The disjunct cell marks of removed rows go, the others follow their rows.
   std::erase_if(FDisjunctCells, [&Rows](const TGridCoord& C) { return Contains(Rows, C.Y); });
   for (TGridCoord& c : FDisjunctCells) c.Y -= CountBelow(Rows, c.Y);
+  // So do the cells of the undo history.
+  if (UndoRedo() != nullptr)
+    UndoRedo()->RowsMoved([&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); });
   if (FMouseActions->DisjunctRowSelect() || FSelectedRows->Count() > 0) {
     FSelectedRows->Clear();
     for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
@@ -275,6 +279,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y >= RowIndex) c.Y += RCount;
+  if (UndoRedo() != nullptr) UndoRedo()->RowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
   const int mark = FMouseActions->RowSelectPersistent() ? real : RowIndex;
   if (mark < static_cast<int>(FRowSelect.size())) {
     FRowSelect.insert(FRowSelect.begin() + mark, RCount, false);
@@ -338,6 +343,8 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     std::erase_if(FDisjunctCells, [&gone](const TGridCoord& C) { return Contains(gone, C.X); });
     for (TGridCoord& c : FDisjunctCells) c.X -= CountBelow(gone, c.X);
   }
+  if (UndoRedo() != nullptr)
+    UndoRedo()->ColsMoved([ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; });
   ClearCols(ColIndex, CCount);
   // The sort columns follow their columns; one that goes is no longer sorted by.
   SortColumnsMoved(ColIndex, -CCount);
@@ -393,6 +400,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   const int d = ColIndex >= total ? ColCount() : DisplColIndex(ColIndex);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X >= d) c.X += CCount;
+  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([ColIndex, CCount](int C) { return C >= ColIndex ? C + CCount : C; });
   SortColumnsMoved(ColIndex, CCount);
   std::vector<int> widths;
   for (int i = 0; i < ColCount(); ++i) widths.push_back(ColWidths(i));

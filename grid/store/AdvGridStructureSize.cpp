@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MeasureCanvas.h"
 
@@ -117,6 +118,7 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0) return;
   // Texts and records change places, so that each cell keeps its properties.
   for (int r = 0; r < RowCount(); ++r) SwapCells(TGridCoord{ACol1, r}, TGridCoord{ACol2, r});
+  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([=](int C) { return C == ACol1 ? ACol2 : C == ACol2 ? ACol1 : C; });
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(std::max(ACol1, ACol2)) < Cells.size()) std::swap(Cells[ACol1], Cells[ACol2]);
   });
@@ -159,6 +161,7 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   SetRowHeights(ARow1, RowHeights(ARow2));
   SetRowHeights(ARow2, h);
   const int real1 = RealRowIndex(ARow1), real2 = RealRowIndex(ARow2);
+  if (UndoRedo() != nullptr) UndoRedo()->RowsMoved([=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; });
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y == ARow1 || c.Y == ARow2) c.Y = c.Y == ARow1 ? ARow2 : ARow1;
   for (int i = 0; i < FControlList->Count(); ++i) {

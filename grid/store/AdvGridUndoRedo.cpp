@@ -83,7 +83,7 @@ void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValu
   Trim(1);
   TUndoRedoItem* item = Append();
   item->SetCol(ACol);
-  item->SetRow(ARow);
+  item->SetRow(FGrid != nullptr && ARow >= 0 ? FGrid->RealRowOfDispl(ARow) : ARow);
   item->SetValue(Value);
   item->SetOrigValue(OrigValue);
   CheckLevels();
@@ -127,17 +127,35 @@ void TAdvGridUndoRedo::Reset() {
   CheckLevels();
 }
 
+void TAdvGridUndoRedo::Follow(const std::function<int(int)>& Where, bool Rows) {
+  for (int i = 0; i < FItems->Count(); ++i) {
+    TUndoRedoItem* item = FItems->Items(i);
+    if (item->SequenceStart() || item->SequenceStop()) continue;
+    const int to = Where(Rows ? item->Row() : item->Col());
+    // A step that lost its cell cannot be undone or redone anywhere else.
+    if (to < 0) return Reset();
+    if (Rows) item->SetRow(to);
+    else item->SetCol(to);
+  }
+}
+
+void TAdvGridUndoRedo::RowsMoved(const std::function<int(int)>& Where) { Follow(Where, true); }
+
+void TAdvGridUndoRedo::ColsMoved(const std::function<int(int)>& Where) { Follow(Where, false); }
+
 // ---- undoing and redoing
 
 void TAdvGridUndoRedo::Apply(TUndoRedoItem* Item, bool Undoing) {
+  const int k = Item->Col(), r = Item->Row();
+  if (k < 0 || r < 0) return;
   const String& text = Undoing ? Item->OrigValue() : Item->Value();
   const TAdvGridUndoRedoEvent& event = Undoing ? OnUndo : OnRedo;
-  if (event) event(this, FGrid, Item->Col(), Item->Row(), FGrid->Cells(Item->Col(), Item->Row()), text);
+  if (event) event(this, FGrid, k, r, FGrid->RealRowCell(k, r), text);
   // The event may have unlinked the grid.
   if (FGrid == nullptr) return;
-  FGrid->SetCells(Item->Col(), Item->Row(), text);
-  // The changed cell becomes the current one when it can be (not a fixed or removed cell).
-  const int col = FGrid->DisplColIndex(Item->Col()), row = Item->Row();
+  FGrid->SetRealRowCell(k, r, text);
+  // The changed cell becomes the current one when it can be (a shown, not a fixed cell).
+  const int col = FGrid->DisplColIndex(k), row = FGrid->DisplRowOfReal(r);
   if (col >= FGrid->FixedCols() && col < FGrid->ColCount() && row >= FGrid->FixedRows() && row < FGrid->RowCount()) {
     FGrid->SetCol(col);
     FGrid->SetRow(row);
@@ -167,7 +185,8 @@ void TAdvGridUndoRedo::Undo() {
       return;
     }
     Apply(item, true);
-    if (FGrid != nullptr) FGrid->RepaintCell(FGrid->Col(), item->Row());
+    if (FGrid != nullptr && FGrid->Row() == FGrid->DisplRowOfReal(item->Row()))
+      FGrid->RepaintCell(FGrid->Col(), FGrid->Row());
     FLevel = i;
     CheckLevels();
     return;

@@ -10,7 +10,8 @@
 
 class TBaseGrid;
 
-// One recorded change, or a sequence marker (Col and Row -1, no texts).
+// One recorded change, or a sequence marker (Col and Row -1, no texts). A change names its
+// cell by real column and real row, so a row hidden above it moves nothing.
 class TUndoRedoItem : public TCollectionItem {
 public:
   explicit TUndoRedoItem(TCollection* Collection) : TCollectionItem(Collection) {}
@@ -46,7 +47,7 @@ public:
   TUndoRedoItem* Add() { return static_cast<TUndoRedoItem*>(TCollection::Add()); }
 };
 
-// (Sender, Grid, Col, Row, the cell's text now, the text about to be written)
+// (Sender, Grid, Col, Row (both real indexes), the cell's text now, the text about to be written)
 using TAdvGridUndoRedoEvent =
     std::function<void(TObject* Sender, TBaseGrid* Grid, int Col, int Row, const String& OrigValue, const String& NewValue)>;
 
@@ -56,22 +57,29 @@ public:
   ~TAdvGridUndoRedo() override;
   String ClassName() const override { return u"TAdvGridUndoRedo"; }
 
-  // Records a change of the cell at real column ACol. Changes undone before it are dropped,
-  // as they can no longer be redone on top of it.
+  // Records a change of the cell at real column ACol and display row ARow (kept as the real
+  // row it shows). Changes undone before it are dropped, as they can no longer be redone on
+  // top of it.
   virtual void RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value);
   // Bracket a run of changes undone and redone as one step. A start inside an open run joins
   // that run; a stop without an open run is ignored, and a run without changes leaves nothing.
   virtual void StartSequence();
   virtual void StopSequence();
 
-  // Writes back the earlier text of the last applied step (a whole run at once) and makes the
-  // changed cell the grid's current one. Nothing without a grid or a step to undo.
+  // Writes back the earlier text of the last applied step (a whole run at once) into the cell
+  // it was recorded for, wherever that cell is now (a hidden row's stored text too), and makes
+  // it the grid's current cell when it shows. Nothing without a grid or a step to undo.
   void Undo();
   // Writes the later text of the next undone step again; a run still open at the end of the
   // history is redone to its end.
   void Redo();
   // Clears the history.
   void Reset();
+  // The grid moved, inserted or removed rows (columns): Where gives each real row's (column's)
+  // new real index, -1 for one removed. Every recorded cell follows its row (column); when a
+  // recorded cell was removed, its step can no longer be placed and the history is dropped.
+  void RowsMoved(const std::function<int(int)>& Where);
+  void ColsMoved(const std::function<int(int)>& Where);
   bool CanUndo() const { return FLevel > 0; }
   bool CanRedo() const { return FLevel < FItems->Count(); }
 
@@ -99,6 +107,8 @@ private:
   // The number of items of the step that starts at position 0 (0: a sequence still open).
   int OldestStep() const;
   void Apply(TUndoRedoItem* Item, bool Undoing);
+  // Moves every recorded cell by Where on its row (Rows) or column; Reset when one is gone.
+  void Follow(const std::function<int(int)>& Where, bool Rows);
   // Drops the items that were undone (positions Level and on).
   void DropUndone();
   void DeleteOldest(int Count);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
@@ -42,11 +43,13 @@ struct TRowM {
   int Level = 0;
 };
 
-// One recorded change of the undo history: the cell (real column, display row) and its text
-// before; a step is one change or a run (a paste, a cut).
+// One recorded change of the undo history: the cell (real column, display row; real row once
+// pushed) and its text before; a step is one change or a run (a paste, a cut). Reorders: the
+// steps that could reorder rows or columns run before it.
 struct TUndoM {
   int Col, Row;
   String Orig;
+  int Reorders = 0;
 };
 
 std::string Utf8(const String& S) { return StringToUTF8(S); }
@@ -259,6 +262,10 @@ public:
         {"copy and paste", &TRun::CopyPaste}, {"cut", &TRun::Cut},     {"file", &TRun::FileTrip},
         {"filter", &TRun::Filter},     {"group", &TRun::GroupStep},    {"nodes", &TRun::Nodes}};
     const TStep& step = steps[P.Pick(static_cast<int>(std::size(steps)))];
+    static const std::set<std::string> reorders = {"insert row", "remove row", "insert column", "remove column",
+                                                   "move row", "move column", "swap rows", "swap columns",
+                                                   "sort", "unsort", "file", "group"};
+    Reorders += reorders.count(step.Name) ? 1 : 0;
     try {
       (this->*step.Run)();
     } catch (Exception& e) {
@@ -419,10 +426,13 @@ private:
     ProcessPendingEvents();
   }
   void Pushed(std::vector<TUndoM> Changes) {
+    for (TUndoM& u : Changes) u.Row = M.RealRow(u.Row), u.Reorders = Reorders;
     if (!Changes.empty()) UndoSteps.push_back(std::move(Changes));
   }
-  // A step that changes the structure leaves the undo history to the grid's display coordinates:
-  // the model keeps following them (undo writes by display row and real column).
+  // Undo writes into the cell a change was made in (real column and real row, which hiding,
+  // filtering and nodes keep). Steps that reorder, insert or remove rows or columns are not
+  // followed here: the undo step drops the history of both then.
+  int Reorders = 0;
 
   // Moves real row From to index To (its cells and merge records travel with it).
   void MoveModelRow(int From, int To) {
@@ -955,11 +965,19 @@ private:
     if (UndoSteps.empty()) return Note("undo: nothing");
     if (M.AnyHiddenCol() && !Sw.UndoWithHiddenColumns) return Note("undo: columns hidden (off)");
     const std::vector<TUndoM>& top = UndoSteps.back();
+    if (top.front().Reorders != Reorders) {
+      UndoSteps.clear();
+      Undo->Reset();
+      return Note("undo: rows or columns reordered since (history dropped)");
+    }
     for (const TUndoM& u : top)
-      if (u.Row < M.FixedRows || u.Row >= ShownRows() || u.Col >= M.Cols())
+      if (u.Row < M.FixedRows || u.Row >= static_cast<int>(M.Rows.size()) || u.Col >= M.Cols())
         return Note("undo: a cell outside the grid");
     Undo->Undo();
-    for (auto it = top.rbegin(); it != top.rend(); ++it) M.Set(it->Col, it->Row, it->Orig);
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      auto [c, r] = M.ShownBase(it->Col, it->Row);
+      M.At(c, r).Text = it->Orig;
+    }
     UndoSteps.pop_back();
     ProcessPendingEvents();
     Note("undo");

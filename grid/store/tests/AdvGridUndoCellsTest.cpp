@@ -1,0 +1,150 @@
+// The undo history writes into the cell a change was made in, wherever rows and columns have
+// gone since: rows hidden, filtered, sorted, inserted, removed, moved or swapped, columns
+// hidden or inserted. A change whose cell is gone is never written into another cell.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "grid/store/AdvGridUndoRedo.h"
+#include "grid/tests/GridTestSupport.h"
+
+namespace {
+
+constexpr int Rows = 8, Cols = 4;
+
+// A grid of Cols x Rows (one fixed row and column) on a shown form, with an undo component:
+// column 1 holds "r<row>", column 2 "s<row>", column 3 a number falling with the row, so that
+// a sort by it turns the rows over.
+struct TUndoCellsGrid : TGridForm {
+  TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&form);
+  TUndoCellsGrid() {
+    grid->SetColCount(Cols);
+    grid->SetRowCount(Rows);
+    grid->SetOptions(grid->Options() + goEditing);
+    grid->SetUndoRedo(undo);
+    for (int r = 1; r < Rows; ++r) {
+      grid->SetCells(1, r, u"r" + IntToStr(r));
+      grid->SetCells(2, r, u"s" + IntToStr(r));
+      grid->SetCells(3, r, IntToStr(10 - r));
+    }
+    grid->SetFocus();
+    ProcessPendingEvents();
+  }
+  TWinControl* Keyboard() const {
+    TInplaceEdit* e = grid->InplaceEditor();
+    return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : grid;
+  }
+  void Key(Word K) {
+    SimulateKeyDown(Keyboard(), K);
+    SimulateKeyUp(Keyboard(), K);
+    ProcessPendingEvents();
+  }
+  // The user types Text over display cell (Col, Row) and presses Enter.
+  void Type(int Col, int Row, const String& Text) {
+    grid->FocusCell(Col, Row);
+    ProcessPendingEvents();
+    Key(VK_F2);
+    grid->InplaceEditor()->SelectAll();
+    SimulateTyping(grid->InplaceEditor(), Text);
+    Key(VK_RETURN);
+  }
+  // Every real cell's text, hidden rows included, row by row.
+  std::vector<std::vector<String>> Texts() {
+    std::vector<std::vector<String>> t;
+    for (int r = 0; r < grid->RowCount() + grid->NumHiddenRows(); ++r) {
+      t.emplace_back();
+      for (int c = 0; c < static_cast<TBaseGrid*>(grid)->TotalColCount(); ++c) t.back().push_back(grid->AllCells(c, r));
+    }
+    return t;
+  }
+};
+
+}  // namespace
+
+// The user changes "r3" (row 3, column 1) to "new", the grid changes, and undo and redo follow.
+// Each case's undo writes "r3" back into the row holding "s3" and touches nothing else; redo
+// writes "new" there again. Where the changed cell is gone, both change nothing.
+TEST(AdvGridUndoCells, UndoAndRedoWriteIntoTheChangedCellWhereverItWent) {
+  struct Case {
+    const char* name;
+    std::function<void(DEreDuzeroVaro&)> change;
+    bool cellGone = false;
+  };
+  const std::vector<Case> cases = {
+      {"a row hidden above", [](DEreDuzeroVaro& g) { g.HideRow(2); }},
+      {"rows filtered out above",
+       [](DEreDuzeroVaro& g) {
+         TFilterData* f = g.Filter()->Add();
+         f->SetColumn(3);
+         f->SetCondition(u"<8");
+         g.SetFilterActive(true);
+       }},
+      {"a node contracted above",
+       [](DEreDuzeroVaro& g) {
+         g.AddNode(1, 2);
+         g.ContractNode(1);
+       }},
+      {"rows sorted", [](DEreDuzeroVaro& g) { g.SortByColumn(3); }},
+      {"rows sorted with a row hidden",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(6);
+         g.SortByColumn(3);
+       }},
+      {"a row inserted above", [](DEreDuzeroVaro& g) { g.InsertRows(1, 2); }},
+      {"a row removed above", [](DEreDuzeroVaro& g) { g.RemoveRows(1, 1); }},
+      {"a row moved above it", [](DEreDuzeroVaro& g) { g.MoveRow(5, 1); }},
+      {"rows swapped", [](DEreDuzeroVaro& g) { g.SwapRows(3, 6); }},
+      {"a column hidden left of the cell", [](DEreDuzeroVaro& g) { g.HideColumn(0); }},
+      {"a column hidden left and a row above",
+       [](DEreDuzeroVaro& g) {
+         g.HideColumn(0);
+         g.HideRow(1);
+       }},
+      {"a column inserted left of the cell", [](DEreDuzeroVaro& g) { g.InsertCols(1, 1); }},
+      {"columns swapped", [](DEreDuzeroVaro& g) { g.SwapColumns(1, 3); }},
+      {"the changed row removed", [](DEreDuzeroVaro& g) { g.RemoveRows(3, 1); }, true},
+      {"the changed column removed", [](DEreDuzeroVaro& g) { g.RemoveCols(1, 1); }, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TUndoCellsGrid f;
+    DEreDuzeroVaro& g = *f.grid;
+    f.Type(1, 3, u"new");
+    ASSERT_EQ(g.Cells(1, 3), u"new");
+    k.change(g);
+    ProcessPendingEvents();
+    std::vector<std::vector<String>> expected = f.Texts();
+    // Where "new" stands now.
+    int col = -1, row = -1;
+    for (int r = 0; r < static_cast<int>(expected.size()); ++r)
+      for (int c = 0; c < static_cast<int>(expected[r].size()); ++c)
+        if (expected[r][c] == u"new") col = c, row = r;
+    ASSERT_EQ(col < 0, k.cellGone);
+
+    f.undo->Undo();
+    if (!k.cellGone) expected[row][col] = u"r3";
+    EXPECT_EQ(f.Texts(), expected);
+    f.undo->Redo();
+    if (!k.cellGone) expected[row][col] = u"new";
+    EXPECT_EQ(f.Texts(), expected);
+  }
+}
+
+// A hidden changed cell takes its text back while hidden, and the cell that now shows in its
+// place keeps its own; the grid's current cell stays where it is.
+TEST(AdvGridUndoCells, UndoIntoAHiddenRowLeavesTheShownRowsAlone) {
+  TUndoCellsGrid f;
+  DEreDuzeroVaro& g = *f.grid;
+  f.Type(1, 3, u"new");
+  g.HideRow(3);
+  g.FocusCell(2, 5);
+  f.undo->Undo();
+  EXPECT_EQ(g.AllCells(1, 3), u"r3");
+  EXPECT_EQ(g.Cells(1, 3), u"r4");
+  EXPECT_EQ(g.Row(), 5);
+  g.UnHideRow(3);
+  EXPECT_EQ(g.Cells(1, 3), u"r3");
+  f.undo->Redo();
+  EXPECT_EQ(g.Cells(1, 3), u"new");
+}
