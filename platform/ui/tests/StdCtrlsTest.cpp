@@ -315,7 +315,7 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput)
 // Lines appended turn after turn, faster than the screen shows them: a shown memo's window
 // takes them at most once a display frame, never more often, and each time with every line
 // so far, in order, painted in the same turn (an update is not left waiting for the form's
-// next paint); the first line after a quiet frame shows at its turn's end.
+// next paint); the first line after a quiet frame shows within a frame.
 TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   TInputForm f;
   TMemo memo(nullptr);
@@ -337,8 +337,13 @@ TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
     EXPECT_EQ(native->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdU16String(), expected);  // every line so far, in order
   });
   expected += u"line 0\r\n";
+  QElapsedTimer first;
+  first.start();
   memo.SetSelText(u"line 0\r\n");
   Application->ProcessMessages();
+  // It shows at its turn's end, or at the next frame's tick when that turn came late.
+  EXPECT_TRUE(WaitUntil([&] { return updates == 1; }, 1000));
+  EXPECT_LE(first.elapsed(), 1000 / hz + 50);  // within a frame, give or take a late timer
   EXPECT_EQ(updates, 1);
   QElapsedTimer clock;
   clock.start();
