@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/FileReadStream.h"
@@ -108,6 +110,20 @@ int SyncPath(const std::string& Path, int Flags) {
 
 constexpr size_t kStartWritingEvery = size_t(4) << 20;
 
+// A replaced file from this size on is let go apart from the save: the last reference to a file
+// that lost its name frees its pages and blocks, some 20 ms for 50 MiB, which the rename would
+// otherwise spend before the save returns.
+constexpr int64_t kReleaseApartFrom = int64_t(4) << 20;
+
+// Closes Handle on a thread of its own (inline when no thread can be had).
+void CloseApart(int Handle) {
+  try {
+    std::thread([Handle] { ::close(Handle); }).detach();
+  } catch (const std::system_error&) {
+    ::close(Handle);
+  }
+}
+
 }  // namespace
 
 TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(FileName) {
@@ -137,6 +153,7 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
       Fail(errno);
     }
   }
+  if (exists) FReplacedSize = st.st_size;
   if (exists) {
     // The replacement keeps the old file's permissions and, where allowed, its owner.
     [[maybe_unused]] int owned = ::fchown(FHandle, st.st_uid, st.st_gid);
@@ -226,8 +243,16 @@ void TReplacingFileStream::Commit() {
   // leaves the old file or the new one, never an empty one; the folder then keeps the rename.
   if (int err = FHandle >= 0 ? SyncHandle(FHandle) : SyncPath(FTemp, 0)) Fail(err);
   CloseHandle();
-  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) Fail(errno);
+  // A large file being replaced is held across the rename, so that freeing it falls to the
+  // holder's close, done apart (a path reference keeps it as well as an open one).
+  const int replaced = FReplacedSize >= kReleaseApartFrom ? ::open(FTarget.c_str(), O_PATH | O_CLOEXEC) : -1;
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    const int err = errno;
+    if (replaced >= 0) ::close(replaced);
+    Fail(err);
+  }
   FCommitted = true;
+  if (replaced >= 0) CloseApart(replaced);
   const size_t slash = FTarget.rfind('/');
   if (int err = SyncPath(slash == std::string::npos ? "." : FTarget.substr(0, slash + 1), O_DIRECTORY)) Fail(err);
 }

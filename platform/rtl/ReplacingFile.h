@@ -53,4 +53,5 @@ private:
   int FHandle = -1;
   bool FCommitted = false;
   size_t FUnstarted = 0;  // bytes written since the disk was last asked to start writing
+  int64_t FReplacedSize = -1;  // the size of the file replaced, when one exists
 };

@@ -4,10 +4,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/TempFolder.h"
@@ -30,6 +34,27 @@ extern "C" int fsync(int fd) {
     Synced.emplace_back(path, n > 0 ? static_cast<size_t>(n) : 0);
   }
   return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+// The closes of handles to files that have lost their name, and the threads that made them,
+// kept while RecordReleases is set; every call still reaches the system.
+namespace {
+std::atomic<bool> RecordReleases{false};
+std::mutex ReleasesLock;
+std::vector<std::pair<std::string, std::thread::id>> Releases;
+}  // namespace
+
+extern "C" int close(int fd) {
+  if (RecordReleases) {
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    const std::string name(path, n > 0 ? static_cast<size_t>(n) : 0);
+    if (name.ends_with(" (deleted)")) {
+      std::lock_guard<std::mutex> hold(ReleasesLock);
+      Releases.emplace_back(name, std::this_thread::get_id());
+    }
+  }
+  return static_cast<int>(::syscall(SYS_close, fd));
 }
 
 TEST(Streams, MemoryStreamReadsWritesAndSeeksFromEachOrigin) {
@@ -249,4 +274,40 @@ TEST(Streams, AReplacingSaveSyncsItsFileAndFolderAndTakesLongNames) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
   EXPECT_EQ(entries, 3);
+}
+
+// A large file that a save replaces is freed apart from the save (its last close, which frees
+// its pages and blocks, runs on another thread), and is freed: no handle keeps it. A small one
+// is let go by the rename itself.
+TEST(Streams, ALargeReplacedFileIsFreedApartFromTheSave) {
+  TempFolder dir;
+  const std::string big(size_t(8) << 20, 'o'), bigger(size_t(9) << 20, 'n');
+  dir.Write("big.bin", big);
+  dir.Write("small.txt", "old");
+  Releases.clear();
+  RecordReleases = true;
+  SaveFileReplacing(dir.FileS("big.bin"), bigger.data(), bigger.size());
+  SaveFileReplacing(dir.FileS("small.txt"), "new", 3);
+  // The apart close happens soon after the save.
+  auto released = [] {
+    std::lock_guard<std::mutex> hold(ReleasesLock);
+    return Releases.size();
+  };
+  for (int wait = 0; wait < 500 && released() == 0; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  RecordReleases = false;
+  {
+    std::lock_guard<std::mutex> hold(ReleasesLock);
+    ASSERT_EQ(Releases.size(), 1u);
+    EXPECT_NE(Releases[0].first.find("big.bin (deleted)"), std::string::npos) << Releases[0].first;
+    EXPECT_NE(Releases[0].second, std::this_thread::get_id());
+  }
+  EXPECT_EQ(dir.Read("big.bin"), bigger);
+  EXPECT_EQ(dir.Read("small.txt"), "new");
+  // No handle of this process holds a file of the folder without a name any more.
+  const std::string folder = std::filesystem::canonical(dir.Path()).string();
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    EXPECT_FALSE(target.starts_with(folder) && target.ends_with(" (deleted)")) << target;
+  }
 }
