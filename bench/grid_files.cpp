@@ -27,6 +27,7 @@
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/ui/Forms.h"
 #include "bench/support/PythonTiming.h"
+#include "bench/support/ThreadTime.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -287,35 +288,61 @@ BENCHMARK(BM_StreamAgainstCSV)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The same, loading as the grid demo's Open does, into a grid that holds the table already: the
 // table is kept aside as a whole-grid stream in memory (to be put back should the load fail),
 // the grid cleared down to one row and column, and the file loaded. Both sides take every step,
-// in the same grid; time_ratio is the stream's save and Open over CSV's.
+// in the same grid; time_ratio is the stream's save and Open over CSV's in elapsed time,
+// cpu_ratio the same in the thread's processor time (what the disk's wait on the save's sync
+// and other programs on a busy machine leave out). The steps beside: each side's save and
+// load (the file read into the cleared grid), and the part both sides share (the table kept
+// aside and the clear), in elapsed and processor time.
 void BM_StreamAgainstCSVIntoFilledGrid(benchmark::State& state) {
   TempFolder tmp;
   DEreDuzeroVaro g(nullptr);
   LoadGrid(g, tmp);
-  auto open = [&g](const std::function<void()>& Load) {
-    return Seconds([&] {
+  struct TSide {
+    double Wall = 0, Cpu = 0;
+    void Add(const std::function<void()>& Work) {
+      const auto start = std::chrono::steady_clock::now();
+      Cpu += bench::ThreadSeconds(Work);
+      Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  };
+  TSide streamSave, streamLoad, csvSave, csvLoad, shared;
+  auto open = [&](TSide& Side, const std::function<void()>& Load) {
+    shared.Add([&] {
       TMemoryStream before;
       g.SaveRectToBinStream(TRect{0, 0, g.ColCount() - 1, g.RowCount() - 1 - g.FixedFooters()}, &before);
       g.Clear();
       g.SetColCount(g.FixedCols() + 1);
       g.SetRowCount(g.FixedRows() + 1 + g.FixedFooters());
-      Load();
     });
+    Side.Add(Load);
   };
-  double file = 0, csv = 0;
   bool same = true;
   for (auto _ : state) {
-    file += Seconds([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
-    file += open([&] { g.LoadFromBinFile(tmp.FileS("out.bin")); });
+    streamSave.Add([&] { g.SaveToBinFile(tmp.FileS("out.bin")); });
+    open(streamLoad, [&] { g.LoadFromBinFile(tmp.FileS("out.bin")); });
     same = same && g.RowCount() == kRows && g.ColCount() == kCols;
-    csv += Seconds([&] { g.SaveToCSV(tmp.FileS("out.csv"), true); });
-    csv += open([&] { g.LoadFromCSV(tmp.FileS("out.csv")); });
+    csvSave.Add([&] { g.SaveToCSV(tmp.FileS("out.csv"), true); });
+    open(csvLoad, [&] { g.LoadFromCSV(tmp.FileS("out.csv")); });
     same = same && g.RowCount() == kRows && g.ColCount() == kCols;
   }
   if (!same) state.SkipWithError("an Open did not bring the table back");
-  state.counters["stream_ms"] = 1000 * file / state.iterations();
-  state.counters["csv_ms"] = 1000 * csv / state.iterations();
+  const double n = static_cast<double>(state.iterations()), half = shared.Wall / 2, halfCpu = shared.Cpu / 2;
+  const double file = streamSave.Wall + streamLoad.Wall + half, csv = csvSave.Wall + csvLoad.Wall + half;
+  const double fileCpu = streamSave.Cpu + streamLoad.Cpu + halfCpu, csvCpu = csvSave.Cpu + csvLoad.Cpu + halfCpu;
+  state.counters["stream_ms"] = 1000 * file / n;
+  state.counters["csv_ms"] = 1000 * csv / n;
   state.counters["time_ratio"] = csv > 0 ? file / csv : 0;
+  state.counters["cpu_ratio"] = csvCpu > 0 ? fileCpu / csvCpu : 0;
+  state.counters["stream_save_ms"] = 1000 * streamSave.Wall / n;
+  state.counters["stream_save_cpu_ms"] = 1000 * streamSave.Cpu / n;
+  state.counters["stream_load_ms"] = 1000 * streamLoad.Wall / n;
+  state.counters["stream_load_cpu_ms"] = 1000 * streamLoad.Cpu / n;
+  state.counters["csv_save_ms"] = 1000 * csvSave.Wall / n;
+  state.counters["csv_save_cpu_ms"] = 1000 * csvSave.Cpu / n;
+  state.counters["csv_load_ms"] = 1000 * csvLoad.Wall / n;
+  state.counters["csv_load_cpu_ms"] = 1000 * csvLoad.Cpu / n;
+  state.counters["shared_ms"] = 1000 * half / n;
+  state.counters["shared_cpu_ms"] = 1000 * halfCpu / n;
 }
 BENCHMARK(BM_StreamAgainstCSVIntoFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,6 +14,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ReplacingFile.h"
@@ -608,6 +609,23 @@ std::vector<String> SplitCommas(const String& S) {
   return out;
 }
 
+// The pieces of a comma-separated list, as views into S: a list of a hundred thousand sizes
+// costs no text of its own per piece.
+std::vector<std::u16string_view> CommaPieces(const String& S) {
+  std::vector<std::u16string_view> out;
+  if (S.empty()) return out;
+  out.reserve(static_cast<size_t>(std::count(S.begin(), S.end(), u',')) + 1);
+  const Char* p = S.data();
+  size_t start = 0;
+  for (size_t i = 0; i < S.size(); ++i)
+    if (p[i] == u',') {
+      out.emplace_back(p + start, i - start);
+      start = i + 1;
+    }
+  out.emplace_back(p + start, S.size() - start);
+  return out;
+}
+
 std::string StreamBytes(TGraphic* G) {
   TMemoryStream ms;
   G->SaveToStream(&ms);
@@ -709,16 +727,20 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   // One cell group: the cell record, then its properties, graphic and payload records. The
   // block's columns are the columns shown (d); a hidden column's cells stay where they are
   // stored (RealColIndex) and are not written.
+  static const String noText;
+  String shown;
   auto writeCell = [&](int d, int r) {
     const bool inside = d >= 0 && r >= 0 && d < ColCount() && r < RowCount();
     const int c = RealColIndex(d);
     const bool hasProp = inside && HasCellProperties(c, r);
-    // A cell a merged area covers keeps its own text: Cells would give the area's.
+    // A cell a merged area covers keeps its own text: Cells would give the area's. A cell
+    // without a record whose stored text is the one shown is read without a copy.
     const bool covered = hasProp && !CellProperties(c, r)->IsBaseCell();
+    const bool stored = inside && !hasProp && r != RowCount() - 1 && TSortKeys::ShowsStoredTexts(*this);
     w.Begin("TGridCellIO");
     w.Int("Col", d);
     w.Int("Row", r);
-    w.Str("Cell", !inside ? String() : covered ? GridCells(c, r) : Cells(c, r));
+    w.Str("Cell", !inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r)));
     w.Bool("HasProp", hasProp);
     w.End();
     if (!hasProp) return;
@@ -1094,8 +1116,9 @@ struct DEreDuzeroVaro::TBinLoad {
   TRecordReader Rd;
   TBinRecords Rec;
   bool Full = false;
-  // A full-grid stream's column widths and row heights, and its counts.
-  std::vector<String> Ws, Hs;
+  // A full-grid stream's column widths and row heights (pieces of the header's texts), and its
+  // counts.
+  std::vector<std::u16string_view> Ws, Hs;
   int FullCols = 0, FullRows = 0;
   bool First = true;
   // The block's first cell, which lands at the point.
@@ -1144,8 +1167,8 @@ void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   const TValue* rv = head.Get(1, TValue::kInt);
   const TValue* wv = head.Get(2, TValue::kString);
   const TValue* hv = head.Get(3, TValue::kString);
-  L.Ws = SplitCommas(wv ? wv->Text : String());
-  L.Hs = SplitCommas(hv ? hv->Text : String());
+  L.Ws = CommaPieces(wv ? wv->Text : L.Empty);
+  L.Hs = CommaPieces(hv ? hv->Text : L.Empty);
   L.FullRows = static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount));
   L.FullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
   if (static_cast<int>(L.Ws.size()) < L.FullCols || static_cast<int>(L.Hs.size()) < L.FullRows)
@@ -1162,9 +1185,9 @@ void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
   if (Top + fullRows > RowCount() - FFixedFooters)
     SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows + FFixedFooters, GridMaxRowCount)));
   for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
-    SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(L.Ws[static_cast<size_t>(c)])));
+    SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(String(L.Ws[static_cast<size_t>(c)]))));
   for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
-    SetRowHeights(static_cast<int>(Top + r), FileCellSize(StrToInt(L.Hs[static_cast<size_t>(r)])));
+    SetRowHeights(static_cast<int>(Top + r), FileCellSize(StrToInt(String(L.Hs[static_cast<size_t>(r)]))));
 }
 
 bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFileLoadScope& Load) {

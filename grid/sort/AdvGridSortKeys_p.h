@@ -103,7 +103,6 @@ public:
     return FGrid->CellText(ACol, ARow);
   }
 
-private:
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
   // no display hook assigned, neither URLShowInText nor group counts set, and no derived
   // grid, whose own GetDisplText or GetCellEx may show something else.
@@ -111,6 +110,8 @@ private:
     return typeid(G) == typeid(DEreDuzeroVaro) && !G.OnGetDisplText && !G.OnGetDisplWideText && !G.URLShowInText() &&
            !G.Grouping()->ShowGroupCount();
   }
+
+private:
   // Whether Cells(ACol, ARow) is the stored text: a cell with a record may show its merged
   // area's text, and reading the last row brings stale footer totals up to date first.
   bool StoredIsShown(int ACol, int ARow) const {
