@@ -381,6 +381,15 @@ void TAdvInplaceEdit::WMKeyDown(TWMKey& Message) {
     }
     SetText(FGrid->FNewCellText);
     rowChange = true;
+    // Down on the last normal row appends a row, as it does with the grid focused, and the
+    // grid's Down moves onto it.
+    if (key == VK_DOWN && nav->AppendOnArrowDown() && FGrid->IsLastNormalRow()) {
+      FGrid->HideInplaceEdit();
+      FGrid->AutoAddRow();
+      Word k = VK_DOWN;
+      FGrid->KeyDown(k, TShiftState{});
+      return;
+    }
   }
   if (key == VK_RETURN && !ctrl && !EnterTypesLineBreak(FGrid, Kind())) {
     if (!FGrid->ValidateCell(t)) {

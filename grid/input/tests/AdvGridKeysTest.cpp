@@ -395,6 +395,43 @@ TEST(AdvGridKeys, KeysFollowTheNavigationOptions) {
   }
 }
 
+// With AppendOnArrowDown, Down on the last normal row appends a row whether the grid or its
+// text editor has the focus; the edit is stored and the new row becomes current.
+TEST(AdvGridKeys, DownInTheTextEditorOnTheLastRowAppendsARow) {
+  struct TCase {
+    const char* Name;
+    int Row;
+    const char16_t* Typed;
+    int Rows;  // RowCount afterwards
+  };
+  const TCase cases[] = {
+      {"changed, last row", 5, u"x", 7},
+      {"unchanged, last row", 5, u"", 7},
+      {"row above the last", 4, u"y", 6},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNavGrid t;
+    t.grid->Navigation()->SetAppendOnArrowDown(true);
+    t.grid->SetCells(3, c.Row, u"old");
+    t.Go(3, c.Row);
+    SimulateKeyStroke(t.grid, VK_F2);
+    ASSERT_TRUE(t.grid->EditorMode());
+    if (*c.Typed) {
+      SimulateKeyStroke(t.grid->InplaceEditor(), VK_END);
+      SimulateTyping(t.grid->InplaceEditor(), c.Typed);
+    }
+    // The release goes where the keyboard went: the grid.
+    SimulateKeyDown(t.grid->InplaceEditor(), VK_DOWN);
+    SimulateKeyUp(t.grid, VK_DOWN);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.grid->RowCount(), c.Rows);
+    EXPECT_EQ(t.Cell(), TPoint(3, c.Row + 1));
+    EXPECT_EQ(t.grid->Cells(3, c.Row), u"old" + String(c.Typed));
+    EXPECT_EQ(t.grid->Cells(3, c.Row + 1), u"");
+  }
+}
+
 TEST(AdvGridKeys, EnterOnAReadOnlyCellReachesOnlyAPreviewingForm) {
   for (bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "KeyPreview" : "no KeyPreview");
