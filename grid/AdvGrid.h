@@ -1136,6 +1136,9 @@ private:
     void SetHeight(int Value) { FHeight = Value; }
     int Level() const { return FLevel; }
     void SetLevel(int Value) { FLevel = Value; }
+    // A filter hid the row (at Level); a row hidden by hand or by a node is not one.
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value) { FFiltered = Value; }
     int Width() const { return FWidth; }
     void SetWidth(int Value) { FWidth = Value; }
     // The row as a live string list: entry c is real column c (see HiddenRowItems). The
@@ -1198,7 +1201,9 @@ private:
   int HiddenLowerBound(int RealRow) const;
   // Moves a display row (texts, records, height) to another, leaving the source empty.
   void CopyDisplRow(int From, int To);
-  // Hides the display rows (ascending, distinct) as rows of Level, in one pass.
+  // Hides the display rows (ascending, distinct) as rows of filter level Level, or by hand
+  // (HiddenByHand: level 0, taken off by no filter), in one pass.
+  static constexpr int HiddenByHand = -1;
   void HideDisplRows(std::span<const int> Rows, int Level);
   // Before rows (display, ascending) are hidden: each area merged over several rows that
   // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and

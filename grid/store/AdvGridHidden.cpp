@@ -368,7 +368,8 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     TGridItem& row = rows.emplace_back(std::move(Cells));
     row.SetIdx(r);
     row.SetHeight(Height);
-    row.SetLevel(Level);
+    row.SetLevel(std::max(Level, 0));
+    row.SetFiltered(Level != HiddenByHand);
     row.SetWidth(width);
     auto note = std::lower_bound(notes.begin(), notes.end(), d, [](const auto& N, int Row) { return N.first < Row; });
     for (; note != notes.end() && note->first == d; ++note) row.AddArea(note->second);
@@ -650,7 +651,7 @@ void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
     if (pos < hidden && FGridItems[static_cast<size_t>(pos)].Idx() == r) ++pos;
     else rows.push_back(r - pos);
   }
-  HideDisplRows(rows, 0);
+  HideDisplRows(rows, HiddenByHand);
 }
 
 void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
@@ -662,7 +663,7 @@ void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
   const int count = std::min(ToRow - FromRow + 1, RowCount() - D);
   std::vector<int> rows(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = D + i;
-  HideDisplRows(rows, 0);
+  HideDisplRows(rows, HiddenByHand);
 }
 
 void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
@@ -818,11 +819,13 @@ void DEreDuzeroVaro::UnHideRowsAll() {
 }
 
 void DEreDuzeroVaro::UnHideRowList() {
-  // The last level's rows; with one level left, every hidden row.
+  // The last level's rows; with one level left, every row a filter hid. Rows hidden by hand
+  // or under a contracted node stay hidden.
   const int level = FFilterLevel - 1;
   std::vector<int> positions;
   for (size_t i = 0; i < FGridItems.size(); ++i)
-    if (FFilterLevel < 2 || FGridItems[i].Level() == level) positions.push_back(static_cast<int>(i));
+    if (FGridItems[i].Filtered() && (FFilterLevel < 2 || FGridItems[i].Level() == level))
+      positions.push_back(static_cast<int>(i));
   ShowItems(positions);
   RowsChanged();
 }

@@ -1047,12 +1047,7 @@ private:
 
   void Filter() {
     if (P.Pick(3) == 0) {
-      // Removing the last level shows every hidden row (the rows hidden by hand too).
-      Grid->RemoveAllFilters();
-      if (Levels > 0)
-        for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
-      Levels = 0;
-      ResolveOrphans();
+      ClearFilters();
       return Note("filter cleared");
     }
     const int c = P.Pick(M.Cols());
@@ -1079,12 +1074,20 @@ private:
       M.Rows[r].Level = Levels;
     }
     if (NoRows()) {
-      Grid->RemoveAllFilters();
-      for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
-      Levels = 0;
-      ResolveOrphans();
+      ClearFilters();
       Note("filter left no row: cleared");
     }
+  }
+
+  // Every level off: the rows the filters hid come back, those hidden by hand stay hidden.
+  void ClearFilters() {
+    const auto hidden = HiddenAreas();
+    Grid->RemoveAllFilters();
+    for (TRowM& r : M.Rows)
+      if (r.Level > 0) r.Hidden = false, r.Level = 0;
+    Levels = 0;
+    SplitPartlyShown(hidden);
+    ResolveOrphans();
   }
 
   bool AnyMerge() const {

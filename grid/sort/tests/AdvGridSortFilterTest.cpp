@@ -80,6 +80,52 @@ TEST(AdvGridSortFilter, FilterRowHidesOneRowByItsRealIndex) {
   EXPECT_TRUE(g.IsHiddenRow(3));
 }
 
+// Taking a filter off shows the rows it hid and no other: a row hidden by hand or under a
+// contracted node, before the filter or while it is on, stays hidden however the filter goes.
+TEST(AdvGridSortFilter, TakingAFilterOffLeavesRowsHiddenByHandHidden) {
+  struct TCase {
+    const char* Name;
+    bool HideWhileFiltered;
+    void (*Clear)(DEreDuzeroVaro&);
+  };
+  const TCase cases[] = {
+      {"FilterActive off", false, [](DEreDuzeroVaro& g) { g.SetFilterActive(false); }},
+      {"RemoveLastFilter", false, [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
+      {"RemoveAllFilters", false, [](DEreDuzeroVaro& g) { g.RemoveAllFilters(); }},
+      {"hidden while filtered", true, [](DEreDuzeroVaro& g) { g.RemoveAllFilters(); }},
+      {"two levels", true,
+       [](DEreDuzeroVaro& g) {
+         g.ApplyFilter();
+         g.RemoveLastFilter();
+         g.RemoveLastFilter();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DEreDuzeroVaro g(nullptr);
+    Fill(g, {u"a", u"b", u"a", u"b", u"a", u"a", u"a"});
+    // Rows 5-7: a node over three rows, contracted.
+    g.AddNode(5, 3);
+    g.ContractNode(5);
+    if (!c.HideWhileFiltered) g.HideRow(3);
+    TFilterData* f = g.Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(u"a");
+    g.SetFilterActive(true);
+    if (c.HideWhileFiltered) g.HideRow(3);
+    EXPECT_EQ(Shown(g, 0), (std::vector<String>{u"row1", u"row5"}));
+    c.Clear(g);
+    EXPECT_EQ(g.FilterLevel(), 0);
+    EXPECT_EQ(Shown(g, 0), (std::vector<String>{u"row1", u"row2", u"row4", u"row5"}));
+    EXPECT_TRUE(g.IsHiddenRow(3));
+    EXPECT_TRUE(g.IsHiddenRow(6));
+    EXPECT_TRUE(g.IsHiddenRow(7));
+    // The rows come back with their texts when shown.
+    g.UnHideRowsAll();
+    EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b", u"a", u"b", u"a", u"a", u"a"}));
+  }
+}
+
 TEST(AdvGridSortFilter, ProgressIsReportedUpToTheEnd) {
   DEreDuzeroVaro g(nullptr);
   std::vector<String> texts;
