@@ -1164,17 +1164,13 @@ private:
       FMarks->push_back(ACol);
     }
     void ClearMarks() { FMarks.reset(); }
-    // The row's cell of the column that grouping took out while the row was hidden, kept for
-    // UnGroup; none for most rows.
-    void Park(TCell Cell) { FParked = std::make_unique<TCell>(std::move(Cell)); }
-    std::unique_ptr<TCell> Unpark() { return std::move(FParked); }
 
   private:
     int FIdx = 0, FHeight = 0, FLevel = 0, FWidth = 0;
+    bool FFiltered = false;
     TCellRow FCells;
     std::unique_ptr<std::vector<TAreaNote>> FAreas;
     std::unique_ptr<std::vector<int>> FMarks;
-    std::unique_ptr<TCell> FParked;
   };
   // The store, in ascending real index, each real row at most once. Every reader of hidden
   // rows goes through HiddenRowOf (one row by real index) or HiddenRows (all, in order).

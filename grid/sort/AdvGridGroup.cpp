@@ -126,7 +126,8 @@ void DEreDuzeroVaro::Group(int Colindex) {
   if (!IsHiddenColumn(k))
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == DisplColIndex(k)) c.X = ParkedMark;
-  for (TGridItem& h : HiddenRows()) h.Park(TCell{h.Text(k), h.Object(k)});
+  FGroupParked.clear();
+  for (const TGridItem& h : HiddenRows()) FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
   RemoveCols(k, 1);
 
   const bool mergeSummary = FGrouping->MergeSummary() && summary;
@@ -203,14 +204,24 @@ void DEreDuzeroVaro::UnGroup() {
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;
   }
-  // A row hidden before the grouping gets its own cell back; one hidden while grouped, the
-  // value of the group it stands in (the last header above it).
+  // A row hidden while grouped takes the value of the group it stands in (the last header
+  // above it); a row hidden before the grouping, shown again since or not, its own cell.
   size_t next = 0;
   const String* value = nullptr;
   for (TGridItem& h : HiddenRows()) {
     while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
-    if (std::unique_ptr<TCell> cell = h.Unpark()) SetHiddenCell(h, k, cell->Text, cell->Object);
-    else if (value != nullptr) SetHiddenCell(h, k, *value, h.Object(k));
+    if (value != nullptr && !FGroupParked.contains(h.Idx())) SetHiddenCell(h, k, *value, h.Object(k));
+  }
+  std::map<int, TCell> parked = std::move(FGroupParked);
+  FGroupParked.clear();
+  for (const auto& [real, cell] : parked) {
+    if (TGridItem* h = HiddenRowOf(real)) {
+      SetHiddenCell(*h, k, cell.Text, cell.Object);
+    } else if (real < TotalRowCount()) {
+      const int r = DisplRowIndex(real);
+      SetGridCells(k, r, cell.Text);
+      SetGridObjects(k, r, cell.Object);
+    }
   }
   for (int r = 0; r < static_cast<int>(dropped.size()); ++r)
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);

@@ -325,11 +325,12 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
   for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
   if (same) return 0;
 
-  // The undo history's cells follow their rows (only the moved column's with SingleColumn).
-  if (UndoRedo() != nullptr && SingleColumn < 0) {
+  // What is kept by real row follows the rows (only the moved column's with SingleColumn: the
+  // undo history's cells can then no longer be placed, a parked cell stays with its row).
+  if (RealRowsFollowed() && SingleColumn < 0) {
     std::vector<int> to(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
-    UndoRedo()->RowsMoved([&](int R) {
+    RealRowsMoved([&](int R) {
       const int d = IsHiddenRow(R) ? -1 : DisplRowIndex(R);
       return d >= Start && d < Start + n ? RealRowIndex(to[static_cast<size_t>(d - Start)]) : R;
     });

@@ -881,10 +881,8 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
-  if (UndoRedo() != nullptr)
-    UndoRedo()->RowsMoved([&](int R) {
-      return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex));
-    });
+  if (RealRowsFollowed())
+    RealRowsMoved([&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); });
   TCustomGrid::MoveRow(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);

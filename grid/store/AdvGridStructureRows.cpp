@@ -107,8 +107,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   std::erase_if(FDisjunctCells, [&Rows](const TGridCoord& C) { return Contains(Rows, C.Y); });
   for (TGridCoord& c : FDisjunctCells) c.Y -= CountBelow(Rows, c.Y);
   // So do the cells of the undo history.
-  if (UndoRedo() != nullptr)
-    UndoRedo()->RowsMoved([&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); });
+  if (RealRowsFollowed()) RealRowsMoved([&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); });
   if (FMouseActions->DisjunctRowSelect() || FSelectedRows->Count() > 0) {
     FSelectedRows->Clear();
     for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
@@ -188,6 +187,17 @@ void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
   }
   const int vis = VisibleRowCount(), fixed = TCustomGrid::FixedRows();
   if (RowCount() - vis > 1 && TopRow() >= RowCount() - vis + fixed - 2) SetTopRow(RowCount() - vis + fixed - 2);
+}
+
+bool DEreDuzeroVaro::RealRowsFollowed() const { return UndoRedo() != nullptr || !FGroupParked.empty(); }
+
+void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
+  if (UndoRedo() != nullptr) UndoRedo()->RowsMoved(Where);
+  if (FGroupParked.empty()) return;
+  std::map<int, TCell> moved;
+  for (auto& [real, cell] : FGroupParked)
+    if (const int to = Where(real); to >= 0) moved.emplace(to, std::move(cell));
+  FGroupParked = std::move(moved);
 }
 
 void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps) {
@@ -279,7 +289,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y >= RowIndex) c.Y += RCount;
-  if (UndoRedo() != nullptr) UndoRedo()->RowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
+  if (RealRowsFollowed()) RealRowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
   const int mark = FMouseActions->RowSelectPersistent() ? real : RowIndex;
   if (mark < static_cast<int>(FRowSelect.size())) {
     FRowSelect.insert(FRowSelect.begin() + mark, RCount, false);

@@ -161,7 +161,7 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   SetRowHeights(ARow1, RowHeights(ARow2));
   SetRowHeights(ARow2, h);
   const int real1 = RealRowIndex(ARow1), real2 = RealRowIndex(ARow2);
-  if (UndoRedo() != nullptr) UndoRedo()->RowsMoved([=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; });
+  if (RealRowsFollowed()) RealRowsMoved([=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; });
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y == ARow1 || c.Y == ARow2) c.Y = c.Y == ARow1 ? ARow2 : ARow1;
   for (int i = 0; i < FControlList->Count(); ++i) {

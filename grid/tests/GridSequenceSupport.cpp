@@ -1098,15 +1098,29 @@ private:
   }
 
   // Group and ungroup: meanwhile every row's texts stay (less the grouped column), and the
-  // rows come back whole in the order the grouping's sort gave them.
+  // rows come back whole in the order the grouping's sort gave them. Rows hidden by hand
+  // before stay hidden unless shown while grouped; each keeps its own texts.
   void GroupStep() {
     if (NoRows()) return Note("group: no rows shown");
     const int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
-    if (k >= M.Cols() || M.AnyHiddenRow() || M.AnyHiddenCol() || AnyMerge())
-      return Note("group: not on hidden rows, columns or merged cells");
+    const bool hiddenRows = M.AnyHiddenRow();
+    if (k >= M.Cols() || M.AnyHiddenCol() || AnyMerge() || (hiddenRows && (!Sw.GroupWithHiddenRows || Levels > 0)))
+      return Note("group: not on hidden columns, merged cells or filtered rows");
     Grid->Group(k);
     ProcessPendingEvents();
     Note("group column " + std::to_string(k));
+    // Some of the rows hidden before come back while grouped.
+    int shownAgain = 0;
+    if (hiddenRows) {
+      const int pick = P.Pick(3);  // none, some, all
+      for (int r = 0; r < Grid->TotalRowCount(); ++r)
+        if (Grid->IsHiddenRow(r) && (pick == 2 || (pick == 1 && P.Pick(2) == 0))) {
+          Grid->UnHideRow(r);
+          ++shownAgain;
+        }
+      Note("shown while grouped: " + std::to_string(shownAgain));
+    }
+    const int hiddenBefore = Grid->NumHiddenRows();
     if (Grid->ColCount() != M.Cols() - 1) {
       Failure = "grouped: " + std::to_string(Grid->ColCount()) + " columns, expected " + std::to_string(M.Cols() - 1);
       return;
@@ -1114,6 +1128,7 @@ private:
     // Each data row shows among the grouped rows, less its grouped column.
     std::vector<bool> used(static_cast<size_t>(Grid->RowCount()), false);
     for (int r = M.FixedRows; r < static_cast<int>(M.Rows.size()); ++r) {
+      if (M.Rows[r].Hidden) continue;
       std::vector<String> want;
       for (int c = 0; c < M.Cols(); ++c)
         if (c != k) want.push_back(M.Rows[r].Cells[c].Text);
@@ -1133,6 +1148,16 @@ private:
     Grid->UnGroup();
     ProcessPendingEvents();
     Note("ungroup");
+    if (hiddenRows) {
+      // No row hidden by hand shows by itself; then all show, each with its own texts.
+      if (Grid->NumHiddenRows() != hiddenBefore) {
+        Failure = "ungroup showed " + std::to_string(hiddenBefore - Grid->NumHiddenRows()) + " hidden rows";
+        return;
+      }
+      Grid->UnHideRowsAll();
+      for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
+      Note("show all rows");
+    }
     if (!Check().empty()) {
       // Only the order may differ: the grouping sorted the rows.
       Failure.clear();

@@ -27,6 +27,8 @@ struct TSequenceSwitches {
   bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
   bool SortsSplittingMerges = true;
+  // Grouping while rows are hidden by hand (some shown again while grouped).
+  bool GroupWithHiddenRows = true;
   // Undo while columns are hidden.
   bool UndoWithHiddenColumns = true;
   // Round trips through the files (every format below that is on).

@@ -35,6 +35,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
       {"HideMergedRows", &TSequenceSwitches::HideMergedRows},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
+      {"GroupWithHiddenRows", &TSequenceSwitches::GroupWithHiddenRows},
       {"UndoWithHiddenColumns", &TSequenceSwitches::UndoWithHiddenColumns},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns}};
   for (std::string name; names >> name;)
@@ -73,8 +74,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         218, 103, 97, 103, 14, 6, 212, 174, 126, 205, 201, 188, 55, 208, 91, 1, 174, 158, 105}},
   };
   // Found with the editor kinds off (their bytes choose other steps with them).
+  // Kept before grouping took hidden rows: their bytes choose other steps with it.
   TSequenceSwitches plain;
   plain.EditorKinds = false;
+  plain.GroupWithHiddenRows = false;
   TGridSequence sequence(plain);
   for (const TKept& k : kept) EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
   // Found with the editor kinds on.
@@ -126,6 +129,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         15,  101, 70,  217, 43,  33,  122, 239, 109, 118, 17,  232, 3,   40,  6,   9,   157, 40,  177, 27,
         211, 27,  161, 64,  51,  56,  213, 68,  100, 195, 27,  189, 77,  65,  246, 3,   99,  25}},
   };
-  TGridSequence kindSequence;
+  TSequenceSwitches kinds;
+  kinds.GroupWithHiddenRows = false;
+  TGridSequence kindSequence(kinds);
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
 }

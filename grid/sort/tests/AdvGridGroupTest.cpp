@@ -451,3 +451,61 @@ TEST_F(GroupTest, RowsHiddenWhileGroupedTakeTheirGroupsValue) {
     EXPECT_EQ(g.Cells(2, r), name == u"n1" || name == u"n3" ? u"B" : u"A") << StringToUTF8(name);
   }
 }
+
+// A row hidden before the grouping and shown again while grouped keeps its own cell of the
+// grouped column (text and record) through UnGroup, whatever group it came back into and
+// whatever moved meanwhile.
+TEST_F(GroupTest, ARowShownWhileGroupedKeepsItsOwnCellOfTheGroupedColumn) {
+  struct TCase {
+    const char* Name;
+    void (*WhileGrouped)(DEreDuzeroVaro& g, int Real);
+  };
+  const TCase cases[] = {
+      {"shown", [](DEreDuzeroVaro&, int) {}},
+      {"shown, hidden and shown again",
+       [](DEreDuzeroVaro& g, int Real) {
+         g.HideRow(Real);
+         g.UnHideRow(Real);
+       }},
+      {"shown, rows inserted above", [](DEreDuzeroVaro& g, int) { g.InsertRows(1, 2); }},
+      {"shown, moved to the top", [](DEreDuzeroVaro& g, int Real) { g.MoveRow(g.DisplRowIndex(Real), 1); }},
+      {"shown, each group sorted down",
+       [](DEreDuzeroVaro& g, int) {
+         g.SortSettings()->SetColumn(1);
+         g.SortSettings()->SetDirection(sdDescending);
+         g.QSortGroup();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridForm form;
+    DEreDuzeroVaro& g = *form.grid;
+    g.SetColCount(4);
+    g.SetRowCount(5);
+    const String kinds[] = {u"", u"B", u"A", u"B", u"C"};
+    for (int r = 1; r <= 4; ++r) {
+      g.SetCells(1, r, u"n" + IntToStr(r));
+      g.SetCells(2, r, kinds[r]);
+    }
+    g.SetColors(2, 4, clRed);
+    g.HideRow(4);
+    g.Group(2);
+    int real = -1;
+    for (int r = 0; r < g.TotalRowCount(); ++r)
+      if (g.AllCells(1, r) == u"n4") real = r;
+    ASSERT_GE(real, 0);
+    g.UnHideRow(real);
+    c.WhileGrouped(g, real);
+    g.UnGroup();
+    g.UnHideRowsAll();
+    for (int r = 1; r < g.RowCount(); ++r) {
+      const String name = g.Cells(1, r);
+      if (name.empty()) continue;  // a row inserted meanwhile
+      const int n = StrToInt(name.substr(1));
+      EXPECT_EQ(g.Cells(2, r), kinds[n]) << StringToUTF8(name);
+      if (n == 4) {
+        EXPECT_EQ(g.Colors(2, r), clRed);
+      }
+    }
+  }
+}
