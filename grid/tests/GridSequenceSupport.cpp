@@ -1090,6 +1090,14 @@ private:
     ResolveOrphans();
   }
 
+  // A cell waits for the rows of an area taken apart while some of them were hidden.
+  bool AnyOrphan() const {
+    for (const TRowM& r : M.Rows)
+      for (const TCellM& c : r.Cells)
+        if (c.Orphan) return true;
+    return false;
+  }
+
   bool AnyMerge() const {
     for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
       for (int c = 0; c < M.Cols(); ++c)
@@ -1104,8 +1112,9 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     const int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     const bool hiddenRows = M.AnyHiddenRow();
-    if (k >= M.Cols() || M.AnyHiddenCol() || AnyMerge() || (hiddenRows && (!Sw.GroupWithHiddenRows || Levels > 0)))
-      return Note("group: not on hidden columns, merged cells or filtered rows");
+    if (k >= M.Cols() || M.AnyHiddenCol() || AnyMerge() ||
+        (hiddenRows && (!Sw.GroupWithHiddenRows || Levels > 0 || AnyOrphan())))
+      return Note("group: not on hidden columns, merged cells, filtered rows or cells of a cut area");
     Grid->Group(k);
     ProcessPendingEvents();
     Note("group column " + std::to_string(k));
