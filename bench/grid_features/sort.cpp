@@ -7,12 +7,14 @@
 // the rows. The ratio is the grid's time over the floor's, both the thread's processor time,
 // so that other programs on a busy machine do not count in it (wall_ratio: the same in elapsed
 // time). Between runs the grid goes back to its unsorted order (QUnSort, untimed). Each side
-// runs once untimed before the runs measured.
+// runs once untimed before the runs measured, and the heap keeps the memory freed (for the
+// rest of the process), so that neither side is handed fresh memory the other gave back.
 #include <benchmark/benchmark.h>
 
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QString>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -111,6 +113,11 @@ std::vector<int> DoubleSort(const std::vector<String>& Texts) {
 // untimed), alternating which goes first; checks that the grid's first rows are the floor's.
 template <typename TPrepare, typename TFloor>
 void SortAgainstFloor(benchmark::State& state, int Col, TSortStyle Style, TPrepare Prepare, TFloor Floor) {
+  // The heap keeps what is freed and maps no block apart: otherwise whichever side freed
+  // memory last would decide how much fresh memory, faulted in page by page, the other is
+  // handed next (the grid's own long buffers are large blocks, which stay mapped).
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   const int rowCount = static_cast<int>(state.range(0));
   const auto rows = SortRows(rowCount);
   std::vector<String> column(rows.size());

@@ -17,6 +17,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/Collation.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -487,10 +488,8 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
     if (FKind == ckNumber) page->Num.resize(n);
     else if (FKind == ckText) page->Text.resize(n);
     else {
-      page->WideAt.resize(n);
+      page->WideKey.resize(n);
       page->WideLength.resize(n);
-      // Room for a short text's key per row, so that most pages' keys are never moved.
-      page->WideKeys.reserve(n * 16);
     }
   }
   return *page;
@@ -554,9 +553,10 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
-      page.WideAt[at] = static_cast<uint32_t>(page.WideKeys.size());
-      AppendLocaleSortKey(Text, FFormat.Style == ssAnsiAlphaNoCase, page.WideKeys);
-      page.WideLength[at] = static_cast<uint32_t>(page.WideKeys.size() - page.WideAt[at]);
+      FScratchKey.clear();
+      AppendLocaleSortKey(Text, FFormat.Style == ssAnsiAlphaNoCase, FScratchKey);
+      page.WideKey[at] = FWideKeys.Add(FScratchKey, static_cast<size_t>(FCount));
+      page.WideLength[at] = static_cast<uint32_t>(FScratchKey.size());
       break;
     case ssHTML:
       page.Text[at] = FGrid->StrippedCells(FCol, row);
@@ -596,8 +596,7 @@ int DEreDuzeroVaro::TSortColumn::UnitBits() const {
   if (FKind == ckText) {
     for (size_t i = 0; i < static_cast<size_t>(FCount); ++i) largest = LargestUnit(Text(i), largest);
   } else {
-    for (const std::unique_ptr<TPage>& page : FPages)
-      if (page) largest = LargestUnit(page->WideKeys, largest);
+    largest = FWideKeys.LargestUnit();
   }
   return std::bit_width(uint64_t(largest) + 1);
 }
@@ -605,6 +604,32 @@ int DEreDuzeroVaro::TSortColumn::UnitBits() const {
 void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const {
   if (FKind == ckText) PackUnits(Text(I), Bits, K0, K1, Complete);
   else PackUnits(Wide(I), Bits, K0, K1, Complete);
+}
+
+DEreDuzeroVaro::TSortColumn::TKeyStore::~TKeyStore() {
+  for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(wchar_t));
+}
+
+const wchar_t* DEreDuzeroVaro::TSortColumn::TKeyStore::Add(std::wstring_view Key, size_t Rows) {
+  if (FBlocks.empty() || FBlocks.back().Room - FBlocks.back().Used < Key.size()) {
+    // The first block after the rows (some 24 units a key), the others of 2 MiB: a short
+    // column's keys take a small block from the heap, a long one's large blocks.
+    constexpr size_t kLarge = (size_t(2) << 20) / sizeof(wchar_t);
+    const size_t room = std::max(Key.size(), FBlocks.empty() ? std::clamp<size_t>(Rows * 24, 256, kLarge) : kLarge);
+    FBlocks.reserve(FBlocks.size() + 1);
+    FBlocks.push_back({static_cast<wchar_t*>(LargeBlockAlloc(room * sizeof(wchar_t))), room, 0});
+  }
+  TBlock& b = FBlocks.back();
+  wchar_t* at = b.Units + b.Used;
+  std::copy(Key.begin(), Key.end(), at);
+  b.Used += Key.size();
+  return at;
+}
+
+uint32_t DEreDuzeroVaro::TSortColumn::TKeyStore::LargestUnit() const {
+  uint32_t largest = 0;
+  for (const TBlock& b : FBlocks) largest = ::LargestUnit(std::wstring_view(b.Units, b.Used), largest);
+  return largest;
 }
 
 void DEreDuzeroVaro::TSortColumn::MakeAll() {

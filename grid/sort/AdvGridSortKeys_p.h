@@ -216,9 +216,30 @@ private:
     std::vector<uint8_t> State;
     std::vector<double> Num;
     std::vector<String> Text;
-    // The collation keys one after another, each row's at its offset and length.
-    std::wstring WideKeys;
-    std::vector<uint32_t> WideAt, WideLength;
+    // Each row's collation key: its units in the column's key store, and their count.
+    std::vector<const wchar_t*> WideKey;
+    std::vector<uint32_t> WideLength;
+  };
+  // The collation keys of a column one after another, in blocks that are large blocks for a
+  // long column: a column's keys take some hundred bytes a row, which the heap would give back
+  // to the system after each sort and fault in afresh on the next; large blocks stay mapped.
+  class TKeyStore {
+  public:
+    TKeyStore() = default;
+    TKeyStore(const TKeyStore&) = delete;
+    TKeyStore& operator=(const TKeyStore&) = delete;
+    ~TKeyStore();
+    // Where Key's units are kept from now on; Rows: the column's rows, for the first block's size.
+    const wchar_t* Add(std::wstring_view Key, size_t Rows);
+    // The largest unit of any key kept.
+    uint32_t LargestUnit() const;
+
+  private:
+    struct TBlock {
+      wchar_t* Units;
+      size_t Room, Used;
+    };
+    std::vector<TBlock> FBlocks;
   };
   const TPage& Page(size_t I) const { return *FPages[I >> FPageShift]; }
   TPage& MakePage(size_t I);
@@ -227,7 +248,7 @@ private:
   std::wstring_view Wide(size_t I) const {
     const TPage& page = Page(I);
     const size_t at = I & FPageMask;
-    return std::wstring_view(page.WideKeys).substr(page.WideAt[at], page.WideLength[at]);
+    return std::wstring_view(page.WideKey[at], page.WideLength[at]);
   }
   void Make(size_t I) {
     const TPage* page = FPages[I >> FPageShift].get();
@@ -254,5 +275,7 @@ private:
   int FBlankFirst = -1;
   size_t FPageShift, FPageMask;
   std::vector<std::unique_ptr<TPage>> FPages;
+  TKeyStore FWideKeys;
+  std::wstring FScratchKey;
 };
 

@@ -904,3 +904,45 @@ TEST(AdvGridSort, DisjunctRowMarksGoWithTheirRowsAndTheSelectedRowsFollow) {
   EXPECT_EQ(g.SelectedRow(0), 2);
   EXPECT_EQ(g.SelectedRow(1), 1);
 }
+
+// A column's collation keys are kept one after another in blocks: keys longer than a block,
+// and more keys than one block holds, order as the keys themselves do, ties broken by the
+// next column's keys.
+TEST(AdvGridSort, LongAndManyCollationKeysOrderAsTheKeysDo) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(3);
+  const String longA(300000, u'b'), longB = String(300000, u'b') + u"a";
+  const std::vector<String> texts = {longB, u"zeta", longA, u"Alpha", longB, u"", u"alpha", longA + u"c"};
+  g.SetRowCount(static_cast<int>(texts.size()) + 1);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    g.SetCells(1, static_cast<int>(i) + 1, texts[i]);
+    g.SetCells(2, static_cast<int>(i) + 1, i % 2 ? longA + u"x" : longA + u"w");
+  }
+  g.OnGetFormat = [](TObject*, int, TSortStyle& S, String&, String&) { S = ssAnsiAlphaCase; };
+  g.Sort(1, sdAscending);
+  std::vector<std::pair<String, String>> want;
+  for (size_t i = 0; i < texts.size(); ++i) want.emplace_back(texts[i], i % 2 ? longA + u"x" : longA + u"w");
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+    const int c = LocaleCompareStr(a.first, b.first);
+    return c != 0 ? c < 0 : LocaleCompareStr(a.second, b.second) < 0;
+  });
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(g.Cells(1, static_cast<int>(i) + 1), want[i].first) << i;
+    EXPECT_EQ(g.Cells(2, static_cast<int>(i) + 1), want[i].second) << i;
+  }
+  // Many rows of short words: the keys fill several blocks.
+  DEreDuzeroVaro many(nullptr);
+  many.SetColCount(2);
+  const int n = 120000;
+  many.SetRowCount(n + 1);
+  uint32_t seed = 7;
+  const char16_t* syllables[] = {u"ka", u"Mo", u"ri", u"t\u00e9", u"su", u"na"};
+  for (int r = 1; r <= n; ++r) {
+    String w;
+    for (int k = 0; k < 4; ++k) w += syllables[((seed = seed * 1664525u + 1013904223u) >> 8) % 6];
+    many.SetCells(1, r, w);
+  }
+  many.OnGetFormat = g.OnGetFormat;
+  many.Sort(1, sdAscending);
+  for (int r = 1; r < n; ++r) ASSERT_LE(LocaleCompareStr(many.Cells(1, r), many.Cells(1, r + 1)), 0) << r;
+}
