@@ -1077,49 +1077,47 @@ struct TScrollView {
   static QScrollBar* Bar(const TScrollBar* s) { return NativeOf<QScrollBar>(s); }
 };
 
-namespace {
+TNativeScrollBar::TNativeScrollBar(Qt::Orientation o) : QScrollBar(o), single(singleStep()), page(pageStep()) {}
 
-// The native bar. A new position repaints the thumb where it was last painted and where it is
-// now, not the whole bar (a tall bar's groove is the most of its painting); steps set again
-// to what they were repaint nothing. Where a style sheet styles the bar, its page areas may
-// depend on the thumb, and the whole bar is repainted as Qt does.
-class TNativeScrollBar : public QScrollBar {
- public:
-  explicit TNativeScrollBar(Qt::Orientation o) : QScrollBar(o), single(singleStep()), page(pageStep()) {}
+void TNativeScrollBar::sliderChange(SliderChange change) {
+  if (change == SliderStepsChange && singleStep() == single && pageStep() == page) return;
+  single = singleStep();
+  page = pageStep();
+  if (change != SliderOrientationChange && !painted.isNull() && styleSheet().isEmpty() && qApp->styleSheet().isEmpty() &&
+      !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+    if (held) heldChange = true;
+    else UpdateThumb();
+    return;
+  }
+  QScrollBar::sliderChange(change);
+}
 
- protected:
-  void sliderChange(SliderChange change) override {
-    if (change == SliderStepsChange && singleStep() == single && pageStep() == page) return;
-    single = singleStep();
-    page = pageStep();
-    if (change == SliderValueChange && !painted.isNull() && styleSheet().isEmpty() && qApp->styleSheet().isEmpty() &&
-        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
-      // The thumb's frame may reach a pixel past its rectangle.
-      update(QRegion(painted.adjusted(-2, -2, 2, 2)).united(Thumb().adjusted(-2, -2, 2, 2)) & rect());
-      return;
-    }
-    QScrollBar::sliderChange(change);
-  }
-  void paintEvent(QPaintEvent* e) override {
-    QScrollBar::paintEvent(e);
-    painted = Thumb();
-  }
-  void resizeEvent(QResizeEvent* e) override {
-    painted = QRect();
-    QScrollBar::resizeEvent(e);
-  }
+void TNativeScrollBar::Hold(bool On) {
+  held = On;
+  if (!On && std::exchange(heldChange, false)) UpdateThumb();
+}
 
- private:
-  QRect Thumb() const {
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-  }
-  int single, page;
-  QRect painted;  // the thumb as last painted
-};
+void TNativeScrollBar::UpdateThumb() {
+  // The thumb's frame may reach a pixel past its rectangle.
+  if (const QRect thumb = Thumb(); thumb != painted)
+    update(QRegion(painted.adjusted(-2, -2, 2, 2)).united(thumb.adjusted(-2, -2, 2, 2)) & rect());
+}
 
-}  // namespace
+void TNativeScrollBar::paintEvent(QPaintEvent* e) {
+  QScrollBar::paintEvent(e);
+  painted = Thumb();
+}
+
+void TNativeScrollBar::resizeEvent(QResizeEvent* e) {
+  painted = QRect();
+  QScrollBar::resizeEvent(e);
+}
+
+QRect TNativeScrollBar::Thumb() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 17);

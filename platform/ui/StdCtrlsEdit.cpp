@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -670,6 +671,77 @@ private:
 
 const QString MemoViewFilterName = QStringLiteral("memoViewFilter");
 
+// The memo's window. A change of its text repaints only the lines from the first changed one
+// down to the bottom of the view: the lines above keep their pixels, which the view's scroll
+// to the caret moves (as a terminal scrolls), where Qt would repaint the whole view.
+class TMemoWidget : public QPlainTextEdit {
+public:
+  TMemoWidget() {
+    // Bars that repaint only what moved of their thumb; the text scrolls by pages as before.
+    setVerticalScrollBar(new TNativeScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TNativeScrollBar(Qt::Horizontal));
+    QObject::connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this,
+                     SLOT(_q_verticalScrollbarActionTriggered(int)));
+  }
+
+  // Holds the view's and the bars' repaints while the text from shown position From on changes.
+  void BeginChange(int From) {
+    HoldBars(true);
+    QWidget* view = viewport();
+    holding_ = view->isVisible() && view->updatesEnabled();
+    if (!holding_) return;
+    changedBlock_ = document()->findBlock(From).blockNumber();
+    top_ = firstVisibleBlock().blockNumber();
+    offset_ = contentOffset();
+    before_ = Span(changedBlock_);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
+  // The text has changed. Where the view moved meanwhile (its pixels did not), it is repainted whole.
+  void EndChange() {
+    if (!holding_) return;
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    moved_ = firstVisibleBlock().blockNumber() != top_ || contentOffset() != offset_;
+  }
+  // After the view has scrolled to the caret: repaints from the first changed line down to
+  // where the text ends now or ended before, or the whole view where the changed line was or
+  // is out of view, or the lines above do not sit on whole pixels.
+  void RepaintChange() {
+    HoldBars(false);
+    if (!holding_) return;
+    holding_ = false;
+    const auto [top, bottom] = Span(changedBlock_);
+    if (moved_ || before_.first < 0 || top < 0 || top != std::floor(top) || before_.first != std::floor(before_.first)) {
+      viewport()->update();
+      return;
+    }
+    // The lines above moved by as much as the changed one.
+    const qreal end = std::max(bottom, before_.second + top - before_.first);
+    const QRect view = viewport()->rect();
+    viewport()->update(QRect(0, int(top), view.width(), int(std::ceil(end)) - int(top)) & view);
+  }
+
+private:
+  void HoldBars(bool On) {
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+      if (auto* own = dynamic_cast<TNativeScrollBar*>(bar)) own->Hold(On);
+  }
+  // Where block number Block starts in the view (-1: not in view), and where the text ends
+  // (at most the view's bottom).
+  std::pair<qreal, qreal> Span(int Block) const {
+    const qreal height = viewport()->height();
+    qreal y = contentOffset().y(), top = -1;
+    for (QTextBlock b = firstVisibleBlock(); b.isValid() && y < height; b = b.next()) {
+      if (b.blockNumber() == Block) top = y;
+      y += blockBoundingRect(b).height();
+    }
+    return {top, std::min(y, height)};
+  }
+  bool holding_ = false, moved_ = false;
+  int changedBlock_ = 0, top_ = 0;
+  QPointF offset_;
+  std::pair<qreal, qreal> before_;  // the changed line's top and the text's end before the change
+};
+
 // The Qt side of a memo's window: its filter of the window's events, which also keeps when
 // the window was last brought up to date.
 class TMemoViewFilter : public QObject {
@@ -751,6 +823,7 @@ struct TMemoView {
     QPlainTextEdit* e = Edit(m);
     if (!e) return;
     if (TMemoViewFilter* filter = TMemoViewFilter::Of(e)) filter->syncedAt = SteadyNowNs();
+    auto* own = dynamic_cast<TMemoWidget*>(e);
     {
       TValueScope guard(m->FInSetText, true);
       if (from == 0 && to == size) {
@@ -762,6 +835,10 @@ struct TMemoView {
         c.setPosition(m->FViewShownFrom);
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         c.setPosition(c.position() - tailShown, QTextCursor::KeepAnchor);
+        if (own) own->BeginChange(m->FViewShownFrom);
+        TScopeGuard changed([own] {
+          if (own) own->EndChange();
+        });
         c.insertText(memotext::Render(m->FText, size_t(from), size_t(to)));
       }
     }
@@ -771,6 +848,7 @@ struct TMemoView {
         caret.position() != memotext::ShownPos(m->FLineStarts, m->FSelStart + m->FSelLength))
       SetCaret(m, m->FSelStart, m->FSelStart + m->FSelLength);
     e->ensureCursorVisible();
+    if (own) own->RepaintChange();
   }
 
   // Shows the whole text again, keeping the caret at the same text position.
@@ -862,7 +940,7 @@ void TCustomMemo::SetLines(TStrings* v) {
 void TCustomMemo::CreateWnd() {
   FViewFrom = -1;
   FViewBusy = false;
-  auto* edit = new QPlainTextEdit;
+  auto* edit = new TMemoWidget;
   edit->setPlainText(memotext::Render(FText));
   TControlHost::Attach(this, edit, false);
   ApplySettings();

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScrollBar>
 #include <QValidator>
 #include <QWidget>
 
@@ -29,6 +30,32 @@ inline void ApplyColor(QWidget* w, TColor color, QPalette::ColorRole role) {
   w->setPalette(p);
   if (role == QPalette::Window) w->setAutoFillBackground(true);
 }
+
+// A native scroll bar that repaints only what a change of its thumb changes. A new position,
+// range or page repaints the thumb where it was last painted and where it is now, not the
+// whole bar (a tall bar's groove is most of its painting), and nothing while the thumb stays
+// where it was painted (a monitor's bar as lines come in, its thumb at its smallest at the
+// end); steps set again to what they were repaint nothing. Where a style sheet styles the bar,
+// its page areas may depend on the thumb, and the whole bar is repainted as Qt does.
+class TNativeScrollBar : public QScrollBar {
+public:
+  explicit TNativeScrollBar(Qt::Orientation o);
+  // While held, changes of the thumb only add up: the release repaints where it ended (a
+  // range that grows before the position follows moves the thumb back where it was).
+  void Hold(bool On);
+
+protected:
+  void sliderChange(SliderChange change) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+private:
+  QRect Thumb() const;
+  void UpdateThumb();
+  int single, page;
+  QRect painted;  // the thumb as last painted
+  bool held = false, heldChange = false;
+};
 
 class QPainter;
 class QStyleOptionViewItem;

@@ -1,12 +1,9 @@
-// A scroll bar whose thumb moves repaints only the thumb's old and new places: what the window
-// then shows is the bar painted anew, for moves from code and from the user.
+// A scroll bar whose thumb moves (a new position, range or page) repaints only the thumb's old
+// and new places, and nothing where the thumb stays: what the window then shows is the bar
+// painted anew, for changes from code and from the user.
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QPaintEvent>
-#include <QObject>
-#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -14,28 +11,9 @@
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
-#include "testing/TestSupport.h"
+#include "platform/ui/tests/StdCtrlsTestSupport.h"
 
 namespace {
-
-// The area the bar's paint events covered since the last reset.
-struct TPaintedArea : QObject {
-  QRegion area;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-};
-
-std::string Differences(TBitmap& A, TBitmap& B) {
-  int count = 0;
-  std::string out;
-  for (int y = 0; y < A.Height(); ++y)
-    for (int x = 0; x < A.Width(); ++x)
-      if (PixelColor(A, x, y) != PixelColor(B, x, y) && ++count <= 4)
-        out += std::to_string(x) + "," + std::to_string(y) + " ";
-  return count ? std::to_string(count) + " pixels: " + out : std::string();
-}
 
 TEST(ScrollBarPaint, MovedThumbShowsAsTheBarPaintedAnew) {
   TForm form(nullptr);
@@ -72,6 +50,10 @@ TEST(ScrollBarPaint, MovedThumbShowsAsTheBarPaintedAnew) {
         {"the same steps again", [&] { bar->SetPageSize(40); }, true},
         {"to the start", [&] { bar->SetPosition(0); }, true},
         {"page down by a click", [&] { SimulateClick(bar, pageArea(true).first, pageArea(true).second); }, false},
+        {"a longer range", [&] { bar->SetParams(bar->Position(), 0, 20000); }, true},
+        {"a range within a page", [&] { bar->SetParams(0, 0, 30); }, false},
+        {"a long range at its end", [&] { bar->SetParams(20000, 0, 20000); }, false},
+        {"the range and the end one further", [&] { bar->SetParams(20001, 0, 20001); }, true},
     };
     for (const auto& [what, step, fromCode] : steps) {
       SCOPED_TRACE(what);
@@ -79,10 +61,12 @@ TEST(ScrollBarPaint, MovedThumbShowsAsTheBarPaintedAnew) {
       step();
       ProcessPendingEvents();
       // A move from code painted only the thumb's places: well under half of the bar.
-      int extent = 0;
-      for (const QRect& r : painted.area) extent += kind == sbVertical ? r.height() : r.width();
       if (fromCode) {
-        EXPECT_LT(extent, length / 2);
+        EXPECT_LT(painted.Share(TControlHost::Widget(bar)->size()), 0.5);
+      }
+      // The thumb stayed where it was: nothing to paint.
+      if (std::string(what) == "the range and the end one further") {
+        EXPECT_TRUE(painted.area.isEmpty());
       }
       std::unique_ptr<TBitmap> shown = ShownPixels(bar);
       ASSERT_NE(shown, nullptr);

@@ -2,8 +2,13 @@
 // Helpers of the class library's tests: placing controls, and pixel checks on controls
 // rendered by RenderControl.
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <cstdlib>
+#include <string>
 
 #include "platform/ui/Graphics_p.h"
 #include "testing/TestSupport.h"
@@ -39,6 +44,32 @@ inline int InkPixels(const QImage& img, const TRect& r) {
     }
   return n;
 }
+
+// The pixels where two pictures of a control differ: their count and the first few, or "".
+inline std::string Differences(TBitmap& A, TBitmap& B) {
+  int count = 0;
+  std::string out;
+  for (int y = 0; y < A.Height(); ++y)
+    for (int x = 0; x < A.Width(); ++x)
+      if (PixelColor(A, x, y) != PixelColor(B, x, y) && ++count <= 4)
+        out += std::to_string(x) + "," + std::to_string(y) + " ";
+  return count ? std::to_string(count) + " pixels: " + out : std::string();
+}
+
+// The area the paint events of the widgets it filters covered since the last reset.
+struct TPaintedArea : QObject {
+  QRegion area;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  // The share of a widget of Size the area covers.
+  double Share(const QSize& Size) const {
+    double covered = 0;
+    for (const QRect& r : area) covered += double(r.width()) * r.height();
+    return covered / (double(Size.width()) * Size.height());
+  }
+};
 
 // A new control of the owner's, placed on parent.
 template <typename T>
