@@ -117,6 +117,9 @@ protected:
     if (event->type() == QEvent::UpdateRequest) {
       if (frames.Hold(this)) return true;
       frames.BeforePaint();
+      // This paint takes all that is to paint by now, also what the work before it changed:
+      // a request posted meanwhile would only come back for nothing a frame later.
+      QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
     }
     return QWidget::event(event);
   }
