@@ -113,9 +113,11 @@ struct TPaintWatch : QObject {
 
 // Monitor lines in bursts of Range(0), each append followed by a turn of the message loop,
 // into a memo on a shown form, against the same into a shown QPlainTextEdit of the same size
-// that repaints each line. After each burst both wait until their window has painted the
-// burst's last line. CPU time of the GUI thread per line on each side and their ratio
-// (cpu_ratio_vs_qplaintextedit), and the paints each side made a burst.
+// that repaints each line, as an editor that shows every line as it comes does. After each
+// burst both wait until their window has painted the burst's last line. CPU time of the GUI
+// thread per line on each side and their ratio (cpu_ratio_vs_qplaintextedit), and the paints
+// each side made a burst. The reference's count leaves out what its paints hand to Qt's
+// thread pool (copies of more than about 96 rows), which the GUI thread waits for.
 void BM_ShownMemoBurstsAgainstQPlainTextEdit(benchmark::State& state) {
   const int burst = static_cast<int>(state.range(0));
   const String line = u"< - 90 dBmです >\r\n";
@@ -144,6 +146,12 @@ void BM_ShownMemoBurstsAgainstQPlainTextEdit(benchmark::State& state) {
     while (Watch.ShownBlocks < Blocks && deadline.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return Watch.ShownBlocks >= Blocks;
   };
+  // One line on each side before timing: the fonts of the line (and their fallbacks) are
+  // loaded once in the process, whichever side shows it first.
+  memo.SetSelText(line);
+  if (!untilShown(memoPaints, memo.Lines()->Count() + 1)) return state.SkipWithError("the memo did not show its line");
+  ref.appendPlainText(refLine);
+  if (!untilShown(refPaints, ref.document()->blockCount())) return state.SkipWithError("the reference did not show its line");
   double cpu[2] = {0, 0};
   int paints[2] = {0, 0};
   int64_t bursts = 0;
