@@ -609,22 +609,24 @@ std::vector<String> SplitCommas(const String& S) {
   return out;
 }
 
-// The pieces of a comma-separated list, as views into S: a list of a hundred thousand sizes
-// costs no text of its own per piece.
-std::vector<std::u16string_view> CommaPieces(const String& S) {
-  std::vector<std::u16string_view> out;
-  if (S.empty()) return out;
-  out.reserve(static_cast<size_t>(std::count(S.begin(), S.end(), u',')) + 1);
-  const Char* p = S.data();
-  size_t start = 0;
-  for (size_t i = 0; i < S.size(); ++i)
-    if (p[i] == u',') {
-      out.emplace_back(p + start, i - start);
-      start = i + 1;
-    }
-  out.emplace_back(p + start, S.size() - start);
-  return out;
-}
+// A comma-separated list's pieces one after another, without a list of them: a full grid's
+// sizes are one piece a row, and a list of a hundred thousand pieces would be fresh memory.
+class TCommaPieces {
+public:
+  explicit TCommaPieces(const String& S) : FText(S) {}
+  size_t Count() const { return FText.empty() ? 0 : static_cast<size_t>(std::count(FText.begin(), FText.end(), u',')) + 1; }
+  // The next piece (the first on the first call).
+  std::u16string_view Next() {
+    const size_t end = std::min(FText.find(u',', FAt), FText.size());
+    const std::u16string_view piece = FText.substr(FAt, end - FAt);
+    FAt = end + 1;
+    return piece;
+  }
+
+private:
+  std::u16string_view FText;
+  size_t FAt = 0;
+};
 
 std::string StreamBytes(TGraphic* G) {
   TMemoryStream ms;
@@ -1116,9 +1118,9 @@ struct DEreDuzeroVaro::TBinLoad {
   TRecordReader Rd;
   TBinRecords Rec;
   bool Full = false;
-  // A full-grid stream's column widths and row heights (pieces of the header's texts), and its
-  // counts.
-  std::vector<std::u16string_view> Ws, Hs;
+  // A full-grid stream's column widths and row heights (the header's texts), and its counts.
+  const String* Ws = nullptr;
+  const String* Hs = nullptr;
   int FullCols = 0, FullRows = 0;
   bool First = true;
   // The block's first cell, which lands at the point.
@@ -1167,11 +1169,11 @@ void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   const TValue* rv = head.Get(1, TValue::kInt);
   const TValue* wv = head.Get(2, TValue::kString);
   const TValue* hv = head.Get(3, TValue::kString);
-  L.Ws = CommaPieces(wv ? wv->Text : L.Empty);
-  L.Hs = CommaPieces(hv ? hv->Text : L.Empty);
+  L.Ws = wv ? &wv->Text : &L.Empty;
+  L.Hs = hv ? &hv->Text : &L.Empty;
   L.FullRows = static_cast<int>(std::clamp<int64_t>(rv ? rv->Int : RowCount(), 1, GridMaxRowCount));
   L.FullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
-  if (static_cast<int>(L.Ws.size()) < L.FullCols || static_cast<int>(L.Hs.size()) < L.FullRows)
+  if (TCommaPieces(*L.Ws).Count() < static_cast<size_t>(L.FullCols) || TCommaPieces(*L.Hs).Count() < static_cast<size_t>(L.FullRows))
     throw EReadError(u"List index out of bounds");
   ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
   // The stream's rows go above the grid's footer rows.
@@ -1184,10 +1186,11 @@ void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
   if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
   if (Top + fullRows > RowCount() - FFixedFooters)
     SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows + FFixedFooters, GridMaxRowCount)));
+  TCommaPieces widths(*L.Ws), heights(*L.Hs);
   for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
-    SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(String(L.Ws[static_cast<size_t>(c)]))));
+    SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(String(widths.Next()))));
   for (int r = 0; r < fullRows && Top + r < RowCount(); ++r)
-    SetRowHeights(static_cast<int>(Top + r), FileCellSize(StrToInt(String(L.Hs[static_cast<size_t>(r)]))));
+    SetRowHeights(static_cast<int>(Top + r), FileCellSize(StrToInt(String(heights.Next()))));
 }
 
 bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFileLoadScope& Load) {
