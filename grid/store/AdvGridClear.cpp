@@ -38,22 +38,25 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     }
     if (!destroying) {
       // The cells holding a text, row by row. Only stored rows and their stored cells are looked
-      // at, so a huge empty range (a sheet's whole extent) costs next to nothing.
-      std::vector<TPoint> texts;
+      // at, so a huge empty range (a sheet's whole extent) costs next to nothing. A row's cells
+      // are listed, the row put back, and they are cleared before the next row is looked at:
+      // a list of a million cells would be fresh memory for one clear.
+      std::vector<int> texts;
       for (int r = std::max(0, ARow1); r <= ARow2; ++r) {
         TCellRow row = TakeRowCells(r);
         if (row.Empty()) continue;
+        texts.clear();
         const int last = static_cast<int>(std::min<int64_t>(c2, static_cast<int64_t>(row.Texts.size()) - 1));
         for (int c = std::max(0, c1); c <= last; ++c)
-          if (!row.Texts[static_cast<size_t>(c)].empty()) texts.emplace_back(c, r);
+          if (!row.Texts[static_cast<size_t>(c)].empty()) texts.push_back(c);
         if (row.Far)
           for (auto it = row.Far->lower_bound(std::max(0, c1)); it != row.Far->end() && it->first <= c2; ++it)
-            if (!it->second.Text.empty()) texts.emplace_back(it->first, r);
+            if (!it->second.Text.empty()) texts.push_back(it->first);
         PutRowCells(r, std::move(row));
-      }
-      for (const TPoint& p : texts) {
-        SetGridCells(p.X, p.Y, String());
-        if (mapped && DisplColIndex(p.X) != p.X) RepaintCell(DisplColIndex(p.X), p.Y);
+        for (int c : texts) {
+          SetGridCells(c, r, String());
+          if (mapped && DisplColIndex(c) != c) RepaintCell(DisplColIndex(c), r);
+        }
       }
     }
   }
