@@ -19,6 +19,16 @@ constexpr Char kCR = 13, kLF = 10, kTab = 9;
 UINT CellsFormat() { return RegisterClipboardFormat(u"DEreDuzeroVaro Cells"); }
 UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
 
+// Records for undo that Value is written into cell (real column, display row) of G. A covered
+// cell's text is its area's: the write changes the cell that holds it, and undo must write
+// there, wherever the area's rows are by then.
+void RegisterCellChange(DEreDuzeroVaro& G, int ACol, int ARow, const String& Value) {
+  if (G.UndoRedo() == nullptr) return;
+  const TPoint b = G.BaseCell(ACol, ARow);
+  const int c = std::max(b.X, 0), r = std::max(b.Y, 0);
+  G.UndoRedo()->RegisterChange(c, r, G.Cells(c, r), Value);
+}
+
 }  // namespace
 
 bool DEreDuzeroVaro::UseFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
@@ -32,7 +42,7 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
-  if (UndoRedo()) UndoRedo()->RegisterChange(k, ARow, Cells(k, ARow), Value);
+  RegisterCellChange(*this, k, ARow, Value);
   if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
   else SetCells(k, ARow, Value);
   if (k != ACol) RepaintCell(ACol, ARow);
@@ -189,7 +199,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       const int k = RealColIndex(c);
       for (int r = s.Top; r <= s.Bottom; ++r) {
         if (!always && !IsEditable(k, r)) continue;
-        if (UndoRedo()) UndoRedo()->RegisterChange(k, r, Cells(k, r), String());
+        RegisterCellChange(*this, k, r, String());
         SetCells(k, r, String());
         if (FShowModified->Enabled()) SetRowModified(r, true);
       }

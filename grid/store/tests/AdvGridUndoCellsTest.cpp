@@ -148,3 +148,18 @@ TEST(AdvGridUndoCells, UndoIntoAHiddenRowLeavesTheShownRowsAlone) {
   f.undo->Redo();
   EXPECT_EQ(g.Cells(1, 3), u"new");
 }
+
+// A cut over cells of an area merged over rows, one of its rows hidden afterwards: undo gives
+// every cell its own text back, the area's base too.
+TEST(AdvGridUndoCells, UndoOfACutOverAnAreaWithARowHiddenSince) {
+  TUndoCellsGrid f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.MergeCells(2, 2, 1, 3);
+  const auto before = f.Texts();
+  g.SetSelection(TGridRect{1, 3, 2, 5});
+  g.CutSelectionToClipboard();
+  g.HideRow(3);
+  f.undo->Undo();
+  g.UnHideRowsAll();
+  EXPECT_EQ(f.Texts(), before);
+}
