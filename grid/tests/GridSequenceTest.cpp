@@ -128,6 +128,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {93,  247, 221, 115, 231, 212, 238, 50,  20,  91,  98,  212, 37,  161, 147, 37,  142, 14,  206, 113,
         15,  101, 70,  217, 43,  33,  122, 239, 109, 118, 17,  232, 3,   40,  6,   9,   157, 40,  177, 27,
         211, 27,  161, 64,  51,  56,  213, 68,  100, 195, 27,  189, 77,  65,  246, 3,   99,  25}},
+      // A cut over covered cells of an area, a row of the area hidden, undo: the history wrote
+      // the area's text into the hidden covered cell, and the base kept the cut's empty text.
+      {"undo of a cut over an area with a row hidden since",
+       {207, 101, 194, 3,   255, 23,  114, 84,  192, 181, 185, 103, 224, 34,  203, 26,  150, 139, 145, 32,
+        97,  103, 70,  177, 9,   104, 251, 232, 151, 239, 121, 113, 77,  39,  211, 114, 102, 193, 16,  177,
+        143, 69,  190, 75,  253, 183, 141, 80,  176, 227, 108, 90,  202, 182, 189, 64,  157, 34,  63,  39,
+        8,   52,  116, 4,   35,  108, 129, 130, 75,  62,  43,  41,  241, 170, 219, 147, 244, 17}},
   };
   TSequenceSwitches kinds;
   kinds.GroupWithHiddenRows = false;
