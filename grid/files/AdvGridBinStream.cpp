@@ -443,6 +443,68 @@ public:
     if (Byte() != 0) throw EReadError(u"Invalid stream format");  // no children
   }
 
+  // Reads one cell record ("TGridCellIO": Col, Row, Cell, HasProp) into R. A record as the
+  // writer puts a plain cell (no name, the entries in their order, the text one of printable
+  // bytes below 128 in a short string) is taken in one pass; any other goes through Read.
+  void ReadCell(TRecord& R) {
+    static constexpr char kHead[] = "TPF0\x0BTGridCellIO\0\x03" "Col";
+    static constexpr char kRow[] = "\x03Row";
+    static constexpr char kCell[] = "\x04" "Cell";
+    static constexpr char kHasProp[] = "\x07HasProp";
+    // The longest such record: a head, two 4-byte numbers, a 255-byte text and the rest.
+    constexpr int64_t kLongest = (sizeof kHead - 1) + 5 + (sizeof kRow - 1) + 5 + (sizeof kCell - 1) + 2 + 255 +
+                                 (sizeof kHasProp - 1) + 1 + 2;
+    Ensure(kLongest);
+    const uint8_t* p = FP;
+    const uint8_t* const end = FEnd;
+    // An integer value of the smallest kinds; False for anything else.
+    auto integer = [&](TValue& V) {
+      if (end - p < 5) return false;
+      switch (*p) {
+        case vaInt8: V.Int = static_cast<int8_t>(p[1]); p += 2; break;
+        case vaInt16: V.Int = static_cast<int16_t>(p[1] | (p[2] << 8)); p += 3; break;
+        case vaInt32:
+          V.Int = static_cast<int32_t>(static_cast<uint32_t>(p[1] | (p[2] << 8) | (p[3] << 16)) | (static_cast<uint32_t>(p[4]) << 24));
+          p += 5;
+          break;
+        default: return false;
+      }
+      V.Kind = TValue::kInt;
+      return true;
+    };
+    auto bytes = [&](const char* B, size_t N) {
+      if (end - p < static_cast<int64_t>(N) || !SameBytes(p, B, N)) return false;
+      p += N;
+      return true;
+    };
+    TValue& col = R.FValues[0];
+    TValue& row = R.FValues[1];
+    TValue& text = R.FValues[2];
+    TValue& hasProp = R.FValues[3];
+    bool plain = bytes(kHead, sizeof kHead - 1) && integer(col) && bytes(kRow, sizeof kRow - 1) && integer(row);
+    bool withText = false;
+    if (plain && bytes(kCell, sizeof kCell - 1)) {
+      plain = end - p >= 2 && p[0] == vaString && end - p - 2 >= p[1];
+      const size_t n = plain ? p[1] : 0;
+      for (size_t i = 0; i < n && plain; ++i) plain = p[2 + i] < 0x80;
+      if (plain) {
+        text.Kind = TValue::kString;
+        text.Text.resize(n);
+        for (size_t i = 0; i < n; ++i) text.Text[i] = static_cast<Char>(p[2 + i]);
+        p += 2 + n;
+        withText = true;
+      }
+    }
+    plain = plain && bytes(kHasProp, sizeof kHasProp - 1) && end - p >= 3 && (p[0] == vaFalse || p[0] == vaTrue) &&
+            p[1] == 0 && p[2] == 0;
+    if (!plain) return Read(R);
+    hasProp.Kind = TValue::kBool;
+    hasProp.Int = p[0] == vaTrue;
+    FP = p + 3;
+    R.FPresent[0] = R.FPresent[1] = R.FPresent[3] = 1;
+    R.FPresent[2] = withText;
+  }
+
 private:
   const uint8_t* Take(int64_t N) {
     if (N < 0 || N > FEnd - FP) [[unlikely]]
@@ -1194,7 +1256,7 @@ void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
 }
 
 bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFileLoadScope& Load) {
-  L.Rd.Read(L.Rec.Cell);
+  L.Rd.ReadCell(L.Rec.Cell);
   const TRecord& cell = L.Rec.Cell;
   const TValue* cv = cell.Get(0, TValue::kInt);
   const TValue* rv = cell.Get(1, TValue::kInt);

@@ -623,3 +623,47 @@ TEST(GridBinStream, HiddenColumnsStayOutAndTheShownOnesTravel) {
     EXPECT_EQ(t->CellProperties(t->RealColIndex(2), 1)->BrushColor(), clRed);
   }
 }
+
+// Cell records read in one pass where they hold plain texts (short, bytes below 128) and any
+// other as before: numbers of every width, no text, a text of 255 and 256 characters, one
+// above 127 and a cell with properties load back; a stream cut anywhere raises or has brought
+// only whole cells.
+TEST(GridBinStream, PlainCellRecordsLoadAsAnyOtherAndACutOneRaises) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(3);
+  g->SetRowCount(32770);
+  const String texts[] = {u"", u"x", String(255, u'a'), String(256, u'b'), u"\u00e9t\u00e9", u"1,5", u"t,7"};
+  size_t k = 0;
+  for (int top : {120, 32765})
+    for (int r = top; r < top + 5; ++r)
+      for (int c = 0; c < 3; ++c) g->SetGridCells(c, r, texts[k++ % std::size(texts)]);
+  g->CellProperties(1, 32767)->SetBrushColor(clRed);
+  for (int top : {120, 32765}) {
+    const std::string good = Save(g, TRect{0, top, 2, top + 4});
+    for (size_t n = 0; n <= good.size(); ++n) {
+      TGridForm t;
+      t.grid->SetColCount(3);
+      t.grid->SetRowCount(32770);
+      bool raised = false;
+      try {
+        Load(t.grid, good.substr(0, n), TPoint{0, top});
+      } catch (const Exception&) {
+        raised = true;
+      }
+      if (n == good.size()) {
+        ASSERT_FALSE(raised);
+      }
+      for (int r = top; r < top + 5; ++r)
+        for (int c = 0; c < 3; ++c) {
+          const String got = t.grid->GridCells(c, r);
+          if (n == good.size() || !got.empty()) {
+            ASSERT_EQ(got, g->GridCells(c, r)) << top << " cut " << n << " cell " << c << "," << r;
+          }
+        }
+      if (n == good.size() && top > 120) {
+        EXPECT_EQ(t.grid->CellProperties(1, 32767)->BrushColor(), clRed);
+      }
+    }
+  }
+}
