@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -461,22 +465,37 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
       std::vector<int> Offsets;  // of the rows hidden already
     };
     std::vector<TNoted> noted;
+    // Their places in noted by record, column and extra columns, so that many areas cost no
+    // more than one look-up each.
+    std::map<std::tuple<std::uintptr_t, int, int>, size_t> place;
     for (const TGridItem& h : HiddenRows())
       if (const std::vector<TAreaNote>* notes = h.Areas())
         for (const TAreaNote& n : *notes) {
           if (n.Kept == nullptr) continue;
-          auto it = std::find_if(noted.begin(), noted.end(), [&](const TNoted& N) {
-            return N.Area.Kept == n.Kept && N.Area.Col == n.Col && N.Area.SpanX == n.SpanX;
-          });
-          if (it == noted.end()) it = noted.insert(noted.end(), TNoted{n, h.Idx() - n.Offset, {}});
-          it->Offsets.push_back(n.Offset);
+          const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX);
+          const auto [it, fresh] = place.try_emplace(key, noted.size());
+          if (fresh) noted.push_back(TNoted{n, h.Idx() - n.Offset, {}});
+          noted[it->second].Offsets.push_back(n.Offset);
         }
+    // The first leaving row whose cell holds each noted record, by column: one walk of the
+    // leaving rows per column (splitting below changes no cell's record).
+    std::map<int, std::map<TObject*, size_t, std::less<>>> firstLeaving;
+    for (TNoted& a : noted) {
+      std::sort(a.Offsets.begin(), a.Offsets.end());
+      if (a.Area.Col + a.Area.SpanX < AllColCount()) firstLeaving[a.Area.Col].try_emplace(a.Area.Kept, Rows.size());
+    }
+    for (auto& [col, records] : firstLeaving)
+      for (size_t i = 0; i < Rows.size(); ++i) {
+        const auto it = records.find(GridObjects(col, Rows[i]));
+        if (it != records.end() && it->second == Rows.size()) it->second = i;
+      }
     for (const TNoted& a : noted) {
       const int col = a.Area.Col;
       if (col + a.Area.SpanX >= AllColCount()) continue;
       // The shown rest of the area, leaving whole: its first cell holds the record.
-      const auto at = std::find_if(Rows.begin(), Rows.end(), [&](int d) { return GridObjects(col, d) == a.Area.Kept; });
-      if (at == Rows.end()) continue;
+      const size_t pos = firstLeaving[col][a.Area.Kept];
+      if (pos == Rows.size()) continue;
+      const auto at = Rows.begin() + static_cast<std::ptrdiff_t>(pos);
       const TPoint span = CellSpan(col, *at);
       if (!IsBaseCell(col, *at) || std::max(span.X, 0) != a.Area.SpanX) continue;
       const int rows = std::max(span.Y, 0) + 1;
@@ -485,8 +504,7 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
       bool fits = true;
       for (int i = 0; i < rows && fits; ++i) {
         const int offset = RealRowIndex(at[i]) - a.Top;
-        fits = offset >= 0 && offset < a.Area.Height &&
-               std::find(a.Offsets.begin(), a.Offsets.end(), offset) == a.Offsets.end();
+        fits = offset >= 0 && offset < a.Area.Height && !std::binary_search(a.Offsets.begin(), a.Offsets.end(), offset);
       }
       if (!fits) continue;
       // They leave as cells of their own, noted as the area's rows, so that the area is whole
@@ -529,15 +547,14 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     std::vector<int> Rows;
   };
   std::vector<TGroup> groups;
+  std::map<std::array<int, 4>, size_t> place;  // a group's place by column, extra columns, size and top
   for (size_t i = 0; i < Notes.size(); ++i) {
     if (Notes[i] == nullptr) continue;
     for (const TAreaNote& n : *Notes[i]) {
       const int top = Reals[i] - n.Offset;
-      auto g = std::find_if(groups.begin(), groups.end(), [&](const TGroup& G) {
-        return G.Area.Col == n.Col && G.Area.SpanX == n.SpanX && G.Area.Height == n.Height && G.Top == top;
-      });
-      if (g == groups.end()) g = groups.insert(groups.end(), TGroup{n, top, {}});
-      g->Rows.push_back(Shown[i]);
+      const auto [it, fresh] = place.try_emplace({n.Col, n.SpanX, n.Height, top}, groups.size());
+      if (fresh) groups.push_back(TGroup{n, top, {}});
+      groups[it->second].Rows.push_back(Shown[i]);
     }
   }
   // An area cut twice left the smaller remainder last: it is whole again first.
@@ -547,6 +564,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     TCellProperties* p = record(ACol, ARow);
     return p == nullptr || (p->IsBaseCell() && p->CellSpanX() <= 0 && p->CellSpanY() <= 0);
   };
+  std::map<int, std::set<TObject*, std::less<>>> hiddenRecords;
   for (const TGroup& g : groups) {
     const int col = g.Area.Col, spanX = g.Area.SpanX;
     if (g.Top < 0 || col + spanX >= AllColCount() || g.Area.Kept == nullptr) continue;
@@ -571,8 +589,15 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       if (end - first == 1 && spanX == 0) continue;
       bool ours = false;
       for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
-      for (const TGridItem& h : HiddenRows())
-        if (!ours) ours = h.Object(col) == g.Area.Kept;
+      if (!ours) {
+        // The records in the hidden rows' cells of this column, gathered once (the hidden
+        // rows do not change here).
+        auto [held, fresh] = hiddenRecords.try_emplace(col);
+        if (fresh)
+          for (const TGridItem& h : HiddenRows())
+            if (TObject* o = h.Object(col)) held->second.insert(o);
+        ours = held->second.contains(g.Area.Kept);
+      }
       if (!ours) continue;
     } else if (GridObjects(col, kept.front()) != g.Area.Kept) {
       // The rows shown in between are those that stayed (not others sorted or moved there).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -825,5 +826,46 @@ TEST(AdvGridHidden, AnAreaCutTwiceTakesItsRowsBackInAnyOrder) {
     }
     EXPECT_EQ(g.CellSpan(0, 1), TPoint(1, 2));
     EXPECT_EQ(g.Cells(1, 3), u"area");
+  }
+}
+
+// Filters over a grid of many merged areas: with the areas cut by a first level, a second
+// level and showing it all again cost about what the first did, not a walk of every hidden
+// row per area; every area is whole again at the end.
+TEST(AdvGridHidden, FiltersOverManyCutAreasCostAboutOnePassOfTheRows) {
+  constexpr int kRows = 100000;  // 50,000 areas of two rows
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(3);
+  g.SetRowCount(kRows + 1);
+  for (int r = 1; r <= kRows; ++r) g.SetCells(2, r, IntToStr(r));
+  for (int r = 1; r <= kRows; r += 2) {
+    g.MergeCells(1, r, 1, 2);
+    g.SetCells(1, r, u"a" + IntToStr(r));
+  }
+  using TClock = std::chrono::steady_clock;
+  // Level 1: every area's base row.
+  TIntList bases(-1, -1);
+  for (int r = 1; r <= kRows; r += 2) bases.Add(r);
+  auto start = TClock::now();
+  g.HideRowList(&bases);
+  const auto first = TClock::now() - start;
+  ASSERT_EQ(g.RowCount(), kRows / 2 + 1);
+  // Level 2: the shown rest of every other area.
+  TIntList rests(-1, -1);
+  for (int d = 1; d < g.RowCount(); d += 2) rests.Add(d);
+  start = TClock::now();
+  g.HideRowList(&rests);
+  g.UnHideRowList();
+  g.UnHideRowsAll();
+  const auto later = TClock::now() - start;
+  EXPECT_LT(later, std::max<TClock::duration>(8 * first, std::chrono::seconds(1)))
+      << "first level " << std::chrono::duration<double, std::milli>(first).count() << " ms";
+
+  ASSERT_EQ(g.RowCount(), kRows + 1);
+  for (int r = 1; r <= kRows; r += 2) {
+    ASSERT_EQ(g.CellSpan(1, r), TPoint(0, 1)) << r;
+    ASSERT_EQ(g.Cells(1, r + 1), u"a" + IntToStr(r)) << r;
+    ASSERT_EQ(g.Cells(2, r), IntToStr(r)) << r;
+    ASSERT_EQ(g.Cells(2, r + 1), IntToStr(r + 1)) << r;
   }
 }
