@@ -227,6 +227,16 @@ void ReportHideTimes(benchmark::State& state, double Hide, double UnHide, double
   state.counters["unhide_ratio"] = UnHide / Reference;
 }
 
+// Untimed: the run's grid must have all its rows back, display row Row's column 1 reading
+// the text of real row Real; then it is freed.
+void CheckAndFree(benchmark::State& state, std::unique_ptr<DEreDuzeroVaro>& Grid, int Row, int Real) {
+  state.PauseTiming();
+  if (Grid->RowCount() != kRows || Grid->Cells(1, Row) != ShortText(Real * kCols + 1))
+    state.SkipWithError("rows not restored");
+  Grid.reset();
+  state.ResumeTiming();
+}
+
 void BM_HideRowsBlock(benchmark::State& state) {
   double hide = 0, unhide = 0, reference = 0;
   for (auto _ : state) {
@@ -236,11 +246,7 @@ void BM_HideRowsBlock(benchmark::State& state) {
     reference += ReadAllCells(*grid);
     hide += MillisecondsOf([&] { grid->HideRows(25000, 74999); });
     unhide += MillisecondsOf([&] { grid->UnHideRows(25000, 74999); });
-    state.PauseTiming();
-    if (grid->RowCount() != kRows || grid->Cells(1, 50000) != ShortText(50000 * kCols + 1))
-      state.SkipWithError("rows not restored");
-    grid.reset();
-    state.ResumeTiming();
+    CheckAndFree(state, grid, 50000, 50000);
   }
   ReportHideTimes(state, hide, unhide, reference);
 }
@@ -257,14 +263,40 @@ void BM_HideEveryOtherRow(benchmark::State& state) {
     reference += ReadAllCells(*grid);
     hide += MillisecondsOf([&] { grid->HideRowList(&odd); });
     unhide += MillisecondsOf([&] { grid->UnHideRowList(); });
-    state.PauseTiming();
-    if (grid->RowCount() != kRows || grid->Cells(1, 50001) != ShortText(50001 * kCols + 1))
-      state.SkipWithError("rows not restored");
-    grid.reset();
-    state.ResumeTiming();
+    CheckAndFree(state, grid, 50001, 50001);
   }
   ReportHideTimes(state, hide, unhide, reference);
 }
 BENCHMARK(BM_HideEveryOtherRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two filter levels over 50,000 merged areas of two rows (column 1): the first hides every
+// area's base row, which cuts each area; the second hides the rest of every other area. Both
+// levels are then shown again (the last one, then all). No target; the figure guards hiding
+// rows that merged areas span.
+void BM_FilterLevelsOverMergedAreas(benchmark::State& state) {
+  double hide = 0, unhide = 0, reference = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = MakeFilledStringGrid();
+    for (int r = 0; r < kRows; r += 2) grid->MergeCells(1, r, 1, 2);
+    TIntList bases(-1, -1), rests(-1, -1);
+    for (int r = 2; r < kRows; r += 2) bases.Add(r);
+    for (int d = 2; d < kRows - static_cast<int>(bases.Count()); d += 2) rests.Add(d);
+    state.ResumeTiming();
+    reference += ReadAllCells(*grid);
+    hide += MillisecondsOf([&] {
+      grid->HideRowList(&bases);
+      grid->HideRowList(&rests);
+    });
+    unhide += MillisecondsOf([&] {
+      grid->UnHideRowList();
+      grid->UnHideRowsAll();
+    });
+    // Row 50001 is covered by the area of row 50000 again.
+    CheckAndFree(state, grid, 50001, 50000);
+  }
+  ReportHideTimes(state, hide, unhide, reference);
+}
+BENCHMARK(BM_FilterLevelsOverMergedAreas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
