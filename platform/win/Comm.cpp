@@ -203,6 +203,49 @@ struct TPendingWrite {
 
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
 
+// A port's receive queue: a ring of bytes that grows to what it has to hold and keeps that
+// room, so that bytes go in and out with one or two copies each.
+class TByteQueue {
+public:
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  void clear() { FHead = FCount = 0; }
+
+  void Append(const uint8_t* p, size_t n) {
+    if (n == 0) return;
+    if (FCount + n > FBuf.size()) Grow(FCount + n);
+    const size_t cap = FBuf.size(), tail = (FHead + FCount) & (cap - 1), first = std::min(n, cap - tail);
+    std::memcpy(FBuf.data() + tail, p, first);
+    if (first < n) std::memcpy(FBuf.data(), p + first, n - first);
+    FCount += n;
+  }
+
+  // Copies the first n bytes (n <= size()) to `out` and drops them.
+  void Take(uint8_t* out, size_t n) {
+    if (n == 0) return;
+    const size_t cap = FBuf.size(), first = std::min(n, cap - FHead);
+    std::memcpy(out, FBuf.data() + FHead, first);
+    if (first < n) std::memcpy(out + first, FBuf.data(), n - first);
+    FHead = (FHead + n) & (cap - 1);
+    FCount -= n;
+  }
+
+private:
+  void Grow(size_t need) {
+    size_t cap = std::max<size_t>(FBuf.size(), 4096);
+    while (cap < need) cap *= 2;
+    std::vector<uint8_t> b(cap);
+    const size_t count = FCount;
+    Take(b.data(), count);
+    FBuf.swap(b);
+    FHead = 0;
+    FCount = count;
+  }
+
+  std::vector<uint8_t> FBuf;  // a power of two in size, or empty
+  size_t FHead = 0, FCount = 0;
+};
+
 DWORD ModemBitsToStatus(int bits) {
   DWORD s = 0;
   if (bits & TIOCM_CTS) s |= MS_CTS_ON;
@@ -563,8 +606,7 @@ public:
     if (lost_) {  // nothing more will come: the bytes queued are all this read gets
       size_t take = std::min<size_t>(n, rxq_.size());
       if (take == 0) return FailStarted(ov);
-      std::copy_n(rxq_.begin(), take, r.buf);
-      rxq_.erase(rxq_.begin(), rxq_.begin() + static_cast<long>(take));
+      rxq_.Take(r.buf, take);
       Complete(ov, 0, take);
       if (read) *read = static_cast<DWORD>(take);
       return TRUE;
@@ -841,7 +883,7 @@ private:
   void Data(uint8_t c, bool& any) {
     if (dcb_.fNull && c == 0) return;
     if (dcb_.fDsrSensitivity && !(lastModem_ & MS_DSR_ON)) return;
-    rxq_.push_back(c);
+    rxq_.Append(&c, 1);
     any = true;
     if (static_cast<char>(c) == dcb_.EvtChar) Raise(EV_RXFLAG);
   }
@@ -854,7 +896,7 @@ private:
       for (size_t i = 0; i < n; ++i) Data(p[i], any);
       return;
     }
-    rxq_.insert(rxq_.end(), p, p + n);
+    rxq_.Append(p, n);
     any = true;
     if (std::memchr(p, static_cast<uint8_t>(dcb_.EvtChar), n)) Raise(EV_RXFLAG);
   }
@@ -965,8 +1007,7 @@ private:
       size_t take = std::min<size_t>(r.want - r.got, rxq_.size());
       if (take) {
         const bool wasFull = rxq_.size() >= RxCapacity();
-        std::copy_n(rxq_.begin(), take, r.buf + r.got);
-        rxq_.erase(rxq_.begin(), rxq_.begin() + static_cast<long>(take));
+        rxq_.Take(r.buf + r.got, take);
         r.got += static_cast<DWORD>(take);
         r.lastByte = Clock::now();
         if (wasFull) RoomAgain();
@@ -1097,7 +1138,7 @@ private:
   }
 
   DWORD inSize_ = 4096, outSize_ = 4096;
-  std::deque<uint8_t> rxq_;
+  TByteQueue rxq_;
   int mark_ = 0;  // error-mark decoder: 0 data, 1 after FF, 2 after FF 00
   DWORD errors_ = 0, history_ = 0;
   OVERLAPPED* waitOv_ = nullptr;

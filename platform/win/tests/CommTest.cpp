@@ -114,6 +114,31 @@ TEST(CommPty, BytesBothWaysIncludingFF) {
   EXPECT_EQ(port.Read(10), "");
 }
 
+// The receive queue keeps bytes in order however they come and go: read from the front while
+// more arrive behind them, and grown past its room while its bytes wrap around its end.
+TEST(CommPty, QueuedBytesStayInOrderAcrossReadsAndGrowth) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetupComm(port.h, 65536, 4096));
+  std::string stream;
+  for (int i = 0; i < 26000; ++i) stream += char(i % 251);
+  size_t sent = 0, queued = 0;
+  auto send = [&](size_t n) {  // in pieces the pty's own buffer holds, each queued before the next
+    for (size_t end = sent + n; sent < end; sent += 1000, queued += 1000) {
+      pty.Send(stream.substr(sent, 1000));
+      ASSERT_TRUE(WaitFor([&] { return port.InQueue() == queued + 1000; })) << port.InQueue();
+    }
+  };
+  send(3000);
+  EXPECT_EQ(port.Read(2000), stream.substr(0, 2000));
+  queued -= 2000;
+  send(3000);   // past the end of the room the first bytes took
+  send(20000);  // more than that room holds, with its bytes wrapped around
+  EXPECT_EQ(port.Read(30000), stream.substr(2000));
+  EXPECT_EQ(port.InQueue(), 0u);
+}
+
 TEST(CommPty, EventsForReceivedBytesAndDrainedOutput) {
   Pty pty;
   Port port(pty.path);
