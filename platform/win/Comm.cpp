@@ -26,7 +26,7 @@
 
 namespace {
 
-thread_local DWORD tLastError = 0;
+[[gnu::tls_model("initial-exec")]] thread_local DWORD tLastError = 0;
 
 enum class THandleKind { Event, Port, LoopWait };
 
@@ -36,6 +36,8 @@ struct THandleObject {
   explicit THandleObject(THandleKind kind) : Kind(kind) {}
   virtual ~THandleObject() = default;
   const THandleKind Kind;
+  // Cleared when the handle is closed, before the close is counted (TCommGlobals::Closed).
+  std::atomic<bool> Open{true};
 };
 
 // Handles and the event wait are never destroyed. A thread may still wait on an event or
@@ -48,6 +50,7 @@ struct TCommGlobals {
   std::atomic<uint64_t> Closed{0};
   std::mutex EventMutex;
   std::condition_variable EventCond;
+  int CondWaiters = 0;  // threads waiting on EventCond; guarded by EventMutex
   // Wake-up descriptors of the threads that wait in poll (on a port's device) instead of on
   // EventCond; a signalled event writes to each. Guarded by EventMutex.
   std::vector<int> PollWaiters;
@@ -68,7 +71,10 @@ HANDLE Register(std::shared_ptr<THandleObject> obj) {
 // Removes a handle from the table; later look-ups fail.
 void Unregister(HANDLE h) {
   std::lock_guard lk(G().HandlesMutex);
-  G().Handles.erase(h);
+  if (auto it = G().Handles.find(h); it != G().Handles.end()) {
+    it->second->Open.store(false, std::memory_order_release);
+    G().Handles.erase(it);
+  }
   G().Closed.fetch_add(1);
 }
 
@@ -81,7 +87,7 @@ struct TLookupCache {
   uint64_t Closed = 0;
   size_t Next = 0;
 };
-thread_local TLookupCache tLookups;
+[[gnu::tls_model("initial-exec")]] thread_local TLookupCache tLookups;
 
 std::shared_ptr<THandleObject> LookupAny(HANDLE h) {
   TLookupCache& c = tLookups;
@@ -116,6 +122,62 @@ std::shared_ptr<T> Lookup(HANDLE h) {
   return std::static_pointer_cast<T>(std::move(obj));
 }
 
+// Handles whose objects a turn of the GUI thread's loop holds while it delivers a wait (the
+// wait's event and the port it serves): a look-up of them on that thread takes no reference of
+// its own, for as long as no handle was closed since the turn began.
+struct TPinned {
+  static constexpr size_t kSize = 2;
+  const THandleObject* Object[kSize] = {};
+  uint64_t Closed = 0;
+};
+[[gnu::tls_model("initial-exec")]] thread_local TPinned tPinned;
+
+// Pins the objects for a scope; the caller keeps them alive for longer. Nested turns pin their
+// own and put the outer turn's back.
+class TPinScope {
+public:
+  TPinScope(const THandleObject* a, const THandleObject* b) : FOld(tPinned) {
+    TPinned& p = tPinned;
+    // The count first: a close after it is seen by the look-ups, one before it by Open.
+    p.Closed = G().Closed.load(std::memory_order_acquire);
+    p.Object[0] = a && a->Open.load(std::memory_order_acquire) ? a : nullptr;
+    p.Object[1] = b && b->Open.load(std::memory_order_acquire) ? b : nullptr;
+  }
+  ~TPinScope() { tPinned = FOld; }
+  TPinScope(const TPinScope&) = delete;
+  TPinScope& operator=(const TPinScope&) = delete;
+
+private:
+  const TPinned FOld;
+};
+
+// An object looked up by its handle, kept alive while this lives: by a reference of its own,
+// or by the turn that pinned it.
+template <typename T>
+class THandleRef {
+public:
+  THandleRef(std::shared_ptr<T> held) : FHeld(std::move(held)), FAt(FHeld.get()) {}
+  explicit THandleRef(T* pinned) : FAt(pinned) {}
+  T* operator->() const { return FAt; }
+  T& operator*() const { return *FAt; }
+  explicit operator bool() const { return FAt != nullptr; }
+
+private:
+  std::shared_ptr<T> FHeld;
+  T* FAt = nullptr;
+};
+
+// Lookup for a call that needs the object only while it runs.
+template <typename T>
+THandleRef<T> Find(HANDLE h) {
+  const TPinned& p = tPinned;
+  if (h != nullptr && p.Closed == G().Closed.load(std::memory_order_acquire)) {
+    for (const THandleObject* o : p.Object)
+      if (o == h && o->Kind == T::kKind) return THandleRef<T>(static_cast<T*>(const_cast<THandleObject*>(o)));
+  }
+  return Lookup<T>(h);
+}
+
 BOOL Fail(DWORD code) {
   tLastError = code;
   return FALSE;
@@ -129,29 +191,30 @@ struct TEventObject : THandleObject {
   static constexpr THandleKind kKind = THandleKind::Event;
   TEventObject() : THandleObject(kKind) {}
   bool manual = true;
-  bool signalled = false;
+  // Written under EventMutex; the loop reads it without (TLoopWaitObject::Signalled).
+  std::atomic<bool> signalled{false};
   // The port whose operation last began with this event: a thread waiting for the event
   // serves that port's device itself, instead of waiting for the port's I/O thread to
   // wake and pass the completion on. Guarded by EventMutex.
   std::weak_ptr<TCommPort> port;
-  // The address of that port, to tell whether an operation's port is still the event's one
-  // without taking a reference. Guarded by EventMutex.
-  const TCommPort* portAt = nullptr;
+  // That port's serial number (TCommPort::Serial, never 0), to tell whether an operation's
+  // port is still the event's one without touching the reference. Guarded by EventMutex.
+  uint64_t portSerial = 0;
   // Wake-up descriptors of the loop waits on this event (RegisterLoopWait). Guarded by EventMutex.
   std::vector<int> loopFds;
 };
 
 // The loop wait whose device this thread is serving right now: it looks at the event itself
 // afterwards, so its own descriptor needs no wake-up.
-thread_local int tServingLoopFd = -1;
+[[gnu::tls_model("initial-exec")]] thread_local int tServingLoopFd = -1;
 // Likewise the wake-up descriptor of this thread's wait in poll (WaitServingPort).
-thread_local int tServingWaitFd = -1;
+[[gnu::tls_model("initial-exec")]] thread_local int tServingWaitFd = -1;
 
 void Signal(HANDLE h) {
-  if (auto e = Lookup<TEventObject>(h)) {
+  if (auto e = Find<TEventObject>(h)) {
     std::lock_guard lk(G().EventMutex);
-    e->signalled = true;
-    G().EventCond.notify_all();
+    e->signalled.store(true, std::memory_order_release);
+    if (G().CondWaiters > 0) G().EventCond.notify_all();
     const uint64_t one = 1;
     for (int fd : G().PollWaiters)
       if (fd != tServingWaitFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
@@ -161,9 +224,9 @@ void Signal(HANDLE h) {
 }
 
 void Unsignal(HANDLE h) {
-  if (auto e = Lookup<TEventObject>(h)) {
+  if (auto e = Find<TEventObject>(h)) {
     std::lock_guard lk(G().EventMutex);
-    e->signalled = false;
+    e->signalled.store(false, std::memory_order_relaxed);
   }
 }
 
@@ -279,7 +342,7 @@ private:
 // (while a loop wait serves a port) or a waiter (while it serves a port in WaitServingPort);
 // any other thread is a caller of the port's calls.
 enum class TCommParty { Caller, IoThread, Loop, Waiter };
-thread_local TCommParty tParty = TCommParty::Caller;
+[[gnu::tls_model("initial-exec")]] thread_local TCommParty tParty = TCommParty::Caller;
 
 // Who may read and write the device. Every read and write of it runs under mu_, one party at
 // a time (checked by TDeviceUse); the flags decide which parties poll the device, that is who
@@ -404,11 +467,18 @@ public:
     CheckWait();
   }
 
+  // Numbers the ports of the process: a later port at a freed port's address has another.
+  const uint64_t Serial = NextSerial();
   TPortMutex mu_;  // guards all of the port's state below and in the I/O thread
   std::unique_ptr<TCommBackend> be_;
   const bool marks_;  // the device marks line errors in its input
 
   int Injected(TCommCall c) { return be_->Injected(c); }
+
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1) + 1;
+  }
 
   // ---- calls (each with mu_ held) ----
 
@@ -708,13 +778,12 @@ private:
   void Begin(OVERLAPPED* ov) {
     ov->Internal = ERROR_IO_PENDING;
     ov->InternalHigh = 0;
-    if (auto e = Lookup<TEventObject>(ov->hEvent)) {
+    if (auto e = Find<TEventObject>(ov->hEvent)) {
       std::lock_guard lk(G().EventMutex);
-      e->signalled = false;
-      // A port alive at the address the event names is that port.
-      if (e->portAt != this || e->port.expired()) {
+      e->signalled.store(false, std::memory_order_relaxed);
+      if (e->portSerial != Serial) {
         e->port = weak_from_this();
-        e->portAt = this;
+        e->portSerial = Serial;
         // A loop waiting on the event watches the device of the event's port: tell it the port.
         const uint64_t one = 1;
         for (int fd : e->loopFds)
@@ -1178,7 +1247,7 @@ BOOL OnPort(TCommPort& port, TCommCall call, F&& f) {
 
 template <typename F>
 BOOL WithPort(HANDLE h, TCommCall call, F&& f) {
-  auto port = Lookup<TCommPort>(h);
+  auto port = Find<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
   return OnPort(*port, call, std::forward<F>(f));
 }
@@ -1191,18 +1260,18 @@ void SetLastError(DWORD code) { tLastError = code; }
 HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
   auto e = std::make_shared<TEventObject>();
   e->manual = manualReset;
-  e->signalled = initialState;
+  e->signalled.store(initialState, std::memory_order_relaxed);
   return Register(e);
 }
 
 BOOL SetEvent(HANDLE h) {
-  if (!Lookup<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
+  if (!Find<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
   Signal(h);
   return TRUE;
 }
 
 BOOL ResetEvent(HANDLE h) {
-  if (!Lookup<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
+  if (!Find<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
   Unsignal(h);
   return TRUE;
 }
@@ -1225,17 +1294,18 @@ int PollWaiterFd() {
 
 // 0 when the event was signalled (and is taken, if automatic), or -1.
 int Signalled(TEventObject& e) {
-  if (!e.signalled) return -1;
-  if (!e.manual) e.signalled = false;
+  if (!e.signalled.load(std::memory_order_relaxed)) return -1;
+  if (!e.manual) e.signalled.store(false, std::memory_order_relaxed);
   return 0;
 }
 
 // The first of the events that was signalled (and is taken, if automatic), or -1.
 int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
   if (waitAll) {
-    if (!std::all_of(evs.begin(), evs.end(), [](auto& e) { return e->signalled; })) return -1;
+    if (!std::all_of(evs.begin(), evs.end(), [](auto& e) { return e->signalled.load(std::memory_order_relaxed); }))
+      return -1;
     for (auto& e : evs)
-      if (!e->manual) e->signalled = false;
+      if (!e->manual) e->signalled.store(false, std::memory_order_relaxed);
     return 0;
   }
   for (size_t i = 0; i < evs.size(); ++i)
@@ -1287,7 +1357,7 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
   // The common case of a blocking call whose operation is already over: one event, set.
   if (count == 1) {
-    if (auto e = Lookup<TEventObject>(handles[0])) {
+    if (auto e = Find<TEventObject>(handles[0])) {
       std::lock_guard lk(G().EventMutex);
       if (Signalled(*e) == 0) return WAIT_OBJECT_0;
     }
@@ -1308,6 +1378,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     for (auto& e : evs)
       if (auto port = e->port.lock()) return WaitServingPort(lk, evs, port, deadline);
   }
+  ++G().CondWaiters;
+  TScopeGuard counted([] { --G().CondWaiters; });
   for (;;) {
     if (int i = Signalled(evs, waitAll); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
     if (deadline == kNever) G().EventCond.wait(lk);
@@ -1335,10 +1407,10 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
     if (fd >= 0) ::close(fd);
   }
 
-  bool Signalled() const {
-    std::lock_guard lk(G().EventMutex);
-    return event->signalled;
-  }
+  // Every change of the flag is made under EventMutex, and a change to signalled is followed by
+  // a write to the wait's descriptor (Signal) unless this thread made it: a look without the
+  // lock misses no signal.
+  bool Signalled() const { return event->signalled.load(std::memory_order_acquire); }
 
   void Poke() const {
     const uint64_t one = 1;
@@ -1353,7 +1425,9 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
   // The device has input (or is gone): take it here; a wait it completes is delivered at once.
   void OnDevice() {
     auto self = shared_from_this();  // a handler may end this wait
-    if (auto port = served.lock()) {
+    auto port = served.lock();
+    TPinScope pin(event.get(), port.get());
+    if (port) {
       TValueScope serving(tServingLoopFd, fd);
       TValueScope party(tParty, TCommParty::Loop);
       std::lock_guard plk(port->mu_);
@@ -1366,16 +1440,29 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
   // device of the event's port for as long as that port can take input.
   void Step() {
     auto self = shared_from_this();  // a handler may end this wait
+    auto port = served.lock();
+    TPinScope pin(event.get(), port.get());
     StepHeld();
   }
   // Step, with the caller holding a reference to this wait.
   void StepHeld() {
-    TScopeGuard after([this] {
-      if (ended) return;
-      if (Signalled()) Poke();
-      Rearm();
-    });
-    if (Signalled()) ready();
+    if (Signalled()) {
+      try {
+        ready();
+      } catch (...) {
+        try {
+          AfterStep();
+        } catch (...) {  // the handler's exception is the one to report
+        }
+        throw;
+      }
+    }
+    AfterStep();
+  }
+  void AfterStep() {
+    if (ended) return;
+    if (Signalled()) Poke();
+    Rearm();
   }
 
   void Rearm() {
@@ -1526,7 +1613,7 @@ BOOL SetupComm(HANDLE h, DWORD in, DWORD out) {
 }
 
 BOOL GetCommState(HANDLE h, DCB* dcb) {
-  auto port = Lookup<TCommPort>(h);
+  auto port = Find<TCommPort>(h);
   if (!port || !dcb) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *dcb = port->dcb_;
@@ -1539,7 +1626,7 @@ BOOL SetCommState(HANDLE h, const DCB* dcb) {
 }
 
 BOOL GetCommTimeouts(HANDLE h, COMMTIMEOUTS* t) {
-  auto port = Lookup<TCommPort>(h);
+  auto port = Find<TCommPort>(h);
   if (!port || !t) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *t = port->to_;
@@ -1555,7 +1642,7 @@ BOOL SetCommTimeouts(HANDLE h, const COMMTIMEOUTS* t) {
 }
 
 BOOL GetCommMask(HANDLE h, DWORD* mask) {
-  auto port = Lookup<TCommPort>(h);
+  auto port = Find<TCommPort>(h);
   if (!port || !mask) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *mask = port->mask_;
@@ -1572,7 +1659,7 @@ BOOL WaitCommEvent(HANDLE h, DWORD* mask, OVERLAPPED* ov) {
 
 BOOL GetOverlappedResult(HANDLE h, OVERLAPPED* ov, DWORD* transferred, BOOL wait) {
   if (!ov) return Fail(ERROR_INVALID_PARAMETER);
-  auto port = Lookup<TCommPort>(h);
+  auto port = Find<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
   auto result = [&](TCommPort&) {
     if (ov->Internal == ERROR_IO_PENDING) return Fail(ERROR_IO_INCOMPLETE);

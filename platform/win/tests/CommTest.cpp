@@ -583,6 +583,40 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
   EXPECT_EQ(port.Read(10), "f");
 }
 
+// A handle closed by a loop wait's Ready is closed at once for the calls made after it in the
+// same turn, the port's and its event's alike.
+TEST(CommLoopWait, HandlesClosedInReadyFailTheCallsAfter) {
+  Pty pty;
+  Port port(pty.path);
+  ASSERT_TRUE(SetCommMask(port.h, EV_RXCHAR));
+  DWORD mask = 0;
+  HANDLE w = nullptr;
+  HANDLE event = port.ov.hEvent;
+  int calls = 0;
+  DWORD before = 0, afterPort = 0, afterEvent = 0;
+  w = RegisterLoopWait(event, [&] {
+    ++calls;
+    DWORD e = 0;
+    COMSTAT st;
+    before = ClearCommError(port.h, &e, &st) ? st.cbInQue : 0;
+    UnregisterLoopWait(w);
+    EXPECT_TRUE(CloseHandle(port.h));
+    if (!ClearCommError(port.h, &e, &st)) afterPort = GetLastError();
+    EXPECT_TRUE(CloseHandle(event));
+    if (!SetEvent(event)) afterEvent = GetLastError();
+  });
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
+  RunLoopUntil([] { return false; }, 20);
+  pty.Send("abc");
+  ASSERT_TRUE(RunLoopUntil([&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(before, 3u);
+  EXPECT_EQ(afterPort, ERROR_INVALID_HANDLE);
+  EXPECT_EQ(afterEvent, ERROR_INVALID_HANDLE);
+  port.h = INVALID_HANDLE_VALUE;
+}
+
 // ---- Parties sharing a port's device ------------------------------------------------------------
 
 // The parties that can take a port's input: its I/O thread, the loop (a loop wait), a thread
