@@ -1,10 +1,10 @@
 // Serial throughput and event latency over a pty pair, the port component and its reference
 // (Qt's serial port, where it was found at build time) back to back in one run: 1 MiB each way,
-// the component through WriteStr and ReadStr with the event thread delivering RxChar to the GUI
-// thread through the hidden window, the reference through write and readyRead and, beside
-// that, through its blocking calls (waitForReadyRead and readAll, write and
-// waitForBytesWritten, no loop); and the time from the peer's write to the component's
-// OnRxChar handler (the reference's readyRead).
+// the component through WriteStr and ReadStr with the GUI thread's loop delivering RxChar, the
+// reference through write and readyRead and, beside that, through its blocking calls
+// (waitForReadyRead and readAll, write and waitForBytesWritten, no loop); and the time from the
+// peer's write to the component's OnRxChar handler (the reference's readyRead). Throughput and
+// latency each run with the loop busy (/0) and with it asleep between events (/1).
 // Counters: each side's figure and their ratio (component over reference for the rate,
 // component's time over reference's for the latency; `_blocking` against the blocking calls).
 //
@@ -77,9 +77,9 @@ void Pump(int mode) {
   else Application->HandleMessage();
 }
 
-// The peer writes 1 MiB into the master while the GUI thread takes turns (by default of its
-// loop) until `received` has it all.
-void PeerToPort(int master, const size_t& received, const std::function<void()>& turn = [] { Pump(0); }) {
+// The peer writes 1 MiB into the master while the GUI thread takes turns until `received` has
+// it all.
+void PeerToPort(int master, const size_t& received, const std::function<void()>& turn) {
   std::string chunk(4096, '\x5A');
   std::thread peer([&] {
     size_t sent = 0;
@@ -107,14 +107,15 @@ void PortToPeer(int master, const std::function<void(std::atomic<size_t>&)>& sen
   reader.join();
 }
 
-double ComponentSeconds(PtyPort& p) {
+// `mode` is the GUI thread's loop while bytes come in (Pump).
+double ComponentSeconds(PtyPort& p, int mode) {
   size_t received = 0;
   p.port.OnRxChar = [&](TObject*, int count) {
     String s;
     received += static_cast<size_t>(p.port.ReadStr(s, count));
   };
   auto t0 = Clock::now();
-  PeerToPort(p.pty.master, received);
+  PeerToPort(p.pty.master, received, [mode] { Pump(mode); });
   PortToPeer(p.pty.master, [&](std::atomic<size_t>&) {
     String out(4096 * 16, u'\x5A');
     for (size_t sent = 0; sent < kMiB; sent += out.size()) p.port.WriteStr(out);
@@ -132,11 +133,11 @@ struct QtPort {
   }
 };
 
-double ReferenceSeconds(QtPort& q) {
+double ReferenceSeconds(QtPort& q, int mode) {
   size_t received = 0;
   auto c = QObject::connect(&q.port, &QSerialPort::readyRead, [&] { received += size_t(q.port.readAll().size()); });
   auto t0 = Clock::now();
-  PeerToPort(q.pty.master, received);
+  PeerToPort(q.pty.master, received, [mode] { Pump(mode); });
   PortToPeer(q.pty.master, [&](std::atomic<size_t>& drained) {
     QByteArray out(4096 * 16, '\x5A');
     for (size_t sent = 0; sent < kMiB; sent += size_t(out.size())) q.port.write(out);
@@ -165,7 +166,10 @@ double ReferenceBlockingSeconds(QtPort& q) {
 }
 #endif
 
+// Range 0: the GUI thread's loop while the event-driven sides receive, 0 busy
+// (ProcessMessages), 1 sleeping between events (HandleMessage) as the blocking calls do.
 void BM_SerialThroughput(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
   PtyPort p;
   if (!p.port.Connected()) return state.SkipWithError("the port did not open");
 #ifdef RCV_BENCH_QSERIALPORT
@@ -174,9 +178,9 @@ void BM_SerialThroughput(benchmark::State& state) {
 #endif
   double mine = 0, ref = 0, refBlocking = 0;
   for (auto _ : state) {
-    mine += ComponentSeconds(p);
+    mine += ComponentSeconds(p, mode);
 #ifdef RCV_BENCH_QSERIALPORT
-    ref += ReferenceSeconds(q);
+    ref += ReferenceSeconds(q, mode);
     refBlocking += ReferenceBlockingSeconds(q);
 #endif
   }
@@ -193,7 +197,7 @@ void BM_SerialThroughput(benchmark::State& state) {
   std::fprintf(stderr, "Qt's serial port was not found at build time: no reference figures\n");
 #endif
 }
-BENCHMARK(BM_SerialThroughput)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SerialThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
