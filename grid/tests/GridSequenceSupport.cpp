@@ -425,6 +425,13 @@ private:
     if (Grid->EditorMode()) Grid->HideInplaceEdit();
     ProcessPendingEvents();
   }
+  // A write into display cell (Col, Row) changes the cell holding its text (a covered cell's
+  // area's base): that cell and its text are what undo takes back.
+  TUndoM ChangeAt(int Col, int Row) {
+    auto [c, r] = M.ShownBase(Col, M.RealRow(Row));
+    const int d = M.DisplRow(r);
+    return {c, d, M.Get(c, d)};
+  }
   void Pushed(std::vector<TUndoM> Changes) {
     for (TUndoM& u : Changes) u.Row = M.RealRow(u.Row), u.Reorders = Reorders;
     if (!Changes.empty()) UndoSteps.push_back(std::move(Changes));
@@ -1015,7 +1022,7 @@ private:
         const int d = t.Top + static_cast<int>(i), c = t.Left + static_cast<int>(j);
         if (d >= ShownRows() || c >= M.ShownCols()) continue;
         const int k = M.RealCol(c);
-        changes.push_back({k, d, M.Get(k, d)});
+        changes.push_back(ChangeAt(k, d));
         M.Set(k, d, block[i][j]);
           }
     Pushed(std::move(changes));
@@ -1034,7 +1041,7 @@ private:
     for (int c = s.Left; c <= s.Right; ++c)
       for (int d = s.Top; d <= s.Bottom; ++d) {
         const int k = M.RealCol(c);
-        changes.push_back({k, d, M.Get(k, d)});
+        changes.push_back(ChangeAt(k, d));
         M.Set(k, d, String());
       }
     Pushed(std::move(changes));

@@ -149,17 +149,31 @@ TEST(AdvGridUndoCells, UndoIntoAHiddenRowLeavesTheShownRowsAlone) {
   EXPECT_EQ(g.Cells(1, 3), u"new");
 }
 
-// A cut over cells of an area merged over rows, one of its rows hidden afterwards: undo gives
-// every cell its own text back, the area's base too.
+// A cut over cells of an area merged over rows, the area's rows hidden or split afterwards:
+// undo gives the area's base its text back and leaves each covered cell's own text alone.
 TEST(AdvGridUndoCells, UndoOfACutOverAnAreaWithARowHiddenSince) {
-  TUndoCellsGrid f;
-  DEreDuzeroVaro& g = *f.grid;
-  g.MergeCells(2, 2, 1, 3);
-  const auto before = f.Texts();
-  g.SetSelection(TGridRect{1, 3, 2, 5});
-  g.CutSelectionToClipboard();
-  g.HideRow(3);
-  f.undo->Undo();
-  g.UnHideRowsAll();
-  EXPECT_EQ(f.Texts(), before);
+  struct TCase {
+    const char* Name;
+    void (*Since)(DEreDuzeroVaro& g);
+  };
+  const TCase cases[] = {
+      {"a row of the area hidden", [](DEreDuzeroVaro& g) { g.HideRow(3); }},
+      {"the area split", [](DEreDuzeroVaro& g) { g.SplitCells(2, 2); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUndoCellsGrid f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.MergeCells(2, 2, 1, 3);
+    g.SetSelection(TGridRect{1, 3, 2, 5});
+    g.CutSelectionToClipboard();
+    c.Since(g);
+    f.undo->Undo();
+    g.UnHideRowsAll();
+    g.SplitCells(2, 2);
+    for (int r = 1; r < Rows; ++r) {
+      EXPECT_EQ(g.Cells(1, r), u"r" + IntToStr(r)) << r;
+      EXPECT_EQ(g.Cells(2, r), u"s" + IntToStr(r)) << r;
+    }
+  }
 }
