@@ -43,11 +43,13 @@ clean:
 # Every finding fails its test; known leaks of Qt and fontconfig are suppressed by name.
 # (No strict string checks: the X keyboard library's strndup calls trip them in the end-to-end tests.)
 # RCV_CHECK_INVARIANTS turns on the structures' own checks (platform/rtl/Invariant.h) as well.
+# The instrumented tests run slower: a suite (one CTest entry) gets three times the time it gets
+# in the normal build.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
   -DRCV_CHECK_INVARIANTS
 sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DRCV_TEST_TIMEOUT=90 -DRCV_TEST_SUITE_TIMEOUT=900 \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

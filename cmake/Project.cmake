@@ -57,10 +57,52 @@ function(project_tests name dir)
     # Tests without windows may use the header-only support (temporary folders).
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+  project_test_suites(${name})
+endfunction()
+
+# project_test_suites(<target> [TEST_PREFIX <prefix>])
+# Registers a GoogleTest executable in CTest with one entry a test suite: the suite's tests run
+# in one process (--gtest_filter=<suite>.*), on the offscreen platform, so a run starts Qt once a
+# suite rather than once a test, and CTest still runs the suites side by side. A failing test is
+# named in the entry's output ("[  FAILED  ] Suite.Test"). The list of suites is read from the
+# executable when CTest starts, after each build of it. An entry's time limit grows with its
+# number of tests: RCV_TEST_TIMEOUT seconds a test, and no less than RCV_TEST_SUITE_TIMEOUT.
+# RCV_TEST_EACH_ALONE registers one entry a test instead (each in a process of its own).
+option(RCV_TEST_EACH_ALONE "Register each test in CTest on its own, in a process of its own" OFF)
+set(RCV_TEST_TIMEOUT 30 CACHE STRING "Seconds a test of a suite may take, on average")
+set(RCV_TEST_SUITE_TIMEOUT 300 CACHE STRING "Seconds any suite may take")
+function(project_test_suites target)
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "" ${ARGN})
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(RCV_TEST_EACH_ALONE)
+    gtest_discover_tests(${target} TEST_PREFIX "${ARG_TEST_PREFIX}"
+      PROPERTIES ENVIRONMENT "${environment}"
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST)
+    return()
+  endif()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  string(CONCAT content
+    "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+    "  if(NOT EXISTS [==[${suites_file}]==] OR\n"
+    "     NOT [==[${suites_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
+    "     NOT [==[${suites_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    set(EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "    set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "    set(SUITES_FILE [==[${suites_file}]==])\n"
+    "    set(PREFIX [==[${ARG_TEST_PREFIX}]==])\n"
+    "    set(ENVIRONMENT [==[${environment}]==])\n"
+    "    set(TIMEOUT_PER_TEST ${RCV_TEST_TIMEOUT})\n"
+    "    set(TIMEOUT_MIN ${RCV_TEST_SUITE_TIMEOUT})\n"
+    "    include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])\n"
+    "  endif()\n"
+    "  include([==[${suites_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # project_test_code(<targets...>)
