@@ -334,7 +334,7 @@ void TCustomMaskEdit::SetCodeText(const String& EditText) {
 }
 
 void TCustomMaskEdit::SetMaskedText(const String& Text, int Cursor) {
-  auto* edit = NativeOf<QLineEdit>(this);
+  auto* edit = CurrentLineEdit(this);
   if (edit == nullptr) {
     const bool changed = TControl::GetText() != Text;
     TControl::SetTextBuf(Text);
@@ -400,7 +400,7 @@ void TCustomMaskEdit::ApplySettings() {
 }
 
 void TCustomMaskEdit::ApplyMaskMode() {
-  auto* edit = NativeOf<QLineEdit>(this);
+  auto* edit = CurrentLineEdit(this);
   if (edit == nullptr) return;
   QValidator* old = const_cast<QValidator*>(edit->validator());
   if (FMask) edit->setValidator(new TMaskValidator(edit, this));

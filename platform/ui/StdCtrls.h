@@ -223,6 +223,8 @@ protected:
 
 private:
   friend class TEditWidget;
+  // Lets go of the window: text held for it is no longer the window's to take.
+  void ReleaseWindow();
   // The window's background colour: Color, or none when the control erases it (FPaintOver).
   void ApplyBaseColor();
   // Turns the formatting rectangle into the widget's text margins.

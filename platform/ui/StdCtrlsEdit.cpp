@@ -1,4 +1,5 @@
 // Edits and memos.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -155,16 +156,52 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FControlStyle.Exclude(csSetCaption);
 }
 
-TCustomEdit::~TCustomEdit() = default;
+TCustomEdit::~TCustomEdit() {
+  // The base class frees the window after this part of the object is gone.
+  ReleaseWindow();
+}
 
 // The edit's window: after its own painting, a control that paints over it gets WM_NCPAINT and
 // WM_PAINT with a DC on the window.
+//
+// Text set in code while the window shows on a form is held: the edit's text (TControl's) is
+// what the control answers with at once, and the window takes it right before the form's
+// next paint, so that a text set many times a display frame (a counter beside a monitor) is
+// laid out once a frame. Any event reaching the window (its paint, the user's input, the focus,
+// input method queries), and anything of the control that reads or changes the window, brings
+// it up to date first.
 class TEditWidget : public QLineEdit {
 public:
   TEditWidget(TCustomEdit* edit, bool* paintOver, bool* inputAsChars)
       : edit_(edit), paintOver_(paintOver), inputAsChars_(inputAsChars) {}
 
+  // The window lags behind the edit's text.
+  bool Held() const { return held_; }
+  // Holds the edit's text for the form's next paint; false when the window takes it now (it is
+  // not shown on a form, or an assistive technology reads it).
+  bool Hold() {
+    if (held_) return true;
+    TFrameGate* gate = FrameGateOf(this);
+    if (gate == nullptr || !isVisible() || QAccessible::isActive()) return false;
+    held_ = true;
+    gate->AtNextFrame(window(), this, [this] { ShowHeld(); });
+    return true;
+  }
+  // Brings the window up to date with the edit's text, as text set in code.
+  void ShowHeld() {
+    if (!held_) return;
+    held_ = false;
+    TValueScope inCode(edit_->FInSetText, true);
+    setText(ToQString(edit_->TControl::GetText()));
+  }
+  // The control lets go of the window (it is destroyed or goes itself).
+  void Release() { held_ = false; }
+
 protected:
+  bool event(QEvent* e) override {
+    ShowHeld();
+    return QLineEdit::event(e);
+  }
   // The window's own menu edits through the clipboard messages, as its keys do.
   void contextMenuEvent(QContextMenuEvent* e) override {
     // Shown without waiting, as the window's own menu is; it goes when it closes.
@@ -195,7 +232,10 @@ protected:
     QAction* all = menu->addAction(QStringLiteral("Select &All"));
     all->setObjectName(QStringLiteral("select-all"));
     all->setEnabled(!text().isEmpty());
-    QObject::connect(all, &QAction::triggered, this, [this] { selectAll(); });
+    QObject::connect(all, &QAction::triggered, this, [this] {
+      ShowHeld();  // text set while the menu was open
+      selectAll();
+    });
     menu->popup(e->globalPos());
   }
   // A middle-button paste of the selection would go past the control: an edit that takes its
@@ -254,7 +294,24 @@ private:
   TCustomEdit* edit_;
   bool* paintOver_;
   bool* inputAsChars_;
+  bool held_ = false;
 };
+
+namespace {
+
+// The edit's window when it lags behind the edit's text; nullptr otherwise.
+const TEditWidget* HeldWindow(const TCustomEdit* c) {
+  auto* own = dynamic_cast<const TEditWidget*>(NativeOf<QLineEdit>(c));
+  return own != nullptr && own->Held() ? own : nullptr;
+}
+
+}  // namespace
+
+QLineEdit* CurrentLineEdit(const TCustomEdit* c) {
+  QLineEdit* edit = NativeOf<QLineEdit>(c);
+  if (auto* own = dynamic_cast<TEditWidget*>(edit)) own->ShowHeld();
+  return edit;
+}
 
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   Params.Style |= ES_AUTOHSCROLL;
@@ -300,7 +357,12 @@ void TCustomEdit::ApplyBaseColor() {
 void TCustomEdit::DestroyWnd() {
   // The window's own text (what a derived class shows of it is its business).
   if (NativeOf<QLineEdit>(this) != nullptr) TControl::SetTextBuf(TCustomEdit::GetText());
+  ReleaseWindow();
   TWinControl::DestroyWnd();
+}
+
+void TCustomEdit::ReleaseWindow() {
+  if (auto* own = dynamic_cast<TEditWidget*>(NativeOf<QLineEdit>(this))) own->Release();
 }
 
 void TCustomEdit::UpdateWindowStyle() {
@@ -341,7 +403,8 @@ void TCustomEdit::ApplyEditRect() {
 }
 
 String TCustomEdit::GetText() const {
-  if (auto* edit = NativeOf<QLineEdit>(this)) return FromQString(edit->text());
+  if (auto* edit = NativeOf<QLineEdit>(this); edit != nullptr && HeldWindow(this) == nullptr)
+    return FromQString(edit->text());
   return TControl::GetText();
 }
 
@@ -349,7 +412,8 @@ void TCustomEdit::SetTextBuf(const String& v) {
   const String text = CaseOf(v, FCharCase);
   TControl::SetTextBuf(text);
   if (auto* edit = NativeOf<QLineEdit>(this)) {
-    {
+    auto* own = dynamic_cast<TEditWidget*>(edit);
+    if (own == nullptr || !own->Hold()) {
       TValueScope guard(FInSetText, true);
       edit->setText(ToQString(text));
     }
@@ -362,32 +426,38 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
+// A window that lags behind the text will take it as set in code: caret at the end, nothing
+// selected, nothing to undo. The reads below answer so without bringing it up to date.
+
 int TCustomEdit::SelStart() const {
+  if (HeldWindow(this)) return int(TControl::GetText().size());
   auto* edit = NativeOf<QLineEdit>(this);
   if (!edit) return 0;
   return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
 }
 
 void TCustomEdit::SetSelStart(int v) {
-  if (auto* edit = NativeOf<QLineEdit>(this)) edit->setCursorPosition(v);
+  if (auto* edit = CurrentLineEdit(this)) edit->setCursorPosition(v);
 }
 
 int TCustomEdit::SelLength() const {
+  if (HeldWindow(this)) return 0;
   auto* edit = NativeOf<QLineEdit>(this);
   return edit ? int(edit->selectedText().size()) : 0;
 }
 
 void TCustomEdit::SetSelLength(int v) {
-  if (auto* edit = NativeOf<QLineEdit>(this)) edit->setSelection(SelStart(), v);
+  if (auto* edit = CurrentLineEdit(this)) edit->setSelection(SelStart(), v);
 }
 
 String TCustomEdit::SelText() const {
+  if (HeldWindow(this)) return String();
   auto* edit = NativeOf<QLineEdit>(this);
   return edit ? FromQString(edit->selectedText()) : String();
 }
 
 void TCustomEdit::SetSelText(const String& v) {
-  if (auto* edit = NativeOf<QLineEdit>(this)) {
+  if (auto* edit = CurrentLineEdit(this)) {
     // Like the native edit, a replacement in code ignores the read-only state and stops at
     // the text limit.
     QString t = edit->text();
@@ -427,7 +497,7 @@ void TCustomEdit::PasteFromClipboard() {
 }
 
 void TCustomEdit::Undo() {
-  if (auto* edit = NativeOf<QLineEdit>(this)) edit->undo();
+  if (auto* edit = CurrentLineEdit(this)) edit->undo();
   if (auto* memo = NativeOf<QPlainTextEdit>(this)) {
     if (auto* m = dynamic_cast<TCustomMemo*>(this)) SyncMemoView(m);
     memo->undo();
@@ -435,6 +505,7 @@ void TCustomEdit::Undo() {
 }
 
 bool TCustomEdit::CanUndo() const {
+  if (HeldWindow(this)) return false;
   if (auto* edit = NativeOf<QLineEdit>(this)) return edit->isUndoAvailable();
   if (auto* memo = NativeOf<QPlainTextEdit>(this)) return memo->document()->isUndoAvailable();
   return false;
@@ -527,7 +598,7 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       Message.Result = PosFromChar(int(intptr_t(Message.WParam)));
       return;
     case EM_CHARFROMPOS:
-      if (auto* e = NativeOf<QLineEdit>(this)) {
+      if (auto* e = CurrentLineEdit(this)) {
         QPoint p(int16_t(LOWORD(uintptr_t(Message.LParam))), int16_t(HIWORD(uintptr_t(Message.LParam))));
         Message.Result = MAKELPARAM(WORD(e->cursorPositionAt(p)), 0);
       } else {
@@ -597,7 +668,7 @@ LRESULT TCustomEdit::PosFromChar(int Index) {
     const QPoint p = lines->viewport()->mapTo(lines, lines->cursorRect(c).topLeft());
     return MAKELPARAM(WORD(int16_t(p.x())), WORD(int16_t(p.y())));
   }
-  QLineEdit* e = NativeOf<QLineEdit>(this);
+  QLineEdit* e = CurrentLineEdit(this);
   if (!e || Index < 0 || Index > e->text().size()) return -1;
   // A paint brings the line's scroll offsets to what the window shows; the caret then visits
   // the character to read its rectangle, and the selection is put back unchanged.

@@ -22,6 +22,11 @@ W* NativeOf(const TWinControl* c) {
   return qobject_cast<W*>(TControlHost::Widget(c));
 }
 
+// The window of an edit over a one-line window, showing the edit's text as it is now (text
+// held for the form's next paint goes in first); nullptr when it has no such window. Code that
+// reads or changes an edit's window gets it here.
+QLineEdit* CurrentLineEdit(const TCustomEdit* Edit);
+
 // Shows a control's colour in a widget's palette role (Base for edits, Window for panels).
 inline void ApplyColor(QWidget* w, TColor color, QPalette::ColorRole role) {
   if (!w) return;

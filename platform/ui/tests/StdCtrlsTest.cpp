@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -664,6 +665,79 @@ TEST(Edit, MaxLengthLimitsTheUsersInputNotTheTextSetInCode) {
   const String long_(40000, u'w');
   edit.SetText(long_);
   EXPECT_EQ(edit.Text().size(), long_.size());
+}
+
+// A shown edit's text set in code many times a display frame (a counter beside a monitor):
+// everything the control answers is the newest text at once, OnChange fires for each set,
+// and the window lays the text out once, right before the form's next paint, showing the last.
+TEST(Edit, TextSetManyTimesAFrameReachesTheWindowOnceBeforeTheFormsPaint) {
+  TInputForm f;
+  auto* edit = new TEdit(&f.form);
+  f.Put(edit, 10, 10);
+  edit->SetText(u"start");
+  ProcessPendingEvents();
+  auto* native = qobject_cast<QLineEdit*>(TControlHost::Widget(edit));
+  int changes = 0, laidOut = 0, paints = 0;
+  QString painted;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  QObject::connect(native, &QLineEdit::textChanged, [&](const QString&) { ++laidOut; });
+  struct TPaintWatch : QObject {
+    TPaintWatch(QLineEdit* e, int& n, QString& t) : count(n), text(t) { e->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count, text = static_cast<QLineEdit*>(o)->text();
+      return false;
+    }
+    int& count;
+    QString& text;
+  } watch(native, paints, painted);
+  for (int i = 1; i <= 100; ++i) {
+    edit->SetText(IntToStr(i));
+    ASSERT_EQ(edit->Text(), IntToStr(i));
+    EXPECT_EQ(edit->Perform(WM_GETTEXTLENGTH, 0, 0), LRESULT(IntToStr(i).size()));
+    EXPECT_EQ(edit->SelStart(), int(IntToStr(i).size()));
+    EXPECT_EQ(edit->SelLength(), 0);
+  }
+  EXPECT_EQ(changes, 100);
+  EXPECT_EQ(laidOut, 0);
+  // The form's next paint shows the last text, laid out once before it.
+  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(WaitUntil([&] { return paints > 0; }, 1000));
+  EXPECT_LE(clock.elapsed(), 1000 / hz + 25);  // within a frame, give or take a late timer
+  EXPECT_EQ(painted, QStringLiteral("100"));
+  EXPECT_EQ(laidOut, 1);
+  EXPECT_EQ(changes, 100);
+
+  // What changes the window, or reaches it, acts on the newest text.
+  edit->SetText(u"abcdef");
+  edit->Select(1, 2);
+  EXPECT_EQ(native->selectedText(), QStringLiteral("bc"));
+  EXPECT_EQ(edit->SelText(), u"bc");
+  edit->SetText(u"xyz");
+  edit->SetSelText(u"!");
+  EXPECT_EQ(edit->Text(), u"xyz!");
+  edit->SetFocus();
+  edit->SetText(u"typed ");
+  SimulateTyping(edit, u"on");
+  EXPECT_EQ(edit->Text(), u"typed on");
+  // A key handler that sets the text lets its key go into the new text.
+  edit->OnKeyPress = [&](TObject*, Char&) { edit->SetText(u"set by key "); };
+  SimulateTyping(edit, u"k");
+  EXPECT_EQ(edit->Text(), u"set by key k");
+  EXPECT_EQ(native->text(), QStringLiteral("set by key k"));
+  edit->OnKeyPress = nullptr;
+  // Undo after a held set has nothing to take back, as after any text set in code.
+  edit->SetText(u"fresh");
+  EXPECT_FALSE(edit->CanUndo());
+  edit->Undo();
+  EXPECT_EQ(edit->Text(), u"fresh");
+
+  // Freed while its text waits for the paint: the paint comes without it.
+  edit->SetText(u"gone");
+  delete edit;
+  QThread::msleep(unsigned(2000 / hz));
+  ProcessPendingEvents();
 }
 
 TEST(Edit, TextStaysInsideTheFormattingRectangle) {
