@@ -2,8 +2,10 @@
 // switch between the control page and the air monitor, and the top bar's stopwatch.
 #include <QApplication>
 #include <QFontDialog>
+#include <QLineEdit>
 
 #include "MainWindowFixture.h"
+#include "platform/ui/Controls_p.h"
 
 TEST_F(MainWindowTest, MonitorCountersFollowTheTextAndLimitTheCodeDisplay) {
   StartConnected();
@@ -18,6 +20,11 @@ TEST_F(MainWindowTest, MonitorCountersFollowTheTextAndLimitTheCodeDisplay) {
   memo->SetText(text + u"one more\r\n");
   EXPECT_EQ(M()->LabeledEdit1->Text(), u"31");
   EXPECT_FALSE(M()->VrDemoButton48->Enabled());
+  // What the counters' windows show by the window's next paint.
+  ProcessPendingEvents();
+  auto shown = [](TCustomEdit* e) { return qobject_cast<QLineEdit*>(TControlHost::Widget(e))->text(); };
+  EXPECT_EQ(shown(M()->LabeledEdit1), QStringLiteral("31"));
+  EXPECT_EQ(shown(M()->LabeledEdit2), QStringLiteral("190"));
   Click(M()->SpeedButton4);
   EXPECT_EQ(memo->Text(), u"");
   EXPECT_EQ(M()->LabeledEdit1->Text(), u"0");

@@ -260,6 +260,7 @@ protected:
       const bool passed = edit_->FHost ? edit_->FHost->Translate(edit_, m) : false;
       if (self.isNull()) return;
       const Char out = static_cast<Char>(m.WParam);
+      ShowHeld();  // the character goes into text its handler set
       if (passed && out != 0) insert(QString(QChar(out)));
     }
   }

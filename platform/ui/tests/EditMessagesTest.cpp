@@ -196,6 +196,12 @@ TEST(EditMessages, ComposedCharactersTheKeyHandlingLetThroughGoIntoTheWindow) {
   QCoreApplication::sendEvent(TControlHost::Widget(e), &composed);
   EXPECT_EQ(e->Text(), u"[A\u30a2]");
   EXPECT_EQ(e->SelStart(), 3);
+  // A handler that sets the text lets its character go in after the new text.
+  e->OnKeyPress = [e](TObject*, Char&) { e->SetText(u"set:"); };
+  QInputMethodEvent more;
+  more.setCommitString(QStringLiteral("q"));
+  QCoreApplication::sendEvent(TControlHost::Widget(e), &more);
+  EXPECT_EQ(e->Text(), u"set:q");
 }
 
 // The user right-clicks the edit and picks an entry of its own menu.
