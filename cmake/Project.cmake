@@ -1,12 +1,14 @@
 # Helpers shared by every folder's CMakeLists.
 
-# project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>])
+# project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>])
 # A static library of every .cpp in <dir> and in its area subfolders; an interface target while
 # the folder has no code.
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
 # libraries above see only platform headers.
+# The sources are compiled a few to a unit (see project_library_units); SEPARATE names those
+# (relative to <dir>) that must be compiled on their own.
 function(project_library name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;AREAS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(area ${ARG_AREAS})
     file(GLOB area_srcs CONFIGURE_DEPENDS "${dir}/${area}/*.cpp")
@@ -14,6 +16,10 @@ function(project_library name dir)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    project_library_units(${name})
+    foreach(separate ${ARG_SEPARATE})
+      set_source_files_properties("${dir}/${separate}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_QT)
@@ -24,6 +30,29 @@ function(project_library name dir)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# project_library_units(<targets...>)
+# A library's sources are compiled a few to a unit (CMake's unity build), in the order of their
+# folders, so that the headers the sources of an area share are read once a unit. As for the
+# tests' units, two sources of one unit share a file scope: a name of one at file scope (in an
+# anonymous namespace, static, a using-declaration) must not meet the same name of another;
+# rename one or name the source SEPARATE.
+option(RCV_UNITY_LIBRARIES "Compile the libraries' sources a few to a unit" ON)
+set(RCV_UNITY_LIBRARIES_BATCH 8 CACHE STRING "Library sources in one unit")
+function(project_library_units)
+  if(RCV_UNITY_LIBRARIES)
+    project_units(${RCV_UNITY_LIBRARIES_BATCH} ${ARGN})
+  endif()
+endfunction()
+
+# project_units(<batch> <targets...>): the unity build of project_library_units and
+# project_test_units, <batch> sources to a unit.
+function(project_units batch)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endforeach()
 endfunction()
 
 # project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>] [SEPARATE <files...>])
@@ -124,13 +153,9 @@ endfunction()
 option(RCV_UNITY_TESTS "Compile the test executables' sources a few to a unit" ON)
 set(RCV_UNITY_TESTS_BATCH 4 CACHE STRING "Test sources in one unit")
 function(project_test_units)
-  if(NOT RCV_UNITY_TESTS)
-    return()
+  if(RCV_UNITY_TESTS)
+    project_units(${RCV_UNITY_TESTS_BATCH} ${ARGN})
   endif()
-  foreach(target ${ARGN})
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RCV_UNITY_TESTS_BATCH})
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endforeach()
 endfunction()
 
 include(GoogleTest)
