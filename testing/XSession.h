@@ -192,6 +192,12 @@ public:
     }
     return Box{x, y, x + w - 1, y + h - 1};
   }
+  // The window that holds the keyboard focus now (its id); empty when none does.
+  std::string FocusedWindow() const {
+    std::string id = Xdo("getwindowfocus");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  }
   void Click(int X, int Y, int Button = 1) const {
     Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
     std::this_thread::sleep_for(100ms);

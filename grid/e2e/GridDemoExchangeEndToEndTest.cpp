@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "grid/e2e/GridDemoScreen.h"
 
@@ -51,6 +53,26 @@ protected:
     std::this_thread::sleep_for(400ms);
     for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
     std::this_thread::sleep_for(1s);
+  }
+  // The visible windows titled as the demo: its own and its messages (their ids).
+  std::vector<std::string> DemoWindows() {
+    std::vector<std::string> ids;
+    std::istringstream in(X.Xdo("search --onlyvisible --name '^String grid$'"));
+    for (std::string id; in >> id;) ids.push_back(id);
+    return ids;
+  }
+  // Answers the one message over the demo's window Main with Return once the message holds the
+  // keyboard: a key pressed before that (long on a loaded machine) goes to the blocked window.
+  void CloseMessageByReturn(const std::string& Main, const std::string& What) {
+    std::vector<std::string> ids;
+    ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; }, 15s)) << "no message for " << What;
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), Main), 1) << "the demo's window went with the message for " << What;
+    const std::string message = ids[0] == Main ? ids[1] : ids[0];
+    ASSERT_TRUE(Eventually([&] { return X.FocusedWindow() == message; }, 10s))
+        << "the message for " << What << " did not take the keyboard";
+    X.Key("Return");
+    ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }, 10s))
+        << "the message for " << What << " did not close";
   }
   std::string Python(const std::string& Script) {
     std::ofstream(Folder.File("check.py")) << Script;
@@ -131,15 +153,10 @@ TEST_F(GridDemoExchangeEndToEnd, AOneColumnCsvOfLevelsAndDatesStaysOneColumn) {
 TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
   std::this_thread::sleep_for(500ms);
-  auto windows = [&] {
-    const std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");
-    return std::count(ids.begin(), ids.end(), '\n') + (!ids.empty() && ids.back() != '\n');
-  };
+  const std::string main = DemoWindows().at(0);
   UseDialog("o", "Open into the grid", DAMAGED_XLS);
-  ASSERT_TRUE(Eventually([&] { return windows() == 2; }, 15s)) << "no message for the damaged workbook";
+  CloseMessageByReturn(main, "the damaged workbook");
   EXPECT_TRUE(Session.Program.Running());
-  X.Key("Return");
-  ASSERT_TRUE(Eventually([&] { return windows() == 1; }, 10s)) << "the message did not close";
   // The file that failed to load left the channel table as it was.
   const std::string kept = Folder.File("kept.csv");
   SaveThrough("s", "Save the grid as", kept);
@@ -327,16 +344,11 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
   // An HTML page holds every cell: it is refused at once with a message, the old file kept.
-  auto windows = [&] {
-    const std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");
-    return std::count(ids.begin(), ids.end(), '\n') + (!ids.empty() && ids.back() != '\n');
-  };
   const std::string hugeHtml = Folder.File("huge.html");
   std::ofstream(hugeHtml) << "old";
+  const std::string main = DemoWindows().at(0);
   UseDialog("s", "Save the grid as", hugeHtml);
-  ASSERT_TRUE(Eventually([&] { return windows() == 2; }, 15s)) << "no message for the HTML page";
-  X.Key("Return");
-  ASSERT_TRUE(Eventually([&] { return windows() == 1; }, 10s)) << "the message did not close";
+  CloseMessageByReturn(main, "the HTML page");
   EXPECT_EQ(Python("print(open('" + hugeHtml + "').read())\n"), "old\n");
 
   UseDialog("o", "Open into the grid", small);
