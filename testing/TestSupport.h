@@ -123,6 +123,31 @@ private:
   uint64_t FNow;
 };
 
+// Holds the clock of the display frames (what the windows' frame gates and the memos count
+// frames and wait on) at a fixed time while it lives, a whole frame tick, with frames of
+// FrameNs nanoseconds on every screen: a frame ends only when the test moves the clock. The
+// steady clock and its timers come back when it ends (a wait still pending then ends at once).
+class TTestFrameClock {
+public:
+  explicit TTestFrameClock(int64_t FrameNs = 16'666'667);
+  ~TTestFrameClock();
+  TTestFrameClock(const TTestFrameClock&) = delete;
+  TTestFrameClock& operator=(const TTestFrameClock&) = delete;
+  // Moves the clock on by Ns, ending on the way each wait that falls due, in the order of
+  // their times, each with the clock at its time (as a loop that slept until then would).
+  void Advance(int64_t Ns);
+  // Moves the clock on to the next whole frame tick.
+  void NextFrame();
+  int64_t Now() const;
+  int64_t FrameNs() const;
+  // The waits not yet ended.
+  int Pending() const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
 // Gives the platform a fixed set of monitors while it lives (the first is the primary), so
 // placement over several monitors, some at negative coordinates, is the same on any display.
 // Screen, GetSystemMetrics and the MonitorFrom calls all see it; windows stay where they are.

@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Forms_p.h"
+#include "platform/win/Frames_p.h"
 #include "platform/win/Monitors_p.h"
 
 // ---- Clock
@@ -26,6 +28,63 @@ void TTestClock::Set(uint64_t Ms) {
   FNow = Ms;
   FixTickCount(FNow);
 }
+
+// ---- The display frames' clock
+
+struct TTestFrameClock::TImpl : TFrameClock {
+  struct TWait {
+    int64_t At;
+    uint64_t Order;
+    QPointer<QObject> Context;
+    std::function<void()> Work;
+  };
+  int64_t Now = 0, Frame = 0;
+  uint64_t Orders = 0;
+  std::vector<TWait> Waits;
+
+  int64_t NowNs() override { return Now; }
+  int64_t FrameNs(const QWidget*) override { return Frame; }
+  void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work) override {
+    Waits.push_back({Now + std::max<int64_t>(WaitNs, 0), Orders++, Context, std::move(Work)});
+  }
+};
+
+TTestFrameClock::TTestFrameClock(int64_t FrameNs) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Frame = FrameNs;
+  // Ahead of every time the steady clock gave so far, on a tick.
+  FImpl->Now = (SteadyNowNs() / FrameNs + 1) * FrameNs;
+  SetFrameClock(FImpl.get());
+}
+
+TTestFrameClock::~TTestFrameClock() {
+  SetFrameClock(nullptr);
+  for (TImpl::TWait& w : FImpl->Waits)
+    if (w.Context) AfterNs(0, w.Context, std::move(w.Work));
+}
+
+void TTestFrameClock::Advance(int64_t Ns) {
+  const int64_t to = FImpl->Now + Ns;
+  for (;;) {
+    auto& waits = FImpl->Waits;
+    auto next = std::min_element(waits.begin(), waits.end(), [](const TImpl::TWait& a, const TImpl::TWait& b) {
+      return a.At != b.At ? a.At < b.At : a.Order < b.Order;
+    });
+    if (next == waits.end() || next->At > to) break;
+    TImpl::TWait wait = std::move(*next);
+    waits.erase(next);
+    FImpl->Now = std::max(FImpl->Now, wait.At);
+    if (wait.Context) wait.Work();
+  }
+  FImpl->Now = to;
+}
+
+void TTestFrameClock::NextFrame() { Advance((FImpl->Now / FImpl->Frame + 1) * FImpl->Frame - FImpl->Now); }
+
+int64_t TTestFrameClock::Now() const { return FImpl->Now; }
+
+int64_t TTestFrameClock::FrameNs() const { return FImpl->Frame; }
+
+int TTestFrameClock::Pending() const { return static_cast<int>(FImpl->Waits.size()); }
 
 // ---- Screens
 

@@ -14,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -882,7 +881,7 @@ struct TMemoView {
       QMetaObject::invokeMethod(e, sync, Qt::QueuedConnection);
     } else {
       filter->framePending = true;
-      QTimer::singleShot(int((wait + 999'999) / 1'000'000), Qt::PreciseTimer, e, sync);
+      AfterNs(wait, e, sync);
     }
   }
 

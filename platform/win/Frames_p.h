@@ -16,6 +16,22 @@ class QWidget;
 int64_t DisplayFrameNs(const QWidget* Widget);
 // The steady clock in nanoseconds.
 int64_t SteadyNowNs();
+// Calls Work once WaitNs nanoseconds of the steady clock have passed, on the GUI thread, unless
+// Context is gone by then (a precise timer).
+void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work);
+
+// The clock the display frames are counted on: what SteadyNowNs, DisplayFrameNs and AfterNs
+// answer and do while one is in place (SetFrameClock), so that tests step frames themselves.
+class TFrameClock {
+public:
+  virtual ~TFrameClock() = default;
+  virtual int64_t NowNs() = 0;
+  virtual int64_t FrameNs(const QWidget* Widget) = 0;
+  virtual void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work) = 0;
+};
+// Puts Clock in place of the steady clock, the screens' rates and the timers; nullptr gives
+// them back.
+void SetFrameClock(TFrameClock* Clock);
 
 // Paints of one top-level window, at most one a display frame: Qt's request to paint the
 // window's changes and copy them to the screen, when it comes within a frame of the last one,
@@ -57,6 +73,7 @@ void PaintHeld(QWidget* Window);
 
 namespace frames_detail {
 extern int gAtOnce;
+extern TFrameClock* gClock;
 }
 
 template <typename F>

@@ -701,17 +701,27 @@ BOOL UpdateWindow(HWND hWnd) {
 
 namespace frames_detail {
 int gAtOnce = 0;
-}
+TFrameClock* gClock = nullptr;
+}  // namespace frames_detail
+
+void SetFrameClock(TFrameClock* Clock) { frames_detail::gClock = Clock; }
 
 int64_t SteadyNowNs() {
+  if (frames_detail::gClock != nullptr) return frames_detail::gClock->NowNs();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
 int64_t DisplayFrameNs(const QWidget* Widget) {
+  if (frames_detail::gClock != nullptr) return frames_detail::gClock->FrameNs(Widget);
   const QScreen* screen = Widget != nullptr ? Widget->screen() : nullptr;
   const double hz = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
   return static_cast<int64_t>(1e9 / hz);
+}
+
+void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work) {
+  if (frames_detail::gClock != nullptr) return frames_detail::gClock->AfterNs(WaitNs, Context, std::move(Work));
+  QTimer::singleShot(static_cast<int>((WaitNs + 999'999) / 1'000'000), Qt::PreciseTimer, Context, std::move(Work));
 }
 
 bool TFrameGate::Hold(QWidget* Window) {
@@ -722,7 +732,7 @@ bool TFrameGate::Hold(QWidget* Window) {
   }
   if (!held_) {
     held_ = true;
-    QTimer::singleShot(static_cast<int>((wait + 999'999) / 1'000'000), Qt::PreciseTimer, Window, [this, Window] {
+    AfterNs(wait, Window, [this, Window] {
       held_ = false;
       TValueScope releasing(release_, true);
       QEvent request(QEvent::UpdateRequest);
@@ -741,7 +751,7 @@ void TFrameGate::AtNextFrame(QWidget* Window, QObject* Context, std::function<vo
   // The clock's ticks are whole frames of the steady clock: changes that come within one frame
   // reach the screen together, however they fall.
   const int64_t frame = DisplayFrameNs(Window), now = SteadyNowNs(), wait = (now / frame + 1) * frame - now;
-  QTimer::singleShot(static_cast<int>((wait + 999'999) / 1'000'000), Qt::PreciseTimer, Window, [this, Window] {
+  AfterNs(wait, Window, [this, Window] {
     ticking_ = false;
     if (due_.empty()) return;  // a paint in between did the work
     QEvent request(QEvent::UpdateRequest);

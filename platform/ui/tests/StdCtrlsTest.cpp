@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -13,7 +12,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QThread>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -276,7 +274,9 @@ TEST(Memo, PositionsLinesAndScreenStayExactThroughEdits) {
   }
 }
 
+// The frames below are stepped on a clock of the test's own: a frame ends when the test says.
 TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput) {
+  TTestFrameClock clock;
   TInputForm f;
   TMemo memo(nullptr);
   memo.SetScrollBars(ssVertical);
@@ -286,7 +286,8 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput)
   memo.SetText(u"start\r\n");
   memo.SetSelStart(7);
   ProcessPendingEvents();
-  QThread::msleep(50);  // a quiet frame or more before the burst
+  clock.Advance(3 * clock.FrameNs() / 2);  // a quiet frame or more before the burst
+  Application->ProcessMessages();
   QPlainTextEdit* native = NativeMemo(memo);
   int updates = 0;
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) { ++updates; });
@@ -294,18 +295,19 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput)
   EXPECT_EQ(updates, 0);  // all of them wait for the frame
   EXPECT_EQ(memo.Lines()->Count(), 2001);
   EXPECT_EQ(memo.SelStart(), 12007);
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_TRUE(WaitUntil([&] { return updates > 0; }, 1000));
-  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
-  EXPECT_LE(clock.elapsed(), 1000 / hz + 25);  // within a frame, give or take a late timer
+  // By the frame's end the window has all of it, in one update.
+  Application->ProcessMessages();
+  clock.NextFrame();
   Application->ProcessMessages();
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(native->document()->blockCount(), 2002);
   EXPECT_TRUE(native->textCursor().atEnd());
   EXPECT_GT(native->verticalScrollBar()->value(), 1900);  // scrolled to the end
+  clock.Advance(5 * clock.FrameNs());
+  Application->ProcessMessages();
+  EXPECT_EQ(updates, 1);
 
-  // Typing right after a burst lands after all of it.
+  // Typing right after a burst, in the same frame, lands after all of it.
   memo.SetSelText(u"a");
   memo.SetSelText(u"b");
   SimulateChar(&memo, u'c');
@@ -316,8 +318,10 @@ TEST(Memo, ABurstOfAppendsReachesTheWindowInOneUpdateWithinAFrameAndBeforeInput)
 // Lines appended turn after turn, faster than the screen shows them: a shown memo's window
 // takes them at most once a display frame, never more often, and each time with every line
 // so far, in order, painted in the same turn (an update is not left waiting for the form's
-// next paint); the first line after a quiet frame shows within a frame.
+// next paint); each line shows within a frame of its append.
 TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
+  TTestFrameClock clock;
+  const int64_t frame = clock.FrameNs();
   TInputForm f;
   TMemo memo(nullptr);
   memo.SetScrollBars(ssVertical);
@@ -327,42 +331,46 @@ TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   memo.SetSelStart(7);
   ProcessPendingEvents();
   QPlainTextEdit* native = NativeMemo(memo);
-  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
-  // Quiet for a frame: the next line shows at once.
-  QThread::msleep(unsigned(1000 / hz) + 5);
+  clock.Advance(frame + frame / 3);  // quiet for a frame
+  Application->ProcessMessages();
   int updates = 0, paints = 0, paintsAtUpdate = 0;
+  std::vector<int64_t> updatedAt;
   TEventCounter painted(native->viewport(), QEvent::Paint, paints);
   QObject::connect(native->document(), &QTextDocument::contentsChange, [&](int, int, int) {
     ++updates;
+    updatedAt.push_back(clock.Now());
     paintsAtUpdate = paints;
     EXPECT_EQ(native->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdU16String(), expected);  // every line so far, in order
   });
-  expected += u"line 0\r\n";
-  QElapsedTimer first;
-  first.start();
-  memo.SetSelText(u"line 0\r\n");
-  Application->ProcessMessages();
-  // It shows at its turn's end, or at the next frame's tick when that turn came late.
-  EXPECT_TRUE(WaitUntil([&] { return updates == 1; }, 1000));
-  EXPECT_LE(first.elapsed(), 1000 / hz + 50);  // within a frame, give or take a late timer
-  EXPECT_EQ(updates, 1);
-  QElapsedTimer clock;
-  clock.start();
-  int lines = 1, unpainted = 0;
-  while (clock.elapsed() < 300) {
+  // The lines come at uneven steps of a fraction of a frame, for 40 frames.
+  const int64_t steps[] = {frame / 4, frame / 7, frame / 3, frame / 10, frame / 5};
+  std::vector<int64_t> appendedAt;
+  int lines = 0, unpainted = 0;
+  const int64_t end = clock.Now() + 40 * frame;
+  while (clock.Now() < end) {
     const String line = u"line " + IntToStr(lines++) + u"\r\n";
     expected += line;
-    const int before = updates;
+    appendedAt.push_back(clock.Now());
+    int before = updates;
     memo.SetSelText(line);
     Application->ProcessMessages();
     if (updates != before && paints == paintsAtUpdate) ++unpainted;
+    before = updates;
+    clock.Advance(steps[lines % 5]);
+    Application->ProcessMessages();
+    if (updates != before && paints == paintsAtUpdate) ++unpainted;
+    // Every line appended a frame ago or more shows.
+    const auto due = std::upper_bound(appendedAt.begin(), appendedAt.end(), clock.Now() - frame) - appendedAt.begin();
+    ASSERT_GE(native->document()->blockCount(), int(due) + 2) << "line " << lines;
   }
   EXPECT_EQ(unpainted, 0);
-  const double frames = double(clock.elapsed()) * hz / 1000.0;
-  EXPECT_LE(updates, int(frames) + 2);
-  EXPECT_LT(updates, lines / 4);
+  for (size_t i = 1; i < updatedAt.size(); ++i) EXPECT_GE(updatedAt[i] - updatedAt[i - 1], frame) << i;
+  EXPECT_GE(updates, 20);
+  EXPECT_LT(updates, lines / 3);
   // Within a frame of the last line, the window shows all of them.
-  EXPECT_TRUE(WaitUntil([&] { return native->document()->blockCount() == lines + 2; }, 1000));
+  clock.Advance(frame);
+  Application->ProcessMessages();
+  EXPECT_EQ(native->document()->blockCount(), lines + 2);
   EXPECT_EQ(memo.Text(), expected);
 }
 
@@ -671,6 +679,7 @@ TEST(Edit, MaxLengthLimitsTheUsersInputNotTheTextSetInCode) {
 // everything the control answers is the newest text at once, OnChange fires for each set,
 // and the window lays the text out once, right before the form's next paint, showing the last.
 TEST(Edit, TextSetManyTimesAFrameReachesTheWindowOnceBeforeTheFormsPaint) {
+  TTestFrameClock clock;
   TInputForm f;
   auto* edit = new TEdit(&f.form);
   f.Put(edit, 10, 10);
@@ -699,12 +708,11 @@ TEST(Edit, TextSetManyTimesAFrameReachesTheWindowOnceBeforeTheFormsPaint) {
   }
   EXPECT_EQ(changes, 100);
   EXPECT_EQ(laidOut, 0);
-  // The form's next paint shows the last text, laid out once before it.
-  const double hz = native->screen()->refreshRate() >= 1 ? native->screen()->refreshRate() : 60.0;
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_TRUE(WaitUntil([&] { return paints > 0; }, 1000));
-  EXPECT_LE(clock.elapsed(), 1000 / hz + 25);  // within a frame, give or take a late timer
+  // The form's next paint, by the frame's end, shows the last text, laid out once before it.
+  Application->ProcessMessages();
+  clock.NextFrame();
+  Application->ProcessMessages();
+  EXPECT_GT(paints, 0);
   EXPECT_EQ(painted, QStringLiteral("100"));
   EXPECT_EQ(laidOut, 1);
   EXPECT_EQ(changes, 100);
@@ -736,7 +744,7 @@ TEST(Edit, TextSetManyTimesAFrameReachesTheWindowOnceBeforeTheFormsPaint) {
   // Freed while its text waits for the paint: the paint comes without it.
   edit->SetText(u"gone");
   delete edit;
-  QThread::msleep(unsigned(2000 / hz));
+  clock.Advance(2 * clock.FrameNs());
   ProcessPendingEvents();
 }
 

@@ -1,11 +1,10 @@
 // A painted window keeps and paints only the part of itself that can be seen.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QThread>
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser_p.h"
@@ -135,45 +134,72 @@ TEST(WindowBacking, RenderingAWindowPaintsEvenThePartsThatCannotBeSeen) {
 
 // A window changed turn after turn, faster than the screen shows it: its changes reach the
 // screen at most once a display frame, the last of them within a frame of it; a window
-// updated at once (Update) is painted at once all the same.
+// updated at once (Update) is painted at once all the same. The frames are stepped on a clock
+// of the test's own.
 TEST(WindowBacking, ChangesOfOneDisplayFrameReachTheScreenInOnePaint) {
+  TTestFrameClock clock;
+  const int64_t frame = clock.FrameNs();
   BandForm f(100);
-  int paints = 0;
+  int paints = 0, paintedOffset = -1;
+  std::vector<int64_t> paintedAt;
   struct TCounter : TBands {
     using TBands::TBands;
-    int* Count = nullptr;
+    std::function<void(int)> Painted;
     void Paint() override {
-      ++*Count;
+      Painted(Offset);
       TBands::Paint();
     }
   };
   auto* counter = new TCounter(&f.form);
-  counter->Count = &paints;
+  counter->Painted = [&](int Offset) {
+    ++paints;
+    paintedOffset = Offset;
+    paintedAt.push_back(clock.Now());
+  };
   counter->SetParent(&f.form);
   counter->SetBounds(220, 10, 80, 80);
   ProcessPendingEvents();
-  QThread::msleep(50);
-  QElapsedTimer clock;
-  clock.start();
-  int changes = 0;
+  clock.Advance(2 * frame);
+  Application->ProcessMessages();
   paints = 0;
-  while (clock.elapsed() < 300) {
+  paintedAt.clear();
+  // A change every fifth of a frame for 30 frames; each shows within a frame of it.
+  const int64_t step = frame / 5;
+  int changes = 0;
+  std::vector<std::pair<int64_t, int>> changedAt;  // (time, offset)
+  for (int i = 0; i < 150; ++i) {
     counter->Offset = kBand * (++changes % 5);
+    changedAt.emplace_back(clock.Now(), counter->Offset);
     counter->Invalidate();
     Application->ProcessMessages();
+    clock.Advance(step);
+    Application->ProcessMessages();
+    // What the window shows is no older than what it was changed to a frame ago.
+    size_t due = 0;
+    while (due < changedAt.size() && changedAt[due].first <= clock.Now() - frame) ++due;
+    if (due > 0 && !paintedAt.empty()) {
+      ASSERT_GE(paintedAt.back(), changedAt[due - 1].first) << "change " << due;
+    }
   }
-  const double hz = QGuiApplication::primaryScreen()->refreshRate() >= 1 ? QGuiApplication::primaryScreen()->refreshRate() : 60.0;
-  EXPECT_LE(paints, int(double(clock.elapsed()) * hz / 1000.0) + 2);
-  EXPECT_LT(paints, changes / 4);
+  for (size_t i = 1; i < paintedAt.size(); ++i) EXPECT_GE(paintedAt[i] - paintedAt[i - 1], frame) << i;
+  EXPECT_LE(paints, 31);
+  EXPECT_GE(paints, 15);
   // The last change shows within a frame.
+  clock.Advance(frame);
+  Application->ProcessMessages();
+  EXPECT_EQ(paintedOffset, counter->Offset);
   const TColor last = ColorToRGB(BandColor(counter->Offset));
-  EXPECT_TRUE(WaitUntil([&] { return PixelColor(*ShownPixels(counter), 40, 5) == last; }, 1000));
+  EXPECT_EQ(PixelColor(*ShownPixels(counter), 40, 5), last);
   // Update paints now, within the frame of the last paint too.
+  counter->Offset += kBand;
+  counter->Invalidate();
+  ProcessPendingEvents();  // the last paint is now
   counter->Offset += kBand;
   counter->Invalidate();
   const int before = paints;
   counter->Update();
   EXPECT_EQ(paints, before + 1);
+  EXPECT_EQ(paintedOffset, counter->Offset);
 }
 
 }  // namespace
