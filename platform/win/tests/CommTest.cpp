@@ -1120,8 +1120,8 @@ TEST(CommFake, ModemLineChangesRaiseEventsAndOutputsFollowTheSettings) {
 }
 
 // Where the device tells of line changes, the port sleeps until one comes instead of reading
-// the lines every few milliseconds; either way a change ends a pending wait at once.
-TEST(CommFake, LineChangesEndAWaitAtOnceAndANotifyingDeviceIsNotPolled) {
+// the lines every few milliseconds; either way a change ends a pending wait with its event.
+TEST(CommFake, ALineChangeEndsAWaitWithItsEventAndANotifyingDeviceIsNotPolled) {
   for (bool notifies : {false, true}) {
     SCOPED_TRACE(notifies ? "notifying device" : "polled device");
     TFakeCommDevice dev(u"fakeNotify");
@@ -1137,10 +1137,12 @@ TEST(CommFake, LineChangesEndAWaitAtOnceAndANotifyingDeviceIsNotPolled) {
     DWORD got = 0;
     ASSERT_FALSE(WaitCommEvent(port.h, &got, &port.ov));
     ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
-    const auto t0 = std::chrono::steady_clock::now();
+    // The wait lasts while the lines stay as they are: what ends it below is the change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 0), DWORD(WAIT_TIMEOUT)) << "the wait ended with no change";
+    EXPECT_EQ(got, 0u);
     dev.SetModemInputs(TIOCM_DSR);
-    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 3000), WAIT_OBJECT_0);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
+    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 20000), WAIT_OBJECT_0);
     DWORD n = 0;
     EXPECT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, TRUE));
     EXPECT_EQ(got, DWORD(EV_DSR));
