@@ -194,6 +194,8 @@ void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed
     throw;
   }
   restoreFooter();
+  // The file's columns as wide as their texts.
+  G->AutoSizeColumns(true, 4);
 }
 
 }  // namespace

@@ -745,7 +745,12 @@ void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
 void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
   LoadWithinMemory(FileName, [&] {
     TFileReadStream fs(FileName, INT32_MAX);
-    LoadFromBinStream(&fs);
+    // A damaged file is named in what the load says.
+    try {
+      LoadFromBinStream(&fs);
+    } catch (const EReadError& e) {
+      throw EReadError(u"Cannot read file \"" + FileName + u"\". " + e.Message());
+    }
   });
 }
 

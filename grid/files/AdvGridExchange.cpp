@@ -164,8 +164,7 @@ void DEreDuzeroVaro::ExchangeDocument(const String& FileName, const String& Book
     }
     t.Rows.push_back(std::move(row));
   }
-  // The columns as wide as the grid shows them, in twips.
-  for (int c = 0; c < ColCount(); ++c) t.ColumnWidths.push_back(ColWidths(c) * 1440 / Screen->PixelsPerInch());
+  // The columns share the page by their texts, not by how wide the screen shows them.
   ExportNotification(esExportDone, -1);
   if (Append) exchange::AppendToDocument(FileName, Bookmark, t);
   else exchange::WriteDocument(FileName, t);

@@ -11,6 +11,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -171,74 +172,6 @@ String EncodeFileCellText(const String& S) {
   }
   return r;
 }
-
-// Reads the records of a delimited text one after the other. A field that begins with a double
-// quote runs to the quote that pairs it (two quotes inside stand for one), line breaks and
-// delimiters included; text between that quote and the next delimiter is dropped. Any other
-// field runs to the next delimiter or line break. A record ends at a line break (CR LF, LF or
-// CR) outside quotes; a quoted field left open runs to the end of the text. The text is UTF-16,
-// or UTF-8 bytes split at the same ASCII characters (each field decoded on its own then gives
-// what the decoded whole would).
-template <class TChar>
-class TCsvReader {
-public:
-  using TText = std::basic_string_view<TChar>;
-  using TField = std::basic_string<TChar>;
-  TCsvReader(TText Text, Char D) : FText(Text), FD(D) {}
-  bool AtEnd() const { return FPos >= FText.size(); }
-  size_t Position() const { return FPos; }
-  // The fields of the next record; an empty line gives one empty field.
-  void Next(std::vector<TField>& Fields) {
-    Fields.clear();
-    const size_t n = FText.size();
-    for (;;) {
-      TField field;
-      bool open = false;
-      if (FPos < n && FText[FPos] == kQuote) {
-        ++FPos;
-        open = true;
-        while (FPos < n) {
-          const TChar c = FText[FPos++];
-          if (c != kQuote) {
-            field.push_back(c);
-          } else if (FPos < n && FText[FPos] == kQuote) {
-            field.push_back(kQuote);
-            ++FPos;
-          } else {
-            open = false;
-            break;
-          }
-        }
-        // An open field at the end of the text does not keep the text's final line break.
-        if (open && !field.empty() && field.back() == kLF) field.pop_back();
-        if (open && !field.empty() && field.back() == kCR) field.pop_back();
-        while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
-      } else {
-        const size_t start = FPos;
-        while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
-        field.assign(FText.data() + start, FPos - start);
-      }
-      Fields.push_back(std::move(field));
-      if (FPos < n && IsDelimiter(FText[FPos])) {
-        ++FPos;
-        continue;
-      }
-      if (FPos < n && FText[FPos] == kCR) {
-        ++FPos;
-        if (FPos < n && FText[FPos] == kLF) ++FPos;
-      } else if (FPos < n && FText[FPos] == kLF) {
-        ++FPos;
-      }
-      return;
-    }
-  }
-
-private:
-  bool IsDelimiter(TChar c) const { return FD != 0 && Char(c) == FD; }
-  TText FText;
-  Char FD;
-  size_t FPos = 0;
-};
 
 // How the first records of a text split at a candidate D: the field count every sampled record
 // that is not blank shares (0 when they differ), and whether each split cleanly: every quoted
@@ -777,7 +710,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 // ---- Fixed-width text
 
 void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
-  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
+  auto refuse = [](const EFReplaceError& e) { return VUreReriVorov(e.Message()); };
   CheckWholeSaveCells(u"Cannot save " + FileName, u"fixed-width text", SaveEndRow() - SaveStartRow() + 1,
                       SaveEndCol() + (FSaveHiddenCells ? NumHiddenColumns() : 0) - SaveStartCol() + 1);
   std::unique_ptr<TReplacingFileStream> fs;

@@ -145,7 +145,7 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   if (enc.empty() || !CodePageKnown(enc.c_str())) throw VUreReriVorov(u"Unknown XML encoding " + XMLEncoding());
   if (!exchange::IsXmlName(ListDescr) || !exchange::IsXmlName(RecordDescr))
     throw VUreReriVorov(u"Not an XML element name: " + (exchange::IsXmlName(ListDescr) ? RecordDescr : ListDescr));
-  auto refuse = [&](const EFReplaceError& e) { return VUreReriVorov(u"Cannot create file " + FileName + u". " + e.Reason); };
+  auto refuse = [](const EFReplaceError& e) { return VUreReriVorov(e.Message()); };
   std::unique_ptr<TReplacingFileStream> fs;
   try {
     fs = std::make_unique<TReplacingFileStream>(FileName);

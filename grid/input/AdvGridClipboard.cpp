@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr Char kCR = 13, kLF = 10, kTab = 9;
+constexpr Char kTab = 9;
 
 UINT CellsFormat() { return RegisterClipboardFormat(u"DEreDuzeroVaro Cells"); }
 UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
@@ -51,21 +52,15 @@ void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
 void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows) {
   Cols = 0;
   Rows = 0;
-  int fields = 1, lineLength = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    Char c = Text[i];
-    if (c == kCR) {
-      Cols = std::max(Cols, fields);
-      if (lineLength > 0) ++Rows;
-      fields = 1;
-      lineLength = 0;
-      if (i + 1 < Text.size() && Text[i + 1] == kLF) ++i;
-      continue;
-    }
-    ++lineLength;
-    if (c == kTab) ++fields;
+  // Records as the paste reads them; each one ended by a line break counts, but an empty one.
+  TCsvReader<Char> reader(Text, kTab, true);
+  std::vector<String> fields;
+  while (!reader.AtEnd()) {
+    reader.Next(fields);
+    Cols = std::max(Cols, static_cast<int>(std::min<size_t>(fields.size(), INT32_MAX)));
+    if (reader.EndedByLineBreak() && !(fields.size() == 1 && fields[0].empty())) ++Rows;
   }
-  Cols = std::max(Cols, fields);
+  Cols = std::max(Cols, 1);
 }
 
 // ---- Copy
@@ -73,17 +68,21 @@ void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows)
 String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
   String t = GetSaveCellText(RealColIndex(ACol), ARow);
   if (t.compare(0, 2, u"|\\") == 0) t = UnpackWideText(t);
-  if (t.find(kCR) != String::npos) {
-    // The lines joined by LF: CR LF pairs first, then lone CRs.
-    RemoveCRFromCRLF(t);
-    t = u'"' + ReplaceCRWithLF(t) + u'"';
-  }
   if (!FNavigation->CopyHTMLTagsToClipboard() && t.find(u"</") != String::npos) {
     t = StripHtmlTags(Cells(ACol, ARow));
   } else if (t.find(u"{\\") != String::npos) {
     t = RichTextToPlain(t);
   }
-  if (FExcelClipboardFormat && LineCount(t, FMultilinecells) > 1) EncodeCellLineBreaks(t);
+  // A spreadsheet's own form of a cell's lines: character 11 between them, the field quoted.
+  const bool excelLines = FExcelClipboardFormat && LineCount(t, FMultilinecells) > 1;
+  if (excelLines) t = StringReplace(t, u"\r\n", String(1, Char(11)), {rfReplaceAll});
+  // A field that holds a TAB or a line break, or begins with a quote, is quoted as spreadsheets
+  // quote it (quotes doubled), so that a paste reads it back whole; its CR LF pairs become LF,
+  // the line break other programs take inside a cell, and a lone CR stays.
+  if (excelLines || t.find_first_of(u"\t\r\n") != String::npos || (!t.empty() && t.front() == u'"')) {
+    RemoveCRFromCRLF(t);
+    t = u'"' + StringReplace(t, u"\"", u"\"\"", {rfReplaceAll}) + u'"';
+  }
   return t;
 }
 
@@ -252,49 +251,29 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
       OnClipboardAfterPasteCell(this, col, row, value);
     }
   };
-  size_t pos = 0;
-  const size_t n = Text.size();
-  while (pos < n) {
-    size_t end = Text.find(kCR, pos);
-    if (end == String::npos) end = n;
-    String line = Text.substr(pos, end - pos);
-    pos = end;
-    if (pos < n) {
-      ++pos;  // the CR
-      if (pos < n && Text[pos] == kLF) ++pos;
-    }
-    const bool textFollows = pos < n;
+  // Records as spreadsheets write them: a line ends at LF, CR LF or CR outside quotes, and a
+  // field that begins with a paired quote holds TABs, line breaks and quotes (doubled).
+  TCsvReader<Char> reader(Text, kTab, true);
+  std::vector<String> fields;
+  while (!reader.AtEnd()) {
+    reader.Next(fields);
+    const bool textFollows = !reader.AtEnd();
     ++Rows;
     ImportNotification(FWholeGridPaste ? isImportNewRow : isImportSelRow, i);
-    if (insert && !line.empty()) InsertRows(i, 1);
-    Cols = 1;
+    if (insert && !(fields.size() == 1 && fields[0].empty())) InsertRows(i, 1);
     // The columns grow once per line, to hold all of its fields.
     if (FNavigation->AllowClipboardColGrow()) {
-      const int64_t need = int64_t(ACol) + std::count(line.begin(), line.end(), kTab) + 1;
+      const int64_t need = int64_t(ACol) + int64_t(fields.size());
       if (need > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(need, GridMaxColCount)));
     }
-    size_t fs = 0;
-    for (size_t tab = line.find(kTab); tab != String::npos; tab = line.find(kTab, fs)) {
-      ++Cols;
-      String field = line.substr(fs, tab - fs);
-      fs = tab + 1;
-      if (field.find(kLF) != String::npos) {
-        if (!field.empty() && field.front() == u'"') field.erase(0, 1);
-        if (!field.empty() && field.back() == u'"') field.pop_back();
-      }
-      if (usable(j, i)) take(j, i, field, false);
+    Cols = static_cast<int>(std::min<size_t>(fields.size(), INT32_MAX));
+    // Every line the text holds is a row, an empty one too: the block's last row of a single
+    // empty cell ends with its line break like the others.
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (usable(j, i)) take(j, i, std::move(fields[f]), f + 1 == fields.size());
       ++k;
       ++j;
     }
-    String last = line.substr(fs);
-    if (last.find(kLF) != String::npos) {
-      if (!last.empty() && last.front() == u'"') last.erase(0, 1);
-      if (!last.empty() && last.back() == u'"') last.pop_back();
-    }
-    // Every line the text holds is a row, an empty one too: the block's last row of a single
-    // empty cell ends with its line break like the others.
-    if (usable(j, i)) take(j, i, last, true);
-    ++k;
     j = ACol;
     if (textFollows) {
       ++i;

@@ -65,7 +65,7 @@ void DEreDuzeroVaro::SaveVisualProps(const String& FileName) {
   try {
     SaveFileReplacing(FileName, bytes.data(), bytes.size());
   } catch (const EFReplaceError& e) {
-    throw Exception(u"Cannot create " + FileName + u". " + e.Reason);
+    throw Exception(e.Message());
   }
 }
 

@@ -371,3 +371,23 @@ TEST(GridDemo, ThePreviewHasThePrintoutsPagesAndColumns) {
     }
   }
 }
+
+// After an Open the columns are as wide as their texts: a long note is not cut at the width
+// the columns had, a short number column stays narrow.
+TEST(GridDemo, OpenSizesTheColumnsToTheirTexts) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  TempFolder tmp;
+  const String note = u"squelch open at -95 dBm, carrier steady for forty seconds";
+  tmp.Write("wide.csv", "Ch,Note\r\n1," + StringToUTF8(note) + "\r\n");
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("wide.csv")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  DEreDuzeroVaro* g = form.Grid();
+  int noteCol = -1;
+  for (int c = 0; c < g->ColCount(); ++c)
+    if (g->Cells(c, 1) == note || g->Cells(c, 0) == note) noteCol = c;
+  ASSERT_GE(noteCol, 1);
+  EXPECT_GE(g->ColWidths(noteCol), static_cast<int>(note.size()) * 4);  // some 4 pixels a letter at least
+  EXPECT_LT(g->ColWidths(noteCol - 1), g->ColWidths(noteCol) / 3);
+}

@@ -80,7 +80,7 @@ struct TDocTable {
   String Caption;  // the paragraph before the table
   std::vector<std::vector<TDocCell>> Rows;
   // Each column's width in twips (1/1440 inch); columns wider together than the page take it
-  // in proportion. Empty: the columns share the page alike.
+  // in proportion. Empty: the columns share the page by the widths their texts need.
   std::vector<int> ColumnWidths{};
 };
 // A new document holding the caption paragraph and the table.

@@ -773,7 +773,7 @@ void TZipArchive::Commit() {
   try {
     SaveFileReplacing(FFileName, bytes.data(), bytes.size());
   } catch (const EFReplaceError& x) {
-    Fail("cannot be written: " + Utf8(x.Reason));
+    throw EExchangeError(x.Message());
   }
 }
 

@@ -92,17 +92,50 @@ int LongestWordTwips(const String& Text) {
   return longest == 0 ? 0 : longest + 2 * 108 + 30;
 }
 
+// The width a cell needs for its widest line, set on one line, with its margins and borders.
+int WidestLineTwips(const String& Text) {
+  int widest = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= Text.size(); ++i)
+    if (i == Text.size() || Text[i] == u'\r' || Text[i] == u'\n') {
+      if (i > start) widest = std::max(widest, WordTwips(std::u16string_view(Text).substr(start, i - start)));
+      start = i + 1;
+    }
+  return widest == 0 ? 0 : widest + 2 * 108 + 30;
+}
+
 // The columns' widths in twips on the page's width between its margins, each at least as wide
 // as its longest word, so that a reader never breaks a word inside (a table whose words need
-// more than the page grows beyond it).
+// more than the page grows beyond it). Without widths given, the columns share the page by
+// their texts: each as wide as its widest line where the page has room, else its longest word
+// and a share of the rest of the page in proportion to what its lines need beyond that.
 std::vector<int> PageColumnWidths(const TDocTable& T, size_t Cols, int PageWidth) {
   std::vector<int> w(Cols, 0), least(Cols, 0);
   for (const auto& row : T.Rows)
     for (size_t c = 0; c < row.size() && c < Cols; ++c) least[c] = std::max(least[c], LongestWordTwips(row[c].Text));
   int64_t sum = 0;
   for (size_t c = 0; c < Cols; ++c) sum += w[c] = c < T.ColumnWidths.size() ? std::max(0, T.ColumnWidths[c]) : 0;
-  if (sum <= 0) w.assign(Cols, static_cast<int>(PageWidth / static_cast<int64_t>(Cols)));
-  else if (sum > PageWidth)
+  if (sum <= 0) {
+    // An empty column keeps room for its margins and a letter.
+    constexpr int kEmpty = 2 * 108 + 30 + 240;
+    std::vector<int> lines(Cols, kEmpty);
+    for (size_t c = 0; c < Cols; ++c) least[c] = std::max(least[c], kEmpty);
+    for (const auto& row : T.Rows)
+      for (size_t c = 0; c < row.size() && c < Cols; ++c) lines[c] = std::max(lines[c], WidestLineTwips(row[c].Text));
+    int64_t wanted = 0, leastSum = 0, beyond = 0;
+    for (size_t c = 0; c < Cols; ++c) {
+      lines[c] = std::max(lines[c], least[c]);
+      wanted += lines[c];
+      leastSum += least[c];
+      beyond += lines[c] - least[c];
+    }
+    if (wanted <= PageWidth) return lines;
+    const int64_t room = std::max<int64_t>(0, PageWidth - leastSum);
+    for (size_t c = 0; c < Cols; ++c)
+      w[c] = least[c] + static_cast<int>(beyond > 0 ? (lines[c] - least[c]) * room / beyond : 0);
+    return w;
+  }
+  if (sum > PageWidth)
     for (int& x : w) x = static_cast<int>(x * static_cast<int64_t>(PageWidth) / sum);
   // The room a narrow column needs comes from the columns wider than their words.
   int64_t need = 0, spare = 0;

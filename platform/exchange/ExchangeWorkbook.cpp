@@ -455,13 +455,26 @@ bool OdsTimeSerial(const std::string& V, double& Serial) {
   return true;
 }
 
+bool DecimalNumber(const String& S, double& V, int& Decimals);
+
 std::string OdsCellText(xmlNode* Cell) {
   std::string type = Attr(Cell, "value-type");
   if (type == "float" || type == "percentage" || type == "currency") {
     std::string v = Attr(Cell, "value");
     char* end = nullptr;
     double d = std::strtod(v.c_str(), &end);
-    if (!v.empty() && !*end) return NumberText(d);
+    if (!v.empty() && !*end) {
+      // A fixed format's digits after the point ("426.0250") stay when the text shown is the
+      // value itself, as an .xlsx cell's fixed format gives them.
+      if (type == "float") {
+        xmlNode* p = Child(Cell, "p");
+        const String shown = p ? FromUtf8(NodeText(p)) : String();
+        double s;
+        int decimals;
+        if (!shown.empty() && DecimalNumber(shown, s, decimals) && s == d) return Utf8(shown);
+      }
+      return NumberText(d);
+    }
   }
   // Dates and times read as a workbook's date cells do, whatever the display text says.
   double serial = 0;
@@ -1007,7 +1020,7 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
     file = std::make_unique<TReplacingFileStream>(FileName);
     file->CloseHandle();
   } catch (const EFReplaceError& e) {
-    Fail(kWrite, FileName, Utf8(e.Reason));
+    throw EExchangeError(e.Message());
   }
   const String tmpName = file->TempName();
   std::string tmp = Utf8(tmpName);
@@ -1052,7 +1065,7 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   try {
     file->Commit();
   } catch (const EFReplaceError& e) {
-    Fail(kWrite, FileName, Utf8(e.Reason));
+    throw EExchangeError(e.Message());
   }
 }
 
@@ -1209,9 +1222,23 @@ void ChangeXlsx(const String& FileName, const String& SheetName, TRowReader& Row
 const char* const kOdsNs =
     " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
     " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
 
-std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
+// The cell style of numbers shown with Decimals digits after the point, and its number style.
+std::string OdsDecimalStyle(int Decimals) { return "GridDecimals" + std::to_string(Decimals); }
+std::string OdsDecimalStyleXml(int Decimals) {
+  const std::string d = std::to_string(Decimals);
+  return "<number:number-style style:name=\"GridNumber" + d + "\"><number:number number:decimal-places=\"" + d +
+         "\" number:min-integer-digits=\"1\"/></number:number-style><style:style style:name=\"" + OdsDecimalStyle(Decimals) +
+         "\" style:family=\"table-cell\" style:data-style-name=\"GridNumber" + d + "\"/>";
+}
+
+// The table of rows; Decimals gets a bit for each count of digits after the point its numbers
+// are shown with (their styles are the document's to hold).
+std::string OdsTableXml(const String& SheetName, TRowReader& Rows, uint32_t& Decimals) {
+  Decimals = 0;
   size_t cols = 1;
   for (size_t r = 0; r < Rows.Count(); ++r) cols = std::max(cols, Rows.Width(r));
   std::string x = "<table:table table:name=\"" + XmlText(SheetName) + "\"><table:table-column table:number-columns-repeated=\"" +
@@ -1241,11 +1268,17 @@ std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
       }
       const String t = Rows.Cell(r, c);
       double d;
+      int decimals;
       if (t.empty()) {
         x += "<table:table-cell/>";
-      } else if (PlainNumber(t, d)) {
-        std::string v = NumberText(d);
-        x += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" + v + "</text:p></table:table-cell>";
+      } else if (DecimalNumber(t, d, decimals)) {
+        // A number, shown with the digits after the point the grid shows ("426.0250").
+        x += "<table:table-cell";
+        if (decimals > 0) {
+          x += " table:style-name=\"" + OdsDecimalStyle(decimals) + "\"";
+          Decimals |= uint32_t(1) << decimals;
+        }
+        x += " office:value-type=\"float\" office:value=\"" + NumberText(d) + "\"><text:p>" + Utf8(t) + "</text:p></table:table-cell>";
       } else {
         x += "<table:table-cell office:value-type=\"string\">";
         std::string lines = WorkbookLines(t);
@@ -1268,8 +1301,14 @@ std::string OdsTableXml(const String& SheetName, TRowReader& Rows) {
 
 void WriteNewOds(const String& FileName, const String& SheetName, TRowReader& Rows) {
   const std::string mime = "application/vnd.oasis.opendocument.spreadsheet";
+  uint32_t decimals = 0;
+  const std::string table = OdsTableXml(SheetName, Rows, decimals);
+  std::string styles;
+  for (int d = 1; d <= kMaxDecimals; ++d)
+    if (decimals >> d & 1) styles += OdsDecimalStyleXml(d);
   std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kOdsNs +
-                        " office:version=\"1.2\"><office:body><office:spreadsheet>" + OdsTableXml(SheetName, Rows) +
+                        " office:version=\"1.2\"><office:automatic-styles>" + styles +
+                        "</office:automatic-styles><office:body><office:spreadsheet>" + table +
                         "</office:spreadsheet></office:body></office:document-content>";
   WriteOdfPackage(FileName, mime, content, kWrite);
 }
@@ -1288,10 +1327,24 @@ void ChangeOds(const String& FileName, const String& SheetName, TRowReader& Rows
   if (!after)
     for (xmlNode* t = sheet->children; t; t = t->next)
       if (IsElement(t, "table")) after = t;
-  InsertFragment(doc.get(), sheet, after, nullptr, kOdsNs, OdsTableXml(SheetName, Rows), kWrite, FileName);
+  uint32_t decimals = 0;
+  InsertFragment(doc.get(), sheet, after, nullptr, kOdsNs, OdsTableXml(SheetName, Rows, decimals), kWrite, FileName);
   if (old) {
     xmlUnlinkNode(old);
     xmlFreeNode(old);
+  }
+  // The number styles the table uses, unless an earlier save added them.
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  xmlNode* styles = Child(root, "automatic-styles");
+  if (!styles && decimals != 0) {
+    InsertFragment(doc.get(), root, nullptr, Child(root, "body"), kOdsNs, "<office:automatic-styles/>", kWrite, FileName);
+    styles = Child(root, "automatic-styles");
+  }
+  for (int d = 1; d <= kMaxDecimals; ++d) {
+    if (!(decimals >> d & 1)) continue;
+    bool held = false;
+    for (xmlNode* c = styles->children; c && !held; c = c->next) held = IsElement(c, "style") && Attr(c, "name") == OdsDecimalStyle(d);
+    if (!held) InsertFragment(doc.get(), styles, nullptr, nullptr, kOdsNs, OdsDecimalStyleXml(d), kWrite, FileName);
   }
   zip.Put("content.xml", SerializeXml(doc.get()));
   zip.Commit();

@@ -253,8 +253,11 @@ void TReplacingFileStream::Commit() {
   }
   FCommitted = true;
   if (replaced >= 0) CloseApart(replaced);
+  // The new file is in place: a folder that cannot be synced only leaves the rename less durable.
   const size_t slash = FTarget.rfind('/');
-  if (int err = SyncPath(slash == std::string::npos ? "." : FTarget.substr(0, slash + 1), O_DIRECTORY)) Fail(err);
+  if (int err = SyncPath(slash == std::string::npos ? "." : FTarget.substr(0, slash + 1), O_DIRECTORY))
+    throw EFReplaceError(u"File \"" + FFileName + u"\" is saved, but its folder could not be synced. " + SysErrorMessage(err), err,
+                         SysErrorMessage(err));
 }
 
 void SaveFileReplacing(const String& FileName, const void* Data, size_t Size) {

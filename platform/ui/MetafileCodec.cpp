@@ -1,4 +1,6 @@
 // Bitmaps and 8-bit text as the metafile records carry them.
+#include <algorithm>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/MetafileBytes_p.h"
@@ -114,7 +116,42 @@ QImage DecodeDib(const std::string& data, size_t headerAt, size_t headerEnd, siz
 
 namespace {
 
-const char* CodePage(uint8_t charset) { return charset == SHIFTJIS_CHARSET ? "CP932" : "CP1252"; }
+// The code page of each character set that has one of its own, in the order they are tried for
+// a text whose font names none: single-byte pages first, then Japanese before the other CJK ones.
+struct TCharsetCodePage {
+  uint8_t Charset;
+  const char* CodePage;
+};
+constexpr TCharsetCodePage kCharsetCodePages[] = {
+    {0, "CP1252"},   {238, "CP1250"}, {204, "CP1251"}, {161, "CP1253"}, {162, "CP1254"}, {186, "CP1257"},
+    {177, "CP1255"}, {178, "CP1256"}, {163, "CP1258"}, {222, "CP874"},  {128, "CP932"},  {134, "CP936"},
+    {129, "CP949"},  {136, "CP950"},  {130, "CP1361"}, {255, "CP437"},  {77, "MACINTOSH"},
+};
+
+// The code page of a character set; null for one that has none (DEFAULT_CHARSET, SYMBOL_CHARSET).
+const char* OwnCodePage(uint8_t charset) {
+  for (const TCharsetCodePage& c : kCharsetCodePages)
+    if (c.Charset == charset) return c.CodePage;
+  return nullptr;
+}
+
+// What 8-bit text of a character set is read and written in: its own code page, else Western.
+const char* CodePage(uint8_t charset) {
+  const char* page = OwnCodePage(charset);
+  return page ? page : "CP1252";
+}
+
+// How many characters of text a code page holds.
+size_t CharactersHeld(const std::u16string& text, const char* page) {
+  size_t held = 0;
+  std::string one;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t n = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+    if (EncodeCodePage(text.substr(i, n), page, one)) ++held;
+    i += n - 1;
+  }
+  return held;
+}
 
 }  // namespace
 
@@ -143,17 +180,26 @@ std::u16string DecodeAnsi(const std::string& bytes, uint8_t charset) {
   return s;
 }
 
-uint8_t CharsetFor(const std::u16string& text) {
-  bool ascii = true, latin1 = true;
-  for (char16_t c : text) {
-    if (c >= 0x80) ascii = false;
-    if (c >= 0x100) latin1 = false;
-  }
-  if (ascii) return DEFAULT_CHARSET;
-  if (latin1) return ANSI_CHARSET;
+bool CharsetHolds(uint8_t charset, const std::u16string& text) {
+  const char* page = OwnCodePage(charset);
   std::string out;
-  if (EncodeCodePage(text, "CP932", out)) return SHIFTJIS_CHARSET;
-  return DEFAULT_CHARSET;
+  return page ? EncodeCodePage(text, page, out) : std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+uint8_t CharsetFor(const std::u16string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return DEFAULT_CHARSET;
+  std::string out;
+  for (const TCharsetCodePage& c : kCharsetCodePages)
+    if (EncodeCodePage(text, c.CodePage, out)) return c.Charset;
+  // No code page holds all of it: the one that holds the most.
+  uint8_t best = ANSI_CHARSET;
+  size_t most = 0;
+  for (const TCharsetCodePage& c : kCharsetCodePages)
+    if (const size_t held = CharactersHeld(text, c.CodePage); held > most) {
+      most = held;
+      best = c.Charset;
+    }
+  return best;
 }
 
 }  // namespace metafile

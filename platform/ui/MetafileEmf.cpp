@@ -1,6 +1,11 @@
 // Enhanced metafile (EMF) writer and reader.
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "platform/ui/MetafileBytes_p.h"
 
@@ -16,8 +21,15 @@ enum : uint32_t {
   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
   EMR_LINETO = 54, EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
   EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91,
-  EMR_POLYPOLYGON = 8,
+  EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10, EMR_SETVIEWPORTEXTEX = 11,
+  EMR_SETVIEWPORTORGEX = 12, EMR_SETMAPMODE = 17, EMR_SCALEVIEWPORTEXTEX = 31, EMR_SCALEWINDOWEXTEX = 32,
+  EMR_SETWORLDTRANSFORM = 35, EMR_MODIFYWORLDTRANSFORM = 36, EMR_SETGRAPHICSMODE = 67,
+  EMR_POLYBEZIER = 2, EMR_POLYBEZIERTO = 5, EMR_POLYLINETO = 6, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
+  EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64, EMR_ABORTPATH = 68,
+  EMR_POLYBEZIER16 = 85, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
 };
+constexpr uint32_t StockNullPen = 0x80000008u;
+constexpr uint32_t GM_ADVANCED = 2;
 constexpr uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t RGN_COPY = 5;
 // The reference device: 96 dots per inch, so logical units are screen pixels.
@@ -130,6 +142,11 @@ std::string WriteEmf(const Picture& pic, const std::u16string& description) {
     EndRecord(w, at);
   };
 
+  // A world transform needs the advanced graphics mode.
+  if (std::any_of(pic.Ops.begin(), pic.Ops.end(), [](const Op& op) { return op.Kind == OpKind::SetTransform; })) {
+    simple(EMR_SETGRAPHICSMODE, GM_ADVANCED);
+    ++records;
+  }
   for (const Op& op : pic.Ops) {
     ++records;
     switch (op.Kind) {
@@ -273,6 +290,13 @@ std::string WriteEmf(const Picture& pic, const std::u16string& description) {
         EndRecord(w, at);
         break;
       }
+      case OpKind::SetTransform: {
+        // The records' logical units are the reference device's pixels: the world transform is all.
+        size_t at = BeginRecord(w, EMR_SETWORLDTRANSFORM);
+        for (qreal v : {op.Xf.m11(), op.Xf.m12(), op.Xf.m21(), op.Xf.m22(), op.Xf.dx(), op.Xf.dy()}) w.F32(float(v));
+        EndRecord(w, at);
+        break;
+      }
       case OpKind::StretchDib: {
         DibParts dib = EncodeDib(op.Image);
         size_t at = BeginRecord(w, EMR_STRETCHDIBITS);
@@ -348,6 +372,70 @@ std::vector<QPoint> ReadPoints(ByteReader& r, uint32_t n, bool small) {
   return pts;
 }
 
+// The points of cubic Bezier curves from From through Points (two controls and an end point
+// each), as short lines: the curve's end points and 15 points between each two.
+std::vector<QPoint> FlatBeziers(QPoint From, const std::vector<QPoint>& Points) {
+  std::vector<QPoint> out;
+  for (size_t i = 0; i + 2 < Points.size(); i += 3) {
+    const QPointF p0 = From, p1 = Points[i], p2 = Points[i + 1], p3 = Points[i + 2];
+    for (int k = 1; k <= 16; ++k) {
+      const double t = k / 16.0, u = 1 - t;
+      const QPointF q = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+      out.emplace_back(qRound(q.x()), qRound(q.y()));
+    }
+    From = Points[i + 2];
+  }
+  return out;
+}
+
+// A float of a record; NaN for none.
+double ReadFloat(ByteReader& r) {
+  const uint32_t u = r.U32();
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+// How a file's logical coordinates land on its reference device's pixels, the frame's
+// coordinates: the mapping mode with the window and viewport, then the world transform before it.
+struct Mapping {
+  enum : uint32_t { MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS, MM_ISOTROPIC, MM_ANISOTROPIC };
+  uint32_t Mode = MM_TEXT;
+  QPointF WindowOrg, ViewportOrg;
+  QSizeF WindowExt{1, 1}, ViewportExt{1, 1};
+  QTransform World;
+
+  // Logical coordinates to device pixels, PxPerMm the reference device's pixels per millimetre.
+  QTransform Transform(QSizeF PxPerMm) const {
+    double sx = 1, sy = 1;
+    // The fixed modes' units in millimetres; their y axis points up.
+    static const double kUnitMm[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+    if (Mode >= MM_LOMETRIC && Mode <= MM_TWIPS) {
+      sx = kUnitMm[Mode - MM_LOMETRIC] * PxPerMm.width();
+      sy = -kUnitMm[Mode - MM_LOMETRIC] * PxPerMm.height();
+    } else if (Mode == MM_ISOTROPIC || Mode == MM_ANISOTROPIC) {
+      sx = WindowExt.width() ? ViewportExt.width() / WindowExt.width() : 1;
+      sy = WindowExt.height() ? ViewportExt.height() / WindowExt.height() : 1;
+      if (Mode == MM_ISOTROPIC) {
+        // Units of one size along both axes: the smaller scale, each axis keeping its direction.
+        const double m = std::min(std::abs(sx), std::abs(sy));
+        sx = std::copysign(m, sx);
+        sy = std::copysign(m, sy);
+      }
+    }
+    const QTransform page(sx, 0, 0, sy, ViewportOrg.x() - WindowOrg.x() * sx, ViewportOrg.y() - WindowOrg.y() * sy);
+    return World * page;
+  }
+};
+
+// Whether a transform can be drawn through: finite, not flat, and within sizes a picture can have.
+bool UsableTransform(const QTransform& t) {
+  const double v[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+  for (double x : v)
+    if (!std::isfinite(x) || std::abs(x) > double(MaxCoord)) return false;
+  return std::abs(t.determinant()) > 1e-12;
+}
+
 }  // namespace
 
 Picture ReadEmf(const std::string& bytes) {
@@ -372,6 +460,9 @@ Picture ReadEmf(const std::string& bytes) {
   Picture pic;
   pic.MMWidth = frame.R - frame.L + 1;
   pic.MMHeight = frame.B - frame.T + 1;
+  // The reference device's pixels per millimetre: 96 dots per inch when the header gives none.
+  QSizeF pxPerMm(96 / 25.4, 96 / 25.4);
+  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) pxPerMm = QSizeF(double(devW) / mmW, double(devH) / mmH);
   if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
     // Logical units are the reference device's pixels (its size in pixels and in mm).
     auto px = [](int64_t v, int64_t dev, int64_t mm) { return CheckedCoord((v * dev + mm * 50) / (mm * 100)); };
@@ -383,6 +474,21 @@ Picture ReadEmf(const std::string& bytes) {
 
   size_t pos = hsize;
   bool sawEof = false;
+  // The mapping in force, the ones SAVEDC kept, and the transform the records last set.
+  Mapping map;
+  QTransform current;
+  std::vector<std::pair<Mapping, QTransform>> savedMaps;
+  // The current position, the pen selected, and a path being built: its figures, each with
+  // whether it was closed.
+  QPoint at;
+  uint32_t pen = 0x80000007u;
+  bool inPath = false;
+  std::map<int32_t, OpKind> kinds;  // what each handle was made as
+  std::vector<std::pair<std::vector<QPoint>, bool>> figures;
+  auto figure = [&]() -> std::vector<QPoint>& {
+    if (figures.empty() || figures.back().second) figures.push_back({{at}, false});
+    return figures.back().first;
+  };
   while (pos < total) {
     if (total - pos < 8) throw FormatError{"truncated record"};
     ByteReader hr(bytes, pos, total);
@@ -392,8 +498,56 @@ Picture ReadEmf(const std::string& bytes) {
     ByteReader r(bytes, pos + 8, pos + size);
     Op op;
     bool keep = true;
+    bool mapped = false;  // the record changes the mapping
+    auto readPair = [&r]() {
+      const double x = r.I32();
+      return QPointF(x, r.I32());
+    };
     switch (type) {
       case EMR_EOF: sawEof = true; keep = false; break;
+      case EMR_SETMAPMODE: map.Mode = r.U32(); keep = false; mapped = true; break;
+      case EMR_SETWINDOWEXTEX: {
+        const QPointF e = readPair();
+        if (e.x() != 0 && e.y() != 0) map.WindowExt = QSizeF(e.x(), e.y());
+        keep = false;
+        mapped = true;
+        break;
+      }
+      case EMR_SETVIEWPORTEXTEX: {
+        const QPointF e = readPair();
+        if (e.x() != 0 && e.y() != 0) map.ViewportExt = QSizeF(e.x(), e.y());
+        keep = false;
+        mapped = true;
+        break;
+      }
+      case EMR_SETWINDOWORGEX: map.WindowOrg = readPair(); keep = false; mapped = true; break;
+      case EMR_SETVIEWPORTORGEX: map.ViewportOrg = readPair(); keep = false; mapped = true; break;
+      case EMR_SCALEWINDOWEXTEX:
+      case EMR_SCALEVIEWPORTEXTEX: {
+        const double xNum = r.I32(), xDenom = r.I32(), yNum = r.I32(), yDenom = r.I32();
+        QSizeF& e = type == EMR_SCALEWINDOWEXTEX ? map.WindowExt : map.ViewportExt;
+        if (xNum != 0 && xDenom != 0 && yNum != 0 && yDenom != 0)
+          e = QSizeF(e.width() * xNum / xDenom, e.height() * yNum / yDenom);
+        keep = false;
+        mapped = true;
+        break;
+      }
+      case EMR_SETWORLDTRANSFORM:
+      case EMR_MODIFYWORLDTRANSFORM: {
+        double v[6];
+        for (double& x : v) x = ReadFloat(r);
+        const uint32_t mode = type == EMR_SETWORLDTRANSFORM ? 4 : r.U32();
+        const QTransform xf(v[0], v[1], v[2], v[3], v[4], v[5]);
+        keep = false;
+        mapped = true;
+        // MWT_IDENTITY, MWT_LEFTMULTIPLY (the new one first), MWT_RIGHTMULTIPLY, and the set.
+        if (mode == 1) map.World = QTransform();
+        else if (!UsableTransform(xf)) mapped = false;
+        else if (mode == 2) map.World = xf * map.World;
+        else if (mode == 3) map.World = map.World * xf;
+        else if (mode == 4) map.World = xf;
+        break;
+      }
       case EMR_CREATEPEN:
         op.Kind = OpKind::CreatePen;
         op.Index = r.I32();
@@ -433,7 +587,18 @@ Picture ReadEmf(const std::string& bytes) {
         }
         break;
       }
-      case EMR_SELECTOBJECT: op.Kind = OpKind::SelectObject; op.Index = r.I32(); break;
+      case EMR_SELECTOBJECT: {
+        op.Kind = OpKind::SelectObject;
+        op.Index = r.I32();
+        // A pen: its create record said so; stock objects 6 to 8 are pens.
+        const uint32_t h = uint32_t(op.Index);
+        if (h & StockObjectFlag) {
+          if ((h & 0xFF) >= 6 && (h & 0xFF) <= 8) pen = h;
+        } else if (auto k = kinds.find(op.Index); k != kinds.end() && k->second == OpKind::CreatePen) {
+          pen = h;
+        }
+        break;
+      }
       case EMR_DELETEOBJECT: op.Kind = OpKind::DeleteObject; op.Index = r.I32(); break;
       case EMR_SETTEXTCOLOR: op.Kind = OpKind::SetTextColor; op.Value = r.U32(); break;
       case EMR_SETBKCOLOR: op.Kind = OpKind::SetBkColor; op.Value = r.U32(); break;
@@ -441,8 +606,18 @@ Picture ReadEmf(const std::string& bytes) {
       case EMR_SETTEXTALIGN: op.Kind = OpKind::SetTextAlign; op.Value = r.U32(); break;
       case EMR_SETROP2: op.Kind = OpKind::SetRop2; op.Value = r.U32(); break;
       case EMR_SETPOLYFILLMODE: op.Kind = OpKind::SetPolyFillMode; op.Value = r.U32(); break;
-      case EMR_SAVEDC: op.Kind = OpKind::SaveDC; break;
-      case EMR_RESTOREDC: op.Kind = OpKind::RestoreDC; op.Index = r.I32(); break;
+      case EMR_SAVEDC: op.Kind = OpKind::SaveDC; savedMaps.emplace_back(map, current); break;
+      case EMR_RESTOREDC: {
+        op.Kind = OpKind::RestoreDC;
+        op.Index = r.I32();
+        // The player brings back the transform of the state it restores; so does the mapping here.
+        const int64_t n = op.Index < 0 ? -int64_t(op.Index) : int64_t(savedMaps.size()) - op.Index + 1;
+        if (n > 0 && uint64_t(n) <= savedMaps.size()) {
+          std::tie(map, current) = savedMaps[savedMaps.size() - size_t(n)];
+          savedMaps.resize(savedMaps.size() - size_t(n));
+        }
+        break;
+      }
       case EMR_INTERSECTCLIPRECT: op.Kind = OpKind::IntersectClipRect; op.Rect = ReadRect(r); break;
       case EMR_EXTSELECTCLIPRGN: {
         op.Kind = OpKind::SetClip;
@@ -464,12 +639,103 @@ Picture ReadEmf(const std::string& bytes) {
       case EMR_LINETO:
         op.Kind = type == EMR_MOVETOEX ? OpKind::MoveTo : OpKind::LineTo;
         op.Points = {ReadPoint(r)};
+        if (inPath) {
+          keep = false;
+          if (type == EMR_MOVETOEX) figures.push_back({{op.Points[0]}, false});
+          else figure().push_back(op.Points[0]);
+        }
+        at = op.Points[0];
         break;
+      case EMR_POLYBEZIER: case EMR_POLYBEZIER16: case EMR_POLYBEZIERTO: case EMR_POLYBEZIERTO16:
+      case EMR_POLYLINETO: case EMR_POLYLINETO16: {
+        // Curves and lines from the current position (the "to" records) or from their first point;
+        // outside a path they are drawn as lines, in a path they add to its figure.
+        SkipRect(r);
+        const uint32_t n = r.U32();
+        const bool small = type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO16 || type == EMR_POLYLINETO16;
+        std::vector<QPoint> pts = ReadPoints(r, n, small);
+        const bool from = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16;
+        if (pts.empty()) { keep = false; break; }
+        QPoint start = at;
+        if (from) {
+          start = pts.front();
+          pts.erase(pts.begin());
+        }
+        std::vector<QPoint> line = (type == EMR_POLYLINETO || type == EMR_POLYLINETO16) ? pts : FlatBeziers(start, pts);
+        if (!line.empty() && !from) at = line.back();
+        if (inPath) {
+          keep = false;
+          if (from) figures.push_back({{start}, false});
+          std::vector<QPoint>& f = figure();
+          f.insert(f.end(), line.begin(), line.end());
+          break;
+        }
+        op.Kind = OpKind::Polyline;
+        op.Points = {start};
+        op.Points.insert(op.Points.end(), line.begin(), line.end());
+        if (!from) {
+          pic.Ops.push_back(std::move(op));
+          op = Op{};
+          op.Kind = OpKind::MoveTo;  // the position where the lines end
+          op.Points = {at};
+        }
+        break;
+      }
+      case EMR_BEGINPATH: inPath = true; figures.clear(); keep = false; break;
+      case EMR_ENDPATH: inPath = false; keep = false; break;
+      case EMR_ABORTPATH: inPath = false; figures.clear(); keep = false; break;
+      case EMR_CLOSEFIGURE:
+        keep = false;
+        if (inPath && !figures.empty() && !figures.back().second) {
+          figures.back().second = true;
+          at = figures.back().first.front();
+        }
+        break;
+      case EMR_FILLPATH: case EMR_STROKEANDFILLPATH: case EMR_STROKEPATH: {
+        // The path drawn as polygons (a fill, with or without their outlines) or as lines.
+        keep = false;
+        const bool fill = type != EMR_STROKEPATH, stroke = type != EMR_FILLPATH;
+        auto select = [&](uint32_t Handle) {
+          Op sel;
+          sel.Kind = OpKind::SelectObject;
+          sel.Index = int32_t(Handle);
+          pic.Ops.push_back(std::move(sel));
+        };
+        if (fill) {
+          Op poly;
+          poly.Kind = OpKind::PolyPolygon;
+          for (const auto& [pts, closed] : figures) {
+            if (pts.size() < 2) continue;
+            poly.Counts.push_back(int32_t(pts.size()));
+            poly.Points.insert(poly.Points.end(), pts.begin(), pts.end());
+          }
+          if (!poly.Counts.empty()) {
+            if (!stroke) select(StockNullPen);
+            pic.Ops.push_back(std::move(poly));
+            if (!stroke) select(pen);
+          }
+        } else {
+          for (const auto& [pts, closed] : figures) {
+            if (pts.size() < 2) continue;
+            Op line;
+            line.Kind = OpKind::Polyline;
+            line.Points = pts;
+            if (closed) line.Points.push_back(pts.front());
+            pic.Ops.push_back(std::move(line));
+          }
+        }
+        figures.clear();
+        break;
+      }
       case EMR_POLYLINE16: case EMR_POLYLINE: case EMR_POLYGON16: case EMR_POLYGON: {
         op.Kind = (type == EMR_POLYLINE16 || type == EMR_POLYLINE) ? OpKind::Polyline : OpKind::Polygon;
         SkipRect(r);
         uint32_t n = r.U32();
         op.Points = ReadPoints(r, n, type == EMR_POLYLINE16 || type == EMR_POLYGON16);
+        if (inPath && !op.Points.empty()) {
+          keep = false;
+          figures.push_back({op.Points, op.Kind == OpKind::Polygon});
+        }
         break;
       }
       case EMR_POLYPOLYGON16: case EMR_POLYPOLYGON: {
@@ -536,7 +802,19 @@ Picture ReadEmf(const std::string& bytes) {
       }
       default: keep = false; break;  // records we do not draw
     }
+    if (keep && (op.Kind == OpKind::CreatePen || op.Kind == OpKind::CreateBrush || op.Kind == OpKind::CreateFont)) kinds[op.Index] = op.Kind;
     if (keep) pic.Ops.push_back(std::move(op));
+    if (mapped) {
+      // A mapping that cannot be drawn through leaves the one before it.
+      const QTransform t = map.Transform(pxPerMm);
+      if (UsableTransform(t) && t != current) {
+        current = t;
+        Op set;
+        set.Kind = OpKind::SetTransform;
+        set.Xf = t;
+        pic.Ops.push_back(std::move(set));
+      }
+    }
     pos += size;
     if (sawEof) break;
   }

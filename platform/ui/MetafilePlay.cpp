@@ -28,7 +28,8 @@ struct DcState {
            PolyFill = ALTERNATE;
   QPoint Pos;
   bool Clipped = false;
-  QRegion Clip;
+  QRegion Clip;  // in the frame's coordinates
+  QTransform Xf;  // the records' coordinates onto the frame's
 };
 
 class Player {
@@ -45,7 +46,9 @@ private:
   QPen Pen() const {
     if (s_.Pen.Style == PS_NULL) return QPen(Qt::NoPen);
     QPen pen(FromColorRef(s_.Pen.Color));
-    if (s_.Pen.Width <= 1) {
+    // A pen narrower than a device pixel where it lands draws one pixel wide, as GDI draws it.
+    const QTransform d = p_.deviceTransform();
+    if (s_.Pen.Width <= 1 || s_.Pen.Width * std::sqrt(std::abs(d.m11() * d.m22() - d.m12() * d.m21())) < 1) {
       pen.setWidth(0);  // one device pixel
     } else {
       pen.setWidth(std::min(s_.Pen.Width, MaxCoord));
@@ -57,7 +60,7 @@ private:
       case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
       default: pen.setStyle(Qt::SolidLine); break;
     }
-    pen.setCapStyle(s_.Pen.Width <= 1 ? Qt::FlatCap : Qt::RoundCap);
+    pen.setCapStyle(pen.width() == 0 ? Qt::FlatCap : Qt::RoundCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
   }
@@ -208,12 +211,15 @@ private:
     }
   }
 
+  // The clip, in the frame's coordinates.
   void SetClip(bool on, const QRegion& r) {
     s_.Clipped = on;
     s_.Clip = r;
+    p_.setTransform(frame_);
     if (on) p_.setClipRegion(base_ ? base_->intersected(r) : r);
     else if (base_) p_.setClipRegion(*base_);
     else p_.setClipping(false);
+    p_.setTransform(s_.Xf * frame_);
   }
 
   void Step(const Op& op) {
@@ -238,8 +244,13 @@ private:
         SetClip(s_.Clipped, s_.Clip);
         break;
       }
+      case OpKind::SetTransform:
+        s_.Xf = op.Xf;
+        p_.setTransform(s_.Xf * frame_);
+        break;
       case OpKind::IntersectClipRect: {
         QRegion r(op.Rect.L, op.Rect.T, op.Rect.Width(), op.Rect.Height());
+        if (!s_.Xf.isIdentity()) r = s_.Xf.map(r);
         SetClip(true, s_.Clipped ? s_.Clip.intersected(r) : r);
         break;
       }
@@ -290,10 +301,15 @@ private:
         else p_.drawEllipse(r);
         break;
       }
-      case OpKind::SetPixel:
+      case OpKind::SetPixel: {
+        // One pixel of the frame wherever the records' coordinates put it.
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p_.fillRect(QRect(op.Points.at(0), QSize(1, 1)), FromColorRef(op.Value));
+        const QPointF at = s_.Xf.map(QPointF(op.Points.at(0)));
+        p_.setTransform(frame_);
+        p_.fillRect(QRectF(std::floor(at.x()), std::floor(at.y()), 1, 1), FromColorRef(op.Value));
+        p_.setTransform(s_.Xf * frame_);
         break;
+      }
       case OpKind::TextOut: Text(op); break;
       case OpKind::StretchDib:
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -305,6 +321,7 @@ private:
 
 public:
   std::optional<QRegion> base_;
+  QTransform frame_;  // the frame onto the painter's target
 
 private:
   QPainter& p_;
@@ -325,6 +342,7 @@ void Play(const Picture& pic, QPainter& painter, const QRectF& target) {
   painter.translate(target.x() - f.L * sx, target.y() - f.T * sy);
   painter.scale(sx, sy);
   Player player(painter);
+  player.frame_ = painter.transform();
   if (painter.hasClipping()) player.base_ = painter.clipRegion();
   player.Run(pic.Ops);
   painter.restore();

@@ -1,6 +1,8 @@
 // Placeable Windows metafile (WMF) writer and reader.
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/ui/MetafileBytes_p.h"
 
@@ -12,6 +14,7 @@ enum : uint16_t {
   META_EOF = 0x0000, META_SAVEDC = 0x001E, META_SETBKCOLOR = 0x0201, META_SETBKMODE = 0x0102,
   META_SETMAPMODE = 0x0103, META_SETROP2 = 0x0104, META_SETPOLYFILLMODE = 0x0106,
   META_SETTEXTCOLOR = 0x0209, META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C,
+  META_SCALEWINDOWEXT = 0x0410,
   META_LINETO = 0x0213, META_MOVETO = 0x0214, META_RESTOREDC = 0x0127, META_SELECTOBJECT = 0x012D,
   META_SETTEXTALIGN = 0x012E, META_DELETEOBJECT = 0x01F0, META_CREATEPENINDIRECT = 0x02FA,
   META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC, META_POLYGON = 0x0324,
@@ -57,8 +60,14 @@ public:
     Record(META_SETWINDOWORG, {uint16_t(int16_t(fr.T)), uint16_t(int16_t(fr.L))});
     Record(META_SETWINDOWEXT, {uint16_t(int16_t(fr.Height())), uint16_t(int16_t(fr.Width()))});
 
+    ResolveFontCharsets();
     for (const Op& op : pic_.Ops) WriteOp(op);
     if (clipped_) EndClip();
+    // The window last set is the picture's frame for a reader.
+    if (std::any_of(pic_.Ops.begin(), pic_.Ops.end(), [](const Op& op) { return op.Kind == OpKind::SetTransform; })) {
+      Record(META_SETWINDOWORG, {uint16_t(int16_t(fr.T)), uint16_t(int16_t(fr.L))});
+      Record(META_SETWINDOWEXT, {uint16_t(int16_t(fr.Height())), uint16_t(int16_t(fr.Width()))});
+    }
     Record(META_EOF, {});
 
     size_t words = (w_.Size() - header_) / 2;
@@ -71,6 +80,34 @@ public:
   }
 
 private:
+  // A font whose character set cannot carry the texts drawn in it (DEFAULT_CHARSET, or the
+  // ANSI_CHARSET other programs name for any font) is written with one that can, so that the
+  // 8-bit text keeps them.
+  void ResolveFontCharsets() {
+    std::map<int32_t, const Op*> created;
+    std::map<const Op*, std::u16string> texts;
+    const Op* current = nullptr;
+    for (const Op& op : pic_.Ops) {
+      if (op.Kind == OpKind::CreateFont) created[op.Index] = &op;
+      else if (op.Kind == OpKind::SelectObject) {
+        if (auto it = created.find(op.Index); it != created.end()) current = it->second;
+      } else if (op.Kind == OpKind::TextOut && current)
+        texts[current] += op.Text;
+    }
+    for (const auto& [font, text] : texts)
+      if (!CharsetHolds(font->Font.CharSet, text)) charsetOf_[font] = CharsetFor(text);
+  }
+
+  // The window that maps the records' coordinates onto the frame as Xf does: its scale and
+  // offset (this format has no turned or sheared coordinates).
+  void Window(const QTransform& Xf) {
+    const Box& fr = pic_.Frame;
+    const double sx = Xf.m11() ? Xf.m11() : 1, sy = Xf.m22() ? Xf.m22() : 1;
+    auto word = [](double v) { return uint16_t(int16_t(std::lround(std::isfinite(v) ? std::clamp(v, -32768.0, 32767.0) : 0.0))); };
+    Record(META_SETWINDOWORG, {word((fr.T - Xf.dy()) / sy), word((fr.L - Xf.dx()) / sx)});
+    Record(META_SETWINDOWEXT, {word(fr.Height() / sy), word(fr.Width() / sx)});
+  }
+
   size_t Begin(uint16_t function) {
     size_t at = w_.Size();
     w_.U32(0);
@@ -130,6 +167,8 @@ private:
   void EndClip() {
     Record(META_RESTOREDC, {uint16_t(int16_t(-1))});
     clipped_ = false;
+    // The restore took back a window set while clipped.
+    if (window_) Window(*window_);
     for (const auto& [kind, id] : selected_) {
       auto it = slotOf_.find(id);
       if (it != slotOf_.end()) Record(META_SELECTOBJECT, {it->second});
@@ -163,8 +202,9 @@ private:
       }
       case OpKind::CreateFont: {
         kind_[op.Index] = 2;
-        charset_[op.Index] = op.Font.CharSet;
-        const LogFont& f = op.Font;
+        LogFont f = op.Font;
+        if (auto it = charsetOf_.find(&op); it != charsetOf_.end()) f.CharSet = it->second;
+        charset_[op.Index] = f.CharSet;
         size_t at = Begin(META_CREATEFONTINDIRECT);
         Create(op.Index);
         for (int32_t v : {f.Height, f.Width, f.Escapement, f.Orientation, f.Weight}) w_.I16(v);
@@ -201,8 +241,19 @@ private:
       case OpKind::SetTextAlign: Record(META_SETTEXTALIGN, {uint16_t(op.Value), 0}); break;
       case OpKind::SetRop2: Record(META_SETROP2, {uint16_t(op.Value), 0}); break;
       case OpKind::SetPolyFillMode: Record(META_SETPOLYFILLMODE, {uint16_t(op.Value), 0}); break;
-      case OpKind::SaveDC: Record(META_SAVEDC, {}); break;
-      case OpKind::RestoreDC: Record(META_RESTOREDC, {uint16_t(int16_t(op.Index))}); break;
+      case OpKind::SaveDC:
+        Record(META_SAVEDC, {});
+        savedWindows_.push_back(window_);
+        break;
+      case OpKind::RestoreDC: {
+        Record(META_RESTOREDC, {uint16_t(int16_t(op.Index))});
+        const int64_t n = op.Index < 0 ? -int64_t(op.Index) : int64_t(savedWindows_.size()) - op.Index + 1;
+        if (n > 0 && uint64_t(n) <= savedWindows_.size()) {
+          window_ = savedWindows_[savedWindows_.size() - size_t(n)];
+          savedWindows_.resize(savedWindows_.size() - size_t(n));
+        }
+        break;
+      }
       case OpKind::IntersectClipRect: BoxRecord(META_INTERSECTCLIPRECT, op.Rect); break;
       case OpKind::SetClip: {
         if (clipped_) EndClip();
@@ -280,6 +331,10 @@ private:
         End(at);
         break;
       }
+      case OpKind::SetTransform:
+        window_ = op.Xf;
+        Window(op.Xf);
+        break;
       case OpKind::StretchDib: {
         DibParts dib = EncodeDib(op.Image);
         size_t at = Begin(META_STRETCHDIB);
@@ -309,6 +364,9 @@ private:
   std::map<int32_t, uint16_t> slotOf_;
   std::map<int32_t, int> kind_;
   std::map<int32_t, uint8_t> charset_;
+  std::map<const Op*, uint8_t> charsetOf_;  // fonts written with another character set
+  std::optional<QTransform> window_;          // the transform the window last written gives
+  std::vector<std::optional<QTransform>> savedWindows_;
   std::map<int, int32_t> selected_;
   uint8_t fontCharset_ = DEFAULT_CHARSET;
   bool clipped_ = false;
@@ -351,7 +409,16 @@ Picture ReadWmf(const std::string& bytes) {
   if (inch == 0) inch = 96;
 
   bool haveOrg = false, haveExt = false;
-  Box window;
+  Box window;  // origin in L, T; extent in R, B
+  std::vector<Box> savedWindows;
+  // Each change of the window once it is whole: a transform onto the frame, made at the end.
+  auto windowChanged = [&](std::vector<Op>& ops) {
+    if (!haveOrg || !haveExt || window.R == 0 || window.B == 0) return;
+    Op set;
+    set.Kind = OpKind::SetTransform;
+    set.Rect = window;
+    ops.push_back(std::move(set));
+  };
   std::vector<bool> table;
   std::map<int32_t, uint8_t> charsets;
   uint8_t fontCharset = DEFAULT_CHARSET;
@@ -392,8 +459,29 @@ Picture ReadWmf(const std::string& bytes) {
     };
     switch (fn) {
       case META_EOF: sawEof = true; keep = false; break;
-      case META_SETWINDOWORG: window.T = r.I16(); window.L = r.I16(); haveOrg = true; keep = false; break;
-      case META_SETWINDOWEXT: window.B = r.I16(); window.R = r.I16(); haveExt = true; keep = false; break;
+      case META_SETWINDOWORG:
+        window.T = r.I16();
+        window.L = r.I16();
+        haveOrg = true;
+        keep = false;
+        windowChanged(pic.Ops);
+        break;
+      case META_SETWINDOWEXT:
+        window.B = r.I16();
+        window.R = r.I16();
+        haveExt = true;
+        keep = false;
+        windowChanged(pic.Ops);
+        break;
+      case META_SCALEWINDOWEXT: {
+        const int32_t yDenom = r.I16(), yNum = r.I16(), xDenom = r.I16(), xNum = r.I16();
+        keep = false;
+        if (!haveExt || xNum == 0 || xDenom == 0 || yNum == 0 || yDenom == 0) break;
+        window.R = Saturate32(int64_t(window.R) * xNum / xDenom);
+        window.B = Saturate32(int64_t(window.B) * yNum / yDenom);
+        windowChanged(pic.Ops);
+        break;
+      }
       case META_CREATEPENINDIRECT:
         op.Kind = OpKind::CreatePen;
         op.Index = create();
@@ -463,8 +551,18 @@ Picture ReadWmf(const std::string& bytes) {
       case META_SETTEXTALIGN: op.Kind = OpKind::SetTextAlign; op.Value = r.U16(); break;
       case META_SETROP2: op.Kind = OpKind::SetRop2; op.Value = r.U16(); break;
       case META_SETPOLYFILLMODE: op.Kind = OpKind::SetPolyFillMode; op.Value = r.U16(); break;
-      case META_SAVEDC: op.Kind = OpKind::SaveDC; break;
-      case META_RESTOREDC: op.Kind = OpKind::RestoreDC; op.Index = r.I16(); break;
+      case META_SAVEDC: op.Kind = OpKind::SaveDC; savedWindows.push_back(window); break;
+      case META_RESTOREDC: {
+        op.Kind = OpKind::RestoreDC;
+        op.Index = r.I16();
+        // The player brings back the transform the saved state had; the window comes back with it.
+        const int64_t n = op.Index < 0 ? -int64_t(op.Index) : int64_t(savedWindows.size()) - op.Index + 1;
+        if (n > 0 && uint64_t(n) <= savedWindows.size()) {
+          window = savedWindows[savedWindows.size() - size_t(n)];
+          savedWindows.resize(savedWindows.size() - size_t(n));
+        }
+        break;
+      }
       case META_INTERSECTCLIPRECT: op.Kind = OpKind::IntersectClipRect; op.Rect = readBox(); break;
       case META_MOVETO:
       case META_LINETO: {
@@ -555,11 +653,24 @@ Picture ReadWmf(const std::string& bytes) {
   if (!sawEof) throw FormatError{"metafile has no end record"};
 
   if (haveOrg && haveExt && window.R != 0 && window.B != 0)
-    pic.Frame = Box{window.L, window.T, window.L + window.R, window.T + window.B};
+    pic.Frame = Box{window.L, window.T, Saturate32(int64_t(window.L) + window.R), Saturate32(int64_t(window.T) + window.B)};
   else if (placeable)
     pic.Frame = bbox;
   else
     throw FormatError{"metafile gives no size"};
+  // Each window maps onto the whole frame, as a player's viewport does; records drawn in the
+  // frame's own window need no transform.
+  const Box& f = pic.Frame;
+  for (Op& op : pic.Ops) {
+    if (op.Kind != OpKind::SetTransform) continue;
+    const double sx = double(f.Width()) / op.Rect.R, sy = double(f.Height()) / op.Rect.B;
+    op.Xf = QTransform(sx, 0, 0, sy, f.L - op.Rect.L * sx, f.T - op.Rect.T * sy);
+    op.Rect = Box{};
+  }
+  // A picture drawn in one window has no transforms.
+  auto plain = [](const Op& op) { return op.Kind == OpKind::SetTransform && op.Xf.isIdentity(); };
+  if (std::all_of(pic.Ops.begin(), pic.Ops.end(), [&](const Op& op) { return op.Kind != OpKind::SetTransform || plain(op); }))
+    pic.Ops.erase(std::remove_if(pic.Ops.begin(), pic.Ops.end(), plain), pic.Ops.end());
   if (placeable) {
     pic.MMWidth = int32_t(int64_t(bbox.Width()) * 2540 / inch);
     pic.MMHeight = int32_t(int64_t(bbox.Height()) * 2540 / inch);

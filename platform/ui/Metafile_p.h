@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPoint>
 #include <QRect>
+#include <QTransform>
 
 #include <cstdint>
 #include <memory>
@@ -72,7 +73,7 @@ enum class OpKind : uint8_t {
   SetTextColor, SetBkColor, SetBkMode, SetTextAlign, SetRop2, SetPolyFillMode,
   SaveDC, RestoreDC, IntersectClipRect, SetClip,
   MoveTo, LineTo, Polyline, Polygon, PolyPolygon, Rectangle, Ellipse, SetPixel,
-  TextOut, StretchDib,
+  TextOut, StretchDib, SetTransform,
 };
 
 // One drawing record. Which fields matter depends on Kind:
@@ -82,7 +83,10 @@ enum class OpKind : uint8_t {
 // MoveTo/LineTo/SetPixel: Points[0] (SetPixel colour in Value);
 // Polyline/Polygon: Points; PolyPolygon: Points split by Counts;
 // Rectangle/Ellipse: Rect, the GDI box; TextOut: Points[0] reference, Text, Dx advances;
-// StretchDib: Rect destination, Src source rectangle in Image, Image (RGB32), Value raster op.
+// StretchDib: Rect destination, Src source rectangle in Image, Image (RGB32), Value raster op;
+// SetTransform: Xf, the mapping of the following records' coordinates onto the frame's (a file's
+// window, viewport, mapping mode and world transform together); SetClip's rectangles are in the
+// frame's coordinates, IntersectClipRect's in the records'.
 struct Op {
   OpKind Kind = OpKind::MoveTo;
   int32_t Index = 0;
@@ -98,6 +102,7 @@ struct Op {
   LogBrush Brush;
   LogFont Font;
   QImage Image;
+  QTransform Xf;
 };
 
 constexpr uint32_t StockObjectFlag = 0x80000000u;
@@ -145,8 +150,14 @@ void Play(const Picture& pic, QPainter& painter, const QRectF& target);
 // Text encoding of the 8-bit text records of WMF files, by the font's character set.
 std::string EncodeAnsi(const std::u16string& text, uint8_t charset);
 std::u16string DecodeAnsi(const std::string& bytes, uint8_t charset);
-// The character set a font needs to carry this text as 8-bit text.
+// The character set a font needs to carry this text as 8-bit text: DEFAULT_CHARSET for ASCII,
+// else the first with a code page that holds all of it (Western and the other single-byte ones,
+// then Japanese, then the other CJK ones),
+// else the one that holds the most.
 uint8_t CharsetFor(const std::u16string& text);
+// Whether 8-bit text of a character set holds every character of text: its own code page does,
+// or, for one without (DEFAULT_CHARSET, SYMBOL_CHARSET), the text is ASCII.
+bool CharsetHolds(uint8_t charset, const std::u16string& text);
 
 // A paint device whose QPainter calls are appended to a picture as records.
 class RecordingEngine;

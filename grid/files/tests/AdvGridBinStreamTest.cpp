@@ -354,8 +354,17 @@ TEST(GridBinStream, LargeFilesLoadThroughAWindowAsFromMemory) {
     };
     const String fromFile = message([&](DEreDuzeroVaro* G) { G->LoadFromBinFile(tmp.FileS("cut.bin")); });
     const String fromMemory = message([&](DEreDuzeroVaro* G) { Load(G, bytes.substr(0, cut)); });
-    EXPECT_EQ(fromFile, u"Stream read error") << cut;
-    EXPECT_EQ(fromFile, fromMemory) << cut;
+    // The file's load names the file.
+    EXPECT_EQ(fromFile, u"Cannot read file \"" + tmp.FileS("cut.bin") + u"\". Stream read error") << cut;
+    EXPECT_EQ(fromMemory, u"Stream read error") << cut;
+  }
+  tmp.Write("other.cells", std::string(64, 'x'));
+  try {
+    TGridForm t;
+    t.grid->LoadFromBinFile(tmp.FileS("other.cells"));
+    ADD_FAILURE() << "a file of another kind loaded";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot read file \"" + tmp.FileS("other.cells") + u"\". Invalid stream format");
   }
 }
 

@@ -104,6 +104,10 @@ void ExpectRefused(const TSaveCase& Case, DEreDuzeroVaro& G, const String& File,
   } catch (const Exception& e) {
     EXPECT_NE(e.Message().find(File), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
     EXPECT_NE(e.Message().find(SysErrorMessage(Reason)), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
+    // Every save format names the file one way (a print to a file says it as the printer does).
+    if (std::string(Case.Name) != "t.pdf") {
+      EXPECT_EQ(e.Message(), u"Cannot create file \"" + File + u"\". " + SysErrorMessage(Reason)) << Case.Name;
+    }
   }
 }
 
@@ -126,7 +130,9 @@ TEST(GridFileSafety, AFullDiskLeavesEveryOldFileAsItWasAndSaysWhy) {
 TEST(GridFileSafety, AReadOnlyFolderLeavesEveryOldFileAsItWasAndSaysWhy) {
   TGridForm f;
   FillGrid(*f.grid);
-  for (const TSaveCase& c : kSaves) {
+  std::vector<TSaveCase> saves(std::begin(kSaves), std::end(kSaves));
+  saves.insert(saves.end(), std::end(kDemoSaves) - 4, std::end(kDemoSaves));  // the workbooks and documents
+  for (const TSaveCase& c : saves) {
     TempFolder dir;
     const std::string folder = dir.File("ro");
     ::mkdir(folder.c_str(), 0755);

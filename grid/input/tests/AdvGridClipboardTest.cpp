@@ -2,6 +2,9 @@
 // smart fill of a selection.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -302,4 +305,118 @@ TEST(GridClipboard, CellStreamLeavesHiddenColumnsOut) {
   g->SetSelection(TGridRect{0, 0, 1, 0});
   g->CopySelectionToClipboard();
   EXPECT_TRUE(Clipboard()->HasFormat(RegisterClipboardFormat(u"Rich Text Format")));
+}
+
+namespace {
+
+using TTable = std::vector<std::vector<String>>;
+
+// The cells of a plain grid the paste grew from one cell: rows by columns, each row cut after
+// its last held cell.
+TTable PastedTable(DEreDuzeroVaro* g) {
+  TTable t;
+  for (int r = 0; r < g->RowCount(); ++r) {
+    std::vector<String> row;
+    for (int c = 0; c < g->ColCount(); ++c) row.push_back(g->Cells(c, r));
+    while (row.size() > 1 && row.back().empty()) row.pop_back();
+    t.push_back(row);
+  }
+  return t;
+}
+
+TTable PasteIntoOneCell(const String& Text) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 1, 1);
+  Clipboard()->SetAsText(Text);
+  g->PasteFromClipboard();
+  return PastedTable(g);
+}
+
+}  // namespace
+
+// Text from other programs: lines end at LF, CR LF or CR; a trailing line end starts no row; a
+// field that begins with a paired quote is read to its closing quote, quotes undoubled, TABs and
+// line breaks inside kept; a quote that pairs with none is text.
+TEST(GridClipboard, PasteReadsEveryLineEndAndQuotedFields) {
+  struct TCase {
+    const char* Name;
+    String Text;
+    TTable Expected;
+  } cases[] = {
+      {"LF", u"a\tb\nc\td\n", {{u"a", u"b"}, {u"c", u"d"}}},
+      {"CR LF", u"a\tb\r\nc\td\r\n", {{u"a", u"b"}, {u"c", u"d"}}},
+      {"CR", u"a\tb\rc\td", {{u"a", u"b"}, {u"c", u"d"}}},
+      {"one value, LF", u"426.025\n", {{u"426.025"}}},
+      {"mixed ends, empty line kept", u"a\n\r\nb\rc", {{u"a"}, {u""}, {u"b"}, {u"c"}}},
+      {"quoted TAB", u"\"x\ty\"\tz", {{u"x\ty", u"z"}}},
+      {"quoted line ends", u"\"1\n2\"\t\"3\r\n4\"\n5\t6\n", {{u"1\n2", u"3\r\n4"}, {u"5", u"6"}}},
+      {"doubled quotes", u"\"say \"\"hi\"\"\"\t\"%\"", {{u"say \"hi\"", u"%"}}},
+      {"empty quoted field", u"\"\"\tq", {{u"", u"q"}}},
+      {"unpaired quote is text", u"\"Hi\tthere\n5\tx", {{u"\"Hi", u"there"}, {u"5", u"x"}}},
+      {"text after the closing quote", u"\"a\"b\tc", {{u"\"a\"b", u"c"}}},
+      {"quote inside a field", u"5\" tall\tx", {{u"5\" tall", u"x"}}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(PasteIntoOneCell(c.Text), c.Expected) << c.Name;
+}
+
+// Random tables written in each clipboard text form a program may use (LF, CR LF or CR line
+// ends, a trailing line end or none, quotes where needed or around any field) paste as the
+// table.
+TEST(GridClipboard, PasteOfEveryTextFormMatchesTheModel) {
+  const String pieces[] = {u"a", u"Ch 7", u"426.025", u"", u"\t", u"\n", u"\r", u"\r\n", u"\"", u"\"q\"", u"受信", u" "};
+  const String ends[] = {u"\n", u"\r\n", u"\r"};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 150; ++round) {
+    const String& eol = ends[round % 3];
+    const bool quoteAll = round % 5 == 0;
+    TTable table(1 + next(4));
+    const size_t cols = 1 + next(4);
+    for (auto& row : table) {
+      row.resize(cols);
+      for (auto& cell : row)
+        for (uint32_t p = next(4); p > 0; --p) cell += pieces[next(std::size(pieces))];
+    }
+    // The model's writer: TAB between fields, quotes doubled in a field quoted for what it holds.
+    String text;
+    for (const auto& row : table) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        const String& v = row[c];
+        const bool quote = quoteAll || v.find_first_of(u"\t\r\n") != String::npos || (!v.empty() && v[0] == u'"');
+        if (c > 0) text += u'\t';
+        text += quote ? u'"' + StringReplace(v, u"\"", u"\"\"", {rfReplaceAll}) + u'"' : v;
+      }
+      text += eol;
+    }
+    // The last line's end may go, unless the last row is one empty field (no text would be left).
+    if (round % 2 == 1 && !(table.back().size() == 1 && table.back()[0].empty()))
+      text.resize(text.size() - eol.size());
+    TTable expected = table;
+    for (auto& row : expected)
+      while (row.size() > 1 && row.back().empty()) row.pop_back();
+    ASSERT_EQ(PasteIntoOneCell(text), expected) << "round " << round;
+  }
+}
+
+// Within the grid, a copied cell holding a TAB, a lone CR, a leading quote or lines pastes back
+// as it was (lines joined by LF, as other programs take them).
+TEST(GridClipboard, CopiedCellsWithTabsCRsAndQuotesPasteBack) {
+  const String texts[] = {u"a\tb", u"x\ry", u"\"quoted\" start", u"end \"q\"", u"\"", u"two\nlines", u"\t"};
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, static_cast<int>(std::size(texts)), 2);
+  for (int c = 0; c < static_cast<int>(std::size(texts)); ++c) g->SetCells(c, 0, texts[c]);
+  g->SetCells(0, 1, u"below");
+  g->SetSelection(TGridRect{0, 0, static_cast<int>(std::size(texts)) - 1, 1});
+  g->CopySelectionToClipboard();
+  TTable expected{std::vector<String>(std::begin(texts), std::end(texts)), {u"below"}};
+  EXPECT_EQ(PasteIntoOneCell(Clipboard()->AsText()), expected);
+  int cols = 0, rows = 0;
+  g->ClipboardTextSize(Clipboard()->AsText(), cols, rows);
+  EXPECT_EQ(cols, static_cast<int>(std::size(texts)));
+  EXPECT_EQ(rows, 2);
 }

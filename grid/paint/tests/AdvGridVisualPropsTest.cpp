@@ -106,7 +106,7 @@ TEST(GridVisualProps, Failures) {
     g->SaveVisualProps(tmp.FileS("no/such/dir.txt"));
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Cannot create " + tmp.FileS("no/such/dir.txt") + u". " + SysErrorMessage(ENOENT));
+    EXPECT_EQ(e.Message(), u"Cannot create file \"" + tmp.FileS("no/such/dir.txt") + u"\". " + SysErrorMessage(ENOENT));
   }
   // A missing integer stops the load; what came before it stays.
   tmp.Write("part.txt", "Color=clRed\r\nFont.Color=clBlue\r\n");

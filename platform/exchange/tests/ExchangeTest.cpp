@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/SysUtils.h"
@@ -125,6 +127,61 @@ print(zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml').count(b'<numFmt '))
                          0),
               0u)
         << back;
+  }
+}
+
+// An .ods too: the numbers of a column are numbers, shown by a number style with the digits
+// after the point the grid shows, in a new document and in one whose sheet is replaced.
+TEST(ExchangeTest, OdsWritesDecimalNumbersAsNumbersShownWithTheirDecimals) {
+  TempFolder t;
+  const std::vector<std::vector<String>> rows = {{u"Frequency MHz", u"Level dBm", u"Id"},
+                                                 {u"426.0250", u"-131", u"007"},
+                                                 {u"426.0375", u"-122.5", u"-0.00"},
+                                                 {u"426.0500", u"0", u"1.5e3"}};
+  Python(t, R"(
+import sys
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.table import Table, TableRow, TableCell
+doc = OpenDocumentSpreadsheet()
+tb = Table(name='Other'); tb.addElement(TableRow()); doc.spreadsheet.addElement(tb)
+doc.save(sys.argv[1])
+)", Q(t, "changed.ods"));
+  WriteWorkbookSheet(t.FileS("new.ods"), u"Grid", rows, true);
+  WriteWorkbookSheet(t.FileS("changed.ods"), u"Grid", rows, false);
+  WriteWorkbookSheet(t.FileS("changed.ods"), u"Grid", rows, false);  // the styles are not added twice
+  for (const char* file : {"new.ods", "changed.ods"}) {
+    SCOPED_TRACE(file);
+    std::string out = Python(t, R"(
+import sys
+from odf.opendocument import load
+from odf.table import Table, TableRow, TableCell
+from odf.style import Style
+from odf.number import NumberStyle, Number
+from odf import teletype
+doc = load(sys.argv[1])
+places = {}
+for ns in doc.automaticstyles.getElementsByType(NumberStyle):
+    for n in ns.getElementsByType(Number):
+        places[ns.getAttribute('name')] = n.getAttribute('decimalplaces')
+styles = {}
+for st in doc.automaticstyles.getElementsByType(Style):
+    styles[st.getAttribute('name')] = places.get(st.getAttribute('datastylename'))
+for tb in doc.spreadsheet.getElementsByType(Table):
+    if tb.getAttribute('name') != 'Grid': continue
+    for r in tb.getElementsByType(TableRow):
+        print(' '.join('%s:%s:%s' % (c.getAttribute('valuetype'), c.getAttribute('value') or teletype.extractText(c),
+                                     styles.get(c.getAttribute('stylename'))) for c in r.getElementsByType(TableCell)))
+print(len(doc.automaticstyles.getElementsByType(NumberStyle)))
+)", Q(t, file));
+    EXPECT_EQ(out,
+              "string:Frequency MHz:None string:Level dBm:None string:Id:None\n"
+              "float:426.025:4 float:-131:None string:007:None\n"
+              "float:426.0375:4 float:-122.5:1 string:-0.00:None\n"
+              "float:426.05:4 float:0:None string:1.5e3:None\n"
+              "2\n");
+    EXPECT_EQ(Dump(ReadWorkbookSheet(t.FileS(file), u"Grid")),
+              "1,1=Frequency MHz\n1,2=Level dBm\n1,3=Id\n2,1=426.0250\n2,2=-131\n2,3=007\n3,1=426.0375\n"
+              "3,2=-122.5\n3,3=-0.00\n4,1=426.0500\n4,2=0\n4,3=1.5e3\n");
   }
 }
 
@@ -596,6 +653,43 @@ d.save(sys.argv[1])
   EXPECT_THROW(AppendToDocument(t.FileS("none.docx"), u"", tab), EExchangeError);
   t.Write("bad.docx", "not a zip");
   EXPECT_THROW(AppendToDocument(t.FileS("bad.docx"), u"", tab), EExchangeError);
+}
+
+// Without widths given, the columns share the page by their texts: a long log gets the most
+// room, short columns what their texts need, and no column is narrower than its longest word.
+TEST(ExchangeTest, DocumentColumnsShareThePageByTheirTexts) {
+  TempFolder t;
+  const String log = u"12:00:01 squelch open, level -95 dBm, 426.0250 MHz; 12:00:09 closed; 12:01:30 open again "
+                     u"on the next sweep, level -88 dBm, carrier steady for forty seconds";
+  TDocTable tab{u"Channels", {{{u"Ch"}, {u"Frequency MHz"}, {u"Note"}}, {{u"6"}, {u"426.0250"}, {log}}, {{u"7"}, {u"426.0375"}, {u""}}}};
+  TDocTable narrow{u"Short", {{{u"Ch"}, {u"Level"}}, {{u"1"}, {u"-95"}}}};
+  for (const char* file : {"w.docx", "w.odt"}) {
+    SCOPED_TRACE(file);
+    WriteDocument(t.FileS(file), tab);
+    AppendToDocument(t.FileS(file), u"", narrow);
+  }
+  const std::string out = Python(t, R"(
+import docx, sys
+d = docx.Document(sys.argv[1])
+for tb in d.tables:
+    print(' '.join(g.get('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}w') for g in tb._tbl.tblGrid.iterchildren()))
+)", Q(t, "w.docx"));
+  std::vector<std::vector<int>> widths;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    widths.emplace_back(std::istream_iterator<int>(in), std::istream_iterator<int>());
+  }
+  ASSERT_EQ(widths.size(), 2u) << out;
+  ASSERT_EQ(widths[0].size(), 3u);
+  const int page = 11906 - 2 * 1440;
+  EXPECT_GT(widths[0][2], widths[0][1]);
+  EXPECT_GT(widths[0][1], widths[0][0]);
+  EXPECT_LE(widths[0][0] + widths[0][1] + widths[0][2], page);
+  EXPECT_GE(widths[0][0] + widths[0][1] + widths[0][2], page - 3);
+  // A table whose texts fit takes what they need, not the page.
+  ASSERT_EQ(widths[1].size(), 2u);
+  EXPECT_LT(widths[1][0] + widths[1][1], page / 3);
 }
 
 TEST(ExchangeTest, OdtWithTableAndAppend) {

@@ -24,10 +24,16 @@
 // RecordSyncs is set; every call still reaches the system.
 namespace {
 bool RecordSyncs = false;
+bool FailFolderSyncs = false;  // a folder's fsync fails as a failing disk's would
 std::vector<std::string> Synced;
 }  // namespace
 
 extern "C" int fsync(int fd) {
+  struct stat st;
+  if (FailFolderSyncs && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
   if (RecordSyncs) {
     char path[4096];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
@@ -310,4 +316,21 @@ TEST(Streams, ALargeReplacedFileIsFreedApartFromTheSave) {
     const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
     EXPECT_FALSE(target.starts_with(folder) && target.ends_with(" (deleted)")) << target;
   }
+}
+
+// A save whose folder cannot be synced after the new file took the old one's name says so: the
+// file is there, with the new content, so "Cannot create file" would be wrong.
+TEST(Streams, AFolderSyncFailingAfterTheRenameSaysTheFileIsSaved) {
+  TempFolder dir;
+  dir.Write("f.txt", "old");
+  FailFolderSyncs = true;
+  try {
+    SaveFileReplacing(dir.FileS("f.txt"), "new", 3);
+    ADD_FAILURE() << "the failed sync went unreported";
+  } catch (const EFReplaceError& e) {
+    EXPECT_EQ(e.Message(), u"File \"" + dir.FileS("f.txt") + u"\" is saved, but its folder could not be synced. " + SysErrorMessage(EIO));
+    EXPECT_EQ(e.ErrorCode, EIO);
+  }
+  FailFolderSyncs = false;
+  EXPECT_EQ(dir.Read("f.txt"), "new");
 }

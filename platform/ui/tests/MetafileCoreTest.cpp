@@ -343,3 +343,176 @@ TEST(MetafileCore, FontsPlayClampedToWhatCanBeDrawn) {
     EXPECT_GT(dark, 0);
   }
 }
+
+// A picture from another program names DEFAULT_CHARSET for its fonts: turned into WMF, each font
+// gets a character set whose code page holds the texts drawn in it, and no character is lost.
+TEST(MetafileCore, WmfFromAFontWithoutCharsetKeepsEveryCharacter) {
+  const std::u16string texts[] = {u"\u53d7\u4fe1 \uff81\uff6c\uff9d\uff88\uff99", u"\u041f\u0440\u0438\u0451\u043c", u"Level", u"caf\u00e9"};
+  const uint8_t expected[] = {SHIFTJIS_CHARSET, 204, DEFAULT_CHARSET, ANSI_CHARSET};
+  Picture pic;
+  pic.Frame = Box{0, 0, W, H};
+  for (int i = 0; i < 4; ++i) {
+    Op font;
+    font.Kind = OpKind::CreateFont;
+    font.Index = 10 + i;
+    font.Font.Height = -12;
+    font.Font.CharSet = DEFAULT_CHARSET;
+    font.Font.FaceName = u"Sans";
+    pic.Ops.push_back(font);
+    Op select;
+    select.Kind = OpKind::SelectObject;
+    select.Index = 10 + i;
+    pic.Ops.push_back(select);
+    Op text;
+    text.Kind = OpKind::TextOut;
+    text.Text = texts[i];
+    text.Points = {QPoint(5, 20 * (i + 1))};
+    pic.Ops.push_back(text);
+  }
+  Picture back = ReadWmf(WriteWmf(pic));
+  std::vector<std::u16string> read;
+  std::vector<uint8_t> charsets;
+  for (const Op& op : back.Ops) {
+    if (op.Kind == OpKind::TextOut) read.push_back(op.Text);
+    if (op.Kind == OpKind::CreateFont) charsets.push_back(op.Font.CharSet);
+  }
+  EXPECT_EQ(read, std::vector<std::u16string>(std::begin(texts), std::end(texts)));
+  EXPECT_EQ(charsets, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+}
+
+namespace {
+
+// An enhanced metafile of 100 x 100 pixels on the usual reference device, with Records after
+// its header and an end record after them.
+std::string EmfOf(const std::string& Records) {
+  std::string s;
+  auto u32 = [&s](uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
+  };
+  const uint32_t total = 88 + uint32_t(Records.size()) + 20;
+  for (uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 2645u, 2645u, 0x464D4520u, 0x10000u, total, 0u, 16u, 0u, 0u, 0u,
+                     1920u, 1440u, 508u, 381u})
+    u32(v);
+  s += Records;
+  for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) u32(v);
+  return s;
+}
+
+// One record of Type with 32-bit values (floats given as their bits).
+std::string EmfRecord(uint32_t Type, std::initializer_list<uint32_t> Values) {
+  std::string s;
+  auto u32 = [&s](uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
+  };
+  u32(Type);
+  u32(uint32_t(8 + 4 * Values.size()));
+  for (uint32_t v : Values) u32(v);
+  return s;
+}
+
+uint32_t Bits(float F) {
+  uint32_t u;
+  std::memcpy(&u, &F, 4);
+  return u;
+}
+uint32_t Neg(int32_t V) { return uint32_t(V); }
+
+QImage Played(const Picture& Pic, int Width, int Height) {
+  QImage out(Width, Height, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  Play(Pic, p, QRectF(0, 0, Width, Height));
+  return out;
+}
+
+// The share of pixels of A whose colour lies within Tolerance of B's, each channel.
+double SameShare(const QImage& A, const QImage& B, int Tolerance) {
+  int64_t same = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      const QColor a = A.pixelColor(x, y), b = B.pixelColor(x, y);
+      same += std::abs(a.red() - b.red()) <= Tolerance && std::abs(a.green() - b.green()) <= Tolerance &&
+              std::abs(a.blue() - b.blue()) <= Tolerance;
+    }
+  return double(same) / (int64_t(A.width()) * A.height());
+}
+
+}  // namespace
+
+// Logical coordinates land where the mapping mode, the window and viewport (set, scaled, saved
+// and restored) and the world transform (set, multiplied, reset) put them, in the file read and
+// after it is written again as EMF and as WMF.
+TEST(MetafileCore, EnhancedFilesPlayThroughTheirMappingAndWorldTransform) {
+  std::string r;
+  int brush = 1;
+  auto fill = [&](uint32_t Color, int L, int T, int R, int B) {
+    r += EmfRecord(39, {uint32_t(brush), 0, Color, 0});
+    r += EmfRecord(37, {uint32_t(brush++)});
+    r += EmfRecord(43, {Neg(L), Neg(T), Neg(R), Neg(B)});
+  };
+  r += EmfRecord(37, {0x80000008u});  // no pen
+  r += EmfRecord(17, {8});            // MM_ANISOTROPIC
+  r += EmfRecord(9, {1000, 1000});    // window extent
+  r += EmfRecord(11, {100, 100});     // viewport extent
+  fill(0x0000FF, 100, 100, 300, 300);  // red at (10, 10)-(30, 30)
+  r += EmfRecord(33, {});             // SAVEDC
+  r += EmfRecord(10, {Neg(-500), 0});  // window origin
+  fill(0x008000, 0, 0, 200, 200);      // green at (50, 0)-(70, 20)
+  r += EmfRecord(34, {Neg(-1)});      // RESTOREDC
+  fill(0xFF0000, 100, 400, 300, 600);  // blue at (10, 40)-(30, 60)
+  r += EmfRecord(32, {1, 2, 1, 2});    // the window extent halved: twice as large
+  fill(0x00FFFF, 350, 50, 450, 150);   // yellow at (70, 10)-(90, 30)
+  r += EmfRecord(32, {2, 1, 2, 1});
+  r += EmfRecord(35, {Bits(1), 0, 0, Bits(1), 0, Bits(700)});  // world: 700 down
+  fill(0xFFFF00, 0, 0, 200, 100);                              // cyan at (0, 70)-(20, 80)
+  r += EmfRecord(36, {Bits(2), 0, 0, Bits(2), 0, 0, 2});       // twice as large, then down
+  fill(0xFF00FF, 150, 0, 250, 50);                             // magenta at (30, 70)-(50, 80)
+  r += EmfRecord(36, {0, 0, 0, 0, 0, 0, 1});                   // identity
+  r += EmfRecord(17, {1});                                     // MM_TEXT
+  fill(0x000000, 0, 85, 15, 100);                              // black at (0, 85)-(15, 100)
+  r += EmfRecord(12, {0, 100});                                // viewport origin at the foot
+  r += EmfRecord(17, {2});                                     // MM_LOMETRIC: 0.1 mm, y up
+  fill(0x808080, 160, 26, 240, 50);                            // grey at (60, 81)-(91, 90)
+  r += EmfRecord(17, {7});                                     // MM_ISOTROPIC
+  r += EmfRecord(12, {0, 0});
+  r += EmfRecord(9, {1000, 500});                              // the smaller scale: 1/10
+  fill(0x004080, 500, 400, 600, 500);                          // brown at (50, 40)-(60, 50)
+  const Picture read = ReadEmf(EmfOf(r));
+  struct Probe {
+    int X, Y;
+    QColor Color;
+  } probes[] = {{20, 20, Qt::red},      {60, 10, QColor(0, 128, 0)}, {20, 50, Qt::blue}, {80, 20, Qt::yellow},
+                {10, 75, Qt::cyan},     {40, 75, Qt::magenta},       {7, 92, Qt::black},  {75, 86, QColor(128, 128, 128)},
+                {55, 45, QColor(128, 64, 0)}, {45, 30, Qt::white},   {95, 5, Qt::white},  {75, 60, Qt::white}};
+  for (int format = 0; format < 3; ++format) {
+    SCOPED_TRACE(format == 0 ? "read" : format == 1 ? "EMF again" : "WMF");
+    const Picture pic = format == 0 ? read : format == 1 ? ReadEmf(WriteEmf(read)) : ReadWmf(WriteWmf(read));
+    const QImage img = Played(pic, 100, 100);
+    for (const Probe& p : probes) EXPECT_EQ(img.pixelColor(p.X, p.Y), p.Color) << p.X << "," << p.Y;
+  }
+}
+
+// Pictures LibreOffice wrote (fixtures/make-metafiles.py) play as LibreOffice renders the same
+// drawing: a 200 x 100 mm page in 0.01 mm units through a window and viewport.
+TEST(MetafileCore, PicturesOfAnotherProgramPlayAsThatProgramRendersThem) {
+  const QImage png = QImage(METAFILE_FIXTURES "/lo-drawing.png").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(png.isNull());
+  for (const char* name : {"lo-drawing.emf", "lo-drawing.wmf"}) {
+    SCOPED_TRACE(name);
+    QFile f(QString(METAFILE_FIXTURES "/") + name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const std::string data(bytes.constData(), size_t(bytes.size()));
+    const Picture pic = SniffFormat(data) == 1 ? ReadEmf(data) : ReadWmf(data);
+    EXPECT_EQ(pic.MMWidth / 100, 200);
+    EXPECT_EQ(pic.MMHeight / 100, 100);
+    const QImage img = Played(pic, png.width(), png.height());
+    // Edges and glyphs are smoothed differently; everything else matches.
+    EXPECT_GT(SameShare(img, png, 48), 0.97);
+    // Through WMF (as the tool converts), the texts stay.
+    std::u16string texts;
+    for (const Op& op : ReadWmf(WriteWmf(pic)).Ops)
+      if (op.Kind == OpKind::TextOut) texts += op.Text;
+    EXPECT_EQ(texts, u"RCV\u53d7\u4fe1");
+  }
+}
