@@ -245,10 +245,9 @@ public:
     Xdo("click " + std::to_string(Button));
     std::this_thread::sleep_for(300ms);
   }
-  // Presses Keys once a window takes them (on a loaded machine a window that has just shown
-  // may not yet; KeyTo waits for the right one).
+  // Presses Keys for the window the keys go to now: one the pointer has just clicked, or one
+  // waited for (KeyboardWith, KeyTo; a window that has just shown may not have them yet).
   void Key(const std::string& Keys) const {
-    Eventually([&] { return !KeyboardWindow().empty(); }, KeyboardPatience);
     Xdo("key --delay 60 " + Keys);
     std::this_thread::sleep_for(300ms);
   }
