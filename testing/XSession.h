@@ -136,10 +136,10 @@ struct Screen {
 };
 
 // An X server of the test's own and the user's pointer, keyboard, screen and clipboard on it.
-// Its display number is drawn at random from a wide range, not the first free one, which
-// servers that many tests start at once would race for (one then lost its socket to the
-// next); the server counts as started once it takes a client, and one that does not (its
-// display was taken) is replaced by another on another number.
+// Its display number is drawn at random from a wide range, not the first free one, which the
+// servers that many tests start at once all race for; the server counts as started once it
+// takes a client, and one that does not (its display was taken) is replaced by another on
+// another number.
 class XServer {
 public:
   XServer() {
