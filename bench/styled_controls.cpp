@@ -5,11 +5,14 @@
 //   twice as long.
 // - Refreshing a lookup list of 10,000 entries for a typed text, by prefix (under 2 ms) and by
 //   full-text search (under 5 ms).
+// - Pasting ten megabytes of text (a short line, then one 10 MiB line) over a string edit's
+//   text, which keeps the first line: under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "controls/AdvEdit.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "testing/TestSupport.h"
@@ -96,5 +99,25 @@ BENCHMARK(BM_LookupRefreshByPrefix)->Unit(benchmark::kMicrosecond);
 
 void BM_LookupRefreshFullText(benchmark::State& state) { LookupRefresh(state, true); }
 BENCHMARK(BM_LookupRefreshFullText)->Unit(benchmark::kMicrosecond);
+
+void BM_TenMegabytePaste(benchmark::State& state) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* edit = new TAdvEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 10, 200, 24);
+  form.Show();
+  edit->SetFocus();
+  Clipboard()->SetAsText(u"ab\r\n" + String(10 * 1024 * 1024, u'x'));
+  ProcessPendingEvents();
+  for (auto _ : state) {
+    edit->SetText(u"old");
+    edit->SelectAll();
+    SimulateKeyStroke(edit, 'V', {ssCtrl});
+    benchmark::DoNotOptimize(edit->Text().size());
+  }
+  form.Hide();
+}
+BENCHMARK(BM_TenMegabytePaste)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

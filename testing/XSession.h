@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,28 +135,18 @@ struct Screen {
   }
 };
 
-// An X server on a free display number, chosen by the server itself, and the user's pointer,
-// keyboard, screen and clipboard on it.
+// An X server of the test's own and the user's pointer, keyboard, screen and clipboard on it.
+// Its display number is drawn at random from a wide range, not the first free one, which the
+// servers that many tests start at once all race for; the server counts as started once it
+// takes a client, and one that does not (its display was taken) is replaced by another on
+// another number.
 class XServer {
 public:
   XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    FServer.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  {}, std::string(), fds[1]);
-    ::close(fds[1]);
-    // The server writes its display number once it accepts clients.
-    std::string number;
-    auto end = std::chrono::steady_clock::now() + 15s;
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos && FServer.Running()) {
-      char c;
-      ssize_t n = ::read(fds[0], &c, 1);
-      if (n == 1) number += c;
-      else std::this_thread::sleep_for(20ms);
-    }
-    ::close(fds[0]);
-    if (number.find('\n') != std::string::npos) FDisplay = ":" + number.substr(0, number.find('\n'));
+    std::random_device seed;
+    std::mt19937 draw(seed() ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<int> number(100, 30000);
+    for (int attempt = 0; attempt < 8 && FDisplay.empty(); ++attempt) StartServer(number(draw));
   }
   // Empty when the server could not start.
   const std::string& Display() const { return FDisplay; }
@@ -192,11 +183,61 @@ public:
     }
     return Box{x, y, x + w - 1, y + h - 1};
   }
+  // The ids of the visible top-level windows whose titles match Name, as they are now.
+  std::vector<std::string> WindowIds(const std::string& Name) const {
+    std::vector<std::string> ids;
+    std::string out = Xdo("search --onlyvisible --name '" + Name + "'");
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      if (end > at) ids.push_back(out.substr(at, end - at));
+      at = end + 1;
+    }
+    return ids;
+  }
   // The window that holds the keyboard focus now (its id); empty when none does.
   std::string FocusedWindow() const {
     std::string id = Xdo("getwindowfocus");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
+  }
+  // The top-level window the keys go to now (its id): the one that holds the focus or, where
+  // the focus follows the pointer (the server's start, or the root's after a window that held it
+  // went, as there is no window manager), the one under the pointer. Empty when none does.
+  std::string KeyboardWindow() const {
+    std::string focus = Xdo("getwindowfocus -f");
+    while (!focus.empty() && (focus.back() == '\n' || focus.back() == ' ')) focus.pop_back();
+    if (focus.empty() || focus == "0") return std::string();
+    if (focus != "1" && focus != RootWindow()) return FocusedWindow();
+    const std::string where = Xdo("getmouselocation --shell");
+    const size_t at = where.find("WINDOW=");
+    if (at == std::string::npos) return std::string();
+    const std::string under = where.substr(at + 7, where.find('\n', at) - at - 7);
+    return under == RootWindow() ? std::string() : under;
+  }
+  // Waits until the keys go to the window Id (keys pressed then reach its program, and its
+  // open pop-up); false when they did not come to.
+  bool HoldsKeyboard(const std::string& Id, std::chrono::milliseconds Timeout = KeyboardPatience) const {
+    return !Id.empty() && Eventually([&] { return KeyboardWindow() == Id; }, Timeout);
+  }
+  // Waits until the keys go to a visible window whose title matches Name: a window that shows
+  // but has not yet taken the keyboard would let them go elsewhere.
+  bool KeyboardWith(const std::string& Name, std::chrono::milliseconds Timeout = KeyboardPatience) const {
+    return Eventually(
+        [&] {
+          const std::string keys = KeyboardWindow();
+          if (keys.empty()) return false;
+          const std::vector<std::string> ids = WindowIds(Name);
+          return std::find(ids.begin(), ids.end(), keys) != ids.end();
+        },
+        Timeout);
+  }
+  // Presses Keys once a window titled Name holds the keyboard; false, with nothing pressed,
+  // when none took it.
+  bool KeyTo(const std::string& Name, const std::string& Keys) const {
+    if (!KeyboardWith(Name)) return false;
+    Key(Keys);
+    return true;
   }
   void Click(int X, int Y, int Button = 1) const {
     Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
@@ -204,6 +245,8 @@ public:
     Xdo("click " + std::to_string(Button));
     std::this_thread::sleep_for(300ms);
   }
+  // Presses Keys for the window the keys go to now: one the pointer has just clicked, or one
+  // waited for (KeyboardWith, KeyTo; a window that has just shown may not have them yet).
   void Key(const std::string& Keys) const {
     Xdo("key --delay 60 " + Keys);
     std::this_thread::sleep_for(300ms);
@@ -227,9 +270,59 @@ public:
     return Shell("DISPLAY=" + FDisplay + " timeout 5 xclip -o -selection clipboard 2>/dev/null");
   }
 
+  // How long a window may take to get the keyboard on a loaded machine: only a failure waits
+  // this long.
+  static constexpr std::chrono::milliseconds KeyboardPatience = 30s;
+
 private:
   Child FServer;
   std::string FDisplay;
+  mutable std::string FRoot;
+
+  const std::string& RootWindow() const {
+    if (FRoot.empty()) {
+      FRoot = Xdo("search --maxdepth 0 --name ''");
+      while (!FRoot.empty() && (FRoot.back() == '\n' || FRoot.back() == ' ')) FRoot.pop_back();
+    }
+    return FRoot;
+  }
+
+  void StartServer(int Number) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    // No reset when the last client goes (a check, a screenshot): a program connecting while
+    // the server resets, long on a loaded machine, would find no display.
+    FServer.Start({"Xvfb", ":" + std::to_string(Number), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  {}, std::string(), fds[1]);
+    ::close(fds[1]);
+    // The server writes its display number once it listens.
+    std::string number;
+    auto end = std::chrono::steady_clock::now() + 30s;
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos && FServer.Running()) {
+      char c;
+      ssize_t n = ::read(fds[0], &c, 1);
+      if (n == 1) number += c;
+      else std::this_thread::sleep_for(20ms);
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      FServer.Stop();
+      return;
+    }
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    // It counts once a client gets through to it.
+    const bool takes = Eventually(
+        [&] {
+          int status = -1;
+          Shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
+          return status == 0 || !FServer.Running();
+        },
+        30s);
+    if (takes && FServer.Running()) FDisplay = display;
+    else FServer.Stop();
+  }
 };
 
 // One program of the test's own on an X server of its own, its runtime files in a temporary

@@ -35,6 +35,8 @@ std::string WithoutCR(std::string S) {
 // ends as soon as what it waits for is there, so only a failure waits this long.
 constexpr auto Patience = 60s;
 constexpr int PatienceMs = 60000;
+// The main window's title at start.
+const std::string Main = "セッティング";
 
 using e2e::Box;
 using e2e::Child;
@@ -48,6 +50,7 @@ protected:
   std::unique_ptr<ReceiverSim> Sim;
   fs::path Folder;
   Child Tool;
+  std::string MainId;  // the main window
 
   void SetUp() override {
     ASSERT_FALSE(X.Display().empty()) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
@@ -78,6 +81,26 @@ protected:
   }
   void Click(int X_, int Y_, int Button = 1) { X.Click(X_, Y_, Button); }
   void Key(const std::string& Keys) { X.Key(Keys); }
+  // Presses Keys once the window titled Name holds the keyboard (a key pressed before that,
+  // long on a loaded machine, goes elsewhere); false, with nothing pressed, when it did not take it.
+  bool KeyTo(const std::string& Name, const std::string& Keys) {
+    if (X.KeyTo(Name, Keys)) return true;
+    NoteKeyboard(Name);
+    return false;
+  }
+  // The same for the main window, whose title changes once the settings apply.
+  bool KeyToMain(const std::string& Keys) {
+    if (!X.HoldsKeyboard(MainId)) {
+      NoteKeyboard("the main window");
+      return false;
+    }
+    Key(Keys);
+    return true;
+  }
+  void NoteKeyboard(const std::string& Meant) {
+    const std::string keys = X.KeyboardWindow();
+    ADD_FAILURE() << "the keys go to '" << keys << "' (" << Xdo("getwindowname " + keys) << "), not to " << Meant;
+  }
   Screen Shot() { return X.Shot((Folder / "shot.ppm").string()); }
   // The box of a colour in the window, waiting for it to show.
   Box Landmark(const Box& Window, int R, int G, int B) {
@@ -94,8 +117,9 @@ protected:
   void AcknowledgeNotice(std::optional<Box>& main) {
     auto notice = Window("Place of destination");
     ASSERT_TRUE(notice) << "the start-up notice did not show";
-    main = Window("セッティング");
+    main = Window(Main);
     ASSERT_TRUE(main) << "the main window did not show";
+    MainId = X.WindowIds(Main).at(0);
     Click(notice->Left + 225, notice->Top + 200);  // "O K", centred near the notice's foot
     ASSERT_TRUE(Eventually([&] { return !Xdo("search --onlyvisible --name 'Place of destination'").size(); }, Patience))
         << "the notice stayed after its O K";
@@ -113,7 +137,7 @@ protected:
 
     // The model: the list opens on a click; the keys pick the first model.
     Click(barX + 278, barY + 20);
-    Key("Down Return");
+    ASSERT_TRUE(KeyToMain("Down Return")) << "the main window did not take the keyboard";
     // The port button, then the receiver is asked for its IDs.
     Click(barX + 658, barY + 20);
     ASSERT_TRUE(Sim->WaitForLines(1, PatienceMs)) << "the port button did not open the port";
@@ -125,13 +149,14 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
     ASSERT_FALSE(Landmark(*main, 0, 0, 128).Empty()) << "the control page did not show";
     Click(barX + 40, barY + 52);  // the control page's tab
-    Key("Right");
+    ASSERT_TRUE(KeyToMain("Right")) << "the main window did not take the keyboard";
   }
   std::string Clipboard() { return X.Clipboard(); }
   // The text of the message box titled Title, taken as an operator can: Ctrl+C in the box
   // copies it; Enter then closes it.
   std::string MessageText(const std::string& Title) {
     if (!Window(Title)) return "<no message box \"" + Title + "\">";
+    if (!X.KeyboardWith(Title)) return "<the message box \"" + Title + "\" did not take the keyboard>";
     std::string text;
     Eventually(
         [&] {
@@ -172,7 +197,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
 
   // The command line below the monitor: click, replace its text, Enter.
   Click(memo.Left + 183, memo.Top + 463);
-  Key("ctrl+a");
+  ASSERT_TRUE(KeyToMain("ctrl+a"));
   Xdo("type --delay 80 VE");
   Key("Return");
   ASSERT_TRUE(Sim->WaitForLines(3, PatienceMs)) << "Enter in the command line sent nothing";
@@ -187,7 +212,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   Eventually(
       [&] {
         Click(main->Left + 300, main->Bottom - 8, 3);
-        Key("Down Return");
+        if (!KeyToMain("Down Return")) return false;
         Key("F4");
         return (copied = WithoutCR(Clipboard())) == monitor;
       },
@@ -195,7 +220,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   EXPECT_EQ(copied, monitor);
 
   // F2: the port setup window; its Cancel closes it.
-  Key("F2");
+  ASSERT_TRUE(KeyToMain("F2"));
   auto setup = Window("COM port setup dialog");
   ASSERT_TRUE(setup) << "F2 did not open the port setup window";
   Click(setup->Left + 296 + 47, setup->Bottom - 344 + 304 + 13);  // "Cancel" at (296, 304, 95, 27)
@@ -216,14 +241,14 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
 
   // The Help menu's third item: the version box; Esc closes it.
   Click(main->Left + 114, main->Top + 10);  // "ﾍﾙﾌﾟ" on the menu bar
-  Key("Down Down Down Return");
+  ASSERT_TRUE(KeyToMain("Down Down Down Return"));
   ASSERT_TRUE(Window("Version Box")) << "the Help menu did not open the version box";
-  Key("Escape");
+  ASSERT_TRUE(KeyTo("Version Box", "Escape")) << "the version box did not take the keyboard";
   EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Version Box'").empty(); }, Patience))
       << "Esc did not close the version box";
 
   // Ctrl+O: the options window; its "設定の保存" saves the colours and the clipboard type and closes it.
-  Key("ctrl+o");
+  ASSERT_TRUE(KeyToMain("ctrl+o")) << "the main window did not take the keyboard back";
   auto options = Window("Option");
   ASSERT_TRUE(options) << "Ctrl+O did not open the options window";
   Click(options->Left + 8 + 60, options->Top + 520 + 15);
@@ -234,7 +259,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   EXPECT_NE(text.find("ClipBoardImageType=0"), std::string::npos) << text;
 
   // Ctrl+I: the image viewer at 892 x 525; its "Exit" button closes it.
-  Key("ctrl+i");
+  ASSERT_TRUE(KeyToMain("ctrl+i")) << "the main window did not take the keyboard back";
   auto viewer = Window("Air monitor image viewer");
   ASSERT_TRUE(viewer) << "Ctrl+I did not open the image viewer";
   EXPECT_EQ(viewer->Right - viewer->Left + 1, 892);
@@ -251,7 +276,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   auto conversion = Window("Hex - Decimal conversion");
   ASSERT_TRUE(conversion) << "the Hex変換 button did not open the conversion window";
   Click(conversion->Left + 96 + 60, conversion->Top + 16 + 12);
-  Key("ctrl+a");
+  ASSERT_TRUE(KeyTo("Hex - Decimal conversion", "ctrl+a")) << "the conversion window did not take the keyboard";
   Xdo("type --delay 80 255");
   Key("Return");
   Click(conversion->Left + 162 + 50, conversion->Top + 134 + 16);
@@ -299,12 +324,12 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
 
   // Ctrl+G: the image type window, its "Ok", then the save dialog's Enter writes the graph as
   // EMF (the first type) beside the tool, under the file-name field's text.
-  Key("ctrl+g");
+  ASSERT_TRUE(KeyToMain("ctrl+g"));
   auto type = Window("Image type");
   ASSERT_TRUE(type) << "Ctrl+G did not open the image type window";
   Click(type->Left + 146 + 55, type->Top + 132 + 16);  // "Ok" at (146, 132, 110, 32)
   ASSERT_TRUE(Window("Graph save as EMF")) << "no save dialog after the image type";
-  Key("Return");
+  ASSERT_TRUE(KeyTo("Graph save as EMF", "Return")) << "the save dialog did not take the keyboard";
   std::string emf;
   EXPECT_TRUE(Eventually(
       [&] {
@@ -334,7 +359,7 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
   const std::string windows = Xdo("search --onlyvisible --name '.'");
 
   Click(barX + 810, barY + 110);  // the frequency page's tab, first on the graphs' right edge
-  Key("Down");                    // the time page
+  ASSERT_TRUE(KeyToMain("Down"));  // the time page
   Click(barX + 659, barY + 100);  // "スタート" at (606, 6, 90, 32) on the time page
   auto sampled = [&] {
     auto lines = Sim->Lines();
@@ -383,7 +408,7 @@ TEST_F(MainWindowEndToEnd, ABadPortSectionAndAPortThatCannotBeOpenedAreNamedWith
   ASSERT_FALSE(lamp.Empty()) << "no port lamp on the main window";
   const int barX = lamp.CentreX() - 183, barY = lamp.CentreY() - 20;
   Click(barX + 278, barY + 20);
-  Key("Down Return");
+  ASSERT_TRUE(KeyToMain("Down Return"));
   Click(barX + 658, barY + 20);  // the port button
   const std::string open = MessageText("e2e messages");
   EXPECT_NE(open.find("COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。\n"
@@ -403,7 +428,7 @@ TEST_F(MainWindowEndToEnd, EmptyingAChannelBoxWhileTypingBringsUpNoMessage) {
   const std::string windows = Xdo("search --onlyvisible --name '.'");
 
   Click(barX + 630, barY + 153);  // the start channel box at (606, 64, 80, 22) on the frequency page
-  Key("ctrl+a BackSpace");
+  ASSERT_TRUE(KeyToMain("ctrl+a BackSpace"));
   std::this_thread::sleep_for(1s);  // time for a message to come up, were there one
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up for the empty box";
   Xdo("type --delay 80 2");
@@ -456,9 +481,10 @@ TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
   int barX = 0, barY = 0;
   ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
   Click(barX + 300, barY + 250);  // the graph takes the keys
-  Key("ctrl+s");
+  ASSERT_TRUE(KeyToMain("ctrl+s"));
   ASSERT_TRUE(Window("Save As")) << "Ctrl+S did not open the save dialog";
-  Key("ctrl+a");
+  const std::vector<std::string> dialog = X.WindowIds("Save As");
+  ASSERT_TRUE(KeyTo("Save As", "ctrl+a")) << "the save dialog did not take the keyboard";
   Xdo("type --delay 20 '" + target.string() + "'");
   Key("Return");
   if (mounted) {
@@ -468,6 +494,10 @@ TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
       return std::count(ids.begin(), ids.end(), '\n');
     };
     ASSERT_TRUE(Eventually([&] { return prompts() >= 2; }, Patience)) << "no question before replacing the file";
+    std::string question;
+    for (const std::string& id : X.WindowIds("Save As"))
+      if (std::find(dialog.begin(), dialog.end(), id) == dialog.end()) question = id;
+    ASSERT_TRUE(X.HoldsKeyboard(question)) << "the question did not take the keyboard";
     Key("alt+y");
   }
   const std::string shown = MessageText("e2e messages");
@@ -495,13 +525,14 @@ TEST_F(MainWindowEndToEnd, AGraphPictureHoldsTheTypeItsNameSays) {
   ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
   auto save = [&](const std::string& Name, bool ChooseBmp) {
     Click(barX + 300, barY + 250);  // the graph takes the keys
-    Key("ctrl+g");
+    ASSERT_TRUE(KeyToMain("ctrl+g"));
     ASSERT_TRUE(Window("Image type")) << "Ctrl+G did not open the image type window";
     // The checked type has the keys: Right twice from EMF is BMP; Enter closes the window.
+    ASSERT_TRUE(X.KeyboardWith("Image type")) << "the image type window did not take the keyboard";
     if (ChooseBmp) Key("Right Right");
     Key("Return");
     ASSERT_TRUE(Window("Graph save as BMP")) << "no BMP save dialog after the image type";
-    Key("ctrl+a");
+    ASSERT_TRUE(KeyTo("Graph save as BMP", "ctrl+a")) << "the save dialog did not take the keyboard";
     Xdo("type --delay 20 '" + (Folder / Name).string() + "'");
     Key("Return");
   };
@@ -544,7 +575,7 @@ TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {
   std::optional<Box> main;
   ASSERT_NO_FATAL_FAILURE(AcknowledgeNotice(main));
   Click(main->CentreX(), main->CentreY());
-  Key("F2");
+  ASSERT_TRUE(KeyToMain("F2"));
   auto setup = Window("COM port setup dialog");
   ASSERT_TRUE(setup) << "F2 did not open the port setup window";
   // The port box at (16, 185, 150, 24) of the window's client area.

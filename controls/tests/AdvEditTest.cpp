@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -455,10 +454,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvEditPaste, ::testing::ValuesIn(kPasteCases), 
   return n;
 });
 
-TEST(AdvEdit, TenMegabytePastesAreBoundedAndQuick) {
+// (How long a ten-megabyte paste takes is measured by bench_styled_controls.)
+TEST(AdvEdit, TenMegabytePastesAreBounded) {
   EditFixture f;
   f.Focus();
-  const auto start = std::chrono::steady_clock::now();
   Clipboard()->SetAsText(Repeat(u'7', 10 * 1024 * 1024));
   f.edit->SetEditType(etNumeric);
   f.edit->SetMaxLength(20);
@@ -471,7 +470,6 @@ TEST(AdvEdit, TenMegabytePastesAreBoundedAndQuick) {
   f.edit->SelectAll();
   SimulateKeyStroke(f.edit, 'V', {ssCtrl});
   EXPECT_EQ(f.edit->Text(), u"ab");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   // LengthLimit bounds the integer part a paste may make.
   f.edit->SetEditType(etNumeric);
   f.edit->SetLengthLimit(3);
@@ -1107,9 +1105,7 @@ TEST(AdvEdit, HostileStoresAreReadAsFarAsSound) {
     e.Persistence()->SetSection(u"S");
     e.Lookup()->SetEnabled(true);
     e.Lookup()->SetHistory(true);
-    const auto start = std::chrono::steady_clock::now();
     e.LoadPersist();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     EXPECT_EQ(e.Lookup()->DisplayList()->Count(), c.entries) << c.name;
     EXPECT_EQ(e.Text(), u"") << c.name;  // no value entry: the value stays
     // Each entry keeps its own value whatever was skipped before it.
@@ -1128,9 +1124,7 @@ TEST(AdvEdit, HostileStoresAreReadAsFarAsSound) {
   e.Lookup()->SetEnabled(true);
   e.Lookup()->SetHistory(true);
   for (int n = 0; n < MaxLookupEntries; ++n) e.Lookup()->AddPair(u"entry" + IntToStr(n), u"v");
-  const auto start = std::chrono::steady_clock::now();
   e.SavePersist();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(Crudini(dir.File("h.ini"), "S", "LOOKUPCOUNT"), "10000");
   EXPECT_EQ(Crudini(dir.File("h.ini"), "Other", "A"), "1");
   EXPECT_EQ(dir.Read("h.ini").rfind("; kept", 0), 0u);

@@ -25,6 +25,11 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Session.Start(DROPDOWNS_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
+  // Presses Keys once one of the demo's windows takes them: its main window or an open pop-up
+  // (the X server is the test's own, so every window on it is the demo's).
+  void Key(const std::string& Keys) const {
+    EXPECT_TRUE(X.KeyTo("", Keys)) << "no window of the demo took the keyboard for " << Keys;
+  }
   // The visible top-level windows on the screen other than the root and the demo's main
   // window: its pop-ups.
   std::vector<Box> Popups(const Box& Main) const {
@@ -63,12 +68,12 @@ TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelW
   EXPECT_GE(popup->Bottom - popup->Top + 1, 100) << "the pop-up lost its height of 120";
   EXPECT_GE(popup->Right - popup->Left + 1, 200) << "the list is narrower than the 200-pixel edit";
 
-  X.Key("Down Return");
+  Key("Down Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the pop-up";
 
   // The edit's text, selected and copied as a user would.
   X.Click(main->Left + 120 + 80, editY);
-  X.Key("ctrl+a ctrl+c");
+  Key("ctrl+a ctrl+c");
   std::string text;
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 2"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
@@ -86,11 +91,11 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
   ASSERT_TRUE(popup) << "the button did not open the grid";
   EXPECT_GT(popup->Top, editY) << "the grid does not hang under the edit";
 
-  X.Key("t r x 4 2 Return");
+  Key("t r x 4 2 Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the grid";
 
   X.Click(main->Left + 770 + 60, editY);
-  X.Key("ctrl+a ctrl+c");
+  Key("ctrl+a ctrl+c");
   std::string text;
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "TRX420"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
@@ -108,7 +113,7 @@ TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
 
   // The header bar runs along the pop-up's top edge.
   X.Click(popup->Left + 60, popup->Top + 6);
-  X.Key("Escape");
+  Key("Escape");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape after a header click left the pop-up open";
   EXPECT_TRUE(Demo.Running());
 }
@@ -147,7 +152,7 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
   EXPECT_EQ(characters(47), 7) << "the first row's frequency is not 426.025";
   EXPECT_EQ(characters(69), 7) << "the second row's frequency is not 426.050";
 
-  X.Key("Escape");
+  Key("Escape");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape did not close the grid";
   EXPECT_TRUE(Demo.Running());
 }
@@ -162,15 +167,15 @@ TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDow
   // The channel grid drop-down at (770, 55, 150, 24); its edit left of the button.
   const int editY = main->Top + 55 + 12;
   X.Click(main->Left + 770 + 60, editY);
-  X.Key("ctrl+a 2");
+  Key("ctrl+a 2");
   std::vector<Box> popups;
   ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s)) << "typing did not open the list";
   EXPECT_GT(popups[0].Top, editY) << "the list does not hang under the edit";
 
-  X.Key("1 Return");
+  Key("1 Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
   X.Click(main->Left + 770 + 60, editY);
-  X.Key("ctrl+a ctrl+c");
+  Key("ctrl+a ctrl+c");
   std::string text;
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 21"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
@@ -220,13 +225,13 @@ TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
   // The detail drop-down at (120, 455, 200, 24).
   const int editY = main->Top + 455 + 12;
   X.Click(main->Left + 120 + 80, editY);
-  X.Key("C h a n n e l space 3");
+  Key("C h a n n e l space 3");
   X.Click(main->Left + 120 + 80, editY);
-  X.Key("ctrl+a ctrl+c");
+  Key("ctrl+a ctrl+c");
   std::string text;
   ASSERT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 3"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_EQ(statusInk(), 0) << "typing alone reported a choice";
-  X.Key("End Return");
+  Key("End Return");
   EXPECT_TRUE(Eventually([&] { return statusInk() > 0; }, 10s)) << "Enter did not report the typed channel";
   EXPECT_TRUE(Demo.Running());
 }
@@ -238,12 +243,12 @@ TEST_F(DropDownsDemoEndToEnd, ALetterTypedOverAChosenDetailCaptionCompletes) {
   ASSERT_TRUE(main) << "the demo's window did not show";
   // The detail drop-down at (120, 455, 200, 24).
   X.Click(main->Left + 120 + 80, main->Top + 455 + 12);
-  X.Key("alt+Down");
+  Key("alt+Down");
   ASSERT_TRUE(Eventually([&] { return Popups(*main).size() == 1; }, 10s)) << "the list did not open";
-  X.Key("Down Down Return");
+  Key("Down Down Return");
   ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
-  X.Key("c");
-  X.Key("ctrl+a ctrl+c");
+  Key("c");
+  Key("ctrl+a ctrl+c");
   std::string text;
   EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "channel 1"; }, 10s)) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
@@ -259,16 +264,16 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorComputesASumTypedOverItsSelectedDispl
   const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
   // The display's text, selected and copied as a user would (waiting a while for Want).
   auto shown = [&](const std::string& Want) {
-    X.Key("ctrl+a ctrl+c");
+    Key("ctrl+a ctrl+c");
     std::string text;
     Eventually([&] { return (text = X.Clipboard()) == Want; }, 10s);
     return text;
   };
   X.Click(editX, editY);
-  X.Key("5 ctrl+a BackSpace 2 plus 3 asterisk 4 equal");
+  Key("5 ctrl+a BackSpace 2 plus 3 asterisk 4 equal");
   EXPECT_EQ(shown("20.00"), "20.00");
   // "0.00" cut to "0.0" by BackSpace at its end; 7 typed then is 7, not 0.07.
-  X.Key("c 0 End BackSpace 7");
+  Key("c 0 End BackSpace 7");
   EXPECT_EQ(shown("7.00"), "7.00");
   EXPECT_TRUE(Demo.Running());
 }

@@ -36,6 +36,7 @@ protected:
     }
     ASSERT_TRUE(shown) << "no dialog " << Title;
     std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(X.KeyboardWith(Title)) << "the dialog " << Title << " did not take the keyboard";
     X.Xdo("type --delay 20 '" + File + "'");
     X.Key("Return");
   }

@@ -95,6 +95,7 @@ TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
   }
   ASSERT_TRUE(shown) << "no save dialog";
   std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(X.KeyboardWith("^Print into a PDF file$")) << "the save dialog did not take the keyboard";
   X.Xdo("type --delay 20 '" + pdf + "'");
   X.Key("Return");
   // The PDF is there once pdfinfo reads it whole.

@@ -59,6 +59,9 @@ protected:
       }
       return false;
     }, 15s)) << "the grid was not found on the screen";
+    // The scenarios' first keys go to the demo's window: it has them once it shows under the
+    // pointer or has taken the focus, which a loaded machine can delay.
+    ASSERT_TRUE(X.KeyboardWith("^String grid$")) << "the demo's window did not take the keyboard";
   }
 
   e2e::Screen Shot() { return X.Shot(Folder.File("shot" + std::to_string(Shots++) + ".ppm")); }
