@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr Char kCR = 13, kLF = 10, kTab = 9;
+constexpr Char kTab = 9;
 
 UINT CellsFormat() { return RegisterClipboardFormat(u"DEreDuzeroVaro Cells"); }
 UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
