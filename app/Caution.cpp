@@ -8,7 +8,6 @@ TCaution2Form* Caution2Form = nullptr;
 
 namespace {
 
-const String FormFont = u"ＭＳ Ｐゴシック";
 const int FrameInset = 4;  // the notice panel's border and bevels
 
 TLabel* CentredLabel(TForm* Form, TWinControl* Parent, const String& Name, const String& Caption, int Top,

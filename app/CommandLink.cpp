@@ -4,7 +4,6 @@
 
 namespace {
 
-const String CRLF = u"\r\n";
 constexpr uint8_t CR = 13;
 
 // The reply's characters as a hexadecimal number; anything but hexadecimal digits is

@@ -13,6 +13,9 @@
 
 #include "platform/rtl/System.h"
 
+// The line end of the receiver's replies and of the monitors' lines.
+inline const String CRLF = u"\r\n";
+
 // Each character's low byte as two upper-case hexadecimal digits, no separators.
 String CodeText(const String& S);
 

@@ -27,3 +27,6 @@ inline void WithHint(TControl* Control, const String& Text) {
   Control->SetHint(Text);
   Control->SetShowHint(true);
 }
+
+// The font of the tool's notice and version windows.
+inline const String FormFont = u"ＭＳ Ｐゴシック";

@@ -17,7 +17,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-const String CRLF = u"\r\n";
 // A monitor holding more characters is emptied.
 constexpr int32_t MonitorTextLimit = 30000;
 const String AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";

@@ -69,7 +69,7 @@ TGroupBox* MakeGroup(TComponent* Owner, TWinControl* Parent, const String& Name,
   return g;
 }
 
-TSpeedButton* MakeButton(TComponent* Owner, TWinControl* Parent, const String& Name, const String& Caption, int Left,
+TSpeedButton* MakeOptionButton(TComponent* Owner, TWinControl* Parent, const String& Name, const String& Caption, int Left,
                          int Top, int Width) {
   auto* b = Make<TSpeedButton>(Owner, Parent, Name, Left, Top, Width, 30);
   b->SetCaption(Caption);
@@ -120,9 +120,9 @@ TOptionBoxForm::TOptionBoxForm(TComponent* AOwner) : TForm(AOwner) {
     led->LED()->SetHeight(15);
     led->OnClick = [this](TObject* sender) { SwatchClick(sender); };
   }
-  SpeedButton3 = MakeButton(this, GroupBox2, u"SpeedButton3", u"初期値", 336, 126, 88);
+  SpeedButton3 = MakeOptionButton(this, GroupBox2, u"SpeedButton3", u"初期値", 336, 126, 88);
   SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
-  SpeedButton4 = MakeButton(this, GroupBox3, u"SpeedButton4", u"初期値", 336, 126, 88);
+  SpeedButton4 = MakeOptionButton(this, GroupBox3, u"SpeedButton4", u"初期値", 336, 126, 88);
   SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
 
   RadioGroup2 = Make<TRadioGroup>(this, TabSheet2, u"RadioGroup2", 8, 360, 436, 56);
@@ -130,10 +130,10 @@ TOptionBoxForm::TOptionBoxForm(TComponent* AOwner) : TForm(AOwner) {
   RadioGroup2->SetColumns(3);
   for (const char16_t* item : {u"EMF", u"WMF", u"BMP"}) RadioGroup2->Items()->Add(item);
 
-  SpeedButton1 = MakeButton(this, this, u"SpeedButton1", u"設定の保存", 8, 520, 120);
+  SpeedButton1 = MakeOptionButton(this, this, u"SpeedButton1", u"設定の保存", 8, 520, 120);
   WithHint(SpeedButton1, u"設定値を保存する事ができます。");
   SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
-  SpeedButton2 = MakeButton(this, this, u"SpeedButton2", u"OK", 355, 520, 120);
+  SpeedButton2 = MakeOptionButton(this, this, u"SpeedButton2", u"OK", 355, 520, 120);
   SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
   PageControl1->SetActivePage(TabSheet1);
   EndLoading();

@@ -11,12 +11,11 @@ TVerBoxForm* VerBoxForm = nullptr;
 
 namespace {
 
-const String FormFont = u"ＭＳ Ｐゴシック";
 const String Section = u"HelpResource";
 constexpr TColor LinkColor = static_cast<TColor>(0xFF0000);
 constexpr TColor LinkHoverColor = static_cast<TColor>(0xFF00FF);
 
-TLabel* CentredLabel(TForm* Form, TWinControl* Parent, const String& Name, const String& Caption, int Left, int Top,
+TLabel* CentredLabelAt(TForm* Form, TWinControl* Parent, const String& Name, const String& Caption, int Left, int Top,
                      int Width, int Height, int FontHeight) {
   auto* label = Make<TLabel>(Form, Parent, Name, Left, Top, Width, Height);
   label->SetAutoSize(false);
@@ -81,17 +80,17 @@ TVerBoxForm::TVerBoxForm(TComponent* AOwner) : TForm(AOwner) {
   HelpImage1 = Make<TImage>(this, Panel1, u"HelpImage1", 10, 13, 104, 104);
   HelpImage1->SetCenter(true);
   HelpImage1->SetProportional(true);
-  HelpLabel1 = CentredLabel(this, Panel1, u"HelpLabel1", u"リモコン送信機", 120, 26, 150, 20, 15);
-  HelpLabel2 = CentredLabel(this, Panel1, u"HelpLabel2", u"TRM910X", 120, 56, 150, 30, 24);
-  HelpLabel3 = CentredLabel(this, Panel1, u"HelpLabel3", u"/", 270, 56, 24, 30, 24);
-  HelpLabel4 = CentredLabel(this, Panel1, u"HelpLabel4", u"制御受信機", 294, 26, 150, 20, 15);
-  HelpLabel5 = CentredLabel(this, Panel1, u"HelpLabel5", u"RCV910X", 294, 56, 150, 30, 24);
+  HelpLabel1 = CentredLabelAt(this, Panel1, u"HelpLabel1", u"リモコン送信機", 120, 26, 150, 20, 15);
+  HelpLabel2 = CentredLabelAt(this, Panel1, u"HelpLabel2", u"TRM910X", 120, 56, 150, 30, 24);
+  HelpLabel3 = CentredLabelAt(this, Panel1, u"HelpLabel3", u"/", 270, 56, 24, 30, 24);
+  HelpLabel4 = CentredLabelAt(this, Panel1, u"HelpLabel4", u"制御受信機", 294, 26, 150, 20, 15);
+  HelpLabel5 = CentredLabelAt(this, Panel1, u"HelpLabel5", u"RCV910X", 294, 56, 150, 30, 24);
 
-  HelpLabel6 = CentredLabel(this, GroupBox1, u"HelpLabel6", u"426MHz帯テレコントロールシステム", 16, 158, 593, 26, 20);
-  HelpLabel7 = CentredLabel(this, GroupBox1, u"HelpLabel7", u"セッティング　ツール", 16, 186, 593, 26, 20);
-  HelpLabel8 = CentredLabel(this, GroupBox1, u"HelpLabel8", u"(C) 2026 RCV910X setting tool project", 16, 218, 593, 18, 12);
-  HelpLabel9 = CentredLabel(this, GroupBox1, u"HelpLabel9", u"Version 1.00", 16, 238, 593, 18, 12);
-  HelpURL = CentredLabel(this, GroupBox1, u"HelpURL", String(), 16, 258, 593, 18, 12);
+  HelpLabel6 = CentredLabelAt(this, GroupBox1, u"HelpLabel6", u"426MHz帯テレコントロールシステム", 16, 158, 593, 26, 20);
+  HelpLabel7 = CentredLabelAt(this, GroupBox1, u"HelpLabel7", u"セッティング　ツール", 16, 186, 593, 26, 20);
+  HelpLabel8 = CentredLabelAt(this, GroupBox1, u"HelpLabel8", u"(C) 2026 RCV910X setting tool project", 16, 218, 593, 18, 12);
+  HelpLabel9 = CentredLabelAt(this, GroupBox1, u"HelpLabel9", u"Version 1.00", 16, 238, 593, 18, 12);
+  HelpURL = CentredLabelAt(this, GroupBox1, u"HelpURL", String(), 16, 258, 593, 18, 12);
   HelpURL->SetCursor(crHandPoint);
   HelpURL->Font()->SetColor(LinkColor);
   HelpURL->Font()->SetStyle({fsUnderline});

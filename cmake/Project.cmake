@@ -1,4 +1,5 @@
 # Helpers shared by every folder's CMakeLists.
+include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 
 # project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>])
 # A static library of every .cpp in <dir> and in its area subfolders; an interface target while
@@ -6,7 +7,8 @@
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
 # libraries above see only platform headers.
 # The sources are compiled a few to a unit (see project_library_units); SEPARATE names those
-# (relative to <dir>) that must be compiled on their own.
+# (relative to <dir>) that must be compiled on their own, each with the file-scope names that
+# keep it apart ("<file>:<name>,...", project_separate_sources in cmake/FileScopeNames.cmake).
 function(project_library name dir)
   cmake_parse_arguments(ARG "QT" "" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -17,9 +19,7 @@ function(project_library name dir)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     project_library_units(${name})
-    foreach(separate ${ARG_SEPARATE})
-      set_source_files_properties("${dir}/${separate}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endforeach()
+    project_separate_sources("${dir}" ${ARG_SEPARATE})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_QT)
@@ -36,8 +36,9 @@ endfunction()
 # A library's sources are compiled a few to a unit (CMake's unity build), in the order of their
 # folders, so that the headers the sources of an area share are read once a unit. As for the
 # tests' units, two sources of one unit share a file scope: a name of one at file scope (in an
-# anonymous namespace, static, a using-declaration) must not meet the same name of another;
-# rename one or name the source SEPARATE.
+# anonymous namespace, static, a constant) must not meet the same name of another: write it
+# once, rename one, or name the source SEPARATE with that name. The CTest entry
+# Layers.FileScopeNamesAreDefinedOnce holds every unity target to it.
 option(RCV_UNITY_LIBRARIES "Compile the libraries' sources a few to a unit" ON)
 set(RCV_UNITY_LIBRARIES_BATCH 8 CACHE STRING "Library sources in one unit")
 function(project_library_units)
@@ -61,7 +62,8 @@ endfunction()
 # GUI tests get a main that starts the application on the offscreen platform.
 # The sources are compiled a few to a unit (see project_test_code); SEPARATE names those
 # (relative to <dir>'s parent) that must be compiled on their own, because a name of theirs at
-# file scope (in an anonymous namespace, a using-declaration) meets the same name of another.
+# file scope (in an anonymous namespace, static, a constant) meets the same name of another:
+# "<file>:<name>,...".
 function(project_tests name dir)
   cmake_parse_arguments(ARG "GUI" "" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -76,9 +78,7 @@ function(project_tests name dir)
   add_executable(${name} ${srcs})
   project_test_code(${name})
   project_test_units(${name})
-  foreach(separate ${ARG_SEPARATE})
-    set_source_files_properties("${parent}/${separate}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
+  project_separate_sources("${parent}" ${ARG_SEPARATE})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${dir}")
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_main test_support GTest::gtest GTest::gmock)

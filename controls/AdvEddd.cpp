@@ -17,7 +17,6 @@ namespace {
 constexpr size_t MaxDropBytes = size_t(64) << 20;
 
 // The text up to the first zero character.
-String UpToZero(const String& s) { return s.substr(0, s.find(Char(0))); }
 
 String DecodeAnsi(const std::string& Bytes) {
   String text;
@@ -125,7 +124,7 @@ String TEnumFormats::Text() {
     std::string bytes = GlobalBytes();
     String text(bytes.size() / 2, Char(0));
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    return UpToZero(text);
+    return text.substr(0, text.find(Char(0)));
   }
   if (HasFormat(CF_TEXT)) return DecodeAnsi(GlobalBytes());
   return String();

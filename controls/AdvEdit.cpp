@@ -1,7 +1,9 @@
 // The styled edit: construction, loading, the value model, colours and focus.
 #include "controls/AdvEdit.h"
+#include "controls/AdvEdit_p.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -20,10 +22,7 @@ std::function<void(const String& URL)> TAdvEdit::OpenURLHook = [](const String& 
 
 namespace {
 
-Char DecimalSep() { return FormatSettings.DecimalSeparator; }
-Char ThousandSep() { return FormatSettings.ThousandSeparator; }
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 bool IsHexDigit(Char c) { return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
 // Formats a number with "%." + Precision + Kind ('f' or 'n'), or "%g" for Kind 'g'.
@@ -265,8 +264,14 @@ void TAdvEdit::DestroyWnd() {
   if (!IsLoading()) {
     try {
       SavePersist();
-    } catch (Exception&) {
-      if (Application != nullptr) Application->HandleException(this);
+    } catch (Exception& e) {
+      // An edit going away (its form closing) asks nothing: the failed save is reported on the
+      // error stream and the close goes on. A window made again reports it as any error.
+      if (ComponentState().Contains(csDestroying))
+        std::fprintf(stderr, "%s: the value was not saved: %s\n", StringToUTF8(Name()).c_str(),
+                     StringToUTF8(e.Message()).c_str());
+      else if (Application != nullptr)
+        Application->HandleException(this);
     }
   }
   TCustomEdit::DestroyWnd();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/AdvEdit.h"
+#include "controls/AdvEdit_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -14,9 +15,6 @@ namespace {
 // Posted to the edit itself after a key the native edit handles: keeps the caret out of the prefix.
 constexpr UINT AEM_KEEPCARET = WM_USER + 0x0AE1;
 
-Char DecimalSep() { return FormatSettings.DecimalSeparator; }
-Char ThousandSep() { return FormatSettings.ThousandSeparator; }
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 

@@ -11,9 +11,6 @@ int GetG(int32_t C) { return (C >> 8) & 0xFF; }
 int GetB(int32_t C) { return (C >> 16) & 0xFF; }
 TColor MakeRGB(int R, int G, int B) { return static_cast<TColor>((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16)); }
 
-int Add(int A, int B) { return AddChecked(A, B); }
-int Sub(int A, int B) { return SubChecked(A, B); }
-
 }  // namespace
 
 int AddChecked(int A, int B) {
@@ -71,7 +68,7 @@ String ColorToHex(TColor Color) {
 
 TColor InterpolateColor(TColor Color, TColor ColorTo, int Min, int Max, int Position) {
   if (ColorTo == clNone) return Color;
-  int Span = Sub(Max, Min);
+  int Span = SubChecked(Max, Min);
   if (Span == 0) throw EZeroDivide(u"Division by zero");
   int32_t F = ColorToRGB(Color), T = ColorToRGB(ColorTo);
   auto Mix = [&](int From, int To) {
@@ -87,7 +84,7 @@ void FillRectColor(TCanvas* Canvas, const TRect& R, TColor Color) {
 
 void DrawDownTriangle(TCanvas* Canvas, int X, int Y, TColor Color) {
   PenAndBrush(Canvas, Color);
-  Canvas->Polygon({TPoint{Sub(X, 3), Y}, TPoint{Add(X, 3), Y}, TPoint{X, Add(Y, 3)}});
+  Canvas->Polygon({TPoint{SubChecked(X, 3), Y}, TPoint{AddChecked(X, 3), Y}, TPoint{X, AddChecked(Y, 3)}});
 }
 
 void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, TRect R, bool Horizontal) {
@@ -99,7 +96,7 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     return;
   }
   int32_t F = ColorToRGB(FromColor), T = ColorToRGB(ToColor);
-  int Size = Sub(Horizontal ? Sub(R.Right, R.Left) : Sub(R.Bottom, R.Top), 1);
+  int Size = SubChecked(Horizontal ? SubChecked(R.Right, R.Left) : SubChecked(R.Bottom, R.Top), 1);
   if (Steps > Size) Steps = Size;
   if (Steps < 1) Steps = 1;
   double Band = static_cast<double>(Size) / Steps;
@@ -110,11 +107,11 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     PenAndBrush(Canvas, MakeRGB(static_cast<int>(GetR(F) + Round(i * DR)), static_cast<int>(GetG(F) + Round(i * DG)),
                                 static_cast<int>(GetB(F) + Round(i * DB))));
     int Offset = static_cast<int>(Trunc(i * Band));
-    int End = Add(Offset, static_cast<int>(Trunc(Band + 1)));
+    int End = AddChecked(Offset, static_cast<int>(Trunc(Band + 1)));
     if (Horizontal)
-      Canvas->Rectangle(Add(R.Left, Offset), R.Top, std::min(R.Right, Add(R.Left, End)), R.Bottom);
+      Canvas->Rectangle(AddChecked(R.Left, Offset), R.Top, std::min(R.Right, AddChecked(R.Left, End)), R.Bottom);
     else
-      Canvas->Rectangle(R.Left, Add(R.Top, Offset), R.Right, std::min(R.Bottom, Add(R.Top, End)));
+      Canvas->Rectangle(R.Left, AddChecked(R.Top, Offset), R.Right, std::min(R.Bottom, AddChecked(R.Top, End)));
   }
 }
 
@@ -126,15 +123,15 @@ void FillMirrorGradient(TCanvas* Canvas, const TRect& R, TColor Color, TColor Co
       Canvas->Brush()->SetStyle(bsSolid);
       Canvas->Pen()->SetWidth(1);
       Canvas->Pen()->SetStyle(psSolid);
-      Canvas->FillRect(TRect(R.Left, R.Top, R.Right, Add(R.Bottom, 1)));
+      Canvas->FillRect(TRect(R.Left, R.Top, R.Right, AddChecked(R.Bottom, 1)));
     } else if (ColorMirror == clNone) {
       FillGradient(Canvas, Color, ColorTo, 128, R, !Vertical);
     } else {
       TRect First = R, Second = R;
       if (Vertical)
-        First.Bottom = Second.Top = R.Top + Sub(R.Bottom, R.Top) / 2;
+        First.Bottom = Second.Top = R.Top + SubChecked(R.Bottom, R.Top) / 2;
       else
-        First.Right = Second.Left = R.Left + Sub(R.Right, R.Left) / 2;
+        First.Right = Second.Left = R.Left + SubChecked(R.Right, R.Left) / 2;
       FillGradient(Canvas, Color, ColorTo, 128, First, !Vertical);
       FillGradient(Canvas, ColorMirror, ColorMirrorTo, 128, Second, !Vertical);
     }
@@ -147,8 +144,8 @@ void FillMirrorGradient(TCanvas* Canvas, const TRect& R, TColor Color, TColor Co
     SetPenColor(Canvas, BorderColor);
     Canvas->MoveTo(R.Left, R.Top);
     Canvas->LineTo(R.Left, R.Bottom);
-    Canvas->MoveTo(Sub(R.Right, 1), R.Top);
-    Canvas->LineTo(Sub(R.Right, 1), R.Bottom);
+    Canvas->MoveTo(SubChecked(R.Right, 1), R.Top);
+    Canvas->LineTo(SubChecked(R.Right, 1), R.Bottom);
   }
 }
 
@@ -157,7 +154,7 @@ void DrawSelectionGradient(TCanvas* Canvas, TColor Color, TColor ColorTo, TColor
                            TColor BackgroundColor, const TRect& R, uint8_t Style) {
   const bool CurveL = Style == 0 || Style == 1;
   const bool CurveR = Style == 0 || Style == 2;
-  const int L = R.Left, T = R.Top, Rt = Sub(R.Right, 1), B = Sub(R.Bottom, 2);
+  const int L = R.Left, T = R.Top, Rt = SubChecked(R.Right, 1), B = SubChecked(R.Bottom, 2);
   const int M = T + (B - T) / 2;
   auto Pixel = [Canvas](int X, int Y, TColor C) {
     if (C != clNone) Canvas->SetPixels(X, Y, C);

@@ -8,9 +8,6 @@
 
 namespace {
 
-int Add(int A, int B) { return AddChecked(A, B); }
-int Sub(int A, int B) { return SubChecked(A, B); }
-
 int ToInt(double V) {
   if (!(V >= INT32_MIN && V <= INT32_MAX)) throw EIntOverflow(u"Integer overflow");
   return static_cast<int>(V);
@@ -36,7 +33,7 @@ Char ConversionOf(const String& Fmt) {
 
 // The point at Angle (radians, clockwise from 12 o'clock) on an ellipse around (Cx, Cy).
 TPoint PointAtAngle(int Cx, int Cy, double Rx, double Ry, double Angle) {
-  return TPoint{Add(Cx, ToInt(Round(Rx * std::sin(Angle)))), Sub(Cy, ToInt(Round(Ry * std::cos(Angle))))};
+  return TPoint{AddChecked(Cx, ToInt(Round(Rx * std::sin(Angle)))), SubChecked(Cy, ToInt(Round(Ry * std::cos(Angle))))};
 }
 
 }  // namespace
@@ -65,15 +62,15 @@ void DrawCellProgressBar(TCanvas* Canvas, TRect R, TColor DoneColor, TColor Done
   }
   if (Percent < 0) Percent = 0;
   if (Percent > 100) Percent = 100;
-  R = TRect(Add(R.Left, MarginX), Add(R.Top, MarginY), Sub(R.Right, MarginX), Sub(R.Bottom, MarginY));
+  R = TRect(AddChecked(R.Left, MarginX), AddChecked(R.Top, MarginY), SubChecked(R.Right, MarginX), SubChecked(R.Bottom, MarginY));
 
-  const int W = Sub(R.Right, R.Left), H = Sub(R.Bottom, R.Top);
+  const int W = SubChecked(R.Right, R.Left), H = SubChecked(R.Bottom, R.Top);
   TRect D = R;
-  D.Right = Add(R.Left, ToInt(Round(static_cast<double>(W) * Percent / 100)));
+  D.Right = AddChecked(R.Left, ToInt(Round(static_cast<double>(W) * Percent / 100)));
   const TSize Ext = Canvas->TextExtent(Text);
   const int TH = FlipText ? -Ext.cy : Ext.cy;
-  const int TX = Add(R.Left, Sub(W, Ext.cx) / 2);
-  const int TY = Add(R.Top, Sub(H, TH) / 2);
+  const int TX = AddChecked(R.Left, SubChecked(W, Ext.cx) / 2);
+  const int TY = AddChecked(R.Top, SubChecked(H, TH) / 2);
   Canvas->TextRect(D, TX, TY, Text);
 
   SetBrushColor(Canvas, RestColor);
@@ -81,12 +78,12 @@ void DrawCellProgressBar(TCanvas* Canvas, TRect R, TColor DoneColor, TColor Done
   Canvas->Font()->SetColor(RestFontColor);
   Canvas->TextRect(TRect(D.Right, R.Top, R.Right, R.Bottom), TX, TY, Text);
 
-  R = TRect(Sub(R.Left, 1), Sub(R.Top, 1), Add(R.Right, 1), Add(R.Bottom, 1));
+  R = TRect(SubChecked(R.Left, 1), SubChecked(R.Top, 1), AddChecked(R.Right, 1), AddChecked(R.Bottom, 1));
   if (BorderColor != clNone) {
     SetBrushColor(Canvas, BorderColor);
     Canvas->FrameRect(R);
   }
-  R = TRect(Sub(R.Left, 1), Sub(R.Top, 1), Add(R.Right, 1), Add(R.Bottom, 1));
+  R = TRect(SubChecked(R.Left, 1), SubChecked(R.Top, 1), AddChecked(R.Right, 1), AddChecked(R.Bottom, 1));
   if (Background != clNone) {
     SetBrushColor(Canvas, Background);
     Canvas->FrameRect(R);
@@ -101,8 +98,8 @@ void DrawProgressPie(TCanvas* Canvas, const TRect& R, TColor Color, int Percent,
   SetPenColor(Canvas, Edge);
   Canvas->Pen()->SetWidth(1);
   Canvas->Ellipse(R);
-  const int Cx = Add(R.Left, Sub(R.Right, R.Left) / 2);
-  const int Cy = Add(R.Top, Sub(R.Bottom, R.Top) / 2);
+  const int Cx = AddChecked(R.Left, SubChecked(R.Right, R.Left) / 2);
+  const int Cy = AddChecked(R.Top, SubChecked(R.Bottom, R.Top) / 2);
   const double Rx = (static_cast<double>(R.Right) - R.Left + 1) / 2;
   const double Ry = (static_cast<double>(R.Bottom) - R.Top + 1) / 2;
   const TPoint P = PointAtAngle(Cx, Cy, Rx, Ry, Percent / 100.0 * 2 * std::numbers::pi);
@@ -139,8 +136,8 @@ void PaintSegment(TCanvas* Canvas, const TRect& S, TColor Col, TColor ColTo, con
 // bottom when vertical), Inset pixels inside R across it.
 TRect BarPart(const TRect& R, bool Vertical, int Inset, int Start, int Len) {
   if (Vertical)
-    return TRect(Add(R.Left, Inset), Sub(Sub(R.Bottom, Start), Len), Sub(R.Right, Inset), Sub(R.Bottom, Start));
-  return TRect(Add(R.Left, Start), Add(R.Top, Inset), Add(Add(R.Left, Start), Len), Sub(R.Bottom, Inset));
+    return TRect(AddChecked(R.Left, Inset), SubChecked(SubChecked(R.Bottom, Start), Len), SubChecked(R.Right, Inset), SubChecked(R.Bottom, Start));
+  return TRect(AddChecked(R.Left, Start), AddChecked(R.Top, Inset), AddChecked(AddChecked(R.Left, Start), Len), SubChecked(R.Bottom, Inset));
 }
 
 int RoundInt(double V) { return ToInt(Round(V)); }
@@ -148,8 +145,8 @@ int RoundInt(double V) { return ToInt(Round(V)); }
 }  // namespace
 
 void DrawStyledProgressBar(TCanvas* Canvas, const TRect& R, int Percent, const TProgressAppearanceInfo& Look) {
-  const int Length = Look.Vertical ? Sub(R.Bottom, R.Top) : Sub(R.Right, R.Left);
-  const int Inner = Sub(Length, 2);
+  const int Length = Look.Vertical ? SubChecked(R.Bottom, R.Top) : SubChecked(R.Right, R.Left);
+  const int Inner = SubChecked(Length, 2);
   const TColor Frame = Look.ShowBorder ? Look.BorderColor : Look.BackgroundColor;
   SetPenColor(Canvas, Frame);
   SetBrushColor(Canvas, Look.BackgroundColor);
@@ -203,7 +200,7 @@ void DrawStyledProgressBar(TCanvas* Canvas, const TRect& R, int Percent, const T
     F->SetColor(Look.FontColor);
     const String Text = IntToStr(Percent) + u"%";
     const TSize Ext = Canvas->TextExtent(Text);
-    const int Cx = R.Left + Sub(R.Right, R.Left) / 2, Cy = R.Top + Sub(R.Bottom, R.Top) / 2;
+    const int Cx = R.Left + SubChecked(R.Right, R.Left) / 2, Cy = R.Top + SubChecked(R.Bottom, R.Top) / 2;
     if (!Look.Vertical) {
       F->SetOrientation(0);  // a canvas last used for a vertical bar still has turned text
       Canvas->TextOut(Cx - Ext.cx / 2, Cy - Ext.cy / 2, Text);
@@ -223,7 +220,7 @@ void DrawCellShape(TCanvas* Canvas, int X, int Y, int W, int H, TCellShape Shape
   SetBrushColor(Canvas, BrushColor);
   SetPenColor(Canvas, PenColor);
   if (Shape == csCircle || Shape == csSquare || Shape == csRoundSquare) W = H = std::min(W, H);
-  const int X2 = Add(X, W), Y2 = Add(Y, H);
+  const int X2 = AddChecked(X, W), Y2 = AddChecked(Y, H);
   using P = TPoint;
   switch (Shape) {
     case csRectangle:
@@ -261,7 +258,7 @@ void DrawCellShape(TCanvas* Canvas, int X, int Y, int W, int H, TCellShape Shape
     case csArrowUp:
     case csArrowDown: {
       W -= W % 2;
-      const int Q = W / 4, Tip = Shape == csArrowUp ? Y : Add(Y, H), Tail = Shape == csArrowUp ? Add(Y, H) : Y;
+      const int Q = W / 4, Tip = Shape == csArrowUp ? Y : AddChecked(Y, H), Tail = Shape == csArrowUp ? AddChecked(Y, H) : Y;
       const int M = Y + H / 2;
       Canvas->Polygon({P{X, M}, P{X + W / 2, Tip}, P{X + W, M}, P{X + 3 * Q, M}, P{X + 3 * Q, Tail}, P{X + Q, Tail},
                        P{X + Q, M}});
@@ -271,7 +268,7 @@ void DrawCellShape(TCanvas* Canvas, int X, int Y, int W, int H, TCellShape Shape
     case csArrowRight: {
       H -= H % 2;
       const int Q = H / 4, M = X + W / 2;
-      const int Tip = Shape == csArrowLeft ? X : Add(X, W), Tail = Shape == csArrowLeft ? Add(X, W) : X;
+      const int Tip = Shape == csArrowLeft ? X : AddChecked(X, W), Tail = Shape == csArrowLeft ? AddChecked(X, W) : X;
       Canvas->Polygon({P{Tip, Y + H / 2}, P{M, Y}, P{M, Y + Q}, P{Tail, Y + Q}, P{Tail, Y + 3 * Q}, P{M, Y + 3 * Q},
                        P{M, Y + H}});
       break;

@@ -8,14 +8,12 @@
 #include <limits>
 
 #include "controls/AdvEdit.h"
+#include "dropdowns/AdvDropDown_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-int Len(const String& s) { return static_cast<int>(s.size()); }
 bool HasChar(const String& s, Char c) { return s.find(c) != String::npos; }
-constexpr Char kBackspace = 8, kEnter = 13, kEscape = 27;
 // The characters of Ctrl+A and Ctrl+C.
 constexpr Char kSelectAll = 1, kCopy = 3;
 // Posted after a Delete key, once the edit has deleted.
@@ -198,7 +196,7 @@ void TAdvCalculatorDropdown::CalcButtonClick(TObject*, int Index) {
   // 2. Operators and clear keys end decimal entry.
   if ((tag >= 10 && tag <= 14) || (tag >= 16 && tag <= 18) || tag == 30 || tag == 32) FDecim = 0;
   // 3. A full display takes no further digit, sign or point.
-  if (((tag >= 0 && tag <= 9) || tag == 14 || tag == 15) && MaxLength() > 0 && Len(Text()) >= MaxLength()) return;
+  if (((tag >= 0 && tag <= 9) || tag == 14 || tag == 15) && MaxLength() > 0 && Length(Text()) >= MaxLength()) return;
   // 4.
   switch (tag) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: {
@@ -307,11 +305,12 @@ void TAdvCalculatorDropdown::CalcKeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  const int pre = Len(Prefix());
-  // 3. A digit on a display that shows only zero ("0", "0.00", "0.0" after a Backspace) or
-  // after an operator starts a new number; decimals the user is typing behind a separator of
-  // theirs ("0.0" on the way to "0.05") are kept.
-  if (((ShowsOnlyZero() && !FDecimalsTyped) || FNewval) && IsDigit(Key)) {
+  const int pre = Length(Prefix());
+  // 3. A digit on a display that shows only zero ("0", "0.00", "0.0" after a Backspace), on
+  // "Error" or after an operator, a result or C starts a new number; decimals the user is
+  // typing behind a separator of theirs ("0.0" on the way to "0.05") are kept.
+  const bool startsNumber = FNewval || Text() == u"Error";
+  if (((ShowsOnlyZero() && !FDecimalsTyped) || startsNumber) && IsDigit(Key)) {
     FDecimalsTyped = false;
     SetText(String(1, Key));
     Key = 0;
@@ -319,8 +318,15 @@ void TAdvCalculatorDropdown::CalcKeyPress(Char& Key) {
     FNewval = false;
     return;
   }
+  // A separator that starts a new number starts "0.": the display becomes "0" with the caret
+  // behind it, and the separator goes on to the edit (step 5), as on a display of "0".
+  if (startsNumber && Key == dec) {
+    SetText(u"0");
+    Select(pre + 1, 0);
+    FNewval = false;
+  }
   // 4. Backspace on the last character leaves "0".
-  if (Len(Text()) == 1 && Key == kBackspace) {
+  if (Length(Text()) == 1 && Key == kBackspace) {
     SetText(u"0");
     Key = 0;
     Select(pre + 1, 0);
@@ -358,7 +364,7 @@ void TAdvCalculatorDropdown::DoCalcKey(Char Key) {
   BeforeCalcAction();
   const Char dec = DecimalSeparatorChar();
   if (Key == dec && !HasChar(Text(), dec)) SetText(Text() + dec);
-  if (IsDigit(Key) && MaxLength() > 0 && Len(Text()) >= MaxLength()) return;
+  if (IsDigit(Key) && MaxLength() > 0 && Length(Text()) >= MaxLength()) return;
   switch (Key) {
     case kEnter:
       DoEquals();

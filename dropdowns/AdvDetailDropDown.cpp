@@ -9,7 +9,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
 // Posted to the drop-down when an item drawn needs more height than the list's items have.
 constexpr UINT CM_DETAILRELAYOUT = WM_APP + 0x0B02;
 }  // namespace
@@ -25,6 +24,11 @@ int TDetailItems::IndexOf(const String& AValue) const {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Caption() == AValue) return i;
   return -1;
+}
+
+void TDetailItems::Update(TCollectionItem* Item) {
+  TPickerItems::Update(Item);
+  if (auto* owner = dynamic_cast<TAdvDetailDropDown*>(GetOwner())) owner->ItemsChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -133,7 +137,7 @@ void TAdvDetailDropDown::ShowItemCaption(int Index) {
   TScopeGuard done([this] { FCompleting = false; });
   FCompleting = true;
   SetText(FItems->Items(Index)->Caption());
-  Select(0, Len(EditText()));
+  Select(0, Length(EditText()));
 }
 
 void TAdvDetailDropDown::SetItemIndex(int Value) {
@@ -151,6 +155,12 @@ void TAdvDetailDropDown::SetItemIndex(int Value) {
     FItemIndex = -1;
     FUnannounced = false;
   }
+}
+
+void TAdvDetailDropDown::ItemsChanged() {
+  if (FItemIndex >= FItems->Count()) SetItemIndex(-1);
+  if (FOldItemIndex >= FItems->Count()) FOldItemIndex = -1;
+  if (FItemIdx >= FItems->Count()) FItemIdx = -1;
 }
 
 void TAdvDetailDropDown::SelectFirst() { FSelector.Step(pkFirst, FItemIndex); }
@@ -259,7 +269,7 @@ void TAdvDetailDropDown::SelectorDrawItem(TObject*, TCanvas* Canvas, TRect R, in
   R.Top += 2;
   R.Right -= 4;
   RECT tr = R;
-  DrawText(Canvas->Handle(), item->Caption().c_str(), Len(item->Caption()), &tr, DT_END_ELLIPSIS);
+  DrawText(Canvas->Handle(), item->Caption().c_str(), Length(item->Caption()), &tr, DT_END_ELLIPSIS);
 
   if (item->Notes().empty()) return;
   R.Top += Canvas->TextHeight(u"gh");
@@ -327,7 +337,7 @@ void TAdvDetailDropDown::WMChar(TWMKey& Message) {
 void TAdvDetailDropDown::Complete() {
   const String text = Text();
   SetModified(!text.empty());
-  const int caret = std::clamp(SelStart() - Len(Prefix()), 0, Len(text));
+  const int caret = std::clamp(SelStart() - Length(Prefix()), 0, Length(text));
   const String typed = text.substr(0, static_cast<size_t>(caret));
   const String key = ApplyCaseSensitivity(text, FMatchCase).substr(0, static_cast<size_t>(caret));
   TScopeGuard done([this] { FCompleting = false; });
@@ -335,7 +345,7 @@ void TAdvDetailDropDown::Complete() {
   // Completion writes the edit's text only: the point a cancel returns to stays.
   auto show = [this](const String& Value, int TypedLength) {
     if (Value != Text()) SetEditTextRaw(Prefix() + Value + Suffix());
-    Select(Len(Prefix()) + TypedLength, Len(Value) - TypedLength);
+    Select(Length(Prefix()) + TypedLength, Length(Value) - TypedLength);
   };
   if (!key.empty()) {
     for (int i = 0; i < FItems->Count(); ++i) {
@@ -343,14 +353,14 @@ void TAdvDetailDropDown::Complete() {
       const String c = ApplyCaseSensitivity(caption, FMatchCase);
       if (c.size() < key.size() || c.compare(0, key.size(), key) != 0) continue;
       // The whole rest of the caption, however long.
-      show(text.substr(0, key.size()) + caption.substr(key.size()), Len(key));
+      show(text.substr(0, key.size()) + caption.substr(key.size()), Length(key));
       FUnannounced = FUnannounced || FItemIndex != i;
       FItemIndex = i;
       FItemIdx = i;
       return;
     }
   }
-  if (!typed.empty()) show(typed, Len(typed));
+  if (!typed.empty()) show(typed, Length(typed));
 }
 
 void TAdvDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {

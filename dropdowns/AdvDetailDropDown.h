@@ -32,6 +32,10 @@ public:
   String ClassName() const override { return u"TDetailItems"; }
   // The first item whose caption equals AValue exactly, -1 if none.
   int IndexOf(const String& AValue) const;
+
+protected:
+  // Tells the drop-down that owns the items of the change.
+  void Update(TCollectionItem* Item) override;
 };
 
 class TAdvDetailDropDown : public TAdvCustomDropDown {
@@ -109,6 +113,9 @@ private:
   int TextHeight(TCanvas* Canvas, TDetailItem* Item, int ItemWidth);
   // Writes the caption of Index and selects the whole text.
   void ShowItemCaption(int Index);
+  // The items changed: a selection past their end (a Clear) goes, with its text.
+  friend class TDetailItems;
+  void ItemsChanged();
 
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TDetailItems> FItems;

@@ -6,14 +6,11 @@
 #include <algorithm>
 
 #include "dropdowns/AdvDropDownBars.h"
+#include "dropdowns/AdvDropDown_p.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
-
-namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-}  // namespace
 
 TAdvCustomDropDown::TAdvCustomDropDown(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   // Sizes first; the pop-up and the button follow.

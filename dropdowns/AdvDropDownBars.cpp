@@ -1,6 +1,7 @@
 // The drop-down window's header and footer bars, their buttons and the button list.
 
 #include "dropdowns/AdvDropDownBars.h"
+#include "dropdowns/AdvDropDown_p.h"
 
 #include <algorithm>
 
@@ -56,11 +57,6 @@ void TDbgList::SetItemsEx(int Index, void* Value) {
 
 // ---------------------------------------------------------------------------
 // TAdvButton
-
-namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-
-}  // namespace
 
 TAdvButton::TAdvButton(TComponent* AOwner) : TCustomControl(AOwner) {
   TCustomControl::SetBounds(0, 0, 23, 22);

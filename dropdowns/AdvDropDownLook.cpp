@@ -3,10 +3,10 @@
 
 #include "controls/LabelPlacement.h"
 #include "dropdowns/AdvDropDown.h"
+#include "dropdowns/AdvDropDown_p.h"
 #include "platform/win/Gdi.h"
 
 namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 
 void Frame(HDC DC, const TRect& R, TColor Color) {
   HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color)));

@@ -8,20 +8,18 @@
 
 #include "controls/VevAzez.h"
 #include "dropdowns/AdvDropDown.h"
+#include "dropdowns/AdvDropDown_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 
 namespace {
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-int Len(const String& s) { return static_cast<int>(s.size()); }
 // 1-based position of Ch in S, 0 when absent.
 int PosOf(Char Ch, const String& S) {
   const size_t p = S.find(Ch);
   return p == String::npos ? 0 : static_cast<int>(p) + 1;
 }
-constexpr Char kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27;
 // Posted by a Delete key on money text: the edit deletes after the key's message.
 constexpr UINT CM_MONEYDELETED = WM_APP + 0x0B04;
 }  // namespace
@@ -164,23 +162,23 @@ void TAdvCustomDropDown::SetModified(bool Value) {
 
 void TAdvCustomDropDown::SelectAll() {
   // Exactly the value text.
-  Select(Len(FPrefix), Len(Text()));
+  Select(Length(FPrefix), Length(Text()));
 }
 
 void TAdvCustomDropDown::SelectBeforeDecimal() {
   const int p = PosOf(DecimalSeparatorChar(), Text());
-  Select(p > 0 ? Len(FPrefix) + p - 1 : Len(FPrefix), 0);
+  Select(p > 0 ? Length(FPrefix) + p - 1 : Length(FPrefix), 0);
 }
 
 void TAdvCustomDropDown::SelectAfterDecimal() {
   const int p = PosOf(DecimalSeparatorChar(), Text());
-  Select(p > 0 ? Len(FPrefix) + p : Len(FPrefix), 0);
+  Select(p > 0 ? Length(FPrefix) + p : Length(FPrefix), 0);
 }
 
 void TAdvCustomDropDown::ApplyThousandSeparators() {
   // 1.
   String v = Text();
-  const int m0 = Len(v), c = SelStart();
+  const int m0 = Length(v), c = SelStart();
   if (v.empty()) return;
   // 2.
   String sign;
@@ -200,7 +198,7 @@ void TAdvCustomDropDown::ApplyThousandSeparators() {
   FBlockChange = edit != EditText();
   SetEditTextRaw(edit);
   // 6. The caret keeps its distance from the end.
-  Select(std::max(0, c + (Len(Text()) - m0)), 0);
+  Select(std::max(0, c + (Length(Text()) - m0)), 0);
 }
 
 void TAdvCustomDropDown::RegroupMoney() {
@@ -221,7 +219,7 @@ void TAdvCustomDropDown::MoneyDeleteKey() {
 int TAdvCustomDropDown::IntegerPartLength(const String& T) const {
   const String s = StripThousandSeparators(T);
   int p = PosOf(DecimalSeparatorChar(), s);
-  if (p == 0) p = Len(s) + 1;
+  if (p == 0) p = Length(s) + 1;
   if (FSigned && IsNumericType() && T.find(u'-') != String::npos) --p;
   return p;
 }
@@ -229,25 +227,25 @@ int TAdvCustomDropDown::IntegerPartLength(const String& T) const {
 int TAdvCustomDropDown::DecimalSeparatorPos() const {
   const String v = Text();
   const int p = PosOf(DecimalSeparatorChar(), v);
-  return p > 0 ? Len(FPrefix) + p : Len(FPrefix) + Len(v) + Len(FSuffix) + 1;
+  return p > 0 ? Length(FPrefix) + p : Length(FPrefix) + Length(v) + Length(FSuffix) + 1;
 }
 
 bool TAdvCustomDropDown::IsSignKey(Char K) const { return K == u'-' && FSigned && IsNumericType(); }
 
 bool TAdvCustomDropDown::PrecisionReached(const String& Value, int Caret) const {
-  const int d = Caret - Len(FPrefix);
-  if (FPrecision <= 0 || Len(Value) - d > FPrecision) return false;
+  const int d = Caret - Length(FPrefix);
+  if (FPrecision <= 0 || Length(Value) - d > FPrecision) return false;
   const int s = PosOf(DecimalSeparatorChar(), Value);
   if (s == 0) return false;
-  return d >= s && Len(Value) - s >= FPrecision;
+  return d >= s && Length(Value) - s >= FPrecision;
 }
 
 bool TAdvCustomDropDown::ThousandSeparatorTooClose(const String& Value, int Caret) const {
-  int b = Caret - Len(FPrefix);
+  int b = Caret - Length(FPrefix);
   const Char sep = ThousandSeparatorChar();
   String v = Value;
   if (v.find(sep) == String::npos) return false;
-  int m = Len(v);
+  int m = Length(v);
   for (int q = PosOf(sep, v); q > 0; q = PosOf(sep, v)) {
     m = std::min(m, std::abs(q - b));
     if (std::abs(q - b) < 3) return true;
@@ -259,22 +257,22 @@ bool TAdvCustomDropDown::ThousandSeparatorTooClose(const String& Value, int Care
 
 String TAdvCustomDropDown::TextWithoutSelection(bool CharBeforeCaret) const {
   String v = Text();
-  const int pre = Len(FPrefix);
+  const int pre = Length(FPrefix);
   int s = SelStart() - pre, l = SelLength();
   if (l == 0) {
     if (CharBeforeCaret) --s;
     l = 1;
   }
-  s = std::clamp(s, 0, Len(v));
-  l = std::clamp(l, 0, Len(v) - s);
+  s = std::clamp(s, 0, Length(v));
+  l = std::clamp(l, 0, Length(v) - s);
   v.erase(static_cast<size_t>(s), static_cast<size_t>(l));
   return v;
 }
 
 void TAdvCustomDropDown::SignKey() {
-  const int c = SelStart(), pre = Len(FPrefix);
+  const int c = SelStart(), pre = Length(FPrefix);
   const String v = Text();
-  if (FEditType == etNumeric && SelLength() == Len(v) && SelStart() == pre && !v.empty()) {
+  if (FEditType == etNumeric && SelLength() == Length(v) && SelStart() == pre && !v.empty()) {
     SetEditTextRaw(FPrefix + u"-" + FSuffix);
     Select(pre + 1, 0);
     return;
@@ -316,7 +314,7 @@ struct TAdvCustomDropDown::TTypedChar {
 };
 
 void TAdvCustomDropDown::TypedChar(TWMKey& Message) {
-  TTypedChar C{Message, static_cast<Char>(Message.CharCode()), GetKeyState(VK_CONTROL) < 0, Text(), Len(FPrefix),
+  TTypedChar C{Message, static_cast<Char>(Message.CharCode()), GetKeyState(VK_CONTROL) < 0, Text(), Length(FPrefix),
                SelStart(), SelLength()};
   if (TypedEnterOrEscape(C)) return;
   if (TypedEditingKey(C)) return;
@@ -329,7 +327,7 @@ bool TAdvCustomDropDown::InsertTypedChar(TWMKey& Message, Char Ch) {
   Ch = static_cast<Char>(Message.CharCode());
   Message.SetCharCode(0);
   if (Ch < 32) return false;
-  if (MaxLength() > 0 && Len(EditText()) - SelLength() + 1 > MaxLength()) return false;
+  if (MaxLength() > 0 && Length(EditText()) - SelLength() + 1 > MaxLength()) return false;
   TCustomMaskEdit::SetSelText(String(1, Ch));
   TCustomMaskEdit::SetModified(true);
   return true;
@@ -448,7 +446,7 @@ bool TAdvCustomDropDown::TypedSeparatorOrDecimals(TTypedChar& C) {
   }
   if (PrecisionReached(v, caret) && (IsDigit(K) || K == dec) && C.Sel == 0) {
     const int s = PosOf(dec, v);
-    if (!(FPrecision >= 1 && caret - C.Pre >= s && IsDigit(K) && caret - C.Pre < Len(v))) {
+    if (!(FPrecision >= 1 && caret - C.Pre >= s && IsDigit(K) && caret - C.Pre < Length(v))) {
       DropChar(Message);
       return true;
     }
@@ -581,7 +579,7 @@ void TAdvCustomDropDown::TypedMoneyChar(TTypedChar& C) {
   const String& v = C.V;
   if (K == dec && (C.ValHasDec || FPrecision == 0)) {
     if (FPrecision > 0) {
-      if (C.Sel > 0 && C.Sel >= Len(v)) SetText(String(u"0") + dec + u"0");
+      if (C.Sel > 0 && C.Sel >= Length(v)) SetText(String(u"0") + dec + u"0");
       SelectAfterDecimal();
     }
     DropChar(Message);
@@ -615,8 +613,8 @@ void TAdvCustomDropDown::TypedRangeChar(TTypedChar& C) {
     SetModified(true);
     if (IsRangeSeparator(K)) {
       const String e = EditText();
-      const bool before = caret > 0 && caret - 1 < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret - 1)]);
-      const bool at = caret < Len(e) && IsRangeSeparator(e[static_cast<size_t>(caret)]);
+      const bool before = caret > 0 && caret - 1 < Length(e) && IsRangeSeparator(e[static_cast<size_t>(caret - 1)]);
+      const bool at = caret < Length(e) && IsRangeSeparator(e[static_cast<size_t>(caret)]);
       if (caret <= C.Pre || before || at) {
         DropChar(Message);
         return;
@@ -640,7 +638,7 @@ void TAdvCustomDropDown::WMChar(TWMKey& Message) {
 // Keys that protect the prefix and the suffix
 
 bool TAdvCustomDropDown::ProtectKey(Word& Key, TShiftState Shift) {
-  const int pre = Len(FPrefix), n = Len(Text());
+  const int pre = Length(FPrefix), n = Length(Text());
   // The end of the value, counted from the start of the edit text.
   const int end = pre + n;
   const int caret = SelStart(), e = caret + SelLength();
@@ -703,9 +701,9 @@ void TAdvCustomDropDown::PasteText(const String& clip) {
   // 2. The text in place of the selection of the value. A lone "0" is the empty value of a number
   // edit: a number pasted into it replaces it ("-5" into "0" is -5, not "0-5").
   const String v = Text();
-  const int pre = Len(FPrefix);
-  int s = std::clamp(SelStart() - pre, 0, Len(v));
-  int l = std::clamp(SelLength(), 0, Len(v) - s);
+  const int pre = Length(FPrefix);
+  int s = std::clamp(SelStart() - pre, 0, Length(v));
+  int l = std::clamp(SelLength(), 0, Length(v) - s);
   const bool overZero = IsNumericType() && v == u"0" && isNumber(clip);
   if (overZero) {
     s = 0;
@@ -713,14 +711,14 @@ void TAdvCustomDropDown::PasteText(const String& clip) {
   }
   const String merged = v.substr(0, size_t(s)) + clip + v.substr(size_t(s + l));
   const int newCaret = pre + s;
-  const int newSel = l > 0 && !overZero ? Len(clip) : 0;
-  const int caretAfter = l > 0 && !overZero ? newCaret : newCaret + Len(clip);
+  const int newSel = l > 0 && !overZero ? Length(clip) : 0;
+  const int caretAfter = l > 0 && !overZero ? newCaret : newCaret + Length(clip);
   // 3.
   bool allow = true;
   if (OnClipboardPaste) OnClipboardPaste(this, merged, allow);
   if (!allow) return;
   // 4. The whole edit text stays within MaxLength.
-  if (MaxLength() > 0 && Len(clip) + Len(EditText()) - l > MaxLength()) return;
+  if (MaxLength() > 0 && Length(clip) + Length(EditText()) - l > MaxLength()) return;
   // 5.
   switch (FEditType) {
     case etString:
@@ -758,10 +756,10 @@ void TAdvCustomDropDown::PasteText(const String& clip) {
     case etHex: break;
   }
   // 6. Caret, also after a refusal.
-  if (FEditType == etMoney && Len(Text()) > 3) {
+  if (FEditType == etMoney && Length(Text()) > 3) {
     SelectAll();
   } else {
-    const int len = Len(EditText());
+    const int len = Length(EditText());
     if (newSel > 0) Select(std::min(newCaret, len), std::min(newSel, std::max(0, len - newCaret)));
     else Select(std::min(caretAfter, len), 0);
   }
@@ -782,8 +780,8 @@ void TAdvCustomDropDown::WMCut(TMessage& Message) {
   FBlockCopy = true;
   if (OnClipboardCut) {
     const String v = Text();
-    const int s = std::clamp(SelStart() - Len(FPrefix), 0, Len(v));
-    OnClipboardCut(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Len(v) - s))), allow);
+    const int s = std::clamp(SelStart() - Length(FPrefix), 0, Length(v));
+    OnClipboardCut(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Length(v) - s))), allow);
   }
   if (allow) CutToClipboard();
 }
@@ -793,8 +791,8 @@ void TAdvCustomDropDown::WMCopy(TMessage& Message) {
   bool allow = true;
   if (OnClipboardCopy && !FBlockCopy) {
     const String v = Text();
-    const int s = std::clamp(SelStart() - Len(FPrefix), 0, Len(v));
-    OnClipboardCopy(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Len(v) - s))), allow);
+    const int s = std::clamp(SelStart() - Length(FPrefix), 0, Length(v));
+    OnClipboardCopy(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Length(v) - s))), allow);
   }
   FBlockCopy = false;
   if (allow) CopyToClipboard();

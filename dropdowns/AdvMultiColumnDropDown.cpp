@@ -10,10 +10,6 @@
 
 namespace AdvMultiColumnDropDown {
 
-namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Construction and settings
 
@@ -292,7 +288,7 @@ void TAdvMultiColumnDropDown::DropDownControlKeyUp(Word& Key, TShiftState Shift)
 
 int TAdvMultiColumnDropDown::LookupKey(Char Key) {
   FLookupSelStart = -1;
-  const int pre = Len(Prefix());
+  const int pre = Length(Prefix());
   if (Key == u'\b') {
     // A selection goes exactly, else the last typed character.
     LookupBackspace(false);
@@ -304,11 +300,11 @@ int TAdvMultiColumnDropDown::LookupKey(Char Key) {
     const String full = ItemText(Index);
     WriteText(full);
     FLookupSelStart = Typed;
-    Select(pre + Typed, Len(full) - Typed);
+    Select(pre + Typed, Length(full) - Typed);
   };
   int i = FindLookupMatch(FLookupEntry);
   if (i >= 0) {
-    show(i, Len(FLookupEntry));
+    show(i, Length(FLookupEntry));
     return i;
   }
   i = FindLookupMatch(String(1, Key));

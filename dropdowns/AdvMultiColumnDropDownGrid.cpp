@@ -5,13 +5,10 @@
 
 #include "dropdowns/AdvMultiColumnDropDown.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 
 namespace AdvMultiColumnDropDown {
-
-namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
-}  // namespace
 
 TAdvColGrid::TAdvColGrid(TComponent* AOwner) : TTableListGrid(AOwner) {
   FFixedLineColor = 0;
@@ -99,7 +96,7 @@ void TAdvColGrid::AutoSizeColumn(int Index) {
     if (imageIndex >= 0 && FImages != nullptr) w = FImages->Width() + 4;
     if (!text.empty()) {
       RECT rc{0, 0, 1000, 500};
-      DrawText(c->Handle(), text.c_str(), Len(text), &rc, DT_CALCRECT | DT_SINGLELINE);
+      DrawText(c->Handle(), text.c_str(), Length(text), &rc, DT_CALCRECT | DT_SINGLELINE);
       w += rc.Width() + 6;
     }
     max = std::max(max, w);
@@ -130,7 +127,7 @@ void TAdvColGrid::UpdateRowHeights() {
       if (!text.empty()) {
         c->Font()->Assign(column->Font());
         RECT rc{0, 0, ColWidths(col), 500};
-        DrawText(c->Handle(), text.c_str(), Len(text), &rc, DT_CALCRECT | DT_WORDBREAK);
+        DrawText(c->Handle(), text.c_str(), Length(text), &rc, DT_CALCRECT | DT_WORDBREAK);
         cellH = std::max(cellH, rc.Height() + 6);
       }
       h = std::max(h, cellH);
@@ -258,7 +255,7 @@ void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDr
   else if (alignment == taCenter) flags |= DT_CENTER;
   if (ellipsis) flags |= DT_END_ELLIPSIS;
   RECT tr = textRect;
-  DrawText(c->Handle(), text.c_str(), Len(text), &tr, flags);
+  DrawText(c->Handle(), text.c_str(), Length(text), &tr, flags);
   c->Brush()->SetStyle(bsSolid);
 }
 

@@ -11,10 +11,6 @@
 
 namespace AdvDropDownColumns {
 
-namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
-}  // namespace
-
 std::vector<int> FitColumnWidths(const std::vector<int>& Designed, int Avail) {
   int total = 1;
   for (int w : Designed) total += w;
@@ -123,8 +119,8 @@ void TTableDropDown::WMChar(TWMKey& Message) {
 void TTableDropDown::Complete() {
   const String text = Text();
   SetModified(text != FOldValue);
-  const int pre = Len(Prefix());
-  const int caret = std::clamp(SelStart() - pre, 0, Len(text));
+  const int pre = Length(Prefix());
+  const int caret = std::clamp(SelStart() - pre, 0, Length(text));
   const String typed = text.substr(0, static_cast<size_t>(caret));
   const String key = ApplyCaseSensitivity(typed, FMatchCase);
   if (FLookupItems->Count() > 0 && !typed.empty()) {
@@ -142,13 +138,13 @@ void TTableDropDown::Complete() {
       // The write of a different text reports its own change: OnChange fires again and the
       // pending case fix is dropped.
       if (completed != text) FItemChange = false;
-      Select(pre + caret, Len(completed) - caret);
+      Select(pre + caret, Length(completed) - caret);
       return;
     }
   }
   if (!typed.empty()) {
     WriteText(typed);
-    Select(pre + Len(typed), 0);
+    Select(pre + Length(typed), 0);
   }
 }
 
@@ -165,8 +161,8 @@ void TTableDropDown::ChooseTypedEntry() {
 void TTableDropDown::ChooseCompletedItem() {
   if (!FItemChange) return;
   SetItemIndex(FItemIdx);
-  const int pre = Len(Prefix());
-  Select(pre + FItemSel, std::max(0, Len(Text()) - FItemSel));
+  const int pre = Length(Prefix());
+  Select(pre + FItemSel, std::max(0, Length(Text()) - FItemSel));
   FItemChange = false;
 }
 
@@ -174,23 +170,23 @@ void TTableDropDown::ChooseCompletedItem() {
 // The lookup's edit side and the pop-up
 
 void TTableDropDown::LookupBackspace(bool WholeEntry) {
-  const int pre = Len(Prefix());
+  const int pre = Length(Prefix());
   const int s = SelStart() - pre, l = SelLength();
   String t = Text();
   if (WholeEntry || l <= 0) {
     if (!FLookupEntry.empty()) FLookupEntry.pop_back();
     WriteText(FLookupEntry);
   } else {
-    const int from = std::clamp(s, 0, Len(t));
-    t.erase(static_cast<size_t>(from), static_cast<size_t>(std::min(l, Len(t) - from)));
+    const int from = std::clamp(s, 0, Length(t));
+    t.erase(static_cast<size_t>(from), static_cast<size_t>(std::min(l, Length(t) - from)));
     WriteText(t);
   }
-  Select(pre + Len(Text()), 0);
+  Select(pre + Length(Text()), 0);
 }
 
 void TTableDropDown::SelectTyped(int Typed) {
-  const int pre = Len(Prefix());
-  const int len = Len(Text());
+  const int pre = Length(Prefix());
+  const int len = Length(Text());
   if (Typed >= 0) Select(pre + Typed, len - Typed);
   else Select(pre + len, 0);
 }

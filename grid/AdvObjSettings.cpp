@@ -1,18 +1,11 @@
 // The grid's settings objects: search footer, navigation, mouse actions and bands.
 
 #include "grid/AdvObj.h"
+#include "grid/AdvGridHelpers_p.h"
 
 #include <algorithm>
 
 namespace {
-
-// Stores a changed value; answers whether it changed.
-template <class T>
-bool Store(T& Field, const T& Value) {
-  if (Field == Value) return false;
-  Field = Value;
-  return true;
-}
 
 void Fire(const TNotifyEvent& Event, TObject* Sender) {
   if (Event) Event(Sender);

@@ -135,7 +135,7 @@ struct GradColors {
   }
 };
 
-void Line(TCanvas* c, int x1, int y1, int x2, int y2, TColor col) {
+void ColouredLine(TCanvas* c, int x1, int y1, int x2, int y2, TColor col) {
   c->Pen()->SetColor(col);
   c->MoveTo(x1, y1);
   c->LineTo(x2, y2);
@@ -206,8 +206,8 @@ void GradientFill(TCanvas* Canvas, const TRect& Rect, TColor ColorFrom, TGradien
         }
         GradColors g = colors(N);
         auto across = [&](int p, TColor col) {
-          if (horiz) Line(c, 0, p, W, p, col);
-          else Line(c, p, 0, p, H, col);
+          if (horiz) ColouredLine(c, 0, p, W, p, col);
+          else ColouredLine(c, p, 0, p, H, col);
         };
         across(M, ColorFrom);
         for (int t = 1; t <= N; ++t) {
@@ -285,11 +285,11 @@ void GradientFill(TCanvas* Canvas, const TRect& Rect, TColor ColorFrom, TGradien
         for (int t = 0; t <= N; ++t) {
           int ax = static_cast<int>(Round(t * px)), ay = static_cast<int>(Round(t * py));
           if (Style == gsTopLeft) {
-            Line(c, 0, ay, ax, -1, g.At(t / 2.0));
-            Line(c, W, H - ay, W - ax, H, g.At(N - t / 2.0));
+            ColouredLine(c, 0, ay, ax, -1, g.At(t / 2.0));
+            ColouredLine(c, W, H - ay, W - ax, H, g.At(N - t / 2.0));
           } else {
-            Line(c, W, ay, W - ax, -1, g.At(t / 2.0));
-            Line(c, 0, H - ay, ax, H, g.At(N - t / 2.0));
+            ColouredLine(c, W, ay, W - ax, -1, g.At(t / 2.0));
+            ColouredLine(c, 0, H - ay, ax, H, g.At(N - t / 2.0));
           }
         }
         break;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -1022,6 +1023,35 @@ TEST(AdvEdit, SavingTheHistoryLeavesNoStaleEntriesAndKeepsEmptyValues) {
   EXPECT_EQ(lu->ValueList()->Strings(0), u"");
   EXPECT_EQ(lu->ValueList()->Strings(1), u"1");
   EXPECT_FALSE(lu->HasValue(2));  // still puts its own text
+}
+
+// A value that cannot be saved as its form closes (the settings folder is gone) is reported
+// once, on the error stream, and asks nothing: the close goes on.
+TEST(AdvEdit, AFailedSaveOnCloseIsReportedOnceOnTheErrorStream) {
+  TempFolder dir;
+  const std::string folder = dir.File("settings");
+  std::filesystem::create_directory(folder);
+  std::vector<String> reports;
+  TExceptionReport before = SetExceptionReport([&](const String& m) { reports.push_back(m); });
+  TScopeGuard restore([&] { SetExceptionReport(before); });
+  testing::internal::CaptureStderr();
+  {
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* e = new TAdvEdit(form.get());
+    e->SetName(u"AdvEdit1");
+    e->SetParent(form.get());
+    e->Persistence()->SetEnable(true);
+    e->Persistence()->SetKey(UTF8ToString(folder + "/edit.ini"));
+    e->SetText(u"42");
+    form->Show();
+    ProcessPendingEvents();
+    std::filesystem::remove_all(folder);
+    form.reset();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_NE(err.find("AdvEdit1: the value was not saved"), std::string::npos) << err;
+  EXPECT_EQ(err.find("AdvEdit1", err.find("AdvEdit1") + 1), std::string::npos) << err;
 }
 
 // An edit named Amount persisting in a section of the registry stand-in's key Software\RcvTest.

@@ -41,6 +41,13 @@ protected:
     }
     return found;
   }
+  // The focused edit's text, selected and copied as a user would (waiting a while for Want).
+  std::string Copied(const std::string& Want) const {
+    Key("ctrl+a ctrl+c");
+    std::string text;
+    Eventually([&] { return (text = X.Clipboard()) == Want; }, 10s);
+    return text;
+  }
   // Clicks the button at the right end of the drop-down laid out at (Left, Top, Width, 24) in
   // the main window and waits for its one pop-up.
   std::optional<Box> OpenByButton(const Box& Main, int Left, int Top, int Width) const {
@@ -262,18 +269,43 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorComputesASumTypedOverItsSelectedDispl
   ASSERT_TRUE(main) << "the demo's window did not show";
   // The calculator at (120, 160, 200, 24).
   const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
-  // The display's text, selected and copied as a user would (waiting a while for Want).
-  auto shown = [&](const std::string& Want) {
-    Key("ctrl+a ctrl+c");
-    std::string text;
-    Eventually([&] { return (text = X.Clipboard()) == Want; }, 10s);
-    return text;
-  };
+  auto shown = [&](const std::string& Want) { return Copied(Want); };
   X.Click(editX, editY);
   Key("5 ctrl+a BackSpace 2 plus 3 asterisk 4 equal");
   EXPECT_EQ(shown("20.00"), "20.00");
   // "0.00" cut to "0.0" by BackSpace at its end; 7 typed then is 7, not 0.07.
   Key("c 0 End BackSpace 7");
   EXPECT_EQ(shown("7.00"), "7.00");
+  EXPECT_TRUE(Demo.Running());
+}
+
+// A decimal point typed where a new number starts (after an operator, a result, C or "Error")
+// starts "0.", and a digit typed over "Error" starts a new number: in the closed edit and on the
+// open pop-up, whose Enter closes it with the result.
+TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
+  auto main = X.Window("^Drop-down editors$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
+  auto shown = [&](const std::string& Want) { return Copied(Want); };
+  X.Click(editX, editY);
+  const struct {
+    const char* keys;
+    const char* result;
+  } cases[] = {
+      {"c 2 plus period 5 equal", "2.50"},
+      {"period 2 5 asterisk 4 equal", "1.00"},
+      {"c period 5 plus 1 equal", "1.50"},
+      {"7 slash 0 equal 4 plus 1 equal", "5.00"},
+  };
+  for (const auto& c : cases) {
+    Key(c.keys);
+    EXPECT_EQ(shown(c.result), c.result) << c.keys;
+  }
+  // On the open pop-up.
+  Key("c alt+Down");
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).size() == 1; }, 10s)) << "the keypad did not open";
+  Key("2 plus period 5 Return");
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the keypad";
+  EXPECT_EQ(shown("2.50"), "2.50");
   EXPECT_TRUE(Demo.Running());
 }

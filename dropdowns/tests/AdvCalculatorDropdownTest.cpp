@@ -300,6 +300,29 @@ TEST(AdvCalculatorDropdown, CtrlASelectsTheDisplayAndADigitOnZeroStartsANewNumbe
   }
 }
 
+// A separator typed where a new number starts (after an operator, a result, C or "Error")
+// starts "0.", and a digit typed over "Error" starts a new number: in the closed edit and on
+// the open pop-up alike.
+TEST(AdvCalculatorDropdown, ASeparatorOrDigitThatStartsANewNumberIsKept) {
+  SeparatorsScope separators(u'.', u',');
+  struct Case {
+    const char16_t* typed;
+    const char16_t* shown;
+  } cases[] = {
+      {u"2+.5=", u"2.50"},     {u"3=.25*4=", u"1.00"}, {u"c.5+1=", u"1.50"},
+      {u"7/0=4+1=", u"5.00"},  {u"7/0=.5+1=", u"1.50"}, {u"2*.5", u"0.50"},
+  };
+  for (bool open : {false, true}) {
+    for (const Case& c : cases) {
+      CalcFixture f;
+      if (open) f.Open();
+      if (open) f.TypeOnPopup(c.typed);
+      else f.TypeInEdit(c.typed);
+      EXPECT_EQ(f.dd->Text(), c.shown) << StringToUTF8(c.typed) << (open ? " on the pop-up" : " in the edit");
+    }
+  }
+}
+
 TEST(AdvCalculatorDropdown, TextThatIsNoNumberReadsAsZero) {
   SeparatorsScope separators(u'.', u',');
   CalcFixture f;

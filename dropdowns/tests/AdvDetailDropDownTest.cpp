@@ -149,6 +149,24 @@ TEST(DetailDropDown, ItemIndexWritesTheCaptionAndOtherValuesDoNothing) {
   EXPECT_EQ(f.selects, 1);
 }
 
+// Items removed under the selection take it with them: a cleared list selects nothing and its
+// text goes; a selection the remaining items still hold stays; the list opens on the new items.
+TEST(DetailDropDown, ClearingTheItemsClearsTheSelectionAndItsText) {
+  DetailFixture f;
+  f.dd->SetItemIndex(3);
+  f.dd->Items()->Delete(5);
+  EXPECT_EQ(f.dd->ItemIndex(), 3);
+  EXPECT_EQ(f.dd->Text(), u"<b>Bl</b>ueberry");
+  f.dd->Items()->Clear();
+  EXPECT_EQ(f.dd->ItemIndex(), -1);
+  EXPECT_EQ(f.dd->Text(), u"");
+  EXPECT_EQ(f.selects, 1);
+  f.dd->Items()->Add()->SetCaption(u"Damson");
+  f.dd->SelectNext();
+  EXPECT_EQ(f.dd->ItemIndex(), 0);
+  EXPECT_EQ(f.dd->Text(), u"Damson");
+}
+
 TEST(DetailDropDown, ArrowsMoveTheOpenSelectionAndEscapeReturnsToTheFirst) {
   DetailFixture f;
   f.dd->SetItemIndex(1);

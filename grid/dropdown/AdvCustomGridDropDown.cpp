@@ -11,7 +11,6 @@
 namespace AdvCustomGridDropDown {
 
 namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
 
 String TrimBlanks(const String& s) {
   size_t b = 0, e = s.size();
@@ -265,7 +264,7 @@ bool TCustomAdvGridDropDown::NarrowToEntry() {
 int TCustomAdvGridDropDown::LookupKey(Char Key) {
   FLookupSelStart = -1;
   if (FLookupMethod == lmNone) return -1;
-  const int pre = Len(Prefix());
+  const int pre = Length(Prefix());
   if (Key == u'\b') {
     // Narrowing widens again by the last typed character; a lookup drops exactly the selection
     // (the completed part) and keeps the typed entry.
@@ -293,9 +292,9 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
           shown = full;
       }
       WriteText(shown);
-      const int typed = std::min(Len(FLookupEntry), Len(shown));
+      const int typed = std::min(Length(FLookupEntry), Length(shown));
       FLookupSelStart = typed;
-      Select(pre + typed, Len(shown) - typed);
+      Select(pre + typed, Length(shown) - typed);
     }
     return rows ? RowToItem(first) : -1;
   }
@@ -304,15 +303,15 @@ int TCustomAdvGridDropDown::LookupKey(Char Key) {
     FItemIndex = FUseItems ? Found : RowToItem(Found);
     const String full = FUseItems ? ItemText(Found) : RowText(Found);
     WriteText(full);
-    const int typed = std::min(Typed, Len(full));
+    const int typed = std::min(Typed, Length(full));
     if (FStyle == dsDropDown) {
       FLookupSelStart = typed;
-      Select(pre + typed, Len(full) - typed);
+      Select(pre + typed, Length(full) - typed);
     }
   };
   int found = FindPrefix(e);
   if (found >= 0) {
-    show(found, Len(e));
+    show(found, Length(e));
     return found;
   }
   if (FStyle == dsDropDownList) {
@@ -341,7 +340,7 @@ void TCustomAdvGridDropDown::WMChar(TWMKey& Message) {
   TTableDropDown::WMChar(Message);
   if (key == u'\b') {
     // The edit took the Backspace itself: the lookup entry follows what is left before the caret.
-    const int caret = std::clamp(SelStart() - Len(Prefix()), 0, Len(Text()));
+    const int caret = std::clamp(SelStart() - Length(Prefix()), 0, Length(Text()));
     FLookupEntry = Text().substr(0, static_cast<size_t>(caret));
     NarrowToEntry();
   } else if (key >= 32 || key == u'\t') {

@@ -6,12 +6,12 @@
 #include "grid/AdvGridModule.h"
 #include "grid/dropdown/AdvCustomGridDropDown.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 
 namespace AdvCustomGridDropDown {
 
 namespace {
-int Len(const String& s) { return static_cast<int>(s.size()); }
 TObject* ItemObject(intptr_t Item) { return reinterpret_cast<TObject*>(Item); }
 }  // namespace
 
@@ -138,7 +138,7 @@ void TAdvColGrid::UpdateRowHeights() {
       if (text.empty()) continue;
       c->Font()->Assign(column->Font());
       RECT rc{0, 0, ColWidths(col), 500};
-      DrawText(c->Handle(), text.c_str(), Len(text), &rc, DT_CALCRECT | DT_WORDBREAK);
+      DrawText(c->Handle(), text.c_str(), Length(text), &rc, DT_CALCRECT | DT_WORDBREAK);
       h = std::max(h, rc.Height() + 6);
     }
     SetRowHeights(r, h);

@@ -206,3 +206,24 @@ TEST_F(GridDemoEditingEndToEnd, ATimeTypedIntoTheTimeEditorIsStoredAsTyped) {
   EXPECT_EQ(hoursAndMinutes, whole) << "\"1130\" typed is not stored as 11:30:00";
   EXPECT_TRUE(Demo.Running());
 }
+
+// The Amount column's calculator keeps a decimal point typed where a new number starts: "2 + .5 ="
+// stores what "2.5" typed stores, not 7; a digit typed over "Error" starts a new number.
+TEST_F(GridDemoEditingEndToEnd, TheAmountCalculatorKeepsAPointThatStartsANumber) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  std::optional<Box> kinds = OpenKinds(*main);
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  // Cell (5, 1), 12.50, four 90-pixel columns and their lines right of the first date.
+  const Box first = FirstDate(*kinds);
+  const Box cell{first.Left + 4 * 91, first.Top, first.Right + 4 * 91, first.Bottom};
+  auto edit = [&](const std::string& Keys, const std::string& Shot) { return EditAndStore(cell, Keys, Shot); };
+  const long typed = edit("c 2 period 5", "typed.ppm");
+  ASSERT_GT(typed, 0);
+  const long other = edit("c 7", "other.ppm");
+  EXPECT_NE(other, typed) << "another amount did not change the cell";
+  EXPECT_EQ(edit("c 2 plus period 5 equal", "sum.ppm"), typed) << "2 + .5 = is not stored as 2.50";
+  EXPECT_EQ(edit("c 7 slash 0 equal 2 plus period 5 equal", "error.ppm"), typed)
+      << "2 + .5 = typed over \"Error\" is not stored as 2.50";
+  EXPECT_TRUE(Demo.Running());
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/CodePages.h"
@@ -37,7 +38,6 @@ enum : uint8_t {
 const char16_t* const kAlignmentNames[] = {u"taLeftJustify", u"taRightJustify", u"taCenter"};
 const char16_t* const kBrushStyleNames[] = {u"bsSolid",     u"bsClear",     u"bsHorizontal", u"bsVertical",
                                             u"bsFDiagonal", u"bsBDiagonal", u"bsCross",      u"bsDiagCross"};
-const char16_t* const kFontStyleNames[] = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
 const char16_t* const kGradientNames[] = {u"GradientVertical", u"GradientHorizontal"};
 const char16_t* const kVAlignmentNames[] = {u"vtaTop", u"vtaCenter", u"vtaBottom"};
 const char16_t* const kCellVAlignNames[] = {u"vaTop", u"vaBottom", u"vaCenter", u"vaUnderText", u"vaAboveText", u"vaFull"};

@@ -12,6 +12,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridCsvReader_p.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr Char kCR = 13, kLF = 10, kQuote = u'"';
+constexpr Char kQuote = u'"';
 
 // The whole content of a file; a missing or unreadable file, or one that is no regular file
 // (a FIFO would block for good), raises the file error naming it.

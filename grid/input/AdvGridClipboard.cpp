@@ -7,6 +7,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridCsvReader_p.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/ScopeGuard.h"

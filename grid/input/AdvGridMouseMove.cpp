@@ -15,14 +15,11 @@
 #include "platform/win/WinUser.h"
 
 namespace {
-constexpr int HandleSize = 6;
-constexpr int FixedSizeZone = 3;
-
 // The grid's cursors are drawn from 32 x 32 masks: '#' black, '.' white, ' ' transparent.
 // Each picture is a list of rows; shorter rows are padded with transparent pixels.
-using TArt = std::array<const char*, 32>;
+using TCursorArt = std::array<const char*, 32>;
 
-HCURSOR MakeCursor(const TArt& Art, int HotX, int HotY) {
+HCURSOR MakeCursor(const TCursorArt& Art, int HotX, int HotY) {
   uint8_t andPlane[32 * 4], xorPlane[32 * 4];
   for (int y = 0; y < 32; ++y)
     for (int bx = 0; bx < 4; ++bx) {
@@ -50,7 +47,7 @@ HCURSOR MakeCursor(const TArt& Art, int HotX, int HotY) {
 }
 
 // Arrow shapes for the pan cursors: a centre ring and arrow heads towards the pan direction.
-TArt PanArt(int V, int H) {
+TCursorArt PanCursorArt(int V, int H) {
   static std::array<std::array<char, 33>, 32> rows;
   for (auto& r : rows) {
     r.fill(' ');
@@ -84,14 +81,14 @@ TArt PanArt(int V, int H) {
     if (V != 0) head(0, V);
     if (H != 0) head(H, 0);
   }
-  TArt art{};
+  TCursorArt art{};
   for (int y = 0; y < 32; ++y) art[y] = rows[y].data();
   return art;
 }
 
 // A thick arrow pointing right (row select), down (column select), down-right (all) or a
 // cross with a box (cell selector).
-TArt SelectArt(int Id) {
+TCursorArt SelectArt(int Id) {
   static std::array<std::array<char, 33>, 32> rows;
   for (auto& r : rows) {
     r.fill(' ');
@@ -127,7 +124,7 @@ TArt SelectArt(int Id) {
         put(x, y, (s == -k || s == k || k == 5) ? '#' : '.');
       }
   }
-  TArt art{};
+  TCursorArt art{};
   for (int y = 0; y < 32; ++y) art[y] = rows[y].data();
   return art;
 }
@@ -138,15 +135,15 @@ TCursor DEreDuzeroVaro::GridCursor(int Id) {
   if (Screen->Cursors(Id) == nullptr) {
     HCURSOR h = nullptr;
     switch (Id) {
-      case 8000: h = MakeCursor(PanArt(0, 0), 16, 16); break;
-      case 8001: h = MakeCursor(PanArt(1, 0), 16, 16); break;
-      case 8002: h = MakeCursor(PanArt(0, -1), 16, 16); break;
-      case 8003: h = MakeCursor(PanArt(0, 1), 16, 16); break;
-      case 8004: h = MakeCursor(PanArt(-1, 0), 16, 16); break;
-      case 8005: h = MakeCursor(PanArt(-1, 1), 16, 16); break;
-      case 8006: h = MakeCursor(PanArt(-1, -1), 16, 16); break;
-      case 8007: h = MakeCursor(PanArt(1, 1), 16, 16); break;
-      case 8008: h = MakeCursor(PanArt(1, -1), 16, 16); break;
+      case 8000: h = MakeCursor(PanCursorArt(0, 0), 16, 16); break;
+      case 8001: h = MakeCursor(PanCursorArt(1, 0), 16, 16); break;
+      case 8002: h = MakeCursor(PanCursorArt(0, -1), 16, 16); break;
+      case 8003: h = MakeCursor(PanCursorArt(0, 1), 16, 16); break;
+      case 8004: h = MakeCursor(PanCursorArt(-1, 0), 16, 16); break;
+      case 8005: h = MakeCursor(PanCursorArt(-1, 1), 16, 16); break;
+      case 8006: h = MakeCursor(PanCursorArt(-1, -1), 16, 16); break;
+      case 8007: h = MakeCursor(PanCursorArt(1, 1), 16, 16); break;
+      case 8008: h = MakeCursor(PanCursorArt(1, -1), 16, 16); break;
       case 8010:
       case 8011:
       case 8012:

@@ -17,13 +17,6 @@ std::function<void(const String& URL)> DEreDuzeroVaro::OpenLinkHook = [](const S
 };
 
 namespace {
-// The handle of the selection's last cell is this many pixels square.
-constexpr int HandleSize = 6;
-// A press this close to a fixed column's (row's) border sizes it.
-constexpr int FixedSizeZone = 3;
-
-bool InRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
-
 // Node glyphs: the nodes area expands and contracts.
 bool PressNode(DEreDuzeroVaro& Grid, int ACol, int ARow, int X, int Y, TShiftState Shift1) {
   if (ACol != 0 || !Grid.IsNode(ARow) || !Grid.IsNodeGlyphHit(ARow, X)) return false;

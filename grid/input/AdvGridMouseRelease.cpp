@@ -14,7 +14,6 @@
 #include "platform/win/WinUser.h"
 
 namespace {
-bool InRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 // A release this close to a header cell's border sizes; it never sorts.
 constexpr int BorderZone = 4;
 // The filter button and the fixed drop-down button take the cell's last pixels.

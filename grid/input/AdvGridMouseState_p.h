@@ -41,3 +41,10 @@ struct DEreDuzeroVaro::TDragDropState {
 
 inline DEreDuzeroVaro::TMouseState& DEreDuzeroVaro::MouseState() const { return AreaState(FMouseState); }
 inline DEreDuzeroVaro::TDragDropState& DEreDuzeroVaro::DragDropState() const { return AreaState(FDragDropState); }
+
+// The handle of the selection's last cell is this many pixels square.
+constexpr int HandleSize = 6;
+// A press or move this close to a fixed column's (row's) border sizes it.
+constexpr int FixedSizeZone = 3;
+
+inline bool InRect(const TRect& R, int X, int Y) { return R.Contains(TPoint{X, Y}); }

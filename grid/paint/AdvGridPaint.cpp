@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/paint/AdvGridPaintKept_p.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/UxTheme.h"
@@ -19,11 +20,6 @@ TPoint MouseClient(const TControl* Control) {
   POINT pt{};
   GetCursorPos(&pt);
   return Control->ScreenToClient(pt);
-}
-
-void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
-  C->MoveTo(X1, Y1);
-  C->LineTo(X2, Y2);
 }
 
 }  // namespace

@@ -233,13 +233,13 @@ struct TGlyphStore {
 
 // Kept for the program's life and never destroyed: the resource table points into it, and its
 // bitmaps must not outlive the graphics system at exit.
-TGlyphStore& Store() {
+TGlyphStore& GlyphStore() {
   static TGlyphStore* store = new TGlyphStore;
   return *store;
 }
 
 void Add(const char16_t* Name, const TArt& Art) {
-  auto& bytes = Store().Bytes[Name];
+  auto& bytes = GlyphStore().Bytes[Name];
   bytes = ToBmp(Art);
   RegisterResource(RT_BITMAP, reinterpret_cast<LPCWSTR>(Name), bytes.data(), static_cast<DWORD>(bytes.size()));
 }
@@ -280,7 +280,7 @@ void DEreDuzeroVaro::RegisterGlyphResources() {
 TBitmap* DEreDuzeroVaro::GlyphBitmap(const String& ResName) {
   (void)GlyphsRegistered;
   RegisterGlyphResources();
-  auto& cache = Store().Bitmaps;
+  auto& cache = GlyphStore().Bitmaps;
   auto it = cache.find(ResName);
   if (it != cache.end()) return it->second.get();
   std::unique_ptr<TBitmap> bmp;

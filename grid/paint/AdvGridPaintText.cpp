@@ -10,15 +10,11 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinUser.h"
 
 namespace {
-
-void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
-  C->MoveTo(X1, Y1);
-  C->LineTo(X2, Y2);
-}
 
 // The part of a URL text shown without the full URL: everything after "://", else after
 // "mailto:".

@@ -14,7 +14,7 @@ bool Beside(TCellHAlign A) { return A == haBeforeText || A == haAfterText; }
 bool Stacked(TCellVAlign A) { return A == vaUnderText || A == vaAboveText; }
 
 int ButtonWidth(const TCellGraphic* G) { return G->CellIndex() & 0xFFFF; }
-int ButtonHeight(const TCellGraphic* G) { return static_cast<int>(static_cast<uint32_t>(G->CellIndex()) >> 16); }
+int ButtonHeightOf(const TCellGraphic* G) { return static_cast<int>(static_cast<uint32_t>(G->CellIndex()) >> 16); }
 
 // The grid's canvas while it paints, else a canvas on the screen's device: captions are
 // measured outside painting too.
@@ -141,7 +141,7 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphicExtent(int ACol, int ARow, int& Widt
     case ctButton:
     case ctBitButton:
       Width = ButtonWidth(g);
-      Height = ButtonHeight(g);
+      Height = ButtonHeightOf(g);
       break;
     case ctProgressPie:
       Width = Height = 20;
@@ -242,7 +242,7 @@ TPoint DEreDuzeroVaro::GetCellGraphicSize(int ACol, int ARow) {
     case ctButton:
     case ctBitButton:
       w = ButtonWidth(g);
-      h = ButtonHeight(g);
+      h = ButtonHeightOf(g);
       if (g->CellHAlign() == haFull) {
         canvas->Font()->Assign(Font());
         w = canvas->TextWidth(g->CellText()) + 4;
@@ -323,7 +323,7 @@ TPoint DEreDuzeroVaro::GetCellGraphicPrintSize(int ACol, int ARow, int CellWidth
       return {ColWidths(DisplColIndex(ACol)), RowHeights(ARow)};
     case ctButton:
     case ctBitButton:
-      return {ButtonWidth(g), ButtonHeight(g)};
+      return {ButtonWidth(g), ButtonHeightOf(g)};
     case ctShape: {
       const int side = RowHeights(ARow) - 2 * FXYOffset.Y;
       return {side, side};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,7 +16,6 @@ namespace {
 const char16_t* const kControlStyleNames[] = {u"csClassic", u"csFlat", u"csWinXP", u"csPellow", u"csZOL", u"csGlyph", u"csTheme"};
 const char16_t* const kDisplayNames[] = {u"bdTile", u"bdFixed", u"bdGradientHorz", u"bdGradientVert"};
 const char16_t* const kBackCellsNames[] = {u"bcNormal", u"bcFixed", u"bcAll"};
-const char16_t* const kFontStyleNames[] = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
 
 // A colour as the class library writes it: its constant name, else "$" and eight hex digits.
 String ColorText(TColor C) {

@@ -32,7 +32,7 @@ bool SameAt(const Char* V, const Char* P, size_t N, bool Fold) {
   return true;
 }
 
-bool Contains(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold) {
+bool ContainsText(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold) {
   if (PN == 0) return true;
   if (PN > VN) return false;
   // The pattern's first unit, and its lower-case form that folds to it.
@@ -145,7 +145,7 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
   };
   if (P.Data == fcRow) {  // case is always ignored here
     const bool inPlace = foldCase(true);
-    return Contains(value.data() + b, e - b, P.Pattern.data(), P.Pattern.size(), inPlace);
+    return ContainsText(value.data() + b, e - b, P.Pattern.data(), P.Pattern.size(), inPlace);
   }
   if (!P.Prefix.empty() && e - b >= P.Prefix.size() && value.compare(b, P.Prefix.size(), P.Prefix) == 0)
     b += P.Prefix.size();
@@ -175,7 +175,7 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
     case TPreparedFilter::pkEqual: return n == lit.size() && SameAt(v, lit.data(), n, inPlace);
     case TPreparedFilter::pkPrefix: return n >= lit.size() && SameAt(v, lit.data(), lit.size(), inPlace);
     case TPreparedFilter::pkSuffix: return n >= lit.size() && SameAt(v + n - lit.size(), lit.data(), lit.size(), inPlace);
-    case TPreparedFilter::pkContains: return Contains(v, n, lit.data(), lit.size(), inPlace);
+    case TPreparedFilter::pkContains: return ContainsText(v, n, lit.data(), lit.size(), inPlace);
     case TPreparedFilter::pkWild: break;
   }
   return MatchWildcards(P.Pattern.data(), P.Pattern.size(), v, n, inPlace);

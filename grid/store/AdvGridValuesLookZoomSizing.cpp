@@ -1,18 +1,9 @@
 // Core grid properties with their side effects: the selection look, alignment and layout
 // setters, zoom and the sizing veto.
 #include "grid/AdvGrid.h"
+#include "grid/AdvGridHelpers_p.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/paint/AdvGridHintWindow.h"
-
-namespace {
-// Stores a changed value and answers whether it changed.
-template <class T>
-bool Store(T& Field, T Value) {
-  if (Field == Value) return false;
-  Field = Value;
-  return true;
-}
-}  // namespace
 
 void DEreDuzeroVaro::SetSelectionColor(TColor Value) {
   if (Store(FSelectionColor, Value)) Invalidate();

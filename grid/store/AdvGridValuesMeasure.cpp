@@ -14,7 +14,7 @@ namespace {
 
 // The lines of S split at CR (a following LF dropped), in one pass; just the first line
 // unless Multi.
-std::vector<String> SplitLines(const String& S, bool Multi) {
+std::vector<String> SplitCellLines(const String& S, bool Multi) {
   std::vector<String> lines;
   size_t start = 0;
   for (;;) {
@@ -165,7 +165,7 @@ void DEreDuzeroVaro::MeasureCellText(int RealCol, int DisplCol, TPoint& Size, bo
       if (stripUrl) StripUrlProtocol(text);
       width = canvas->TextWidth(text);
     } else {
-      std::vector<String> lines = SplitLines(text, FMultilinecells);
+      std::vector<String> lines = SplitCellLines(text, FMultilinecells);
       for (String& line : lines) {
         if (stripUrl) StripUrlProtocol(line);
         width = std::max(width, canvas->TextWidth(line));

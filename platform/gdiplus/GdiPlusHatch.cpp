@@ -130,8 +130,6 @@ QImage Tile(HatchStyle s, ARGB fore, ARGB back) {
   return tile;
 }
 
-THatch* Cast(GpHatch* brush) { return dynamic_cast<THatch*>(brush); }
-
 }  // namespace
 
 GpStatus GdipCreateHatchBrush(GpHatchStyle hatchstyle, ARGB forecol, ARGB backcol, GpHatch** brush) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-TGpImage* Cast(GpImage* image) { return dynamic_cast<TGpImage*>(image); }
-
 struct TFormatName {
   const char* name;
   GUID format;

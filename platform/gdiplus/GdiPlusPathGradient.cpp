@@ -46,8 +46,6 @@ QPointF Centroid(const QPolygonF& poly) {
   return QPointF(cx / (3 * a), cy / (3 * a));
 }
 
-TPathGradient* Cast(GpPathGradient* brush) { return dynamic_cast<TPathGradient*>(brush); }
-
 // The boundary as seen from the centre point: where a ray from the centre leaves it.
 class TRays {
  public:

@@ -5,8 +5,6 @@
 
 namespace {
 
-TTexture* Cast(GpTexture* brush) { return dynamic_cast<TTexture*>(brush); }
-
 GpStatus NewTexture(GpImage* image, GpWrapMode wrap, QRectF part, GpTexture** texture) {
   auto* img = dynamic_cast<TGpImage*>(image);
   if (!img || !texture || wrap < WrapModeTile || wrap > WrapModeClamp) return InvalidParameter;

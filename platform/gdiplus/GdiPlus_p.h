@@ -178,6 +178,12 @@ struct TGpImage final : GpBitmap {
   PixelFormat pixelFormat = PixelFormat32bppARGB;
 };
 
+// The object behind a handle of the flat API; null when the handle is of another kind.
+inline TPathGradient* Cast(GpPathGradient* brush) { return dynamic_cast<TPathGradient*>(brush); }
+inline TTexture* Cast(GpTexture* brush) { return dynamic_cast<TTexture*>(brush); }
+inline THatch* Cast(GpHatch* brush) { return dynamic_cast<THatch*>(brush); }
+inline TGpImage* Cast(GpImage* image) { return dynamic_cast<TGpImage*>(image); }
+
 // Runs a drawing step on the device context's painter with the graphics state applied (world
 // transform, page unit, clip, smoothing), then restores the DC's own; ObjectBusy while the DC is out.
 GpStatus Paint(GpGraphics* g, const std::function<void(QPainter&)>& draw);

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Blank_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -14,7 +15,6 @@ const char16_t kDuplicateError[] = u"String list does not allow duplicates";
 const char16_t kIndexError[] = u"List index out of bounds (%d)";
 
 // Character 0 counts as a blank, so that it ends an unquoted item and is skipped like one.
-bool IsBlank(Char c) { return c <= u' '; }
 
 String JoinDelimited(const TStrings& list, Char delim, Char quote, bool strict) {
   const int n = list.Count();

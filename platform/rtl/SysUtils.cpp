@@ -1,6 +1,8 @@
 // Integer conversions, string routines, rounding, timing and random numbers.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/Blank_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -54,7 +56,6 @@ String HexDigits(uint64_t v, int digits) {
   return out;
 }
 
-bool IsBlank(Char c) { return c <= u' '; }
 
 // Parses an integer as the class library does: leading blanks, sign, decimal or hex
 // after "$"/"0x"/"x". Hex texts are limited to HexLimit (wrapping into the signed range).

@@ -29,7 +29,7 @@ struct FormatTable {
   UINT next = 0xC000;
 };
 
-FormatTable& Formats() {
+FormatTable& ClipboardFormats() {
   static FormatTable t;
   return t;
 }
@@ -38,7 +38,7 @@ FormatTable& Formats() {
 QString MimeOf(UINT format) {
   if (format == CF_ENHMETAFILE) return kEmfMime;
   if (format == CF_METAFILEPICT) return kWmfMime;
-  FormatTable& t = Formats();
+  FormatTable& t = ClipboardFormats();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.names.find(format);
   if (it == t.names.end()) return QString();
@@ -115,7 +115,7 @@ QImage OpaqueImage(TGraphic* g) {
 
 UINT RegisterClipboardFormat(const String& Name) {
   if (Name.empty()) return 0;
-  FormatTable& t = Formats();
+  FormatTable& t = ClipboardFormats();
   std::lock_guard<std::mutex> g(t.lock);
   QString key = ToQString(Name).toLower();
   auto it = t.byKey.find(key);
@@ -127,7 +127,7 @@ UINT RegisterClipboardFormat(const String& Name) {
 }
 
 UINT RegisteredClipboardFormat(const String& Name) {
-  FormatTable& t = Formats();
+  FormatTable& t = ClipboardFormats();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.byKey.find(ToQString(Name).toLower());
   return it == t.byKey.end() ? 0 : it->second;
@@ -135,7 +135,7 @@ UINT RegisteredClipboardFormat(const String& Name) {
 
 int GetClipboardFormatName(UINT Format, Char* FormatName, int MaxCount) {
   if (FormatName == nullptr || MaxCount <= 0) return 0;
-  FormatTable& t = Formats();
+  FormatTable& t = ClipboardFormats();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.names.find(Format);
   if (it == t.names.end()) return 0;

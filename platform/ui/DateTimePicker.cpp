@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr TColor kWindowColor = static_cast<TColor>(0xFF000005);
-
 // ---- Conversions
 
 QDateTime ToQDateTime(TDateTime v) {
@@ -581,7 +579,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 186, 21);
   SetTabStop(true);
   SetParentColor(false);
-  SetColor(kWindowColor);
+  SetColor(clWindow);
   // The fields keep the mouse themselves (text selection, the calendar's button).
   FControlStyle.Exclude(csCaptureMouse);
   FControlStyle.Exclude(csSetCaption);

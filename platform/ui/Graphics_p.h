@@ -2,6 +2,7 @@
 // Private to platform/: the images behind the picture classes, for the clipboard, the chart,
 // the printer and the JPEG codec.
 
+#include <QColor>
 #include <QImage>
 
 #include "platform/ui/Graphics.h"
@@ -18,3 +19,6 @@ struct TBitmapAccess {
 
 // Any graphic rendered to an ARGB32 image of its size (transparent where it is transparent).
 QImage GraphicToImage(TGraphic* G);
+
+// A COLORREF (0x00BBGGRR) as a Qt colour.
+inline QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }

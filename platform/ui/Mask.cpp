@@ -18,13 +18,13 @@
 namespace {
 
 enum TSlotKind : uint8_t { skLiteral, skAlpha, skAlphaNum, skAny, skDigit, skDigitSign };
-enum TSlotCase : uint8_t { scNone, scUpper, scLower };
+enum TSlotCase : uint8_t { slotAsTyped, slotUpper, slotLower };
 
 struct TSlot {
   TSlotKind Kind = skLiteral;
   bool Required = false;
   Char Literal = 0;
-  TSlotCase Case = scNone;
+  TSlotCase Case = slotAsTyped;
 };
 
 }  // namespace
@@ -51,7 +51,7 @@ struct TEditMaskInfo {
       if (!save.empty() && save[0] == u'0') m.SaveLiterals = false;
       if (second != String::npos && second + 1 < Mask.size()) m.Blank = Mask[second + 1];
     }
-    TSlotCase current = scNone;
+    TSlotCase current = slotAsTyped;
     for (size_t i = 0; i < end; ++i) {
       const Char c = Mask[i];
       TSlot s;
@@ -60,13 +60,13 @@ struct TEditMaskInfo {
         case u'!': m.Reverse = true; continue;
         case u'>':
           if (i + 1 < end && Mask[i + 1] == u'<') {
-            current = scNone;
+            current = slotAsTyped;
             ++i;
           } else {
-            current = scUpper;
+            current = slotUpper;
           }
           continue;
-        case u'<': current = scLower; continue;
+        case u'<': current = slotLower; continue;
         case u'\\':
           if (++i >= end) continue;
           s.Literal = Mask[i];
@@ -99,8 +99,8 @@ struct TEditMaskInfo {
       case skLiteral: break;
     }
     if (!ok) return 0;
-    if (s.Case == scUpper) return q.toUpper().unicode();
-    if (s.Case == scLower) return q.toLower().unicode();
+    if (s.Case == slotUpper) return q.toUpper().unicode();
+    if (s.Case == slotLower) return q.toLower().unicode();
     return c;
   }
 

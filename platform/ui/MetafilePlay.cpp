@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/ui/Metafile_p.h"
+#include "platform/ui/Graphics_p.h"
 
 namespace metafile {
 
@@ -17,8 +18,6 @@ namespace {
 
 // The largest glyph drawn, in device pixels along either axis of the text.
 constexpr double MaxGlyphPixels = 16384;
-
-QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 struct DcState {
   LogPen Pen;

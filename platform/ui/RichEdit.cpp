@@ -14,6 +14,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/RichEditRtf_p.h"
+#include "platform/ui/Graphics_p.h"
 #include "platform/ui/StdCtrls_p.h"
 
 namespace {
@@ -43,8 +44,6 @@ QFont DocFont(TFont* f) {
   q.setPointSizeF(std::max(1, f->Size()));
   return q;
 }
-
-QColor FromColorRef(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The document's text with paragraphs ended by CR LF and line breaks as VT, as the rich edit
 // window reports its text.

@@ -29,11 +29,6 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls_p.h"
 
-namespace {
-constexpr TColor kWindowColor = static_cast<TColor>(0xFF000005);
-constexpr TColor kBtnFaceColor = static_cast<TColor>(0xFF00000F);
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Items of combo and list boxes: kept here, mirrored into the widget.
 
@@ -216,7 +211,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
   SetBounds(0, 0, 145, 21);
   SetTabStop(true);
   SetParentColor(false);
-  SetColor(kWindowColor);
+  SetColor(clWindow);
   FControlStyle.Exclude(csClickEvents);
   FControlStyle.Exclude(csSetCaption);
 }
@@ -656,7 +651,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
   SetBounds(0, 0, 121, 97);
   SetTabStop(true);
   SetParentColor(false);
-  SetColor(kWindowColor);
+  SetColor(clWindow);
 }
 
 TCustomListBox::~TCustomListBox() = default;

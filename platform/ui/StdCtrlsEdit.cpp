@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr TColor kWindowColor = static_cast<TColor>(0xFF000005);
-
 String CaseOf(const String& s, TEditCharCase c) {
   if (c == ecNormal) return s;
   QString q = ToQString(s);
@@ -151,7 +149,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
   SetTabStop(true);
   SetParentColor(false);
-  SetColor(kWindowColor);
+  SetColor(clWindow);
   FControlStyle.Exclude(csSetCaption);
 }
 

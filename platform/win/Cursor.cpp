@@ -13,6 +13,7 @@
 
 #include "platform/win/Comm.h"  // SetLastError
 #include "platform/win/Gdi_p.h"
+#include "platform/win/LittleEndian_p.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WinUser.h"
 
@@ -30,8 +31,6 @@ CursorStore& Store() {
   return store;
 }
 
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t LE32(const uint8_t* p) { return LE16(p) | (static_cast<uint32_t>(LE16(p + 2)) << 16); }
 
 // A .cur file: a 6-byte header (0, type 2, count) and 16-byte entries (width, height, colours,
 // 0, hot spot x and y, data size, data offset) whose data is an icon image. The entry that

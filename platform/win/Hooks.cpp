@@ -25,13 +25,6 @@ thread_local size_t gCurrent = 0;
 int gDepth = 0;  // chains being walked; removed hooks are freed when none is
 }  // namespace
 
-namespace {
-bool OnGuiThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return app == nullptr || QThread::currentThread() == app->thread();
-}
-}  // namespace
-
 DWORD GetCurrentThreadId() {
   return static_cast<DWORD>(std::hash<std::thread::id>()(std::this_thread::get_id()));
 }

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Comm.h"  // SetLastError
+#include "platform/win/LittleEndian_p.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr size_t MaxBlock = 0xFFFF;          // a block's length is 16-bit
 constexpr size_t MaxSectionTable = 16 << 20;  // section headers read at most
 constexpr int MaxDepth = 8;                   // the layout is four deep
 
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 size_t Align4(size_t v) { return (v + 3) & ~size_t(3); }
 
 // ---- The ELF file
@@ -151,9 +151,9 @@ bool ForEachChild(const uint8_t* b, const TNode& n, F&& Each) {
   return true;
 }
 
-bool Valid(const uint8_t* b, const TNode& n, int Depth) {
+bool ValidNode(const uint8_t* b, const TNode& n, int Depth) {
   if (Depth > MaxDepth) return false;
-  return ForEachChild(b, n, [&](const TNode& c) { return Valid(b, c, Depth + 1); });
+  return ForEachChild(b, n, [&](const TNode& c) { return ValidNode(b, c, Depth + 1); });
 }
 
 bool SameKey(const std::u16string& a, const std::u16string& b) {
@@ -185,7 +185,7 @@ DWORD ReadBlock(LPCWSTR FileName, std::vector<uint8_t>& Block) {
   if (Block.size() < 6 || !file.Read(s.Offset, Block.data(), Block.size())) return ERROR_INVALID_DATA;
   TNode root;
   if (!ReadNode(Block.data(), 0, Block.size(), root) || !SameKey(root.Key, u"VS_VERSION_INFO") ||
-      !Valid(Block.data(), root, 0))
+      !ValidNode(Block.data(), root, 0))
     return ERROR_INVALID_DATA;
   Block.resize(root.End);
   return ERROR_SUCCESS;

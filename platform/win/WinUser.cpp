@@ -80,11 +80,6 @@ unsigned long long SerialOf(HWND wnd) {
   return Registry().Windows.count(wnd) != 0 ? wnd->serial : 0;
 }
 
-bool OnGuiThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return app == nullptr || QThread::currentThread() == app->thread();
-}
-
 // The window handle of each widget; kept and read on the GUI thread only.
 std::unordered_map<const QWidget*, HWND>& WidgetWindows() {
   RCV_INVARIANT(OnGuiThread(), "window handles are kept and read on the GUI thread");

@@ -425,6 +425,18 @@ TEST(GridDropDowns, CalculatorComputesBeforeEnterStores) {
   EXPECT_EQ(f.grid->Cells(1, 1), FloatToStrF(9.0, ffFixed, 15, calc->Precision()));
 }
 
+// The cell's calculator keeps a separator typed where a new number starts, and a digit typed
+// over "Error" starts a new number, as the calculator drop-down does.
+TEST(GridDropDowns, CalculatorKeepsASeparatorThatStartsANumber) {
+  for (const char16_t* typed : {u"2+.5", u"7/0=2+.5"}) {
+    TEditorForm f;
+    TGridCalculatorDropDown* calc = f.Open(f.grid->CalculatorDropDown(), u"");
+    SimulateTyping(calc, String(typed).replace(String(typed).find(u'.'), 1, 1, FormatSettings.DecimalSeparator));
+    SimulateKeyStroke(calc, VK_RETURN);
+    EXPECT_EQ(f.grid->Cells(1, 1), FloatToStrF(2.5, ffFixed, 15, calc->Precision())) << StringToUTF8(typed);
+  }
+}
+
 TEST(GridEditBtn, ButtonTakesTheEllipsisTextOfTheRealColumn) {
   TEditorForm f;
   f.grid->HideColumn(0);

@@ -1,0 +1,57 @@
+# project_file_scope_manifest(<file>)
+# Writes the manifest cmake/CheckFileScopeNames.py reads: one line a C++ source of each target
+# built a few sources to a unit, "<target> <source> [<names>]" (the source relative to the
+# top folder), the names being those the source's SEPARATE entry gives
+# (project_separate_sources). Call it once every folder is added.
+function(project_file_scope_manifest file)
+  set(lines "")
+  set(dirs "${PROJECT_SOURCE_DIR}")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      # Only the unity build's targets: their sources meet in units.
+      get_target_property(unity ${target} UNITY_BUILD)
+      if(NOT unity)
+        continue()
+      endif()
+      get_target_property(srcs ${target} SOURCES)
+      get_target_property(src_dir ${target} SOURCE_DIR)
+      foreach(src ${srcs})
+        if(NOT src MATCHES "\\.cpp$")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY "${src_dir}" NORMALIZE)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${src}" generated)
+        if(generated)
+          continue()
+        endif()
+        get_source_file_property(names "${src}" DIRECTORY "${src_dir}" RCV_SEPARATE_NAMES)
+        if(NOT names)
+          set(names "")
+        endif()
+        string(REPLACE ";" "," names "${names}")
+        cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
+        string(APPEND lines "${target} ${src} ${names}\n")
+      endforeach()
+    endforeach()
+  endwhile()
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${lines}")
+endfunction()
+
+# project_separate_sources(<dir> <entries...>)
+# Each entry "<file>:<name>[,<name>...]" (relative to <dir>) names a source that is compiled on
+# its own, outside the unity build's units, and the file-scope names of it that another source
+# of its target defines too (cmake/CheckFileScopeNames.py holds it to them).
+function(project_separate_sources dir)
+  foreach(entry ${ARGN})
+    if(NOT entry MATCHES "^([^:]+):([A-Za-z_][A-Za-z0-9_,]*)$")
+      message(FATAL_ERROR "SEPARATE ${entry}: name the file-scope names that keep it apart (<file>:<name>,...)")
+    endif()
+    string(REPLACE "," ";" names "${CMAKE_MATCH_2}")
+    set_source_files_properties("${dir}/${CMAKE_MATCH_1}" PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON RCV_SEPARATE_NAMES "${names}")
+  endforeach()
+endfunction()

@@ -1,0 +1,6 @@
+#pragma once
+#define TEST(Suite, Name) void Suite##Name()
+struct TOne {
+  int Count() const;
+  int Alone();
+};

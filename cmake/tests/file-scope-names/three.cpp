@@ -1,0 +1,6 @@
+// A separate source: it keeps Kept (which one.cpp has too) and lists Stale, which no other has.
+namespace {
+int Kept = 1;
+int Stale = 2;
+int kLimit = 3;
+}  // namespace
