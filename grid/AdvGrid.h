@@ -943,6 +943,12 @@ protected:
   // Editing starts in the editor's cell: the texts to validate against and to restore on Escape.
   void InplaceEditStarted(int ACol, int ARow);
   String FCellCache, FNewCellText, FOldCellText;
+  // The stored text of the edited cell (its area's base cell) when its edit began: what a
+  // cancelled edit gives back, exactly.
+  String FEditStartText;
+  // Escape in the text editor: the cell keeps (or gets back) exactly its text from the edit's
+  // start, and nothing is validated or recorded.
+  void CancelInplaceEdit();
   bool FValidating = false, FNoEditChange = false, FEditing = false, LButFlg = false;
   Char FStartEditChar = 0;
   int FOldCol = -1, FOldRow = -1;
@@ -965,8 +971,9 @@ protected:
   int TotalColCount() const override { return ColCount() + FNumHidden; }
   int RealRowOfDispl(int ARow) override { return RealRowIndex(ARow); }
   int DisplRowOfReal(int ARow) override { return IsHiddenRow(ARow) ? -1 : DisplRowIndex(ARow); }
-  String RealRowCell(int ACol, int ARow) override { return AllCells(ACol, ARow); }
-  void SetRealRowCell(int ACol, int ARow, const String& Value) override { SetAllCells(ACol, ARow, Value); }
+  // A hidden row's own cells are its stored ones.
+  String RealRowCell(int ACol, int ARow) override;
+  void SetRealRowCell(int ACol, int ARow, const String& Value) override;
   // The owner form's size changed: with SizeWithForm the grid keeps its distance to the
   // form's right and bottom edges; then the stretch column is applied again.
   void FormResize(TCustomForm* Form);

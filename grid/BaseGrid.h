@@ -263,6 +263,10 @@ public:
   // The linked undo component; linking sets its Grid to this grid. Forgotten when it is freed.
   TAdvGridUndoRedo* UndoRedo() const { return FUndoRedo; }
   void SetUndoRedo(TAdvGridUndoRedo* Value);
+  // Records with the linked undo history that Value replaces OrigValue in display cell
+  // (ACol, ARow): as a change of the cell that holds its text (a covered cell's area's base
+  // cell), where SetCells writes it, so that undo and redo write there and nowhere else.
+  void RecordTextChange(int ACol, int ARow, const String& OrigValue, const String& Value);
 
   // ---- Cell text and objects, merge-aware: a cell of a merged area reads and writes its
   // base cell. A negative index raises EInvalidGridOperation.
@@ -376,11 +380,12 @@ public:
   virtual int TotalColCount() const { return ColCount(); }
   // Rows by real index (the string grid hides rows, which keep theirs), as the undo history
   // keeps its cells: the real row display row ARow shows, the display row of real row ARow
-  // (-1 while that row is hidden), and a real row's cell text, read and written merge-aware.
+  // (-1 while that row is hidden), and a real row's own cell text, read and written in that
+  // very cell: a covered cell's own text, never its area's.
   virtual int RealRowOfDispl(int ARow) { return ARow; }
   virtual int DisplRowOfReal(int ARow) { return ARow; }
-  virtual String RealRowCell(int ACol, int ARow) { return Cells(ACol, ARow); }
-  virtual void SetRealRowCell(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, Value); }
+  virtual String RealRowCell(int ACol, int ARow);
+  virtual void SetRealRowCell(int ACol, int ARow, const String& Value);
 
   TGetDisplTextEvent OnGetDisplText;
   TGetDisplWideTextEvent OnGetDisplWideText;

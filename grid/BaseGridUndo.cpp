@@ -12,3 +12,21 @@ void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {
     Value->FreeNotification(this);
   }
 }
+
+void TBaseGrid::RecordTextChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
+  if (FUndoRedo == nullptr) return;
+  const TPoint t = TextCell(ACol, ARow);
+  FUndoRedo->RegisterChange(t.X, t.Y, OrigValue, Value);
+}
+
+String TBaseGrid::RealRowCell(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0) return String();
+  return IsMergedNonBaseCell(ACol, ARow) ? GridCells(ACol, ARow) : Cells(ACol, ARow);
+}
+
+void TBaseGrid::SetRealRowCell(int ACol, int ARow, const String& Value) {
+  if (ACol < 0 || ARow < 0) return;
+  // A covered cell keeps its own text under its area, which shows none of it.
+  if (IsMergedNonBaseCell(ACol, ARow)) SetGridCells(ACol, ARow, Value);
+  else SetCells(ACol, ARow, Value);
+}

@@ -34,6 +34,7 @@ bool DEreDuzeroVaro::CanEditShow() {
     FNoEditChange = true;
     FEditCancelled = false;
     FCellCache = GetCurrentCell();
+    FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
     EditControl = DefaultEditor();
     GetEditorType(b.X, b.Y, EditControl);
     if (EditControl == edNone) return false;
@@ -158,8 +159,7 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
       }
     }
     // A cancelled edit leaves the cell as it was, also where the editor showed its typing in it.
-    if (FEditActive && FEditCancelled && !IsInplaceKind(EditControl) && GetCurrentCell() != FCellCache)
-      RestoreCellText();
+    if (FEditActive && FEditCancelled && !IsInplaceKind(EditControl)) RestoreCellText();
     if (EditControl != edNormal && FEditActive) EditingDone(RC, ARow);
   }
   FEditActive = false;
@@ -189,9 +189,12 @@ void DEreDuzeroVaro::SetEditCellText(int ACol, int ARow, const String& Value) {
 }
 
 void DEreDuzeroVaro::RestoreCellText() {
+  // The stored text itself, not the cache read through the display hooks: an editor that
+  // showed its typing in the cell (line breaks as CR LF) leaves nothing of it behind.
   const TPoint b = BaseCell(RealCol(), Row());
-  SetCells(b.X, b.Y, FCellCache);
-  SetCells(Col(), Row(), Cells(Col(), Row()));
+  if (b.X < 0 || b.Y < 0 || GridCells(b.X, b.Y) == FEditStartText) return;
+  SetCells(b.X, b.Y, FEditStartText);
+  RepaintCell(Col(), Row());
 }
 
 void DEreDuzeroVaro::CursorWalkAdvance(bool Forward) {
@@ -341,6 +344,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
       }
     }
   }
+  bool kept = false;
   if (FEditing && !inplaceFocused) {
     // A special editor is open: its value is validated before the cell is left.
     const String saved = FCellCache;
@@ -349,7 +353,10 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     CellChanging(ACol, ARow, allow);
     if (!allow) result = false;
     if (result) result = TBaseGrid::SelectCell(ACol, ARow);
-    if (!result) cellText = saved;
+    if (!result) {
+      cellText = saved;
+      kept = true;
+    }
   } else {
     CellChanging(ACol, ARow, allow);
     if (IsFixed(ACol, ARow) || !allow) result = Options().Contains(goRowSelect);
@@ -358,6 +365,11 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   SelectCellAftermath(oc, orow, sl, st, ACol, ARow, oldSel);
   repaintIndicator();
   FCellCache = cellText;
+  // What a cancelled edit gives back follows the cell as the cache does.
+  if (!kept) {
+    const TPoint b = BaseCell(RC, ARow);
+    FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
+  }
   return result;
 }
 

@@ -165,8 +165,13 @@ void TAdvInplaceEdit::BoundsChanged() {
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&fmt));
 }
 
+void TAdvInplaceEdit::ShowCellText(const String& Value) {
+  TValueScope showing(FShowingCell, true);
+  SetText(Value);
+}
+
 void TAdvInplaceEdit::Change() {
-  TInplaceEdit::Change();
+  if (!FShowingCell) TInplaceEdit::Change();
   if (FGrid != nullptr && !FGrid->FNoEditChange && FGrid->OnEditChange)
     FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
 }
@@ -328,10 +333,7 @@ void TAdvInplaceEdit::WMKeyDown(TWMKey& Message) {
   const bool ctrl = CtrlHeld(), shift = ShiftHeld();
   TNavigation* nav = FGrid->Navigation();
   const bool multiline = FGrid->WordWrap() || FGrid->Multilinecells();
-  if (key == VK_ESCAPE) {
-    SetText(FGrid->FCellCache);
-    FGrid->HideInplaceEdit();
-  }
+  if (key == VK_ESCAPE) FGrid->CancelInplaceEdit();
   if (key == 'A' && ctrl && GetKeyState(VK_RMENU) >= 0) {
     SelectAll();
     return;
@@ -496,10 +498,7 @@ void TAdvInplaceEdit::KeyPress(Char& Key) {
     // The key-down put the cell's own text back (a tagged cell keeps its tags); the plain text
     // the editor opened with is never written over it.
     TCustomMaskEdit::KeyPress(Key);
-    if (Key == VK_ESCAPE && Visible()) {
-      SetText(FGrid->FCellCache);
-      FGrid->HideInplaceEdit();
-    }
+    if (Key == VK_ESCAPE && Visible()) FGrid->CancelInplaceEdit();
     Key = 0;
     return;
   }
@@ -600,11 +599,11 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
       FGrid->SelectCell(FColE, FRowE);
     });
     FGrid->ValidateCell(Text());
-    SetText(FGrid->GetCurrentCell());
+    ShowCellText(FGrid->GetCurrentCell());
   }
   {
     TValueScope quiet(FGrid->FNoEditChange, true);
-    SetText(FGrid->GetCurrentCell());
+    ShowCellText(FGrid->GetCurrentCell());
   }
   TPoint none(-1, -1);
   FGrid->InplaceEditChanged(Text(), none, -1);

@@ -68,6 +68,9 @@ private:
   int LineCount() const;
   // After a refused validation: the grid's corrected text, the caret or selection back.
   void RestoreAfterRefusal(const String& Saved, int TextLength);
+  // Shows the cell's text in the editor without writing the editor's reading of it (line
+  // breaks as CR LF) back into the cell.
+  void ShowCellText(const String& Value);
   TEditorType Kind() const;
   // With SizeWhileTyping: the column (Width) and the word-wrapped row (Height) grow to the text.
   void GrowWithText();
@@ -83,6 +86,7 @@ private:
   bool FWordWrap = false;
   bool GotKey = false;
   bool FGotFocus = false;
+  bool FShowingCell = false;  // inside ShowCellText
   bool Workmode = true;
   DEreDuzeroVaro* FGrid = nullptr;
   int FColE = -1, FRowE = -1;

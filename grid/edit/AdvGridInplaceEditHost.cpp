@@ -33,8 +33,9 @@ void DEreDuzeroVaro::InplaceEditStarted(int ACol, int ARow) {
   // What CanEditShow does when an edit of the cell begins, for an editor opened directly.
   RememberOldCell(ACol, ARow);
   FCellCache = GetCurrentCell();
-  EditControl = DefaultEditor();
   const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+  FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
+  EditControl = DefaultEditor();
   GetEditorType(b.X, b.Y, EditControl);
   FCurrentEditor = EditControl;
   FEditing = true;
@@ -50,6 +51,12 @@ void DEreDuzeroVaro::RememberOldCell(int ACol, int ARow) {
   FOldCellText = b.X >= 0 ? GridCells(b.X, b.Y) : String();
   FOldCellTextWide = b.X >= 0 ? WideCells(b.X, b.Y) : String();
   FOldModifiedValue = FGridModified;
+}
+
+void DEreDuzeroVaro::CancelInplaceEdit() {
+  FEditing = false;
+  RestoreCellText();
+  HideInplaceEdit();
 }
 
 bool DEreDuzeroVaro::ValidateCell(const String& NewValue) { return ValidateValue(NewValue, false); }
@@ -112,7 +119,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     }
     if (valid && !Wide) RecalcFooterCol(c);
     if (checker != nullptr && checker->AutoMarkError()) value = checker->MarkError(c, r, value);
-    if (valid && !Wide && UndoRedo() != nullptr) UndoRedo()->RegisterChange(c, r, old, value);
+    if (valid && !Wide) RecordTextChange(c, r, old, value);
     if (valid && changed) CellsChanged(TRect(c, r, c, r));
   }
   FNewCellText = value;

@@ -14,6 +14,7 @@
 #include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -272,6 +273,9 @@ DEreDuzeroVaro::TFileLoadScope::~TFileLoadScope() {
   if (!Alive) return;
   FGrid->FFileLoading = false;
   FGrid->FLoadAlive = nullptr;
+  // The steps recorded before name cells whose texts the load replaced (also when it failed
+  // halfway): undo must not write them into the new table.
+  if (!FGrid->FLoadKeepsUndo && FGrid->UndoRedo() != nullptr) FGrid->UndoRedo()->Reset();
 }
 
 int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) {
@@ -539,6 +543,8 @@ void DEreDuzeroVaro::LoadFromCSV(const String& FileName, int MaxRows) {
 }
 
 void DEreDuzeroVaro::InsertFromCSV(const String& FileName, int MaxRows) {
+  // The rows go below the others: every cell the history names stays where it was.
+  TValueScope keep(FLoadKeepsUndo, true);
   LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, true); });
 }
 

@@ -67,6 +67,7 @@ void DEreDuzeroVaro::SaveToStream(TStream* Stream) {
 }
 
 void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
+  TFileLoadScope load(this);
   int sc = SaveStartCol(), sr = SaveStartRow();
   if (!AtEnd(Stream)) {
     String header = ReadLine(Stream);

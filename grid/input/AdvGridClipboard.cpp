@@ -21,16 +21,6 @@ constexpr Char kTab = 9;
 UINT CellsFormat() { return RegisterClipboardFormat(u"DEreDuzeroVaro Cells"); }
 UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
 
-// Records for undo that Value is written into cell (real column, display row) of G. A covered
-// cell's text is its area's: the write changes the cell that holds it, and undo must write
-// there, wherever the area's rows are by then.
-void RegisterCellChange(DEreDuzeroVaro& G, int ACol, int ARow, const String& Value) {
-  if (G.UndoRedo() == nullptr) return;
-  const TPoint b = G.BaseCell(ACol, ARow);
-  const int c = std::max(b.X, 0), r = std::max(b.Y, 0);
-  G.UndoRedo()->RegisterChange(c, r, G.Cells(c, r), Value);
-}
-
 }  // namespace
 
 bool DEreDuzeroVaro::UseFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
@@ -44,7 +34,7 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
-  RegisterCellChange(*this, k, ARow, Value);
+  RecordTextChange(k, ARow, Cells(k, ARow), Value);
   if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
   else SetCells(k, ARow, Value);
   if (k != ACol) RepaintCell(ACol, ARow);
@@ -199,7 +189,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       const int k = RealColIndex(c);
       for (int r = s.Top; r <= s.Bottom; ++r) {
         if (!always && !IsEditable(k, r)) continue;
-        RegisterCellChange(*this, k, r, String());
+        RecordTextChange(k, r, Cells(k, r), String());
         SetCells(k, r, String());
         if (FShowModified->Enabled()) SetRowModified(r, true);
       }
@@ -296,6 +286,35 @@ void DEreDuzeroVaro::ReadClipboardStream(TMemoryStream& Stream) {
   Stream.SetPosition(0);
 }
 
+void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
+  const int64_t start = Stream->Position();
+  const TBinHeader h = ReadBinHeader(Stream);
+  Stream->SetPosition(start);
+  // A whole grid's stream replaces the table: its load clears the history.
+  if (UndoRedo() == nullptr || h.FullGrid) return LoadAtPointFromBinStream(At, Stream);
+  // The block lands in the display columns and rows from At that the grid holds; each cell's
+  // own text is compared, as the stream writes a covered cell's text into its own slot.
+  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, RowCount()) - 1;
+  auto texts = [&] {
+    std::vector<String> t;
+    for (int r = std::max(At.Y, 0); r <= bottom; ++r)
+      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(GridCells(RealColIndex(c), r));
+    return t;
+  };
+  const std::vector<String> before = texts();
+  {
+    TValueScope keep(FLoadKeepsUndo, true);
+    LoadAtPointFromBinStream(At, Stream);
+  }
+  const std::vector<String> after = texts();
+  UndoRedo()->StartSequence();
+  size_t i = 0;
+  for (int r = std::max(At.Y, 0); r <= bottom; ++r)
+    for (int c = std::max(At.X, 0); c <= right; ++c, ++i)
+      if (before[i] != after[i]) UndoRedo()->RegisterChange(RealColIndex(c), r, before[i], after[i]);
+  UndoRedo()->StopSequence();
+}
+
 int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
   Rows = Cols = 0;
   TClipboard* cb = Clipboard();
@@ -315,7 +334,7 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
       if (FNavigation->ClipboardPasteAction() == paInsert) InsertRows(ARow, h.Rows);
     }
     ms.SetPosition(0);
-    LoadAtPointFromBinStream(TPoint{ACol, ARow}, &ms);
+    LoadBlockAsStep(TPoint{ACol, ARow}, &ms);
     CellsPasted(h.ID == FStreamID ? FClipTopLeft : TPoint{-1, -1},
                 TRect{ACol, ARow, ACol + h.Cols - 1, ARow + h.Rows - 1}, FClipLastOp);
     AfterPaste();

@@ -212,7 +212,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Strea
     return;
   }
   Stream->Seek(0, soBeginning);
-  g.LoadAtPointFromBinStream(TPoint(col, row), Stream);
+  g.LoadBlockAsStep(TPoint(col, row), Stream);
   g.DragDropState().FDroppedInto = g.Selection();
   if (g.OnOleDropped) g.OnOleDropped(&g, g.Selection());
 }

@@ -269,7 +269,7 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     RepaintCell(ACol, s->Row());
     return;
   }
-  if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  RenewSortXRef();
   // A sort that fails leaves the settings as they were.
   const int oldColumn = s->Column();
   const TSortDirection oldDirection = s->Direction();

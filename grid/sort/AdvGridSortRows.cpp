@@ -339,9 +339,26 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
     UndoRedo()->Reset();
   }
 
-  PermuteEntries(
-      FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
-      [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
+  // The cross-reference's entries belong to real rows: those of the rows moved go with them.
+  if (NumHiddenRows() == 0) {
+    PermuteEntries(
+        FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
+        [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
+  } else {
+    // The moved rows' real indexes in one walk along the hidden rows.
+    std::vector<int> displ(static_cast<size_t>(n));
+    std::iota(displ.begin(), displ.end(), Start);
+    const std::vector<int> real = RealRowsOf(displ);
+    const int count = FSortRowXRef->Count();
+    std::vector<int> was(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const int r = real[static_cast<size_t>(k)];
+      was[static_cast<size_t>(k)] = r < count ? FSortRowXRef->Items(r) : r;
+    }
+    for (int k = 0; k < n; ++k)
+      if (const int r = real[static_cast<size_t>(k)]; r < count)
+        FSortRowXRef->SetItems(r, was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)]);
+  }
   if (FSortRow >= Start && FSortRow < Start + n) {
     for (int k = 0; k < n; ++k)
       if (Order[static_cast<size_t>(k)] == FSortRow) {
@@ -434,7 +451,60 @@ void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
 
 void DEreDuzeroVaro::InitSortXRef() {
   FSortRowXRef->Clear();
-  for (int r = 0; r < RowCount(); ++r) FSortRowXRef->Add(r);
+  for (int r = 0; r < AllRowCount(); ++r) FSortRowXRef->Add(r);
+}
+
+void DEreDuzeroVaro::RenewSortXRef() {
+  if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
+}
+
+void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
+  const int total = AllRowCount();
+  if (NumHiddenRows() == 0 || FSortRowXRef->Count() != total) return;
+  // Where each real row goes: a hidden row to its entry, the shown rows in order to the rest.
+  std::vector<int> to(static_cast<size_t>(total), -1);
+  std::vector<char> taken(static_cast<size_t>(total), 0);
+  bool same = true;
+  for (const TGridItem& h : HiddenRows()) {
+    const int x = FSortRowXRef->Items(h.Idx());
+    // Entries that are no order of the real rows place nothing.
+    if (x < 0 || x >= total || taken[static_cast<size_t>(x)]) return;
+    to[static_cast<size_t>(h.Idx())] = x;
+    taken[static_cast<size_t>(x)] = 1;
+    same = same && x == h.Idx();
+  }
+  if (same) return;
+  for (int r = 0, next = 0; r < total; ++r) {
+    if (to[static_cast<size_t>(r)] >= 0) continue;
+    while (taken[static_cast<size_t>(next)]) ++next;
+    to[static_cast<size_t>(r)] = next++;
+  }
+  auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
+  for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
+  std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
+  if (RealRowsFollowed()) RealRowsMoved(where);
+  std::vector<int> entries(static_cast<size_t>(total));
+  for (int r = 0; r < total; ++r) entries[static_cast<size_t>(where(r))] = FSortRowXRef->Items(r);
+  for (int r = 0; r < total; ++r) FSortRowXRef->SetItems(r, entries[static_cast<size_t>(r)]);
+  // The lists kept by real row: embedded controls, modified marks and persistent row marks.
+  for (int i = 0; i < FControlList->Count(); ++i) {
+    TControlItem* item = FControlList->Control(i);
+    item->SetY(where(item->Y()));
+  }
+  if (FModifiedRows->Count() > 0) {
+    std::vector<int> marks(static_cast<size_t>(FModifiedRows->Count()));
+    for (int r = 0; r < FModifiedRows->Count(); ++r) marks[static_cast<size_t>(r)] = FModifiedRows->Items(r);
+    for (int r = 0; r < FModifiedRows->Count(); ++r) FModifiedRows->SetItems(r, 0);
+    for (int r = 0; r < static_cast<int>(marks.size()); ++r)
+      if (marks[static_cast<size_t>(r)] == 1) SetRowModified(where(r), true);
+  }
+  if (FMouseActions->RowSelectPersistent() && !FRowSelect.empty()) {
+    std::vector<bool> marks(std::max(FRowSelect.size(), static_cast<size_t>(total)), false);
+    for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
+      if (FRowSelect[static_cast<size_t>(r)]) marks[static_cast<size_t>(where(r))] = true;
+    FRowSelect = std::move(marks);
+    for (int i = 0; i < FSelectedRows->Count(); ++i) FSelectedRows->SetItems(i, where(FSelectedRows->Items(i)));
+  }
 }
 
 // ===========================================================================
@@ -642,13 +712,13 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
 void DEreDuzeroVaro::QSort() {
   const int col = SortSettings()->Column();
   if (col < 0) return;
-  if (RowCount() != FSortRowXRef->Count()) InitSortXRef();
+  RenewSortXRef();
   FSortIndexes->Clear();
   RunSort(false, false, [&] { QuickSortRows(col, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters()); });
 }
 
 void DEreDuzeroVaro::QSortIndexed() {
-  if (RowCount() != FSortRowXRef->Count()) InitSortXRef();
+  RenewSortXRef();
   if (FSortIndexes->Count() == 0) throw VUreReriVorov(u"No indexes specified for indexed sort");
   RunSort(true, false, [&] { QuickSortRowsIndexed(0, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters()); });
 }
@@ -678,7 +748,7 @@ void DEreDuzeroVaro::ForEachDeepestGroup(const std::function<void(int From, int 
 }
 
 void DEreDuzeroVaro::QSortGroup() {
-  if (RowCount() != FSortRowXRef->Count()) InitSortXRef();
+  RenewSortXRef();
   const int col = SortSettings()->Column();
   RunSort(false, true, [&] {
     ForEachDeepestGroup([&](int From, int To) {
@@ -688,7 +758,7 @@ void DEreDuzeroVaro::QSortGroup() {
 }
 
 void DEreDuzeroVaro::QSortGroupIndexed() {
-  if (RowCount() != FSortRowXRef->Count()) InitSortXRef();
+  RenewSortXRef();
   RunSort(true, true, [&] {
     ForEachDeepestGroup([&](int From, int To) {
       if (FSortIndexes->Count() > 0) QuickSortRowsIndexed(0, From, To);
@@ -700,8 +770,19 @@ void DEreDuzeroVaro::QUnSort() {
   // Only the rows a sort moves come back: the fixed rows and footers, and what is merged
   // over them, stay as they are.
   const bool remerge = SplitRowMergesForSort(TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
+  // The hidden rows go back to their places first; the shown rows then take theirs among them.
+  PlaceHiddenRowsUnsorted();
   FUnSortRowXRef->Clear();
-  for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
+  if (NumHiddenRows() == 0) {
+    for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
+  } else {
+    std::vector<int> displ(static_cast<size_t>(RowCount()));
+    std::iota(displ.begin(), displ.end(), 0);
+    for (int real : RealRowsOf(displ)) {
+      if (real >= FSortRowXRef->Count()) break;
+      FUnSortRowXRef->Add(FSortRowXRef->Items(real));
+    }
+  }
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;
   if (keepColumn0)

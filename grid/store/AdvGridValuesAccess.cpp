@@ -20,6 +20,20 @@ void DEreDuzeroVaro::SetCellsEx(int ACol, int ARow, const String& Value) {
   if (d != ACol) RepaintCell(d, row);
 }
 
+String DEreDuzeroVaro::RealRowCell(int ACol, int ARow) {
+  if (HiddenRowOf(ARow) != nullptr) return GetCellsEx(ACol, ARow);
+  return ARow < 0 ? String() : TBaseGrid::RealRowCell(ACol, RealToDisplRow(ARow));
+}
+
+void DEreDuzeroVaro::SetRealRowCell(int ACol, int ARow, const String& Value) {
+  if (ACol < 0 || ARow < 0) return;
+  if (HiddenRowOf(ARow) != nullptr) return SetCellsEx(ACol, ARow, Value);
+  const int row = RealToDisplRow(ARow);
+  TBaseGrid::SetRealRowCell(ACol, row, Value);
+  if (IsMergedNonBaseCell(ACol, row)) FooterColumnWritten(ACol);
+  else if (const int d = RealToDisplCol(ACol); d != ACol) RepaintCell(d, row);
+}
+
 String DEreDuzeroVaro::GetGridCellsEx(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return String();
   if (const TGridItem* h = HiddenRowOf(ARow)) return h->Text(ACol);
@@ -122,27 +136,29 @@ void DEreDuzeroVaro::SetOriginalCells(int ACol, int ARow, const String& Value) {
   SetCells(c == -1 ? ACol : c, ARow, Value);
 }
 
+// The cross-reference is kept by real row; without hidden rows real and display rows are one.
 int DEreDuzeroVaro::SortedRowIndex(int ARow) {
-  if (ARow >= 0 && ARow < FSortRowXRef->Count()) ARow = FSortRowXRef->Items(ARow);
-  return DisplToRealRow(ARow);
+  const int real = DisplToRealRow(ARow);
+  return real >= 0 && real < FSortRowXRef->Count() ? FSortRowXRef->Items(real) : real;
 }
 
 int DEreDuzeroVaro::UnSortedRowIndex(int ARow) {
   int n = FSortRowXRef->Count();
   if (n < 1) return ARow;
   int i = FSortRowXRef->IndexOf(ARow);
-  return i < 0 ? n : i;
+  return i < 0 ? n : DisplRowIndex(i);
 }
 
 // A row that has no cross-reference entry (added after the sort) is read as itself.
 String DEreDuzeroVaro::UnSortedCells(int ACol, int ARow) {
   int i = FSortRowXRef->IndexOf(ARow);
-  return Cells(ACol, i < 0 ? ARow : i);
+  return i < 0 ? Cells(ACol, ARow) : AllCells(ACol, i);
 }
 
 void DEreDuzeroVaro::SetUnSortedCells(int ACol, int ARow, const String& Value) {
   int i = FSortRowXRef->IndexOf(ARow);
-  SetCells(ACol, i < 0 ? ARow : i, Value);
+  if (i < 0) SetCells(ACol, ARow, Value);
+  else SetAllCells(ACol, i, Value);
 }
 
 String DEreDuzeroVaro::StrippedCells(int ACol, int ARow) { return HtmlToPlainText(Cells(ACol, ARow)); }

@@ -791,3 +791,46 @@ TEST(GridEditingFlow, AFloatSpinEditRecordsTheTextItStores) {
     EXPECT_EQ(g.grid->Cells(1, 1), k.AfterUndo);
   }
 }
+
+// F2 then Escape leaves the cell exactly as it was and records nothing, whatever its line
+// breaks (a lone LF or CR, as a workbook of another program gives them) and whatever the
+// editor kind: the text editor, the multi-line cells' editor and the editor controls.
+TEST(GridEditingFlow, EscapeLeavesEveryCellAsItWasAndRecordsNothing) {
+  struct TCase {
+    TEditorType Kind;
+    bool Multiline;
+    String Text;
+  };
+  const TCase cases[] = {
+      {edNormal, false, u"a\nb"},          {edNormal, false, u"a\rb"},          {edNormal, false, u"a\r\nb"},
+      {edNormal, true, u"a\nb"},           {edNormal, true, u"a\rb"},           {edNormal, true, u"a\r\nb\n\rc"},
+      {edMemoDropDown, false, u"a\nb"},    {edMemoDropDown, false, u"a\rb"},    {edUpperCase, false, u"a\nb"},
+      {edEditBtn, false, u"a\nb"},         {edUnitEditBtn, false, u"a\rb"},     {edComboEdit, false, u"a\nb"},
+      {edComboList, false, u"a\rb"},       {edSpinEdit, false, u"1\n2"},        {edFloatSpinEdit, false, u"1\r2"},
+      {edDateEdit, false, u"a\nb"},        {edDateTimeEdit, false, u"a\rb"},    {edRichEdit, false, u"a\nb"},
+      {edCalculatorDropDown, false, u"1\n2"}, {edTrackbarDropDown, false, u"1\r2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << (c.Multiline ? ", multi-line cells" : "") << ", text "
+                                    << testing::PrintToString(StringToUTF8(c.Text)));
+    TFlowGrid g;
+    auto* undo = new TAdvGridUndoRedo(&g.form);
+    g.grid->SetUndoRedo(undo);
+    g.grid->SetMultilinecells(c.Multiline);
+    g.Kind = c.Kind;
+    int validations = 0;
+    g.grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+    g.grid->SetCells(1, 1, c.Text);
+    g.grid->FocusCell(1, 1);
+    ProcessPendingEvents();
+    SimulateKeyStroke(g.grid, VK_F2);
+    ProcessPendingEvents();
+    ASSERT_TRUE(g.grid->EditMode());
+    SimulateKeyDown(Screen->ActiveControl(), VK_ESCAPE);
+    SimulateKeyUp(Screen->ActiveControl(), VK_ESCAPE);
+    ProcessPendingEvents();
+    EXPECT_EQ(g.grid->GridCells(1, 1), c.Text);
+    EXPECT_FALSE(undo->CanUndo());
+    EXPECT_EQ(validations, 0);
+  }
+}

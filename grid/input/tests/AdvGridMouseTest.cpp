@@ -89,6 +89,50 @@ TEST(AdvGridMouse, HeaderClicksSortReverseAndUnsort) {
   EXPECT_EQ(ColumnTexts(t.g, 2), start);
 }
 
+// A filter that changes the shown rows between the clicks: the third click still puts every
+// row back in the order it had before the first click, the rows the filter hides too, as the
+// filter taken off then shows.
+TEST(AdvGridMouse, TheUndoClickPutsBackTheFirstOrderWhenAFilterChangedTheRowsBetweenClicks) {
+  const std::vector<String> start{u"b", u"d", u"a", u"c", u"f", u"e", u"g"};
+  const std::vector<std::vector<String>> filteredOut{{u"b"}, {u"a"}, {u"a", u"e"}, {u"g", u"d"}};
+  for (bool byHand : {false, true})
+  for (const std::vector<String>& out : filteredOut) {
+    SCOPED_TRACE(StringToUTF8(out.front()) + (out.size() > 1 ? " and " + StringToUTF8(out.back()) : "") +
+                 (byHand ? " hidden by hand" : " filtered out"));
+    TMouseGrid t;
+    for (int r = 1; r < 8; ++r) t.g->SetCells(2, r, start[r - 1]);
+    t.g->SortSettings()->SetShow(true);
+    t.g->SortSettings()->SetRow(0);
+    t.g->SortSettings()->SetUndoSort(true);
+    t.Click(2, 0, 20, 5);
+    for (const String& text : out) {
+      if (byHand) {
+        for (int r = 1; r < t.g->RowCount(); ++r)
+          if (t.g->Cells(2, r) == text) t.g->HideRow(t.g->RealRowIndex(r));
+        continue;
+      }
+      TFilterData* f = t.g->Filter()->Add();
+      f->SetColumn(2);
+      f->SetCondition(u"!" + text);
+    }
+    if (!byHand) t.g->SetFilterActive(true);
+    ASSERT_EQ(t.g->RowCount(), 8 - static_cast<int>(out.size()));
+    std::vector<String> shown;
+    for (const String& text : start)
+      if (std::find(out.begin(), out.end(), text) == out.end()) shown.push_back(text);
+    t.Click(2, 0, 20, 5);
+    std::vector<String> descending = shown;
+    std::sort(descending.rbegin(), descending.rend());
+    EXPECT_EQ(ColumnTexts(t.g, 2), descending);
+    t.Click(2, 0, 20, 5);
+    EXPECT_EQ(ColumnTexts(t.g, 2), shown);
+    if (byHand) t.g->UnHideRowsAll();
+    else t.g->SetFilterActive(false);
+    EXPECT_EQ(ColumnTexts(t.g, 2), start);
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(t.g->Cells(1, r), u"1," + IntToStr(r)) << "row " << r << " keeps its cells";
+  }
+}
+
 // A header cell merged over both fixed rows is the grid's layout: the undo click puts the rows
 // back, with or without AutoColumnMerge, and the header stays one area holding its text alone.
 TEST(AdvGridMouse, UndoClickUnsortsBelowAHeaderMergedOverTheFixedRows) {

@@ -8,6 +8,7 @@
 
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -175,5 +176,133 @@ TEST(AdvGridUndoCells, UndoOfACutOverAnAreaWithARowHiddenSince) {
       EXPECT_EQ(g.Cells(1, r), u"r" + IntToStr(r)) << r;
       EXPECT_EQ(g.Cells(2, r), u"s" + IntToStr(r)) << r;
     }
+  }
+}
+
+// Undo and redo write exactly the cells they recorded, with the texts they recorded, also when
+// a merge has since covered a recorded cell: never the area's base through the covered cell.
+TEST(AdvGridUndoCells, UndoWritesOnlyTheRecordedCellUnderAMergeMadeSince) {
+  struct TCase {
+    const char* Name;
+    void (*Steps)(TUndoCellsGrid& f);
+    int Undos;
+    // Every cell's own text after the undos, as "col,row=text" for those changed from the fixture.
+    std::vector<std::pair<TPoint, String>> Own;
+    std::vector<std::pair<TPoint, String>> Shown;
+  };
+  const TCase cases[] = {
+      {"two edits, then the two cells merged", [](TUndoCellsGrid& f) {
+         f.Type(1, 1, u"one");
+         f.Type(2, 1, u"two");
+         f.grid->MergeCells(1, 1, 2, 1);
+       }, 1, {{TPoint(1, 1), u"one"}}, {{TPoint(1, 1), u"one"}, {TPoint(2, 1), u"one"}}},
+      {"the same, undone twice", [](TUndoCellsGrid& f) {
+         f.Type(1, 1, u"one");
+         f.Type(2, 1, u"two");
+         f.grid->MergeCells(1, 1, 2, 1);
+       }, 2, {}, {{TPoint(1, 1), u"r1"}}},
+      {"an edit on an area's shown rest while its base row was hidden", [](TUndoCellsGrid& f) {
+         DEreDuzeroVaro& g = *f.grid;
+         g.SetCells(2, 1, u"note");
+         g.MergeCells(2, 1, 1, 3);
+         g.HideRow(1);
+         f.Type(2, 1, u"edited");
+         g.UnHideRow(1);
+       }, 1, {{TPoint(2, 1), u"note"}}, {{TPoint(2, 1), u"note"}, {TPoint(2, 3), u"note"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUndoCellsGrid f;
+    DEreDuzeroVaro& g = *f.grid;
+    c.Steps(f);
+    for (int i = 0; i < c.Undos; ++i) f.undo->Undo();
+    for (const auto& [cell, text] : c.Shown) EXPECT_EQ(g.Cells(cell.X, cell.Y), text) << cell.X << "," << cell.Y;
+    g.UnHideRowsAll();
+    g.SplitAllCells();
+    TUndoCellsGrid fresh;
+    std::vector<std::vector<String>> expected = fresh.Texts();
+    for (const auto& [cell, text] : c.Own) expected[cell.Y][cell.X] = text;
+    EXPECT_EQ(f.Texts(), expected);
+  }
+}
+
+// A paste of the grid's own cell format is one undo step, as a text paste is: undo takes the
+// pasted cells back before the edit made earlier, and redo pastes them again.
+TEST(AdvGridUndoCells, PasteOfTheCellFormatIsOneUndoStep) {
+  TUndoCellsGrid f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.Navigation()->SetAllowFmtClipboard(true);
+  g.Navigation()->SetAllowClipboardShortCuts(true);
+  f.Type(3, 3, u"edited");
+  g.FocusCell(1, 1);
+  ProcessPendingEvents();
+  SimulateKeyStroke(f.grid, 'C', TShiftState{ssCtrl});
+  g.FocusCell(2, 2);
+  ProcessPendingEvents();
+  SimulateKeyStroke(f.grid, 'V', TShiftState{ssCtrl});
+  ASSERT_EQ(g.Cells(2, 2), u"r1");
+  f.undo->Undo();
+  EXPECT_EQ(g.Cells(2, 2), u"s2");
+  EXPECT_EQ(g.Cells(3, 3), u"edited");
+  f.undo->Redo();
+  EXPECT_EQ(g.Cells(2, 2), u"r1");
+  f.undo->Undo();
+  f.undo->Undo();
+  EXPECT_EQ(g.Cells(3, 3), u"7");
+  EXPECT_FALSE(f.undo->CanUndo());
+}
+
+// A load that replaces the cells, in any format, clears the history: an undo afterwards writes
+// none of the old table's texts into the new one. An insert below the rows keeps it.
+TEST(AdvGridUndoCells, ALoadThatReplacesTheCellsClearsTheHistory) {
+  TempFolder dir;
+  struct TCase {
+    const char* Name;
+    void (*Save)(DEreDuzeroVaro& g, const String& File);
+    void (*Load)(DEreDuzeroVaro& g, const String& File);
+    bool Kept = false;
+  };
+  const TCase cases[] = {
+      {"CSV", [](DEreDuzeroVaro& g, const String& n) { g.SaveToCSV(n); },
+       [](DEreDuzeroVaro& g, const String& n) { g.LoadFromCSV(n); }},
+      {"the text grid file", [](DEreDuzeroVaro& g, const String& n) { g.SaveToFile(n, false); },
+       [](DEreDuzeroVaro& g, const String& n) { g.LoadFromFile(n); }},
+      {"the cell stream file", [](DEreDuzeroVaro& g, const String& n) { g.SaveToBinFile(n); },
+       [](DEreDuzeroVaro& g, const String& n) { g.LoadFromBinFile(n); }},
+      {"XML", [](DEreDuzeroVaro& g, const String& n) { g.SaveToXML(n, u"list", u"rec", nullptr); },
+       [](DEreDuzeroVaro& g, const String& n) { g.LoadFromXML(n); }},
+      {"a workbook", [](DEreDuzeroVaro& g, const String& n) { g.SaveToXLS(n + u".xlsx"); },
+       [](DEreDuzeroVaro& g, const String& n) { g.LoadFromXLS(n + u".xlsx"); }},
+      {"the text grid stream", [](DEreDuzeroVaro&, const String&) {},
+       [](DEreDuzeroVaro& g, const String&) {
+         TForm other{nullptr};
+         DEreDuzeroVaro* source = new DEreDuzeroVaro(&other);
+         source->SetColCount(Cols);
+         source->SetRowCount(Rows);
+         for (int r = 1; r < Rows; ++r) source->SetCells(1, r, u"x" + IntToStr(r));
+         g.AssignCells(source);
+       }},
+      {"CSV inserted below", [](DEreDuzeroVaro& g, const String& n) { g.SaveToCSV(n); },
+       [](DEreDuzeroVaro& g, const String& n) { g.InsertFromCSV(n); }, true},
+  };
+  int k = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String file = dir.FileS("table" + std::to_string(k++));
+    {
+      TUndoCellsGrid other;
+      for (int r = 1; r < Rows; ++r) other.grid->SetCells(1, r, u"x" + IntToStr(r));
+      c.Save(*other.grid, file);
+    }
+    TUndoCellsGrid f;
+    DEreDuzeroVaro& g = *f.grid;
+    f.Type(1, 1, u"new");
+    c.Load(g, file);
+    std::vector<std::vector<String>> loaded = f.Texts();
+    ASSERT_EQ(loaded[1][1] == u"new", c.Kept);
+    f.undo->Undo();
+    if (c.Kept) loaded[1][1] = u"r1";
+    EXPECT_EQ(f.Texts(), loaded);
+    EXPECT_FALSE(f.undo->CanUndo());
   }
 }
