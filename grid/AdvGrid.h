@@ -1223,6 +1223,10 @@ private:
   // among the shown rows (its rows all left together, and only some came back) goes on as a
   // cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
+  // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
+  // rows Back[i] (their items): an area merged across such a place is cut there into the part
+  // above and the part below, unless a row coming back there left that area (it takes it back).
+  void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);
@@ -1231,6 +1235,13 @@ private:
   std::unordered_set<TObject*> FAreaNoteRecords;
   // A record leaves the grid: the hidden rows' notes and the sort's split areas forget it.
   void RecordLeaving(TCellProperties* Props) override;
+  // While an area's base row is hidden, what is shown of the area (its first shown cell at
+  // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
+  TGridItem* AreaBaseAside(int BCol, int BRow);
+  bool ReadAreaTextAside(int BCol, int BRow, String& Text) override;
+  bool WriteAreaTextAside(int BCol, int BRow, const String& Text) override;
+  // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
+  TCellProperties* AreaRecordAside(int BCol, int BRow);
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);

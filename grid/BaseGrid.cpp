@@ -37,8 +37,8 @@ void TCellProperties::Assign(TPersistent* Source) {
     return;
   }
   FIsBaseCell = src->FIsBaseCell;
-  FCellSpanX = src->FCellSpanX;
-  FCellSpanY = src->FCellSpanY;
+  SetCellSpanX(src->FCellSpanX);
+  SetCellSpanY(src->FCellSpanY);
   FOwnerRow = src->FOwnerRow;
   FOwnerCol = src->FOwnerCol;
   SetCellObject(src->CellObject());
@@ -57,6 +57,16 @@ void TCellProperties::Assign(TPersistent* Source) {
   FWordWrap = src->FWordWrap;
   SetNodeLevel(src->NodeLevel());
   SetControl(src->Control());
+}
+
+void TCellProperties::SetCellSpanX(int Value) {
+  FCellSpanX = Value;
+  if (Value > 0 && FOwnerGrid != nullptr) FOwnerGrid->FMergesHeld = true;
+}
+
+void TCellProperties::SetCellSpanY(int Value) {
+  FCellSpanY = Value;
+  if (Value > 0 && FOwnerGrid != nullptr) FOwnerGrid->FMergesHeld = true;
 }
 
 TPoint TCellProperties::GetBaseCell(int ACol, int ARow) const {
@@ -203,6 +213,7 @@ String TBaseGrid::GetCellEx(int ACol, int ARow) {
   ACol = b.X;
   ARow = b.Y;
   String s = TStringGrid::Cells(ACol, ARow);
+  if (FAreaTextsAside) ReadAreaTextAside(ACol, ARow, s);
   if (ARow < FNormalRowCount) GetDisplText(ACol, ARow, s);
   if (OnGetDisplWideText) {
     String w = UnpackWideText(s);
@@ -215,7 +226,7 @@ String TBaseGrid::GetCellEx(int ACol, int ARow) {
 void TBaseGrid::SetCellEx(int ACol, int ARow, const String& Value) {
   if (Record(ACol, ARow) != nullptr) {
     const TPoint b = TextCell(ACol, ARow);
-    TStringGrid::SetCells(b.X, b.Y, Value);
+    if (!FAreaTextsAside || !WriteAreaTextAside(b.X, b.Y, Value)) TStringGrid::SetCells(b.X, b.Y, Value);
     CellTextChanged(b.X, b.Y);
     if (HasParent()) RepaintCell(DisplColIndex(ACol), ARow);
   } else {
@@ -396,6 +407,7 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int SpanX, int SpanY) {
   int lastCol = std::min<int64_t>(int64_t(ACol) + SpanX, TotalColCount()) - 1;
   int lastRow = std::min<int64_t>(int64_t(ARow) + SpanY, RowCount()) - 1;
   if (lastCol < ACol || lastRow < ARow) return;
+  FMergesHeld = true;
 #if RCV_INVARIANTS_ON
   // An area merged before lies wholly inside the new one or apart from it: areas never overlap.
   for (int i = ACol; i <= lastCol; ++i)

@@ -108,9 +108,10 @@ public:
   const String& FontName() const { return *FFontName; }
   void SetFontName(const String& Value) { FFontName = InternFontName(Value); }
   int CellSpanX() const { return FCellSpanX; }
-  void SetCellSpanX(int Value) { FCellSpanX = Value; }
+  // A span above 0 marks the owner grid as one that holds merged areas.
+  void SetCellSpanX(int Value);
   int CellSpanY() const { return FCellSpanY; }
-  void SetCellSpanY(int Value) { FCellSpanY = Value; }
+  void SetCellSpanY(int Value);
   bool IsBaseCell() const { return FIsBaseCell; }
   void SetIsBaseCell(bool Value) { FIsBaseCell = Value; }
   int BorderWidth() const { return FExtra ? FExtra->BorderWidth : 0; }
@@ -257,7 +258,20 @@ public:
   // False while no cell of the grid has held a graphic object (none can be a node, a check
   // box or a picture then); once true it stays true.
   bool GraphicsHeld() const { return FGraphicsHeld; }
-  void SetHasCellProps(bool Value) { FHasCellProps = Value; }
+  void SetHasCellProps(bool Value) {
+    FHasCellProps = Value;
+    if (!Value) FMergesHeld = false;
+  }
+  // False while no area has been merged since the grid was made or emptied: the structure
+  // changes then skip their look at merged areas.
+  bool MergesHeld() const { return FMergesHeld; }
+  // The stored text an area's base cell (BCol, BRow) edits: its own, or the area's where that
+  // stays aside (see ReadAreaTextAside). No display hooks.
+  String StoredAreaText(int BCol, int BRow) {
+    String s;
+    if (!FAreaTextsAside || !ReadAreaTextAside(BCol, BRow, s)) s = GridCells(BCol, BRow);
+    return s;
+  }
   // The current paint pass (rises after each paint of the grid).
   int PaintID() const { return FPaintID; }
   // The linked undo component; linking sets its Grid to this grid. Forgotten when it is freed.
@@ -404,6 +418,14 @@ protected:
                                TCellGradientDirection& GradientDirection);
   // After SetCellEx stored the text of a base cell.
   virtual void CellTextChanged(int ACol, int ARow) { (void)ACol; (void)ARow; }
+  // The text of an area whose base row left the display (a hidden row of the string grid)
+  // stays in that row: the area's shown cells read and write it there. BCol, BRow: the shown
+  // cell standing for the base. False when the cell's text is its own. Asked only while
+  // AreaTextsAside is set.
+  virtual bool ReadAreaTextAside(int BCol, int BRow, String& Text) { (void)BCol, (void)BRow, (void)Text; return false; }
+  virtual bool WriteAreaTextAside(int BCol, int BRow, const String& Text) { (void)BCol, (void)BRow, (void)Text; return false; }
+  bool AreaTextsAside() const { return FAreaTextsAside; }
+  void SetAreaTextsAside(bool Value) { FAreaTextsAside = Value; }
   // The look of a cell for painting; the base leaves every value as the painter set it.
   virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
                                    TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo,
@@ -484,6 +506,8 @@ private:
   TColor FHoverRowColorTo = clNone;
   bool FShowSel = true;
   bool FHasCellProps = false;
+  bool FAreaTextsAside = false;  // some area's text may stand in a row that left the display
+  bool FMergesHeld = false;
   bool FGraphicsHeld = false;  // a record of the grid has held a graphic object
   bool FPainting = false;  // inside a paint pass of the grid
   // Every record the grid made or was given, wherever its pointer is kept: a list linked

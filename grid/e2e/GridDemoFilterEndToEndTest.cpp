@@ -224,3 +224,49 @@ TEST_F(GridDemoFilterEndToEnd, RowsFilteredOutWhileTheOthersAreSortedKeepTheirOw
   ASSERT_EQ(after.size(), 10u);
   for (const auto& row : after) EXPECT_EQ(row, before[Channel(row)]) << "channel " << Channel(row);
 }
+
+// While the note's base row is filtered out, its shown rest shows the note and takes what the
+// user types: Mode's list picks "Toggle" (channel 1, the note's base row, leaves; channel 2
+// stays), the user types over channel 2's note, and "(All)" shows the typed text as the note
+// of channels 1 to 3, every other cell as it was.
+TEST_F(GridDemoFilterEndToEnd, TextTypedOverTheNoteWhileItsBaseRowIsFilteredOutIsTheNote) {
+  const auto table = ShownRows();
+  ASSERT_EQ(table.size(), 10u) << "the table read back has not ten rows";
+  std::map<int, std::vector<std::string>> before;
+  for (const auto& row : table) before[Channel(row)] = row;
+  const std::string note = Value(before[1], 4);
+  ASSERT_FALSE(note.empty());
+  ASSERT_TRUE(FilterListsOn()) << "the headers show no filter buttons";
+  bool toggle = false;
+  std::vector<std::vector<std::string>> filtered;
+  for (int entry = 1; entry <= 4 && !toggle; ++entry) {
+    ByKeys(3, entry);
+    std::set<int> shown;
+    filtered = ShownRows();
+    for (const auto& row : filtered) shown.insert(Channel(row));
+    toggle = shown == std::set<int>{2, 6, 10};
+  }
+  ASSERT_TRUE(toggle) << "no entry of Mode's list shows the Toggle channels";
+  ASSERT_EQ(Channel(filtered.front()), 2);
+  EXPECT_EQ(Value(filtered.front(), 4), note) << "channel 2 shows the note while channel 1 is filtered out";
+  // Channel 2 is the first row shown: the user types over its note.
+  const e2e::Box cell = Cell(4, 1, FilterColWidth);
+  X.Click(cell.CentreX(), cell.CentreY());
+  X.Xdo("type --delay 80 typed");
+  X.Key("Return");
+  std::this_thread::sleep_for(300ms);
+  ByKeys(3, 0);
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+  const auto after = ShownRows();
+  ASSERT_EQ(after.size(), 10u);
+  e2e::Screen s = Shot();
+  for (const auto& row : after) {
+    std::vector<std::string> expected = before[Channel(row)];
+    if (Channel(row) == 1) expected[3] = "typed";
+    EXPECT_EQ(row, expected) << "channel " << Channel(row);
+  }
+  // The note shows over channels 1 to 3 again: no grid line crosses it.
+  const e2e::Box c1 = Cell(4, 1, FilterColWidth), c2 = Cell(4, 2, FilterColWidth);
+  EXPECT_FALSE(Differs(s, e2e::Box{c1.Right - 30, c1.Bottom - 1, c1.Right - 30, c2.Top + 4}))
+      << "a grid line crosses the note";
+}

@@ -165,3 +165,42 @@ TEST_F(GridDemoMouseEndToEnd, AHeadersDropDownButtonPopsUpItsMenu) {
       << "the column was not hidden";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
+
+// Mouse > Move rows by their header, then channel 5's header dragged onto channel 2's: the note
+// over channels 1 to 3 is split first, so it shows in channel 1 alone, each channel keeps its
+// own texts, and text typed into channel 2's note cell lands there and nowhere else.
+TEST_F(GridDemoMouseEndToEnd, ARowDraggedIntoTheNoteSplitsItAndEveryChannelKeepsItsTexts) {
+  // The note's text, as channel 1 shows it before.
+  const std::string note = CopiedAt(Cell(4, 1));
+  ASSERT_FALSE(note.empty());
+  bool on = false;
+  for (int attempt = 0; attempt < 3 && !on; ++attempt) {
+    // The sixth item after the first: "Move rows by their header".
+    MenuKeys("alt+m Down Down Down Down Down Down Return");
+    // Channel 5's header dragged onto channel 2's moves the row there.
+    const Box h5 = Cell(0, 5), h2 = Cell(0, 2);
+    Press(h5.CentreX(), h5.CentreY());
+    MoveTo(h5.CentreX(), h5.CentreY() - 10);
+    MoveTo(h2.CentreX(), h2.CentreY() - 4);
+    Release();
+    on = CopiedAt(Cell(1, 2)) == "426.0750";  // channel 5's frequency
+  }
+  ASSERT_TRUE(on) << "channel 5's row did not move to the second place";
+  ASSERT_TRUE(Demo.Running());
+  // Channel 1 shows the note alone; channels 5, 2 and 3 show their own (empty) note cells.
+  EXPECT_EQ(CopiedAt(Cell(4, 1)), note);
+  const e2e::Screen s = Shot();
+  const Box c1 = Cell(4, 1), c2 = Cell(4, 2);
+  EXPECT_TRUE(Differs(s, Box{c1.Right - 30, c1.Bottom - 1, c1.Right - 30, c2.Top + 4}))
+      << "no grid line below channel 1's note: the note still spans channel 5";
+  // Text typed into channel 2's note (now the third row) stays there.
+  const Box ch2 = Cell(4, 3);
+  X.Click(ch2.CentreX(), ch2.CentreY());
+  X.Xdo("type --delay 80 two");
+  X.Key("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(Cell(1, 3)), "426.0375") << "channel 2 is the third row";
+  EXPECT_EQ(CopiedAt(Cell(4, 3)), "two");
+  EXPECT_EQ(CopiedAt(Cell(4, 1)), note) << "channel 1 keeps the note";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}

@@ -75,6 +75,15 @@ protected:
         if (std::memcmp(Px(S, x, y), a, 3) != 0) return true;
     return false;
   }
+  // A menu command by its keys (Keys: the menu's, then the item's), sent once the demo's
+  // window is active; a menu left open by an earlier try is closed first.
+  void MenuKeys(const std::string& Keys) {
+    X.Key("Escape");
+    X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
+    std::this_thread::sleep_for(300ms);
+    X.Key(Keys);
+    std::this_thread::sleep_for(300ms);
+  }
   // Mouse > Header drop-down menus, by its keys. They reach the menu once the window has the
   // keyboard, which a loaded machine can delay: tries again until header cell H, hovered,
   // shows its drop-down button (a black down triangle in its right 16 pixels).

@@ -16,7 +16,7 @@ TInplaceEdit* DEreDuzeroVaro::CreateEditor() { return new TAdvInplaceEdit(this);
 // The stored text, as the editor starts from it: the display hooks do not apply.
 String DEreDuzeroVaro::GetCurrentCell() {
   TPoint b = BaseCell(RealCol(), Row());
-  return GridCells(b.X, b.Y);
+  return StoredAreaText(b.X, b.Y);
 }
 
 void DEreDuzeroVaro::SetCurrentCell(const String& Value) {
@@ -48,7 +48,7 @@ void DEreDuzeroVaro::RememberOldCell(int ACol, int ARow) {
   // The text the editor starts from: its area's (a cell current in a merged area is a covered
   // one where the area's base column is hidden).
   const TPoint b = ACol >= 0 && ARow >= 0 ? BaseCell(RealColIndex(ACol), ARow) : TPoint(-1, -1);
-  FOldCellText = b.X >= 0 ? GridCells(b.X, b.Y) : String();
+  FOldCellText = b.X >= 0 ? StoredAreaText(b.X, b.Y) : String();
   FOldCellTextWide = b.X >= 0 ? WideCells(b.X, b.Y) : String();
   FOldModifiedValue = FGridModified;
 }
@@ -136,7 +136,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
   if (Wide) {
     FOldCellTextWide = WideCells(b.X, b.Y);
   } else {
-    FOldCellText = GridCells(b.X, b.Y);
+    FOldCellText = StoredAreaText(b.X, b.Y);
     if (valid) HideFocusFrame();
   }
   return valid;

@@ -616,6 +616,9 @@ int DEreDuzeroVaro::MovedColumnIndex(int Index, int From, int To) {
 void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   const int rFrom = DisplToRealCol(FromIndex), rTo = DisplToRealCol(ToIndex);
+  // An area over several columns that the moved column belongs to, or lands inside, is split first.
+  if (rFrom >= 0 && rTo >= 0)
+    for (int c : {rFrom, rTo}) SplitTornAreas(false, c, c, [=](int C) { return MovedColumnIndex(C, rFrom, rTo); });
   // The column order follows.
   if (rFrom < FColumnOrder->Count() && rTo < FColumnOrder->Count()) {
     const int v = FColumnOrder->Items(rFrom);
@@ -665,15 +668,20 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
     });
     other->MoveColumn(FromIndex, ToIndex);
   }
+  CheckMergedAreas();
 }
 
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
+  // An area over several rows that the moved row belongs to, or lands inside, is split first.
+  for (int r : {FromIndex, ToIndex})
+    SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
   {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
   }
+  CheckMergedAreas();
   ms.ColMoveFlg = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
   if (auto* other = dynamic_cast<DEreDuzeroVaro*>(FSyncGrid->Grid());

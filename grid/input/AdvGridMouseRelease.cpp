@@ -477,14 +477,17 @@ String DEreDuzeroVaro::GetEditText(int ACol, int ARow) {
   FNoEditChange = true;
   const int rc = DisplToRealCol(ACol);
   const TPoint b = BaseCell(rc, ARow);
-  String s = TBaseGrid::GetEditText(b.X, b.Y);
+  // An area whose base row is hidden edits the area's text where it stays.
+  String s;
+  if (!AreaTextsAside() || !ReadAreaTextAside(b.X, b.Y, s)) s = TBaseGrid::GetEditText(b.X, b.Y);
   if (!EditWithTags() && ClassifyCellText(s, EnableHTML()) == 1) s = HtmlToPlainText(s);
   return s;
 }
 
 void DEreDuzeroVaro::SetEditText(int ACol, int ARow, const String& Value) {
   const TPoint b = BaseCell(DisplToRealCol(ACol), ARow);
-  TBaseGrid::SetEditText(b.X, b.Y, Value);
+  if (AreaTextsAside() && WriteAreaTextAside(b.X, b.Y, Value)) TCustomGrid::SetEditText(b.X, b.Y, Value);
+  else TBaseGrid::SetEditText(b.X, b.Y, Value);
 }
 
 // ---------------------------------------------------------------------------

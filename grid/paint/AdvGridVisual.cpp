@@ -57,6 +57,8 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   const TCellType kind = GetCellType(RC, ARow);
   if (HasCellProperties(RC, ARow)) {
     TCellProperties* p = GetCellProperties(RC, ARow);
+    // The shown rest of an area whose base row is hidden looks as the area does.
+    if (TCellProperties* area = AreaRecordAside(RC, ARow)) p = area;
     if (kind == ctNone || kind == ctRotated || kind == ctEmpty) {
       if (p->BrushColor() != clNone) {
         ABrush->SetColor(p->BrushColor());

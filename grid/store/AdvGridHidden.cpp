@@ -414,6 +414,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   if (append) CheckStoreOrder(FGridItems, hidden, FGridItems.size());
   else AddHiddenRows(rows);
   for (const auto& [col, top, spanX, count] : remerge) MergeCells(col, top, spanX + 1, count);
+  CheckMergedAreas();
   PlaceCellMarks(marks);
   RowsChanged();
 }
@@ -447,6 +448,7 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
           }
     }
     FAreaNoteRecords.insert(kept);
+    SetAreaTextsAside(true);
     for (auto it = from; it != to; ++it)
       Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, kept});
     // Every cell keeps its own text and record wherever its row goes meanwhile (a base row
@@ -525,6 +527,44 @@ void DEreDuzeroVaro::RecordLeaving(TCellProperties* Props) {
     if (std::vector<TAreaNote>* notes = h.Areas())
       for (TAreaNote& n : *notes)
         if (n.Kept == Props) n.Kept = nullptr;
+}
+
+DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
+  if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
+  auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));
+  if (p == nullptr || !p->IsBaseCell() || !FAreaNoteRecords.contains(p)) return nullptr;
+  // The rows of the area above its first shown row are hidden: the row just above notes it.
+  const TGridItem* above = HiddenRowOf(RealRowIndex(BRow) - 1);
+  if (above == nullptr || above->Areas() == nullptr) return nullptr;
+  for (const TAreaNote& n : *above->Areas()) {
+    if (n.Kept != p || n.Col != BCol) continue;
+    const int top = above->Idx() - n.Offset;
+    // Still what is shown of the area: nobody split or merged it since.
+    const int shown = DisplRowIndex(top + n.Height) - DisplRowIndex(top);
+    if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
+    return HiddenRowOf(top);
+  }
+  return nullptr;
+}
+
+bool DEreDuzeroVaro::ReadAreaTextAside(int BCol, int BRow, String& Text) {
+  const TGridItem* base = AreaBaseAside(BCol, BRow);
+  if (base == nullptr) return false;
+  Text = base->Text(BCol);
+  return true;
+}
+
+bool DEreDuzeroVaro::WriteAreaTextAside(int BCol, int BRow, const String& Text) {
+  TGridItem* base = AreaBaseAside(BCol, BRow);
+  if (base == nullptr) return false;
+  SetHiddenCell(*base, BCol, Text, base->Object(BCol));
+  return true;
+}
+
+TCellProperties* DEreDuzeroVaro::AreaRecordAside(int BCol, int BRow) {
+  if (!AreaTextsAside()) return nullptr;
+  const TGridItem* base = AreaBaseAside(BCol, BRow);
+  return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol)) : nullptr;
 }
 
 void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
@@ -624,6 +664,28 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       if (std::vector<TAreaNote>* notes = h.Areas())
         for (TAreaNote& n : *notes)
           if (n.Kept == g.Area.Kept && n.Col == col && n.SpanX == spanX) n.Kept = now;
+  }
+}
+
+void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back) {
+  for (size_t i = Gaps.size(); i-- > 0;) {
+    const int g = Gaps[i];
+    if (g <= 0 || g >= RowCount() || (i + 1 < Gaps.size() && Gaps[i + 1] == g)) continue;
+    for (const TPoint& b : RowMergeBases(g, g)) {
+      if (b.X < 0 || b.Y < 0 || b.Y >= g) continue;
+      // A row back here that left this area is merged into it again (RejoinRowMerges).
+      TObject* kept = GridObjects(b.X, b.Y);
+      bool rejoins = false;
+      for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && !rejoins;)
+        if (const std::vector<TAreaNote>* notes = Back[j].Areas())
+          for (const TAreaNote& n : *notes) rejoins |= n.Col == b.X && n.Kept == kept;
+      if (rejoins) continue;
+      const TPoint span = CellSpan(b.X, b.Y);
+      const int above = g - b.Y, below = b.Y + span.Y + 1 - g;
+      SplitCells(b.X, b.Y);
+      if (above > 1 || span.X > 0) MergeCells(b.X, b.Y, span.X + 1, above);
+      if (below > 1 || span.X > 0) MergeCells(b.X, g, span.X + 1, below);
+    }
   }
 }
 
@@ -738,6 +800,12 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   }
   for (int i = 0; i < k; ++i)
     target[static_cast<size_t>(i)] = std::max(target[static_cast<size_t>(i)], i == 0 ? 0 : target[static_cast<size_t>(i) - 1] + 1);
+  // A row the user did not merge never comes back inside an area.
+  if (MergesHeld()) {
+    std::vector<int> gaps(target.size());
+    for (size_t i = 0; i < target.size(); ++i) gaps[i] = target[i] - static_cast<int>(i);
+    CutMergesAround(gaps, rows);
+  }
   // A row's cells go back whole into an empty display row, with its height and controls.
   auto restore = [this](TGridItem& Row, int DisplRow) {
     if (FNumCellControls > 0) ShowCellControls(Row.Cells().Objects, true);
@@ -751,6 +819,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;
     if (any) RejoinRowMerges(target, reals, notes);
     SplitPartialRowMerges(target);
+    CheckMergedAreas();
   };
   const std::vector<std::pair<int, int>> runs = Runs(target);
   if (BlocksPay(runs, n + k)) {
@@ -859,7 +928,10 @@ void DEreDuzeroVaro::RowsChanged() {
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
   SetNormalRowCount(RowCount());
-  if (FGridItems.empty()) FAreaNoteRecords.clear();  // no note is left to name them
+  if (FGridItems.empty()) {
+    FAreaNoteRecords.clear();  // no note is left to name them
+    SetAreaTextsAside(false);
+  }
   Invalidate();
   // Rows hidden or shown move the cell controls below them.
   CellControlsUpdate(false);

@@ -2,10 +2,12 @@
 // column, a row or the whole grid, and joining two columns into one.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -89,23 +91,71 @@ void DEreDuzeroVaro::SplitAllCells() {
 }
 
 void DEreDuzeroVaro::MergeCols(int ColIndex1, int ColIndex2, const String& Separator) {
+  // An area the second column leaves is split first, so that each row joins its own texts.
+  SplitTornAreas(false, ColIndex2, ColIndex2, [ColIndex2](int C) { return C < ColIndex2 ? C : C > ColIndex2 ? C - 1 : -1; });
   for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
     SetCells(ColIndex1, r, Trim(Cells(ColIndex1, r) + Separator + Cells(ColIndex2, r)));
   RemoveCols(ColIndex2, 1);
 }
 
 std::vector<TPoint> DEreDuzeroVaro::RowMergeBases(int First, int Last) {
+  return MergeBases(TGridRect{0, First, AllColCount() - 1, Last}, true);
+}
+
+std::vector<TPoint> DEreDuzeroVaro::MergeBases(const TGridRect& R, bool Rows) {
   std::vector<TPoint> bases;
-  First = std::max(First, 0);
-  Last = std::min(Last, RowCount() - 1);
-  if (!HasCellProps() || First > Last || AllColCount() <= 0) return bases;
-  ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&bases](int ACol, int ARow, TObject* Obj) {
+  const int top = std::max(R.Top, 0), bottom = std::min(R.Bottom, RowCount() - 1);
+  const int left = std::max(R.Left, 0), right = std::min(R.Right, AllColCount() - 1);
+  if (!HasCellProps() || top > bottom || left > right) return bases;
+  // A base cell spans, a covered cell lies off its base, in the direction asked for.
+  ForEachObject(TGridRect{left, top, right, bottom}, [&bases, Rows](int ACol, int ARow, TObject* Obj) {
     auto* p = dynamic_cast<TCellProperties*>(Obj);
-    if (p != nullptr && p->CellSpanY() > 0) bases.push_back(p->GetBaseCell(ACol, ARow));
+    if (p != nullptr && (Rows ? p->CellSpanY() : p->CellSpanX()) > 0) bases.push_back(p->GetBaseCell(ACol, ARow));
   });
   std::sort(bases.begin(), bases.end(), [](const TPoint& a, const TPoint& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
   bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
   return bases;
+}
+
+void DEreDuzeroVaro::SplitTornAreas(bool Rows, int First, int Last, const std::function<int(int)>& Where) {
+  if (!MergesHeld()) return;
+  const TGridRect r = Rows ? TGridRect{0, First, AllColCount() - 1, Last} : TGridRect{First, 0, Last, RowCount() - 1};
+  for (const TPoint& b : MergeBases(r, Rows)) {
+    if (b.X < 0 || b.Y < 0) continue;
+    const TPoint span = CellSpan(b.X, b.Y);
+    const int from = Rows ? b.Y : b.X, n = Rows ? span.Y : span.X;
+    const int to = Where(from);
+    bool torn = false;
+    for (int i = 1; i <= n && !torn; ++i) torn = to < 0 ? Where(from + i) >= 0 : Where(from + i) != to + i;
+    if (torn) SplitCells(b.X, b.Y);
+  }
+}
+
+void DEreDuzeroVaro::CheckMergedAreas() {
+#if RCV_INVARIANTS_ON
+  if (!MergesHeld()) return;
+  const int cols = AllColCount(), rows = RowCount();
+  ForEachObject(TGridRect{0, 0, cols - 1, rows - 1}, [&](int ACol, int ARow, TObject* Obj) {
+    auto* p = dynamic_cast<TCellProperties*>(Obj);
+    if (p == nullptr || (p->CellSpanX() == -1 && p->CellSpanY() == -1)) return;
+    if (p->IsBaseCell()) {
+      RCV_INVARIANT(ACol + std::max(0, p->CellSpanX()) < cols && ARow + std::max(0, p->CellSpanY()) < rows,
+                    "a merged area lies inside the grid");
+      for (int y = 0; y <= std::max(0, p->CellSpanY()); ++y)
+        for (int x = 0; x <= std::max(0, p->CellSpanX()); ++x) {
+          auto* c = dynamic_cast<TCellProperties*>(GridObjects(ACol + x, ARow + y));
+          RCV_INVARIANT((x == 0 && y == 0) || (c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y),
+                        "every cell of a merged area is covered by its base");
+        }
+      return;
+    }
+    const TPoint b = p->GetBaseCell(ACol, ARow);
+    RCV_INVARIANT(b.X >= 0 && b.Y >= 0, "a covered cell's base lies inside the grid");
+    auto* bp = dynamic_cast<TCellProperties*>(GridObjects(b.X, b.Y));
+    RCV_INVARIANT(bp != nullptr && bp->IsBaseCell() && bp->CellSpanX() >= p->CellSpanX() && bp->CellSpanY() >= p->CellSpanY(),
+                  "a covered cell's base is a cell whose area covers it");
+  });
+#endif
 }
 
 void MergeListedColumns(DEreDuzeroVaro& Grid) {

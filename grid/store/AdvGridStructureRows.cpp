@@ -84,6 +84,16 @@ std::vector<int> DEreDuzeroVaro::RealRowsOf(const std::vector<int>& DisplRows) {
 
 void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProps, bool MoveHeights) {
   if (Rows.empty()) return;
+  // An area that loses some of its rows is split first: the cells left show their own texts.
+  if (MergesHeld()) {
+    auto where = [&Rows](int R) { return Contains(Rows, R) ? -1 : R - CountBelow(Rows, R); };
+    for (size_t i = 0; i < Rows.size();) {
+      size_t j = i + 1;
+      while (j < Rows.size() && Rows[j] == Rows[j - 1] + 1) ++j;
+      SplitTornAreas(true, Rows[i], Rows[j - 1], where);
+      i = j;
+    }
+  }
   const std::vector<int> real = RealRowsOf(Rows);
 
   // The controls of removed rows are hidden and leave the list; the others follow their rows.
@@ -153,6 +163,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   if (!MoveHeights)
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[r]);
   FMaxRowCount = std::max(RowCount(), FMaxRowCount - static_cast<int>(Rows.size()));
+  CheckMergedAreas();
   RowsChanged();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
 }
@@ -251,12 +262,8 @@ void DEreDuzeroVaro::RemoveRowsEx(int RowIndex, int RCount) {
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
-void DEreDuzeroVaro::RemoveRowRange(int ARow, int Count) {
-  int n = Count;
-  if (RowRange(ARow, n).empty()) return;
-  FreeCellPropertiesRect(0, ARow, TotalColCount() - 1, ARow + n - 1);
-  DeleteGridRows(ARow, n, true);
-}
+// The rows' records go with them, once the areas the rows leave are split.
+void DEreDuzeroVaro::RemoveRowRange(int ARow, int Count) { RemoveRows(ARow, Count); }
 
 void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
   (void)DropControls;  // the controls of removed rows always go: nothing may point at a removed row
@@ -280,6 +287,8 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   TUpdateScope lock(this);
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
+  // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
+  SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
   for (TGridItem& h : HiddenRows())
@@ -303,6 +312,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
     }
   if (UpdateCellControls && FControlList->Count() > 0) CellControlsUpdate(false);
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
+  CheckMergedAreas();
   RowsChanged();
   if (!IsDestroying()) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
@@ -345,6 +355,8 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
   }
   const int last = ColIndex + CCount - 1;
   TUpdateScope lock(this);
+  // An area that loses some of its columns is split first: the cells left show their own texts.
+  SplitTornAreas(false, ColIndex, last, [ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; });
   // The disjunct cell marks of the shown columns that go, go; the others follow their columns.
   if (!FDisjunctCells.empty()) {
     std::vector<int> gone;
@@ -396,6 +408,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
   }
   SetColCount(static_cast<int>(widths.size()));
   for (int d = 0; d < ColCount(); ++d) SetColWidths(d, widths[d]);
+  CheckMergedAreas();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
   Invalidate();
   CellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
@@ -407,6 +420,8 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   ColIndex = std::min(ColIndex, total);
   // The display column the new ones take: that of the first shown column from ColIndex on.
   TUpdateScope lock(this);
+  // Columns inserted strictly inside an area split it first; an area from the column on moves right whole.
+  SplitTornAreas(false, ColIndex, ColIndex, [ColIndex, CCount](int C) { return C < ColIndex ? C : C + CCount; });
   const int d = ColIndex >= total ? ColCount() : DisplColIndex(ColIndex);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X >= d) c.X += CCount;
@@ -447,6 +462,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   }
   SetColCount(static_cast<int>(widths.size()));
   for (int i = 0; i < ColCount(); ++i) SetColWidths(i, widths[i]);
+  CheckMergedAreas();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
   Invalidate();
 }

@@ -116,6 +116,9 @@ void DEreDuzeroVaro::AutoNumberRow(int ARow) {
 
 void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0) return;
+  // An area over several columns that either column belongs to is split first.
+  auto swapped = [=](int C) { return C == ACol1 ? ACol2 : C == ACol2 ? ACol1 : C; };
+  for (int c : {ACol1, ACol2}) SplitTornAreas(false, c, c, swapped);
   // Texts and records change places, so that each cell keeps its properties.
   for (int r = 0; r < RowCount(); ++r) SwapCells(TGridCoord{ACol1, r}, TGridCoord{ACol2, r});
   if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([=](int C) { return C == ACol1 ? ACol2 : C == ACol2 ? ACol1 : C; });
@@ -150,12 +153,16 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
     if (item->X() == ACol1) item->SetX(ACol2);
     else if (item->X() == ACol2) item->SetX(ACol1);
   }
+  CheckMergedAreas();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
   Invalidate();
 }
 
 void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
+  // An area over several rows that either row belongs to is split first.
+  auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
+  for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   for (int c = 0; c < TotalColCount(); ++c) SwapCells(TGridCoord{c, ARow1}, TGridCoord{c, ARow2});
   const int h = RowHeights(ARow1);
   SetRowHeights(ARow1, RowHeights(ARow2));
@@ -169,6 +176,7 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
     if (item->Y() == real1) item->SetY(real2);
     else if (item->Y() == real2) item->SetY(real1);
   }
+  CheckMergedAreas();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
   Invalidate();
 }

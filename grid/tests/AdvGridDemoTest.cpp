@@ -130,9 +130,9 @@ TEST(GridDemo, SortByModeThenByLevelSavesTheNoteOnce) {
 }
 
 // Each value of each header's filter list shows the rows holding it, and every pick paints:
-// the note, merged over channels 1 to 3, stays in its base row when that is filtered out (the
-// other channels show their own cells). "(All)" shows every row again, the note over its three
-// rows.
+// the note, merged over channels 1 to 3, shows over those of them that show, its text staying
+// in its base row when that is filtered out. "(All)" shows every row again, the note over its
+// three rows.
 TEST(GridDemo, EachFilterPickShowsTheRowsHoldingItsValue) {
   TGridDemoForm form(nullptr);
   form.Show();
@@ -163,13 +163,12 @@ TEST(GridDemo, EachFilterPickShowsTheRowsHoldingItsValue) {
         if (pick == 0 || name.empty() || values[c][static_cast<size_t>(ch - 1)] == name) expected.push_back(IntToStr(ch));
       EXPECT_EQ(shown, expected) << "column " << c << ", " << StringToUTF8(name);
       EXPECT_EQ(g->Cells(4, 0), u"Note") << "column " << c << ", " << StringToUTF8(name);
-      // The note shows over its channels while channel 1, its base row, shows; without it
-      // channels 2 and 3 show their own (empty) cells.
-      const bool baseShown = std::find(shown.begin(), shown.end(), u"1") != shown.end();
+      // The note shows over those of its channels that show, also while channel 1, its base
+      // row, is filtered out.
       for (int r = 1; r < g->RowCount(); ++r) {
         const int ch = StrToInt(g->Cells(0, r));
         if (ch <= 3) {
-          EXPECT_EQ(g->Cells(4, r), baseShown ? values[4][0] : String()) << "channel " << ch;
+          EXPECT_EQ(g->Cells(4, r), values[4][0]) << "channel " << ch;
         }
       }
     }

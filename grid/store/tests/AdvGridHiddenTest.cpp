@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -498,7 +499,7 @@ TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
 }
 
 // An area merged over rows 1 to 3 of column 2 spans only its shown rows while some are hidden:
-// its first shown row shows its own text (the area's stays in its hidden base row), the row
+// its shown rows show the area's text (kept in its base row, hidden or not), the row
 // below the area shows its own cell, and the rows shown again make the area whole again, each
 // cell with its own text.
 TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
@@ -537,7 +538,7 @@ TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
     k.Hide(g);
     ProcessPendingEvents();
     const int first = g.DisplRowIndex(k.Shown.front()), rows = static_cast<int>(k.Shown.size());
-    EXPECT_EQ(g.Cells(2, first), k.Shown.front() == 1 ? String(u"note") : u"2," + IntToStr(k.Shown.front())) << k.What;
+    EXPECT_EQ(g.Cells(2, first), u"note") << k.What;
     EXPECT_EQ(g.AllCells(2, 1), u"note") << k.What;
     EXPECT_EQ(g.CellSpan(2, first), rows > 1 ? TPoint(0, rows - 1) : TPoint(0, 0)) << k.What;
     // The row below the area is a cell of its own, and every shown row reads without error.
@@ -653,13 +654,12 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
       g.MergeCells(2, 2, 1, 3);
       h.Hide(g);
       ASSERT_TRUE(g.IsHiddenRow(2)) << what;
-      // Read by real row, each row gives its own text (a covered cell shown gives its area's).
+      // Read by real row, each row gives its own text (a cell of the area shown gives its area's).
       for (int r = 1; r < 9; ++r) {
-        if (g.IsHiddenRow(r) || !g.IsMergedNonBaseCell(2, g.DisplRowIndex(r))) {
-          EXPECT_EQ(g.AllCells(2, r), own(2, r)) << what << ", row " << r;
-        }
+        const bool shownOfArea = !g.IsHiddenRow(r) && r >= 2 && r <= 4;
+        EXPECT_EQ(g.AllCells(2, r), shownOfArea ? String(u"note") : own(2, r)) << what << ", row " << r;
       }
-      // Each CSV record holds the texts of one row.
+      // Each CSV record holds the texts of one row (the area's stays in its hidden base row).
       g.SaveToCSV(dir.FileS("rows.csv"));
       std::istringstream csv(dir.Read("rows.csv"));
       for (std::string line; std::getline(csv, line);) {
@@ -860,5 +860,142 @@ TEST(AdvGridHidden, FiltersOverManyCutAreasLeaveEveryAreaWhole) {
     ASSERT_EQ(g.Cells(1, r + 1), u"a" + IntToStr(r)) << r;
     ASSERT_EQ(g.Cells(2, r), IntToStr(r)) << r;
     ASSERT_EQ(g.Cells(2, r + 1), IntToStr(r + 1)) << r;
+  }
+}
+
+// Column 1 holds "A", "X", "A", "B" in rows 1 to 4. Row 2 ("X") is hidden, an area is merged
+// over the rows around it, and row 2 is shown again: the area is cut around it, "X" shows,
+// and every row shows and takes its own text.
+TEST(AdvGridHidden, ARowShownAgainNeverComesBackInsideAnAreaMergedAcrossIt) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide, Merge, Show;
+  };
+  auto hideRow = [](DEreDuzeroVaro& g) { g.HideRow(2); };
+  auto showRow = [](DEreDuzeroVaro& g) { g.UnHideRow(2); };
+  auto filter = [](DEreDuzeroVaro& g) {
+    TIntList list(0, 0);
+    list.Add(2);
+    g.HideRowList(&list);
+  };
+  const std::vector<TCase> cases{
+      {"MergeCells", hideRow, [](DEreDuzeroVaro& g) { g.MergeCells(1, 1, 1, 2); }, showRow},
+      {"MergeColumnCells", hideRow, [](DEreDuzeroVaro& g) { g.MergeColumnCells(1, true); }, showRow},
+      {"MergedColumns sorted under a filter", filter,
+       [](DEreDuzeroVaro& g) {
+         g.SortSettings()->SetAutoColumnMerge(true);
+         g.MergedColumns()->Add(1);
+         g.Sort(2, sdAscending);
+       },
+       [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
+  };
+  const std::vector<String> texts{u"A", u"X", u"A", u"B"};
+  for (const TCase& k : cases) {
+    TGridForm t(4, 6);
+    DEreDuzeroVaro& g = *t.grid;
+    for (int r = 1; r <= 4; ++r) g.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
+    k.Hide(g);
+    k.Merge(g);
+    ASSERT_TRUE(g.IsMergedCell(1, 1)) << k.What << ": the rows around the hidden one are merged";
+    k.Show(g);
+    ASSERT_EQ(g.NumHiddenRows(), 0) << k.What;
+    for (int d = 1; d <= 4; ++d) {
+      EXPECT_EQ(g.Cells(1, d), texts[static_cast<size_t>(d - 1)]) << k.What << ", row " << d;
+      EXPECT_FALSE(g.IsMergedCell(1, d)) << k.What << ", row " << d;
+    }
+    g.SetCells(1, 3, u"Y");
+    EXPECT_EQ(g.GridCells(1, 2), u"X") << k.What << ": a write to row 3 stays in row 3";
+    EXPECT_EQ(g.GridCells(1, 3), u"Y") << k.What;
+  }
+}
+
+// Rows that come back inside the rest of an area they left take it back; a row that never
+// belonged to it, shown in between, cuts it.
+TEST(AdvGridHidden, ARowShownInsideTheRestOfAnAreaCutsItUnlessItLeftThatArea) {
+  TGridForm t(4, 8);
+  DEreDuzeroVaro& g = *t.grid;
+  g.HideRow(3);
+  g.MergeCells(2, 1, 1, 4);  // real rows 1, 2, 4, 5
+  g.SetCells(2, 1, u"note");
+  g.HideRow(4);  // the area's rest: rows 1, 2, 5
+  g.UnHideRow(4);
+  EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 3)) << "row 4 took its area back";
+  g.UnHideRow(3);
+  EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 1)) << "rows 1 and 2 stay merged above row 3";
+  EXPECT_EQ(g.Cells(2, 3), u"2,3");
+  EXPECT_EQ(g.CellSpan(2, 4), TPoint(0, 1)) << "rows 4 and 5 stay merged below it";
+  EXPECT_EQ(g.Cells(2, 5), u"2,4");
+}
+
+// While an area's base row is hidden, the area's shown rest shows the area's text and an edit
+// there changes the area's text: what the user typed is what the area shows once its rows are
+// back, no row's own text changes, and undo takes the edit back.
+TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheArea) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide, Show;
+  };
+  const std::vector<TCase> cases{
+      {"HideRow", [](DEreDuzeroVaro& g) { g.HideRow(1); }, [](DEreDuzeroVaro& g) { g.UnHideRow(1); }},
+      {"a filter level",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         list.Add(1);
+         g.HideRowList(&list);
+       },
+       [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
+      {"the base row and the next", [](DEreDuzeroVaro& g) { g.HideRows(1, 2); },
+       [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); }},
+  };
+  for (const TCase& k : cases) {
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&t.form);
+    g.SetUndoRedo(undo);
+    g.SetOptions(g.Options() + goEditing);
+    g.MergeCells(2, 1, 1, 3);
+    g.SetCells(2, 1, u"note");
+    g.SetColors(2, 1, clLime);
+    k.Hide(g);
+    const int rest = g.DisplRowIndex(g.IsHiddenRow(2) ? 3 : 2);
+    EXPECT_EQ(g.Cells(2, rest), u"note") << k.What << ": the rest shows the area's text";
+    {
+      const TRect r = g.CellRect(2, rest);
+      auto shot = RenderControl(&g);
+      EXPECT_EQ(PixelColor(*shot, r.Right - 3, r.Bottom - 3), ColorToRGB(clLime)) << k.What << ": and its look";
+    }
+    EXPECT_EQ(g.AllCells(2, 1), u"note") << k.What;
+    // The user types over the rest.
+    g.SetFocus();
+    g.FocusCell(2, rest);
+    ProcessPendingEvents();
+    auto keyboard = [&]() -> TWinControl* {
+      TInplaceEdit* e = g.InplaceEditor();
+      return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
+    };
+    auto key = [&](Word K) {
+      SimulateKeyDown(keyboard(), K);
+      SimulateKeyUp(keyboard(), K);
+      ProcessPendingEvents();
+    };
+    key(VK_F2);
+    ASSERT_NE(g.InplaceEditor(), nullptr) << k.What;
+    EXPECT_EQ(g.InplaceEditor()->Text(), u"note") << k.What;
+    g.InplaceEditor()->SelectAll();
+    SimulateTyping(g.InplaceEditor(), u"edited");
+    key(VK_RETURN);
+    EXPECT_EQ(g.Cells(2, rest), u"edited") << k.What;
+    EXPECT_EQ(g.AllCells(2, 1), u"edited") << k.What << ": the hidden base row holds the area's text";
+    EXPECT_EQ(g.GridCells(2, rest), IntToStr(2) + u"," + IntToStr(g.RealRowIndex(rest))) << k.What << ": its own text stays";
+    k.Show(g);
+    ASSERT_EQ(g.NumHiddenRows(), 0) << k.What;
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 2)) << k.What;
+    EXPECT_EQ(g.Cells(2, 2), u"edited") << k.What;
+    EXPECT_EQ(g.GridCells(2, 2), u"2,2") << k.What;
+    EXPECT_EQ(g.GridCells(2, 3), u"2,3") << k.What;
+    undo->Undo();
+    EXPECT_EQ(g.Cells(2, 1), u"note") << k.What << ": undo takes the edit back";
+    EXPECT_EQ(g.GridCells(2, 2), u"2,2") << k.What;
+    EXPECT_EQ(g.GridCells(2, 3), u"2,3") << k.What;
   }
 }

@@ -3,6 +3,8 @@
 // and by selection.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -261,4 +263,141 @@ TEST(AdvGridStructure, RemovalBySelection) {
   h.grid->RemoveRows(1, 2);
   EXPECT_TRUE(h.grid->RowSelect(4));
   EXPECT_EQ(h.grid->SelectedRow(0), 4);
+}
+
+namespace {
+
+// Every shown cell's area holds it, and a write through any cell lands inside that cell's own
+// area and nowhere else.
+void ExpectAreasHold(DEreDuzeroVaro& g, const std::string& What) {
+  const int cols = g.AllColCount(), rows = g.RowCount();
+  auto raw = [&] {
+    std::vector<String> t;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) t.push_back(g.GridCells(c, r));
+    return t;
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const TRect a = g.FullCell(c, r);
+      ASSERT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= c && c <= a.Right && a.Top <= r && r <= a.Bottom &&
+                  a.Right < cols && a.Bottom < rows)
+          << What << ": cell " << c << "," << r << " lies outside its area";
+      const std::vector<String> before = raw();
+      g.SetCells(c, r, u"written");
+      const std::vector<String> after = raw();
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+          const size_t i = static_cast<size_t>(y * cols + x);
+          if (before[i] != after[i]) {
+            EXPECT_TRUE(x >= a.Left && x <= a.Right && y >= a.Top && y <= a.Bottom)
+                << What << ": a write to " << c << "," << r << " changed " << x << "," << y;
+            g.SetGridCells(x, y, before[i]);
+          }
+        }
+    }
+}
+
+}  // namespace
+
+// Area "note" over rows kc, kg, ka of column 2. An insert strictly inside the area or a removal
+// of some of its rows splits it first, as does a swap or move of one of its rows or a row
+// moved in between; inserts and moves around it shift it whole. Every cell keeps its own text
+// (the note stays kc's), and no write through a cell lands outside its own area.
+TEST(AdvGridStructure, RowChangesInsideAMergedAreaSplitItFirst) {
+  const std::vector<String> names{u"k0", u"kb", u"kc", u"kg", u"ka", u"ke", u"kf", u"kh"};
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Do;
+    bool Whole;  // kc, kg and ka are still one area
+  };
+  const std::vector<TCase> cases{
+      {"RemoveRows of the base row", [](DEreDuzeroVaro& g) { g.RemoveRows(2, 1); }, false},
+      {"RemoveRows of a covered row", [](DEreDuzeroVaro& g) { g.RemoveRows(3, 1); }, false},
+      {"RemoveRowsEx of the last row", [](DEreDuzeroVaro& g) { g.RemoveRowsEx(4, 2); }, false},
+      {"RemoveRowRange of two", [](DEreDuzeroVaro& g) { g.RemoveRowRange(1, 3); }, false},
+      {"RemoveRows of all its rows", [](DEreDuzeroVaro& g) { g.RemoveRows(2, 3); }, false},
+      {"InsertRows inside", [](DEreDuzeroVaro& g) { g.InsertRows(3, 1); }, false},
+      {"InsertRows at its last row", [](DEreDuzeroVaro& g) { g.InsertRows(4, 2); }, false},
+      {"InsertRows at its base", [](DEreDuzeroVaro& g) { g.InsertRows(2, 2); }, true},
+      {"InsertRows below it", [](DEreDuzeroVaro& g) { g.InsertRows(5, 1); }, true},
+      {"SwapRows of the base", [](DEreDuzeroVaro& g) { g.SwapRows(2, 6); }, false},
+      {"SwapRows of a covered row", [](DEreDuzeroVaro& g) { g.SwapRows(3, 6); }, false},
+      {"SwapRows below it", [](DEreDuzeroVaro& g) { g.SwapRows(5, 7); }, true},
+      {"MoveRow from below into it", [](DEreDuzeroVaro& g) { g.MoveRow(5, 3); }, false},
+      {"MoveRow from below onto its base", [](DEreDuzeroVaro& g) { g.MoveRow(6, 2); }, true},
+      {"MoveRow of a covered row out", [](DEreDuzeroVaro& g) { g.MoveRow(3, 7); }, false},
+      {"MoveRow from above to below it", [](DEreDuzeroVaro& g) { g.MoveRow(1, 4); }, true},
+      {"RemoveDuplicates", [](DEreDuzeroVaro& g) { g.SetCells(1, 3, u"kb"); g.RemoveDuplicates(1, true); }, false},
+  };
+  for (const TCase& k : cases) {
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(8);
+    for (int r = 0; r < 8; ++r) {
+      g.SetCells(1, r, names[static_cast<size_t>(r)]);
+      g.SetCells(2, r, u"own" + names[static_cast<size_t>(r)]);
+    }
+    g.MergeCells(2, 2, 1, 3);
+    g.SetCells(2, 2, u"note");
+    k.Do(g);
+    std::vector<int> area;  // display rows of kc, kg, ka
+    for (int d = 0; d < g.RowCount(); ++d) {
+      const String name = g.GridCells(1, d);
+      if (name == u"kc" || name == u"kg" || name == u"ka") area.push_back(d);
+      if (name.empty() || (k.Whole && (name == u"kg" || name == u"ka"))) continue;
+      EXPECT_EQ(g.Cells(2, d), name == u"kc" ? String(u"note") : u"own" + name) << k.What << ", row " << StringToUTF8(name);
+    }
+    if (k.Whole) {
+      ASSERT_EQ(area.size(), 3u) << k.What;
+      EXPECT_EQ(g.CellSpan(2, area.front()), TPoint(0, 2)) << k.What;
+      EXPECT_EQ(g.Cells(2, area.back()), u"note") << k.What;
+    } else {
+      for (int d : area) EXPECT_FALSE(g.IsMergedCell(2, d)) << k.What << ", row " << d;
+    }
+    ExpectAreasHold(g, k.What);
+  }
+}
+
+// A horizontal area over columns 1 to 3 of row 2: columns removed from it or inserted inside it
+// split it first, each cell keeping its own text; columns inserted at or before its base, or
+// removed before it, shift it whole.
+TEST(AdvGridStructure, ColumnChangesInsideAMergedAreaSplitItFirst) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Do;
+    std::vector<String> Row2;  // row 2 as shown, column by column
+    int Span;                  // the area's extra columns after, at its base (-1: none)
+  };
+  const std::vector<TCase> cases{
+      {"RemoveCols of the base column", [](DEreDuzeroVaro& g) { g.RemoveCols(1, 1); }, {u"0", u"2", u"3", u"4"}, -1},
+      {"RemoveCols of a covered column", [](DEreDuzeroVaro& g) { g.RemoveCols(2, 1); }, {u"0", u"note", u"3", u"4"}, -1},
+      {"RemoveCols before it", [](DEreDuzeroVaro& g) { g.RemoveCols(0, 1); }, {u"note", u"note", u"note", u"4"}, 2},
+      {"InsertCols inside", [](DEreDuzeroVaro& g) { g.InsertCols(2, 1); }, {u"0", u"note", u"", u"2", u"3", u"4"}, -1},
+      {"InsertCols at its base", [](DEreDuzeroVaro& g) { g.InsertCols(1, 1); }, {u"0", u"", u"note", u"note", u"note", u"4"}, 2},
+      {"SwapColumns of a covered one", [](DEreDuzeroVaro& g) { g.SwapColumns(2, 4); }, {u"0", u"note", u"4", u"3", u"2"}, -1},
+      {"MoveColumn from outside into it", [](DEreDuzeroVaro& g) { g.MoveColumn(4, 2); }, {u"0", u"note", u"4", u"2", u"3"}, -1},
+      {"MergeCols of two of its columns", [](DEreDuzeroVaro& g) { g.MergeCols(2, 3, u"+"); }, {u"0", u"note", u"2+3", u"4"}, -1},
+  };
+  for (const TCase& k : cases) {
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.SetColCount(5);
+    g.SetRowCount(4);
+    for (int c = 0; c < 5; ++c) g.SetCells(c, 2, IntToStr(c));
+    g.MergeCells(1, 2, 3, 1);
+    g.SetCells(1, 2, u"note");
+    k.Do(g);
+    std::vector<String> row;
+    for (int c = 0; c < g.ColCount(); ++c) row.push_back(g.Cells(g.DisplToRealCol(c), 2));
+    EXPECT_EQ(row, k.Row2) << k.What;
+    int base = -1;
+    for (int c = 0; c < g.AllColCount() && base < 0; ++c)
+      if (g.IsMergedCell(c, 2)) base = c;
+    EXPECT_EQ(base < 0 ? -1 : g.CellSpan(base, 2).X, k.Span) << k.What;
+    ExpectAreasHold(g, k.What);
+  }
 }
