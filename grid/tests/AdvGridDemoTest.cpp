@@ -371,3 +371,22 @@ TEST(GridDemo, ThePreviewHasThePrintoutsPagesAndColumns) {
     }
   }
 }
+
+// Sizing > Auto-size rows: a row of one-line texts (beside its check box, signal bar and stars)
+// stays one line tall; the long log of channel 6 makes its row taller.
+TEST(GridDemo, AutoSizedRowsAreAsTallAsTheirTallestText) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"&Sizing", u"Auto-size rows");
+  TMeasureCanvas measure(g->Canvas());
+  measure->Font()->Assign(g->Font());
+  const int line = measure->TextHeight(u"Wg");
+  const int frame = g->GetVertMargin() + 2 * g->GridLineWidth() + 2;  // the item's padding of 2
+  for (int r : {1, 2, 4, 5, 7, 10}) {
+    EXPECT_LT(g->RowHeights(r), frame + 2 * line) << "row " << r << " is two lines tall";
+    EXPECT_EQ(g->RowHeights(r), g->RowHeights(1)) << r;
+  }
+  EXPECT_GT(g->RowHeights(6), frame + 3 * line);
+}
