@@ -384,9 +384,8 @@ TEST(GridDemo, AutoSizedRowsAreAsTallAsTheirTallestText) {
   measure->Font()->Assign(g->Font());
   const int line = measure->TextHeight(u"Wg");
   const int frame = g->GetVertMargin() + 2 * g->GridLineWidth() + 2;  // the item's padding of 2
-  for (int r : {1, 2, 4, 5, 7, 10}) {
-    EXPECT_LT(g->RowHeights(r), frame + 2 * line) << "row " << r << " is two lines tall";
-    EXPECT_EQ(g->RowHeights(r), g->RowHeights(1)) << r;
-  }
+  // The tallest of a line, the stars (16) and the check box.
+  const int one = frame + std::max({line, 16, g->ControlLook()->CheckSize()});
+  for (int r : {1, 2, 4, 5, 7, 10}) EXPECT_LE(g->RowHeights(r), one) << "row " << r;
   EXPECT_GT(g->RowHeights(6), frame + 3 * line);
 }
