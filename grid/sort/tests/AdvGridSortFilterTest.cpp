@@ -81,6 +81,12 @@ TEST(AdvGridSortFilter, FilterRowHidesOneRowByItsRealIndex) {
   g.FilterRow(4);  // "b" passes
   EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
   EXPECT_TRUE(g.IsHiddenRow(3));
+  // A row FilterRow hid is hidden as by hand: no filter taken off shows it.
+  g.SetFilterActive(true);
+  g.SetFilterActive(false);
+  g.RemoveAllFilters();
+  EXPECT_TRUE(g.IsHiddenRow(3));
+  EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
 }
 
 // Taking a filter off shows the rows it hid and no other: a row hidden by hand or under a
