@@ -1,6 +1,9 @@
 // The string grid's construction, window set-up, loading, copying and destruction, and the
 // module's plain routines.
 #include "grid/AdvGrid.h"
+
+#include <algorithm>
+
 #include "grid/AdvGridModule.h"
 
 #include "controls/AdvXPVS.h"
@@ -483,7 +486,11 @@ void DEreDuzeroVaro::SetColCount(int Value) {
 
 int DEreDuzeroVaro::FixedRows() const {
   int v = TCustomGrid::FixedRows();
-  return v == 0 && FFixedRowAlways ? 1 : v;
+  if (v == 0 && FFixedRowAlways) v = 1;
+  // A filter that leaves no data row takes the base grid's fixed rows down with the rows (it
+  // needs a row below them); the header rows it left stay fixed all the same.
+  if (FFilterLevel > 0 && v < FFilterFixedRows) v = std::max(v, std::min(FFilterFixedRows, RowCount()));
+  return v;
 }
 
 int DEreDuzeroVaro::FixedCols() const {

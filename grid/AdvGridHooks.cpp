@@ -1,6 +1,8 @@
 // The string grid's hooks: each makes the grid's own decision, then fires its event so the
 // application can change it; a descendant may override any of them.
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
@@ -244,7 +246,7 @@ bool DEreDuzeroVaro::HasNoEditor(int ACol, int ARow) {
 void DEreDuzeroVaro::IsFixedCell(int ACol, int ARow, bool& IsFixed) {
   IsFixed = IsFixed || (FFixedRowAlways && ARow <= FFixedRowsMin && RowCount() == FFixedRowsMin) ||
             (FFixedColAlways && ACol < FFixedColsMin && ColCount() == FFixedColsMin) || ACol < FixedCols() ||
-            ARow < TCustomGrid::FixedRows();
+            ARow < FixedRows();
   if (!IsFixed && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixed);
 }
 
@@ -320,12 +322,29 @@ bool DEreDuzeroVaro::BuildFilterList(int ACol) {
       if (Value.find(u' ') != String::npos) FFilterList->Add(Value + u"=\"" + Value + u"\"");
       else FFilterList->Add(Value);
     };
-    for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) add(Trim(Cells(ACol, r)));
+    for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) add(Trim(Cells(ACol, r)));
     if (!FFilterIncremental) {
       for (const TGridItem& h : HiddenRows())
         if (ACol < h.Width()) add(Trim(h.Text(ACol)));
     }
     FFilterList->SetSorted(false);
+    // A column of numbers lists them by value (-131 before -50), the empty value first.
+    std::vector<double> values(static_cast<size_t>(FFilterList->Count()));
+    bool numbers = true;
+    for (int i = 0; i < FFilterList->Count() && numbers; ++i) {
+      const String& v = FFilterList->Strings(i);
+      numbers = v.empty() || TryStrToFloat(v, values[static_cast<size_t>(i)]);
+    }
+    if (numbers) {
+      std::vector<std::pair<double, String>> order;
+      for (int i = 0; i < FFilterList->Count(); ++i) {
+        const String& v = FFilterList->Strings(i);
+        order.push_back({v.empty() ? std::numeric_limits<double>::lowest() : values[static_cast<size_t>(i)], v});
+      }
+      std::stable_sort(order.begin(), order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+      FFilterList->Clear();
+      for (const auto& [value, text] : order) FFilterList->Add(text);
+    }
     if (!FFilterDropDownClear.empty()) FFilterList->Insert(0, FFilterDropDownClear);
   }
   if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, FFilterList.get());

@@ -73,19 +73,25 @@ void AddGridDemoEditing(TGridDemoForm& Form) {
     if (kinds == nullptr) kinds = MakeKindsWindow(Form);
     kinds->Show();
   });
-  // The level check: a level that is no whole number is refused too (a level outside -140..0
-  // the spin editor refuses with or without it, with the same balloon; see GridDemo.cpp).
+  // The level check: a level that is no whole number is refused too, typed or pasted onto a
+  // level cell (a level outside -140..0 the spin editor refuses with or without it, with the
+  // same balloon; see GridDemo.cpp).
   auto check = std::make_shared<TMenuItem*>(nullptr);
   *check = Form.AddDemoItem(menu, u"Refuse non-numeric levels", [&Form, check] {
     DEreDuzeroVaro* grid = Form.Grid();
     (*check)->SetChecked(!grid->OnCellValidate);
     if (grid->OnCellValidate) {
       grid->OnCellValidate = nullptr;
+      grid->OnClipboardBeforePasteCell = nullptr;
       return;
     }
     grid->OnCellValidate = [](TObject*, int ACol, int, String& Value, bool& Valid) {
       int level = 0;
       if (ACol == 2) Valid = TryStrToInt(Trim(Value), level);
+    };
+    grid->OnClipboardBeforePasteCell = [grid](TObject*, int ACol, int, String& Value, bool& Allow) {
+      int level = 0;
+      if (grid->RealColIndex(ACol) == 2) Allow = TryStrToInt(Trim(Value), level);
     };
   });
 }

@@ -270,3 +270,33 @@ TEST_F(GridDemoFilterEndToEnd, TextTypedOverTheNoteWhileItsBaseRowIsFilteredOutI
   EXPECT_FALSE(Differs(s, e2e::Box{c1.Right - 30, c1.Bottom - 1, c1.Right - 30, c2.Top + 4}))
       << "a grid line crosses the note";
 }
+
+// Two picks that leave no channel (Frequency's first value, then a level of another channel)
+// leave the header row fixed: a click on the "Frequency MHz" caption and a typed letter change
+// no caption, and "(All)" in both lists brings every channel back under the same header.
+TEST_F(GridDemoFilterEndToEnd, PicksThatLeaveNoRowLeaveTheCaptionsAsTheyAre) {
+  ASSERT_TRUE(FilterListsOn()) << "the headers show no filter buttons";
+  const e2e::Box frequency = Cell(1, 0, FilterColWidth);
+  // The caption's text, left of where a sort glyph or the list's button come.
+  const e2e::Box caption{frequency.Left + 2, frequency.Top + 3, frequency.Left + 70, frequency.Bottom - 3};
+  const e2e::Screen before = Shot();
+  auto sameCaption = [&](const e2e::Screen& Now) {
+    for (int y = caption.Top; y <= caption.Bottom; ++y)
+      for (int x = caption.Left; x <= caption.Right; ++x)
+        if (std::memcmp(Px(Now, x, y), Px(before, x, y), 3) != 0) return false;
+    return true;
+  };
+  ByKeys(1, 1);  // channel 1's frequency
+  ByKeys(2, 2);  // a level channel 1 does not have
+  for (const auto& row : ShownRows()) ASSERT_EQ(Channel(row), 0) << "the picks left a channel";
+  X.Click(caption.Left + 30, caption.Top + 6);
+  X.Key("x");
+  X.Key("Return");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+  EXPECT_TRUE(sameCaption(Shot())) << "the caption changed while no channel was shown";
+  ByKeys(2, 0);
+  ByKeys(1, 0);
+  EXPECT_EQ(ShownRows().size(), 10u);
+  EXPECT_TRUE(sameCaption(Shot())) << "the caption changed";
+}

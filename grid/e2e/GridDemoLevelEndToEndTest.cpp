@@ -23,6 +23,15 @@ protected:
       }
     return sum;
   }
+  // Editing is the menu bar's first menu; its second item switches the level check on.
+  void LevelCheckOn() {
+    X.Click(Win.Left + 25, Win.Top + 10);
+    std::this_thread::sleep_for(400ms);
+    X.Key("Down");
+    X.Key("Down");
+    X.Key("Return");
+    std::this_thread::sleep_for(400ms);
+  }
 };
 
 }  // namespace
@@ -30,15 +39,7 @@ protected:
 TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheCheckOffAndOn) {
   for (bool checkOn : {false, true}) {
     SCOPED_TRACE(checkOn ? "check on" : "check off");
-    if (checkOn) {
-      // Editing is the menu bar's first menu; its second item switches the check on.
-      X.Click(Win.Left + 25, Win.Top + 10);
-      std::this_thread::sleep_for(400ms);
-      X.Key("Down");
-      X.Key("Down");
-      X.Key("Return");
-      std::this_thread::sleep_for(400ms);
-    }
+    if (checkOn) LevelCheckOn();
     const int row = checkOn ? 4 : 3;
     const std::string before = checkOn ? "-104" : "-113";
     const Box cell = Cell(2, row);
@@ -58,5 +59,38 @@ TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheChec
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CopiedAt(cell), before);
   }
+  EXPECT_TRUE(Demo.Running());
+}
+
+// F2 on a level, Ctrl+A and "-5.5": the spin editor cannot take the ".", keeps "-5" with the
+// balloon below the cell and joins no digit after it; Enter stores -5, never -55. With the level
+// check on, a mode copied onto a level cell (no editor open) is refused as typing it is.
+TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTheCheck) {
+  const Box cell = Cell(2, 2);
+  ASSERT_EQ(CopiedAt(cell), "-122");
+  const Box below{cell.Left, cell.Bottom + 8, cell.Left + 220, cell.Bottom + 40};
+  const long ground = Ink(Shot(), below);
+  // The level is the current cell (the copy clicked it): F2 opens its editor.
+  X.Key("F2");
+  std::this_thread::sleep_for(300ms);
+  X.Key("ctrl+a");
+  X.Key("minus 5 period 5");
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
+  }, 5s)) << "no balloon below the cell at the dot";
+  X.Key("Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(cell), "-5");
+
+  // Editing > Refuse non-numeric levels, then Ctrl+V of a mode onto another level.
+  LevelCheckOn();
+  ASSERT_EQ(CopiedAt(Cell(3, 1)), "One-shot");
+  const Box other = Cell(2, 3);
+  X.Click(other.CentreX(), other.CentreY());
+  std::this_thread::sleep_for(300ms);
+  X.Key("ctrl+v");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(other), "-113");
   EXPECT_TRUE(Demo.Running());
 }

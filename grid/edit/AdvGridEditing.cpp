@@ -10,6 +10,7 @@
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/find/AdvGridSearchPanel.h"
 #include "grid/edit/GridFocusWindow.h"
+#include "platform/ui/BalloonTip.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
@@ -25,7 +26,8 @@ bool DEreDuzeroVaro::IsInplaceKind(TEditorType Kind) {
 
 bool DEreDuzeroVaro::CanEditShow() {
   if (FValidating) return false;
-  bool result = TBaseGrid::CanEditShow();
+  // The header rows stay fixed while a filter leaves no data row below them.
+  bool result = TBaseGrid::CanEditShow() && Row() >= FixedRows();
   if (ComponentState().Contains(csDesigning)) return result;
   const TPoint b = BaseCell(RealCol(), Row());
   // Check boxes, radios and buttons are operated by clicks and keys, never edited.
@@ -370,6 +372,8 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     const TPoint b = BaseCell(RC, ARow);
     FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
   }
+  // The refusal balloon speaks of the cell it was shown at: it goes when another cell is current.
+  if (result && (ACol != oc || ARow != orow) && FInvalidEntryBalloon != nullptr) FInvalidEntryBalloon->Hide();
   return result;
 }
 

@@ -178,6 +178,7 @@ void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R,
   combo->SetBounds(R.Left, R.Top, W, combo->ItemHeight() * (combo->DropDownCount() + 1) + H);
   combo->SetColor(Colour);
   combo->SetMaxLength(MaxComboLength());
+  combo->NoteShownItem();
   combo->SetVisible(true);
   const bool flat = FLook == glSoft || FLook == glZOL || FLook == glXP || FLook == glListView ||
                     FLook == glVista || FLook == glWin7 || FLook == glOffice2007;
@@ -330,8 +331,10 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
   rich->SetHideSelection(false);
   rich->SetBounds(R.Left, R.Top, W, H);
   GetEditorProp(RC, ARow, FEditLink);
-  // Loading the cell must not grow the row.
+  // Loading the cell must not grow the row. Text without a font of its own (and text typed)
+  // takes the cell's font, as the cell is painted.
   rich->LockResize();
+  rich->Font()->Assign(GetCellFont(RC, ARow));
   CellToRich(RC, ARow, rich);
   if (Navigation()->EditSelectAll()) rich->SelectAll();
   rich->SetVisible(true);
@@ -484,10 +487,12 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edDateTimeEdit:
       if (FEditMode) {
         TGridDateTimePicker* picker = DateAndTimePicker();
+        // With its seconds, as a date and time is written into a cell (DateTimeToStr), so
+        // the edited cell reads as the column's others do.
         if (store)
           SetEditCellText(RC, ARow,
                         picker->Checked() ? FormatDateTime(FormatSettings.ShortDateFormat + u" " +
-                                                               FormatSettings.ShortTimeFormat,
+                                                               FormatSettings.LongTimeFormat,
                                                            picker->DateTime())
                                           : String());
         FEditMode = false;

@@ -50,6 +50,8 @@ public:
   static const String& CellCache(DEreDuzeroVaro* Grid) { return Grid->FCellCache; }
   // The refused key must not advance the current cell.
   static void NoAutoAdvance(DEreDuzeroVaro* Grid, bool Value);
+  // The grid's refusal balloon at the open editor (when the grid has a refusal text).
+  static void ShowRefusal(DEreDuzeroVaro* Grid) { Grid->ShowInvalidEntryBalloon(); }
   static void GiveGridFocus(DEreDuzeroVaro* Grid);
   // The grid's own key handling (moves the current cell).
   static void GridKeyDown(DEreDuzeroVaro* Grid, Word& Key, TShiftState Shift);
@@ -326,8 +328,14 @@ protected:
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override { TCustomMaskEdit::KeyUp(Key, Shift); }
   void Change() override;
+  void DoEnter() override;
   void DoExit() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void CMWantSpecialKey(TWMKey& Message) override;
+  // A refusal also shows the grid's refusal balloon; after a refused key the characters typed
+  // on are refused too, until the text changes or the caret moves, so that the digits around
+  // the refused key never join into another number ("-5.5" leaves "-5").
+  void InputRefused(Char Key) override;
 
 private:
   // The value keys, then validation and the end of editing; false when the key is done with.
@@ -335,6 +343,7 @@ private:
   // The grid's spin event of the spin type with the new value.
   void SpinClicked(bool Up);
   DEreDuzeroVaro* FGrid;
+  bool FRefused = false;  // a typed key was refused and nothing changed since
 };
 
 class TGridCombo : public DOruDozezOde, public TGridLookupState {
@@ -352,12 +361,21 @@ public:
   int32_t ItemIdx = -1;    // the item of the last lookup completion
   bool ItemChange = false;
   TNotifyEvent OnReturnKey;
+  // The item the editor opens with counts as told to the application.
+  void NoteShownItem() { FReported = ItemIndex(); }
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Change() override;
+  // A pick (a key, a click or Enter in the list): OnComboChange. The list opening and closing:
+  // OnComboDropDown and OnComboCloseUp, a pick made in the list told before the close; with
+  // MouseActions.DirectComboClose the close stores the item and ends the edit.
+  void Select() override;
+  void DropDown() override;
+  void CloseUp() override;
+  void Dispatch(TMessage& Message) override;
   void DoExit() override;
   void CMWantSpecialKey(TWMKey& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
@@ -367,9 +385,14 @@ protected:
 private:
   // The pop-up counts as open: a pick-only combo or a dropped list.
   bool ListMode() const { return Style() == csDropDownList || DroppedDown(); }
+  // OnComboChange and OnComboObjectChange of the item now selected, once per item.
   void FireComboChange();
+  // After the list closed (and its pick was made): the change, DirectComboClose, OnComboCloseUp.
+  void ClosedUp(int ARow, int ACol);
   void WheelStep(int Delta);
   DEreDuzeroVaro* FGrid;
+  int32_t FReported = -1;  // the item the application was last told of
+  bool FDropped = false;   // the list's opening was told
 };
 
 class TGridEditBtn : public TAsgEditBtn, public TGridLookupState {

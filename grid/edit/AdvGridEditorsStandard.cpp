@@ -143,6 +143,10 @@ TGridSpin::TGridSpin(TComponent* AOwner) : TAsgSpinEdit(AOwner), FGrid(TGridEdit
 void TGridSpin::WMKeyDown(TWMKey& Message) {
   Word key = Message.CharCode();
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
+  // A key that moves the caret or selects (Ctrl+A) or erases ends a refusal.
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_BACK || key == VK_DELETE ||
+      shift.Contains(ssCtrl))
+    FRefused = false;
   if (!GridKey(key, shift)) return;
   Message.SetCharCode(key);
   TAsgSpinEdit::WMKeyDown(Message);
@@ -198,10 +202,34 @@ bool TGridSpin::GridKey(Word& Key, TShiftState Shift) {
 void TGridSpin::KeyPress(Char& Key) {
   TGridEditorLink::GridKeyPress(FGrid, FGrid, Key);
   if (Key == 9 || Key == 13 || Key == 27) Key = 0;
+  if (FRefused && Key >= 32) {
+    Key = 0;
+    MessageBeep(0);
+    return;
+  }
   TAsgSpinEdit::KeyPress(Key);
 }
 
+void TGridSpin::InputRefused(Char Key) {
+  TAsgSpinEdit::InputRefused(Key);
+  // Control characters (Ctrl+A's) only beep, as ever.
+  if (Key != 0 && Key < 32) return;
+  if (Key != 0) FRefused = true;
+  TGridEditorLink::ShowRefusal(FGrid);
+}
+
+void TGridSpin::DoEnter() {
+  FRefused = false;
+  TAsgSpinEdit::DoEnter();
+}
+
+void TGridSpin::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FRefused = false;
+  TAsgSpinEdit::MouseDown(Button, Shift, X, Y);
+}
+
 void TGridSpin::Change() {
+  FRefused = false;
   TCustomMaskEdit::Change();
   TGridEditorLink::TextChanged(FGrid, Text());
 }
@@ -429,8 +457,59 @@ void TGridCombo::WheelStep(int Delta) {
   FireComboChange();
 }
 
+void TGridCombo::Select() {
+  DOruDozezOde::Select();
+  FireComboChange();
+}
+
+void TGridCombo::DropDown() {
+  DOruDozezOde::DropDown();
+  FDropped = true;
+  FGrid->ComboDropDown(FGrid->Row(), FGrid->RealCol());
+}
+
+namespace {
+// Posted by the combo editor to itself when its list closed (wParam row, lParam column).
+UINT ComboClosedUpMsg() {
+  static const UINT m = RegisterWindowMessage(u"GridComboClosedUp");
+  return m;
+}
+}  // namespace
+
+void TGridCombo::CloseUp() {
+  DOruDozezOde::CloseUp();
+  // A list closed in code that never opened tells nothing.
+  if (!FDropped) return;
+  FDropped = false;
+  // The list closes before it reports the item picked in it: the rest waits for the pick.
+  const int row = FGrid->Row(), col = FGrid->RealCol();
+  if (HandleAllocated()) PostMessage(Handle(), ComboClosedUpMsg(), WPARAM(row), LPARAM(col));
+  else ClosedUp(row, col);
+}
+
+void TGridCombo::ClosedUp(int ARow, int ACol) {
+  FireComboChange();
+  if (FGrid->MouseActions()->DirectComboClose() && FGrid->EditMode() && Visible()) {
+    const int i = ItemIndex();
+    if (i >= 0 && i < Items()->Count()) SetText(Items()->Strings(i));
+    FGrid->HideInplaceEdit();
+    TGridEditorLink::GiveGridFocus(FGrid);
+  }
+  FGrid->ComboCloseUp(ARow, ACol);
+}
+
+void TGridCombo::Dispatch(TMessage& Message) {
+  if (Message.Msg == ComboClosedUpMsg()) {
+    ClosedUp(int(Message.WParam), int(Message.LParam));
+    return;
+  }
+  DOruDozezOde::Dispatch(Message);
+}
+
 void TGridCombo::FireComboChange() {
   const int i = ItemIndex();
+  if (i == FReported) return;
+  FReported = i;
   const String sel = i >= 0 && i < Items()->Count() ? Items()->Strings(i) : Text();
   const int c = FGrid->RealCol(), r = FGrid->Row();
   if (FGrid->OnComboChange) FGrid->OnComboChange(FGrid, c, r, i, sel);

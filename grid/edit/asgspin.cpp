@@ -8,6 +8,7 @@
 #include "controls/AdvXPVS.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
@@ -613,11 +614,31 @@ bool TAsgSpinEdit::IsValidChar(Char& Key) {
 }
 
 void TAsgSpinEdit::KeyPress(Char& Key) {
-  if (!IsValidChar(Key)) {
+  // A key already taken (0) is no refusal.
+  if (Key != 0 && !IsValidChar(Key)) {
+    const Char refused = Key;
     Key = 0;
-    MessageBeep(0);
+    InputRefused(refused);
   }
   if (Key != 0) TCustomMaskEdit::KeyPress(Key);
+}
+
+void TAsgSpinEdit::InputRefused(Char) { MessageBeep(0); }
+
+bool TAsgSpinEdit::HoldsText(const String& Value) const {
+  if (FSpinType != sptNormal && FSpinType != sptFloat) return true;
+  const Char dec = FormatSettings.DecimalSeparator;
+  bool separator = false;
+  for (size_t i = 0; i < Value.size(); ++i) {
+    const Char c = Value[i];
+    if (c == u'-' && i == 0) continue;
+    if (FSpinType == sptFloat && c == dec && !separator) {
+      separator = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
 }
 
 void TAsgSpinEdit::KeyDown(Word& Key, TShiftState Shift) {
@@ -663,6 +684,18 @@ void TAsgSpinEdit::WMChar(TWMKey& Message) {
 
 void TAsgSpinEdit::Dispatch(TMessage& Message) {
   if ((Message.Msg == WM_PASTE || Message.Msg == WM_CUT) && (!FEditorEnabled || ReadOnly())) return;
+  if (Message.Msg == WM_PASTE && !ReadOnly()) {
+    // A pasted text that would leave no number of the kind is refused whole, the text as it was.
+    String clip = Clipboard()->AsText();
+    clip = clip.substr(0, std::min(clip.find(u'\r'), clip.find(u'\n')));
+    String after = Text();
+    const size_t start = std::min<size_t>(static_cast<size_t>(std::max(SelStart(), 0)), after.size());
+    after.replace(start, std::min<size_t>(static_cast<size_t>(std::max(SelLength(), 0)), after.size() - start), clip);
+    if (!HoldsText(after)) {
+      InputRefused(0);
+      return;
+    }
+  }
   TCustomMaskEdit::Dispatch(Message);
 }
 

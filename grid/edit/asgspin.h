@@ -251,6 +251,9 @@ public:
   virtual void SpinDown(bool Page);
   // The typing filter: false for a character the kind does not take here.
   virtual bool IsValidChar(Char& Key);
+  // Whether a whole text is one the kind can hold while typed: a whole number (or its sign
+  // alone) for the integer spin, a decimal number for the float spin; any text for the others.
+  bool HoldsText(const String& Value) const;
   virtual void UpClick(TObject* Sender);
   virtual void DownClick(TObject* Sender);
 
@@ -266,6 +269,8 @@ protected:
   void WMSize(TWMSize& Message) override;
   void DoEnter() override;
   void CMExit(TMessage& Message) override;
+  // A typed character Key (0: a pasted text) the kind cannot take was refused: a beep.
+  virtual void InputRefused(Char Key);
 
 private:
   void Spin(bool Up, bool Page);

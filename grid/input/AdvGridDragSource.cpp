@@ -270,6 +270,9 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
   if (dd->OleColumnsOnly() && row >= FixedRows()) allow = false;
   else if (OnOleDrag) OnOleDrag(this, row, col, Cells(col, row), allow);
   if (!allow) {
+    // The press that kept the selection for the drag becomes a plain press: the range the
+    // move selects grows from the pressed cell, not from the selection's old corner.
+    if (row >= FixedRows() && row < RowCount() && dcol >= FixedCols() && dcol < ColCount()) MoveColRow(dcol, row, true, false);
     if (FGridState == gsNormal) FGridState = gsSelecting;
     return true;
   }

@@ -242,6 +242,8 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
   if (Key != VK_INSERT || !FNavigation->AllowInsertRow() || Shift.Contains(ssCtrl) || Shift.Contains(ssShift) ||
       Shift.Contains(ssAlt))
     return false;
+  // A grid down to its header rows has no row to insert beside.
+  if (Row() < FixedRows()) return true;
   bool allow = true;
   CanInsertRow(Row(), allow);
   if (!allow) return true;
@@ -298,7 +300,7 @@ bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState S
     if (disjunctCols) SetColSelect(Col(), !ColSelect(Col()));
   }
   if (Key == VK_DELETE && FNavigation->AllowDeleteRow() && !Shift.Contains(ssAlt) &&
-      RowCount() - FixedFooters() > TCustomGrid::FixedRows()) {
+      RowCount() - FixedFooters() > FixedRows()) {
     const int real = RealRowIndex(Row());
     bool canDelete = true;
     if (OnCanDeleteRow) OnCanDeleteRow(this, real, canDelete);

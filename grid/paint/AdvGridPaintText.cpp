@@ -444,6 +444,14 @@ void DEreDuzeroVaro::PaintPlainCellText(TCellPaint& P, const TRect& R, TTextPain
   // A text too wide for a sorted header leaves the sort indicator its room beside it.
   if (X.SortedHeader && P.HA == taLeftJustify) T.Right -= SortIndicatorRoom;
   if (X.SortedHeader && P.HA == taRightJustify) T.Left += SortIndicatorRoom;
+  UINT shownFlags = flags;
+  // A one-line caption that fitted before the indicator took its room ends in an ellipsis on
+  // its line rather than wrapping into a second line the row has no room for.
+  if (X.SortedHeader && shown.find_first_of(u"\r\n") == String::npos) {
+    const int w = c->TextWidth(shown);
+    if (w > T.Width() && ((flags & DT_WORDBREAK) == 0 || w <= T.Width() + SortIndicatorRoom))
+      shownFlags = (flags & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
+  }
   std::optional<TUnmirroredDC> unmirrored(std::in_place, c->Handle());
   TRect D = unmirrored->Flip(T);
   if (P.Graphic && !shown.empty()) {
@@ -452,7 +460,7 @@ void DEreDuzeroVaro::PaintPlainCellText(TCellPaint& P, const TRect& R, TTextPain
     P.TextExtent = m.Right - m.Left + 2;
   }
   RECT dr = D;
-  if (!shown.empty()) DrawTextW(c->Handle(), shown.c_str(), static_cast<int>(shown.size()), &dr, flags);
+  if (!shown.empty()) DrawTextW(c->Handle(), shown.c_str(), static_cast<int>(shown.size()), &dr, shownFlags);
   if (X.ErrLen > 0 && P.Graphic && (P.Graphic->CellType() == ctEmpty || P.Graphic->CellType() == ctValue))
     DrawErrorUnderline(this, c, shown, D, 0, X.ErrPos, X.ErrLen);
   unmirrored.reset();

@@ -371,10 +371,11 @@ void DEreDuzeroVaro::GetDisplText(int ACol, int ARow, String& Value) {
     const String plain = u" (" + IntToStr(n) + u")";
     if (fmt.empty()) {
       Value += plain;
-    } else if (!Painting()) {
+    } else if (!Painting() && FPrintRun == nullptr) {
       Value += Format(fmt, {n});
     } else {
-      // A paint never raises: a format that does not fit the count shows it plainly.
+      // A paint or a print (its measuring too) never raises: a format that does not fit the
+      // count shows it plainly.
       try {
         Value += Format(fmt, {n});
       } catch (const EConvertError&) {

@@ -222,8 +222,9 @@ bool DEreDuzeroVaro::IsNodeOrSummaryRow(int ARow) {
 }
 
 void DEreDuzeroVaro::ApplyFilter() {
-  FFilterFixedRows = TCustomGrid::FixedRows();
-  const int first = TCustomGrid::FixedRows(), last = RowCount() - FixedFooters() - 1;
+  // The header rows an earlier level left alone stay out of the test, fixed or not.
+  FFilterFixedRows = FixedRows();
+  const int first = FFilterFixedRows, last = RowCount() - FixedFooters() - 1;
   const int n = last - first + 1;
   TFilterRun& run = FilterRun();
   auto& failing = run.Failing;

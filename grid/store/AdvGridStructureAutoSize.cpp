@@ -114,8 +114,10 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
       if (gh > 0 && !ShowsCellText(rc, ARow)) th = 0;
     }
     int h = th + gh;
+    // A check box or radio button stands beside its text: the taller of the two, never a
+    // default row height on top of the row's margins.
+    if (g && IsCheckKind(g->CellType())) h = std::max(th, gh);
     if (IsMergedNonBaseCell(rc, ARow)) h = 0;
-    if (g && IsCheckKind(g->CellType())) h = DefaultRowHeight();
     tallest = std::max(tallest, h);
   }
   int height = GetVertMargin() + tallest + 2 * GridLineWidth();

@@ -390,3 +390,21 @@ TEST(GridDemo, OpenSizesTheColumnsToTheirTexts) {
   EXPECT_GE(g->ColWidths(noteCol), static_cast<int>(note.size()) * 4);  // some 4 pixels a letter at least
   EXPECT_LT(g->ColWidths(noteCol - 1), g->ColWidths(noteCol) / 3);
 }
+
+// Sizing > Auto-size rows: a row of one-line texts (beside its check box, signal bar and stars)
+// stays one line tall; the long log of channel 6 makes its row taller.
+TEST(GridDemo, AutoSizedRowsAreAsTallAsTheirTallestText) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"&Sizing", u"Auto-size rows");
+  TMeasureCanvas measure(g->Canvas());
+  measure->Font()->Assign(g->Font());
+  const int line = measure->TextHeight(u"Wg");
+  const int frame = g->GetVertMargin() + 2 * g->GridLineWidth() + 2;  // the item's padding of 2
+  // The tallest of a line, the stars (16) and the check box.
+  const int one = frame + std::max({line, 16, g->ControlLook()->CheckSize()});
+  for (int r : {1, 2, 4, 5, 7, 10}) EXPECT_LE(g->RowHeights(r), one) << "row " << r;
+  EXPECT_GT(g->RowHeights(6), frame + 3 * line);
+}

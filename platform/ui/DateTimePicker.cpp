@@ -187,7 +187,7 @@ public:
     QDateTimeEdit::mousePressEvent(&press);
     QDateTimeEdit::mouseReleaseEvent(&release);
   }
-  void ForgetTyping() { typed_.clear(); }
+  void ForgetTyping() { DropTyped(); }
   int FieldsFilled() const { return filled_; }
 
 protected:
@@ -198,12 +198,12 @@ protected:
       case Qt::Key_Right:
       case Qt::Key_Left:
         if (mods != Qt::NoModifier) break;
-        typed_.clear();
+        DropTyped();
         SelectField(currentSectionIndex() + (e->key() == Qt::Key_Right ? 1 : -1));
         return;
       case Qt::Key_Home:
       case Qt::Key_End:
-        typed_.clear();
+        DropTyped();
         SelectField(e->key() == Qt::Key_Home ? 0 : sectionCount() - 1);
         return;
       case Qt::Key_F4:
@@ -218,7 +218,7 @@ protected:
       case Qt::Key_Up:
       case Qt::Key_PageUp:
       case Qt::Key_PageDown: {
-        typed_.clear();
+        DropTyped();
         int index = currentSectionIndex();
         QDateTimeEdit::keyPressEvent(e);
         SelectField(index);
@@ -226,7 +226,7 @@ protected:
       }
       case Qt::Key_Backspace:
       case Qt::Key_Delete:
-        typed_.clear();
+        DropTyped();
         return;
       default:
         break;
@@ -240,7 +240,7 @@ protected:
     QDateTimeEdit::keyPressEvent(e);
   }
   void focusOutEvent(QFocusEvent* e) override {
-    typed_.clear();
+    DropTyped();
     int index = currentSectionIndex();
     QDateTimeEdit::focusOutEvent(e);
     setCurrentSectionIndex(index);
@@ -252,12 +252,12 @@ protected:
     SelectField(index);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    typed_.clear();
+    DropTyped();
     QDateTimeEdit::mousePressEvent(e);
   }
   // A click in the text selects the whole field it lands in.
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == lineEdit() && e->type() == QEvent::MouseButtonPress) typed_.clear();
+    if (o == lineEdit() && e->type() == QEvent::MouseButtonPress) DropTyped();
     if (o == lineEdit() && e->type() == QEvent::MouseButtonRelease) {
       bool r = QDateTimeEdit::eventFilter(o, e);
       SelectField(currentSectionIndex());
@@ -284,20 +284,25 @@ private:
   void TypeDigit(int digit) {
     const int index = currentSectionIndex();
     const Section s = currentSection();
-    if (!Numeric(s)) return;
+    // A year shown half typed is read as typed, not from the field's text.
+    if (!partial_ && !Numeric(s)) return;
     if (typedIndex_ != index) {
-      typed_.clear();
+      DropTyped();
       typedIndex_ = index;
     }
+    if (typed_.isEmpty() && s == YearSection) yearWidth_ = sectionText(s).size() >= 4 ? 4 : 2;
     typed_ += QChar(u'0' + digit);
     const QDateTime v = dateTime();
     const QDate d = v.date();
     const QTime t = v.time();
     if (s == YearSection) {
-      const int width = sectionText(s).size() >= 4 ? 4 : 2;
-      if (typed_.size() < width) return;
+      const int width = yearWidth_;
+      if (typed_.size() < width) {
+        ShowTyped();
+        return;
+      }
       int year = typed_.toInt();
-      typed_.clear();
+      DropTyped();
       ++filled_;
       if (width == 2) year += year < 30 ? 2000 : 1900;
       QDate nd(year, d.month(), 1);
@@ -320,7 +325,7 @@ private:
     }
     const int width = s == MSecSection ? 3 : 2;
     if (typed_.size() >= width || n * 10 > max) {  // no further digit fits
-      typed_.clear();
+      DropTyped();
       ++filled_;
     }
     if (n < min) return;
@@ -340,8 +345,34 @@ private:
     }
   }
 
-  void TypeLetter(QChar c) {
+  // The digits of a year typed so far show in its field, selected, until the year is whole.
+  void ShowTyped() {
+    QLineEdit* e = lineEdit();
+    const int at = e->selectionStart();
+    if (at < 0) return;
+    const int length = static_cast<int>(e->selectedText().size());
+    const QSignalBlocker quiet(e);
+    QString t = e->text();
+    t.replace(at, length, typed_);
+    e->setText(t);
+    e->setSelection(at, static_cast<int>(typed_.size()));
+    partial_ = true;
+  }
+  // Typing given up or done: the field shows the value again.
+  void DropTyped() {
     typed_.clear();
+    if (!partial_) return;
+    partial_ = false;
+    const int index = currentSectionIndex();
+    {
+      const QSignalBlocker quiet(lineEdit());
+      lineEdit()->setText(textFromDateTime(dateTime()));
+    }
+    SelectField(index);
+  }
+
+  void TypeLetter(QChar c) {
+    DropTyped();
     if (currentSection() != AmPmSection) return;
     const QDateTime v = dateTime();
     QTime t = v.time();
@@ -354,6 +385,8 @@ private:
   }
 
   QString typed_;
+  bool partial_ = false;  // the year field shows the digits typed so far
+  int yearWidth_ = 4;     // the digits of the year being typed
   int typedIndex_ = -1;
   int filled_ = 0;
 };

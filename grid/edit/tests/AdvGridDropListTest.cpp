@@ -165,3 +165,14 @@ TEST(AdvGridDropList, CheckingEntriesShowsRowsMatchingAnyAndKeepsTheListOpen) {
   ProcessPendingEvents();
   EXPECT_EQ(t.Shown(), (std::vector<String>{u"x y"}));
 }
+
+// The list of a column of numbers goes by value, the empty value first.
+TEST(AdvGridDropList, AColumnOfNumbersListsItsValuesByNumber) {
+  TDropGrid t;
+  const std::vector<String> cells{u"-104", u"-50", u"-131", u"", u"7.5"};
+  for (int r = 1; r < 6; ++r) t.g->SetCells(1, r, cells[static_cast<size_t>(r - 1)]);
+  t.ClickHeader(1);
+  TDropList* list = t.g->DropList();
+  ASSERT_TRUE(list->Visible());
+  EXPECT_EQ(t.Entries(list), (std::vector<String>{u"(All)", u"", u"-131", u"-104", u"-50", u"7.5"}));
+}

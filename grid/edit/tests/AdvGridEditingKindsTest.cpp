@@ -92,7 +92,7 @@ TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
   TKindGrid f;
   DEreDuzeroVaro* g = f.grid;
   const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0), changed = value + 1;
-  const String stored = FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat, changed);
+  const String stored = FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat, changed);
   g->SetCells(1, 1, DateTimeToStr(value));
   f.Open(edDateTimeEdit);
   TGridDateTimePicker* picker = g->DateAndTimePicker();
@@ -113,7 +113,7 @@ TEST(GridEditingKinds, DateAndTimeEditorShowsTheCellAndStoresBothParts) {
 // Enter in the date-and-time editor ends the edit and stores what it shows; Escape ends it and
 // leaves the cell's text as it was, also a text the editor cannot show.
 TEST(GridEditingKinds, DateAndTimeEditorStoresOnEnterAndKeepsTheCellOnEscape) {
-  const String format = FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat;
+  const String format = FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat;
   const TDateTime value = EncodeDate(2026, 7, 8) + EncodeTime(9, 45, 0, 0);
   for (const String& text : {DateTimeToStr(value), String(u"n/a"), String()}) {
     for (Word key : {Word(VK_RETURN), Word(VK_ESCAPE)}) {
@@ -181,7 +181,7 @@ TEST(GridEditingKinds, ANarrowDateAndTimeEditorShowsTheTimeUnderTheDate) {
   ASSERT_TRUE(picker->TimePicker()->Focused());
   type(picker->TimePicker(), u"95");
   g->HideCellEdit();
-  EXPECT_EQ(g->Cells(1, 1), FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.ShortTimeFormat,
+  EXPECT_EQ(g->Cells(1, 1), FormatDateTime(FormatSettings.ShortDateFormat + u" " + FormatSettings.LongTimeFormat,
                                            EncodeDate(2027, 3, 4) + EncodeTime(9, 5, 0, 0)));
   g->SetCells(1, 1, DateTimeToStr(value));
   // The last row's editor rises so that its time stays inside the grid.
@@ -243,6 +243,30 @@ TEST(GridEditingKinds, RichTextEditorEndsWhenTheGridIsClicked) {
   EXPECT_FALSE(rich->Showing());
   EXPECT_FALSE(g->EditMode());
   EXPECT_EQ(g->RichTextToPlain(g->Cells(1, 1)), u"one two");
+}
+
+// Text typed into a rich text cell is stored in the grid's font size, as the cell shows it,
+// so the row keeps its height.
+TEST(GridEditingKinds, RichTextTypedTakesTheGridsFontSize) {
+  TKindGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->Font()->SetSize(8);
+  g->SetCells(1, 1, u"{\\rtf1\\ansi one}");
+  const int height = g->RowHeights(1);
+  f.Open(edRichEdit);
+  TAdvRichEdit* rich = g->InplaceRichEdit();
+  ASSERT_TRUE(rich->Showing());
+  SimulateKeyStroke(rich, VK_END);
+  SimulateTyping(rich, u" two");
+  const TRect other = g->CellRect(2, 2);
+  SimulateClick(g, other.Left + 4, other.Top + 4);
+  ProcessPendingEvents();
+  ASSERT_FALSE(rich->Showing());
+  const String stored = g->Cells(1, 1);
+  EXPECT_EQ(g->RichTextToPlain(stored), u"one two");
+  EXPECT_NE(stored.find(u"\\fs16"), String::npos) << StringToUTF8(stored);
+  EXPECT_EQ(stored.find(u"\\fs20"), String::npos) << StringToUTF8(stored);
+  EXPECT_EQ(g->RowHeights(1), height);
 }
 
 // Moving the caret or selecting in the in-place rich text editor fires OnRichEditSelectionChange

@@ -225,6 +225,7 @@ TEST(GridNoActiveForm, ClickingItNeverTakesTheFocus) {
   EXPECT_EQ(pic->Perform(WM_MOUSEACTIVATE, 0, 0), 3);
 }
 
+// The balloon goes once a click has made another cell current.
 TEST(GridEditing, ARefusedValueShowsTheInvalidEntryBalloonAtTheEditor) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
@@ -234,7 +235,10 @@ TEST(GridEditing, ARefusedValueShowsTheInvalidEntryBalloonAtTheEditor) {
   g->SetInvalidEntryTitle(u"Wrong value");
   g->SetInvalidEntryText(u"Type a number");
   g->SetInvalidEntryIcon(ieError);
-  g->OnCellValidate = [](TObject*, int, int, String& Value, bool& Valid) { Valid = !Value.empty() && Value[0] >= u'0' && Value[0] <= u'9'; };
+  bool refuse = true;
+  g->OnCellValidate = [&](TObject*, int, int, String& Value, bool& Valid) {
+    Valid = !refuse || (!Value.empty() && Value[0] >= u'0' && Value[0] <= u'9');
+  };
   g->SetFocus();
   ProcessPendingEvents();
   SimulateKeyStroke(g, VK_F2);
@@ -255,6 +259,14 @@ TEST(GridEditing, ARefusedValueShowsTheInvalidEntryBalloonAtTheEditor) {
   // It points at the editor's bottom edge.
   const TPoint editorBottom = edit->ClientToScreen(TPoint(0, edit->Height()));
   EXPECT_NEAR(balloon->Top(), editorBottom.Y, 12);
+  // Taken when the click leaves the cell: the balloon goes with the cell.
+  refuse = false;
+  const TRect other = g->CellRect(2, 2);
+  SimulateClick(g, other.Left + 5, other.Top + 5);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->Row(), 2);
+  EXPECT_FALSE(balloon->Visible());
 }
 
 // With goTabs the link's in-place control keeps Tab for its key handler: Tab stores the value

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "controls/HtmlText.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/ui/BalloonTip.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -166,6 +169,58 @@ TEST(GridSpin, EnterValidatesRefusalKeepsTheCellTextEscapePutsTheCacheBack) {
   SimulateKeyStroke(spin, VK_ESCAPE);
   EXPECT_EQ(spin->Text(), u"7");
   EXPECT_EQ(f.grid->Cells(1, 1), u"7");
+}
+
+// A key the integer spin cannot take keeps what was typed before it and says so with the
+// grid's refusal balloon; the digits typed after it do not join into another number. A pasted
+// text the spin cannot hold is refused whole.
+TEST(GridSpin, ARefusedKeyKeepsWhatWasTypedAndAPasteItCannotHoldIsRefusedWhole) {
+  TEditorForm f;
+  f.grid->SetInvalidEntryTitle(u"Level");
+  f.grid->SetInvalidEntryText(u"Type a whole number.");
+  f.grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edSpinEdit;
+  };
+  f.grid->SpinEdit()->SetMinValue(-140);
+  f.grid->SpinEdit()->SetMaxValue(0);
+  f.grid->SetCells(1, 1, u"-104");
+  f.grid->SetCol(1);
+  f.grid->SetRow(1);
+  auto balloon = [&]() -> TBalloonTip* {
+    for (int i = 0; i < f.grid->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TBalloonTip*>(f.grid->Components(i))) return b;
+    return nullptr;
+  };
+  SimulateKeyStroke(f.grid, VK_F2);
+  ProcessPendingEvents();
+  TGridSpin* spin = f.grid->SpinEdit();
+  ASSERT_TRUE(spin->Visible());
+  SimulateKeyStroke(spin, 'A', TShiftState{ssCtrl});
+  SimulateTyping(spin, u"-5.5");
+  ProcessPendingEvents();
+  EXPECT_EQ(spin->Text(), u"-5");
+  ASSERT_NE(balloon(), nullptr);
+  EXPECT_TRUE(balloon()->Visible());
+  // A change of the text ends the refusal: typing goes on.
+  SimulateKeyStroke(spin, VK_BACK);
+  SimulateTyping(spin, u"12");
+  EXPECT_EQ(spin->Text(), u"-12");
+  // Pastes into the emptied editor (the edit's own menu sends WM_PASTE; Ctrl+V is a character
+  // the spin does not take): a number is taken, anything else leaves the text as it was.
+  for (int i = 0; i < 3; ++i) SimulateKeyStroke(spin, VK_BACK);
+  ASSERT_EQ(spin->Text(), u"");
+  for (const auto& [clip, expected] : std::vector<std::pair<String, String>>{
+           {u"abc", u""}, {u"-5.5", u""}, {u"3-", u""}, {u"-7", u"-7"}}) {
+    SCOPED_TRACE(StringToUTF8(clip));
+    Clipboard()->SetAsText(clip);
+    spin->Perform(WM_PASTE, 0, 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(spin->Text(), expected);
+  }
+  SimulateKeyDown(spin, VK_RETURN);
+  SimulateKeyUp(f.grid, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.grid->Cells(1, 1), u"-7");
 }
 
 TEST(GridSpin, EnterStoresTheAcceptedValue) {
@@ -333,6 +388,104 @@ TEST(GridCombo, WheelStepsThroughTheItemsAndStopsAtTheEnds) {
   SimulateMouseWheel(combo, 120, mid.X, mid.Y);   // before the first: stays
   const std::vector<std::pair<int, String>> expected{{1, u"B"}, {0, u"A"}};
   EXPECT_EQ(changes, expected);
+}
+
+// Each way a user picks an item of the list editor tells the application, in order: the list
+// opening, the change of item, the list closing. With DirectComboClose a pick in the open list
+// stores the item and closes the editor at once.
+TEST(GridCombo, EachPickFiresTheComboEventsInOrderAndDirectCloseStoresIt) {
+  struct TCase {
+    const char* Name;
+    bool Direct;
+    std::function<void(TEditorForm&, TGridCombo*)> Pick;
+    std::vector<String> Events;
+  };
+  auto f4 = [](TEditorForm& f, TGridCombo* combo) {
+    SimulateKeyStroke(f.grid, VK_F2);
+    ProcessPendingEvents();
+    SimulateKeyStroke(combo, VK_F4);
+    ProcessPendingEvents();
+    ASSERT_TRUE(combo->DroppedDown());
+  };
+  // The third row of the list below the box.
+  auto clickGamma = [](TGridCombo* combo) {
+    const int h = combo->ItemHeight();
+    const TPoint at = combo->ClientToScreen(TPoint(20, combo->Height() + 2 * h + h / 2));
+    SimulateScreenClick(at.X, at.Y);
+  };
+  const std::vector<TCase> cases{
+      {"typed letter", false, [](TEditorForm& f, TGridCombo*) { SimulateChar(f.grid, u'B'); }, {u"change 1 Beta"}},
+      {"Down", false,
+       [](TEditorForm& f, TGridCombo* combo) {
+         SimulateKeyStroke(f.grid, VK_F2);
+         ProcessPendingEvents();
+         SimulateKeyStroke(combo, VK_DOWN);
+       },
+       {u"change 1 Beta"}},
+      {"F4 Down Enter", false,
+       [&](TEditorForm& f, TGridCombo* combo) {
+         f4(f, combo);
+         SimulateKeyStroke(combo, VK_DOWN);
+         SimulateKeyStroke(combo, VK_RETURN);
+       },
+       {u"dropdown", u"change 1 Beta", u"closeup"}},
+      {"click", false,
+       [&](TEditorForm& f, TGridCombo* combo) {
+         f4(f, combo);
+         clickGamma(combo);
+       },
+       {u"dropdown", u"change 2 Gamma", u"closeup"}},
+      {"direct F4 Down Enter", true,
+       [&](TEditorForm& f, TGridCombo* combo) {
+         f4(f, combo);
+         SimulateKeyStroke(combo, VK_DOWN);
+         SimulateKeyStroke(combo, VK_RETURN);
+       },
+       {u"dropdown", u"change 1 Beta", u"closeup"}},
+      {"direct click", true,
+       [&](TEditorForm& f, TGridCombo* combo) {
+         f4(f, combo);
+         clickGamma(combo);
+       },
+       {u"dropdown", u"change 2 Gamma", u"closeup"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditorForm f;
+    f.grid->SetCells(1, 1, u"Alpha");
+    f.grid->MouseActions()->SetDirectComboClose(c.Direct);
+    f.grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 1) AEditor = edComboList;
+    };
+    f.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+      f.grid->ClearComboString();
+      for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma"}) f.grid->AddComboString(item);
+    };
+    std::vector<String> events;
+    f.grid->OnComboChange = [&](TObject*, int ACol, int ARow, int Index, const String& Sel) {
+      EXPECT_EQ(ACol, 1);
+      EXPECT_EQ(ARow, 1);
+      events.push_back(u"change " + IntToStr(Index) + u" " + Sel);
+    };
+    f.grid->OnComboDropDown = [&](TObject*, int ARow, int ACol) {
+      EXPECT_EQ(ACol, 1);
+      EXPECT_EQ(ARow, 1);
+      events.push_back(u"dropdown");
+    };
+    f.grid->OnComboCloseUp = [&](TObject*, int, int) { events.push_back(u"closeup"); };
+    f.grid->SetCol(1);
+    f.grid->SetRow(1);
+    ProcessPendingEvents();
+    TGridCombo* combo = f.grid->Combobox();
+    c.Pick(f, combo);
+    ProcessPendingEvents();
+    EXPECT_EQ(events, c.Events);
+    if (c.Direct) {
+      EXPECT_FALSE(combo->Visible());
+      EXPECT_FALSE(f.grid->EditMode());
+      EXPECT_EQ(f.grid->Cells(1, 1), c.Events[1].substr(9));
+    }
+  }
 }
 
 TEST(GridCombo, TypingCompletesFromTheItemsThenTheLookupItems) {

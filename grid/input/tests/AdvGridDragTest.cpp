@@ -402,3 +402,29 @@ TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets)
 }
 
 }  // namespace
+
+// A press on the selection that the application will not let drag is a plain press: the range
+// the mouse then selects grows from the pressed cell, not from the old selection's corner.
+TEST(AdvGridDrag, AfterARefusedDragTheRangeGrowsFromThePressedCell) {
+  TTwoGrids t;
+  t.a->SetOptions(t.a->Options() - goEditing);
+  t.a->OnOleDrag = [](TObject*, int, int, const String&, bool& Allow) { Allow = false; };
+  const TPoint first = TTwoGrids::Centre(t.a, 1, 1), pressed = TTwoGrids::Centre(t.a, 2, 2),
+               to = TTwoGrids::Centre(t.a, 3, 4);
+  SimulateClick(t.a, first.X, first.Y);
+  SimulateClick(t.a, pressed.X, pressed.Y, mbLeft, TShiftState{ssShift});
+  ASSERT_EQ(t.a->Selection().Left, 1);
+  ASSERT_EQ(t.a->Selection().Bottom, 2);
+  TShiftState held;
+  held.Include(ssLeft);
+  SimulateMouseDown(t.a, mbLeft, pressed.X, pressed.Y);
+  SimulateMouseMove(t.a, pressed.X, pressed.Y + 8, held);
+  SimulateMouseMove(t.a, to.X, to.Y, held);
+  SimulateMouseUp(t.a, mbLeft, to.X, to.Y);
+  ProcessPendingEvents();
+  const TGridRect s = t.a->Selection();
+  EXPECT_EQ(std::min(s.Left, s.Right), 2);
+  EXPECT_EQ(std::min(s.Top, s.Bottom), 2);
+  EXPECT_EQ(std::max(s.Left, s.Right), 3);
+  EXPECT_EQ(std::max(s.Top, s.Bottom), 4);
+}

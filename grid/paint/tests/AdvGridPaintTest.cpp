@@ -394,6 +394,43 @@ TEST_F(AdvGridPaintFixture, AWideHeaderTextLeavesTheSortIndicatorItsRoom) {
   }
 }
 
+// A one-line header text that no longer fits beside the indicator stays on its line, cut with
+// an ellipsis up to the indicator's room, instead of wrapping into a line the row cannot show.
+TEST_F(AdvGridPaintFixture, ASortedHeaderTooWideForTheIndicatorEndsInAnEllipsis) {
+  grid->SetCells(2, 0, u"Level dBm");
+  grid->SetWordWrap(true);
+  // The rows and the rightmost column of dark ink (the letters) in the header, left of its
+  // last 16 pixels (the indicator's room).
+  struct TInk {
+    int Top = -1, Bottom = -1, Right = -1;
+  };
+  auto ink = [&] {
+    const TRect h = grid->CellRect(2, 0);
+    TInk k;
+    for (int y = h.Top + 1; y < h.Bottom - 1; ++y)
+      for (int x = h.Left + 1; x < h.Right - 16; ++x) {
+        const TColor c = Pixel(x, y);
+        if ((c & 0xFF) >= 0x60 || ((c >> 8) & 0xFF) >= 0x60 || ((c >> 16) & 0xFF) >= 0x60) continue;
+        if (k.Top < 0) k.Top = y;
+        k.Bottom = y;
+        k.Right = std::max(k.Right, x);
+      }
+    return k;
+  };
+  grid->SetColWidths(2, 200);
+  Render();
+  const TInk wide = ink();
+  ASSERT_GT(wide.Right, 0);
+  // Just wide enough unsorted; sorted, the indicator takes 16 pixels of it.
+  grid->SetColWidths(2, wide.Right - grid->CellRect(2, 0).Left + 8);
+  ShowSorted(2);
+  const TRect h = grid->CellRect(2, 0);
+  const TInk cut = ink();
+  EXPECT_EQ(cut.Top, wide.Top);
+  EXPECT_EQ(cut.Bottom, wide.Bottom);
+  EXPECT_GT(cut.Right, h.Right - 16 - 10) << "the text stops short of the indicator: it wrapped";
+}
+
 // A rotated header takes no width of its own: its indicator sits at the cell's right end,
 // inside the cell, not left of it.
 TEST_F(AdvGridPaintFixture, SortIndicatorInARotatedHeader) {

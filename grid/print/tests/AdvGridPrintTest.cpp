@@ -808,3 +808,23 @@ TEST(AdvGridPrint, AProgressBarPrintsWithAFrameAroundItsScale) {
   // The frame's four sides, each at least a pixel wide at 300 dots per inch.
   EXPECT_GT(blue, 300);
 }
+
+// A print and its preview never raise: a GroupCountFormat that does not fit the count prints
+// the count plainly, as the screen shows it.
+TEST(AdvGridPrint, AGroupCountFormatThatDoesNotFitPrintsTheCountPlainly) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 5);
+  g.AddNode(1, 4);
+  g.SetCells(1, 1, u"Group");
+  g.Grouping()->SetShowGroupCount(true);
+  g.Grouping()->SetGroupCountFormat(u"%s");
+  TBitmap page(300, 420);
+  EXPECT_NO_THROW(g.PrintPreview(page.Canvas(), TRect(0, 0, 300, 420)));
+  {
+    TPdfPrinter pdf(dir.FileS("group.pdf"));
+    EXPECT_NO_THROW(g.Print());
+  }
+  EXPECT_NE(PdfText(dir, "group.pdf", 1).find("Group (3)"), std::string::npos) << PdfText(dir, "group.pdf", 1);
+  EXPECT_THROW(g.Cells(1, 1), EConvertError);  // reading the cell still tells of the format
+}

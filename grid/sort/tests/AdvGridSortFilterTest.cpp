@@ -1,9 +1,12 @@
 // Filtering: levels of hidden rows, narrowing while typing and picks of the filter drop-down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -78,6 +81,12 @@ TEST(AdvGridSortFilter, FilterRowHidesOneRowByItsRealIndex) {
   g.FilterRow(4);  // "b" passes
   EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
   EXPECT_TRUE(g.IsHiddenRow(3));
+  // A row FilterRow hid is hidden as by hand: no filter taken off shows it.
+  g.SetFilterActive(true);
+  g.SetFilterActive(false);
+  g.RemoveAllFilters();
+  EXPECT_TRUE(g.IsHiddenRow(3));
+  EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
 }
 
 // Taking a filter off shows the rows it hid and no other: a row hidden by hand or under a
@@ -260,8 +269,8 @@ TEST(AdvGridSortFilter, AHugeConditionFiltersWithAClearResult) {
     return s;
   };
   const String longText(100000, u'x');
-  // Conditions of 100,000 characters and the texts of the rows each shows; none may take more
-  // than a moment, however many parts or groups it has.
+  // Conditions of 100,000 characters and the texts of the rows each shows (none: the header
+  // row alone); none may take more than a moment, however many parts or groups it has.
   struct TCase {
     const char* Name;
     String Condition;
@@ -271,13 +280,13 @@ TEST(AdvGridSortFilter, AHugeConditionFiltersWithAClearResult) {
       {"one long literal", longText, true, {longText}},
       {"only stars", String(100000, u'*'), true, {u"a", longText, u"b", u"A"}},
       {"a long text between stars", u"*" + String(99998, u'x') + u"*", true, {longText}},
-      {"stars and letters", repeat(u"*x", 100000) + u"y", true, {String()}},
+      {"stars and letters", repeat(u"*x", 100000) + u"y", true, {}},
       {"many alternatives", repeat(u"c|", 99998) + u"b", true, {u"b"}},
       {"many alternatives without case", repeat(u"c|", 99998) + u"a", false, {u"a", u"A"}},
       {"many conjunctions", repeat(u"x*&", 99999) + u"*", true, {longText}},
       {"many groups", repeat(u"(c)|", 99996) + u"(b)", true, {u"b"}},
-      {"groups nested too deep", String(50000, u'(') + u"a" + String(50000, u')'), true, {String()}},
-      {"a group never closed", String(100000, u'('), true, {String()}},
+      {"groups nested too deep", String(50000, u'(') + u"a" + String(50000, u')'), true, {}},
+      {"a group never closed", String(100000, u'('), true, {}},
       {"many negations", String(99999, u'!') + u"a", true, {longText, u"b", u"A"}},
   };
   for (const TCase& c : cases) {
@@ -292,5 +301,59 @@ TEST(AdvGridSortFilter, AHugeConditionFiltersWithAClearResult) {
     EXPECT_EQ(Shown(g), c.Shown);
     g.SetFilterActive(false);
     EXPECT_EQ(Shown(g).size(), 4u);
+  }
+}
+
+// A filter that leaves no data row leaves the header row alone: a click on a caption and the
+// keys a user types there (a letter, the clipboard's keys, Delete) change no caption, and the
+// header is the grid's fixed row again when the filter goes. Filtered by a condition and by
+// typing past every match.
+TEST(AdvGridSortFilter, AFilterLeavingNoRowKeepsTheHeaderRowFixed) {
+  const std::vector<std::function<void(DEreDuzeroVaro&)>> filters{
+      [](DEreDuzeroVaro& g) {
+        TFilterData* f = g.Filter()->Add();
+        f->SetColumn(1);
+        f->SetCondition(u"nothing");
+        g.SetFilterActive(true);
+      },
+      [](DEreDuzeroVaro& g) {
+        g.NarrowDown(u"q", 1);
+        g.NarrowDown(u"qq", 1);
+      }};
+  for (size_t k = 0; k < filters.size(); ++k) {
+    SCOPED_TRACE(k);
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    Fill(g, {u"a", u"b", u"c"});
+    g.SetCells(1, 0, u"Caption");
+    g.SetOptions(g.Options() + goEditing);
+    g.Navigation()->SetAllowClipboardShortCuts(true);
+    g.Navigation()->SetAllowDeleteRow(true);
+    g.SetFocus();
+    ProcessPendingEvents();
+    filters[k](g);
+    ASSERT_EQ(g.RowCount(), 1);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_FALSE(g.IsEditable(1, 0));
+    const TRect r = g.CellRect(1, 0);
+    SimulateClick(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    SimulateChar(&g, u'X');
+    SimulateKeyStroke(&g, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+    EXPECT_FALSE(g.EditorMode());
+    Clipboard()->SetAsText(u"pasted");
+    SimulateKeyStroke(&g, 'V', TShiftState{ssCtrl});
+    SimulateKeyStroke(&g, 'X', TShiftState{ssCtrl});
+    SimulateKeyStroke(&g, VK_DELETE);
+    ProcessPendingEvents();
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+    EXPECT_EQ(g.RowCount(), 1);
+    if (k == 0) g.SetFilterActive(false);
+    else g.NarrowDown(u"", 1);
+    EXPECT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.TCustomGrid::FixedRows(), 1);
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+    EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b", u"c"}));
   }
 }

@@ -149,10 +149,10 @@ TEST(AdvGridAutoSize, RowTakesItsTallestCellWrappedOrCheckedAnywhereInTheGrid) {
     f.grid->AutoSizeRow(row);
     EXPECT_EQ(f.grid->RowHeights(row), frame + 3 * line) << row;
   }
-  // A check box counts the default row height; an ignored column does not count.
+  // A check box counts as tall as it is, beside its text; an ignored column does not count.
   f.grid->AddCheckBox(1, 5, true, false);
   f.grid->AutoSizeRow(5);
-  EXPECT_EQ(f.grid->RowHeights(5), frame + f.grid->DefaultRowHeight());
+  EXPECT_EQ(f.grid->RowHeights(5), frame + std::max(line, f.grid->ControlLook()->CheckSize()));
   f.grid->IgnoreColumns()->Add(1);
   f.grid->AutoSizeRow(5);
   EXPECT_EQ(f.grid->RowHeights(5), frame + line);
@@ -241,7 +241,7 @@ TEST(AdvGridAutoSize, GraphicsShowingTheirTextCountOnceInTheRowHeight) {
   f.grid->SetColWidths(1, 60);  // "a rather long text" wraps in row 3
   f.grid->AutoSizeRows(false, 0);
   const int one = frame + std::max(line, 16);
-  for (int r : {1, 2, 5}) EXPECT_EQ(f.grid->RowHeights(r), r == 2 ? std::max(one, frame + f.grid->DefaultRowHeight()) : one) << r;
+  for (int r : {1, 2, 5}) EXPECT_EQ(f.grid->RowHeights(r), one) << r;
   EXPECT_GT(f.grid->RowHeights(3), one);  // its long text wraps, as "WWWWWWWW" does in row 4
   EXPECT_GT(f.grid->RowHeights(4), one);
   // Cells sized to their contents: the rating's text adds nothing to its stars either.

@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextCharFormat>
 
@@ -139,6 +140,31 @@ TEST_F(PickerFixture, RightAndLeftStepTheFieldsDigitsTypeIntoThem) {
   EXPECT_EQ(log, (std::vector<String>{u"change 2031-05-03 14:07:09", u"change 2031-05-31 14:07:09",
                                       u"change 2031-05-01 14:07:09"}));
   EXPECT_EQ(p->Text(), u"2031/05/01");
+}
+
+// The digits of a four-digit year show in its field as they are typed; a move to another
+// field before the fourth gives the field its year back.
+TEST_F(PickerFixture, TypedYearDigitsShowAsTheyAreTyped) {
+  p->SetFormat(u"yyyy/MM/dd");
+  QLineEdit* line = TControlHost::Widget(p)->findChild<QDateTimeEdit*>()->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  auto text = [&] { return FromQString(line->text()); };
+  Type(u"2");
+  EXPECT_EQ(text(), u"2/03/05");
+  Type(u"0");
+  EXPECT_EQ(text(), u"20/03/05");
+  EXPECT_EQ(FromQString(line->selectedText()), u"20");
+  Type(u"3");
+  EXPECT_EQ(text(), u"203/03/05");
+  EXPECT_TRUE(log.empty());
+  Type(u"1");
+  EXPECT_EQ(text(), u"2031/03/05");
+  EXPECT_EQ(log, (std::vector<String>{u"change 2031-03-05 14:07:09"}));
+  // Given up half-way: the year as it was.
+  Type(u"19");
+  SimulateKeyStroke(p, VK_RIGHT);
+  EXPECT_EQ(text(), u"2031/03/05");
+  EXPECT_EQ(p->Text(), u"2031/03/05");
 }
 
 TEST_F(PickerFixture, EnterAndEscapeAreNoChange) {
