@@ -508,18 +508,25 @@ for tb in d.tables:
   EXPECT_THROW(g->AppendToDoc(t.FileS("missing.docx"), u""), EExchangeError);
 }
 
-// The document's columns share the page by their texts, whatever the screen shows: the demo's
-// note column, whose texts are the longest, is the widest (LibreOffice ran channel 6's log
-// down some 15 lines in the narrowest). The .odt's alike.
+// The document's columns share the page by their texts, whatever the screen shows: a note
+// column holding a receiver's log takes the most room by far (LibreOffice ran such a log down
+// some 15 lines when each column kept its share of the screen), and the table keeps to the page.
+// The .odt's alike.
 TEST(GridDocument, ColumnsShareThePageByTheirTexts) {
+  TGridForm f;
   TempFolder t;
-  TGridDemoForm form(nullptr);
-  DEreDuzeroVaro* g = form.Grid();
-  int note = -1;
-  for (int c = 0; c < g->ColCount(); ++c)
-    if (g->Cells(c, 0) == u"Note") note = c;
-  ASSERT_GE(note, 0);
-  for (int c = 0; c < g->ColCount(); ++c) g->SetColWidths(c, c == note ? 30 : 200);  // the screen says otherwise
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 4, 3);
+  const char16_t* texts[3][4] = {
+      {u"Ch", u"Frequency MHz", u"Level dBm", u"Note"},
+      {u"6", u"426.0875", u"-86",
+       u"Channel 6 log: paired with transmitter 01, level -86 dBm, toggle mode checked, erase and register repeated "
+       u"three times, range test at 30 m passed, firmware version read back."},
+      {u"7", u"426.1000", u"-90", u"spare"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, texts[r][c]);
+  const int note = 3;
+  for (int c = 0; c < g->ColCount(); ++c) g->SetColWidths(c, c == note ? 40 : 200);  // the screen says otherwise
   g->SaveToDOC(t.FileS("w.docx"));
   g->SaveToDOC(t.FileS("w.odt"));
   const std::string docx = Python(t, R"(
@@ -543,10 +550,13 @@ print(' '.join(str(round(float(w[c.getAttribute('stylename')][:-2]) * 1440)) for
     std::istringstream in(out);
     const std::vector<int> widths{std::istream_iterator<int>(in), std::istream_iterator<int>()};
     ASSERT_EQ(static_cast<int>(widths.size()), g->ColCount()) << out;
+    int sum = 0;
     for (int c = 0; c < g->ColCount(); ++c) {
+      sum += widths[static_cast<size_t>(c)];
       if (c == note) continue;
-      EXPECT_GT(widths[static_cast<size_t>(note)], widths[static_cast<size_t>(c)]) << out;
+      EXPECT_GT(widths[static_cast<size_t>(note)], 2 * widths[static_cast<size_t>(c)]) << out;
     }
+    EXPECT_LE(sum, 11906 - 2 * 1440 + 4) << out;
   }
 }
 
