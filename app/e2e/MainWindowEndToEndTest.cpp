@@ -565,6 +565,42 @@ TEST_F(MainWindowEndToEnd, AGraphPictureHoldsTheTypeItsNameSays) {
   EXPECT_TRUE(Tool.Running());
 }
 
+// A picture LibreOffice wrote (an EMF in 0.01 mm units through a window and viewport) shows in
+// the image viewer as LibreOffice draws it: the red box left of the blue ellipse, the yellow box
+// below on the right, on the grey page; not an empty area.
+TEST_F(MainWindowEndToEnd, TheImageViewerShowsAPictureAnotherProgramWrote) {
+  fs::copy_file(fs::path(RCV910X_PICTURES) / "lo-drawing.emf", Folder / "drawing.emf");
+  StartTool();
+  std::optional<Box> main;
+  ASSERT_NO_FATAL_FAILURE(AcknowledgeNotice(main));
+  Key("ctrl+i");
+  auto viewer = Window("Air monitor image viewer");
+  ASSERT_TRUE(viewer) << "Ctrl+I did not open the image viewer";
+  // The picture area opens the picture dialog on a click.
+  Click(viewer->CentreX(), viewer->CentreY());
+  ASSERT_TRUE(Window("Open")) << "no picture dialog";
+  Key("ctrl+a");
+  Xdo("type --delay 20 '" + (Folder / "drawing.emf").string() + "'");
+  Key("Return");
+  auto shown = Window("drawing.emf");
+  ASSERT_TRUE(shown) << "the viewer does not show drawing.emf";
+  // The picture is its grey page; the shapes lie on it.
+  const Box page = Landmark(*shown, 224, 224, 224);
+  ASSERT_FALSE(page.Empty()) << "no grey page";
+  EXPECT_NEAR(double(page.Right - page.Left + 1) / (page.Bottom - page.Top + 1), 2.0, 0.1);
+  const Box red = Landmark(page, 255, 0, 0), blue = Landmark(page, 0, 0, 255), yellow = Landmark(page, 255, 255, 0);
+  ASSERT_FALSE(red.Empty() || blue.Empty() || yellow.Empty()) << "the picture's shapes do not show";
+  EXPECT_LT(red.Right, blue.Left);
+  EXPECT_LT(blue.Right, yellow.Left + (yellow.Right - yellow.Left) / 2);
+  EXPECT_LT(red.Bottom, yellow.Top);
+  // The shapes keep their proportions: the red box is 3 : 2, the yellow one 8 : 5.
+  const double redWide = red.Right - red.Left + 1, redHigh = red.Bottom - red.Top + 1;
+  const double yellowWide = yellow.Right - yellow.Left + 1, yellowHigh = yellow.Bottom - yellow.Top + 1;
+  EXPECT_NEAR(redWide / redHigh, 1.5, 0.15);
+  EXPECT_NEAR(yellowWide / yellowHigh, 1.6, 0.15);
+  EXPECT_TRUE(Tool.Running());
+}
+
 // A port under its long /dev/serial/by-id style name: the port setup's box is too narrow for
 // it, so the mouse resting on the box brings up a hint, wider than the box, with the path whole.
 TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {

@@ -194,8 +194,11 @@ void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed
     throw;
   }
   restoreFooter();
-  // The file's columns as wide as their texts.
-  G->AutoSizeColumns(true, 4);
+  // The file's columns as wide as their texts, unless the file gives their widths (the cell
+  // stream, the grid text file); a sheet of more than a million cells keeps the widths it has,
+  // since measuring every cell would hold the demo up.
+  const String e = Ext(FileName);
+  if (e != u".cells" && e != u".grd" && int64_t(G->ColCount()) * G->RowCount() <= (int64_t(1) << 20)) G->AutoSizeColumns(true, 4);
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ TEST(GridDemo, OpenSizesTheColumnsToTheirTexts) {
   form.Show();
   ProcessPendingEvents();
   TempFolder tmp;
-  const String note = u"squelch open at -95 dBm, carrier steady for forty seconds";
+  const String note = u"squelch open at -95 dBm and the carrier steady for forty seconds";
   tmp.Write("wide.csv", "Ch,Note\r\n1," + StringToUTF8(note) + "\r\n");
   WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("wide.csv")); });
   PickDemoItem(form, u"E&xchange", u"&Open...");

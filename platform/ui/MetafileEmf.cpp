@@ -428,10 +428,12 @@ struct Mapping {
   }
 };
 
-// Whether a transform can be drawn through: finite, not flat, and within sizes a picture can have.
+// Whether a transform can be drawn through: finite, not flat, enlarging at most 4096 times and
+// moving within the coordinates a picture can have (a damaged file asks for any).
 bool UsableTransform(const QTransform& t) {
-  const double v[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
-  for (double x : v)
+  for (double x : {t.m11(), t.m12(), t.m21(), t.m22()})
+    if (!std::isfinite(x) || std::abs(x) > 4096) return false;
+  for (double x : {t.dx(), t.dy()})
     if (!std::isfinite(x) || std::abs(x) > double(MaxCoord)) return false;
   return std::abs(t.determinant()) > 1e-12;
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "grid/demo/GridDemo.h"
 #include "grid/tests/GridTestSupport.h"
@@ -505,30 +508,33 @@ for tb in d.tables:
   EXPECT_THROW(g->AppendToDoc(t.FileS("missing.docx"), u""), EExchangeError);
 }
 
-// The document's columns are as wide as the grid's (in twips, 15 to a pixel), and a grid
-// wider than the page shares the page's width between its columns in the grid's proportions.
-// The .odt's columns alike.
-TEST(GridDocument, ColumnsAreAsWideAsTheGridShowsThem) {
+// The document's columns share the page by their texts, whatever the screen shows: a note
+// column holding a receiver's log takes the most room by far (LibreOffice ran such a log down
+// some 15 lines when each column kept its share of the screen), and the table keeps to the page.
+// The .odt's alike.
+TEST(GridDocument, ColumnsShareThePageByTheirTexts) {
   TGridForm f;
   TempFolder t;
   DEreDuzeroVaro* g = f.grid;
-  Fill(g);
-  // No words, which would widen a narrow column (NoColumnIsNarrowerThanItsLongestWord).
-  for (int c = 0; c < g->ColCount(); ++c)
-    for (int r = 0; r < g->RowCount(); ++r) g->SetCells(c, r, String());
-  const std::string py = R"(
+  PlainGrid(g, 4, 3);
+  const char16_t* texts[3][4] = {
+      {u"Ch", u"Frequency MHz", u"Level dBm", u"Note"},
+      {u"6", u"426.0875", u"-86",
+       u"Channel 6 log: paired with transmitter 01, level -86 dBm, toggle mode checked, erase and register repeated "
+       u"three times, range test at 30 m passed, firmware version read back."},
+      {u"7", u"426.1000", u"-90", u"spare"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, texts[r][c]);
+  const int note = 3;
+  for (int c = 0; c < g->ColCount(); ++c) g->SetColWidths(c, c == note ? 40 : 200);  // the screen says otherwise
+  g->SaveToDOC(t.FileS("w.docx"));
+  g->SaveToDOC(t.FileS("w.odt"));
+  const std::string docx = Python(t, R"(
 import docx, sys
 tb = docx.Document(sys.argv[1]).tables[0]
-print([c.width // 635 for c in tb.columns], [c.width // 635 for c in tb.rows[1].cells])
-)";
-  g->SetColWidths(0, 40);
-  g->SetColWidths(1, 100);
-  g->SetColWidths(2, 180);
-  g->SaveToDOC(t.FileS("w.docx"));
-  EXPECT_EQ(Python(t, py, Q(t, "w.docx")), "[600, 1500, 2700] [600, 1500, 2700]\n");
-  // The .odt's columns alike.
-  g->SaveToDOC(t.FileS("w.odt"));
-  EXPECT_EQ(Python(t, R"(
+print(' '.join(str(c.width // 635) for c in tb.columns))
+)", Q(t, "w.docx"));
+  const std::string odt = Python(t, R"(
 import sys
 from odf.opendocument import load
 from odf import style, table
@@ -538,12 +544,20 @@ for s in d.automaticstyles.getElementsByType(style.Style):
     for p in s.getElementsByType(style.TableColumnProperties):
         w[s.getAttribute('name')] = p.getAttribute('columnwidth')
 t = d.text.getElementsByType(table.Table)[0]
-print([w[c.getAttribute('stylename')] for c in t.getElementsByType(table.TableColumn)])
-)", Q(t, "w.odt")),
-            "['0.416in', '1.041in', '1.875in']\n");
-  g->SetColWidths(2, 1100);  // 1240 pixels, 18600 twips: twice the 9026 of the page
-  g->SaveToDOC(t.FileS("wide.docx"));
-  EXPECT_EQ(Python(t, py, Q(t, "wide.docx")), "[291, 727, 8006] [291, 727, 8006]\n");
+print(' '.join(str(round(float(w[c.getAttribute('stylename')][:-2]) * 1440)) for c in t.getElementsByType(table.TableColumn)))
+)", Q(t, "w.odt"));
+  for (const std::string& out : {docx, odt}) {
+    std::istringstream in(out);
+    const std::vector<int> widths{std::istream_iterator<int>(in), std::istream_iterator<int>()};
+    ASSERT_EQ(static_cast<int>(widths.size()), g->ColCount()) << out;
+    int sum = 0;
+    for (int c = 0; c < g->ColCount(); ++c) {
+      sum += widths[static_cast<size_t>(c)];
+      if (c == note) continue;
+      EXPECT_GT(widths[static_cast<size_t>(note)], 2 * widths[static_cast<size_t>(c)]) << out;
+    }
+    EXPECT_LE(sum, 11906 - 2 * 1440 + 4) << out;
+  }
 }
 
 // The demo's channel table in a document: no column is narrower than its longest word set in
@@ -581,6 +595,73 @@ print(' '.join(str(c.width // 635) for c in tb.columns))
           EXPECT_GE(widths[static_cast<size_t>(c)], twips) << StringToUTF8(font) << " column " << c << ": " << StringToUTF8(word);
         }
   }
+}
+
+// Files other programs wrote (fixtures/make-files.py): openpyxl's workbook, LibreOffice's .xlsx,
+// .ods and CSV of it, and Python's csv module's CSV read into the grid cell for cell as the
+// script wrote them, numbers as a spreadsheet shows them ("426.0250"); a line break inside a
+// cell may come as CR LF or LF.
+TEST(GridWorkbook, FilesOfOtherProgramsReadCellForCell) {
+  std::map<std::pair<int, int>, String> expected;
+  const String all = UTF8ToString(ReadFileBytes(UTF8ToString(GRID_FIXTURES "/expected.txt"), 1 << 20));
+  for (size_t from = 0, end; from < all.size(); from = end + 1) {
+    end = all.find(u'\n', from);
+    if (end == String::npos) end = all.size();
+    const String l = all.substr(from, end - from);
+    const size_t comma = l.find(u','), eq = l.find(u'=');
+    ASSERT_TRUE(comma != String::npos && eq != String::npos) << StringToUTF8(l);
+    expected[{StrToInt(l.substr(0, comma)), StrToInt(l.substr(comma + 1, eq - comma - 1))}] =
+        StringReplace(l.substr(eq + 1), u"\\n", u"\n", {rfReplaceAll});
+  }
+  ASSERT_EQ(expected.size(), 17u);
+  const char* files[] = {"openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods", "python-csv.csv", "libreoffice.csv"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 1, 1);
+    const String file = UTF8ToString(std::string(GRID_FIXTURES "/") + name);
+    if (EndsStr(u".csv", file)) g->LoadFromCSV(file);
+    else g->LoadFromXLS(file);
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->ColCount(), 4);
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColCount(); ++c) {
+        auto it = expected.find({r, c});
+        EXPECT_EQ(StringReplace(g->Cells(c, r), u"\r\n", u"\n", {rfReplaceAll}), it == expected.end() ? String() : it->second)
+            << c << "," << r;
+      }
+  }
+}
+
+// Documents LibreOffice wrote take the grid's table after their own text, which stays.
+TEST(GridDocument, DocumentsOfLibreOfficeTakeTheTableAndKeepTheirText) {
+  TGridForm f;
+  TempFolder t;
+  DEreDuzeroVaro* g = f.grid;
+  Fill(g);
+  for (const char* name : {"libreoffice.docx", "libreoffice.odt"}) {
+    SCOPED_TRACE(name);
+    t.Write(name, ReadFileBytes(UTF8ToString(std::string(GRID_FIXTURES "/") + name), 1 << 20));
+    g->AppendToDoc(t.FileS(name), String());
+  }
+  EXPECT_EQ(Python(t, R"(
+import docx, sys
+d = docx.Document(sys.argv[1])
+print([p.text for p in d.paragraphs if p.text])
+print([[c.text for c in r.cells] for r in d.tables[0].rows][:2])
+)", Q(t, "libreoffice.docx")),
+            "['Receiver report', 'The channels follow.']\n[['Name', 'Level', 'Note'], ['ch1', '12', 'a&b <c> \"q\"']]\n");
+  EXPECT_EQ(Python(t, R"(
+import sys
+from odf.opendocument import load
+from odf import text, table, teletype
+d = load(sys.argv[1])
+print([teletype.extractText(p) for p in d.text.childNodes if p.qname[1] == 'p' and teletype.extractText(p)])
+t = d.text.getElementsByType(table.Table)[0]
+print([[teletype.extractText(c) for c in r.getElementsByType(table.TableCell)] for r in t.getElementsByType(table.TableRow)][:2])
+)", Q(t, "libreoffice.odt")),
+            "['Receiver report', 'The channels follow.']\n[['Name', 'Level', 'Note'], ['ch1', '12', 'a&b <c> \"q\"']]\n");
 }
 
 TEST(GridDatabase, TableAndQueryFromSqlite) {

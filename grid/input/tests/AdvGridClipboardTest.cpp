@@ -210,13 +210,14 @@ TEST(GridClipboard, SmartFillRepeatsTheWholePastedBlock) {
 // with that value, whatever the cells below held; a row copied in the grid's cell format
 // repeats over a selection of several rows and columns as the same row copied as text does.
 TEST(GridClipboard, SmartPasteTakesATrailingLineEndAsNoRecordAndRepeatsStreamRows) {
-  {
+  // A Linux program ends its copy with LF alone: no LF goes into the cells.
+  for (const char16_t* copied : {u"5\r\n", u"5\n"}) {
     TGridForm f;
     DEreDuzeroVaro* g = f.grid;
     Plain(g, 1, 6);
     g->Navigation()->SetAllowSmartClipboard(true);
     for (int r = 0; r < 5; ++r) g->SetCells(0, r, IntToStr(100 + 7 * r));
-    Clipboard()->SetAsText(u"5\r\n");
+    Clipboard()->SetAsText(copied);
     g->SetSelection(TGridRect{0, 0, 0, 4});
     g->PasteSelectionFromClipboard();
     for (int r = 0; r < 5; ++r) EXPECT_EQ(g->Cells(0, r), u"5") << r;
