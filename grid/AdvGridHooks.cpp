@@ -74,8 +74,8 @@ String DEreDuzeroVaro::GetFormattedCell(int ACol, int ARow) {
 
 String DEreDuzeroVaro::GetSaveCellText(int ACol, int ARow) {
   // A cell covered by a merged area saves its own text: the area's text is saved once, by its
-  // base cell, so that a file read back holds it once.
-  String s = FSaveVirtCells && !IsMergedNonBaseCell(ACol, ARow) ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow);
+  // base cell, so that a file read back holds it once. A highlight or mark is not saved.
+  String s = UntaggedText(FSaveVirtCells && !IsMergedNonBaseCell(ACol, ARow) ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow));
   const TCellType kind = GetCellType(ACol, ARow);
   if (s.empty() && kind == ctCheckBox) {
     bool checked = false;
