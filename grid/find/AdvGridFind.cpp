@@ -107,6 +107,7 @@ void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int
       auto [it, added] = FindState().Tagged.try_emplace(tagged, TFindState::TTagged{ATag, before, 0});
       if (!added && (it->second.Before != before || !SameText(it->second.Tag, ATag))) continue;
       ++it->second.Cells;
+      FTaggedTexts = true;
       SetCells(c, r, tagged);
     }
 }
@@ -127,6 +128,7 @@ void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromR
         restored = true;
       }
       if (restored) {
+        FTaggedTexts = !tagged.empty();
         SetCells(c, r, s);
         continue;
       }
@@ -138,9 +140,8 @@ void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromR
     }
 }
 
-const String& DEreDuzeroVaro::UntaggedText(const String& S) const {
-  if (!FFindState || FFindState->Tagged.empty()) return S;
-  const auto& tagged = FFindState->Tagged;
+const String& DEreDuzeroVaro::TaggedSource(const String& S) const {
+  const auto& tagged = FindState().Tagged;
   const String* s = &S;
   // Each step goes to an older text; the count bounds the walk whatever the texts.
   for (size_t n = 0; n < tagged.size(); ++n) {

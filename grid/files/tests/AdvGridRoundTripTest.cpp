@@ -99,3 +99,19 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
       for (const std::string& d : roundtrip::Mismatches(m, tmp.Path() + "/")) ADD_FAILURE() << c.Name << ", " << s.Name << ": " << d;
     }
 }
+
+// The fuzz targets' inputs that found faults on the way (kept in their corpus too): a table
+// read under a floating or fixed footer, a footer saved with the fixed cells, a highlight saved.
+TEST(GridRoundTrip, InputsThatFoundFaultsComeBackWhole) {
+  const std::vector<uint8_t> inputs[] = {
+      {0, 2, 1, 0, 1, 1, 1, 2, 0, 0},     // three rows read into grids under a footer
+      {0, 2, 1, 0, 1, 1, 1, 2, 8, 1},     // a footer row saved with SaveFixedCells
+      {0, 2, 1, 0, 1, 23, 1, 2, 0, 2, 0},  // "a" highlighted while saved
+  };
+  TempFolder tmp;
+  for (const std::vector<uint8_t>& in : inputs) {
+    TGridForm f;
+    for (const std::string& d : roundtrip::Mismatches(roundtrip::ModelFrom(in.data(), in.size()), tmp.Path() + "/"))
+      ADD_FAILURE() << "input " << (&in - inputs) << ": " << d;
+  }
+}
