@@ -1,7 +1,9 @@
 // Round trips: a grid built from the input (hostile texts, merged areas, hidden rows and
-// columns, a footer) is saved in the formats whose names begin with ROUNDTRIP_FORMATS and read
-// back into a new grid and into one that holds cells; any cell that does not come back as the
-// format carries it stops the run.
+// columns, a footer, and the state it is saved in) is saved in the formats whose names begin
+// with ROUNDTRIP_FORMATS and read back into a new grid, into one that holds cells and into one
+// with a footer shown; any cell that does not come back as the format carries it, a saved grid
+// that does not give its cells back, or a written-only file holding the footer or a
+// highlight's tags stops the run.
 #include <cstdio>
 
 #include "fuzz/GridFuzzSupport.h"

@@ -546,14 +546,12 @@ int DEreDuzeroVaro::SaveStartRow() const { return FSaveFixedCells || FSaveFixedR
 int DEreDuzeroVaro::SaveEndCol() const {
   return FSaveFixedCells || FSaveFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
 }
-int DEreDuzeroVaro::SaveEndRow() const {
-  return FSaveFixedCells || FSaveFixedRows ? RowCount() - 1 : RowCount() - FFixedFooters - 1;
-}
+int DEreDuzeroVaro::SaveEndRow() const { return RowCount() - FFixedFooters - 1; }
 int DEreDuzeroVaro::SaveColCount() const {
   return FSaveFixedCells || FSaveFixedCols ? ColCount() : ColCount() - FixedCols() - FFixedRightCols;
 }
 int DEreDuzeroVaro::SaveRowCount() const {
-  return FSaveFixedCells || FSaveFixedRows ? RowCount() : RowCount() - FixedRows() - FFixedFooters;
+  return FSaveFixedCells || FSaveFixedRows ? RowCount() - FFixedFooters : RowCount() - FixedRows() - FFixedFooters;
 }
 
 // ===========================================================================

@@ -175,7 +175,8 @@ public:
   int MaxRowCount() const { return FMaxRowCount; }
   int MaxColCount() const { return FMaxColCount; }
   // Columns and rows outside the save range when fixed cells are not saved.
-  // The save range of every export.
+  // The save range of every export. The footer rows are not data: no save range holds them,
+  // fixed cells saved or not (a workbook saves the grid's rows from SaveStartRow to its last).
   int SaveStartCol() const;
   int SaveStartRow() const;
   int SaveEndCol() const;

@@ -359,3 +359,43 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   EXPECT_EQ(got, "[['a', 'b'], ['1', '2']]\n");
   EXPECT_TRUE(Session.Program.Running());
 }
+
+// Files saved from the channel table and opened while the floating footer with its totals
+// shows: every channel comes back above the footer from each format that reads back (XML, the
+// grid's text file, a workbook, fixed-width text) and from a database's table, and an XML file
+// saved with the footer showing opens again whole: a CSV save afterwards holds the channels and
+// their levels as before.
+TEST_F(GridDemoExchangeEndToEnd, FilesOpenedUnderTheFooterKeepEveryChannel) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  std::this_thread::sleep_for(500ms);
+  const std::vector<std::string> names = {"t.xml", "t.grd", "t.xlsx", "t.prn"};
+  const std::string before = Folder.File("before.csv"), db = Folder.File("t.db");
+  SaveThrough("s", "Save the grid as", before);
+  for (const std::string& n : names) SaveThrough("s", "Save the grid as", Folder.File(n));
+  Python("import csv, sqlite3\ncon = sqlite3.connect('" + db + "')\ncon.execute('CREATE TABLE t (ch, freq, level)')\n"
+         "rows = list(csv.reader(open('" + before + "', encoding='utf-8-sig', newline='')))[1:]\n"
+         "con.executemany('INSERT INTO t VALUES (?, ?, ?)', [r[:3] for r in rows])\ncon.commit()\n");
+  ShowFooterWithTotals();
+  // The channels and their levels of a CSV save, by the headers of their columns.
+  auto channels = [&](const std::string& Csv) {
+    return Python("import csv\nrows = list(csv.reader(open('" + Csv + "', encoding='utf-8-sig', newline='')))\n"
+                  "h = [c.lower() for c in rows[0]]\na = h.index('ch')\nb = [i for i, c in enumerate(h) if c.startswith('level')][0]\n"
+                  "print([(r[a], r[b]) for r in rows[1:]])\n");
+  };
+  const std::string want = channels(before);
+  ASSERT_NE(want.find("('10', "), std::string::npos) << want;
+  auto openAndCheck = [&](const std::string& File) {
+    UseDialog("o", "Open into the grid", File);
+    std::this_thread::sleep_for(1s);
+    const std::string after = File + ".csv";
+    SaveThrough("s", "Save the grid as", after);
+    EXPECT_EQ(channels(after), want) << File;
+  };
+  for (const std::string& n : names) openAndCheck(Folder.File(n));
+  openAndCheck(db);
+  // Saved with the footer showing and opened again.
+  const std::string shown = Folder.File("shown.xml");
+  SaveThrough("s", "Save the grid as", shown);
+  openAndCheck(shown);
+  EXPECT_TRUE(Session.Program.Running());
+}

@@ -755,9 +755,8 @@ void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
 }
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
-  // The footer rows are not data: a reader keeps its own under the stream's rows.
-  SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), std::min(SaveEndRow(), RowCount() - FFixedFooters - 1)},
-                      Stream);
+  // The save range leaves out the footer rows: a reader keeps its own under the stream's rows.
+  SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream);
 }
 
 void DEreDuzeroVaro::LoadFromBinStream(TStream* Stream) { LoadAtPointFromBinStream(TPoint{0, 0}, Stream); }
@@ -809,7 +808,8 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
     w.Begin("TGridCellIO");
     w.Int("Col", d);
     w.Int("Row", r);
-    w.Str("Cell", !inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r)));
+    // A highlight or mark is not saved.
+    w.Str("Cell", UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r))));
     w.Bool("HasProp", hasProp);
     w.End();
     if (!hasProp) return;
@@ -1221,8 +1221,10 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     LoadBinGraphic(L);
   }
   if (L.First && L.Full) ApplyBinGridSizes(L, 0, 0);
-  // Node rows came in as cell graphics: the grid counts them again.
+  // Node rows came in as cell graphics: the grid counts them again; a shown footer totals the
+  // rows read.
   RecountNodes();
+  RecalcFooterAll();
 }
 
 void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
@@ -1242,17 +1244,16 @@ void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   L.FullCols = static_cast<int>(std::clamp<int64_t>(cv ? cv->Int : ColCount(), 1, GridMaxColCount));
   if (TCommaPieces(*L.Ws).Count() < static_cast<size_t>(L.FullCols) || TCommaPieces(*L.Hs).Count() < static_cast<size_t>(L.FullRows))
     throw EReadError(u"List index out of bounds");
-  ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
-  // The stream's rows go above the grid's footer rows.
-  SetRowCount(static_cast<int>(std::min<int64_t>(int64_t(L.FullRows) + FFixedFooters, GridMaxRowCount)));
+  // The stream's rows go above the grid's footer rows, which keep their texts and calculations.
+  ClearDataRows(0, 0);
+  SetDataRowCount(L.FullRows);
   SetColCount(L.FullCols);
 }
 
 void DEreDuzeroVaro::ApplyBinGridSizes(TBinLoad& L, int64_t Left, int64_t Top) {
   const int fullCols = L.FullCols, fullRows = L.FullRows;
   if (Left + fullCols > ColCount()) SetColCount(static_cast<int>(std::min<int64_t>(Left + fullCols, GridMaxColCount)));
-  if (Top + fullRows > RowCount() - FFixedFooters)
-    SetRowCount(static_cast<int>(std::min<int64_t>(Top + fullRows + FFixedFooters, GridMaxRowCount)));
+  if (Top + fullRows > DataRows()) SetDataRowCount(Top + fullRows);
   TCommaPieces widths(*L.Ws), heights(*L.Hs);
   for (int c = 0; c < fullCols && Left + c < ColCount(); ++c)
     SetColWidths(static_cast<int>(Left + c), FileCellSize(StrToInt(String(widths.Next()))));
@@ -1279,8 +1280,7 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   // the grid grows to hold them. Other blocks keep the grid's size and drop what falls out.
   if (full && tc64 >= 0 && tr64 >= 0 && tc64 < GridMaxColCount && tr64 < GridMaxRowCount) {
     if (tc64 >= ColCount()) SetColCount(static_cast<int>(tc64) + 1);
-    if (tr64 >= RowCount() - FFixedFooters)
-      SetRowCount(static_cast<int>(std::min<int64_t>(tr64 + 1 + FFixedFooters, GridMaxRowCount)));
+    if (tr64 >= DataRows()) SetDataRowCount(tr64 + 1);
   }
   L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
   // The block's columns land in the columns shown from the point on; the cells go where those

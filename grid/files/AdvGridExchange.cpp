@@ -53,20 +53,20 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   const int fc = FixedCols(), fr = FixedRows();
   const int co = SaveFixedCells() || SaveFixedCols() ? 0 : fc;
   const int ro = SaveFixedCells() || SaveFixedRows() ? 0 : fr;
-  if (cols + co > GridMaxColCount || rows + ro > GridMaxRowCount)
+  if (cols + co > GridMaxColCount || rows + ro > GridMaxRowCount - FixedFooters())
     throw VUreReriVorov(u"Workbook " + FileName + u" holds more cells than a grid holds");
   SetColCount(cols + co);
-  SetRowCount(rows + ro);
+  SetDataRowCount(int64_t(rows) + ro);
   if (fc < ColCount()) SetFixedCols(fc);
   if (fr < RowCount()) SetFixedRows(fr);
   // Every cell of the range is written: the ones without a value empty.
-  ClearRect(co, ro, ColCount() - 1, RowCount() - 1);
+  ClearDataRows(co, ro);
   const size_t total = data.Cells.size();
   for (size_t i = 0; i < total; ++i) {
     const exchange::TSheetCell& c = data.Cells[i];
     const int col = c.Col - data.Col1 + co, row = c.Row - data.Row1 + ro;
     // A progress handler may have made the grid smaller or freed it.
-    if (col < ColCount() && row < RowCount()) LoadCell(col, row, c.Text);
+    if (col < ColCount() && row < DataRows()) LoadCell(col, row, c.Text);
     if (OnFileProgress) {
       FireFileProgress(50 + static_cast<int>((i + 1) * 50 / total), last);
       if (!load.Alive) return;
@@ -146,9 +146,11 @@ void DEreDuzeroVaro::ExchangeDocument(const String& FileName, const String& Book
   t.Caption = Text();
   ExportNotification(esExportStart, -1);
   int last = -1;
-  for (int r = 0; r < RowCount(); ++r) {
+  // The rows down to the last data row: the footer rows are not saved.
+  const int rows = SaveEndRow() + 1;
+  for (int r = 0; r < rows; ++r) {
     ExportNotification(esExportNextRow, r);
-    FireFileProgress(r * 100 / std::max(1, RowCount() - 1), last);
+    FireFileProgress(r * 100 / std::max(1, rows - 1), last);
     std::vector<exchange::TDocCell> row;
     for (int c = 0; c < ColCount(); ++c) {
       TFont font;
@@ -186,17 +188,19 @@ void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
     const int fc = FixedCols(), fr = FixedRows();
     exchange::TQueryResult q =
-        exchange::QueryDatabase(FileName, SQL, static_cast<size_t>(GridMaxRowCount - std::max(fr, 1)));
+        exchange::QueryDatabase(FileName, SQL, static_cast<size_t>(GridMaxRowCount - std::max(fr, 1) - FixedFooters()));
     const int n = static_cast<int>(q.Fields.size());
     if (n + fc > GridMaxColCount) throw VUreReriVorov(u"Database " + FileName + u": the query gives more fields than a grid holds");
     TFileLoadScope load(this);
     SetColCount(n + fc);
     if (fr > 0)
       for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
-    if (!q.Rows.empty()) SetRowCount(fr + static_cast<int>(q.Rows.size()));
+    if (!q.Rows.empty()) SetDataRowCount(fr + static_cast<int64_t>(q.Rows.size()));
     int row = fr, last = -1;
     for (const auto& rec : q.Rows) {
-      if (row >= RowCount()) SetRowCount(row + 1);
+      if (row >= DataRows()) SetDataRowCount(row + 1);
+      // The grid holds no more rows.
+      if (row >= DataRows()) break;
       // A progress handler may have made the grid narrower.
       for (int i = 0; i < n && fc + i < ColCount(); ++i) {
         const auto& v = rec[static_cast<size_t>(i)];

@@ -283,6 +283,10 @@ int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) 
   return static_cast<int>(std::clamp<int64_t>(Claimed, 0, std::min<int64_t>(Cap, bound)));
 }
 
+void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
+  SetRowCount(static_cast<int>(std::min<int64_t>(std::max<int64_t>(Rows, 0) + FFixedFooters, GridMaxRowCount)));
+}
+
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
   if (!OnFileProgress || Progress == Last) return;
   Last = Progress;
@@ -336,11 +340,11 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       int cols = CountForInput(LenientInt(SplitComma(rest)), GridMaxColCount, int64_t(bytes.size()));
       int rows = CountForInput(LenientInt(rest), GridMaxRowCount, int64_t(bytes.size()));
       SetColCount(std::min(fc + cols, GridMaxColCount));
-      SetRowCount(std::min(fr + rows, GridMaxRowCount));
+      SetDataRowCount(int64_t(fr) + rows);
       if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
     }
     // The file lists the cells that hold text: no cell the grid held before stays among them.
-    ClearRect(fc, fr, ColCount() - 1, RowCount() - FFixedFooters - 1);
+    ClearDataRows(fc, fr);
     int last = -1, lastShown = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
       const String& line = lines[i];
@@ -363,7 +367,7 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
         text = line;
       }
       // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
-      if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
+      if (col >= 0 && col < ColCount() && row >= 0 && row < DataRows())
         LoadCell(col, row, DecodeLineBreakChars(text, true));
       if (!load.Alive) return;
       int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
@@ -462,8 +466,8 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   // steps below.
   const bool direct = !FOemConvert && !FJavaCSV && D != kQuote && D != kCR && D != kLF;
   out.reserve(out.size() + (1 << 16) + 1024);
-  // The footer rows are not data: the reader puts its lines above them.
-  const int er = std::min(SaveEndRow(), RowCount() - FFixedFooters - 1);
+  // The save range leaves out the footer rows: the reader puts its lines above them.
+  const int er = SaveEndRow();
   // A large range holding few cells asks only its held cells for their texts; the empty fields
   // between them are the same bytes, written by the run.
   const bool held = direct && SaveByHeldCells(int64_t(SaveEndCol() + h - sc + 1) * (er - sr + 1), true);
@@ -583,15 +587,13 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
   const std::basic_string_view<TChar> Text = FOemConvert ? std::basic_string_view<TChar>(converted) : Source;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int sc = SaveStartCol();
-  // Inserted lines go after the last row; a shown footer row (fsFixedLastRow) stays last, with
-  // its texts and calculations: the lines start in its place and each growth of the row count
-  // moves it down to the new last row.
-  const TFloatingFooter* ff = FloatingFooter();
-  const bool footerRow = ff->Visible() && ff->FooterStyle() == fsFixedLastRow && RowCount() > 0;
-  int row = Insert ? RowCount() - (footerRow ? 1 : 0) : SaveStartRow();
+  // Inserted lines go after the last data row; a shown footer row stays last, with its texts and
+  // calculations: the lines start in its place and each growth of the row count moves it down
+  // to the new last row.
+  int row = Insert ? DataRows() : SaveStartRow();
   const Char D = FDelimiter ? FDelimiter : GuessDelimiter(Text);
   // A load (not an insert) gives the file's table: no cell the grid held before stays beside it.
-  if (!Insert) ClearRect(sc, row, ColCount() - 1, RowCount() - FFixedFooters - 1);
+  if (!Insert) ClearDataRows(sc, row);
   TCsvReader<TChar> reader(Text, D);
   std::vector<std::basic_string<TChar>> fields;
   if (!FLoadFirstRow) reader.Next(fields);
@@ -600,7 +602,7 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
     for (size_t i = 0; i < Text.size(); ++i)
       if (Text[i] == kLF || (Text[i] == kCR && (i + 1 == Text.size() || Text[i + 1] != kLF))) ++lines;
     if (!Text.empty() && Text.back() != kLF && Text.back() != kCR) ++lines;
-    SetRowCount(static_cast<int>(std::min<int64_t>(GridMaxRowCount, lines + (Insert ? RowCount() : SaveStartRow() + FFixedFooters))));
+    SetDataRowCount(lines + (Insert ? DataRows() : SaveStartRow()));
   }
   const size_t startPos = reader.Position();
   const size_t total = Text.size() - startPos;
@@ -611,7 +613,7 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
     reader.Next(fields);
     // The rows grow by half of what was read (at least 1000), so that a long file resizes the
     // grid a few dozen times, not once per thousand lines; the count is cut to the rows read.
-    if (row >= RowCount() - FFixedFooters) SetRowCount(static_cast<int>(std::min<int64_t>(int64_t(row) + std::max(1000, row / 2), GridMaxRowCount)));
+    if (row >= DataRows()) SetDataRowCount(int64_t(row) + std::max(1000, row / 2));
     // The columns grow once per record, to hold all of its fields.
     const int64_t need = std::min<int64_t>(int64_t(sc) + int64_t(fields.size()), GridMaxColCount);
     if (need > ColCount() + h) SetColCount(static_cast<int>(need) - h);
@@ -619,7 +621,7 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
     for (auto& read : fields) {
       // A handler may have changed the grid's size or freed it.
       if (!load.Alive) return;
-      if (col >= need || col >= ColCount() + h || row >= RowCount()) break;
+      if (col >= need || col >= ColCount() + h || row >= DataRows()) break;
       String field;
       if constexpr (std::is_same_v<TChar, Char>) field = std::move(read);
       else field = UTF8ToString(read);
@@ -634,7 +636,7 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
       FireFileProgress(total ? static_cast<int>(std::lround((reader.Position() - startPos) * 100.0 / total)) : 100, last);
     if (!load.Alive) return;
   }
-  SetRowCount(row + FFixedFooters);
+  SetDataRowCount(row);
   FMaxRowCount = RowCount();
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
 }
@@ -656,7 +658,9 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   if (FSaveFixedCells || FSaveFixedRows) fr = 0;
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   const int cols = ColCount() + h;
-  CheckWholeSaveCells(u"Cannot save " + FileName, u"aligned text", RowCount() - fr, cols - fc);
+  // The rows down to the last data row: the footer rows are not saved.
+  const int er = SaveEndRow();
+  CheckWholeSaveCells(u"Cannot save " + FileName, u"aligned text", er - fr + 1, cols - fc);
   std::vector<String> lines;
   if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
@@ -665,9 +669,9 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   for (int c = fc; c < cols; ++c) width[static_cast<size_t>(real(c))] = MaxColTextLength(real(c));
   ExportNotification(esExportStart, fr);
   int last = -1;
-  for (int r = fr; r < RowCount(); ++r) {
+  for (int r = fr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
-    FireFileProgress(static_cast<int>(std::lround((r - fr) * 100.0 / std::max(1, RowCount() - 1 - fr))), last);
+    FireFileProgress(static_cast<int>(std::lround((r - fr) * 100.0 / std::max(1, er - fr))), last);
     String line;
     std::vector<String> more;
     for (int c = fc; c < cols; ++c) {
@@ -778,7 +782,7 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
     // The rows the lines need, added at once.
     int64_t count = static_cast<int64_t>(lines.size());
     if (MaxRows != -1 && count > 0) count = std::min<int64_t>(count, std::max(1, MaxRows));
-    if (row + count > RowCount()) SetRowCount(static_cast<int>(std::min<int64_t>(row + count, GridMaxRowCount)));
+    if (row + count > DataRows()) SetDataRowCount(row + count);
     for (size_t i = 0; i < static_cast<size_t>(count) && load.Alive; ++i) {
       const String& line = lines[i];
       for (size_t k = 1; k < pos.size() && load.Alive; ++k) {
@@ -787,7 +791,7 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
         String field = from < line.size() ? line.substr(from, len) : String();
         if (DoTrim) field = Trim(field);
         const int col = SaveStartCol() + static_cast<int>(k) - 1;
-        if (row < RowCount() && col < ColCount()) LoadCell(col, row, field);
+        if (row < DataRows() && col < ColCount()) LoadCell(col, row, field);
       }
       ++row;
     }

@@ -407,9 +407,11 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   const int first = headerRow ? 1 : fr;
   ExportNotification(esExportStart, first);
   int last = -1;
-  for (int r = first; r < RowCount(); ++r) {
+  // The rows down to the last data row: the footer rows are not saved.
+  const int lastRow = SaveEndRow();
+  for (int r = first; r <= lastRow; ++r) {
     ExportNotification(esExportNextRow, r);
-    FireFileProgress(static_cast<int>(std::lround((r - first) * 100.0 / std::max(1, RowCount() - 1 - first))), last);
+    FireFileProgress(static_cast<int>(std::lround((r - first) * 100.0 / std::max(1, lastRow - first))), last);
     lines.push_back(u"<" + tag(u"TR") + u">");
     for (int k = fc; k < ColCount(); ++k) {
       if (!IsBaseCell(k, r)) continue;

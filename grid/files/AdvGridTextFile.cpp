@@ -78,9 +78,9 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
       int cols = CountForInput(StrToInt64(Split(rest)), GridMaxColCount - sc, left);
       int rows = CountForInput(StrToInt64(rest), GridMaxRowCount - sr, left);
       SetColCount(cols + sc);
-      SetRowCount(rows + sr);
+      SetDataRowCount(int64_t(rows) + sr);
       // The block lists the cells that hold text: no cell the grid held before stays among them.
-      ClearRect(sc, sr, ColCount() - 1, RowCount() - 1);
+      ClearDataRows(sc, sr);
     }
   }
   while (!AtEnd(Stream)) {
@@ -108,7 +108,7 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
     }
     int col = sc + StrToInt(colText), row = sr + StrToInt(rowText);
     // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
-    if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount())
+    if (col >= 0 && col < ColCount() && row >= 0 && row < DataRows())
       LoadCell(col, row, DecodeLineBreakChars(rest, true));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});

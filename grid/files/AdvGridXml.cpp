@@ -220,7 +220,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     const bool headers = SaveFixedCells() || SaveFixedRows();
     int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
     // The records give the grid's cells from (sc, sr) on: none it held before stays among them.
-    ClearRect(sc, sr, ColCount() - 1, RowCount() - 1);
+    ClearDataRows(sc, sr);
     // A list of records (each child of the root a row) places its fields by name; a document
     // read level by level places them in document order.
     const TFieldColumns fields(doc);
@@ -228,9 +228,10 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       if (C >= GridMaxColCount || R >= GridMaxRowCount)
         throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
       // Grown by half again at a time and trimmed at the end, so that wide or long files load
-      // in time linear in their size.
+      // in time linear in their size; the rows grow above the footer rows.
       if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
-      if (R >= RowCount()) SetRowCount(std::max(R + 1, std::min(GridMaxRowCount, RowCount() + RowCount() / 2)));
+      if (R >= DataRows()) SetDataRowCount(std::max(R + 1, DataRows() + DataRows() / 2));
+      if (R >= DataRows()) throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
     };
     auto store = [&](uint32_t Name, String Text, bool Header, bool Leaf) {
       if (!LevelToRow) col = fields.Column(Name);
@@ -288,7 +289,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       if (!LevelToRow) ++row;
     }
     SetColCount(maxCol + 1);
-    SetRowCount(maxRow + 1);
+    SetDataRowCount(maxRow + 1);
     RecalcFooterAll();
   });
 }

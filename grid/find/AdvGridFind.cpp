@@ -92,6 +92,66 @@ void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
   UntagArea(*this, kMark, GridArea(*this, DoFixed, NumHiddenColumns(), NumHiddenColumns()));
 }
 
+// Tagged texts are remembered with the text they were made from: saves write that text, and
+// removal puts it back exactly (the tags alone could not tell a cell's own brackets, entities
+// or tags from the ones added).
+void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
+                                    int ToRow, bool DoCase) {
+  for (int r = FromRow; r <= ToRow; ++r)
+    for (int c = FromCol; c <= ToCol; ++c) {
+      if (!IsBaseCell(c, r)) continue;
+      const String before = GridCells(c, r);
+      const String source = OnGetDisplText ? Cells(c, r) : before;
+      const String tagged = HighlightHtmlText(source, AText, ATag, DoCase);
+      if (tagged == source) continue;
+      auto [it, added] = FindState().Tagged.try_emplace(tagged, TFindState::TTagged{ATag, before, 0});
+      if (!added && (it->second.Before != before || !SameText(it->second.Tag, ATag))) continue;
+      ++it->second.Cells;
+      FTaggedTexts = true;
+      SetCells(c, r, tagged);
+    }
+}
+
+void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
+  auto& tagged = FindState().Tagged;
+  for (int r = FromRow; r <= ToRow; ++r)
+    for (int c = FromCol; c <= ToCol; ++c) {
+      if (!IsBaseCell(c, r)) continue;
+      // Back through the taggings of this tag, to the text the first of them was made from.
+      String s = GridCells(c, r);
+      bool restored = false;
+      for (auto it = tagged.find(s); it != tagged.end() && SameText(it->second.Tag, ATag) && s != it->second.Before;
+           it = tagged.find(s)) {
+        String before = it->second.Before;
+        if (--it->second.Cells <= 0) tagged.erase(it);
+        s = std::move(before);
+        restored = true;
+      }
+      if (restored) {
+        FTaggedTexts = !tagged.empty();
+        SetCells(c, r, s);
+        continue;
+      }
+      // Tags the grid did not add (a text typed or read with them) are taken out as they are.
+      const String shown = OnGetDisplText ? Cells(c, r) : s;
+      const String open = u"<" + UpperCase(ATag) + u">", close = u"</" + UpperCase(ATag) + u">";
+      const String upper = UpperCase(shown);
+      if (upper.find(open) != String::npos || upper.find(close) != String::npos) SetCells(c, r, UnhighlightHtmlText(shown, ATag));
+    }
+}
+
+const String& DEreDuzeroVaro::TaggedSource(const String& S) const {
+  const auto& tagged = FindState().Tagged;
+  const String* s = &S;
+  // Each step goes to an older text; the count bounds the walk whatever the texts.
+  for (size_t n = 0; n < tagged.size(); ++n) {
+    const auto it = tagged.find(*s);
+    if (it == tagged.end()) break;
+    s = &it->second.Before;
+  }
+  return *s;
+}
+
 // ---------------------------------------------------------------------------
 // The find state
 

@@ -2,6 +2,7 @@
 // The find and footer areas' own state, kept out of the grid's header: only the sources of
 // grid/find see it.
 
+#include <unordered_map>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -15,6 +16,13 @@ struct DEreDuzeroVaro::TFindState {
   bool Busy = false;
   // The preset row and column of fnFindInPresetRow and fnFindInPresetCol.
   int Col = 0, Row = 0;
+  // Each text a highlight or mark wrote into cells, with its tag, the text the cells held
+  // before and how many cells it was written into (the entry goes when the last is untagged).
+  struct TTagged {
+    String Tag, Before;
+    int Cells = 0;
+  };
+  std::unordered_map<String, TTagged> Tagged;
 };
 
 struct DEreDuzeroVaro::TFooterState {

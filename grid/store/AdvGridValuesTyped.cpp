@@ -112,21 +112,3 @@ void DEreDuzeroVaro::SetLookupItems(TStrings* Value) {
   if (Value != nullptr) FLookupItems->Assign(Value);
 }
 
-void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
-                                    int ToRow, bool DoCase) {
-  for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c) {
-      if (!IsBaseCell(c, r)) continue;
-      String s = OnGetDisplText ? Cells(c, r) : GridCells(c, r);
-      SetCells(c, r, HighlightHtmlText(s, AText, ATag, DoCase));
-    }
-}
-
-void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
-  for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c) {
-      if (!IsBaseCell(c, r)) continue;
-      String s = OnGetDisplText ? Cells(c, r) : GridCells(c, r);
-      SetCells(c, r, UnhighlightHtmlText(s, ATag));
-    }
-}

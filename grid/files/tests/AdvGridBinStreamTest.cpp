@@ -505,7 +505,8 @@ TEST(GridBinStream, RadioGroupWithTheApplicationsCaptionsTravels) {
 }
 
 // A shown footer row is no data: a grid with one writes its data rows alone, and a full-grid
-// stream read into a grid with one puts every row of the stream above it.
+// stream read into a grid with one puts every row of the stream above it, the footer row
+// keeping its texts.
 TEST(GridBinStream, FooterRowsStayOutOfTheStreamAndUnderItsRows) {
   auto withFooter = [](DEreDuzeroVaro* G) {
     G->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
@@ -527,10 +528,9 @@ TEST(GridBinStream, FooterRowsStayOutOfTheStreamAndUnderItsRows) {
   f2.grid->LoadFromBinStream(&plain);
   EXPECT_EQ(f2.grid->RowCount(), 6);
   EXPECT_EQ(f2.grid->Cells(1, 4), u"ch4");
-  EXPECT_EQ(f2.grid->Cells(1, 5), u"");
+  EXPECT_EQ(f2.grid->Cells(1, 5), u"total");
 
   // Saved with the footer showing, the stream holds the four channels and no total.
-  f2.grid->SetCells(1, 5, u"total");
   TMemoryStream footed;
   f2.grid->SaveToBinStream(&footed);
   TGridForm f3;

@@ -1,7 +1,8 @@
 // Every file the grid writes comes back whole: a fixed table of grids with hostile texts,
-// merged areas, hidden rows and columns and a footer, saved in each format and read back into
-// a new grid and into one that holds cells (the fuzz target fuzz_gridroundtrip runs the same
-// comparison over any bytes).
+// merged areas, hidden rows and columns and a footer, saved in each format in every state (fixed
+// cells saved, a highlight on, rows hidden by a filter or a contracted node, grouped) and read
+// back into a new grid, into one that holds cells and into one with a footer shown (the fuzz
+// targets fuzz_roundtrip_<family> run the same comparison over any bytes).
 #include <gtest/gtest.h>
 
 #include "grid/files/tests/GridRoundTripSupport.h"
@@ -43,9 +44,74 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
   cases[6].Model.HiddenCols.push_back(1);
   cases[6].Model.HiddenRows.push_back(2);
   cases[6].Model.Footer = true;
+  // Each grid also in each state it may be saved in, with the footer shown.
+  struct TState {
+    const char* Name;
+    std::function<bool(roundtrip::TModel&)> Apply;  // false: the state does not apply
+  } states[] = {
+      {"as built", [](roundtrip::TModel&) { return true; }},
+      {"fixed cells saved under a footer",
+       [](roundtrip::TModel& M) {
+         M.SaveFixed = M.Footer = true;
+         return true;
+       }},
+      {"a highlight on",
+       [](roundtrip::TModel& M) {
+         M.Highlight = u"a";
+         M.Footer = true;
+         return true;
+       }},
+      {"rows hidden by a filter",
+       [](roundtrip::TModel& M) {
+         M.Merges.clear();
+         M.HiddenRows.clear();
+         M.HideBy = roundtrip::THideBy::Filter;
+         M.FilterCol = M.Cols - 1;
+         roundtrip::KeepFirstRow(M);
+         M.Footer = true;
+         return true;
+       }},
+      {"rows under a contracted node",
+       [](roundtrip::TModel& M) {
+         M.Merges.clear();
+         M.HiddenRows.clear();
+         M.HideBy = roundtrip::THideBy::Node;
+         M.NodeSpan = std::min(M.Rows, 3);
+         M.Footer = true;
+         return M.Rows >= 2;
+       }},
+      {"grouped",
+       [](roundtrip::TModel& M) {
+         M.Merges.clear();
+         M.HiddenRows.clear();
+         M.HiddenCols.clear();
+         M.GroupCol = 1;
+         M.Footer = true;
+         return M.Cols >= 2;
+       }},
+  };
   TempFolder tmp;
-  for (const TCase& c : cases) {
-    TGridForm f;  // the application's windows, as a grid saves with them
-    for (const std::string& d : roundtrip::Mismatches(c.Model, tmp.Path() + "/")) ADD_FAILURE() << c.Name << ": " << d;
+  for (const TCase& c : cases)
+    for (const TState& s : states) {
+      roundtrip::TModel m = c.Model;
+      if (!s.Apply(m)) continue;
+      TGridForm f;  // the application's windows, as a grid saves with them
+      for (const std::string& d : roundtrip::Mismatches(m, tmp.Path() + "/")) ADD_FAILURE() << c.Name << ", " << s.Name << ": " << d;
+    }
+}
+
+// The fuzz targets' inputs that found faults on the way (kept in their corpus too): a table
+// read under a floating or fixed footer, a footer saved with the fixed cells, a highlight saved.
+TEST(GridRoundTrip, InputsThatFoundFaultsComeBackWhole) {
+  const std::vector<uint8_t> inputs[] = {
+      {0, 2, 1, 0, 1, 1, 1, 2, 0, 0},     // three rows read into grids under a footer
+      {0, 2, 1, 0, 1, 1, 1, 2, 8, 1},     // a footer row saved with SaveFixedCells
+      {0, 2, 1, 0, 1, 23, 1, 2, 0, 2, 0},  // "a" highlighted while saved
+  };
+  TempFolder tmp;
+  for (const std::vector<uint8_t>& in : inputs) {
+    TGridForm f;
+    for (const std::string& d : roundtrip::Mismatches(roundtrip::ModelFrom(in.data(), in.size()), tmp.Path() + "/"))
+      ADD_FAILURE() << "input " << (&in - inputs) << ": " << d;
   }
 }

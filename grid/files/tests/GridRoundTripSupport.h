@@ -1,12 +1,18 @@
 #pragma once
 // Round trips of the grid's files: a grid built from a few bytes (texts with delimiters, quotes,
 // line breaks, control characters, entities, CJK and emoji; merged areas, hidden rows and
-// columns, a footer) is saved in each format and read back into a new grid and into one that
-// already holds cells, and every cell is compared. What a format cannot carry (the README lists
-// it, format by format) is left out of the comparison. The grid's tests run it over a fixed
-// table of grids, the fuzz target fuzz_gridroundtrip over any bytes.
+// columns, a footer) is saved in each format, in the state the bytes choose (fixed cells saved or
+// not, rows hidden by hand, by a filter or under a contracted node, a highlight on, grouped), and
+// read back into a new grid, into one that already holds cells, and into such a grid with a
+// footer shown (floating, or fixed rows), and every cell is compared; the footer stays under the
+// file's rows with its totals. The saved grid gives back every cell once its rows are shown and
+// its highlight and grouping are taken off. What a format cannot carry (the README lists it,
+// format by format) is left out of the comparison; the formats that are written only must hold
+// neither the footer nor a highlight's tags. The grid's tests run it over a fixed table of grids,
+// the fuzz targets fuzz_roundtrip_<family> over any bytes.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,8 +35,11 @@ inline const std::vector<String>& Pieces() {
   return pieces;
 }
 
+// How the saved grid's rows are hidden: by hand, by a filter, or under a contracted node.
+enum class THideBy { Hand, Filter, Node };
+
 // A grid to build: texts by real column and row, then merged areas, hidden columns and rows
-// (by real index) and a footer row under the data.
+// (by real index) and a footer row under the data; then the state it is saved in.
 struct TModel {
   int Cols = 1, Rows = 1;
   std::vector<String> Texts;
@@ -40,11 +49,26 @@ struct TModel {
   std::vector<TMerge> Merges;
   std::vector<int> HiddenCols, HiddenRows;
   bool Footer = false;
+  // Saved with SaveFixedCells on.
+  bool SaveFixed = false;
+  // The rows HiddenRows names are hidden by hand; a filter keeps the rows whose FilterCol holds
+  // an "a", a node at NodeRow spans NodeSpan rows and is contracted (the grid tells which rows
+  // that hides).
+  THideBy HideBy = THideBy::Hand;
+  int FilterCol = 0, NodeRow = 0, NodeSpan = 0;
+  // The piece highlighted in the whole grid while it is saved, none when empty.
+  String Highlight;
+  // The column the grid is grouped by while it is saved, -1 for none.
+  int GroupCol = -1;
   const String& Text(int C, int R) const { return Texts[static_cast<size_t>(R * Cols + C)]; }
 };
 
+// A filter on FilterCol keeps the rows holding an "a" there: the first row does, so that a row
+// shows (a file of no rows is no table).
+inline void KeepFirstRow(TModel& M) { M.Texts[static_cast<size_t>(M.FilterCol)] += u"a"; }
+
 // A model read from bytes: sizes, then per cell a count of pieces and the pieces, then merges,
-// hidden columns and rows and the footer; missing bytes read as 0.
+// hidden columns and rows and the footer, then the state it is saved in; missing bytes read as 0.
 inline TModel ModelFrom(const uint8_t* Data, size_t Size) {
   size_t at = 0;
   auto next = [&]() -> int { return at < Size ? Data[at++] : 0; };
@@ -75,10 +99,29 @@ inline TModel ModelFrom(const uint8_t* Data, size_t Size) {
   if ((flags & 4) && m.Rows > 1)
     if (int r = next() % m.Rows; !crosses(r, false)) m.HiddenRows.push_back(r);
   m.Footer = flags & 8;
+  const int state = next();
+  m.SaveFixed = state & 1;
+  if (state & 2) m.Highlight = pieces[static_cast<size_t>(next()) % pieces.size()];
+  // Rows hidden by a filter or a node, and grouping, are tried on grids without merged areas.
+  const int hide = (state >> 2) & 3;
+  if ((hide == 1 || hide == 2) && m.Merges.empty()) {
+    m.HiddenRows.clear();
+    m.HideBy = hide == 1 ? THideBy::Filter : THideBy::Node;
+    m.FilterCol = next() % m.Cols;
+    if (m.HideBy == THideBy::Filter) KeepFirstRow(m);
+    m.NodeRow = next() % m.Rows;
+    m.NodeSpan = m.Rows - m.NodeRow >= 2 ? 2 + next() % (m.Rows - m.NodeRow - 1) : 0;
+  }
+  if ((state & 16) && m.Cols > 1 && m.Merges.empty() && m.HiddenCols.empty() && m.HideBy == THideBy::Hand) {
+    m.HiddenRows.clear();
+    // Column 0 holds the group's node rows: a grid is grouped by another.
+    m.GroupCol = 1 + next() % (m.Cols - 1);
+  }
   return m;
 }
 
-// Builds the model in a grid without fixed cells; every column is saved, hidden ones too.
+// Builds the model in a grid without fixed cells; every column is saved, hidden ones too. The
+// footer row shows a label; the grid is put in the model's state last.
 inline void Build(DEreDuzeroVaro& G, const TModel& M) {
   G.SetFixedRows(0);
   G.SetFixedCols(0);
@@ -88,17 +131,85 @@ inline void Build(DEreDuzeroVaro& G, const TModel& M) {
     for (int c = 0; c < M.Cols; ++c) G.SetCells(c, r, M.Text(c, r));
   for (const TModel::TMerge& g : M.Merges) G.MergeCells(g.Col, g.Row, g.Width, g.Height);
   G.SetSaveHiddenCells(true);
-  G.SetSaveFixedCells(false);
+  G.SetSaveFixedCells(M.SaveFixed);
   if (M.Footer) {
     G.FloatingFooter()->SetVisible(true);
     G.SetCells(0, M.Rows, u"Total:");
   }
   for (int c : M.HiddenCols) G.HideColumn(c);
-  for (int r : M.HiddenRows) G.HideRow(r);
+  switch (M.HideBy) {
+    case THideBy::Hand:
+      for (int r : M.HiddenRows) G.HideRow(r);
+      break;
+    case THideBy::Filter: {
+      // The first row holds an "a" there (see KeepFirstRow), so that the filter shows a row.
+      TFilterData* f = G.Filter()->Add();
+      f->SetColumn(static_cast<int16_t>(M.FilterCol));
+      f->SetCondition(u"*a*");
+      G.SetFilterActive(true);
+      break;
+    }
+    case THideBy::Node:
+      if (M.NodeSpan > 0) {
+        G.AddNode(M.NodeRow, M.NodeSpan);
+        G.ContractNode(M.NodeRow);
+      }
+      break;
+  }
+  if (M.GroupCol >= 0) G.Group(M.GroupCol);
+  if (!M.Highlight.empty()) G.HilightInGrid(false, false, M.Highlight);
 }
 
-// A grid that already holds cells (and more of them than any model), for reading into.
-inline void Occupy(DEreDuzeroVaro& G) {
+// The rows of the model the built grid hides, by real index.
+inline std::vector<int> HiddenRowsOf(DEreDuzeroVaro& G, const TModel& M) {
+  std::vector<int> out;
+  for (int r = 0; r < M.Rows; ++r)
+    if (G.IsHiddenRow(r)) out.push_back(r);
+  return out;
+}
+
+// Takes the state off the saved grid (the highlight, grouping, the hidden rows); the
+// differences between its cells and the model's.
+inline std::vector<std::string> Restored(DEreDuzeroVaro& G, const TModel& M) {
+  if (!M.Highlight.empty()) G.UnHilightInGrid(false);
+  if (M.GroupCol >= 0) G.UnGroup();
+  switch (M.HideBy) {
+    case THideBy::Hand: G.UnHideRowsAll(); break;
+    case THideBy::Filter: G.RemoveAllFilters(); break;
+    case THideBy::Node: G.ExpandAll(); break;
+  }
+  G.UnHideColumnsAll();
+  std::vector<std::string> out;
+  std::vector<std::vector<String>> want, got;
+  for (int r = 0; r < M.Rows; ++r) {
+    std::vector<String>& w = want.emplace_back();
+    std::vector<String>& g = got.emplace_back();
+    for (int c = 0; c < M.Cols; ++c) {
+      w.push_back(M.Text(c, r));
+      g.push_back(r < G.RowCount() && c < G.ColCount() ? G.GridCells(c, r) : String());
+    }
+  }
+  // Grouping sorts the rows: they come back in the order of the sort.
+  if (M.GroupCol >= 0) {
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+  }
+  if (G.RowCount() != M.Rows + (M.Footer ? 1 : 0) || G.ColCount() != M.Cols)
+    out.push_back("saved grid: " + std::to_string(G.ColCount()) + " x " + std::to_string(G.RowCount()) + " cells afterwards");
+  for (size_t r = 0; r < want.size(); ++r)
+    for (size_t c = 0; c < want[r].size(); ++c)
+      if (got[r][c] != want[r][c])
+        out.push_back("saved grid: cell " + std::to_string(c) + "," + std::to_string(r) + " changed by the save or its state");
+  return out;
+}
+
+// The grid a file is read into: a new one, one that already holds cells (and more of them than
+// any model), and such a grid with a footer under its rows: the floating footer's row, counting
+// the rows above it, or a fixed footer row.
+enum class TTarget { New, Occupied, FloatingFooter, FixedFooter };
+
+inline void Occupy(DEreDuzeroVaro& G, TTarget T) {
+  if (T == TTarget::New) return;
   G.SetFixedRows(0);
   G.SetFixedCols(0);
   G.SetColCount(7);
@@ -106,6 +217,12 @@ inline void Occupy(DEreDuzeroVaro& G) {
   for (int r = 0; r < 9; ++r)
     for (int c = 0; c < 7; ++c) G.SetCells(c, r, u"old" + IntToStr(c) + u"," + IntToStr(r));
   G.SetSaveFixedCells(false);
+  if (T == TTarget::FloatingFooter) {
+    G.FloatingFooter()->SetVisible(true);
+    G.FloatingFooter()->SetColumnCalc(0, acCOUNT);
+  } else if (T == TTarget::FixedFooter) {
+    G.SetFixedFooters(1);
+  }
 }
 
 // A format: how a grid is saved and read, and what of a cell's text it carries.
@@ -212,22 +329,65 @@ inline std::vector<TFormat> Formats() {
   return f;
 }
 
-// What reading the model's file back must give: the rows shown (no format saves a hidden row
-// or the footer), every column in its stored order, shown as the format carries it.
-inline std::vector<std::vector<String>> Expected(const TModel& M, const TFormat& F) {
+// The formats that are written only (no reader): their files must hold neither the footer row
+// nor a highlight's tags.
+inline std::vector<TFormat> WrittenFormats() {
+  std::vector<TFormat> f;
+  f.push_back({"written HTML", "g.html", [](DEreDuzeroVaro& G, const String& N) { G.SaveToHTML(N); }, nullptr, nullptr, false});
+  f.push_back({"written aligned text", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToASCII(N, false); }, nullptr,
+               nullptr, false});
+  f.push_back({"written fixed-width text", "g.prn",
+               [](DEreDuzeroVaro& G, const String& N) {
+                 TIntList widths(0, 0);
+                 G.SaveToFixed(N, &widths);
+               },
+               nullptr, nullptr, false});
+  return f;
+}
+
+inline std::string Show(const String& S) {
+  std::string out;
+  for (Char c : S) {
+    if (c >= 0x20 && c < 0x7F && c != u'\\') out.push_back(static_cast<char>(c));
+    else out += "\\u" + std::to_string(static_cast<int>(c));
+  }
+  return out;
+}
+
+// The rows the saved grid shows (no format saves a hidden row or the footer), every column in
+// its stored order: from the model, or, for a grouped grid, as the grid shows them (its group
+// header rows, without the grouped column), once Saved is built.
+inline std::vector<std::vector<String>> ShownRows(const TModel& M, DEreDuzeroVaro& Saved, const TFormat& F) {
   auto in = [](const std::vector<int>& L, int V) { return std::find(L.begin(), L.end(), V) != L.end(); };
+  std::vector<std::vector<String>> rows;
+  if (M.GroupCol >= 0) {
+    for (int r = 0; r < Saved.RowCount() - Saved.FixedFooters(); ++r) {
+      std::vector<String>& row = rows.emplace_back();
+      for (int c = 0; c < Saved.ColCount(); ++c)
+        row.push_back(!F.CoveredCells && !Saved.IsBaseCell(c, r) ? String() : F.Carried(Saved.GridCells(c, r)));
+    }
+    return rows;
+  }
   auto covered = [&](int C, int R) {
     for (const TModel::TMerge& g : M.Merges)
       if (C >= g.Col && C < g.Col + g.Width && R >= g.Row && R < g.Row + g.Height && (C != g.Col || R != g.Row)) return true;
     return false;
   };
-  std::vector<std::vector<String>> rows;
+  const std::vector<int> hidden = HiddenRowsOf(Saved, M);
   for (int r = 0; r < M.Rows; ++r) {
-    if (in(M.HiddenRows, r)) continue;
+    if (in(hidden, r)) continue;
     std::vector<String>& row = rows.emplace_back();
     for (int c = 0; c < M.Cols; ++c)
       if (F.HiddenCols || !in(M.HiddenCols, c)) row.push_back(!F.CoveredCells && covered(c, r) ? String() : F.Carried(M.Text(c, r)));
   }
+  return rows;
+}
+
+// What reading the file back must give: the rows shown, the footer row where the format
+// saves it, from the first used row and column where the format reads from there.
+inline std::vector<std::vector<String>> Expected(const TModel& M, DEreDuzeroVaro& Saved, const TFormat& F) {
+  auto in = [](const std::vector<int>& L, int V) { return std::find(L.begin(), L.end(), V) != L.end(); };
+  std::vector<std::vector<String>> rows = ShownRows(M, Saved, F);
   if (F.FooterRow && M.Footer) {
     rows.emplace_back(rows.empty() ? size_t(1) : rows[0].size(), String());
     if (F.HiddenCols || !in(M.HiddenCols, 0)) rows.back()[0] = u"Total:";
@@ -242,56 +402,93 @@ inline std::vector<std::vector<String>> Expected(const TModel& M, const TFormat&
   return rows;
 }
 
-inline std::string Show(const String& S) {
-  std::string out;
-  for (Char c : S) {
-    if (c >= 0x20 && c < 0x7F && c != u'\\') out.push_back(static_cast<char>(c));
-    else out += "\\u" + std::to_string(static_cast<int>(c));
-  }
-  return out;
-}
-
-// The differences between a grid read back and what it must hold; empty when it holds it.
+// The differences between a grid read back and what it must hold; empty when it holds it. The
+// rows above its footer rows are compared; a floating footer's row counts them.
 inline std::vector<std::string> Compare(DEreDuzeroVaro& G, const std::vector<std::vector<String>>& Rows, int Cols,
                                         bool KeepsCounts, const std::string& What) {
   std::vector<std::string> out;
   const int rows = static_cast<int>(Rows.size());
-  if (KeepsCounts && (G.RowCount() != std::max(rows, 1) || G.ColCount() != Cols))
-    out.push_back(What + ": " + std::to_string(G.ColCount()) + " x " + std::to_string(G.RowCount()) + " cells, not " +
+  const int footers = G.FixedFooters(), data = G.RowCount() - footers;
+  if (KeepsCounts && (data != std::max(rows, 1) || G.ColCount() != Cols))
+    out.push_back(What + ": " + std::to_string(G.ColCount()) + " x " + std::to_string(data) + " cells, not " +
                   std::to_string(Cols) + " x " + std::to_string(rows));
-  for (int r = 0; r < std::max(rows, G.RowCount()); ++r)
+  for (int r = 0; r < std::max(rows, data); ++r)
     for (int c = 0; c < std::max(Cols, G.ColCount()); ++c) {
       const String want = r < rows && c < Cols ? Rows[static_cast<size_t>(r)][static_cast<size_t>(c)] : String();
       // Each cell's own text: a covered cell of an area read back merged holds its own.
-      const String got = r < G.RowCount() && c < G.ColCount() ? G.GridCells(c, r) : String();
+      const String got = r < data && c < G.ColCount() ? G.GridCells(c, r) : String();
       if (got != want) out.push_back(What + ": cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" + Show(got) +
                                      "\", not \"" + Show(want) + "\"");
     }
+  if (G.FloatingFooter()->Visible() && footers == 1) {
+    const String count = G.Cells(0, G.RowCount() - 1), want = IntToStr(data);
+    if (count != want) out.push_back(What + ": the footer counts \"" + Show(count) + "\", not " + Show(want) + " rows");
+  }
+  return out;
+}
+
+// Whether the bytes of a file hold the text, as UTF-8 or UTF-16LE.
+inline bool FileHolds(const std::string& Bytes, const std::string& Ascii) {
+  std::string wide;
+  for (char c : Ascii) wide += std::string{c, '\0'};
+  return Bytes.find(Ascii) != std::string::npos || Bytes.find(wide) != std::string::npos;
+}
+
+inline std::string ReadBytes(const std::string& Path) {
+  std::string out;
+  if (FILE* f = std::fopen(Path.c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
   return out;
 }
 
 // Saves the model in every format (or those whose names begin with Only) into Folder (a path
-// ending in "/") and reads each file back into a new grid and into one that holds cells; the
-// differences found.
+// ending in "/") in the model's state, checks that the saved grid gives its cells back, and
+// reads each file back into every kind of target grid; the differences found.
 inline std::vector<std::string> Mismatches(const TModel& M, const std::string& Folder, const std::string& Only = "") {
   std::vector<std::string> out;
+  auto wanted = [&](const TFormat& F) { return std::string(F.Name).rfind(Only, 0) == 0; };
   for (const TFormat& f : Formats()) {
-    if (std::string(f.Name).rfind(Only, 0) != 0) continue;
+    if (!wanted(f)) continue;
     const String file = UTF8ToString(Folder + f.File);
-    const auto expected = Expected(M, f);
-    {
+    std::vector<std::vector<String>> expected;
+    try {
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Build(*g, M);
+      expected = Expected(M, *g, f);
       f.Save(*g, file);
+      for (std::string& d : Restored(*g, M)) out.push_back(std::string(f.Name) + ", " + d);
+    } catch (const Exception& e) {
+      out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
+      continue;
     }
-    for (bool occupied : {false, true}) {
+    for (TTarget target : {TTarget::New, TTarget::Occupied, TTarget::FloatingFooter, TTarget::FixedFooter}) {
+      static const char* names[] = {"", " into a grid holding cells", " into a grid holding cells under a floating footer",
+                                    " into a grid holding cells over a fixed footer row"};
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
-      if (occupied) Occupy(*g);
-      f.Load(*g, file);
-      const std::string what = std::string(f.Name) + (occupied ? " into a grid holding cells" : "");
+      Occupy(*g, target);
+      const std::string what = std::string(f.Name) + names[static_cast<int>(target)];
+      try {
+        f.Load(*g, file);
+      } catch (const Exception& e) {
+        out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
+        continue;
+      }
       const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
-      for (std::string& d : Compare(*g, expected, cols, f.KeepsCounts && !occupied, what)) out.push_back(std::move(d));
+      for (std::string& d : Compare(*g, expected, cols, f.KeepsCounts && target == TTarget::New, what)) out.push_back(std::move(d));
     }
+  }
+  for (const TFormat& f : WrittenFormats()) {
+    if (!wanted(f) || (!M.Footer && M.Highlight.empty())) continue;
+    auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
+    Build(*g, M);
+    f.Save(*g, UTF8ToString(Folder + f.File));
+    const std::string bytes = ReadBytes(Folder + f.File);
+    if (M.Footer && FileHolds(bytes, "Total:")) out.push_back(std::string(f.Name) + ": the file holds the footer row");
+    if (!M.Highlight.empty() && (FileHolds(bytes, "<hi>") || FileHolds(bytes, "&lt;hi&gt;")))
+      out.push_back(std::string(f.Name) + ": the file holds the highlight's tags");
   }
   return out;
 }

@@ -1,0 +1,214 @@
+// Files read and written while the grid is not in its plain state: a floating footer shown
+// under the rows (every reader puts the file's rows above it and computes its totals; only a
+// workbook saves it), and a highlight on (no save or copy holds its tags, and taking it off
+// gives every cell back exactly).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+// A channel table of one fixed row ("Ch", "Level"), Rows channels with levels 10, 20, ... and a
+// floating footer row under them: "Total:" and the levels' sum (without Footer, none).
+void ChannelTable(DEreDuzeroVaro* G, int Rows, bool Footer = true) {
+  G->SetFixedRows(1);
+  G->SetFixedCols(0);
+  G->SetColCount(2);
+  G->SetRowCount(Rows + (Footer ? 2 : 1));
+  G->SetCells(0, 0, u"Ch");
+  G->SetCells(1, 0, u"Level");
+  for (int r = 1; r <= Rows; ++r) {
+    G->SetCells(0, r, u"ch" + IntToStr(r));
+    G->SetCells(1, r, IntToStr(10 * r));
+  }
+  if (!Footer) return;
+  G->FloatingFooter()->SetVisible(true);
+  G->SetCells(0, Rows + 1, u"Total:");
+  G->FloatingFooter()->SetColumnCalc(1, acSUM);
+}
+
+// The differences between the grid and a channel table of Rows channels under its footer.
+std::vector<std::string> TableDiffs(DEreDuzeroVaro* G, int Rows) {
+  std::vector<std::string> out;
+  if (G->RowCount() != Rows + 2) out.push_back(std::to_string(G->RowCount()) + " rows");
+  auto expect = [&](int C, int R, const String& Want) {
+    if (R < G->RowCount() && G->Cells(C, R) != Want)
+      out.push_back("cell " + std::to_string(C) + "," + std::to_string(R) + " \"" + StringToUTF8(G->Cells(C, R)) + "\"");
+  };
+  expect(0, 0, u"Ch");
+  for (int r = 1; r <= Rows; ++r) {
+    expect(0, r, u"ch" + IntToStr(r));
+    expect(1, r, IntToStr(10 * r));
+  }
+  expect(0, G->RowCount() - 1, u"Total:");
+  expect(1, G->RowCount() - 1, IntToStr(5 * Rows * (Rows + 1)) + u".00");
+  return out;
+}
+
+// Whether any cell of the grid (hidden columns too) holds the text.
+bool Holds(DEreDuzeroVaro* G, const String& Text) {
+  for (int r = 0; r < G->RowCount(); ++r)
+    for (int c = 0; c < G->AllColCount(); ++c)
+      if (G->AllCells(c, r).find(Text) != String::npos) return true;
+  return false;
+}
+
+struct TFileKind {
+  const char* Name;
+  std::function<void(DEreDuzeroVaro*, const String&)> Save, Load;
+};
+
+// The formats that are written and read back, a file named by the kind's extension.
+std::vector<TFileKind> ReadBackKinds() {
+  return {
+      {"g.grd", [](DEreDuzeroVaro* G, const String& N) { G->SaveToFile(N, true); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromFile(N); }},
+      {"g.stream",
+       [](DEreDuzeroVaro* G, const String& N) {
+         TMemoryStream m;
+         G->SaveToStream(&m);
+         m.SaveToFile(N);
+       },
+       [](DEreDuzeroVaro* G, const String& N) {
+         TMemoryStream m;
+         m.LoadFromFile(N);
+         m.SetPosition(0);
+         G->LoadFromStream(&m);
+       }},
+      {"g.cells", [](DEreDuzeroVaro* G, const String& N) { G->SaveToBinFile(N); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromBinFile(N); }},
+      {"g.csv", [](DEreDuzeroVaro* G, const String& N) { G->SaveToCSV(N, true); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromCSV(N); }},
+      {"g.xml", [](DEreDuzeroVaro* G, const String& N) { G->SaveToXML(N, u"list", u"ch", nullptr, true); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromXML(N); }},
+      {"g.xlsx", [](DEreDuzeroVaro* G, const String& N) { G->SaveToXLS(N); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromXLS(N); }},
+      {"g.ods", [](DEreDuzeroVaro* G, const String& N) { G->SaveToXLS(N); },
+       [](DEreDuzeroVaro* G, const String& N) { G->LoadFromXLS(N); }},
+      {"g.prn",
+       [](DEreDuzeroVaro* G, const String& N) {
+         TIntList widths(0, 0);
+         widths.Add(8);
+         widths.Add(8);
+         G->SaveToFixed(N, &widths);
+       },
+       [](DEreDuzeroVaro* G, const String& N) {
+         TIntList positions(0, 0);
+         for (int at : {1, 9, 17}) positions.Add(at);
+         G->LoadFromFixed(N, &positions);
+       }},
+  };
+}
+
+}  // namespace
+
+// Saving with the footer shown and opening again, into the same grid or one holding a shorter
+// table under its footer: every record of an XML file comes back above the footer row, which
+// keeps its label and shows the new total.
+TEST(GridFileStates, AnXmlFileOpenedUnderAFloatingFooterKeepsEveryRecord) {
+  TempFolder tmp;
+  TGridForm f;
+  ChannelTable(f.grid, 10);
+  f.grid->SaveToXML(tmp.FileS("t.xml"), u"channels", u"channel", nullptr, true);
+  f.grid->LoadFromXML(tmp.FileS("t.xml"));
+  for (const std::string& d : TableDiffs(f.grid, 10)) ADD_FAILURE() << "same grid: " << d;
+  TGridForm other;
+  ChannelTable(other.grid, 3);
+  other.grid->LoadFromXML(tmp.FileS("t.xml"));
+  for (const std::string& d : TableDiffs(other.grid, 10)) ADD_FAILURE() << "shorter table: " << d;
+}
+
+// Every reader puts every row of its file (one saved without a footer) above a shown footer
+// row, which keeps its label and the total of the rows read; SQLite's rows go under the field
+// names.
+TEST(GridFileStates, EveryReaderPutsEveryRowAboveAShownFooter) {
+  TempFolder tmp;
+  for (const TFileKind& k : ReadBackKinds()) {
+    const String file = tmp.FileS(k.Name);
+    {
+      TGridForm f;
+      ChannelTable(f.grid, 10, false);
+      k.Save(f.grid, file);
+    }
+    TGridForm f;
+    ChannelTable(f.grid, 3);
+    k.Load(f.grid, file);
+    for (const std::string& d : TableDiffs(f.grid, 10)) ADD_FAILURE() << k.Name << ": " << d;
+  }
+  std::string sql = "CREATE TABLE ch (Ch TEXT, Level INTEGER);\n";
+  for (int r = 1; r <= 10; ++r) sql += "INSERT INTO ch VALUES ('ch" + std::to_string(r) + "', " + std::to_string(10 * r) + ");\n";
+  tmp.Write("make.sql", sql);
+  ASSERT_EQ(std::system(("sqlite3 '" + tmp.File("d.db") + "' < '" + tmp.File("make.sql") + "'").c_str()), 0);
+  TGridForm f;
+  ChannelTable(f.grid, 3);
+  f.grid->LoadFromMDBTable(tmp.FileS("d.db"), u"ch");
+  for (const std::string& d : TableDiffs(f.grid, 10)) ADD_FAILURE() << "SQLite: " << d;
+}
+
+// The footer row is no data: with fixed cells saved or not, no format holds it but the
+// workbooks, which save it as their last row.
+TEST(GridFileStates, NoFormatButAWorkbookSavesTheFooterRow) {
+  TempFolder tmp;
+  for (bool fixed : {true, false}) {
+    TGridForm f;
+    ChannelTable(f.grid, 3);
+    f.grid->SetSaveFixedCells(fixed);
+    ASSERT_EQ(f.grid->Cells(1, 4), u"60.00");
+    for (const TFileKind& k : ReadBackKinds()) {
+      k.Save(f.grid, tmp.FileS(k.Name));
+      TGridForm plain;
+      PlainGrid(plain.grid, 1, 1);
+      k.Load(plain.grid, tmp.FileS(k.Name));
+      const bool workbook = std::string(k.Name) == "g.xlsx" || std::string(k.Name) == "g.ods";
+      EXPECT_EQ(Holds(plain.grid, u"Total:"), workbook) << k.Name << (fixed ? " with fixed cells" : "");
+      EXPECT_EQ(Holds(plain.grid, u"60"), workbook) << k.Name << (fixed ? " with fixed cells" : "");
+    }
+    // The formats that are only written.
+    f.grid->SaveToHTML(tmp.FileS("g.html"));
+    f.grid->SaveToASCII(tmp.FileS("g.txt"), false);
+    for (const char* name : {"g.html", "g.txt"}) {
+      const std::string bytes = tmp.Read(name);
+      EXPECT_EQ(bytes.find("Total:"), std::string::npos) << name << (fixed ? " with fixed cells" : "");
+      EXPECT_EQ(bytes.find("60.00"), std::string::npos) << name << (fixed ? " with fixed cells" : "");
+    }
+  }
+}
+
+// A highlight shows the found text in the cells; no save or copy holds its tags, and taking it
+// off gives every cell back as it was, entities and brackets of its own included.
+TEST(GridFileStates, AHighlightIsNeitherSavedNorCopiedAndComesOffExactly) {
+  TempFolder tmp;
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  const std::vector<String> texts = {u"Toggle", u"a &lt; b Toggle", u"x<y Toggle", u"<b>Toggle</b>", u"plain &gt;",
+                                     u"toggle", u"Toggle Toggle"};
+  PlainGrid(g, 1, static_cast<int>(texts.size()));
+  for (size_t r = 0; r < texts.size(); ++r) g->SetCells(0, static_cast<int>(r), texts[r]);
+  g->HilightInGrid(false, true, u"Toggle");
+  ASSERT_NE(g->Cells(0, 0).find(u"<hi>"), String::npos);
+  for (const TFileKind& k : ReadBackKinds()) {
+    k.Save(g, tmp.FileS(k.Name));
+    TGridForm plain;
+    PlainGrid(plain.grid, 1, 1);
+    k.Load(plain.grid, tmp.FileS(k.Name));
+    EXPECT_FALSE(Holds(plain.grid, u"<hi>")) << k.Name;
+    if (std::string(k.Name) == "g.prn") continue;  // fixed-width text cuts its fields
+    for (size_t r = 0; r < texts.size(); ++r) EXPECT_EQ(plain.grid->Cells(0, static_cast<int>(r)), texts[r]) << k.Name;
+  }
+  g->SaveToHTML(tmp.FileS("g.html"));
+  g->SaveToASCII(tmp.FileS("g.txt"), false);
+  for (const char* name : {"g.html", "g.txt"}) EXPECT_EQ(tmp.Read(name).find("<hi>"), std::string::npos) << name;
+  g->CopyToClipBoard();
+  EXPECT_EQ(Clipboard()->AsText().find(u"<hi>"), String::npos);
+  g->UnHilightInGrid(false);
+  for (size_t r = 0; r < texts.size(); ++r) EXPECT_EQ(g->Cells(0, static_cast<int>(r)), texts[r]) << r;
+}
