@@ -39,31 +39,37 @@ protected:
 
 TEST(Application, IdleRunsWhileDoneIsFalseAndStopsWhenTrueAlsoInAModalForm) {
   TApplicationEvents events(nullptr);
+  auto* form = new TForm(nullptr);
   int calls = 0;
-  bool stayBusy = true;
+  bool stayBusy = true, inModal = false;
   events.OnIdle = [&](TObject*, bool& Done) {
     ++calls;
     Done = !stayBusy;
+    // Inside the modal loop, with nothing else to do, idle comes again and again: the tenth
+    // time closes the form.
+    if (inModal && calls == 10) form->SetModalResult(mrOk);
   };
-  auto* form = new TForm(nullptr);
-  int idleInsideModal = 0;
   QTimer::singleShot(0, [&] {
     // Inside the modal loop now: idle keeps coming while Done is false.
     stayBusy = true;
     calls = 0;
-    QTimer::singleShot(100, [&] {
-      idleInsideModal = calls;
-      form->SetModalResult(mrOk);
-    });
+    inModal = true;
   });
+  // Were idle to stop coming, the form would close here, long after, with fewer calls.
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] { form->SetModalResult(mrOk); });
   calls = 0;
   stayBusy = true;
   // First outside any modal loop: ProcessMessages never idles; a waiting loop does.
   Application->ProcessMessages();
   EXPECT_EQ(calls, 0);
   // The modal form's loop runs the idle handler repeatedly while Done is false.
+  stop.start(30000);
   EXPECT_EQ(form->ShowModal(), mrOk);
-  EXPECT_GT(idleInsideModal, 5);
+  stop.stop();
+  inModal = false;
+  EXPECT_GE(calls, 10);
   delete form;
 
   // With Done true the loop blocks: no idle calls pile up while nothing happens.
