@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts the setting tool
-# make test  installs what is missing, builds and runs every test
+# make test  installs what is missing, builds, compiles each production source on its own
+#            (make check-sources) and runs every test
 # make bench installs what is missing (with the benchmarks' reference libraries) and builds
 #            the benchmarks (build/bench/bench_*), which are run by hand
 # make sanitize  builds with AddressSanitizer and UndefinedBehaviorSanitizer and the invariant
@@ -15,7 +16,7 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup configure build run test bench clean sanitize tsan fuzz
+.PHONY: setup configure build run test check-sources bench clean sanitize tsan fuzz
 
 setup:
 	./scripts/setup.sh
@@ -29,8 +30,14 @@ build: configure
 run: build
 	cd $(BUILD)/app && ./rcv910x-tool
 
-test: build
+test: check-sources
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Every production source compiles on its own (-fsyntax-only), so that a missing #include
+# cannot hide behind the sources before it in a unit; sources unchanged since the last pass
+# (with every header they read) are skipped.
+check-sources: build
+	./scripts/check-sources.py $(BUILD) $(JOBS)
 
 bench:
 	./scripts/setup.sh bench
