@@ -58,6 +58,10 @@ public:
   const std::vector<std::pair<size_t, size_t>>& StepBytes() const;
   // Steps run over the object's life.
   int64_t StepsRun() const;
+  // For each step kind, how many steps ran in each state (an area's base row hidden, a covered
+  // row hidden, a filter on, a filter leaving no row, grouped, nodes contracted, the footer
+  // shown, texts highlighted, sorted), over the object's life; one line per kind.
+  std::string StateTable() const;
 
   struct TState;
 

@@ -53,7 +53,8 @@ TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
   TGridSequence sequence(SwitchesFromEnvironment());
   for (uint32_t seed = first; seed < first + count; ++seed)
     ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
-  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n";
+  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n"
+            << sequence.StateTable();
 }
 
 // Sequences that once found a fault, each shrunk to its fewest steps.
