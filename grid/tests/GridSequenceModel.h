@@ -41,6 +41,7 @@ struct TAreaM {
 struct TChangeM {
   int ColId, RowId;
   String Before, After;
+  int Structure = 0;  // structure changes made before it was recorded
 };
 
 struct TModel {

@@ -81,6 +81,17 @@ String Trimmed(const String& S) {
   return S.substr(a, b - a);
 }
 
+// Each line break (CR LF, a lone CR or a lone LF) as CR LF.
+String CrLf(const String& S) {
+  String out;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == u'\r' && i + 1 < S.size() && S[i + 1] == u'\n') ++i;
+    if (S[i] == u'\r' || S[i] == u'\n') out += u"\r\n";
+    else out += S[i];
+  }
+  return out;
+}
+
 // Every occurrence of Text enclosed in the highlight tag, found case-sensitively or not.
 String HighlightText(const String& S, const String& Text, bool DoCase) {
   if (Text.empty()) return S;
@@ -340,7 +351,10 @@ private:
   std::vector<std::vector<TChangeM>> UndoSteps, RedoSteps;
   // The header-click sort: the sorted column (real, -1 none), its direction, and the row order
   // the unsort goes back to (row identities; known only while no row left or came meanwhile).
-  int SortCol = -1;
+  // The sorted column by its identity (it follows the column when columns move), 0 for none.
+  int SortCol = 0;
+  // Structure steps so far; each recorded step of the history notes the count at its making.
+  int Structure = 0;
   bool SortAscending = true;
   std::vector<int> XRef;
   bool XRefKnown = false;
@@ -355,6 +369,10 @@ private:
 
   void RunStep(const TStep& Step) {
     CountStates(Step.Name);
+    static const std::set<std::string> structure = {"insert row", "remove row", "insert column", "remove column",
+                                                    "move row", "move column", "swap rows", "swap columns",
+                                                    "sort", "unsort"};
+    Structure += structure.count(Step.Name) ? 1 : 0;
     try {
       (this->*Step.Run)();
     } catch (Exception& e) {
@@ -379,7 +397,7 @@ private:
     s[5] = Contracted;
     s[6] = M.Footer;
     s[7] = Highlighted;
-    s[8] = SortCol >= 0;
+    s[8] = SortCol > 0 && M.ColIndexOf(SortCol) >= 0;
     return s;
   }
   void CountStates(const std::string& Name) {
@@ -497,6 +515,7 @@ private:
   // A step of the history: a new one drops what was undone.
   void Pushed(std::vector<TChangeM> Changes) {
     if (Changes.empty()) return;
+    for (TChangeM& c : Changes) c.Structure = Structure;
     UndoSteps.push_back(std::move(Changes));
     RedoSteps.clear();
   }
@@ -570,6 +589,11 @@ private:
     ProcessPendingEvents();
     line << " \"" << Utf8(typed) << "\"";
     Leave(leave, col, row);
+    // A changed text's line breaks may come back as CR LF (the editor's own), each a break.
+    if (leave != 2 && typed != before) {
+      auto [bc, br] = M.WriteCell(col, M.RealRow(row));
+      if (const String now = Grid->AllGridCells(bc, br); now != typed && now == CrLf(typed)) typed = now;
+    }
     // Escape leaves the cell exactly as it was and records nothing; an unchanged text is no
     // change either.
     if (leave != 2 && typed != before) {
@@ -681,6 +705,9 @@ private:
       expected = now;
     }
     if (appendable && now == before + expected) expected = now;
+    // The item a pick from the dropped list stores is one of the list's.
+    if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
+      expected = now;
     if (expected != before) {
       std::vector<TChangeM> changes;
       Write(col, row, expected, changes);
@@ -1026,7 +1053,10 @@ private:
   // third back to the unsorted order; with fewer than two data rows nothing sorts.
   void Sort() {
     if (NoRows()) return Note("sort: no rows shown");
-    const int dc = PickCol();
+    // Half the clicks go to the sorted column again (its direction turns, then the unsort).
+    int dc = PickCol();
+    if (const int sorted = M.ColIndexOf(SortCol); P.Pick(2) == 0 && sorted >= 0 && !M.ColHidden[sorted])
+      dc = M.DisplCol(sorted);
     const int rc = M.RealCol(dc);
     std::string what = "sort by column " + std::to_string(rc);
     if (ShownRows() <= 2) {
@@ -1043,19 +1073,19 @@ private:
       XRef = ids;
     }
     bool undo = false;
-    if (SortCol == rc) {
+    if (SortCol == M.ColIds[rc]) {
       undo = !SortAscending;
       SortAscending = !SortAscending;
     } else {
       SortAscending = true;
-      SortCol = rc;
+      SortCol = M.ColIds[rc];
     }
     ClickCell(dc, 0);
     CloseEditor();
     SplitForSort();
     if (undo) {
       Note(what + ": third click (unsort)");
-      SortCol = -1;
+      SortCol = 0;
       UnsortModel(what);
       return;
     }
@@ -1152,7 +1182,17 @@ private:
   // ---- Undo and redo write back exactly the cells they recorded, wherever their rows and
   // columns went.
 
+  // A history the grid dropped after rows or columns moved is allowed (its steps can write
+  // nothing then); one dropped otherwise is not.
+  bool GridDroppedHistory(const std::vector<std::vector<TChangeM>>& Steps, bool GridHas) {
+    if (Steps.empty() || GridHas || Steps.back().front().Structure == Structure) return false;
+    ClearHistory();
+    Note("the grid dropped its history after rows or columns moved");
+    return true;
+  }
+
   void UndoStep() {
+    if (GridDroppedHistory(UndoSteps, Undo->CanUndo())) return;
     Undo->Undo();
     ProcessPendingEvents();
     if (UndoSteps.empty()) return Note("undo: nothing");
@@ -1165,6 +1205,7 @@ private:
   }
 
   void RedoStep() {
+    if (GridDroppedHistory(RedoSteps, Undo->CanRedo())) return;
     Undo->Redo();
     ProcessPendingEvents();
     if (RedoSteps.empty()) return Note("redo: nothing");
@@ -1407,7 +1448,9 @@ private:
     Undo->Reset();
     ClearHistory();
     XRefKnown = false;
-    SortCol = Grid->SortSettings()->Column();
+    SortCol = Grid->SortSettings()->Column() >= 0 && Grid->SortSettings()->Column() < M.Cols()
+                  ? M.ColIds[Grid->SortSettings()->Column()]
+                  : 0;
     SortAscending = Grid->SortSettings()->Direction() == sdAscending;
     if (Grid->RowCount() != M.RowTotal() || Grid->ColCount() != M.Cols()) {
       Fail("ungrouped: " + std::to_string(Grid->ColCount()) + " x " + std::to_string(Grid->RowCount()) +
@@ -1543,7 +1586,8 @@ private:
   };
   TExpected Expected(int F) const {
     TExpected e;
-    for (int d = 0; d < ShownRows(); ++d) {
+    // A file holds the rows above the footer row.
+    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
       e.Cells.emplace_back();
       e.Skip.emplace_back();
       for (int c = 0; c < M.ShownCols(); ++c) {
@@ -1575,6 +1619,7 @@ private:
     }
     return e;
   }
+  TExpected LastExpected;
   // The first cell of G that differs from E (G's cells from E's top-left on), or empty.
   static std::string Compare(DEreDuzeroVaro& G, const TExpected& E, const char* Name) {
     for (size_t d = E.Top; d < E.Cells.size(); ++d)
@@ -1612,9 +1657,11 @@ private:
       return;
     }
     Note(std::string("file ") + FormatNames[f]);
-    if (const std::string diff = Compare(back, Expected(f), FormatNames[f]); !diff.empty()) return Fail(diff);
+    const TExpected expected = Expected(f);
+    if (const std::string diff = Compare(back, expected, FormatNames[f]); !diff.empty()) return Fail(diff);
     LastFile = file;
     LastFormat = f;
+    LastExpected = expected;
   }
 
   // A file read into the grid that holds cells: the table is the file's; the undo history
@@ -1624,11 +1671,6 @@ private:
     if (LastFile.empty()) return Note("file read into the grid: no file saved yet");
     const String file = LastFile;
     const int f = LastFormat;
-    // What the file holds, read into a grid of its own.
-    DEreDuzeroVaro alone(nullptr);
-    alone.SetFixedCols(0);
-    alone.SetFixedRows(1);
-    Load(alone, f, file);
     if (M.Footer) FooterStep();
     if (Highlighted) HighlightStep();
     if (M.AnyHiddenRow() || M.AnyHiddenCol() || Levels > 0) {
@@ -1641,16 +1683,11 @@ private:
     ClearHistory();
     XRef.clear();
     XRefKnown = false;
-    SortCol = -1;
+    SortCol = 0;
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
-    // Every cell of the file is in the grid as a grid of its own reads it.
-    for (int d = 0; d < alone.RowCount(); ++d)
-      for (int c = 0; c < alone.ColCount(); ++c)
-        if (d >= Grid->RowCount() || c >= Grid->ColCount() || Grid->GridCells(c, d) != alone.GridCells(c, d))
-          return Fail(std::string("file ") + FormatNames[f] + " read into the grid: cell " + std::to_string(c) + "," +
-                      std::to_string(d) + " holds \"" +
-                      Utf8(d < Grid->RowCount() && c < Grid->ColCount() ? Grid->GridCells(c, d) : String()) +
-                      "\", read alone \"" + Utf8(alone.GridCells(c, d)) + "\"");
+    // Every cell the file holds is in the grid as the file was saved.
+    if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())
+      return Fail(diff + " (read into the grid)");
     // The model takes the grid's table (checked above) with fresh rows and columns.
     M.Rows.clear();
     M.ColHidden.assign(Grid->ColCount(), false);

@@ -4,11 +4,12 @@
 // TGridSequence drives a real grid on a shown form (keys, clicks and editors through the test
 // support's simulated input; menu commands through the grid's calls) through the steps a
 // byte string chooses, and after every step compares each real cell's stored text, each shown
-// cell's merged area and the hidden rows and columns with a model: a table of texts with one
-// simple rule per step. Where a step's exact result is costly to model (a sort, grouping, a
-// filter), the model takes the grid's new row order once it has checked that no row's texts
-// changed, appeared or vanished. The unit tests run it with fixed seeds; the fuzz target
-// fuzz_gridsequence lets the fuzzer's input choose the steps.
+// cell's displayed text and merged area, the hidden rows and columns and the fixed rows with a
+// model of its own (GridSequenceModel.h), which computes what the user must see from the
+// grid's documented rules without asking the grid. Where a result is left open (rows a sort
+// cannot tell apart, where hidden rows stand after a move, a grouping's rows) it checks what
+// must hold and takes the grid's answer. The unit tests run it with fixed seeds; the fuzz
+// target fuzz_gridsequence lets the fuzzer's input choose the steps.
 
 #include <cstdint>
 #include <memory>

@@ -19,11 +19,21 @@ std::string AsList(const std::vector<uint8_t>& Bytes) {
   return out.str();
 }
 
-// Runs the sequence; on a difference, shrinks it to its fewest steps and reports those.
+// Runs the sequence; on a difference, shrinks it to its fewest steps and reports those. Only
+// the first few differences are shrunk (shrinking runs a sequence again for every step it
+// tries), so that a grid with a fault found by many seeds still ends the run in its time.
 void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, const std::string& Name) {
-  if (Sequence.Run(Bytes).empty()) return;
+  static int shrinks = 0;
+  const std::string diff = Sequence.Run(Bytes);
+  if (diff.empty()) return;
+  const size_t steps = Sequence.StepBytes().size() - 1;
+  if (++shrinks > 5) {
+    ADD_FAILURE() << Name << ": " << diff << "\nfound at step " << steps << " of the sequence (not shrunk)";
+    return;
+  }
   const std::vector<uint8_t> shrunk = ShrinkSequence(Sequence, Bytes);
-  ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nbytes " << AsList(shrunk);
+  ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nfound at step " << steps << " of the sequence; bytes "
+                << AsList(shrunk);
 }
 
 // The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, for a run by hand.
