@@ -225,6 +225,12 @@ public:
         M.At(c, r).Text = t;
       }
     }
+    // An application's merged column: its runs of equal texts merge as it is listed, and again
+    // after each header sort.
+    if (S.SortsSplittingMerges && S.MergedColumn) {
+      Grid->MergedColumns()->Add(1);
+      MergeAgain();
+    }
     Grid->SetFocus();
     ProcessPendingEvents();
     Log.push_back("start " + std::to_string(cols) + " x " + std::to_string(rows) + (hostile ? " (hostile texts)" : ""));
@@ -960,9 +966,9 @@ private:
   // consistently the model computes the order; where it does not (a column of numbers and
   // words compares each pair by the first text's kind), every neighbouring pair the comparison
   // orders one way only must stand in that order, and the model takes the grid's order.
-  void SortModel(int Col, bool Ascending, const std::string& What) {
+  bool SortModel(int Col, bool Ascending, const std::string& What) {
     const int first = M.FirstDataRow(), last = M.LastDataRow();
-    if (last <= first) return;
+    if (last <= first) return true;
     std::vector<int> slots;  // the real rows of display rows first .. last
     for (int d = first; d <= last; ++d) slots.push_back(M.RealRow(d));
     std::vector<std::vector<String>> keys;
@@ -993,15 +999,41 @@ private:
       std::vector<TRowM> rows;
       for (size_t i : order) rows.push_back(M.Rows[slots[i]]);
       for (size_t i = 0; i < n; ++i) M.Rows[slots[i]] = rows[i];
-      return;
+      return true;
     }
-    if (!TakeRowOrder(What)) return;
+    if (!TakeRowOrder(What)) return false;
     for (size_t i = 0; i + 1 < n; ++i) {
       std::vector<String> a, b;
       for (int c = 0; c < M.Cols(); ++c) a.push_back(M.Shown(c, slots[i])), b.push_back(M.Shown(c, slots[i + 1]));
-      if (compare(a, b) > 0 && compare(b, a) < 0)
-        return Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
-                    " stand in the wrong order");
+      if (compare(a, b) > 0 && compare(b, a) < 0) {
+        Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
+             " stand in the wrong order");
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // After a header sort the merged column's runs of equal shown texts (over the shown data
+  // rows; rows hidden between are no members) are merged again, each on text alone; an area
+  // a run meets is split first.
+  void MergeAgain() {
+    const int k = 1, first = M.FirstDataRow(), last = M.LastDataRow();
+    if (!Sw.SortsSplittingMerges || !Sw.MergedColumn || M.Cols() <= k || last <= first) return;
+    std::vector<std::vector<int>> runs;
+    int start = first;
+    for (int d = first + 1; d <= last + 1; ++d) {
+      if (d <= last && M.Shown(k, M.RealRow(d)) == M.Shown(k, M.RealRow(d - 1))) continue;
+      if (d - start > 1) {
+        runs.emplace_back();
+        for (int y = start; y < d; ++y) runs.back().push_back(M.RealRow(y));
+      }
+      start = d;
+    }
+    for (const std::vector<int>& run : runs) {
+      for (int r : run)
+        if (M.At(k, r).Area >= 0) M.SplitArea(M.At(k, r).Area);
+      M.Merge(k, 1, run);
     }
   }
 
@@ -1020,7 +1052,7 @@ private:
   // The unsort: the rows back in the order they had when the sort began; the order follows
   // real rows. With rows hidden, the shown rows keep their texts and, all shown again, stand
   // in that order.
-  void UnsortModel(const std::string& What) {
+  bool UnsortModel(const std::string& What) {
     std::vector<int> now = RowIds(), sortedNow = now, sortedRef = XRef;
     std::sort(sortedNow.begin(), sortedNow.end());
     std::sort(sortedRef.begin(), sortedRef.end());
@@ -1028,25 +1060,30 @@ private:
       // Rows came or went since the order was taken: the order is the grid's, checked to hold
       // the same rows.
       if (TakeRowOrder(What)) XRefKnown = false;
-      return;
+      return false;
     }
     if (!M.AnyHiddenRow()) {
       std::vector<TRowM> order;
       for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
       M.Rows = std::move(order);
-      return;
+      return true;
     }
-    if (!TakeRowOrder(What)) return;
+    if (!TakeRowOrder(What)) return false;
     ShowAll();
     Note(What + ": every row shown again to compare the order");
     std::vector<TRowM> order;
     for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
-    std::vector<TRowM> keep = M.Rows;
-    M.Rows = order;
-    if (const std::string diff = Check(); !diff.empty()) {
-      Fail(What + ": the rows, all shown, stand in another order than before the sort (" + diff + ")");
-      M.Rows = keep;
-    }
+    for (int r = 0; r < M.RowTotal(); ++r)
+      for (int c = 0; c < M.Cols(); ++c)
+        if (Grid->AllGridCells(c, r) != order[r].Cells[c].Text) {
+          Fail(What + ": the rows, all shown, stand in another order than before the sort (cell " + std::to_string(c) +
+               "," + std::to_string(r) + " holds \"" + Utf8(Grid->AllGridCells(c, r)) + "\", model \"" +
+               Utf8(order[r].Cells[c].Text) + "\")");
+          return false;
+        }
+    M.Rows = std::move(order);
+    TakeMerges(What);
+    return false;
   }
 
   // A click on a header: the first click on a column sorts ascending, the next descending, the
@@ -1086,15 +1123,16 @@ private:
     if (undo) {
       Note(what + ": third click (unsort)");
       SortCol = 0;
-      UnsortModel(what);
+      if (UnsortModel(what)) MergeAgain();
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
-    SortModel(rc, SortAscending, what);
+    if (SortModel(rc, SortAscending, what)) MergeAgain();
   }
 
   void UnSort() {
     Grid->QUnSort();
+    SplitForSort();
     ProcessPendingEvents();
     Note("unsort");
     if (XRef.empty()) {

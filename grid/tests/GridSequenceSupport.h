@@ -28,6 +28,8 @@ struct TSequenceSwitches {
   bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
   bool SortsSplittingMerges = true;
+  // A merged column (MergedColumns): its runs of equal texts merged, again after each sort.
+  bool MergedColumn = true;
   // Grouping while rows are hidden by hand (some shown again while grouped).
   bool GroupWithHiddenRows = true;
   // Undo while columns are hidden.

@@ -47,7 +47,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"GroupWithHiddenRows", &TSequenceSwitches::GroupWithHiddenRows},
       {"UndoWithHiddenColumns", &TSequenceSwitches::UndoWithHiddenColumns},
-      {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns}};
+      {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
+      {"MergedColumn", &TSequenceSwitches::MergedColumn}};
   for (std::string name; names >> name;)
     for (const auto& [n, member] : known)
       if (name == n) s.*member = false;
@@ -86,7 +87,9 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   };
   // Found with the editor kinds off (their bytes choose other steps with them).
   // Kept before grouping took hidden rows: their bytes choose other steps with it.
+  // Kept before the merged column: their bytes choose other steps with it.
   TSequenceSwitches plain;
+  plain.MergedColumn = false;
   plain.EditorKinds = false;
   plain.GroupWithHiddenRows = false;
   TGridSequence sequence(plain);
@@ -148,6 +151,7 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         8,   52,  116, 4,   35,  108, 129, 130, 75,  62,  43,  41,  241, 170, 219, 147, 244, 17}},
   };
   TSequenceSwitches kinds;
+  kinds.MergedColumn = false;
   kinds.GroupWithHiddenRows = false;
   TGridSequence kindSequence(kinds);
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
