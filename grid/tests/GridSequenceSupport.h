@@ -24,16 +24,10 @@ struct TSequenceSwitches {
   // Editing through the other editor kinds (spin, float spin, combo list and edit, date
   // picker, edit button), with and without a change, Enter moving on to the next cell.
   bool EditorKinds = true;
-  // Hiding and showing rows that lie in an area merged over several rows.
-  bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
   bool SortsSplittingMerges = true;
   // A merged column (MergedColumns): its runs of equal texts merged, again after each sort.
   bool MergedColumn = true;
-  // Grouping while rows are hidden by hand (some shown again while grouped).
-  bool GroupWithHiddenRows = true;
-  // Undo while columns are hidden.
-  bool UndoWithHiddenColumns = true;
   // Round trips through the files (every format below that is on).
   bool Files = true;
   bool CsvFiles = true;

@@ -27,7 +27,7 @@ void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, con
   const std::string diff = Sequence.Run(Bytes);
   if (diff.empty()) return;
   const size_t steps = Sequence.StepBytes().size() - 1;
-  if (++shrinks > 5) {
+  if (++shrinks > 5 || std::getenv("GRID_SEQUENCE_UNSHRUNK") != nullptr) {
     ADD_FAILURE() << Name << ": " << diff << "\nfound at step " << steps << " of the sequence (not shrunk)";
     return;
   }
@@ -43,10 +43,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
   std::istringstream names(off != nullptr ? off : "");
   const std::pair<const char*, bool TSequenceSwitches::*> known[] = {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
-      {"HideMergedRows", &TSequenceSwitches::HideMergedRows},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
-      {"GroupWithHiddenRows", &TSequenceSwitches::GroupWithHiddenRows},
-      {"UndoWithHiddenColumns", &TSequenceSwitches::UndoWithHiddenColumns},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
       {"MergedColumn", &TSequenceSwitches::MergedColumn}};
   for (std::string name; names >> name;)
@@ -85,13 +82,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {84, 218, 166, 108, 116, 97, 225, 66, 54, 61, 251, 134, 111, 73, 62, 130, 229, 124, 124,
         218, 103, 97, 103, 14, 6, 212, 174, 126, 205, 201, 188, 55, 208, 91, 1, 174, 158, 105}},
   };
-  // Found with the editor kinds off (their bytes choose other steps with them).
-  // Kept before grouping took hidden rows: their bytes choose other steps with it.
-  // Kept before the merged column: their bytes choose other steps with it.
+  // Found with the editor kinds off (their bytes choose other steps with them). Since the
+  // model computes its own results the bytes choose other steps than the ones named; they stay
+  // as sequences that run clean, without the merged column (which their bytes never met).
   TSequenceSwitches plain;
   plain.MergedColumn = false;
   plain.EditorKinds = false;
-  plain.GroupWithHiddenRows = false;
   TGridSequence sequence(plain);
   for (const TKept& k : kept) EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
   // Found with the editor kinds on.
@@ -152,7 +148,6 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   };
   TSequenceSwitches kinds;
   kinds.MergedColumn = false;
-  kinds.GroupWithHiddenRows = false;
   TGridSequence kindSequence(kinds);
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
 }
