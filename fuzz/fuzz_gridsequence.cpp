@@ -13,7 +13,10 @@ TGridSequence& Sequence() {
   static TGridSequence* sequence = [] {
     auto* s = new TGridSequence;
     // How much ran, for the run's log.
-    std::atexit([] { std::fprintf(stderr, "grid sequence: %lld steps\n", static_cast<long long>(Sequence().StepsRun())); });
+    std::atexit([] {
+      std::fprintf(stderr, "grid sequence: %lld steps\n%s", static_cast<long long>(Sequence().StepsRun()),
+                   Sequence().StateTable().c_str());
+    });
     return s;
   }();
   return *sequence;

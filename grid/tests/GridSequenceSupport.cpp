@@ -1,14 +1,17 @@
 #include "grid/tests/GridSequenceSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridUndoRedo.h"
+#include "grid/tests/GridSequenceModel.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -17,42 +20,22 @@
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 
+using namespace sequence;
+
 namespace {
 
-// ---- The model: every real row (hidden ones too) over every real column, each cell with its
-// text and its place in a merged area in the grid's own terms (a base cell with spans -1 is
-// unmerged; a covered cell holds its offsets from the base cell).
-
-struct TCellM {
-  String Text;
-  bool Base = true;
-  int SX = -1, SY = -1;
-  // A cell of a hidden row whose area was taken apart (a sort) while the row was away: it
-  // keeps its place in the area (Base, SX, SY as it was; OW, OH the area's spans), and counts
-  // as unmerged until its row shows again, when the grid either makes the area whole again or
-  // leaves every cell on its own.
-  bool Orphan = false;
-  int OW = 0, OH = 0;
-  bool operator==(const TCellM&) const = default;
-};
-
-struct TRowM {
-  std::vector<TCellM> Cells;
-  bool Hidden = false;
-  // The filter level that hid the row (0: hidden by the user or shown).
-  int Level = 0;
-};
-
-// One recorded change of the undo history: the cell (real column, display row; real row once
-// pushed) and its text before; a step is one change or a run (a paste, a cut). Reorders: the
-// steps that could reorder rows or columns run before it.
-struct TUndoM {
-  int Col, Row;
-  String Orig;
-  int Reorders = 0;
-};
-
-std::string Utf8(const String& S) { return StringToUTF8(S); }
+std::string Utf8(const String& S) {
+  // Line breaks, tabs and control characters shown as escapes, so that a report stays readable.
+  std::string out;
+  for (Char c : S) {
+    if (c == u'\n') out += "\\n";
+    else if (c == u'\r') out += "\\r";
+    else if (c == u'\t') out += "\\t";
+    else if (c < 32) out += "\\x" + std::to_string(int(c));
+    else out += StringToUTF8(String(1, c));
+  }
+  return out;
+}
 
 // Texts a user types: a few repeat, so that sorts, filters and groups meet equal keys.
 const std::vector<String>& Words() {
@@ -60,103 +43,13 @@ const std::vector<String>& Words() {
                                         u"2",  u"10", u"-3", u"x y", u"z",  u"7.5"};
   return w;
 }
-
-struct TModel {
-  std::vector<TRowM> Rows;
-  std::vector<bool> ColHidden;
-  int FixedRows = 1;
-
-  int Cols() const { return static_cast<int>(ColHidden.size()); }
-  int ShownRows() const {
-    int n = 0;
-    for (const TRowM& r : Rows) n += r.Hidden ? 0 : 1;
-    return n;
-  }
-  int ShownCols() const { return static_cast<int>(std::count(ColHidden.begin(), ColHidden.end(), false)); }
-  int RealRow(int Displ) const {
-    for (int r = 0, d = 0; r < static_cast<int>(Rows.size()); ++r)
-      if (!Rows[r].Hidden && d++ == Displ) return r;
-    return -1;
-  }
-  int DisplRow(int Real) const {
-    int d = 0;
-    for (int r = 0; r < Real; ++r) d += Rows[r].Hidden ? 0 : 1;
-    return d;
-  }
-  int RealCol(int Displ) const {
-    for (int c = 0, d = 0; c < Cols(); ++c)
-      if (!ColHidden[c] && d++ == Displ) return c;
-    return -1;
-  }
-  int DisplCol(int Real) const {
-    int d = 0;
-    for (int c = 0; c < Real; ++c) d += ColHidden[c] ? 0 : 1;
-    return d;
-  }
-  TCellM& At(int Col, int Row) { return Rows[Row].Cells[Col]; }
-  bool Merged(int Col, int Row) const {
-    const TCellM& m = Rows[Row].Cells[Col];
-    return !m.Orphan && (!m.Base || m.SX >= 0);
-  }
-  // The base cell (real column and row) of the cell's area; the cell itself when unmerged.
-  std::pair<int, int> Base(int Col, int Row) const {
-    const TCellM& m = Rows[Row].Cells[Col];
-    return m.Base || m.Orphan ? std::make_pair(Col, Row) : std::make_pair(Col - m.SX, Row - m.SY);
-  }
-  // The shown real rows of the area based at real (Col, Row).
-  std::vector<int> ShownRowsOf(int Col, int Row) const {
-    std::vector<int> shown;
-    for (int r = Row; r <= Row + Rows[Row].Cells[Col].SY; ++r)
-      if (!Rows[r].Hidden) shown.push_back(r);
-    return shown;
-  }
-  // An area merged over several rows spans only its shown rows: it shows from its first shown
-  // row, whose own text it shows.
-  std::pair<int, int> ShownBase(int Col, int Row) const {
-    auto [c, r] = Base(Col, Row);
-    if (!Merged(Col, Row)) return {c, r};
-    const std::vector<int> shown = ShownRowsOf(c, r);
-    return {c, shown.empty() ? r : shown.front()};
-  }
-  // Whether the area based at real (Col, Row) has rows both shown and hidden.
-  bool Cut(int Col, int Row) const {
-    const size_t shown = ShownRowsOf(Col, Row).size();
-    return shown > 0 && shown < static_cast<size_t>(Rows[Row].Cells[Col].SY + 1);
-  }
-  // Cells of a display row: merge-aware, as the grid's Cells.
-  String Get(int Col, int DisplayRow) {
-    auto [c, r] = ShownBase(Col, RealRow(DisplayRow));
-    return At(c, r).Text;
-  }
-  void Set(int Col, int DisplayRow, const String& Text) {
-    auto [c, r] = ShownBase(Col, RealRow(DisplayRow));
-    At(c, r).Text = Text;
-  }
-  // Whether any area spans more than one row (more than one column) at real row Row (column Col).
-  bool RowInTallArea(int Row) const {
-    for (int c = 0; c < Cols(); ++c) {
-      auto [bc, br] = Base(c, Row);
-      if (Merged(c, Row) && Rows[br].Cells[bc].SY > 0) return true;
-    }
-    return false;
-  }
-  bool ColInWideArea(int Col) const {
-    for (int r = 0; r < static_cast<int>(Rows.size()); ++r) {
-      auto [bc, br] = Base(Col, r);
-      if (Merged(Col, r) && Rows[br].Cells[bc].SX > 0) return true;
-    }
-    return false;
-  }
-  bool AnyTallArea() const {
-    for (int r = 0; r < static_cast<int>(Rows.size()); ++r)
-      if (RowInTallArea(r)) return true;
-    return false;
-  }
-  bool AnyHiddenRow() const {
-    return std::any_of(Rows.begin(), Rows.end(), [](const TRowM& r) { return r.Hidden; });
-  }
-  bool AnyHiddenCol() const { return std::count(ColHidden.begin(), ColHidden.end(), true) > 0; }
-};
+// Texts cells hold besides: delimiters, quotes, line breaks of each kind, TAB and a control
+// character (as files and other programs give them).
+const std::vector<String>& Hostile() {
+  static const std::vector<String> w = {u"a,b",   u"say \"hi\"", u"x;y",  u"l1\nl2", u"c\rd",
+                                        u"e\r\nf", u"t\tu",       u"q\x01r", u"\"",    u"a"};
+  return w;
+}
 
 // Reads the step choices from the bytes; past their end every choice is 0.
 struct TPicker {
@@ -174,6 +67,99 @@ struct TPicker {
   bool Done() const { return Pos >= B.size(); }
 };
 
+// The states a step can run in, as the closing table counts them.
+const char* const StateNames[] = {"base row hidden", "covered row hidden", "filter on",   "filter leaving no row",
+                                  "grouped",         "nodes contracted",   "footer shown", "highlighted",
+                                  "sorted"};
+constexpr int StateCount = static_cast<int>(std::size(StateNames));
+
+// Trim as the filter does: characters up to the blank off both ends.
+String Trimmed(const String& S) {
+  size_t a = 0, b = S.size();
+  while (a < b && S[a] <= u' ') ++a;
+  while (b > a && S[b - 1] <= u' ') --b;
+  return S.substr(a, b - a);
+}
+
+// Each line break (CR LF, a lone CR or a lone LF) as CR LF.
+String CrLf(const String& S) {
+  String out;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == u'\r' && i + 1 < S.size() && S[i + 1] == u'\n') ++i;
+    if (S[i] == u'\r' || S[i] == u'\n') out += u"\r\n";
+    else out += S[i];
+  }
+  return out;
+}
+
+// Every occurrence of Text enclosed in the highlight tag, found case-sensitively or not.
+String HighlightText(const String& S, const String& Text, bool DoCase) {
+  if (Text.empty()) return S;
+  auto up = [](String T) {
+    for (Char& c : T)
+      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - 32);
+    return T;
+  };
+  const String hay = DoCase ? S : up(S), needle = DoCase ? Text : up(Text);
+  String out;
+  size_t i = 0;
+  for (size_t p; (p = hay.find(needle, i)) != String::npos; i = p + needle.size())
+    out += S.substr(i, p - i) + u"<hi>" + S.substr(p, needle.size()) + u"</hi>";
+  return out + S.substr(i);
+}
+String RemoveHighlight(String S) {
+  for (const String& tag : {String(u"<hi>"), String(u"</hi>")})
+    for (size_t p; (p = S.find(tag)) != String::npos;) S.erase(p, tag.size());
+  return S;
+}
+
+// The clipboard text a copy of a block of texts makes: TAB between fields, CR LF after rows
+// (after the last too when the block has more than one row); a field holding a CR has each
+// line break (CR LF, or a CR alone) turned into one LF and is enclosed in double quotes.
+String ClipboardText(const std::vector<std::vector<String>>& Block) {
+  String out;
+  for (size_t i = 0; i < Block.size(); ++i) {
+    for (size_t j = 0; j < Block[i].size(); ++j) {
+      String t = Block[i][j];
+      if (t.find(u'\r') != String::npos) {
+        for (size_t p; (p = t.find(u"\r\n")) != String::npos;) t.erase(p, 1);
+        std::replace(t.begin(), t.end(), u'\r', u'\n');
+        t = u"\"" + t + u"\"";
+      }
+      out += t;
+      if (j + 1 < Block[i].size()) out += u"\t";
+    }
+    if (Block.size() > 1) out += u"\r\n";
+  }
+  return out;
+}
+
+// The fields a text paste takes: lines end at CR (an LF right after it belongs to the break),
+// fields at TAB; a field holding an LF loses a leading and then a trailing double quote; the
+// empty end of a text after its last line break is no line.
+std::vector<std::vector<String>> PastedFields(const String& Text) {
+  std::vector<std::vector<String>> lines;
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t e = Text.find(u'\r', i);
+    const String line = Text.substr(i, e == String::npos ? String::npos : e - i);
+    std::vector<String> fields;
+    size_t f = 0;
+    for (size_t t; (t = line.find(u'\t', f)) != String::npos; f = t + 1) fields.push_back(line.substr(f, t - f));
+    fields.push_back(line.substr(f));
+    for (String& s : fields)
+      if (s.find(u'\n') != String::npos) {
+        if (!s.empty() && s.front() == u'"') s.erase(0, 1);
+        if (!s.empty() && s.back() == u'"') s.pop_back();
+      }
+    lines.push_back(std::move(fields));
+    if (e == String::npos) break;
+    i = e + 1;
+    if (i < Text.size() && Text[i] == u'\n') ++i;
+  }
+  return lines;
+}
+
 }  // namespace
 
 struct TGridSequence::TState {
@@ -181,6 +167,9 @@ struct TGridSequence::TState {
   std::vector<std::string> Log;
   std::vector<std::pair<size_t, size_t>> StepBytes;
   TempFolder Folder;
+  // Steps run per state and step kind, over the object's life.
+  std::map<std::string, std::vector<int64_t>> Table;
+  std::vector<int64_t> AllStates = std::vector<int64_t>(StateCount, 0);
 };
 
 namespace {
@@ -188,8 +177,8 @@ namespace {
 // One run: the form, the grid and the model.
 class TRun {
 public:
-  TRun(const TSequenceSwitches& S, TPicker& P, std::vector<std::string>& Log, const TempFolder& Folder)
-      : Sw(S), P(P), Log(Log), Folder(Folder) {
+  TRun(const TSequenceSwitches& S, TPicker& P, TGridSequence::TState& State)
+      : Sw(S), P(P), Log(State.Log), Folder(State.Folder), St(State) {
     Previous = SetExceptionReport([this](const String& Message) {
       if (Reported.empty()) Reported = "an error reached the application: " + Utf8(Message);
     });
@@ -210,6 +199,7 @@ public:
     Grid->Navigation()->SetAllowClipboardRowGrow(false);
     Grid->Navigation()->SetAllowClipboardColGrow(false);
     Grid->SortSettings()->SetShow(true);
+    Grid->SortSettings()->SetUndoSort(true);
     Grid->SortSettings()->SetAutoColumnMerge(S.SortsSplittingMerges);
     Grid->OnGetEditorType = [this](TObject*, int, int, TEditorType& E) { E = Kind; };
     Grid->OnGetEditorProp = [this](TObject*, int, int, TEditLink*) {
@@ -219,23 +209,31 @@ public:
     Form->Show();
     // Each run starts from an empty clipboard, so that a run does the same whatever ran before.
     Clipboard()->Clear();
-    // The table: a header row and rows of words.
+    // The table: a header row and rows of words, some of them hostile.
     const int cols = 3 + P.Pick(4), rows = 1 + 4 + P.Pick(6);
+    const bool hostile = P.Pick(2) != 0;
     Grid->SetColCount(cols);
     Grid->SetRowCount(rows);
     M.ColHidden.assign(cols, false);
-    M.Rows.resize(rows);
+    for (int c = 0; c < cols; ++c) M.ColIds.push_back(M.NextColId++);
     for (int r = 0; r < rows; ++r) {
-      M.Rows[r].Cells.resize(cols);
+      M.Rows.push_back(M.NewRow());
       for (int c = 0; c < cols; ++c) {
-        const String t = r == 0 ? u"H" + IntToStr(c) : Words()[P.Pick(static_cast<int>(Words().size()))];
+        const std::vector<String>& list = hostile && P.Pick(3) == 0 ? Hostile() : Words();
+        const String t = r == 0 ? u"H" + IntToStr(c) : list[P.Pick(static_cast<int>(list.size()))];
         Grid->SetCells(c, r, t);
-        M.Rows[r].Cells[c].Text = t;
+        M.At(c, r).Text = t;
       }
+    }
+    // An application's merged column: its runs of equal texts merge as it is listed, and again
+    // after each header sort.
+    if (S.SortsSplittingMerges && S.MergedColumn) {
+      Grid->MergedColumns()->Add(1);
+      MergeAgain();
     }
     Grid->SetFocus();
     ProcessPendingEvents();
-    Log.push_back("start " + std::to_string(cols) + " x " + std::to_string(rows));
+    Log.push_back("start " + std::to_string(cols) + " x " + std::to_string(rows) + (hostile ? " (hostile texts)" : ""));
   }
 
   ~TRun() {
@@ -246,33 +244,50 @@ public:
     SetExceptionReport(Previous);
   }
 
+  struct TStep {
+    const char* Name;
+    void (TRun::*Run)();
+  };
+
   // One step as the bytes choose.
   void Step() {
-    struct TStep {
-      const char* Name;
-      void (TRun::*Run)();
-    };
     static const TStep steps[] = {
-        {"edit", &TRun::Edit},         {"edit", &TRun::Edit},          {"edit", &TRun::Edit},
-        {"hide row", &TRun::HideRow},  {"hide column", &TRun::HideCol}, {"insert row", &TRun::InsertRow},
-        {"remove row", &TRun::RemoveRow}, {"insert column", &TRun::InsertCol}, {"remove column", &TRun::RemoveCol},
-        {"move row", &TRun::MoveRow},  {"move column", &TRun::MoveCol}, {"swap rows", &TRun::SwapRows},
-        {"swap columns", &TRun::SwapCols}, {"merge", &TRun::Merge},     {"split", &TRun::Split},
-        {"sort", &TRun::Sort},         {"unsort", &TRun::UnSort},      {"undo", &TRun::UndoStep},
-        {"copy and paste", &TRun::CopyPaste}, {"cut", &TRun::Cut},     {"file", &TRun::FileTrip},
-        {"filter", &TRun::Filter},     {"group", &TRun::GroupStep},    {"nodes", &TRun::Nodes}};
-    const TStep& step = steps[P.Pick(static_cast<int>(std::size(steps)))];
-    static const std::set<std::string> reorders = {"insert row", "remove row", "insert column", "remove column",
-                                                   "move row", "move column", "swap rows", "swap columns",
-                                                   "sort", "unsort", "file", "group"};
-    Reorders += reorders.count(step.Name) ? 1 : 0;
-    try {
-      (this->*step.Run)();
-    } catch (Exception& e) {
-      Fail(std::string(step.Name) + ": the step raised " + StringToUTF8(e.Message()));
-    } catch (std::exception& e) {
-      Fail(std::string(step.Name) + ": the step raised " + e.what());
-    }
+        {"edit", &TRun::Edit},
+        {"edit", &TRun::Edit},
+        {"editor kind", &TRun::EditKind},
+        {"hide row", &TRun::HideRow},
+        {"hide column", &TRun::HideCol},
+        {"insert row", &TRun::InsertRow},
+        {"remove row", &TRun::RemoveRow},
+        {"insert column", &TRun::InsertCol},
+        {"remove column", &TRun::RemoveCol},
+        {"move row", &TRun::MoveRow},
+        {"move column", &TRun::MoveCol},
+        {"swap rows", &TRun::SwapRows},
+        {"swap columns", &TRun::SwapCols},
+        {"merge", &TRun::Merge},
+        {"merge", &TRun::Merge},
+        {"split", &TRun::Split},
+        {"sort", &TRun::Sort},
+        {"unsort", &TRun::UnSort},
+        {"undo", &TRun::UndoStep},
+        {"undo", &TRun::UndoStep},
+        {"redo", &TRun::RedoStep},
+        {"copy and paste", &TRun::CopyPaste},
+        {"cell format paste", &TRun::FmtCopyPaste},
+        {"text paste", &TRun::PasteText},
+        {"cut", &TRun::Cut},
+        {"file", &TRun::FileTrip},
+        {"file read into the grid", &TRun::FileLoad},
+        {"filter", &TRun::Filter},
+        {"filter", &TRun::Filter},
+        {"group", &TRun::GroupStep},
+        {"nodes", &TRun::Nodes},
+        {"footer", &TRun::FooterStep},
+        {"highlight", &TRun::HighlightStep},
+        {"header edit", &TRun::HeaderEdit},
+    };
+    RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
   }
 
   // The first difference between grid and model, or empty.
@@ -280,34 +295,47 @@ public:
     if (!Reported.empty()) return Reported;
     if (!Failure.empty()) return Failure;
     if (Editing()) return "an editor is still open after the step";
+    if (const std::string self = M.SelfCheck(); !self.empty()) return self;
     // The header row stays fixed (the grid's answer and the rows it lays out as fixed).
     if (Grid->TCustomGrid::FixedRows() != M.FixedRows || Grid->FixedRows() != M.FixedRows)
       return "fixed rows: grid lays out " + std::to_string(Grid->TCustomGrid::FixedRows()) + " and answers " +
              std::to_string(Grid->FixedRows()) + ", model " + std::to_string(M.FixedRows);
     std::ostringstream out;
-    if (Grid->RowCount() != M.ShownRows() || Grid->NumHiddenRows() != static_cast<int>(M.Rows.size()) - M.ShownRows())
+    if (Grid->RowCount() != M.ShownRows() || Grid->NumHiddenRows() != M.RowTotal() - M.ShownRows())
       out << "rows: grid " << Grid->RowCount() << " shown + " << Grid->NumHiddenRows() << " hidden, model "
-          << M.ShownRows() << " + " << M.Rows.size() - M.ShownRows();
+          << M.ShownRows() << " + " << M.RowTotal() - M.ShownRows();
     else if (Grid->ColCount() != M.ShownCols() || Grid->NumHiddenColumns() != M.Cols() - M.ShownCols())
       out << "columns: grid " << Grid->ColCount() << " shown + " << Grid->NumHiddenColumns() << " hidden, model "
           << M.ShownCols() << " + " << M.Cols() - M.ShownCols();
     if (!out.str().empty()) return out.str();
     for (int c = 0; c < M.Cols(); ++c)
       if (Grid->IsHiddenColumn(c) != M.ColHidden[c]) return "column " + std::to_string(c) + " hidden differs";
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r) {
+    for (int r = 0; r < M.RowTotal(); ++r) {
       if (Grid->IsHiddenRow(r) != M.Rows[r].Hidden) return "row " + std::to_string(r) + " hidden differs";
       for (int c = 0; c < M.Cols(); ++c) {
         const String g = Grid->AllGridCells(c, r);
-        if (g != M.Rows[r].Cells[c].Text)
+        if (g != M.At(c, r).Text)
           return "cell " + std::to_string(c) + "," + std::to_string(r) + " (real) holds \"" + Utf8(g) +
-                 "\", model \"" + Utf8(M.Rows[r].Cells[c].Text) + "\"";
+                 "\", model \"" + Utf8(M.At(c, r).Text) + "\"";
       }
     }
-    return CheckMerges();
+    return CheckShown();
   }
 
-  // Logs a step's line.
   void Note(const std::string& S) { Log.push_back(S); }
+  // Both tables side by side (real rows; hidden ones marked), for a report read by hand.
+  std::string Dump() {
+    std::ostringstream out;
+    for (int r = 0; r < std::max(M.RowTotal(), Grid->TotalRowCount()); ++r) {
+      out << (r < M.RowTotal() && M.Rows[r].Hidden ? "  h" : "   ") << r << " grid:";
+      for (int c = 0; c < M.Cols(); ++c) out << " \"" << Utf8(Grid->AllGridCells(c, r)) << "\"";
+      out << "  model:";
+      if (r < M.RowTotal())
+        for (int c = 0; c < M.Cols(); ++c) out << " \"" << Utf8(M.At(c, r).Text) << "\"" << (M.At(c, r).Area >= 0 ? "m" : "");
+      out << "\n";
+    }
+    return out.str();
+  }
   void Fail(const std::string& S) {
     if (Failure.empty()) Failure = S;
   }
@@ -317,6 +345,7 @@ private:
   TPicker& P;
   std::vector<std::string>& Log;
   const TempFolder& Folder;
+  TGridSequence::TState& St;
   TExceptionReport Previous;
   std::string Reported, Failure;
   std::unique_ptr<TForm> Form;
@@ -324,65 +353,126 @@ private:
   TEdit* Other = nullptr;
   TAdvGridUndoRedo* Undo = nullptr;
   TModel M;
-  std::vector<std::vector<TUndoM>> UndoSteps;
-  // The areas sorts split, with what their covered cells held then (a later sort may merge
-  // them again).
-  struct TSplitM {
-    int Col, SX, SY;
-    std::vector<String> Covered;
-  };
-  std::vector<TSplitM> Splits;
+  // The undo history as the model has it: steps that can be undone and those undone.
+  std::vector<std::vector<TChangeM>> UndoSteps, RedoSteps;
+  // The header-click sort: the sorted column (real, -1 none), its direction, and the row order
+  // the unsort goes back to (row identities; known only while no row left or came meanwhile).
+  // The sorted column by its identity (it follows the column when columns move), 0 for none.
+  int SortCol = 0;
+  // Structure steps so far; each recorded step of the history notes the count at its making.
+  int Structure = 0;
+  bool SortAscending = true;
+  std::vector<int> XRef;
+  bool XRefKnown = false;
   int Files = 0;
   int Levels = 0;
+  bool Highlighted = false, Contracted = false, Grouped = false;
+  // The last file saved and its format, for a later read into the grid.
+  String LastFile;
+  int LastFormat = -1;
   // The editor kind of the edit under way (every cell's kind while it runs).
   TEditorType Kind = edNormal;
 
+  void RunStep(const TStep& Step) {
+    CountStates(Step.Name);
+    static const std::set<std::string> structure = {"insert row", "remove row", "insert column", "remove column",
+                                                    "move row", "move column", "swap rows", "swap columns",
+                                                    "sort", "unsort"};
+    Structure += structure.count(Step.Name) ? 1 : 0;
+    try {
+      (this->*Step.Run)();
+    } catch (Exception& e) {
+      Fail(std::string(Step.Name) + ": the step raised " + Utf8(e.Message()));
+    } catch (std::exception& e) {
+      Fail(std::string(Step.Name) + ": the step raised " + e.what());
+    }
+  }
+
+  std::vector<bool> States() const {
+    std::vector<bool> s(StateCount, false);
+    for (int id : M.AreaIds()) {
+      const TAreaM a = M.Area(id);
+      const bool anyShown = !M.ShownMembers(a).empty();
+      if (M.Rows[a.Rows.front()].Hidden && anyShown) s[0] = true;
+      for (size_t i = 1; i < a.Rows.size(); ++i)
+        if (M.Rows[a.Rows[i]].Hidden && anyShown) s[1] = true;
+    }
+    s[2] = Levels > 0;
+    s[3] = Levels > 0 && M.NoDataRows();
+    s[4] = Grouped;
+    s[5] = Contracted;
+    s[6] = M.Footer;
+    s[7] = Highlighted;
+    s[8] = SortCol > 0 && M.ColIndexOf(SortCol) >= 0;
+    return s;
+  }
+  void CountStates(const std::string& Name) {
+    const std::vector<bool> s = States();
+    std::vector<int64_t>& row = St.Table[Name];
+    row.resize(StateCount + 1, 0);
+    ++row[StateCount];
+    for (int i = 0; i < StateCount; ++i) row[i] += s[i] ? 1 : 0;
+  }
+
   // ---- Checks
 
-  // Each shown cell's area as the model has it: (0, 0) spans when unmerged, else the base cell
-  // and spans of its area.
-  std::string CheckMerges() {
+  // Each shown cell as the model has it: its area (the base cell and spans over the area's
+  // shown rows; one shown cell shows unmerged) and the text it shows.
+  std::string CheckShown() {
     for (int d = 0; d < Grid->RowCount(); ++d) {
       const int r = M.RealRow(d);
       for (int c = 0; c < M.Cols(); ++c) {
-        const TPoint span = Grid->CellSpan(c, d);
         std::ostringstream where;
         where << "cell " << c << "," << d << " (display row)";
-        if (!M.Merged(c, r)) {
-          if (span.X != 0 || span.Y != 0)
-            return where.str() + " is merged (" + std::to_string(span.X) + "," + std::to_string(span.Y) +
-                   "), model: not";
-          continue;
+        const String shown = Grid->Cells(c, d);
+        if (shown != M.Shown(c, r))
+          return where.str() + " shows \"" + Utf8(shown) + "\", model \"" + Utf8(M.Shown(c, r)) + "\"";
+        const TPoint span = Grid->CellSpan(c, d);
+        const int id = M.At(c, r).Area;
+        int sx = 0, sy = 0, bx = c, by = d;
+        if (id >= 0) {
+          const TAreaM a = M.Area(id);
+          const std::vector<int> members = M.ShownMembers(a);
+          sy = static_cast<int>(members.size()) - 1;
+          sx = a.W - 1;
+          bx = a.Col, by = M.DisplRow(members.front());
+          if (sx == 0 && sy == 0) bx = c, by = d;
         }
-        // The area as shown: over its shown rows, from the first; one cell shows unmerged.
-        auto [bc, br] = M.Base(c, r);
-        const TCellM& b = M.At(bc, br);
-        const std::vector<int> shown = M.ShownRowsOf(bc, br);
-        const int sy = static_cast<int>(shown.size()) - 1, top = M.DisplRow(shown.front());
-        if (b.SX == 0 && sy == 0) {
-          if (span.X != 0 || span.Y != 0)
-            return where.str() + " is merged (" + std::to_string(span.X) + "," + std::to_string(span.Y) +
-                   "), model: the one shown cell of an area";
-          continue;
-        }
+        if (span.X != sx || span.Y != sy)
+          return where.str() + " spans " + std::to_string(span.X) + "," + std::to_string(span.Y) + "; model " +
+                 std::to_string(sx) + "," + std::to_string(sy);
+        if (sx == 0 && sy == 0) continue;
         const TPoint base = Grid->BaseCell(c, d);
-        if (span.X != b.SX || span.Y != sy || base.X != bc || base.Y != top)
-          return where.str() + " lies in an area at " + std::to_string(base.X) + "," + std::to_string(base.Y) +
-                 " spans " + std::to_string(span.X) + "," + std::to_string(span.Y) + "; model: at " +
-                 std::to_string(bc) + "," + std::to_string(top) + " spans " + std::to_string(b.SX) + "," +
-                 std::to_string(sy);
+        if (base.X != bx || base.Y != by)
+          return where.str() + " lies in an area based at " + std::to_string(base.X) + "," + std::to_string(base.Y) +
+                 "; model at " + std::to_string(bx) + "," + std::to_string(by);
       }
     }
+    return {};
+  }
+
+  // A click never makes a covered cell of an area shown over several cells current.
+  std::string CheckCurrent() {
+    if (M.NoDataRows()) return {};
+    const int d = Grid->Row(), rc = M.RealCol(Grid->Col());
+    if (d < M.FixedRows || d >= M.ShownRows() || rc < 0) return {};
+    const int r = M.RealRow(d), id = M.At(rc, r).Area;
+    if (id < 0) return {};
+    const TAreaM a = M.Area(id);
+    const std::vector<int> members = M.ShownMembers(a);
+    int first = a.Col;
+    while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+    if ((a.W > 1 || members.size() > 1) && (rc != first || r != members.front()))
+      return "the current cell " + std::to_string(rc) + "," + std::to_string(d) + " is a covered cell";
     return {};
   }
 
   // ---- Helpers
 
   int ShownRows() const { return M.ShownRows(); }
-  // No row below the fixed ones shows (a filter can hide them all).
-  bool NoRows() const { return ShownRows() <= M.FixedRows; }
-  // A random non-fixed display row, and a random display column.
-  int PickRow() { return M.FixedRows + P.Pick(std::max(1, ShownRows() - M.FixedRows)); }
+  bool NoRows() const { return M.NoDataRows(); }
+  // A random data row (display), and a random display column.
+  int PickRow() { return M.FirstDataRow() + P.Pick(std::max(1, M.LastDataRow() - M.FirstDataRow() + 1)); }
   int PickCol() { return P.Pick(M.ShownCols()); }
   TPoint Mid(int DisplCol, int DisplRow) {
     Grid->ScrollInView(DisplCol, DisplRow);
@@ -395,81 +485,79 @@ private:
     SimulateClick(Grid, p.X, p.Y, mbLeft, Shift);
     ProcessPendingEvents();
   }
-  // The text editor or an editor control of another kind is open (the grid's EditorMode tells
-  // only of the text editor).
+  // The text editor or an editor control of another kind is open.
   bool Editing() const { return Grid->EditorMode() || Grid->EditMode(); }
-  // A click that makes a cell current (a click on the current cell opens its editor, which is
-  // closed again without a change).
   void SelectCell(int DisplCol, int DisplRow) {
     ClickCell(DisplCol, DisplRow);
     CloseEditor();
+    if (const std::string d = CheckCurrent(); !d.empty())
+      Fail(d + " after a click on " + std::to_string(DisplCol) + "," + std::to_string(DisplRow));
   }
-  // Where the keyboard is: the open editor (its control has the focus), else the grid.
   TWinControl* Keyboard() const {
     TWinControl* focused = Form->ActiveControl();
     if (Editing() && focused != nullptr && focused->Visible()) return focused;
     TInplaceEdit* edit = Grid->InplaceEditor();
     return Editing() && edit != nullptr && edit->Visible() ? static_cast<TWinControl*>(edit) : Grid;
   }
-  // A key's press and release; the release goes where the keyboard is then (the press may
-  // have closed the editor).
   void Key(Word K, TShiftState Shift = {}) {
     SimulateKeyDown(Keyboard(), K, Shift);
     ProcessPendingEvents();
     SimulateKeyUp(Keyboard(), K, Shift);
     ProcessPendingEvents();
   }
-  // Closes an editor a step left open (Enter going on opens the next cell's) without a change.
   void CloseEditor() {
     for (int i = 0; i < 3 && Editing(); ++i) Key(VK_ESCAPE);
     if (Grid->EditorMode()) Grid->HideInplaceEdit();
     ProcessPendingEvents();
   }
-  // A write into display cell (Col, Row) changes the cell holding its text (a covered cell's
-  // area's base): that cell and its text are what undo takes back.
-  TUndoM ChangeAt(int Col, int Row) {
-    auto [c, r] = M.ShownBase(Col, M.RealRow(Row));
-    const int d = M.DisplRow(r);
-    return {c, d, M.Get(c, d)};
-  }
-  void Pushed(std::vector<TUndoM> Changes) {
-    for (TUndoM& u : Changes) u.Row = M.RealRow(u.Row), u.Reorders = Reorders;
-    if (!Changes.empty()) UndoSteps.push_back(std::move(Changes));
-  }
-  // Undo writes into the cell a change was made in (real column and real row, which hiding,
-  // filtering and nodes keep). Steps that reorder, insert or remove rows or columns are not
-  // followed here: the undo step drops the history of both then.
-  int Reorders = 0;
 
-  // Moves real row From to index To (its cells and merge records travel with it).
-  void MoveModelRow(int From, int To) {
-    TRowM row = std::move(M.Rows[From]);
-    M.Rows.erase(M.Rows.begin() + From);
-    M.Rows.insert(M.Rows.begin() + To, std::move(row));
+  // A write through display cell (Col real, Row display) as the grid makes it from an edit or
+  // a paste: the cell it changes (an area's base) takes Text, and the change is recorded.
+  void Write(int Col, int Row, const String& Text, std::vector<TChangeM>& Changes) {
+    auto [c, r] = M.WriteCell(Col, M.RealRow(Row));
+    Changes.push_back({M.ColIds[c], M.Rows[r].Id, M.At(c, r).Text, Text});
+    M.At(c, r).Text = Text;
   }
-  void MoveModelCol(int From, int To) {
-    for (TRowM& r : M.Rows) {
-      TCellM c = r.Cells[From];
-      r.Cells.erase(r.Cells.begin() + From);
-      r.Cells.insert(r.Cells.begin() + To, c);
-    }
-    const bool h = M.ColHidden[From];
-    M.ColHidden.erase(M.ColHidden.begin() + From);
-    M.ColHidden.insert(M.ColHidden.begin() + To, h);
+  // A step of the history: a new one drops what was undone.
+  void Pushed(std::vector<TChangeM> Changes) {
+    if (Changes.empty()) return;
+    for (TChangeM& c : Changes) c.Structure = Structure;
+    UndoSteps.push_back(std::move(Changes));
+    RedoSteps.clear();
+  }
+  // A change recorded for a cell whose row or column is gone can no longer be placed: the
+  // whole history goes.
+  void DropHistoryIfGone() {
+    for (auto* list : {&UndoSteps, &RedoSteps})
+      for (const auto& step : *list)
+        for (const TChangeM& c : step)
+          if (M.RowIndexOf(c.RowId) < 0 || M.ColIndexOf(c.ColId) < 0) {
+            UndoSteps.clear();
+            RedoSteps.clear();
+            return;
+          }
+  }
+  void ClearHistory() {
+    UndoSteps.clear();
+    RedoSteps.clear();
   }
 
-  // ---- Steps
+  // Rows shown again: each cuts the areas merged across it while it was away.
+  void RowsShown(const std::vector<int>& Real) {
+    for (int r : Real) M.CutAround(r);
+  }
 
+  // ---- Edits
+
+  // The in-place text editor: opened by F2, a double click or a typed character; left by Enter,
+  // Tab, Escape, a click on another cell or the focus moving away.
   void Edit() {
     if (NoRows()) return Note("edit: no rows shown");
     if (!Sw.Edits) return Note("edit (off)");
-    static const TEditorType kinds[] = {edSpinEdit, edFloatSpinEdit, edComboList, edComboEdit, edDateEdit, edEditBtn};
-    Kind = Sw.EditorKinds && P.Pick(2) ? kinds[P.Pick(6)] : edNormal;
+    Kind = edNormal;
     Grid->Navigation()->SetAdvanceOnEnter(P.Pick(2) != 0);
     const int dc = PickCol(), dr = PickRow();
-    int open = P.Pick(3);
-    const int leave = P.Pick(5), change = P.Pick(2);
-    if (Kind != edNormal) open = 0;
+    const int open = P.Pick(3), leave = P.Pick(5), change = P.Pick(2);
     const String word = Words()[1 + P.Pick(static_cast<int>(Words().size()) - 1)];
     SelectCell(dc, dr);
     const int col = Grid->RealCol(), row = Grid->Row();
@@ -481,10 +569,8 @@ private:
       const TPoint p = Mid(Grid->Col(), row);
       SimulateDblClick(Grid, p.X, p.Y);
       ProcessPendingEvents();
-    }
-    else SimulateChar(Grid, word[0]);
+    } else SimulateChar(Grid, word[0]);
     ProcessPendingEvents();
-    if (Kind != edNormal) return EditKindLeave(line, col, row, before, change != 0, leave);
     if (!Editing()) {
       Note(line.str() + ": no editor");
       CloseEditor();
@@ -497,7 +583,6 @@ private:
       typed = word;
       if (word.size() > 1) SimulateTyping(Grid->InplaceEditor(), word.substr(1));
     } else if (change && open == 1) {
-      // A double click selects the word under the mouse: the typing goes after the whole text.
       Key(VK_END);
       typed = before + word;
       SimulateTyping(Grid->InplaceEditor(), word);
@@ -509,30 +594,18 @@ private:
     }
     ProcessPendingEvents();
     line << " \"" << Utf8(typed) << "\"";
-    switch (leave) {
-      case 0: Key(VK_RETURN); break;
-      case 1: Key(VK_TAB); break;
-      case 2: Key(VK_ESCAPE); break;
-      case 3: {
-        // A click on a cell of the grid outside the edited cell's area.
-        const TRect area = Grid->FullCell(col, row);
-        if (area.Bottom + 1 < Grid->RowCount()) ClickCell(Grid->Col(), area.Bottom + 1);
-        else if (area.Top - 1 >= M.FixedRows) ClickCell(Grid->Col(), area.Top - 1);
-        // (The first shown column right of the area, or the last shown left of it.)
-        else if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), row);
-        else if (M.DisplCol(area.Left) > 0) ClickCell(M.DisplCol(area.Left) - 1, row);
-        else Key(VK_RETURN);
-        break;
-      }
-      default: {
-        SimulateClick(Other, 5, 5);
-        ProcessPendingEvents();
-        break;
-      }
-    }
+    Leave(leave, col, row);
+    // A changed text's line breaks may come back as CR LF (the editor's own), each a break.
     if (leave != 2 && typed != before) {
-      Pushed({TUndoM{col, row, before}});
-      M.Set(col, row, typed);
+      auto [bc, br] = M.WriteCell(col, M.RealRow(row));
+      if (const String now = Grid->AllGridCells(bc, br); now != typed && now == CrLf(typed)) typed = now;
+    }
+    // Escape leaves the cell exactly as it was and records nothing; an unchanged text is no
+    // change either.
+    if (leave != 2 && typed != before) {
+      std::vector<TChangeM> changes;
+      Write(col, row, typed, changes);
+      Pushed(std::move(changes));
     }
     CloseEditor();
     Grid->SetFocus();
@@ -540,68 +613,160 @@ private:
     Note(line.str());
   }
 
-  // An edit in an editor of another kind: left without a change, the cell keeps its text; with
-  // one, the cell takes what the editor made of it (the model takes it from the grid), and no
-  // other cell changes.
-  void EditKindLeave(std::ostringstream& Line, int Col, int Row, const String& Before, bool Change, int Leave) {
-    TScopeGuard normal([this] { Kind = edNormal; });
-    if (!Editing()) {
-      CloseEditor();
-      return Note(Line.str() + ": no editor");
-    }
-    Line << " kind " << int(Kind) << (Change ? " changed" : " unchanged");
-    if (Change) {
-      if (Kind == edComboList) Key(VK_DOWN);
-      else if (Kind == edDateEdit) Key(VK_UP);
-      else SimulateTyping(Keyboard(), u"12"), ProcessPendingEvents();
-    }
-    switch (Leave) {
+  // Leaves an open editor of cell (Col real, Row display) the way Leave chooses.
+  void Leave(int How, int Col, int Row) {
+    switch (How) {
       case 0: Key(VK_RETURN); break;
       case 1: Key(VK_TAB); break;
       case 2: Key(VK_ESCAPE); break;
       case 3: {
+        // A click on a cell of the grid outside the edited cell's area.
         const TRect area = Grid->FullCell(Col, Row);
-        if (area.Bottom + 1 < Grid->RowCount()) ClickCell(M.DisplCol(Col), area.Bottom + 1);
-        else if (area.Top - 1 >= M.FixedRows) ClickCell(M.DisplCol(Col), area.Top - 1);
+        const int dc = M.DisplCol(Col);
+        if (area.Bottom + 1 <= M.LastDataRow()) ClickCell(dc, area.Bottom + 1);
+        else if (area.Top - 1 >= M.FixedRows) ClickCell(dc, area.Top - 1);
+        else if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), Row);
+        else if (M.DisplCol(area.Left) > 0) ClickCell(M.DisplCol(area.Left) - 1, Row);
         else Key(VK_RETURN);
         break;
       }
-      default: SimulateClick(Other, 5, 5); ProcessPendingEvents(); break;
-    }
-    CloseEditor();
-    Grid->SetFocus();
-    ProcessPendingEvents();
-    Note(Line.str());
-    auto [bc, br] = M.ShownBase(Col, M.RealRow(Row));
-    const String now = Grid->AllGridCells(bc, br);
-    if (!Change || Leave == 2) {
-      if (now != Before)
-        Failure = "an editor of kind " + std::to_string(int(Kind)) + " left " +
-                  (Change ? "by Escape" : "without a change") + " rewrote \"" + Utf8(Before) + "\" as \"" +
-                  Utf8(now) + "\"";
-      return;
-    }
-    if (now != Before) {
-      Pushed({TUndoM{Col, Row, Before}});
-      M.At(bc, br).Text = now;
+      default:
+        SimulateClick(Other, 5, 5);
+        ProcessPendingEvents();
+        break;
     }
   }
 
+  // The other editor kinds: spin, float spin, combo list (a key or a pick from the dropped
+  // list) and combo edit, date picker and edit button. What each stores is the model's:
+  // a spin the typed integer, a float spin the number in the grid's float format ("%.2f"), a
+  // list combo the next item, a date picker a date in the short date format.
+  void EditKind() {
+    if (NoRows()) return Note("editor kind: no rows shown");
+    if (!Sw.Edits || !Sw.EditorKinds) return Note("editor kind (off)");
+    static const TEditorType kinds[] = {edSpinEdit, edFloatSpinEdit, edComboList, edComboEdit, edDateEdit, edEditBtn};
+    Kind = kinds[P.Pick(6)];
+    TScopeGuard normal([this] { Kind = edNormal; });
+    Grid->Navigation()->SetAdvanceOnEnter(P.Pick(2) != 0);
+    const int dc = PickCol(), dr = PickRow();
+    const int leave = P.Pick(5), change = P.Pick(3);
+    SelectCell(dc, dr);
+    const int col = Grid->RealCol(), row = Grid->Row();
+    const String before = M.Get(col, row);
+    std::ostringstream line;
+    line << "editor kind " << int(Kind) << " at " << col << "," << row << " leave " << leave << " change " << change;
+    Key(VK_F2);
+    if (!Editing()) {
+      CloseEditor();
+      return Note(line.str() + ": no editor");
+    }
+    String expected = before;
+    bool dateKind = false, appendable = false;
+    if (change) {
+      if (Kind == edComboList) {
+        const auto& w = Words();
+        const auto it = std::find(w.begin(), w.end(), before);
+        const int idx = it == w.end() ? -1 : static_cast<int>(it - w.begin());
+        expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
+        if (change == 2) {
+          // The combo's pick: the list dropped by F4, Down, and Enter takes the item.
+          Key(VK_F4);
+          Key(VK_DOWN);
+          Key(VK_RETURN);
+          line << " (pick)";
+        } else Key(VK_DOWN);
+      } else if (Kind == edDateEdit) {
+        Key(VK_UP);
+        dateKind = true;
+      } else {
+        SimulateTyping(Keyboard(), u"12");
+        ProcessPendingEvents();
+        expected = Kind == edFloatSpinEdit ? String(u"12.00") : String(u"12");
+        // The combo's and the button editor's text editors open with the caret after the text
+        // or the text selected: the typing replaces the text or follows it.
+        appendable = Kind == edComboEdit || Kind == edEditBtn;
+      }
+    }
+    if (Editing()) Leave(leave, col, row);
+    CloseEditor();
+    Grid->SetFocus();
+    ProcessPendingEvents();
+    Note(line.str());
+    auto [bc, br] = M.WriteCell(col, M.RealRow(row));
+    const String now = Grid->AllGridCells(bc, br);
+    const bool escaped = leave == 2 && !(Kind == edComboList && change == 2);
+    if (!change || escaped) {
+      if (now != before)
+        Fail("an editor of kind " + std::to_string(int(Kind)) + " left " + (change ? "by Escape" : "without a change") +
+             " rewrote \"" + Utf8(before) + "\" as \"" + Utf8(now) + "\"");
+      return;
+    }
+    if (dateKind) {
+      // A date in the grid's short date format.
+      TDateTime d = 0;
+      if (!TryStrToDate(now, d) || DateToStr(d) != now) {
+        Fail("the date picker stored \"" + Utf8(now) + "\", no date in the short date format");
+        return;
+      }
+      expected = now;
+    }
+    if (appendable && now == before + expected) expected = now;
+    // The item a pick from the dropped list stores is one of the list's.
+    if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
+      expected = now;
+    if (expected != before) {
+      std::vector<TChangeM> changes;
+      Write(col, row, expected, changes);
+      Pushed(std::move(changes));
+    }
+  }
+
+  // An attempt to edit the header: Up from the first data row stays there (the header row is
+  // fixed), so what is typed goes into that data cell; with no data row shown, typing
+  // changes nothing.
+  void HeaderEdit() {
+    Grid->Navigation()->SetAdvanceOnEnter(false);
+    if (NoRows()) {
+      Grid->SetFocus();
+      SimulateChar(Grid, u'Q');
+      ProcessPendingEvents();
+      if (Editing()) Key(VK_RETURN);
+      CloseEditor();
+      return Note("header edit: Q typed with no data row shown");
+    }
+    const int dc = PickCol();
+    SelectCell(dc, M.FirstDataRow());
+    Key(VK_UP);
+    const int col = Grid->RealCol(), row = Grid->Row();
+    SimulateChar(Grid, u'Q');
+    ProcessPendingEvents();
+    const bool opened = Editing();
+    if (opened) Key(VK_RETURN);
+    CloseEditor();
+    Note("header edit: Up, Q at " + std::to_string(col) + "," + std::to_string(row));
+    if (row < M.FixedRows) return Fail("Up from the first data row made the header row current");
+    if (opened && M.Get(col, row) != u"Q") {
+      std::vector<TChangeM> changes;
+      Write(col, row, u"Q", changes);
+      Pushed(std::move(changes));
+    }
+  }
+
+  // ---- Rows and columns
+
   void HideRow() {
-    // Shows a hidden row, or hides a shown one (never the last non-fixed shown row).
-    const int r = M.FixedRows + P.Pick(std::max(1, static_cast<int>(M.Rows.size()) - M.FixedRows));
-    if (r >= static_cast<int>(M.Rows.size())) return Note("hide row: none");
+    // Shows a hidden row, or hides a shown data row (never the last one).
+    const int r = M.FixedRows + P.Pick(std::max(1, M.RowTotal() - M.FixedRows));
+    if (r >= M.RowTotal()) return Note("hide row: none");
     if (M.Rows[r].Hidden) {
-      const auto hidden = HiddenAreas();
       Grid->UnHideRow(r);
       M.Rows[r].Hidden = false;
       M.Rows[r].Level = 0;
-      SplitPartlyShown(hidden);
-      ResolveOrphans();
+      RowsShown({r});
       return Note("show row " + std::to_string(r));
     }
-    if (ShownRows() - M.FixedRows <= 1) return Note("hide row: last shown");
-    if (M.RowInTallArea(r) && !Sw.HideMergedRows) return Note("hide row: merged (off)");
+    if (M.LastDataRow() - M.FirstDataRow() < 1) return Note("hide row: last shown");
+    if (M.Footer && M.DisplRow(r) == ShownRows() - 1) return Note("hide row: the footer row");
     Grid->HideRow(r);
     M.Rows[r].Hidden = true;
     Note("hide row " + std::to_string(r));
@@ -621,374 +786,475 @@ private:
   }
 
   void InsertRow() {
-    const int d = M.FixedRows + P.Pick(ShownRows() - M.FixedRows + 1);
-    // The new row goes before the real row shown at d (after the hidden rows above it).
-    const int r = d < ShownRows() ? M.RealRow(d) : static_cast<int>(M.Rows.size());
-    if (r < static_cast<int>(M.Rows.size()) && r > 0 && M.RowInTallArea(r) && M.RowInTallArea(r - 1))
-      return Note("insert row: inside a merged area");
+    const int last = M.Footer ? ShownRows() - 1 : ShownRows();
+    const int d = M.FixedRows + P.Pick(std::max(1, last - M.FixedRows + 1));
+    // The new row goes right before the real row shown at d (after hidden rows above it).
+    const int r = d < ShownRows() ? M.RealRow(d) : M.RowTotal();
     Grid->InsertRows(d, 1);
-    TRowM row;
-    row.Cells.resize(M.Cols());
-    M.Rows.insert(M.Rows.begin() + r, row);
+    M.InsertRowAt(r);
     Note("insert row at " + std::to_string(d));
   }
 
   void RemoveRow() {
-    if (NoRows()) return Note("removerow: no rows shown");
-    if (ShownRows() - M.FixedRows <= 1) return Note("remove row: last");
+    if (M.LastDataRow() - M.FirstDataRow() < 1) return Note("remove row: last");
     const int d = PickRow(), r = M.RealRow(d);
-    if (M.RowInTallArea(r)) return Note("remove row: merged");
     Grid->RemoveRows(d, 1);
-    M.Rows.erase(M.Rows.begin() + r);
+    M.RemoveRowAt(r);
+    DropHistoryIfGone();
     Note("remove row " + std::to_string(d));
   }
 
   void InsertCol() {
     const int c = P.Pick(M.Cols() + 1);
-    if (c > 0 && c < M.Cols() && M.ColInWideArea(c) && M.ColInWideArea(c - 1))
-      return Note("insert column: inside a merged area");
     Grid->InsertCols(c, 1);
-    for (TRowM& r : M.Rows) r.Cells.insert(r.Cells.begin() + c, TCellM{});
-    M.ColHidden.insert(M.ColHidden.begin() + c, false);
+    M.InsertColAt(c);
     Note("insert column at " + std::to_string(c));
   }
 
   void RemoveCol() {
     const int c = P.Pick(M.Cols());
-    if (M.Cols() <= 1 || M.ShownCols() <= 1) return Note("remove column: last");
-    if (M.ColInWideArea(c)) return Note("remove column: merged");
+    if (M.Cols() <= 1 || (M.ShownCols() <= 1 && !M.ColHidden[c])) return Note("remove column: last");
     Grid->RemoveCols(c, 1);
-    for (TRowM& r : M.Rows) r.Cells.erase(r.Cells.begin() + c);
-    M.ColHidden.erase(M.ColHidden.begin() + c);
+    M.RemoveColAt(c);
+    DropHistoryIfGone();
     Note("remove column " + std::to_string(c));
   }
 
+  // Where a shown row (column) moved to display index To lands among the real ones: right
+  // after the real row shown at To - 1 once it left (before rows hidden after that one).
+  static int LandingIndex(const std::vector<bool>& Hidden, int From, int To) {
+    std::vector<int> shown;
+    for (int i = 0; i < static_cast<int>(Hidden.size()); ++i)
+      if (!Hidden[i] && i != From) shown.push_back(i);
+    if (To <= 0) return 0;
+    const int previous = shown[std::min(To, static_cast<int>(shown.size())) - 1];
+    return (previous > From ? previous - 1 : previous) + 1;
+  }
+
+  // A move with rows (columns) hidden: where the hidden ones stand among the shown is the
+  // grid's to choose; the shown order is the model's, and each hidden one keeps its texts.
+  bool TakeHiddenRowPlaces(const std::string& What) {
+    std::vector<TRowM> order;
+    std::vector<bool> used(M.Rows.size(), false);
+    int shownSeen = 0;
+    for (int r = 0; r < Grid->TotalRowCount(); ++r) {
+      const bool hidden = Grid->IsHiddenRow(r);
+      int k = -1;
+      if (!hidden) {
+        k = M.RealRow(shownSeen++);
+      } else {
+        for (int i = 0; i < M.RowTotal() && k < 0; ++i) {
+          if (used[i] || !M.Rows[i].Hidden) continue;
+          int c = 0;
+          while (c < M.Cols() && Grid->AllGridCells(c, r) == M.At(c, i).Text) ++c;
+          if (c == M.Cols()) k = i;
+        }
+      }
+      if (k < 0 || used[k]) {
+        Fail(What + ": hidden row " + std::to_string(r) + " holds texts no hidden row of the model holds");
+        return false;
+      }
+      used[k] = true;
+      order.push_back(M.Rows[k]);
+    }
+    if (order.size() != M.Rows.size()) return Fail(What + ": rows changed in number"), false;
+    M.Rows = std::move(order);
+    return true;
+  }
+  bool TakeHiddenColPlaces(const std::string& What) {
+    std::vector<int> order;
+    std::vector<bool> used(M.Cols(), false);
+    int shownSeen = 0;
+    for (int c = 0; c < M.Cols(); ++c) {
+      int k = -1;
+      if (!Grid->IsHiddenColumn(c)) {
+        k = M.RealCol(shownSeen++);
+      } else {
+        for (int i = 0; i < M.Cols() && k < 0; ++i) {
+          if (used[i] || !M.ColHidden[i]) continue;
+          int r = 0;
+          while (r < M.RowTotal() && Grid->AllGridCells(c, r) == M.At(i, r).Text) ++r;
+          if (r == M.RowTotal()) k = i;
+        }
+      }
+      if (k < 0 || used[k]) return Fail(What + ": hidden column " + std::to_string(c) + " matches none"), false;
+      used[k] = true;
+      order.push_back(k);
+    }
+    TModel moved = M;
+    for (int c = 0; c < M.Cols(); ++c) {
+      moved.ColHidden[c] = M.ColHidden[order[c]];
+      moved.ColIds[c] = M.ColIds[order[c]];
+      for (int r = 0; r < M.RowTotal(); ++r) moved.At(c, r) = M.At(order[c], r);
+    }
+    M = std::move(moved);
+    return true;
+  }
+
   void MoveRow() {
-    if (NoRows()) return Note("moverow: no rows shown");
+    if (NoRows()) return Note("move row: no rows shown");
     const int from = PickRow(), to = PickRow();
-    if (M.AnyHiddenRow()) return Note("move row: rows hidden");
-    if (M.RowInTallArea(from) || M.RowInTallArea(to)) return Note("move row: merged");
+    std::vector<bool> hidden;
+    for (const TRowM& r : M.Rows) hidden.push_back(r.Hidden);
+    const int rf = M.RealRow(from);
     Grid->MoveRow(from, to);
-    MoveModelRow(from, to);
+    M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     Note("move row " + std::to_string(from) + " to " + std::to_string(to));
+    if (M.AnyHiddenRow()) TakeHiddenRowPlaces("move row");
   }
 
   void MoveCol() {
     const int from = PickCol(), to = PickCol();
-    if (M.AnyHiddenCol()) return Note("move column: columns hidden");
-    if (M.ColInWideArea(from) || M.ColInWideArea(to)) return Note("move column: merged");
+    const int cf = M.RealCol(from);
     Grid->MoveColumn(from, to);
-    MoveModelCol(from, to);
+    M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     Note("move column " + std::to_string(from) + " to " + std::to_string(to));
+    if (M.AnyHiddenCol()) TakeHiddenColPlaces("move column");
   }
 
   void SwapRows() {
-    if (NoRows()) return Note("swaprows: no rows shown");
+    if (NoRows()) return Note("swap rows: no rows shown");
     const int a = PickRow(), b = PickRow();
-    const int ra = M.RealRow(a), rb = M.RealRow(b);
-    if (M.RowInTallArea(ra) || M.RowInTallArea(rb)) return Note("swap rows: merged");
     Grid->SwapRows(a, b);
-    std::swap(M.Rows[ra].Cells, M.Rows[rb].Cells);
+    M.SwapRowsAt(M.RealRow(a), M.RealRow(b));
     Note("swap rows " + std::to_string(a) + " " + std::to_string(b));
   }
 
   void SwapCols() {
     const int a = P.Pick(M.Cols()), b = P.Pick(M.Cols());
-    if (M.ColInWideArea(a) || M.ColInWideArea(b)) return Note("swap columns: merged");
     Grid->SwapColumns(a, b);
-    for (TRowM& r : M.Rows) std::swap(r.Cells[a], r.Cells[b]);
+    M.SwapColsAt(a, b);
     Note("swap columns " + std::to_string(a) + " " + std::to_string(b));
   }
 
+  // ---- Merging
+
+  // An area over shown data rows d .. d+h-1 and real columns c .. c+w-1: rows hidden between
+  // them are no members of it.
   void Merge() {
     if (NoRows()) return Note("merge: no rows shown");
     const int c = P.Pick(M.Cols()), d = PickRow();
     const int w = 1 + P.Pick(3), h = 1 + P.Pick(3);
-    const int r = M.RealRow(d);
-    // The area over shown rows, each cell unmerged, inside the grid.
-    if (c + w > M.Cols() || d + h > ShownRows()) return Note("merge: outside");
+    if (c + w > M.Cols() || d + h - 1 > M.LastDataRow()) return Note("merge: outside");
     if (w == 1 && h == 1) return Note("merge: one cell");
-    for (int dy = 0; dy < h; ++dy)
+    std::vector<int> rows;
+    for (int dy = 0; dy < h; ++dy) rows.push_back(M.RealRow(d + dy));
+    for (int r : rows)
       for (int x = c; x < c + w; ++x)
-        if (M.Merged(x, M.RealRow(d + dy))) return Note("merge: overlaps");
-    if (h > 1)
-      for (int dy = 0; dy < h; ++dy)
-        if (M.RealRow(d + dy) != r + dy) return Note("merge: over hidden rows");
+        if (M.At(x, r).Area >= 0) return Note("merge: overlaps an area");
     Grid->MergeCells(c, d, w, h);
-    for (int dy = 0; dy < h; ++dy)
-      for (int dx = 0; dx < w; ++dx) {
-        TCellM& m = M.At(c + dx, r + dy);
-        if (dx == 0 && dy == 0) m.Base = true, m.SX = w - 1, m.SY = h - 1;
-        else m.Base = false, m.SX = dx, m.SY = dy;
-      }
+    M.Merge(c, w, rows);
     Note("merge " + std::to_string(c) + "," + std::to_string(d) + " " + std::to_string(w) + "x" + std::to_string(h));
   }
 
+  // Splitting any cell of an area takes the whole area apart, its hidden rows too.
   void Split() {
     if (NoRows()) return Note("split: no rows shown");
     const int c = P.Pick(M.Cols()), d = PickRow();
-    const int r = M.RealRow(d);
-    if (!M.Merged(c, r)) return Note("split: not merged");
-    auto [bc, br] = M.Base(c, r);
-    const TCellM b = M.At(bc, br);
-    for (int r2 = br; r2 <= br + b.SY; ++r2)
-      if (M.Rows[r2].Hidden) return Note("split: rows hidden");
+    const int id = M.At(c, M.RealRow(d)).Area;
+    if (id < 0) return Note("split: not merged");
     Grid->SplitCells(c, d);
-    for (int y = br; y <= br + b.SY; ++y)
-      for (int x = bc; x <= bc + b.SX; ++x) M.At(x, y).Base = true, M.At(x, y).SX = -1, M.At(x, y).SY = -1;
+    M.SplitArea(id);
     Note("split " + std::to_string(c) + "," + std::to_string(d));
   }
 
-  // ---- Row orders the model takes from the grid
+  // ---- Sorting
 
-  // A shown row as the grid holds it: its texts and its place in merged areas (with TallAsCells,
-  // a cell of an area over several rows counts as a cell of its own).
-  std::vector<TCellM> GridRow(int DisplayRow, bool TallAsCells = false) {
-    std::vector<TCellM> row(M.Cols());
-    for (int c = 0; c < M.Cols(); ++c) {
-      row[c].Text = Grid->AllGridCells(c, M.RealRow(DisplayRow));
-      const TPoint span = Grid->CellSpan(c, DisplayRow);
-      if ((span.X == 0 && span.Y == 0) || (TallAsCells && span.Y > 0)) continue;
-      const TPoint base = Grid->BaseCell(c, DisplayRow);
-      row[c].Base = base.X == c && base.Y == DisplayRow;
-      row[c].SX = row[c].Base ? span.X : c - base.X;
-      row[c].SY = row[c].Base ? span.Y : DisplayRow - base.Y;
+  // The header-click sort: the shown data rows sort by the column's shown texts, ties broken by
+  // the columns to the right (all of them, hidden ones too), equal rows keeping their order;
+  // hidden rows stay where they are. Where the comparison orders the column's texts
+  // consistently the model computes the order; where it does not (a column of numbers and
+  // words compares each pair by the first text's kind), every neighbouring pair the comparison
+  // orders one way only must stand in that order, and the model takes the grid's order.
+  bool SortModel(int Col, bool Ascending, const std::string& What) {
+    const int first = M.FirstDataRow(), last = M.LastDataRow();
+    if (last <= first) return true;
+    std::vector<int> slots;  // the real rows of display rows first .. last
+    for (int d = first; d <= last; ++d) slots.push_back(M.RealRow(d));
+    std::vector<std::vector<String>> keys;
+    for (int r : slots) {
+      std::vector<String> k;
+      for (int c = 0; c < M.Cols(); ++c) k.push_back(M.Shown(c, r));
+      keys.push_back(std::move(k));
     }
-    return row;
+    const int dir = Ascending ? 1 : -1;
+    auto compare = [&](const std::vector<String>& a, const std::vector<String>& b) {
+      for (int c = Col; c < M.Cols(); ++c)
+        if (int r = CompareTexts(a[c], b[c]); r != 0) return r * dir;
+      return 0;
+    };
+    const size_t n = keys.size();
+    bool consistent = true;
+    for (size_t i = 0; i < n && consistent; ++i)
+      for (size_t j = 0; j < n && consistent; ++j) {
+        const int ij = compare(keys[i], keys[j]);
+        consistent = ij == -compare(keys[j], keys[i]);
+        for (size_t k = 0; k < n && consistent; ++k)
+          if (ij <= 0 && compare(keys[j], keys[k]) <= 0) consistent = compare(keys[i], keys[k]) <= 0;
+      }
+    if (consistent) {
+      std::vector<size_t> order(n);
+      for (size_t i = 0; i < n; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(keys[a], keys[b]) < 0; });
+      std::vector<TRowM> rows;
+      for (size_t i : order) rows.push_back(M.Rows[slots[i]]);
+      for (size_t i = 0; i < n; ++i) M.Rows[slots[i]] = rows[i];
+      return true;
+    }
+    if (!TakeRowOrder(What)) return false;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      std::vector<String> a, b;
+      for (int c = 0; c < M.Cols(); ++c) a.push_back(M.Shown(c, slots[i])), b.push_back(M.Shown(c, slots[i + 1]));
+      if (compare(a, b) > 0 && compare(b, a) < 0) {
+        Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
+             " stand in the wrong order");
+        return false;
+      }
+    }
+    return false;
   }
 
-  // After a step that reorders the shown rows (a sort, an unsort): each shown row of the grid
-  // is one of the model's, each used once; the model takes that order. False with Failure set
-  // when a row's texts or areas are none of the model's.
-  bool TakeRowOrder(const std::string& What, int FirstRow, bool TallAsCells = false) {
+  // After a header sort the merged column's runs of equal shown texts (over the shown data
+  // rows; rows hidden between are no members) are merged again, each on text alone; an area
+  // a run meets is split first.
+  void MergeAgain() {
+    const int k = 1, first = M.FirstDataRow(), last = M.LastDataRow();
+    if (!Sw.SortsSplittingMerges || !Sw.MergedColumn || M.Cols() <= k || last <= first) return;
+    std::vector<std::vector<int>> runs;
+    int start = first;
+    for (int d = first + 1; d <= last + 1; ++d) {
+      if (d <= last && M.Shown(k, M.RealRow(d)) == M.Shown(k, M.RealRow(d - 1))) continue;
+      if (d - start > 1) {
+        runs.emplace_back();
+        for (int y = start; y < d; ++y) runs.back().push_back(M.RealRow(y));
+      }
+      start = d;
+    }
+    for (const std::vector<int>& run : runs) {
+      for (int r : run)
+        if (M.At(k, r).Area >= 0) M.SplitArea(M.At(k, r).Area);
+      M.Merge(k, 1, run);
+    }
+  }
+
+  // What a header sort does to merged areas before it moves rows: areas over several rows
+  // that show are split, every cell keeping its text.
+  void SplitForSort() {
+    for (int id : M.TallShownAreas()) M.SplitArea(id);
+  }
+
+  std::vector<int> RowIds() const {
+    std::vector<int> ids;
+    for (const TRowM& r : M.Rows) ids.push_back(r.Id);
+    return ids;
+  }
+
+  // The unsort: the rows back in the order they had when the sort began; the order follows
+  // real rows. With rows hidden, the shown rows keep their texts and, all shown again, stand
+  // in that order.
+  bool UnsortModel(const std::string& What) {
+    std::vector<int> now = RowIds(), sortedNow = now, sortedRef = XRef;
+    std::sort(sortedNow.begin(), sortedNow.end());
+    std::sort(sortedRef.begin(), sortedRef.end());
+    if (!XRefKnown || sortedNow != sortedRef) {
+      // Rows came or went since the order was taken: the order is the grid's, checked to hold
+      // the same rows.
+      if (TakeRowOrder(What)) XRefKnown = false;
+      return false;
+    }
+    if (!M.AnyHiddenRow()) {
+      std::vector<TRowM> order;
+      for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
+      M.Rows = std::move(order);
+      return true;
+    }
+    if (!TakeRowOrder(What)) return false;
+    ShowAll();
+    Note(What + ": every row shown again to compare the order");
+    std::vector<TRowM> order;
+    for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
+    for (int r = 0; r < M.RowTotal(); ++r)
+      for (int c = 0; c < M.Cols(); ++c)
+        if (Grid->AllGridCells(c, r) != order[r].Cells[c].Text) {
+          Fail(What + ": the rows, all shown, stand in another order than before the sort (cell " + std::to_string(c) +
+               "," + std::to_string(r) + " holds \"" + Utf8(Grid->AllGridCells(c, r)) + "\", model \"" +
+               Utf8(order[r].Cells[c].Text) + "\")");
+          return false;
+        }
+    M.Rows = std::move(order);
+    TakeMerges(What);
+    return false;
+  }
+
+  // A click on a header: the first click on a column sorts ascending, the next descending, the
+  // third back to the unsorted order; with fewer than two data rows nothing sorts.
+  void Sort() {
+    if (NoRows()) return Note("sort: no rows shown");
+    // Half the clicks go to the sorted column again (its direction turns, then the unsort).
+    int dc = PickCol();
+    if (const int sorted = M.ColIndexOf(SortCol); P.Pick(2) == 0 && sorted >= 0 && !M.ColHidden[sorted])
+      dc = M.DisplCol(sorted);
+    const int rc = M.RealCol(dc);
+    std::string what = "sort by column " + std::to_string(rc);
+    if (ShownRows() <= 2) {
+      ClickCell(dc, 0);
+      CloseEditor();
+      return Note(what + ": one row (nothing sorts)");
+    }
+    // The order the unsort goes back to, taken once (and again when rows came or went).
+    std::vector<int> ids = RowIds(), sortedIds = ids, sortedRef = XRef;
+    std::sort(sortedIds.begin(), sortedIds.end());
+    std::sort(sortedRef.begin(), sortedRef.end());
+    if (XRef.empty() || sortedIds != sortedRef) {
+      XRefKnown = XRef.empty() && !M.AnyHiddenRow();
+      XRef = ids;
+    }
+    bool undo = false;
+    if (SortCol == M.ColIds[rc]) {
+      undo = !SortAscending;
+      SortAscending = !SortAscending;
+    } else {
+      SortAscending = true;
+      SortCol = M.ColIds[rc];
+    }
+    ClickCell(dc, 0);
+    CloseEditor();
+    SplitForSort();
+    if (undo) {
+      Note(what + ": third click (unsort)");
+      SortCol = 0;
+      if (UnsortModel(what)) MergeAgain();
+      return;
+    }
+    Note(what + (SortAscending ? " ascending" : " descending"));
+    if (SortModel(rc, SortAscending, what)) MergeAgain();
+  }
+
+  void UnSort() {
+    Grid->QUnSort();
+    SplitForSort();
+    ProcessPendingEvents();
+    Note("unsort");
+    if (XRef.empty()) {
+      TakeRowOrder("unsort before any sort");
+      return;
+    }
+    UnsortModel("unsort");
+  }
+
+  // After a step whose order the model does not compute: each shown row of the grid is one of
+  // the model's with the same texts, each used once; the model takes that order. Areas are
+  // taken from the grid once each is whole and covers only its own cells.
+  bool TakeRowOrder(const std::string& What) {
     std::vector<int> shown;
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
-      if (!M.Rows[r].Hidden && r >= 0 && M.DisplRow(r) >= FirstRow) shown.push_back(r);
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (!M.Rows[r].Hidden) shown.push_back(r);
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
-    for (int d = FirstRow; d < Grid->RowCount(); ++d) {
-      const std::vector<TCellM> g = GridRow(d, TallAsCells);
+    for (int d = 0; d < Grid->RowCount() && d < static_cast<int>(shown.size()); ++d) {
       size_t k = 0;
-      while (k < shown.size() && (used[k] || M.Rows[shown[k]].Cells != g)) ++k;
+      for (; k < shown.size(); ++k) {
+        if (used[k]) continue;
+        int c = 0;
+        while (c < M.Cols() && Grid->AllGridCells(c, shown[d]) == M.At(c, shown[k]).Text) ++c;
+        if (c == M.Cols()) break;
+      }
       if (k == shown.size()) {
         std::ostringstream out;
         out << What << ": display row " << d << " holds texts no row of the model holds:";
-        for (const TCellM& c : g) out << " \"" << Utf8(c.Text) << "\"";
-        Failure = out.str();
+        for (int c = 0; c < M.Cols(); ++c) out << " \"" << Utf8(Grid->AllGridCells(c, shown[d])) << "\"";
+        Fail(out.str());
         return false;
       }
       used[k] = true;
       order.push_back(M.Rows[shown[k]]);
     }
-    if (order.size() != shown.size()) {
-      Failure = What + ": the shown rows changed in number";
+    if (order.size() != shown.size() || Grid->RowCount() != static_cast<int>(shown.size())) {
+      Fail(What + ": the shown rows changed in number");
       return false;
     }
     for (size_t i = 0; i < shown.size(); ++i) M.Rows[shown[i]] = order[i];
+    return TakeMerges(What);
+  }
+
+  // The grid's areas over shown rows, each checked: its base covers every cell that names it,
+  // its spans lie inside the grid, and no cell of another area lies inside it.
+  bool TakeMerges(const std::string& What) {
+    for (TRowM& r : M.Rows)
+      if (!r.Hidden)
+        for (TCellM& c : r.Cells) c.Area = -1;
+    std::map<std::pair<int, int>, int> ids;
+    for (int d = 0; d < Grid->RowCount(); ++d)
+      for (int c = 0; c < M.Cols(); ++c) {
+        const TPoint span = Grid->CellSpan(c, d);
+        if (span.X == 0 && span.Y == 0) continue;
+        const TPoint base = Grid->BaseCell(c, d);
+        const TPoint bspan = Grid->CellSpan(base.X, base.Y);
+        if (base.X < 0 || base.Y < 0 || base.X + bspan.X >= M.Cols() || base.Y + bspan.Y >= Grid->RowCount() ||
+            c < base.X || c > base.X + bspan.X || d < base.Y || d > base.Y + bspan.Y) {
+          Fail(What + ": cell " + std::to_string(c) + "," + std::to_string(d) + " names a base at " +
+               std::to_string(base.X) + "," + std::to_string(base.Y) + " whose area does not cover it");
+          return false;
+        }
+        auto [it, fresh] = ids.emplace(std::make_pair(base.X, base.Y), M.NextArea);
+        if (fresh) {
+          ++M.NextArea;
+          for (int y = base.Y; y <= base.Y + bspan.Y; ++y)
+            for (int x = base.X; x <= base.X + bspan.X; ++x)
+              if (const TPoint b = Grid->BaseCell(x, y); b.X != base.X || b.Y != base.Y || Grid->CellSpan(x, y) != bspan) {
+                Fail(What + ": cell " + std::to_string(x) + "," + std::to_string(y) + " lies inside the area based at " +
+                     std::to_string(base.X) + "," + std::to_string(base.Y) + " but names a base at " +
+                     std::to_string(b.X) + "," + std::to_string(b.Y));
+                return false;
+              }
+        }
+        M.At(c, M.RealRow(d)).Area = it->second;
+      }
+    if (const std::string self = M.SelfCheck(); !self.empty()) {
+      Fail(What + ": the grid's areas overlap (" + self + ")");
+      return false;
+    }
     return true;
   }
 
-  // The bases (real) of the areas over several rows, and whether one of them shows over more
-  // than one row while others of its rows are hidden (a sort of that is not modelled).
-  std::vector<std::pair<int, int>> TallBases(bool& CutOverRows) const {
-    std::vector<std::pair<int, int>> bases;
-    CutOverRows = false;
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
-      for (int c = 0; c < M.Cols(); ++c) {
-        const TCellM& m = M.Rows[r].Cells[c];
-        if (!m.Base || m.Orphan || m.SY <= 0) continue;
-        bases.emplace_back(c, r);
-        CutOverRows |= M.Cut(c, r) && M.ShownRowsOf(c, r).size() > 1;
-      }
-    return bases;
-  }
+  // ---- Undo and redo write back exactly the cells they recorded, wherever their rows and
+  // columns went.
 
-  // What a sort does to the areas over several rows before it moves rows: each shown one is
-  // split (every cell keeping its text) and remembered with what its covered cells hold. Of an
-  // area partly hidden, the one row shown goes on as a cell or an area of that row, and the
-  // hidden cells wait for their rows to come back (Orphan).
-  void SplitForSort() {
-    bool cutOverRows = false;
-    for (auto [bc, br] : TallBases(cutOverRows)) {
-      const TCellM b = M.At(bc, br);
-      const std::vector<int> shown = M.ShownRowsOf(bc, br);
-      if (shown.empty()) continue;
-      const bool cut = M.Cut(bc, br);
-      if (!cut) {
-        TSplitM split{bc, b.SX, b.SY, {}};
-        for (int y = br; y <= br + b.SY; ++y)
-          for (int x = bc; x <= bc + b.SX; ++x)
-            if (x != bc || y != br) split.Covered.push_back(M.At(x, y).Text);
-        Splits.push_back(std::move(split));
-      }
-      for (int y = br; y <= br + b.SY; ++y)
-        for (int x = bc; x <= bc + b.SX; ++x) {
-          TCellM& m = M.At(x, y);
-          if (M.Rows[y].Hidden) {
-            m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
-          } else if (cut && b.SX > 0) {
-            m.Base = x == bc, m.SX = x == bc ? b.SX : x - bc, m.SY = 0;
-          } else {
-            m.Base = true, m.SX = -1, m.SY = -1;
-          }
-        }
-    }
-  }
-
-  // After a splitting sort: each area the grid shows over several rows must be one the sort
-  // split, over consecutive rows, its covered cells holding what the split left them; the model
-  // merges it again.
-  void TakeSortMerges(const std::string& What) {
-    for (int d = M.FixedRows; d < Grid->RowCount(); ++d)
-      for (int c = 0; c < M.Cols(); ++c) {
-        const TPoint span = Grid->CellSpan(c, d), base = Grid->BaseCell(c, d);
-        if (span.Y <= 0 || base.X != c || base.Y != d) continue;
-        const int r = M.RealRow(d);
-        std::vector<String> covered;
-        for (int y = 0; y <= span.Y; ++y) {
-          if (M.RealRow(d + y) != r + y) {
-            Failure = What + ": an area merged again at " + std::to_string(c) + "," + std::to_string(d) +
-                      " over a hidden row";
-            return;
-          }
-          for (int x = c; x <= c + span.X; ++x)
-            if (x != c || y != 0) covered.push_back(M.At(x, r + y).Text);
-        }
-        auto it = std::find_if(Splits.begin(), Splits.end(), [&](const TSplitM& S) {
-          return S.Col == c && S.SX == span.X && S.SY == span.Y && S.Covered == covered;
-        });
-        if (it == Splits.end()) {
-          Failure = What + ": the area at " + std::to_string(c) + "," + std::to_string(d) +
-                    " was merged again, but no split area had these covered texts";
-          return;
-        }
-        Splits.erase(it);
-        for (int y = 0; y <= span.Y; ++y)
-          for (int x = c; x <= c + span.X; ++x) {
-            TCellM& m = M.At(x, r + y);
-            if (x == c && y == 0) m.Base = true, m.SX = span.X, m.SY = span.Y;
-            else m.Base = false, m.SX = x - c, m.SY = y;
-          }
-      }
-  }
-
-  // The areas over several rows whose rows are all hidden.
-  std::vector<std::pair<int, int>> HiddenAreas() const {
-    std::vector<std::pair<int, int>> bases;
-    bool cutOverRows = false;
-    for (auto [bc, br] : TallBases(cutOverRows))
-      if (M.ShownRowsOf(bc, br).empty()) bases.push_back({bc, br});
-    return bases;
-  }
-  // Rows shown again: of an area whose rows were all hidden, some back and some not, every cell
-  // waits for the grid's answer (Orphan): hidden at once, the area's cells go on on their own;
-  // hidden one by one, the rows shown show what was left of the area, which takes the others
-  // back when they show again.
-  void SplitPartlyShown(const std::vector<std::pair<int, int>>& Hidden) {
-    for (auto [bc, br] : Hidden) {
-      if (!M.Cut(bc, br)) continue;
-      const TCellM b = M.At(bc, br);
-      for (int y = br; y <= br + b.SY; ++y)
-        for (int x = bc; x <= bc + b.SX; ++x) {
-          TCellM& m = M.At(x, y);
-          m.Orphan = true, m.OW = b.SX, m.OH = b.SY;
-        }
-    }
-  }
-
-  // Rows shown again: an area taken apart while some of its rows were away is whole again
-  // where the grid made it so (its shown rows as one area, nothing else merged over them),
-  // else each of its cells stays on its own.
-  void ResolveOrphans() {
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
-      for (int c = 0; c < M.Cols(); ++c) {
-        const TCellM o = M.At(c, r);
-        if (M.Rows[r].Hidden || !o.Orphan) continue;
-        const int bc = o.Base ? c : c - o.SX, br = o.Base ? r : r - o.SY;
-        // Rows or columns of its area went meanwhile (removed, moved or swapped away; it
-        // no longer fits the grid): the cell goes on on its own.
-        if (bc < 0 || br < 0 || bc + o.OW >= M.Cols() || br + o.OH >= static_cast<int>(M.Rows.size())) {
-          M.At(c, r) = TCellM{o.Text};
-          continue;
-        }
-        std::vector<int> shown;
-        for (int y = br; y <= br + o.OH; ++y)
-          if (!M.Rows[y].Hidden) shown.push_back(y);
-        const TPoint span = Grid->CellSpan(bc, M.DisplRow(r)), base = Grid->BaseCell(bc, M.DisplRow(r));
-        bool whole = (o.OW > 0 || shown.size() > 1) && base.X == bc && base.Y == M.DisplRow(shown.front()) &&
-                     span.X == o.OW && span.Y == static_cast<int>(shown.size()) - 1;
-        for (int y : shown)
-          for (int x = bc; x <= bc + o.OW && whole; ++x) {
-            // Nothing else may have been merged over these cells meanwhile.
-            const TCellM& m = M.At(x, y);
-            if (m.Orphan || !M.Merged(x, y)) continue;
-            auto [mc, mr] = M.Base(x, y);
-            const TCellM& mb = M.At(mc, mr);
-            whole = mc >= bc && mc + mb.SX <= bc + o.OW && mr >= br && mr + mb.SY <= br + o.OH;
-          }
-        for (int y = br; y <= br + o.OH; ++y)
-          for (int x = bc; x <= bc + o.OW; ++x) {
-            TCellM& m = M.At(x, y);
-            if (whole) m = TCellM{m.Text, x == bc && y == br, x == bc && y == br ? o.OW : x - bc,
-                                  x == bc && y == br ? o.OH : y - br};
-            else if (m.Orphan && !M.Rows[y].Hidden) m = TCellM{m.Text};
-          }
-      }
-  }
-
-  // A click on a header sorts by that column (a second click turns the direction); an unsort
-  // puts the rows back in their first order. Either splits areas over several rows first.
-  void Sort() {
-    if (NoRows()) return Note("sort: no rows shown");
-    const int dc = PickCol();
-    SortStep("sort by column " + std::to_string(M.RealCol(dc)), M.FixedRows, [&] { ClickCell(dc, 0); });
-  }
-
-  void UnSort() {
-    SortStep("unsort", 0, [&] { Grid->QUnSort(); });
-  }
-
-  void SortStep(const std::string& What, int FirstRow, const std::function<void()>& Run) {
-    bool cutOverRows = false;
-    const bool tall = !TallBases(cutOverRows).empty();
-    if (!Sw.SortsSplittingMerges && tall) {
-      // Areas over several rows refuse the sort: nothing moves.
-      try {
-        Run();
-      } catch (Exception&) {
-      }
-      Note(What + " (merged rows)");
-      if (const std::string diff = Check(); !diff.empty()) Failure = "a refused sort changed the grid: " + diff;
-      return;
-    }
-    if (cutOverRows) return Note(What + ": an area over several rows partly hidden (not modelled)");
-    SplitForSort();
-    Run();
-    Note(What + (tall ? " (merged rows)" : ""));
-    if (TakeRowOrder(What, FirstRow, tall || !Splits.empty())) TakeSortMerges(What);
+  // A history the grid dropped after rows or columns moved is allowed (its steps can write
+  // nothing then); one dropped otherwise is not.
+  bool GridDroppedHistory(const std::vector<std::vector<TChangeM>>& Steps, bool GridHas) {
+    if (Steps.empty() || GridHas || Steps.back().front().Structure == Structure) return false;
+    ClearHistory();
+    Note("the grid dropped its history after rows or columns moved");
+    return true;
   }
 
   void UndoStep() {
-    if (UndoSteps.empty()) return Note("undo: nothing");
-    if (M.AnyHiddenCol() && !Sw.UndoWithHiddenColumns) return Note("undo: columns hidden (off)");
-    const std::vector<TUndoM>& top = UndoSteps.back();
-    if (top.front().Reorders != Reorders) {
-      UndoSteps.clear();
-      Undo->Reset();
-      return Note("undo: rows or columns reordered since (history dropped)");
-    }
-    for (const TUndoM& u : top)
-      if (u.Row < M.FixedRows || u.Row >= static_cast<int>(M.Rows.size()) || u.Col >= M.Cols())
-        return Note("undo: a cell outside the grid");
+    if (GridDroppedHistory(UndoSteps, Undo->CanUndo())) return;
     Undo->Undo();
-    for (auto it = top.rbegin(); it != top.rend(); ++it) {
-      auto [c, r] = M.ShownBase(it->Col, it->Row);
-      M.At(c, r).Text = it->Orig;
-    }
-    UndoSteps.pop_back();
     ProcessPendingEvents();
+    if (UndoSteps.empty()) return Note("undo: nothing");
+    std::vector<TChangeM> top = std::move(UndoSteps.back());
+    UndoSteps.pop_back();
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+      M.At(M.ColIndexOf(it->ColId), M.RowIndexOf(it->RowId)).Text = it->Before;
+    RedoSteps.push_back(std::move(top));
     Note("undo");
   }
+
+  void RedoStep() {
+    if (GridDroppedHistory(RedoSteps, Undo->CanRedo())) return;
+    Undo->Redo();
+    ProcessPendingEvents();
+    if (RedoSteps.empty()) return Note("redo: nothing");
+    std::vector<TChangeM> top = std::move(RedoSteps.back());
+    RedoSteps.pop_back();
+    for (const TChangeM& c : top) M.At(M.ColIndexOf(c.ColId), M.RowIndexOf(c.RowId)).Text = c.After;
+    UndoSteps.push_back(std::move(top));
+    Note("redo");
+  }
+
+  // ---- Clipboard
 
   // Selects a block with a click and a Shift+click; the block the grid selected.
   TGridRect SelectBlock() {
@@ -999,37 +1265,110 @@ private:
     return Grid->Selection();
   }
 
-  void CopyPaste() {
-    if (NoRows()) return Note("copypaste: no rows shown");
-    TGridRect s = SelectBlock();
-    Key('C', TShiftState{ssCtrl});
-    s = Grid->Selection();
-    // The copied texts: each display cell's own text (a covered cell's too).
+  // The fields pasted at the selection's top-left cell (display), each through its cell: only
+  // cells inside the grid's data rows take one; the paste is one undo step.
+  void PasteFieldsAt(const std::vector<std::vector<String>>& Lines, int Left, int Top) {
+    std::vector<TChangeM> changes;
+    for (size_t i = 0; i < Lines.size(); ++i)
+      for (size_t j = 0; j < Lines[i].size(); ++j) {
+        const int d = Top + static_cast<int>(i), c = Left + static_cast<int>(j);
+        if (d > M.LastDataRow() || c >= M.ShownCols()) continue;
+        Write(M.RealCol(c), d, Lines[i][j], changes);
+      }
+    Pushed(std::move(changes));
+  }
+
+  std::vector<std::vector<String>> OwnTexts(const TGridRect& S) {
     std::vector<std::vector<String>> block;
-    for (int d = s.Top; d <= s.Bottom; ++d) {
+    for (int d = S.Top; d <= S.Bottom; ++d) {
       block.emplace_back();
-      for (int c = s.Left; c <= s.Right; ++c) block.back().push_back(M.At(M.RealCol(c), M.RealRow(d)).Text);
+      for (int c = S.Left; c <= S.Right; ++c) block.back().push_back(M.At(M.RealCol(c), M.RealRow(d)).Text);
     }
+    return block;
+  }
+
+  void CopyPaste() {
+    if (NoRows()) return Note("copy and paste: no rows shown");
+    SelectBlock();
+    Key('C', TShiftState{ssCtrl});
+    const TGridRect s = Grid->Selection();
+    // The copied texts: each display cell's own text (a covered cell's too).
+    const String text = ClipboardText(OwnTexts(s));
     const int tc = PickCol(), tr = PickRow();
     SelectCell(tc, tr);
     Key('V', TShiftState{ssCtrl});
     const TGridRect t = Grid->Selection();
-    std::vector<TUndoM> changes;
-    // One empty cell copies no text, and nothing is pasted.
-    if (block.size() == 1 && block[0].size() == 1 && block[0][0].empty()) block.clear();
-    for (size_t i = 0; i < block.size(); ++i)
-      for (size_t j = 0; j < block[i].size(); ++j) {
-        const int d = t.Top + static_cast<int>(i), c = t.Left + static_cast<int>(j);
-        if (d >= ShownRows() || c >= M.ShownCols()) continue;
-        const int k = M.RealCol(c);
-        changes.push_back(ChangeAt(k, d));
-        M.Set(k, d, block[i][j]);
-          }
-    Pushed(std::move(changes));
+    if (!text.empty()) PasteFieldsAt(PastedFields(text), t.Left, t.Top);
     std::ostringstream line;
     line << "copy " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom << " paste at " << t.Left << ","
          << t.Top;
     Note(line.str());
+  }
+
+  // Copy and paste in the grid's own cell format: the block's own texts land as they are.
+  void FmtCopyPaste() {
+    if (NoRows()) return Note("cell format paste: no rows shown");
+    if (M.AnyHiddenCol()) return CopyPaste();
+    Grid->Navigation()->SetAllowFmtClipboard(true);
+    TScopeGuard off([this] { Grid->Navigation()->SetAllowFmtClipboard(false); });
+    SelectBlock();
+    Key('C', TShiftState{ssCtrl});
+    const TGridRect s = Grid->Selection();
+    const std::vector<std::vector<String>> block = OwnTexts(s);
+    const int tc = PickCol(), tr = PickRow();
+    SelectCell(tc, tr);
+    const TGridRect t0 = Grid->Selection();
+    // Blocks of single cells that fit, so that the stream's cells land whole.
+    const int h = s.Bottom - s.Top + 1, w = s.Right - s.Left + 1;
+    bool plain = t0.Top + h - 1 <= M.LastDataRow() && t0.Left + w - 1 < M.ShownCols();
+    for (int d = 0; d < h && plain; ++d)
+      for (int c = 0; c < w && plain; ++c)
+        plain = M.At(M.RealCol(s.Left + c), M.RealRow(s.Top + d)).Area < 0 &&
+                M.At(M.RealCol(t0.Left + c), M.RealRow(t0.Top + d)).Area < 0;
+    if (!plain) return Note("cell format paste: merged cells or past the grid (not pasted)");
+    Key('V', TShiftState{ssCtrl});
+    std::vector<TChangeM> changes;
+    for (int d = 0; d < h; ++d)
+      for (int c = 0; c < w; ++c) {
+        const int rc = M.RealCol(t0.Left + c), rr = M.RealRow(t0.Top + d);
+        changes.push_back({M.ColIds[rc], M.Rows[rr].Id, M.At(rc, rr).Text, block[d][c]});
+        M.At(rc, rr).Text = block[d][c];
+      }
+    // Only real changes are history.
+    std::vector<TChangeM> real;
+    for (const TChangeM& c : changes)
+      if (c.Before != c.After) real.push_back(c);
+    Pushed(std::move(real));
+    std::ostringstream line;
+    line << "cell format copy " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom << " paste at " << t0.Left
+         << "," << t0.Top;
+    Note(line.str());
+  }
+
+  // Text from another program: lines ending in LF, CR LF or CR, fields with hostile texts.
+  void PasteText() {
+    if (NoRows()) return Note("text paste: no rows shown");
+    static const String ends[] = {u"\n", u"\r\n", u"\r"};
+    const String end = ends[P.Pick(3)];
+    const int lines = 1 + P.Pick(3), fields = 1 + P.Pick(3);
+    const bool finalEnd = P.Pick(2) != 0;
+    String text;
+    for (int i = 0; i < lines; ++i) {
+      for (int j = 0; j < fields; ++j) {
+        const std::vector<String>& list = P.Pick(3) == 0 ? Hostile() : Words();
+        String f = list[P.Pick(static_cast<int>(list.size()))];
+        if (f.find(u'\t') != String::npos || f.find(u'\r') != String::npos) f = u"v";
+        text += f + (j + 1 < fields ? u"\t" : u"");
+      }
+      if (i + 1 < lines || finalEnd) text += end;
+    }
+    const int tc = PickCol(), tr = PickRow();
+    SelectCell(tc, tr);
+    Clipboard()->SetAsText(text);
+    Key('V', TShiftState{ssCtrl});
+    const TGridRect t = Grid->Selection();
+    if (!text.empty()) PasteFieldsAt(PastedFields(text), t.Left, t.Top);
+    Note("paste of \"" + Utf8(text) + "\" at " + std::to_string(t.Left) + "," + std::to_string(t.Top));
   }
 
   void Cut() {
@@ -1037,21 +1376,20 @@ private:
     SelectBlock();
     Key('X', TShiftState{ssCtrl});
     const TGridRect s = Grid->Selection();
-    std::vector<TUndoM> changes;
+    std::vector<TChangeM> changes;
     for (int c = s.Left; c <= s.Right; ++c)
-      for (int d = s.Top; d <= s.Bottom; ++d) {
-        const int k = M.RealCol(c);
-        changes.push_back(ChangeAt(k, d));
-        M.Set(k, d, String());
-      }
+      for (int d = s.Top; d <= s.Bottom; ++d) Write(M.RealCol(c), d, String(), changes);
     Pushed(std::move(changes));
     std::ostringstream line;
     line << "cut " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom;
     Note(line.str());
   }
 
-  // ---- Filters, groups and nodes
+  // ---- Filters, groups, nodes, footer, highlight
 
+  // One condition on a column's shown texts (trimmed): a word matches itself exactly, "!"
+  // negates, blanks outside quotes do not count; the failing shown data rows are hidden as a
+  // new level on top of the others.
   void Filter() {
     if (P.Pick(3) == 0) {
       ClearFilters();
@@ -1059,207 +1397,345 @@ private:
     }
     const int c = P.Pick(M.Cols());
     const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
-    if (M.AnyTallArea() && !Sw.HideMergedRows) return Note("filter: merged rows (off)");
+    const bool negate = P.Pick(3) == 0 && !word.empty();
+    String condition = (negate ? u"!" : u"") + word;
     Grid->Filter()->Clear();
     TFilterData* f = Grid->Filter()->Add();
     f->SetColumn(static_cast<int16_t>(c));
-    f->SetCondition(word);
+    f->SetCondition(condition);
     if (!Grid->FilterActive()) Grid->SetFilterActive(true);
     else Grid->ApplyFilter();
-    Note("filter column " + std::to_string(c) + " \"" + Utf8(word) + "\"");
-    // The filter only hides shown rows below the fixed ones; what it hides is the grid's answer.
-    // A filter that leaves no row is taken back at once (the grid then makes its header row a
-    // row of cells).
+    ProcessPendingEvents();
+    Note("filter column " + std::to_string(c) + " \"" + Utf8(condition) + "\"");
+    String pattern = word;
+    pattern.erase(std::remove(pattern.begin(), pattern.end(), u' '), pattern.end());
     ++Levels;
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r) {
-      if (M.Rows[r].Hidden || !Grid->IsHiddenRow(r)) continue;
-      if (r < M.FixedRows) {
-        Failure = "the filter hid fixed row " + std::to_string(r);
-        return;
-      }
-      M.Rows[r].Hidden = true;
-      M.Rows[r].Level = Levels;
+    std::vector<int> failing;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+      const int r = M.RealRow(d);
+      const bool match = word.empty() || ((Trimmed(M.Shown(c, r)) == pattern) != negate);
+      if (!match) failing.push_back(r);
     }
-    if (NoRows()) {
-      ClearFilters();
-      Note("filter left no row: cleared");
-    }
+    for (int r : failing) M.Rows[r].Hidden = true, M.Rows[r].Level = Levels;
+    if (NoRows()) Note("the filter left no data row");
   }
 
   // Every level off: the rows the filters hid come back, those hidden by hand stay hidden.
   void ClearFilters() {
-    const auto hidden = HiddenAreas();
     Grid->RemoveAllFilters();
-    for (TRowM& r : M.Rows)
-      if (r.Level > 0) r.Hidden = false, r.Level = 0;
+    ProcessPendingEvents();
+    std::vector<int> back;
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (M.Rows[r].Level > 0) M.Rows[r].Hidden = false, M.Rows[r].Level = 0, back.push_back(r);
     Levels = 0;
-    SplitPartlyShown(hidden);
-    ResolveOrphans();
+    RowsShown(back);
   }
 
-  // A cell waits for the rows of an area taken apart while some of them were hidden.
-  bool AnyOrphan() const {
-    for (const TRowM& r : M.Rows)
-      for (const TCellM& c : r.Cells)
-        if (c.Orphan) return true;
-    return false;
+  // Filters off and every row and column shown (to compare a state whole).
+  void ShowAll() {
+    ClearFilters();
+    Grid->UnHideRowsAll();
+    Grid->UnHideColumnsAll();
+    ProcessPendingEvents();
+    std::vector<int> back;
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (M.Rows[r].Hidden) M.Rows[r].Hidden = false, M.Rows[r].Level = 0, back.push_back(r);
+    RowsShown(back);
+    std::fill(M.ColHidden.begin(), M.ColHidden.end(), false);
   }
 
-  bool AnyMerge() const {
-    for (int r = 0; r < static_cast<int>(M.Rows.size()); ++r)
-      for (int c = 0; c < M.Cols(); ++c)
-        if (M.Merged(c, r)) return true;
-    return false;
-  }
-
-  // Group and ungroup: meanwhile every row's texts stay (less the grouped column), and the
-  // rows come back whole in the order the grouping's sort gave them. Rows hidden by hand
-  // before stay hidden unless shown while grouped; each keeps its own texts.
+  // Group and ungroup: meanwhile every shown row's own texts show (less the grouped column);
+  // then, all rows and columns shown again, the grid holds the same rows, each whole, in the
+  // order the grouping's sort gave them.
   void GroupStep() {
     if (NoRows()) return Note("group: no rows shown");
-    const int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
-    const bool hiddenRows = M.AnyHiddenRow();
-    if (k >= M.Cols() || M.AnyHiddenCol() || AnyMerge() ||
-        (hiddenRows && (!Sw.GroupWithHiddenRows || Levels > 0 || AnyOrphan())))
-      return Note("group: not on hidden columns, merged cells, filtered rows or cells of a cut area");
+    int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
+    if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
+    std::vector<int> shownRows;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     Grid->Group(k);
     ProcessPendingEvents();
+    Grouped = true;
+    TScopeGuard ungrouped([this] { Grouped = false; });
     Note("group column " + std::to_string(k));
-    // Some of the rows hidden before come back while grouped.
-    int shownAgain = 0;
-    if (hiddenRows) {
-      const int pick = P.Pick(3);  // none, some, all
-      for (int r = 0; r < Grid->TotalRowCount(); ++r)
-        if (Grid->IsHiddenRow(r) && (pick == 2 || (pick == 1 && P.Pick(2) == 0))) {
-          Grid->UnHideRow(r);
-          ++shownAgain;
-        }
-      Note("shown while grouped: " + std::to_string(shownAgain));
-    }
-    const int hiddenBefore = Grid->NumHiddenRows();
-    if (Grid->ColCount() != M.Cols() - 1) {
-      Failure = "grouped: " + std::to_string(Grid->ColCount()) + " columns, expected " + std::to_string(M.Cols() - 1);
-      return;
-    }
-    // Each data row shows among the grouped rows, less its grouped column.
+    CountStates("group");
     std::vector<bool> used(static_cast<size_t>(Grid->RowCount()), false);
-    for (int r = M.FixedRows; r < static_cast<int>(M.Rows.size()); ++r) {
-      if (M.Rows[r].Hidden) continue;
-      std::vector<String> want;
-      for (int c = 0; c < M.Cols(); ++c)
-        if (c != k) want.push_back(M.Rows[r].Cells[c].Text);
+    for (int r : shownRows) {
       int d = M.FixedRows;
       for (; d < Grid->RowCount(); ++d) {
         if (used[d]) continue;
         int c = 0;
-        while (c < M.Cols() - 1 && Grid->GridCells(c, d) == want[c]) ++c;
-        if (c == M.Cols() - 1) break;
+        for (; c < M.Cols(); ++c) {
+          if (c == k) continue;
+          if (Grid->GridCells(c < k ? c : c - 1, d) != M.At(c, r).Text) break;
+        }
+        if (c == M.Cols()) break;
       }
       if (d == Grid->RowCount()) {
-        Failure = "grouped: the texts of row " + std::to_string(r) + " show nowhere";
+        Fail("grouped: the texts of row " + std::to_string(r) + " show nowhere");
         return;
       }
       used[d] = true;
     }
     Grid->UnGroup();
     ProcessPendingEvents();
-    Note("ungroup");
-    if (hiddenRows) {
-      // No row hidden by hand shows by itself; then all show, each with its own texts.
-      if (Grid->NumHiddenRows() != hiddenBefore) {
-        Failure = "ungroup showed " + std::to_string(hiddenBefore - Grid->NumHiddenRows()) + " hidden rows";
-        return;
-      }
-      Grid->UnHideRowsAll();
-      for (TRowM& r : M.Rows) r.Hidden = false, r.Level = 0;
-      Note("show all rows");
+    Note("ungroup; every row and column shown");
+    ShowAll();
+    // The grouping's sort and its column taken out and put back: the history and the unsort
+    // order no longer name where cells are (the grid's history is cleared to go on).
+    Undo->Reset();
+    ClearHistory();
+    XRefKnown = false;
+    SortCol = Grid->SortSettings()->Column() >= 0 && Grid->SortSettings()->Column() < M.Cols()
+                  ? M.ColIds[Grid->SortSettings()->Column()]
+                  : 0;
+    SortAscending = Grid->SortSettings()->Direction() == sdAscending;
+    if (Grid->RowCount() != M.RowTotal() || Grid->ColCount() != M.Cols()) {
+      Fail("ungrouped: " + std::to_string(Grid->ColCount()) + " x " + std::to_string(Grid->RowCount()) +
+           ", model " + std::to_string(M.Cols()) + " x " + std::to_string(M.RowTotal()));
+      return;
     }
-    if (!Check().empty()) {
-      // Only the order may differ: the grouping sorted the rows.
-      Failure.clear();
-      if (Grid->RowCount() != static_cast<int>(M.Rows.size()) || Grid->ColCount() != M.Cols()) {
-        Failure = "ungrouped: " + std::to_string(Grid->ColCount()) + " x " + std::to_string(Grid->RowCount());
-        return;
-      }
-      TakeRowOrder("ungroup", M.FixedRows);
-    }
+    TakeRowOrder("ungroup");
   }
 
-  // A node over rows, contracted, expanded and removed: contracted, its rows are hidden with
-  // their texts; expanded and removed, the grid is as before.
+  // A node over shown data rows, contracted (its rows hidden with their texts), a few steps
+  // while contracted, then expanded and removed: the rows show again as they were.
   void Nodes() {
     if (NoRows()) return Note("nodes: no rows shown");
-    const int r = PickRow(), span = 2 + P.Pick(3);
-    if (M.AnyHiddenRow() || M.AnyTallArea() || r + span > ShownRows()) return Note("nodes: not here");
+    const int d = PickRow(), span = 2 + P.Pick(3);
+    const int r = M.RealRow(d);
+    if (d + span - 1 > M.LastDataRow()) return Note("nodes: past the last row");
+    for (int i = 0; i < span; ++i)
+      if (M.Rows[r + i].Hidden) return Note("nodes: rows hidden inside");
     Grid->AddNode(r, span);
     Note("node at " + std::to_string(r) + " over " + std::to_string(span));
-    if (!(Failure = Check()).empty()) return;
     Grid->ContractNode(r);
-    Note("contract");
+    ProcessPendingEvents();
     for (int i = 1; i < span; ++i) M.Rows[r + i].Hidden = true;
+    Note("contract");
     if (!(Failure = Check()).empty()) return;
-    Grid->ExpandNode(r);
+    Contracted = true;
+    static const TStep inner[] = {
+        {"edit", &TRun::Edit},         {"editor kind", &TRun::EditKind}, {"undo", &TRun::UndoStep},
+        {"redo", &TRun::RedoStep},     {"merge", &TRun::Merge},          {"split", &TRun::Split},
+        {"copy and paste", &TRun::CopyPaste}, {"text paste", &TRun::PasteText}, {"cut", &TRun::Cut},
+        {"hide column", &TRun::HideCol}, {"highlight", &TRun::HighlightStep}, {"file", &TRun::FileTrip},
+        {"header edit", &TRun::HeaderEdit}};
+    for (int n = P.Pick(3); n > 0 && Failure.empty(); --n) {
+      RunStep(inner[P.Pick(static_cast<int>(std::size(inner)))]);
+      if (Failure.empty()) Failure = Check();
+    }
+    Contracted = false;
+    if (!Failure.empty()) return;
+    const int nr = M.RowIndexOf(M.Rows[r].Id);
+    Grid->ExpandNode(nr);
+    ProcessPendingEvents();
+    std::vector<int> back;
+    for (int i = 1; i < span; ++i) M.Rows[nr + i].Hidden = false, back.push_back(nr + i);
+    RowsShown(back);
     Note("expand");
-    for (int i = 1; i < span; ++i) M.Rows[r + i].Hidden = false;
     if (!(Failure = Check()).empty()) return;
-    Grid->RemoveNode(r);
+    Grid->RemoveNode(nr);
+    ProcessPendingEvents();
     Note("remove node");
   }
 
-  // ---- Files: saved, read into a new grid, compared with what the format carries.
+  // The floating footer in its fixed-last-row style: the last row becomes a fixed footer row.
+  void FooterStep() {
+    M.Footer = !M.Footer;
+    Grid->FloatingFooter()->SetVisible(M.Footer);
+    ProcessPendingEvents();
+    Note(M.Footer ? "footer shown" : "footer hidden");
+  }
 
-  void FileTrip() {
-    if (!Sw.Files) return Note("file (off)");
-    enum { fCsv, fText, fCells, fXml, fXlsx, fCount };
-    const int f = P.Pick(fCount);
-    static const char* names[] = {"csv", "grd", "cells", "xml", "xlsx"};
+  // Find > Highlight marks every occurrence of a word in the shown data cells (an area once);
+  // a save then writes the marked texts. Taken off again, the marks go from the shown rows.
+  void HighlightStep() {
+    auto forEachShownBase = [this](const std::function<void(int, int)>& Do) {
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+        const int r = M.RealRow(d);
+        for (int c = 0; c < M.Cols(); ++c) {
+          const int id = M.At(c, r).Area;
+          if (id >= 0) {
+            const TAreaM a = M.Area(id);
+            if (c != a.Col || r != M.ShownMembers(a).front()) continue;
+          }
+          Do(c, r);
+        }
+      }
+    };
+    if (Highlighted) {
+      Grid->UnHilightInGrid(false);
+      forEachShownBase([this](int c, int r) {
+        auto [bc, br] = M.WriteCell(c, r);
+        M.At(bc, br).Text = RemoveHighlight(M.At(bc, br).Text);
+      });
+      Highlighted = false;
+      return Note("highlight off");
+    }
+    static const String words[] = {u"a", u"b", u"1", u"x"};
+    const String word = words[P.Pick(4)];
+    const bool doCase = P.Pick(2) != 0;
+    Grid->HilightInGrid(false, doCase, word);
+    forEachShownBase([&](int c, int r) {
+      auto [bc, br] = M.WriteCell(c, r);
+      M.At(bc, br).Text = HighlightText(M.At(bc, br).Text, word, doCase);
+    });
+    Highlighted = true;
+    Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
+    if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
+  }
+
+  // ---- Files
+
+  enum { fCsv, fText, fCells, fXml, fXlsx, fCount };
+  static constexpr const char* FormatNames[] = {"csv", "grd", "cells", "xml", "xlsx"};
+
+  bool FormatOn(int F) const {
     const bool on[] = {Sw.CsvFiles, Sw.TextGridFiles, Sw.CellStreamFiles, Sw.XmlFiles, Sw.WorkbookFiles};
-    if (!on[f]) return Note(std::string("file ") + names[f] + " (off)");
+    return Sw.Files && on[F];
+  }
+
+  void Save(int F, const String& File) {
+    switch (F) {
+      case fCsv: Grid->SaveToCSV(File, true); break;
+      case fText: Grid->SaveToFile(File, true); break;
+      case fCells: Grid->SaveToBinFile(File); break;
+      case fXml: Grid->SaveToXML(File, u"list", u"record", nullptr); break;
+      default: Grid->SaveToXLS(File); break;
+    }
+  }
+  static void Load(DEreDuzeroVaro& G, int F, const String& File) {
+    switch (F) {
+      case fCsv: G.LoadFromCSV(File); break;
+      case fText: G.LoadFromFile(File); break;
+      case fCells: G.LoadFromBinFile(File); break;
+      case fXml: G.LoadFromXML(File); break;
+      default: G.LoadFromXLS(File); break;
+    }
+  }
+
+  // What a file of the shown table reads back as: each shown cell's own text (XML leaves out
+  // what covered cells hold); a workbook from its first row and column holding a value.
+  struct TExpected {
+    std::vector<std::vector<String>> Cells;  // [display row][display column]
+    std::vector<std::vector<bool>> Skip;
+    int Top = 0, Left = 0;
+  };
+  TExpected Expected(int F) const {
+    TExpected e;
+    // A file holds the rows above the footer row.
+    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
+      e.Cells.emplace_back();
+      e.Skip.emplace_back();
+      for (int c = 0; c < M.ShownCols(); ++c) {
+        const int rc = M.RealCol(c), r = M.RealRow(d);
+        String t = M.At(rc, r).Text;
+        bool skip = false;
+        // XML holds no control character but TAB and the line breaks.
+        if (F == fXml)
+          t.erase(std::remove_if(t.begin(), t.end(), [](Char ch) { return ch < 32 && ch != 9 && ch != 10 && ch != 13; }),
+                  t.end());
+        // The text grid file's lines end at every line break: a text holding one does not come
+        // back whole.
+        if (F == fText) skip = t.find(u'\r') != String::npos || t.find(u'\n') != String::npos;
+        e.Cells.back().push_back(t);
+        if (F == fXml && M.At(rc, r).Area >= 0) {
+          const TAreaM a = M.Area(M.At(rc, r).Area);
+          skip = !(rc == a.Col && r == a.Rows.front());
+        }
+        e.Skip.back().push_back(skip);
+      }
+    }
+    if (F == fXlsx) {
+      e.Top = e.Left = INT32_MAX;
+      for (size_t d = 0; d < e.Cells.size(); ++d)
+        for (size_t c = 0; c < e.Cells[d].size(); ++c)
+          if (!e.Cells[d][c].empty())
+            e.Top = std::min(e.Top, static_cast<int>(d)), e.Left = std::min(e.Left, static_cast<int>(c));
+      if (e.Top == INT32_MAX) e.Top = e.Left = 0;
+    }
+    return e;
+  }
+  TExpected LastExpected;
+  // The first cell of G that differs from E (G's cells from E's top-left on), or empty.
+  static std::string Compare(DEreDuzeroVaro& G, const TExpected& E, const char* Name) {
+    for (size_t d = E.Top; d < E.Cells.size(); ++d)
+      for (size_t c = E.Left; c < E.Cells[d].size(); ++c) {
+        if (E.Skip[d][c]) continue;
+        const int bc = static_cast<int>(c) - E.Left, bd = static_cast<int>(d) - E.Top;
+        const String got = bd < G.RowCount() && bc < G.ColCount() ? G.GridCells(bc, bd) : String();
+        if (got != E.Cells[d][c]) {
+          std::ostringstream out;
+          out << "file " << Name << ": cell " << c << "," << d << " (display) reads back \"" << Utf8(got)
+              << "\", model \"" << Utf8(E.Cells[d][c]) << "\"";
+          return out.str();
+        }
+      }
+    return {};
+  }
+
+  // Saved, read into a new grid, compared with what the format carries.
+  void FileTrip() {
+    const int f = P.Pick(fCount);
+    if (!FormatOn(f)) return Note(std::string("file ") + FormatNames[f] + " (off)");
     if (f == fXml && (M.AnyHiddenCol() || M.AnyHiddenRow()) && !Sw.XmlWithHiddenCells)
       return Note("file xml: rows or columns hidden (off)");
     if (f == fCells && M.AnyHiddenCol() && !Sw.CellStreamWithHiddenColumns)
-      return Note(std::string("file ") + names[f] + ": hidden columns (off)");
-    const String file = Folder.FileS("t" + std::to_string(++Files) + "." + names[f]);
+      return Note("file cells: hidden columns (off)");
+    const String file = Folder.FileS("t" + std::to_string(++Files) + "." + FormatNames[f]);
     DEreDuzeroVaro back(nullptr);
     back.SetFixedCols(0);
     back.SetFixedRows(1);
     try {
-      switch (f) {
-        case fCsv: Grid->SaveToCSV(file, true); back.LoadFromCSV(file); break;
-        case fText: Grid->SaveToFile(file, true); back.LoadFromFile(file); break;
-        case fCells: Grid->SaveToBinFile(file); back.LoadFromBinFile(file); break;
-        case fXml: Grid->SaveToXML(file, u"list", u"record", nullptr); back.LoadFromXML(file); break;
-        default: Grid->SaveToXLS(file); back.LoadFromXLS(file); break;
-      }
+      Save(f, file);
+      Load(back, f, file);
     } catch (Exception& e) {
-      Failure = std::string("file ") + names[f] + ": " + Utf8(e.Message());
+      Fail(std::string("file ") + FormatNames[f] + ": " + Utf8(e.Message()));
       return;
     }
-    Note(std::string("file ") + names[f]);
-    // The shown rows and columns, each cell's own text; a workbook is read from its first row
-    // and column holding a value; XML leaves out what covered cells hold.
-    int top = 0, left = 0;
-    if (f == fXlsx) {
-      top = left = INT32_MAX;
-      for (int d = 0; d < ShownRows(); ++d)
-        for (int c = 0; c < M.ShownCols(); ++c)
-          if (!M.At(M.RealCol(c), M.RealRow(d)).Text.empty()) top = std::min(top, d), left = std::min(left, c);
-      if (top == INT32_MAX) return;
+    Note(std::string("file ") + FormatNames[f]);
+    const TExpected expected = Expected(f);
+    if (const std::string diff = Compare(back, expected, FormatNames[f]); !diff.empty()) return Fail(diff);
+    LastFile = file;
+    LastFormat = f;
+    LastExpected = expected;
+  }
+
+  // A file read into the grid that holds cells: the table is the file's; the undo history
+  // goes with the cells it named. Rows and columns are shown first so that the grid and the
+  // file hold the same table.
+  void FileLoad() {
+    if (LastFile.empty()) return Note("file read into the grid: no file saved yet");
+    const String file = LastFile;
+    const int f = LastFormat;
+    if (M.Footer) FooterStep();
+    if (Highlighted) HighlightStep();
+    if (M.AnyHiddenRow() || M.AnyHiddenCol() || Levels > 0) {
+      ShowAll();
+      Note("every row and column shown");
     }
-    for (int d = top; d < ShownRows(); ++d)
-      for (int c = left; c < M.ShownCols(); ++c) {
-        const TCellM& cell = M.At(M.RealCol(c), M.RealRow(d));
-        if (f == fXml && !cell.Base) continue;
-        const int bc = c - left, bd = d - top;
-        const String got = bd < back.RowCount() && bc < back.ColCount() ? back.GridCells(bc, bd) : String();
-        if (got != cell.Text) {
-          std::ostringstream out;
-          out << "file " << names[f] << ": cell " << c << "," << d << " (display) reads back \"" << Utf8(got)
-              << "\", model \"" << Utf8(cell.Text) << "\"";
-          Failure = out.str();
-          return;
-        }
-      }
+    Load(*Grid, f, file);
+    ProcessPendingEvents();
+    Note(std::string("file ") + FormatNames[f] + " read into the grid");
+    ClearHistory();
+    XRef.clear();
+    XRefKnown = false;
+    SortCol = 0;
+    if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
+    // Every cell the file holds is in the grid as the file was saved.
+    if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())
+      return Fail(diff + " (read into the grid)");
+    // The model takes the grid's table (checked above) with fresh rows and columns.
+    M.Rows.clear();
+    M.ColHidden.assign(Grid->ColCount(), false);
+    M.ColIds.clear();
+    for (int c = 0; c < Grid->ColCount(); ++c) M.ColIds.push_back(M.NextColId++);
+    for (int r = 0; r < Grid->RowCount(); ++r) {
+      M.Rows.push_back(M.NewRow());
+      for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);
+    }
+    TakeMerges("file read into the grid");
   }
 };
 
@@ -1273,11 +1749,25 @@ const std::vector<std::string>& TGridSequence::Log() const { return F->Log; }
 const std::vector<std::pair<size_t, size_t>>& TGridSequence::StepBytes() const { return F->StepBytes; }
 int64_t TGridSequence::StepsRun() const { return F->StepsRun; }
 
+std::string TGridSequence::StateTable() const {
+  std::ostringstream out;
+  out << "steps run per state (each step counted in every state it ran in)\n";
+  out << "step kind";
+  for (int i = 0; i < StateCount; ++i) out << " | " << StateNames[i];
+  out << " | all\n";
+  for (const auto& [name, counts] : F->Table) {
+    out << name;
+    for (int64_t n : counts) out << " | " << n;
+    out << "\n";
+  }
+  return out.str();
+}
+
 std::string TGridSequence::Run(const std::vector<uint8_t>& Bytes) {
   F->Log.clear();
   F->StepBytes.clear();
   TPicker p{Bytes};
-  TRun run(FSwitches, p, F->Log, F->Folder);
+  TRun run(FSwitches, p, *F);
   F->StepBytes.emplace_back(0, p.Pos);
   std::string diff = run.Check();
   while (diff.empty() && !p.Done()) {
@@ -1291,6 +1781,7 @@ std::string TGridSequence::Run(const std::vector<uint8_t>& Bytes) {
   std::ostringstream out;
   out << diff << "\nafter the steps:";
   for (const std::string& s : F->Log) out << "\n  " << s;
+  if (std::getenv("GRID_SEQUENCE_DUMP") != nullptr) out << "\n" << run.Dump();
   return out.str();
 }
 

@@ -4,11 +4,12 @@
 // TGridSequence drives a real grid on a shown form (keys, clicks and editors through the test
 // support's simulated input; menu commands through the grid's calls) through the steps a
 // byte string chooses, and after every step compares each real cell's stored text, each shown
-// cell's merged area and the hidden rows and columns with a model: a table of texts with one
-// simple rule per step. Where a step's exact result is costly to model (a sort, grouping, a
-// filter), the model takes the grid's new row order once it has checked that no row's texts
-// changed, appeared or vanished. The unit tests run it with fixed seeds; the fuzz target
-// fuzz_gridsequence lets the fuzzer's input choose the steps.
+// cell's displayed text and merged area, the hidden rows and columns and the fixed rows with a
+// model of its own (GridSequenceModel.h), which computes what the user must see from the
+// grid's documented rules without asking the grid. Where a result is left open (rows a sort
+// cannot tell apart, where hidden rows stand after a move, a grouping's rows) it checks what
+// must hold and takes the grid's answer. The unit tests run it with fixed seeds; the fuzz
+// target fuzz_gridsequence lets the fuzzer's input choose the steps.
 
 #include <cstdint>
 #include <memory>
@@ -23,14 +24,10 @@ struct TSequenceSwitches {
   // Editing through the other editor kinds (spin, float spin, combo list and edit, date
   // picker, edit button), with and without a change, Enter moving on to the next cell.
   bool EditorKinds = true;
-  // Hiding and showing rows that lie in an area merged over several rows.
-  bool HideMergedRows = true;
   // Sorts that split areas merged over several rows (SortSettings.AutoColumnMerge).
   bool SortsSplittingMerges = true;
-  // Grouping while rows are hidden by hand (some shown again while grouped).
-  bool GroupWithHiddenRows = true;
-  // Undo while columns are hidden.
-  bool UndoWithHiddenColumns = true;
+  // A merged column (MergedColumns): its runs of equal texts merged, again after each sort.
+  bool MergedColumn = true;
   // Round trips through the files (every format below that is on).
   bool Files = true;
   bool CsvFiles = true;
@@ -58,6 +55,10 @@ public:
   const std::vector<std::pair<size_t, size_t>>& StepBytes() const;
   // Steps run over the object's life.
   int64_t StepsRun() const;
+  // For each step kind, how many steps ran in each state (an area's base row hidden, a covered
+  // row hidden, a filter on, a filter leaving no row, grouped, nodes contracted, the footer
+  // shown, texts highlighted, sorted), over the object's life; one line per kind.
+  std::string StateTable() const;
 
   struct TState;
 

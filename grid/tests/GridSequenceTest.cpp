@@ -19,11 +19,21 @@ std::string AsList(const std::vector<uint8_t>& Bytes) {
   return out.str();
 }
 
-// Runs the sequence; on a difference, shrinks it to its fewest steps and reports those.
+// Runs the sequence; on a difference, shrinks it to its fewest steps and reports those. Only
+// the first few differences are shrunk (shrinking runs a sequence again for every step it
+// tries), so that a grid with a fault found by many seeds still ends the run in its time.
 void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, const std::string& Name) {
-  if (Sequence.Run(Bytes).empty()) return;
+  static int shrinks = 0;
+  const std::string diff = Sequence.Run(Bytes);
+  if (diff.empty()) return;
+  const size_t steps = Sequence.StepBytes().size() - 1;
+  if (++shrinks > 5 || std::getenv("GRID_SEQUENCE_UNSHRUNK") != nullptr) {
+    ADD_FAILURE() << Name << ": " << diff << "\nfound at step " << steps << " of the sequence (not shrunk)";
+    return;
+  }
   const std::vector<uint8_t> shrunk = ShrinkSequence(Sequence, Bytes);
-  ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nbytes " << AsList(shrunk);
+  ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nfound at step " << steps << " of the sequence; bytes "
+                << AsList(shrunk);
 }
 
 // The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, for a run by hand.
@@ -33,11 +43,9 @@ TSequenceSwitches SwitchesFromEnvironment() {
   std::istringstream names(off != nullptr ? off : "");
   const std::pair<const char*, bool TSequenceSwitches::*> known[] = {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
-      {"HideMergedRows", &TSequenceSwitches::HideMergedRows},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
-      {"GroupWithHiddenRows", &TSequenceSwitches::GroupWithHiddenRows},
-      {"UndoWithHiddenColumns", &TSequenceSwitches::UndoWithHiddenColumns},
-      {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns}};
+      {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
+      {"MergedColumn", &TSequenceSwitches::MergedColumn}};
   for (std::string name; names >> name;)
     for (const auto& [n, member] : known)
       if (name == n) s.*member = false;
@@ -57,7 +65,8 @@ TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
   TGridSequence sequence(switches);
   for (uint32_t seed = first; seed < first + count; ++seed)
     ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
-  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n";
+  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n"
+            << sequence.StateTable();
 }
 
 // Sequences that once found a fault, each shrunk to its fewest steps.
@@ -77,11 +86,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {84, 218, 166, 108, 116, 97, 225, 66, 54, 61, 251, 134, 111, 73, 62, 130, 229, 124, 124,
         218, 103, 97, 103, 14, 6, 212, 174, 126, 205, 201, 188, 55, 208, 91, 1, 174, 158, 105}},
   };
-  // Found with the editor kinds off (their bytes choose other steps with them).
-  // Kept before grouping took hidden rows: their bytes choose other steps with it.
+  // Found with the editor kinds off (their bytes choose other steps with them). Since the
+  // model computes its own results the bytes choose other steps than the ones named; they stay
+  // as sequences that run clean, without the merged column (which their bytes never met).
   TSequenceSwitches plain;
+  plain.MergedColumn = false;
   plain.EditorKinds = false;
-  plain.GroupWithHiddenRows = false;
   TGridSequence sequence(plain);
   for (const TKept& k : kept) EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
   // Found with the editor kinds on.
@@ -141,7 +151,7 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         8,   52,  116, 4,   35,  108, 129, 130, 75,  62,  43,  41,  241, 170, 219, 147, 244, 17}},
   };
   TSequenceSwitches kinds;
-  kinds.GroupWithHiddenRows = false;
+  kinds.MergedColumn = false;
   TGridSequence kindSequence(kinds);
   for (const TKept& k : withKinds) EXPECT_EQ(kindSequence.Run(k.Bytes), "") << k.Fault;
 }
