@@ -58,11 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
   uint32_t first = 1, count = 150;
   if (const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS")) std::istringstream(seeds) >> first >> count;
-  TSequenceSwitches switches = SwitchesFromEnvironment();
-  // The model still has a shown rest of an area whose base row is hidden show and take its
-  // own text, where the grid now shows and edits the area's: off until the model follows.
-  switches.HideMergedRows = false;
-  TGridSequence sequence(switches);
+  TGridSequence sequence(SwitchesFromEnvironment());
   for (uint32_t seed = first; seed < first + count; ++seed)
     ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
   std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n"
