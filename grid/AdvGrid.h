@@ -1241,6 +1241,7 @@ private:
   TGridItem* AreaBaseAside(int BCol, int BRow);
   bool ReadAreaTextAside(int BCol, int BRow, String& Text) override;
   bool WriteAreaTextAside(int BCol, int BRow, const String& Text) override;
+  int AreaRowAside(int BCol, int BRow) override;
   // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
   TCellProperties* AreaRecordAside(int BCol, int BRow);
   // Shows the rows at the store positions (ascending) again, each at the display row its

@@ -424,6 +424,8 @@ protected:
   // AreaTextsAside is set.
   virtual bool ReadAreaTextAside(int BCol, int BRow, String& Text) { (void)BCol, (void)BRow, (void)Text; return false; }
   virtual bool WriteAreaTextAside(int BCol, int BRow, const String& Text) { (void)BCol, (void)BRow, (void)Text; return false; }
+  // The real row that holds such a cell's text while its base row is hidden; -1 for others.
+  virtual int AreaRowAside(int BCol, int BRow) { (void)BCol, (void)BRow; return -1; }
   bool AreaTextsAside() const { return FAreaTextsAside; }
   void SetAreaTextsAside(bool Value) { FAreaTextsAside = Value; }
   // The look of a cell for painting; the base leaves every value as the painter set it.

@@ -16,7 +16,10 @@ void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {
 void TBaseGrid::RecordTextChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
   if (FUndoRedo == nullptr) return;
   const TPoint t = TextCell(ACol, ARow);
-  FUndoRedo->RegisterChange(t.X, t.Y, OrigValue, Value);
+  // While an area's base row is hidden, the area's text (what the edit changed) stays in that row.
+  if (const int aside = AreaTextsAside() ? AreaRowAside(t.X, t.Y) : -1; aside >= 0)
+    FUndoRedo->RegisterRealChange(t.X, aside, OrigValue, Value);
+  else FUndoRedo->RegisterChange(t.X, t.Y, OrigValue, Value);
 }
 
 String TBaseGrid::RealRowCell(int ACol, int ARow) {

@@ -554,6 +554,11 @@ bool DEreDuzeroVaro::ReadAreaTextAside(int BCol, int BRow, String& Text) {
   return true;
 }
 
+int DEreDuzeroVaro::AreaRowAside(int BCol, int BRow) {
+  const TGridItem* base = AreaTextsAside() ? AreaBaseAside(BCol, BRow) : nullptr;
+  return base != nullptr ? base->Idx() : -1;
+}
+
 bool DEreDuzeroVaro::WriteAreaTextAside(int BCol, int BRow, const String& Text) {
   TGridItem* base = AreaBaseAside(BCol, BRow);
   if (base == nullptr) return false;

@@ -79,11 +79,15 @@ void TAdvGridUndoRedo::Trim(int Room) {
 }
 
 void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
+  RegisterRealChange(ACol, FGrid != nullptr && ARow >= 0 ? FGrid->RealRowOfDispl(ARow) : ARow, OrigValue, Value);
+}
+
+void TAdvGridUndoRedo::RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value) {
   DropUndone();
   Trim(1);
   TUndoRedoItem* item = Append();
   item->SetCol(ACol);
-  item->SetRow(FGrid != nullptr && ARow >= 0 ? FGrid->RealRowOfDispl(ARow) : ARow);
+  item->SetRow(RealRow);
   item->SetValue(Value);
   item->SetOrigValue(OrigValue);
   CheckLevels();

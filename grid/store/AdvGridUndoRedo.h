@@ -61,6 +61,8 @@ public:
   // row it shows). Changes undone before it are dropped, as they can no longer be redone on
   // top of it.
   virtual void RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value);
+  // The same for the cell at real column ACol and real row RealRow (shown or hidden).
+  void RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value);
   // Bracket a run of changes undone and redone as one step. A start inside an open run joins
   // that run; a stop without an open run is ignored, and a run without changes leaves nothing.
   virtual void StartSequence();
