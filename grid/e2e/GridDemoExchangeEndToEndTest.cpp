@@ -364,38 +364,66 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
 // shows: every channel comes back above the footer from each format that reads back (XML, the
 // grid's text file, a workbook, fixed-width text) and from a database's table, and an XML file
 // saved with the footer showing opens again whole: a CSV save afterwards holds the channels and
-// their levels as before.
-TEST_F(GridDemoExchangeEndToEnd, FilesOpenedUnderTheFooterKeepEveryChannel) {
-  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
-  const std::vector<std::string> names = {"t.xml", "t.grd", "t.xlsx", "t.prn"};
-  const std::string before = Folder.File("before.csv"), db = Folder.File("t.db");
-  SaveThrough("s", "Save the grid as", before);
-  for (const std::string& n : names) SaveThrough("s", "Save the grid as", Folder.File(n));
-  Python("import csv, sqlite3\ncon = sqlite3.connect('" + db + "')\ncon.execute('CREATE TABLE t (ch, freq, level)')\n"
-         "rows = list(csv.reader(open('" + before + "', encoding='utf-8-sig', newline='')))[1:]\n"
-         "con.executemany('INSERT INTO t VALUES (?, ?, ?)', [r[:3] for r in rows])\ncon.commit()\n");
-  ShowFooterWithTotals();
+// their levels as before. One format a test, as each takes a few dialogs.
+class GridDemoFooterOpenEndToEnd : public GridDemoExchangeEndToEnd {
+protected:
   // The channels and their levels of a CSV save, by the headers of their columns.
-  auto channels = [&](const std::string& Csv) {
+  std::string Channels(const std::string& Csv) {
     return Python("import csv\nrows = list(csv.reader(open('" + Csv + "', encoding='utf-8-sig', newline='')))\n"
                   "h = [c.lower() for c in rows[0]]\na = h.index('ch')\nb = [i for i, c in enumerate(h) if c.startswith('level')][0]\n"
                   "print([(r[a], r[b]) for r in rows[1:]])\n");
-  };
-  const std::string want = channels(before);
-  ASSERT_NE(want.find("('10', "), std::string::npos) << want;
-  auto openAndCheck = [&](const std::string& File) {
+  }
+  void OpenAndCheck(const std::string& File, const std::string& Want) {
     UseDialog("o", "Open into the grid", File);
     std::this_thread::sleep_for(1s);
     const std::string after = File + ".csv";
     SaveThrough("s", "Save the grid as", after);
-    EXPECT_EQ(channels(after), want) << File;
-  };
-  for (const std::string& n : names) openAndCheck(Folder.File(n));
-  openAndCheck(db);
-  // Saved with the footer showing and opened again.
+    EXPECT_EQ(Channels(after), Want) << File;
+  }
+  // Saves the table as Name (a database's table for "t.db"), shows the footer, opens the file
+  // and checks every channel; returns the channels as first saved.
+  std::string OpensWholeUnderTheFooter(const std::string& Name) {
+    EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+    std::this_thread::sleep_for(500ms);
+    const std::string before = Folder.File("before.csv"), file = Folder.File(Name);
+    SaveThrough("s", "Save the grid as", before);
+    if (Name == "t.db")
+      Python("import csv, sqlite3\ncon = sqlite3.connect('" + file + "')\ncon.execute('CREATE TABLE t (ch, freq, level)')\n"
+             "rows = list(csv.reader(open('" + before + "', encoding='utf-8-sig', newline='')))[1:]\n"
+             "con.executemany('INSERT INTO t VALUES (?, ?, ?)', [r[:3] for r in rows])\ncon.commit()\n");
+    else SaveThrough("s", "Save the grid as", file);
+    ShowFooterWithTotals();
+    const std::string want = Channels(before);
+    EXPECT_NE(want.find("('10', "), std::string::npos) << want;
+    OpenAndCheck(file, want);
+    return want;
+  }
+};
+
+TEST_F(GridDemoFooterOpenEndToEnd, AnXmlFileKeepsEveryChannelAndOneSavedUnderTheFooterToo) {
+  const std::string want = OpensWholeUnderTheFooter("t.xml");
   const std::string shown = Folder.File("shown.xml");
   SaveThrough("s", "Save the grid as", shown);
-  openAndCheck(shown);
+  OpenAndCheck(shown, want);
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+TEST_F(GridDemoFooterOpenEndToEnd, AGridTextFileKeepsEveryChannel) {
+  OpensWholeUnderTheFooter("t.grd");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+TEST_F(GridDemoFooterOpenEndToEnd, AWorkbookKeepsEveryChannel) {
+  OpensWholeUnderTheFooter("t.xlsx");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+TEST_F(GridDemoFooterOpenEndToEnd, AFixedWidthFileKeepsEveryChannel) {
+  OpensWholeUnderTheFooter("t.prn");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+TEST_F(GridDemoFooterOpenEndToEnd, ADatabaseTableKeepsEveryChannel) {
+  OpensWholeUnderTheFooter("t.db");
   EXPECT_TRUE(Session.Program.Running());
 }
