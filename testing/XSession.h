@@ -269,6 +269,18 @@ public:
   std::string Clipboard() const {
     return Shell("DISPLAY=" + FDisplay + " timeout 5 xclip -o -selection clipboard 2>/dev/null");
   }
+  // Presses Keys, which copy, and returns the text the copy put on the clipboard; empty when
+  // none came. The clipboard holds a marker first: on a loaded machine the program may take
+  // the keys late, and the text of an earlier copy must not pass for this one.
+  std::string CopyWith(const std::string& Keys) const {
+    static const std::string Marker = "(no copy yet)";
+    Shell("printf '%s' '" + Marker + "' | DISPLAY=" + FDisplay +
+          " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+    Key(Keys);
+    std::string copied;
+    if (!Eventually([&] { return (copied = Clipboard()) != Marker; }, 10s)) return std::string();
+    return copied;
+  }
 
   // How long a window may take to get the keyboard on a loaded machine: only a failure waits
   // this long.

@@ -21,10 +21,7 @@ class GridDemoFilterEndToEnd : public GridDemoScreen {
 protected:
   // The cells of the rows shown (columns 1 to 7 of each row), as Ctrl+C copies them.
   std::vector<std::vector<std::string>> ShownRows() {
-    e2e::Shell("printf stale | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
-    X.Key("ctrl+Home ctrl+shift+End ctrl+c ctrl+Home");
-    std::string copied;
-    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); }, 5s);
+    const std::string copied = X.CopyWith("ctrl+Home ctrl+shift+End ctrl+c ctrl+Home");
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(copied);
     for (std::string line; std::getline(lines, line);) {

@@ -139,13 +139,11 @@ protected:
     return e2e::Box{x, y, x + Widths[C] - 2, y + RowHeight - 2};
   }
   // The text of the cell in the box as Ctrl+C copies it, after a click on it (and Escape, in
-  // case the click opened its editor); the clipboard's last text when the copy puts none.
+  // case the click opened its editor); empty when the copy puts none.
   std::string CopiedAt(const e2e::Box& Cell) {
     X.Click(Cell.CentreX(), Cell.CentreY());
     X.Key("Escape");
-    X.Key("ctrl+c");
-    std::string copied;
-    e2e::Eventually([&] { return !(copied = X.Clipboard()).empty(); }, 5s);
+    std::string copied = X.CopyWith("ctrl+c");
     while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();
     return copied;
   }

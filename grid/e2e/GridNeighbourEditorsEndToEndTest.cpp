@@ -37,9 +37,7 @@ protected:
   std::string CopiedAt(int GridLeft, int C, int R) {
     ClickCell(GridLeft, C, R);
     X.Key("Escape");
-    X.Key("ctrl+c");
-    std::string copied;
-    e2e::Eventually([&] { return !(copied = X.Clipboard()).empty(); }, 5s);
+    std::string copied = X.CopyWith("ctrl+c");
     while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();
     return copied;
   }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -526,52 +528,69 @@ size_t AddressSpace() {
   return 0;
 }
 
+// Each format's load of a file larger than the address space left; the problems found go to
+// the error stream and the process ends with 1 if there was any.
+[[noreturn]] void LoadEachFormatOutOfMemory() {
+  int problems = 0;
+  {
+    TempFolder dir;
+    {
+      DEreDuzeroVaro big(nullptr);
+      big.SetColCount(2);
+      big.SetRowCount(2);
+      big.SetCells(1, 1, String(24u << 20, u'x'));
+      for (const char* name : {"t.csv", "t.grd", "t.cells", "t.prn", "t.xml"})
+        for (const TSaveCase& s : kSaves)
+          if (std::string(s.Name) == name) s.Save(big, dir.FileS(name));
+    }
+    const std::pair<const char*, const char*> files[] = {
+        {"csv", "t.csv"}, {"grd", "t.grd"}, {"cells", "t.cells"}, {"prn", "t.prn"}, {"xml", "t.xml"}};
+    for (const auto& [kind, name] : files)
+      for (const TOpenCase& c : kOpens) {
+        if (std::string(c.Name) != kind) continue;
+        DEreDuzeroVaro g(nullptr);
+        g.SetCells(1, 1, u"kept");
+        String message;
+        bool other = false;
+        rlimit saved{};
+        if (::getrlimit(RLIMIT_AS, &saved) != 0) std::_Exit(2);
+        rlimit held = saved;
+        held.rlim_cur = AddressSpace() + (32u << 20);
+        if (::setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(2);
+        try {
+          c.Open(g, dir.FileS(name));
+        } catch (const Exception& e) {
+          message = e.Message();
+        } catch (...) {
+          other = true;
+        }
+        ::setrlimit(RLIMIT_AS, &saved);
+        const auto problem = [&](const char* what) {
+          std::fprintf(stderr, "%s: %s: %s\n", kind, what, StringToUTF8(message).c_str());
+          ++problems;
+        };
+        if (other) problem("the load ended in a bare failure");
+        if (message.find(dir.FileS(name)) == String::npos) problem("the message does not name the file");
+        // The XML parser may fail its first allocation before it can tell memory from an empty
+        // document; its refusal names the file all the same.
+        if (std::string(kind) != "xml" && message.find(u"memory") == String::npos)
+          problem("the message does not say memory ran out");
+      }
+  }
+  std::fflush(stderr);
+  std::_Exit(problems == 0 ? 0 : 1);
+}
+
 }  // namespace
 
 // A load that runs out of memory names its file, whatever the format; nothing escapes as a
 // bare allocation failure. The address space is held to a little more than the process has
-// while each file, larger than that, is read. (The address checker reserves terabytes of
+// while each file, larger than that, is read. It runs in a fresh process: memory that earlier
+// tests freed stays in the allocator's pools, inside the address space already counted, and
+// would let a load succeed under the limit. (The address checker reserves terabytes of
 // address space, so this runs only without it.)
 TEST(GridFileSafety, ALoadThatRunsOutOfMemoryNamesItsFile) {
-  TempFolder dir;
-  {
-    DEreDuzeroVaro big(nullptr);
-    big.SetColCount(2);
-    big.SetRowCount(2);
-    big.SetCells(1, 1, String(24u << 20, u'x'));
-    for (const char* name : {"t.csv", "t.grd", "t.cells", "t.prn", "t.xml"})
-      for (const TSaveCase& s : kSaves)
-        if (std::string(s.Name) == name) s.Save(big, dir.FileS(name));
-  }
-  const std::pair<const char*, const char*> files[] = {
-      {"csv", "t.csv"}, {"grd", "t.grd"}, {"cells", "t.cells"}, {"prn", "t.prn"}, {"xml", "t.xml"}};
-  for (const auto& [kind, name] : files)
-    for (const TOpenCase& c : kOpens) {
-      if (std::string(c.Name) != kind) continue;
-      DEreDuzeroVaro g(nullptr);
-      g.SetCells(1, 1, u"kept");
-      String message;
-      bool other = false;
-      rlimit saved{};
-      ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
-      rlimit held = saved;
-      held.rlim_cur = AddressSpace() + (32u << 20);
-      ASSERT_EQ(::setrlimit(RLIMIT_AS, &held), 0);
-      try {
-        c.Open(g, dir.FileS(name));
-      } catch (const Exception& e) {
-        message = e.Message();
-      } catch (...) {
-        other = true;
-      }
-      ::setrlimit(RLIMIT_AS, &saved);
-      EXPECT_FALSE(other) << kind << ": the load ended in a bare failure";
-      EXPECT_NE(message.find(dir.FileS(name)), String::npos) << kind << ": " << StringToUTF8(message);
-      // The XML parser may fail its first allocation before it can tell memory from an empty
-      // document; its refusal names the file all the same.
-      if (std::string(kind) != "xml") {
-        EXPECT_NE(message.find(u"memory"), String::npos) << kind << ": " << StringToUTF8(message);
-      }
-    }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadEachFormatOutOfMemory(), ::testing::ExitedWithCode(0), "");
 }
 #endif
