@@ -560,6 +560,8 @@ void TPopupMenu::Popup(int X, int Y) {
   QMenu menu;
   TMenuItem* chosen = nullptr;
   FillQtMenu(&menu, Items(), Images(), [&chosen](TMenuItem* item) { chosen = item; });
+  // A menu with nothing to show never opens, and its wait would never end.
+  if (menu.isEmpty()) return;
   QPoint at(X, Y);
   if (FAlignment != paLeft) {
     int w = menu.sizeHint().width();

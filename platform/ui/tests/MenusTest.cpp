@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include "platform/ui/Controls_p.h"
@@ -314,6 +315,37 @@ TEST_F(ShortcutFixture, PopupShowsTheVisibleItemsAndClicksTheChosenOneAfterClosi
   EXPECT_EQ(ownPopups, 1);
   EXPECT_EQ(popups, 2);
   EXPECT_EQ(own->PopupComponent(), edit);
+}
+
+// A right click on a control whose menu shows nothing (no items, or only hidden ones) returns
+// at once, as the menu's request is still told; it used to wait for a menu that never showed.
+TEST_F(ShortcutFixture, ARightClickOnAMenuWithNothingToShowReturnsAtOnce) {
+  auto* empty = new TPopupMenu(&form);
+  int popups = 0;
+  empty->OnPopup = [&](TObject*) { ++popups; };
+  edit->SetPopupMenu(empty);
+  for (bool hiddenItem : {false, true}) {
+    SCOPED_TRACE(hiddenItem ? "only a hidden item" : "no item");
+    if (hiddenItem) Item(empty->Items(), u"hidden", u"")->SetVisible(false);
+    bool returned = false, stuck = false;
+    // Runs only inside a waiting loop of the click (stuck), or after it returned; when stuck, a
+    // menu shown and closed ends the wait.
+    QTimer::singleShot(0, [&] {
+      if (returned) return;
+      stuck = true;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w)) {
+          m->show();
+          m->close();
+        }
+    });
+    SimulateClick(edit, 5, 5, mbRight);
+    returned = true;
+    ProcessPendingEvents();
+    EXPECT_FALSE(stuck);
+  }
+  EXPECT_EQ(popups, 2);
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
