@@ -361,10 +361,21 @@ inline std::vector<std::vector<String>> ShownRows(const TModel& M, DEreDuzeroVar
   auto in = [](const std::vector<int>& L, int V) { return std::find(L.begin(), L.end(), V) != L.end(); };
   std::vector<std::vector<String>> rows;
   if (M.GroupCol >= 0) {
-    for (int r = 0; r < Saved.RowCount() - Saved.FixedFooters(); ++r) {
+    // The grouped rows as the grid made them; a highlight's tags stand in the cells while it is
+    // on, and no file holds them: the rows are read from a twin grouped without it.
+    std::unique_ptr<DEreDuzeroVaro> twin;
+    DEreDuzeroVaro* grouped = &Saved;
+    if (!M.Highlight.empty()) {
+      TModel plain = M;
+      plain.Highlight.clear();
+      twin = std::make_unique<DEreDuzeroVaro>(nullptr);
+      Build(*twin, plain);
+      grouped = twin.get();
+    }
+    for (int r = 0; r < grouped->RowCount() - grouped->FixedFooters(); ++r) {
       std::vector<String>& row = rows.emplace_back();
-      for (int c = 0; c < Saved.ColCount(); ++c)
-        row.push_back(!F.CoveredCells && !Saved.IsBaseCell(c, r) ? String() : F.Carried(Saved.GridCells(c, r)));
+      for (int c = 0; c < grouped->ColCount(); ++c)
+        row.push_back(!F.CoveredCells && !grouped->IsBaseCell(c, r) ? String() : F.Carried(grouped->GridCells(c, r)));
     }
     return rows;
   }
