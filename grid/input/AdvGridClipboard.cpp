@@ -221,7 +221,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   auto usable = [&](int col, int row) {
     if (col >= ColCount() && FNavigation->AllowClipboardColGrow() && col < GridMaxColCount) SetColCount(col + 1);
-    return col < ColCount() && row < RowCount() && (always || IsEditable(RealColIndex(col), row));
+    return col < ColCount() && row < DataRows() && (always || IsEditable(RealColIndex(col), row));
   };
   auto take = [&](int col, int row, String value, bool lastField) {
     const bool wide = value.compare(0, 2, u"|\\") == 0;
@@ -268,11 +268,13 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
       ++j;
     }
     j = ACol;
+    // The footer rows are computed, not data: the paste stops above them, or grows the data
+    // rows above them (a shown footer row moves down with its texts and calculations).
     if (textFollows) {
       ++i;
-      if (i >= RowCount() && FNavigation->AllowClipboardRowGrow() && i < GridMaxRowCount) SetRowCount(RowCount() + 1);
+      if (i >= DataRows() && FNavigation->AllowClipboardRowGrow() && RowCount() < GridMaxRowCount) SetDataRowCount(i + 1);
     }
-    if (i >= RowCount()) break;
+    if (i >= DataRows()) break;
   }
   // A line break at the end of the text ends its last line; it starts no empty record, so one
   // value copied from a program that ends every copy with a line break counts one field.
@@ -296,7 +298,7 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   if (UndoRedo() == nullptr || h.FullGrid) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
   // own text is compared, as the stream writes a covered cell's text into its own slot.
-  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, RowCount()) - 1;
+  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, DataRows()) - 1;
   auto texts = [&] {
     std::vector<String> t;
     for (int r = std::max(At.Y, 0); r <= bottom; ++r)
@@ -329,8 +331,7 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
         FNavigation->ClipboardPasteAction() == paInsert) {
       if (FNavigation->AllowClipboardColGrow() && ACol + h.Cols > ColCount())
         SetColCount(std::min(ACol + h.Cols, GridMaxColCount));
-      if (FNavigation->AllowClipboardRowGrow() && ARow + h.Rows > RowCount())
-        SetRowCount(std::min(ARow + h.Rows, GridMaxRowCount));
+      if (FNavigation->AllowClipboardRowGrow() && ARow + h.Rows > DataRows()) SetDataRowCount(int64_t(ARow) + h.Rows);
       Cols = ColCount();
       Rows = RowCount();
       if (FNavigation->ClipboardPasteAction() == paInsert) InsertRows(ARow, h.Rows);
