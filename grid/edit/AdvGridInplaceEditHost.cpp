@@ -116,7 +116,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     if (valid && (Wide ? changed : value != before)) {
       FGridModified = true;
       if (Wide && ShowModified()->Enabled() && FixedCols() > 0) {
-        SetRowModified(FOldRow, true);
+        SetRowModified(RealRowIndex(FOldRow), true);
         RepaintCell(0, FOldRow);
       } else if (!Wide && FixedCols() > 0) {
         SetRowModified(RealRowIndex(Row()), true);

@@ -345,7 +345,7 @@ int DEreDuzeroVaro::Replace(const String& OrigStr, const String& NewStr, TFindPa
     } else {
       SetCells(col, hit.Y, StringReplace(Cells(col, hit.Y), OrigStr, NewStr, flags));
     }
-    if (ShowModified()->Enabled() && shown >= 0) SetRowModified(shown, true);
+    if (ShowModified()->Enabled() && shown >= 0) SetRowModified(RealRowIndex(shown), true);
     ++count;
   }
   return count;

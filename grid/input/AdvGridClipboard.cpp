@@ -29,7 +29,7 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
   (void)TopLeft;
   (void)Op;
   if (FShowModified->Enabled())
-    for (int r = std::max(0, R.Top); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(r, true);
+    for (int r = std::max(0, R.Top); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(RealRowIndex(r), true);
 }
 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
@@ -167,7 +167,7 @@ void DEreDuzeroVaro::CutToClipboard() {
       if (always || IsEditable(k, r)) SetCells(k, r, String());
     }
   if (FShowModified->Enabled())
-    for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(r, true);
+    for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(RealRowIndex(r), true);
   FClipLastOp = coCut;
 }
 
@@ -181,7 +181,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (RowSelect(r)) {
         ClearRows(r, 1);
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
     for (int c = FixedCols(); c < ColCount(); ++c)
@@ -194,7 +194,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
         if (!always && !IsEditable(k, r)) continue;
         RecordTextChange(k, r, UntaggedText(Cells(k, r)), String());
         SetCells(k, r, String());
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
     }
     if (UndoRedo()) UndoRedo()->StopSequence();

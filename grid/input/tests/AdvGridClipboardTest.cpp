@@ -487,3 +487,41 @@ TEST(GridClipboard, PasteStopsAboveTheFooterRowOrGrowsTheRowsAboveIt) {
         EXPECT_EQ(g->FloatingFooter()->GetColumnCalc(1), acSUM);
       }
 }
+
+// Under a filter a paste and a cut mark as modified the rows they changed, not the rows that
+// stand at the same places once the filter goes.
+TEST(GridClipboard, PasteAndCutUnderAFilterMarkTheRowsTheyChanged) {
+  enum TOp { oPaste, oCut };
+  for (TOp op : {oPaste, oCut}) {
+    SCOPED_TRACE(op == oPaste ? "paste" : "cut");
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColCount(3);
+    g->SetRowCount(7);
+    g->SetOptions(g->Options() + goEditing);
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    g->ShowModified()->SetEnabled(true);
+    // Rows 1..6 hold a1 b2 a3 b4 a5 b6; the filter shows the "b" rows 2, 4 and 6.
+    for (int r = 1; r <= 6; ++r) g->SetCells(1, r, String(1, r % 2 ? u'a' : u'b') + IntToStr(r));
+    TFilterData* fd = g->Filter()->Add();
+    fd->SetColumn(1);
+    fd->SetCondition(u"b*");
+    g->SetFilterActive(true);
+    g->SetFocus();
+    ProcessPendingEvents();
+    // The second and third rows shown: real rows 4 and 6.
+    g->SetSelection(TGridRect{1, 2, 1, 3});
+    if (op == oPaste) {
+      Clipboard()->SetAsText(u"x\ny\n");
+      SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+    } else {
+      SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+    }
+    ProcessPendingEvents();
+    g->SetFilterActive(false);
+    const String changed = op == oPaste ? u"x" : u"";
+    EXPECT_EQ(g->Cells(1, 4), changed);
+    EXPECT_EQ(g->Cells(1, 3), u"a3");
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(g->RowModified(r), r == 4 || r == 6) << r;
+  }
+}
