@@ -734,3 +734,33 @@ TEST(AdvGridKeys, KeysChangeNoCellWhileNoDataRowShows) {
       EXPECT_EQ(cells(), before);
     }
 }
+
+// Under a filter a check box toggled by Space or by a click marks its own row as modified.
+TEST(AdvGridKeys, ACheckBoxToggledUnderAFilterMarksItsOwnRow) {
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Space");
+    TNavGrid t;
+    DEreDuzeroVaro* g = t.grid;
+    g->ShowModified()->SetEnabled(true);
+    for (int r = 1; r <= 5; ++r) {
+      g->SetCells(1, r, r == 4 ? u"keep" : u"drop");
+      g->AddCheckBox(2, r, false, false);
+    }
+    TFilterData* fd = g->Filter()->Add();
+    fd->SetColumn(1);
+    fd->SetCondition(u"keep");
+    g->SetFilterActive(true);
+    ASSERT_EQ(g->RealRowIndex(1), 4);
+    if (click) {
+      const TRect box = g->CellRect(2, 1);
+      SimulateClick(g, box.Left + 8, (box.Top + box.Bottom) / 2);
+    } else {
+      t.Go(2, 1);
+      SimulateKeyStroke(g, VK_SPACE);
+    }
+    ProcessPendingEvents();
+    g->SetFilterActive(false);
+    EXPECT_TRUE(g->IsChecked(2, 4));
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), r == 4) << r;
+  }
+}
