@@ -377,6 +377,12 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   FWholeGridPaste = false;
   AdjustSelectionToMerges();
   const TGridRect s = Selection();
+  // The selection rests on a header or footer row only while no data row shows (a filter kept
+  // none, or all are hidden): then there is no cell to paste into, and the grid does not grow.
+  if (s.Top < FixedRows() || s.Top >= DataRows()) {
+    ImportNotification(isImportDone, -1);
+    return;
+  }
   int rows = 0, cols = 0;
   const bool stream = UseFmtClipboard() && Clipboard()->HasFormat(CellsFormat());
   const int n = PasteFromClipboardAt(Options().Contains(goRowSelect) ? FixedCols() : s.Left, s.Top, rows, cols);

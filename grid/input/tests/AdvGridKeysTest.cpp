@@ -724,7 +724,7 @@ TEST(AdvGridKeys, KeysChangeNoCellWhileNoDataRowShows) {
       SimulateKeyStroke(g, VK_F2);
       SimulateTyping(g, u"Y");
       SimulateKeyStroke(g, VK_RETURN);
-      Clipboard()->SetAsText(u"Z");
+      Clipboard()->SetAsText(u"Z\tZ\nW\tW\n");
       SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
       SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
       SimulateKeyStroke(g, VK_DELETE);
