@@ -4,6 +4,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridUndoRedo.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
@@ -220,5 +221,28 @@ TEST(AdvGridFind, AnEditOfAHighlightedCellStoresWhatWasTyped) {
     EXPECT_EQ(g->Cells(1, 2), u"B");
     undo->Undo();
     EXPECT_EQ(g->Cells(2, 1), u"ab");
+  }
+}
+
+// Under a filter a replace marks as modified the rows it changed, by the rows they are, also
+// the hidden rows a replace through them changed.
+TEST(AdvGridFind, AReplaceUnderAFilterMarksTheRowsItChanged) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden rows too" : "shown rows");
+    FindFixture f;
+    DEreDuzeroVaro* g = f.grid;
+    g->ShowModified()->SetEnabled(true);
+    g->SetRowCount(6);
+    // Column 1: x1 y2 x3 y4 x5; the filter shows the "y" rows.
+    for (int r = 1; r <= 5; ++r) g->SetCells(1, r, String(1, r % 2 ? u'x' : u'y') + IntToStr(r));
+    TFilterData* fd = g->Filter()->Add();
+    fd->SetColumn(1);
+    fd->SetCondition(u"y*");
+    g->SetFilterActive(true);
+    DEreDuzeroVaro::TFindParams params;
+    if (hidden) params.Include(TFP::fnIncludeHiddenRows);
+    EXPECT_EQ(g->Replace(hidden ? u"x" : u"y", u"z", params), hidden ? 3 : 2);
+    g->SetFilterActive(false);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), hidden ? r % 2 == 1 : r % 2 == 0) << r;
   }
 }
