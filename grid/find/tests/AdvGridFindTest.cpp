@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -235,10 +236,7 @@ TEST(AdvGridFind, AReplaceUnderAFilterMarksTheRowsItChanged) {
     g->SetRowCount(6);
     // Column 1: x1 y2 x3 y4 x5; the filter shows the "y" rows.
     for (int r = 1; r <= 5; ++r) g->SetCells(1, r, String(1, r % 2 ? u'x' : u'y') + IntToStr(r));
-    TFilterData* fd = g->Filter()->Add();
-    fd->SetColumn(1);
-    fd->SetCondition(u"y*");
-    g->SetFilterActive(true);
+    FilterColumn(g, 1, u"y*");
     DEreDuzeroVaro::TFindParams params;
     if (hidden) params.Include(TFP::fnIncludeHiddenRows);
     EXPECT_EQ(g->Replace(hidden ? u"x" : u"y", u"z", params), hidden ? 3 : 2);

@@ -503,10 +503,7 @@ TEST(GridClipboard, PasteAndCutUnderAFilterMarkTheRowsTheyChanged) {
     g->ShowModified()->SetEnabled(true);
     // Rows 1..6 hold a1 b2 a3 b4 a5 b6; the filter shows the "b" rows 2, 4 and 6.
     for (int r = 1; r <= 6; ++r) g->SetCells(1, r, String(1, r % 2 ? u'a' : u'b') + IntToStr(r));
-    TFilterData* fd = g->Filter()->Add();
-    fd->SetColumn(1);
-    fd->SetCondition(u"b*");
-    g->SetFilterActive(true);
+    FilterColumn(g, 1, u"b*");
     g->SetFocus();
     ProcessPendingEvents();
     // The second and third rows shown: real rows 4 and 6.

@@ -710,10 +710,7 @@ TEST(AdvGridKeys, KeysChangeNoCellWhileNoDataRowShows) {
       t.Go(2, 2);
       const int lastData = footer ? 4 : 5;
       if (gone == gFilter) {
-        TFilterData* f = g->Filter()->Add();
-        f->SetColumn(2);
-        f->SetCondition(u"none");
-        g->SetFilterActive(true);
+        FilterColumn(g, 2, u"none");
       } else {
         g->HideRows(1, lastData);
       }
@@ -746,10 +743,7 @@ TEST(AdvGridKeys, ACheckBoxToggledUnderAFilterMarksItsOwnRow) {
       g->SetCells(1, r, r == 4 ? u"keep" : u"drop");
       g->AddCheckBox(2, r, false, false);
     }
-    TFilterData* fd = g->Filter()->Add();
-    fd->SetColumn(1);
-    fd->SetCondition(u"keep");
-    g->SetFilterActive(true);
+    FilterColumn(g, 1, u"keep");
     ASSERT_EQ(g->RealRowIndex(1), 4);
     if (click) {
       const TRect box = g->CellRect(2, 1);
