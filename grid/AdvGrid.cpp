@@ -490,6 +490,8 @@ int DEreDuzeroVaro::FixedRows() const {
   // A filter that leaves no data row takes the base grid's fixed rows down with the rows (it
   // needs a row below them); the header rows it left stay fixed all the same.
   if (FFilterLevel > 0 && v < FFilterFixedRows) v = std::max(v, std::min(FFilterFixedRows, RowCount()));
+  // So does hiding every data row.
+  else if (v < FFixedRowsMin && NumHiddenRows() > 0 && RowCount() <= FFixedRowsMin) v = RowCount();
   return v;
 }
 

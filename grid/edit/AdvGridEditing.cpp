@@ -26,8 +26,9 @@ bool DEreDuzeroVaro::IsInplaceKind(TEditorType Kind) {
 
 bool DEreDuzeroVaro::CanEditShow() {
   if (FValidating) return false;
-  // The header rows stay fixed while a filter leaves no data row below them.
-  bool result = TBaseGrid::CanEditShow() && Row() >= FixedRows();
+  // The header rows stay fixed while a filter leaves no data row below them, and the footer
+  // rows are never edited, also when the current cell is left on one as no data row shows.
+  bool result = TBaseGrid::CanEditShow() && Row() >= FixedRows() && Row() < RowCount() - FFixedFooters;
   if (ComponentState().Contains(csDesigning)) return result;
   const TPoint b = BaseCell(RealCol(), Row());
   // Check boxes, radios and buttons are operated by clicks and keys, never edited.
@@ -78,7 +79,8 @@ bool DEreDuzeroVaro::IsEditableCell(int ACol, int ARow) {
   const TPoint b = IsMergedNonBaseCell(ACol, ARow) ? BaseCell(ACol, ARow) : TPoint(ACol, ARow);
   bool allowed = true;
   CellEditAllowed(b.X, b.Y, allowed);
-  bool fixed = false;
+  // The footer rows are computed, not data: neither typed, pasted into nor cut.
+  bool fixed = FFixedFooters > 0 && b.Y >= RowCount() - FFixedFooters;
   IsFixedCell(RealColIndex(b.X), b.Y, fixed);
   return allowed && !fixed;
 }

@@ -1282,7 +1282,8 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
     if (tc64 >= ColCount()) SetColCount(static_cast<int>(tc64) + 1);
     if (tr64 >= DataRows()) SetDataRowCount(tr64 + 1);
   }
-  L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < RowCount();
+  // The footer rows are not data: a block stops above them.
+  L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < DataRows();
   // The block's columns land in the columns shown from the point on; the cells go where those
   // columns are stored.
   L.Tc = L.Inside ? RealColIndex(static_cast<int>(tc64)) : 0;

@@ -335,17 +335,16 @@ int DEreDuzeroVaro::Replace(const String& OrigStr, const String& NewStr, TFindPa
     if (hit.X < 0) break;
     if (!seen.insert({hit.X, hit.Y}).second) break;
     const int col = FindParams.Contains(fnIncludeHiddenColumns) ? hit.X : DisplToRealCol(hit.X);
-    // With hidden rows searched, a hit names a stored row: it is read and written as such and
-    // marked modified where it is shown.
-    int shown = hit.Y;
+    // With hidden rows searched, a hit names a stored row: it is read and written as such. The
+    // row is marked modified by its stored row, as the marks are kept, hidden or not.
+    int real = hit.Y;
     if (FindParams.Contains(fnIncludeHiddenRows)) {
       SetAllCells(col, hit.Y, StringReplace(AllCells(col, hit.Y), OrigStr, NewStr, flags));
-      shown = DisplRowIndex(hit.Y);
-      if (RealRowIndex(shown) != hit.Y) shown = -1;
     } else {
       SetCells(col, hit.Y, StringReplace(Cells(col, hit.Y), OrigStr, NewStr, flags));
+      real = RealRowIndex(hit.Y);
     }
-    if (ShowModified()->Enabled() && shown >= 0) SetRowModified(shown, true);
+    if (ShowModified()->Enabled()) SetRowModified(real, true);
     ++count;
   }
   return count;

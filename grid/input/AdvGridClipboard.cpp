@@ -29,12 +29,13 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
   (void)TopLeft;
   (void)Op;
   if (FShowModified->Enabled())
-    for (int r = std::max(0, R.Top); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(r, true);
+    for (int r = std::max(0, R.Top); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(RealRowIndex(r), true);
 }
 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
-  RecordTextChange(k, ARow, Cells(k, ARow), Value);
+  // The history holds texts, never a highlight's tags.
+  RecordTextChange(k, ARow, UntaggedText(Cells(k, ARow)), Value);
   if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
   else SetCells(k, ARow, Value);
   if (k != ACol) RepaintCell(ACol, ARow);
@@ -166,7 +167,7 @@ void DEreDuzeroVaro::CutToClipboard() {
       if (always || IsEditable(k, r)) SetCells(k, r, String());
     }
   if (FShowModified->Enabled())
-    for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(r, true);
+    for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(RealRowIndex(r), true);
   FClipLastOp = coCut;
 }
 
@@ -180,7 +181,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (RowSelect(r)) {
         ClearRows(r, 1);
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
     for (int c = FixedCols(); c < ColCount(); ++c)
@@ -191,9 +192,9 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       const int k = RealColIndex(c);
       for (int r = s.Top; r <= s.Bottom; ++r) {
         if (!always && !IsEditable(k, r)) continue;
-        RecordTextChange(k, r, Cells(k, r), String());
+        RecordTextChange(k, r, UntaggedText(Cells(k, r)), String());
         SetCells(k, r, String());
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
     }
     if (UndoRedo()) UndoRedo()->StopSequence();
@@ -221,7 +222,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   auto usable = [&](int col, int row) {
     if (col >= ColCount() && FNavigation->AllowClipboardColGrow() && col < GridMaxColCount) SetColCount(col + 1);
-    return col < ColCount() && row < RowCount() && (always || IsEditable(RealColIndex(col), row));
+    return col < ColCount() && row < DataRows() && (always || IsEditable(RealColIndex(col), row));
   };
   auto take = [&](int col, int row, String value, bool lastField) {
     const bool wide = value.compare(0, 2, u"|\\") == 0;
@@ -268,11 +269,13 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
       ++j;
     }
     j = ACol;
+    // The footer rows are computed, not data: the paste stops above them, or grows the data
+    // rows above them (a shown footer row moves down with its texts and calculations).
     if (textFollows) {
       ++i;
-      if (i >= RowCount() && FNavigation->AllowClipboardRowGrow() && i < GridMaxRowCount) SetRowCount(RowCount() + 1);
+      if (i >= DataRows() && FNavigation->AllowClipboardRowGrow() && RowCount() < GridMaxRowCount) SetDataRowCount(i + 1);
     }
-    if (i >= RowCount()) break;
+    if (i >= DataRows()) break;
   }
   // A line break at the end of the text ends its last line; it starts no empty record, so one
   // value copied from a program that ends every copy with a line break counts one field.
@@ -295,12 +298,13 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   // A whole grid's stream replaces the table: its load clears the history.
   if (UndoRedo() == nullptr || h.FullGrid) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
-  // own text is compared, as the stream writes a covered cell's text into its own slot.
-  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, RowCount()) - 1;
+  // own text (never a highlight's tags) is compared, as the stream writes a covered cell's text
+  // into its own slot.
+  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, DataRows()) - 1;
   auto texts = [&] {
     std::vector<String> t;
     for (int r = std::max(At.Y, 0); r <= bottom; ++r)
-      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(GridCells(RealColIndex(c), r));
+      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(UntaggedText(GridCells(RealColIndex(c), r)));
     return t;
   };
   const std::vector<String> before = texts();
@@ -329,8 +333,7 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
         FNavigation->ClipboardPasteAction() == paInsert) {
       if (FNavigation->AllowClipboardColGrow() && ACol + h.Cols > ColCount())
         SetColCount(std::min(ACol + h.Cols, GridMaxColCount));
-      if (FNavigation->AllowClipboardRowGrow() && ARow + h.Rows > RowCount())
-        SetRowCount(std::min(ARow + h.Rows, GridMaxRowCount));
+      if (FNavigation->AllowClipboardRowGrow() && ARow + h.Rows > DataRows()) SetDataRowCount(int64_t(ARow) + h.Rows);
       Cols = ColCount();
       Rows = RowCount();
       if (FNavigation->ClipboardPasteAction() == paInsert) InsertRows(ARow, h.Rows);
@@ -374,6 +377,12 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   FWholeGridPaste = false;
   AdjustSelectionToMerges();
   const TGridRect s = Selection();
+  // The selection rests on a header or footer row only while no data row shows (a filter kept
+  // none, or all are hidden): then there is no cell to paste into, and the grid does not grow.
+  if (s.Top < FixedRows() || s.Top >= DataRows()) {
+    ImportNotification(isImportDone, -1);
+    return;
+  }
   int rows = 0, cols = 0;
   const bool stream = UseFmtClipboard() && Clipboard()->HasFormat(CellsFormat());
   const int n = PasteFromClipboardAt(Options().Contains(goRowSelect) ? FixedCols() : s.Left, s.Top, rows, cols);

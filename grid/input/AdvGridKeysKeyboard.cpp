@@ -158,10 +158,7 @@ void DEreDuzeroVaro::KeyCellControl(Word Key) {
   CellEditAllowed(rc, r, allowed);
   if (Key == VK_SPACE && HasCheckBox(rc, r) && (allowed || ControlLook()->CheckAlwaysActive())) {
     ToggleCheck(rc, r, true);
-    if (ShowModified()->Enabled()) {
-      SetRowModified(r, true);
-      RepaintCell(0, r);
-    }
+    if (ShowModified()->Enabled()) SetRowModified(RealRowIndex(r), true);
     bool state = false;
     GetCheckBoxState(rc, RealRowIndex(r), state);
     CheckBoxClick(rc, r, state);

@@ -649,10 +649,7 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   } else {
     ToggleCheck(RCol, ARow, true);
   }
-  if (FShowModified->Enabled()) {
-    SetRowModified(ARow, true);
-    RepaintCell(0, ARow);
-  }
+  if (FShowModified->Enabled()) SetRowModified(real, true);
   if (hotmail && ARow >= TCustomGrid::FixedRows()) {
     // The toggle above set the row's selection.
     const bool selected = RowSelect(real);

@@ -298,7 +298,8 @@ void DEreDuzeroVaro::SetRowModified(int ARow, bool Value) {
   if (ARow < 0) return;
   while (FModifiedRows->Count() <= ARow) FModifiedRows->Add(0);
   FModifiedRows->SetItems(ARow, Value ? 1 : 0);
-  RepaintCell(0, ARow);
+  // The marks are kept by real row; the mark shows where the row is shown.
+  RepaintCell(0, DisplRowIndex(ARow));
 }
 
 int DEreDuzeroVaro::ModifiedRowCount() const {

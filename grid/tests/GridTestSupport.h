@@ -28,6 +28,14 @@ inline void PlainGrid(DEreDuzeroVaro* Grid, int Cols, int Rows) {
   Grid->SetRowCount(Rows);
 }
 
+// Filters the grid by one condition on column Col: the rows whose text there matches stay.
+inline void FilterColumn(DEreDuzeroVaro* Grid, int Col, const String& Condition) {
+  TFilterData* f = Grid->Filter()->Add();
+  f->SetColumn(Col);
+  f->SetCondition(Condition);
+  Grid->SetFilterActive(true);
+}
+
 // An object of class Base that sets *Freed when it goes.
 template <class Base>
 struct TFreeWatch : Base {

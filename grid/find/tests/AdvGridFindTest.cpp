@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
+#include "grid/store/AdvGridUndoRedo.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
 
@@ -160,3 +164,83 @@ TEST(AdvGridFind, KeySearchFindsTheRowByItsStart) {
 }
 
 }  // namespace
+
+// An edit of a highlighted cell stores exactly what was typed, without the highlight's tags
+// (also when the typed text is the cell's own); an edit left unchanged keeps the cell as it was.
+// So does a paste. Removing the highlight gives the other cells back and leaves the edited one
+// as typed, and an undo of the edit then writes back the cell's text, not its highlighted form.
+TEST(AdvGridFind, AnEditOfAHighlightedCellStoresWhatWasTyped) {
+  struct TCase {
+    const char* Name;
+    std::vector<Word> Keys;  // once the cell is current; Ctrl with 'A' and 'V'
+    String Typed, Expected;
+    bool CellFormat = false;  // the paste in the grid's own cell format
+  } cases[] = {
+      {"F2 and typed on", {VK_F2, VK_END}, u"c", u"abc"},
+      {"typed over", {}, u"xb", u"xb"},
+      {"typed over, the same text", {}, u"ab", u"ab"},
+      {"F2, all selected, the same text", {VK_F2, Word('A')}, u"ab", u"ab"},
+      {"pasted over", {Word('V')}, u"", u"xy"},
+      {"pasted over in the cell format", {Word('V')}, u"", u"xy", true},
+      {"F2, nothing typed", {VK_F2}, u"", u"ab"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FindFixture f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetOptions(g->Options() + goEditing);
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    Clipboard()->SetAsText(u"xy");
+    if (c.CellFormat) {
+      g->Navigation()->SetAllowFmtClipboard(true);
+      g->SetCells(2, 3, u"xy");
+      g->SetSelection(TGridRect{2, 3, 2, 3});
+      g->CopySelectionToClipboard();
+    }
+    auto* undo = new TAdvGridUndoRedo(&f.form);
+    g->SetUndoRedo(undo);
+    g->SetCells(2, 1, u"ab");
+    g->HilightInGrid(false, false, u"b");
+    ASSERT_EQ(g->Cells(2, 1), u"a<hi>b</hi>");
+    g->SetFocus();
+    g->FocusCell(2, 1);
+    ProcessPendingEvents();
+    // Keys go where the keyboard is: the grid, or the editor once open.
+    auto keyboard = [&] { return f.form.ActiveControl(); };
+    for (Word k : c.Keys) {
+      const TShiftState shift = k == Word('A') || k == Word('V') ? TShiftState{ssCtrl} : TShiftState{};
+      SimulateKeyDown(keyboard(), k, shift);
+      SimulateKeyUp(keyboard(), k, shift);
+    }
+    for (Char ch : c.Typed) SimulateChar(keyboard(), ch);
+    SimulateKeyDown(keyboard(), VK_RETURN);
+    SimulateKeyUp(keyboard(), VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Cells(2, 1), c.Expected == u"ab" && c.Typed.empty() ? String(u"a<hi>b</hi>") : c.Expected);
+    g->UnHilightInGrid(false);
+    EXPECT_EQ(g->Cells(2, 1), c.Expected);
+    EXPECT_EQ(g->Cells(1, 2), u"B");
+    undo->Undo();
+    EXPECT_EQ(g->Cells(2, 1), u"ab");
+  }
+}
+
+// Under a filter a replace marks as modified the rows it changed, by the rows they are, also
+// the hidden rows a replace through them changed.
+TEST(AdvGridFind, AReplaceUnderAFilterMarksTheRowsItChanged) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden rows too" : "shown rows");
+    FindFixture f;
+    DEreDuzeroVaro* g = f.grid;
+    g->ShowModified()->SetEnabled(true);
+    g->SetRowCount(6);
+    // Column 1: x1 y2 x3 y4 x5; the filter shows the "y" rows.
+    for (int r = 1; r <= 5; ++r) g->SetCells(1, r, String(1, r % 2 ? u'x' : u'y') + IntToStr(r));
+    FilterColumn(g, 1, u"y*");
+    DEreDuzeroVaro::TFindParams params;
+    if (hidden) params.Include(TFP::fnIncludeHiddenRows);
+    EXPECT_EQ(g->Replace(hidden ? u"x" : u"y", u"z", params), hidden ? 3 : 2);
+    g->SetFilterActive(false);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), hidden ? r % 2 == 1 : r % 2 == 0) << r;
+  }
+}

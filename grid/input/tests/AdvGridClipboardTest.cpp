@@ -421,3 +421,104 @@ TEST(GridClipboard, CopiedCellsWithTabsCRsAndQuotesPasteBack) {
   EXPECT_EQ(cols, static_cast<int>(std::size(texts)));
   EXPECT_EQ(rows, 2);
 }
+
+namespace {
+
+// Rows a 1, b 2, c 3 under a header row; the floating footer's last row sums column 1 beside
+// "Total".
+struct TFooterGrid : TGridForm {
+  TFooterGrid(bool Grow, bool Always, bool Stream) {
+    DEreDuzeroVaro* g = grid;
+    g->SetFixedCols(0);
+    g->SetColCount(2);
+    g->SetRowCount(5);
+    g->SetOptions(g->Options() + goEditing);
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    g->Navigation()->SetAllowClipboardRowGrow(Grow);
+    g->Navigation()->SetAllowClipboardAlways(Always);
+    g->Navigation()->SetAllowFmtClipboard(Stream);
+    for (int r = 1; r <= 3; ++r) {
+      g->SetCells(0, r, String(1, Char(u'a' + r - 1)));
+      g->SetInts(1, r, r);
+    }
+    g->FloatingFooter()->SetVisible(true);
+    g->SetCells(0, 4, u"Total");
+    g->FloatingFooter()->SetColumnCalc(1, acSUM);
+    g->SetFocus();
+    ProcessPendingEvents();
+  }
+  std::vector<String> Column(int C) {
+    std::vector<String> v;
+    for (int r = 1; r < grid->RowCount(); ++r) v.push_back(grid->Cells(C, r));
+    return v;
+  }
+};
+
+}  // namespace
+
+// A paste that reaches the floating footer's row stops above it, or grows the data rows above
+// it: the footer row keeps its texts and totals and stays the last row, whatever the paste's
+// form (text from another program, the grid's own copy, its cell format).
+TEST(GridClipboard, PasteStopsAboveTheFooterRowOrGrowsTheRowsAboveIt) {
+  enum TSource { sOtherProgram, sOwnCopy, sCellFormat };
+  for (TSource source : {sOtherProgram, sOwnCopy, sCellFormat})
+    for (bool grow : {false, true})
+      for (bool always : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "source " << int(source) << " grow " << grow << " always " << always);
+        TFooterGrid t(grow, always, source == sCellFormat);
+        DEreDuzeroVaro* g = t.grid;
+        if (source == sOtherProgram) {
+          Clipboard()->SetAsText(u"a\t1\nb\t2\nc\t3\n");
+        } else {
+          g->SetSelection(TGridRect{0, 1, 1, 3});
+          SimulateKeyStroke(g, 'C', TShiftState{ssCtrl});
+        }
+        // Pasted at the last data row: "a 1" lands there, "b 2" and "c 3" only in grown rows.
+        g->SetSelection(TGridRect{0, 3, 0, 3});
+        SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+        ProcessPendingEvents();
+        if (grow) {
+          EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"b", u"c", u"Total"}));
+          EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", u"2", u"3", u"9.00"}));
+        } else {
+          EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"Total"}));
+          EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", u"4.00"}));
+        }
+        EXPECT_EQ(g->FloatingFooter()->GetColumnCalc(1), acSUM);
+      }
+}
+
+// Under a filter a paste and a cut mark as modified the rows they changed, not the rows that
+// stand at the same places once the filter goes.
+TEST(GridClipboard, PasteAndCutUnderAFilterMarkTheRowsTheyChanged) {
+  enum TOp { oPaste, oCut };
+  for (TOp op : {oPaste, oCut}) {
+    SCOPED_TRACE(op == oPaste ? "paste" : "cut");
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColCount(3);
+    g->SetRowCount(7);
+    g->SetOptions(g->Options() + goEditing);
+    g->Navigation()->SetAllowClipboardShortCuts(true);
+    g->ShowModified()->SetEnabled(true);
+    // Rows 1..6 hold a1 b2 a3 b4 a5 b6; the filter shows the "b" rows 2, 4 and 6.
+    for (int r = 1; r <= 6; ++r) g->SetCells(1, r, String(1, r % 2 ? u'a' : u'b') + IntToStr(r));
+    FilterColumn(g, 1, u"b*");
+    g->SetFocus();
+    ProcessPendingEvents();
+    // The second and third rows shown: real rows 4 and 6.
+    g->SetSelection(TGridRect{1, 2, 1, 3});
+    if (op == oPaste) {
+      Clipboard()->SetAsText(u"x\ny\n");
+      SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+    } else {
+      SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+    }
+    ProcessPendingEvents();
+    g->SetFilterActive(false);
+    const String changed = op == oPaste ? u"x" : u"";
+    EXPECT_EQ(g->Cells(1, 4), changed);
+    EXPECT_EQ(g->Cells(1, 3), u"a3");
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(g->RowModified(r), r == 4 || r == 6) << r;
+  }
+}

@@ -4,6 +4,8 @@
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridRichLink_p.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -682,4 +684,77 @@ TEST(AdvGridKeys, TheGridTakingTheFocusClosesAnOpenRichTextEditor) {
   EXPECT_FALSE(rich->Showing());
   EXPECT_FALSE(g->EditMode());
   EXPECT_EQ(g->RichTextToPlain(g->Cells(1, 1)), u"one two");
+}
+
+// With no data row shown (a filter that keeps none, or every data row hidden), with or without
+// the floating footer, a typed key, F2 and typing, a paste, a cut and Delete change no cell: not the header,
+// not the footer row, not a row the filter hid.
+TEST(AdvGridKeys, KeysChangeNoCellWhileNoDataRowShows) {
+  enum TGone { gFilter, gHidden };
+  for (TGone gone : {gFilter, gHidden})
+    for (bool footer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (gone == gFilter ? "filter" : "hidden") << " footer " << footer);
+      TNavGrid t;
+      DEreDuzeroVaro* g = t.grid;
+      g->Navigation()->SetAllowClipboardShortCuts(true);
+      for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 6; ++r) g->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+      if (footer) g->FloatingFooter()->SetVisible(true);
+      auto cells = [&] {
+        std::vector<String> v;
+        for (int c = 0; c < g->ColCount(); ++c)
+          for (int r = 0; r < g->RowCount(); ++r) v.push_back(g->Cells(c, r));
+        return v;
+      };
+      const std::vector<String> before = cells();
+      t.Go(2, 2);
+      const int lastData = footer ? 4 : 5;
+      if (gone == gFilter) {
+        FilterColumn(g, 2, u"none");
+      } else {
+        g->HideRows(1, lastData);
+      }
+      g->SetFocus();
+      ProcessPendingEvents();
+      SimulateChar(g, u'X');
+      SimulateKeyStroke(g, VK_RETURN);
+      SimulateKeyStroke(g, VK_F2);
+      SimulateTyping(g, u"Y");
+      SimulateKeyStroke(g, VK_RETURN);
+      Clipboard()->SetAsText(u"Z\tZ\nW\tW\n");
+      SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+      SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+      SimulateKeyStroke(g, VK_DELETE);
+      ProcessPendingEvents();
+      if (gone == gFilter) g->SetFilterActive(false);
+      else g->UnHideRows(1, lastData);
+      EXPECT_EQ(cells(), before);
+    }
+}
+
+// Under a filter a check box toggled by Space or by a click marks its own row as modified.
+TEST(AdvGridKeys, ACheckBoxToggledUnderAFilterMarksItsOwnRow) {
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Space");
+    TNavGrid t;
+    DEreDuzeroVaro* g = t.grid;
+    g->ShowModified()->SetEnabled(true);
+    for (int r = 1; r <= 5; ++r) {
+      g->SetCells(1, r, r == 4 ? u"keep" : u"drop");
+      g->AddCheckBox(2, r, false, false);
+    }
+    FilterColumn(g, 1, u"keep");
+    ASSERT_EQ(g->RealRowIndex(1), 4);
+    if (click) {
+      const TRect box = g->CellRect(2, 1);
+      SimulateClick(g, box.Left + 8, (box.Top + box.Bottom) / 2);
+    } else {
+      t.Go(2, 1);
+      SimulateKeyStroke(g, VK_SPACE);
+    }
+    ProcessPendingEvents();
+    g->SetFilterActive(false);
+    EXPECT_TRUE(g->IsChecked(2, 4));
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), r == 4) << r;
+  }
 }
