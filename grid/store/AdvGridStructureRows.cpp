@@ -164,6 +164,8 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[r]);
   FMaxRowCount = std::max(RowCount(), FMaxRowCount - static_cast<int>(Rows.size()));
   CheckMergedAreas();
+  // A removed node row takes its node with it.
+  if (FNumNodes > 0) RecountNodes();
   RowsChanged();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
 }
