@@ -470,18 +470,22 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void DEreDuzeroVaro::SetRowCount(int Value) {
   // A grid down to its fixed rows with the selection hidden shows it again before it grows.
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
+  const int old = RowCount();
   TBaseGrid::SetRowCount(Value);
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
   SetNormalRowCount(RowCount());
+  if (RowCount() < old) DropMarksBeyondCounts();
 }
 
 void DEreDuzeroVaro::SetColCount(int Value) {
+  const int old = ColCount();
   TBaseGrid::SetColCount(Value);
   if (FFixedColAlways && TCustomGrid::FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
     TBaseGrid::SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, ColCount());
+  if (ColCount() < old) DropMarksBeyondCounts();
 }
 
 int DEreDuzeroVaro::FixedRows() const {

@@ -229,7 +229,6 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
       if (ColMarked(c)) {
         RemoveCols(RealColIndex(c), 1);
-        if (c < static_cast<int>(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
       }
     return;
   }
@@ -243,7 +242,6 @@ void DEreDuzeroVaro::RemoveUnSelectedCols() {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
       if (!ColMarked(c)) {
         RemoveCols(RealColIndex(c), 1);
-        if (c < static_cast<int>(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
       }
   } else {
     TGridRect s = Selection();
