@@ -79,7 +79,9 @@ void TAdvGridUndoRedo::Trim(int Room) {
 }
 
 void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
-  RegisterRealChange(ACol, FGrid != nullptr && ARow >= 0 ? FGrid->RealRowOfDispl(ARow) : ARow, OrigValue, Value);
+  // A change of a covered cell is its area's, recorded where the grid's own edits record it.
+  const TPoint at = FGrid != nullptr && ACol >= 0 && ARow >= 0 ? FGrid->ChangeCell(ACol, ARow) : TPoint(ACol, ARow);
+  RegisterRealChange(at.X, at.Y, OrigValue, Value);
 }
 
 void TAdvGridUndoRedo::RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value) {

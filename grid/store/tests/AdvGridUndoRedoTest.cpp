@@ -96,6 +96,21 @@ TEST(AdvGridUndoRedo, UndoWritesTheEarlierTextAndMakesTheCellCurrent) {
   EXPECT_EQ(f.undo->Items()->Count(), 0);
 }
 
+// A change an application records on a covered cell of a merged area is the area's change:
+// undo and redo write the area's text, as for the grid's own edits.
+TEST(AdvGridUndoRedo, AChangeRecordedOnACoveredCellIsTheAreas) {
+  TUndoGrid t;
+  t.grid->MergeCells(1, 3, 2, 1);
+  t.Change(1, 3, u"M");
+  t.Change(2, 3, u"M2");  // through the covered cell
+  t.undo->Undo();
+  EXPECT_EQ(t.grid->Cells(1, 3), u"M");
+  EXPECT_EQ(t.grid->GridCells(2, 3), u"");
+  t.undo->Redo();
+  EXPECT_EQ(t.grid->Cells(2, 3), u"M2");
+  EXPECT_EQ(t.grid->GridCells(2, 3), u"");
+}
+
 TEST(AdvGridUndoRedo, ARunIsUndoneBackwardsAndRedoneForwardsAsOneStep) {
   TUndoGrid f;
   f.Change(4, 1, u"x");
