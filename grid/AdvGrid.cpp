@@ -356,6 +356,7 @@ void DEreDuzeroVaro::Notification(TComponent* AComponent, TOperation Operation) 
       FResizeForm = nullptr;
     }
     if (!IsDestroying() && FSyncGrid && AComponent == FSyncGrid->Grid()) FSyncGrid->SetGrid(nullptr);
+    std::erase_if(FNotifierList, [AComponent](TGridChangeNotifier* N) { return N == AComponent; });
   }
   TBaseGrid::Notification(AComponent, Operation);
 }
@@ -674,12 +675,17 @@ void DEreDuzeroVaro::SetColorTones(const TColorTones& ATones) {
 }
 
 void DEreDuzeroVaro::RegisterNotifier(TGridChangeNotifier* Notifier) {
-  if (std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) == FNotifierList.end())
-    FNotifierList.push_back(Notifier);
+  if (Notifier == nullptr || std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) != FNotifierList.end()) return;
+  FNotifierList.push_back(Notifier);
+  // A notifier freed while registered leaves the list.
+  Notifier->FreeNotification(this);
 }
 
 void DEreDuzeroVaro::UnRegisterNotifier(TGridChangeNotifier* Notifier) {
-  FNotifierList.erase(std::remove(FNotifierList.begin(), FNotifierList.end(), Notifier), FNotifierList.end());
+  const auto it = std::find(FNotifierList.begin(), FNotifierList.end(), Notifier);
+  if (it == FNotifierList.end()) return;
+  FNotifierList.erase(it);
+  Notifier->RemoveFreeNotification(this);
 }
 
 void DEreDuzeroVaro::RepaintRow(int ARow) {
