@@ -13,13 +13,24 @@ TAdvGridUndoRedo::~TAdvGridUndoRedo() { Destroying(); }
 
 void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
   if (Value == FGrid) return;
-  if (FGrid != nullptr) FGrid->RemoveFreeNotification(this);
+  if (FGrid != nullptr) {
+    // The grid left is no longer linked, and its changes are no history of another grid's
+    // cells: an undo must never write into a grid the change was not made in.
+    TBaseGrid* left = FGrid;
+    FGrid = nullptr;
+    left->RemoveFreeNotification(this);
+    if (left->UndoRedo() == this) left->SetUndoRedo(nullptr);
+    Reset();
+  }
   FGrid = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }
 
 void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) FGrid = nullptr;
+  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) {
+    FGrid = nullptr;
+    Reset();
+  }
   TComponent::Notification(AComponent, Operation);
 }
 
