@@ -356,6 +356,7 @@ void DEreDuzeroVaro::Notification(TComponent* AComponent, TOperation Operation) 
       FResizeForm = nullptr;
     }
     if (!IsDestroying() && FSyncGrid && AComponent == FSyncGrid->Grid()) FSyncGrid->SetGrid(nullptr);
+    std::erase_if(FNotifierList, [AComponent](TGridChangeNotifier* N) { return N == AComponent; });
   }
   TBaseGrid::Notification(AComponent, Operation);
 }
@@ -470,18 +471,22 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void DEreDuzeroVaro::SetRowCount(int Value) {
   // A grid down to its fixed rows with the selection hidden shows it again before it grows.
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
+  const int old = RowCount();
   TBaseGrid::SetRowCount(Value);
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
   SetNormalRowCount(RowCount());
+  if (RowCount() < old) DropMarksBeyondCounts();
 }
 
 void DEreDuzeroVaro::SetColCount(int Value) {
+  const int old = ColCount();
   TBaseGrid::SetColCount(Value);
   if (FFixedColAlways && TCustomGrid::FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
     TBaseGrid::SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, ColCount());
+  if (ColCount() < old) DropMarksBeyondCounts();
 }
 
 int DEreDuzeroVaro::FixedRows() const {
@@ -672,12 +677,17 @@ void DEreDuzeroVaro::SetColorTones(const TColorTones& ATones) {
 }
 
 void DEreDuzeroVaro::RegisterNotifier(TGridChangeNotifier* Notifier) {
-  if (std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) == FNotifierList.end())
-    FNotifierList.push_back(Notifier);
+  if (Notifier == nullptr || std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) != FNotifierList.end()) return;
+  FNotifierList.push_back(Notifier);
+  // A notifier freed while registered leaves the list.
+  Notifier->FreeNotification(this);
 }
 
 void DEreDuzeroVaro::UnRegisterNotifier(TGridChangeNotifier* Notifier) {
-  FNotifierList.erase(std::remove(FNotifierList.begin(), FNotifierList.end(), Notifier), FNotifierList.end());
+  const auto it = std::find(FNotifierList.begin(), FNotifierList.end(), Notifier);
+  if (it == FNotifierList.end()) return;
+  FNotifierList.erase(it);
+  Notifier->RemoveFreeNotification(this);
 }
 
 void DEreDuzeroVaro::RepaintRow(int ARow) {

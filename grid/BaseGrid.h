@@ -281,6 +281,9 @@ public:
   // (ACol, ARow): as a change of the cell that holds its text (a covered cell's area's base
   // cell), where SetCells writes it, so that undo and redo write there and nowhere else.
   void RecordTextChange(int ACol, int ARow, const String& OrigValue, const String& Value);
+  // The cell, by real row, in which a change of display cell (ACol, ARow) is recorded (see
+  // RecordTextChange).
+  TPoint ChangeCell(int ACol, int ARow);
 
   // ---- Cell text and objects, merge-aware: a cell of a merged area reads and writes its
   // base cell. A negative index raises EInvalidGridOperation.

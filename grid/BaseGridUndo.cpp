@@ -14,12 +14,14 @@ void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {
 }
 
 void TBaseGrid::RecordTextChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
-  if (FUndoRedo == nullptr) return;
+  if (FUndoRedo != nullptr) FUndoRedo->RegisterChange(ACol, ARow, OrigValue, Value);
+}
+
+TPoint TBaseGrid::ChangeCell(int ACol, int ARow) {
   const TPoint t = TextCell(ACol, ARow);
   // While an area's base row is hidden, the area's text (what the edit changed) stays in that row.
-  if (const int aside = AreaTextsAside() ? AreaRowAside(t.X, t.Y) : -1; aside >= 0)
-    FUndoRedo->RegisterRealChange(t.X, aside, OrigValue, Value);
-  else FUndoRedo->RegisterChange(t.X, t.Y, OrigValue, Value);
+  if (const int aside = AreaTextsAside() ? AreaRowAside(t.X, t.Y) : -1; aside >= 0) return TPoint(t.X, aside);
+  return TPoint(t.X, RealRowOfDispl(t.Y));
 }
 
 String TBaseGrid::RealRowCell(int ACol, int ARow) {

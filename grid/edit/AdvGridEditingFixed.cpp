@@ -82,6 +82,11 @@ TGridTransCombo* DEreDuzeroVaro::ComboTrans() {
   return FComboTrans;
 }
 
+bool DEreDuzeroVaro::FixedCellEditHeld() {
+  if (FEditTrans != nullptr && FEditTrans->Visible()) return FEditTrans->Focused();
+  return FComboTrans != nullptr && FComboTrans->Visible() && FComboTrans->Focused();
+}
+
 void DEreDuzeroVaro::TransEditChange(TObject* Sender) {
   if (!OnEditChange) return;
   String text;

@@ -397,7 +397,11 @@ void TAdvInplaceEdit::WMKeyDown(TWMKey& Message) {
     }
   }
   if (key == VK_RETURN && !ctrl && !EnterTypesLineBreak(FGrid, Kind())) {
-    if (!FGrid->ValidateCell(t)) {
+    // A handler that raises refuses the Enter too: its character must not close the editor.
+    FEnterRefused = true;
+    const bool valid = FGrid->ValidateCell(t);
+    FEnterRefused = false;
+    if (!valid) {
       RestoreAfterRefusal(saved, len);
       FEnterRefused = true;  // its character must not close the editor
       return;

@@ -70,8 +70,11 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
   bool valid = true;
   // The cell being left is the one remembered when it was entered.
   const int c = DisplToRealCol(FOldCol), r = FOldRow;
-  TScopeGuard done([this] {
-    RememberOldCell(Col(), Row());
+  // A handler that raises leaves the edit going on, from the text it started with.
+  bool decided = false;
+  TScopeGuard done([this, &decided] {
+    if (decided) RememberOldCell(Col(), Row());
+    else FEditing = true;
     FValidating = false;
   });
   const String old = Wide ? FOldCellTextWide : FOldCellText;
@@ -87,6 +90,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
   const String NewValue = retyped ? before : untouched ? old : Wide ? Typed : EditorStoredText(Typed);
   FNewCellText = NewValue;
   if (NewValue == old && !AlwaysValidate()) {
+    decided = true;
     if (!Wide) HideFocusFrame();
     return true;
   }
@@ -129,6 +133,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     if (valid && !Wide && !(retyped && value == before)) RecordTextChange(c, r, before, value);
     if (valid && changed) CellsChanged(TRect(c, r, c, r));
   }
+  decided = true;
   FNewCellText = value;
   if (valid) {
     // Cells is merge-aware: a covered cell's value goes to its base cell.

@@ -176,6 +176,10 @@ struct DEreDuzeroVaro::TLeftPress {
 
 void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   TMouseState& ms = MouseState();
+  // The press's focus change ended an open fixed-cell edit; a refused value keeps the editor,
+  // its focus and the current cell.
+  ms.FPressRefused = FixedCellEditHeld();
+  if (ms.FPressRefused) return;
   TLeftPress P;
   P.X = Message.XPos();
   P.Y = Message.YPos();

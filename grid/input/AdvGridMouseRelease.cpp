@@ -3,6 +3,7 @@
 // text exchange.
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
@@ -23,6 +24,7 @@ constexpr int ButtonZone = 16;
 
 void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   TMouseState& ms = MouseState();
+  if (std::exchange(ms.FPressRefused, false)) return;
   const int X = Message.XPos(), Y = Message.YPos();
   // A border double click holds back the sort of this release only; a release that ends early
   // (a column sizing, a cell button) must not leave it to swallow a later header click.

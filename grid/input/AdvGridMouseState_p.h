@@ -10,6 +10,9 @@ struct DEreDuzeroVaro::TMouseState {
   bool FMouseResize = false, FFixedCellPushed = false, FMouseDown = false, FDeselectState = false;
   bool ColMoveFlg = false, ColSizeFlg = false, FDblClk = false, FDropDownDown = false;
   bool FSyncedMove = false, FEditStart = false, FCellSelectorMode = false;
+  // The press left a fixed-cell editor that refused its value: the press and its release do
+  // nothing more.
+  bool FPressRefused = false;
   TGridRect FResizeFrom{};
   TRect FPushedFixedCell{};
   TPoint FPushedCellButton{-1, -1};

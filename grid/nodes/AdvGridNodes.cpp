@@ -125,6 +125,12 @@ void DEreDuzeroVaro::RecountNodes() {
   int n = 0;
   for (int r = FixedRows(); r < RowCount(); ++r)
     if (NodeGraphic(r)) ++n;
+  // The nodes inside a contracted node (or in a row hidden by hand) are nodes too.
+  for (const TGridItem& h : HiddenRows()) {
+    const auto* p = dynamic_cast<const TCellProperties*>(h.Object(0));
+    const auto* g = p != nullptr ? dynamic_cast<const TCellGraphic*>(p->GraphicObject()) : nullptr;
+    if (g != nullptr && g->CellType() == ctNode) ++n;
+  }
   FNumNodes = n;
   if (n > 0) RepaintCol(0);
 }

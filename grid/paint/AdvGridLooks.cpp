@@ -276,11 +276,12 @@ void DEreDuzeroVaro::SetStyle(TAdvGridStyle AStyle) {
 
   // 3. The style's colours.
   if (t.Colors) {
-    FZOLGradientFrom = t.From;
-    FZOLGradientTo = t.To;
+    // Through the setters, which resolve a system colour (clBtnFace) as it is set.
+    SetZOLGradientFrom(t.From);
+    SetZOLGradientTo(t.To);
     if (t.Mirror) {
-      FZOLGradientMirrorFrom = t.MirrorFrom;
-      FZOLGradientMirrorTo = t.MirrorTo;
+      SetZOLGradientMirrorFrom(t.MirrorFrom);
+      SetZOLGradientMirrorTo(t.MirrorTo);
     }
     FActiveCellColor = t.Active;
     FActiveCellColorTo = t.ActiveTo;
@@ -364,10 +365,10 @@ void DEreDuzeroVaro::SetTheme(TXPColorScheme Scheme) {
       {0xFFFFFF, 0xFFFFFF, 0xFAF8F7, 0xF4F2F1, 0x94E6FB, 0x1595EE, 0xECE2E1, 0xB39698},    // vistaAero
   };
   const TThemeColors& t = Themes[Scheme];
-  FZOLGradientFrom = t.From;
-  FZOLGradientTo = t.To;
-  FZOLGradientMirrorFrom = t.MirrorFrom;
-  FZOLGradientMirrorTo = t.MirrorTo;
+  SetZOLGradientFrom(t.From);
+  SetZOLGradientTo(t.To);
+  SetZOLGradientMirrorFrom(t.MirrorFrom);
+  SetZOLGradientMirrorTo(t.MirrorTo);
   FActiveCellColor = t.Active;
   FActiveCellColorTo = t.ActiveTo;
   FSearchFooter->SetColor(t.Footer);

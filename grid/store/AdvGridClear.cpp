@@ -60,6 +60,8 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       }
     }
   }
+  // Node graphics went with the records of column 0.
+  if (FNumNodes > 0 && !destroying && !FClearTextOnly && !FNilObjects && ACol1 <= 0) RecountNodes();
   // A clear of the whole grid leaves no record behind (unless only texts were cleared).
   if (!FClearTextOnly && ACol1 <= 0 && ARow1 <= 0 && ACol2 >= TotalColCount() - 1 && ARow2 >= RowCount() - 1)
     SetHasCellProps(false);
@@ -94,11 +96,15 @@ void DEreDuzeroVaro::ClearNormalCols(int ColIndex, int CCount) {
 }
 
 void DEreDuzeroVaro::ClearNormalCells() {
+  // The nodes go first (their contracted rows come back) when their column is cleared.
+  if (FixedCols() == 0 && FNumNodes > 0) RemoveAllNodes();
   ClearRect(FixedCols(), TCustomGrid::FixedRows(), TotalColCount() - 1 - FFixedRightCols,
             RowCount() - FFixedFooters - 1);
 }
 
 void DEreDuzeroVaro::Clear() {
+  // The nodes go first, so that their contracted rows come back and are cleared too.
+  if (FNumNodes > 0 && !IsDestroying()) RemoveAllNodes();
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
   SearchInc = String();
   if (FNumHidden > 0) Invalidate();
@@ -223,7 +229,6 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
       if (ColMarked(c)) {
         RemoveCols(RealColIndex(c), 1);
-        if (c < static_cast<int>(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
       }
     return;
   }
@@ -237,7 +242,6 @@ void DEreDuzeroVaro::RemoveUnSelectedCols() {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
       if (!ColMarked(c)) {
         RemoveCols(RealColIndex(c), 1);
-        if (c < static_cast<int>(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
       }
   } else {
     TGridRect s = Selection();

@@ -1,6 +1,9 @@
 // DEreDuzeroVaro: checking cells through an attached checker, filling ranges with generated
 // texts, and cells read and written as dates and times.
 
+#include <set>
+#include <utility>
+
 #include "grid/AdvGrid.h"
 #include "grid/edit/asgcheck.h"
 #include "platform/rtl/SysUtils.h"
@@ -52,9 +55,18 @@ bool DEreDuzeroVaro::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) 
   FCellChecker->StartCheck();
   const int row = Row(), col = Col();
   bool unchanged = true;
+  // A merged area is one cell: it is checked once, at its base cell, however many of its cells
+  // the range holds (a checker that marks an error must not mark it again).
+  std::set<std::pair<int, int>> areasChecked;
   for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c)
-      if (!CheckCell(c, r)) unchanged = false;
+    for (int c = FromCol; c <= ToCol; ++c) {
+      TPoint at(c, r);
+      if (IsMergedCell(c, r)) {
+        at = BaseCell(c, r);
+        if (!areasChecked.emplace(at.X, at.Y).second) continue;
+      }
+      if (!CheckCell(at.X, at.Y)) unchanged = false;
+    }
   FCellChecker->StopCheck();
   if (FCellChecker != nullptr && FCellChecker->GotoCell()) {
     SetRow(row);

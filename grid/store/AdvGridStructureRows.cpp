@@ -164,6 +164,8 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
     for (int r = 0; r < RowCount(); ++r) SetRowHeights(r, heights[r]);
   FMaxRowCount = std::max(RowCount(), FMaxRowCount - static_cast<int>(Rows.size()));
   CheckMergedAreas();
+  // A removed node row takes its node with it.
+  if (FNumNodes > 0) RecountNodes();
   RowsChanged();
   if (FControlList->Count() > 0) CellControlsUpdate(false);
 }
@@ -368,6 +370,9 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
   if (UndoRedo() != nullptr)
     UndoRedo()->ColsMoved([ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; });
   ClearCols(ColIndex, CCount);
+  // The column marks follow their columns.
+  if (ColIndex < static_cast<int>(FColSelect.size()))
+    FColSelect.erase(FColSelect.begin() + ColIndex, FColSelect.begin() + std::min<int>(last + 1, FColSelect.size()));
   // The sort columns follow their columns; one that goes is no longer sorted by.
   SortColumnsMoved(ColIndex, -CCount);
 
@@ -427,6 +432,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
     if (c.X >= d) c.X += CCount;
   if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([ColIndex, CCount](int C) { return C >= ColIndex ? C + CCount : C; });
   SortColumnsMoved(ColIndex, CCount);
+  if (ColIndex < static_cast<int>(FColSelect.size())) FColSelect.insert(FColSelect.begin() + ColIndex, CCount, false);
   std::vector<int> widths;
   for (int i = 0; i < ColCount(); ++i) widths.push_back(ColWidths(i));
   widths.insert(widths.begin() + d, CCount, DefaultColWidth());

@@ -59,16 +59,31 @@ void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
 
 bool DEreDuzeroVaro::ColSelect(int ACol) {
   if (ACol < 0 || ACol >= ColCount()) throw VUreReriVorov(u"Invalid column accessed");
-  Reach(FColSelect, ACol);
-  return FColSelect[ACol];
+  return ColMarked(ACol);
 }
 
 void DEreDuzeroVaro::SetColSelect(int ACol, bool Value) {
   if (ACol < 0 || ACol >= ColCount()) throw VUreReriVorov(u"Invalid column accessed");
-  Reach(FColSelect, ACol);
-  if (FColSelect[ACol] == Value) return;
-  FColSelect[ACol] = Value;
+  const int rc = RealColIndex(ACol);
+  Reach(FColSelect, rc);
+  if (FColSelect[rc] == Value) return;
+  FColSelect[rc] = Value;
   RepaintCol(ACol);
+}
+
+bool DEreDuzeroVaro::ColMarked(int ACol) const {
+  const int rc = ACol >= 0 ? RealColIndex(ACol) : -1;
+  return rc >= 0 && rc < static_cast<int>(FColSelect.size()) && FColSelect[rc];
+}
+
+void DEreDuzeroVaro::DropMarksBeyondCounts() {
+  const int rows = AllRowCount(), cols = TotalColCount();
+  if (static_cast<int>(FRowSelect.size()) > rows) FRowSelect.resize(rows);
+  if (static_cast<int>(FColSelect.size()) > cols) FColSelect.resize(cols);
+  for (TIntList* list : {FModifiedRows.get(), FEnabledRows.get()})
+    while (list != nullptr && list->Count() > rows) list->Delete(list->Count() - 1);
+  for (int i = FSelectedRows ? FSelectedRows->Count() - 1 : -1; i >= 0; --i)
+    if (FSelectedRows->Items(i) >= rows) FSelectedRows->Delete(i);
 }
 
 int DEreDuzeroVaro::RowSelectCount() {
@@ -130,7 +145,7 @@ void DEreDuzeroVaro::ClearRowSelect() {
 void DEreDuzeroVaro::ClearColSelect() {
   for (int c = 0; c < static_cast<int>(FColSelect.size()); ++c)
     if (FColSelect[c]) {
-      RepaintCol(c);
+      if (!IsHiddenColumn(c)) RepaintCol(DisplColIndex(c));
       FColSelect[c] = false;
     }
 }

@@ -13,13 +13,24 @@ TAdvGridUndoRedo::~TAdvGridUndoRedo() { Destroying(); }
 
 void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
   if (Value == FGrid) return;
-  if (FGrid != nullptr) FGrid->RemoveFreeNotification(this);
+  if (FGrid != nullptr) {
+    // The grid left is no longer linked, and its changes are no history of another grid's
+    // cells: an undo must never write into a grid the change was not made in.
+    TBaseGrid* left = FGrid;
+    FGrid = nullptr;
+    left->RemoveFreeNotification(this);
+    if (left->UndoRedo() == this) left->SetUndoRedo(nullptr);
+    Reset();
+  }
   FGrid = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }
 
 void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) FGrid = nullptr;
+  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) {
+    FGrid = nullptr;
+    Reset();
+  }
   TComponent::Notification(AComponent, Operation);
 }
 
@@ -79,7 +90,9 @@ void TAdvGridUndoRedo::Trim(int Room) {
 }
 
 void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value) {
-  RegisterRealChange(ACol, FGrid != nullptr && ARow >= 0 ? FGrid->RealRowOfDispl(ARow) : ARow, OrigValue, Value);
+  // A change of a covered cell is its area's, recorded where the grid's own edits record it.
+  const TPoint at = FGrid != nullptr && ACol >= 0 && ARow >= 0 ? FGrid->ChangeCell(ACol, ARow) : TPoint(ACol, ARow);
+  RegisterRealChange(at.X, at.Y, OrigValue, Value);
 }
 
 void TAdvGridUndoRedo::RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value) {

@@ -58,8 +58,9 @@ public:
   String ClassName() const override { return u"TAdvGridUndoRedo"; }
 
   // Records a change of the cell at real column ACol and display row ARow (kept as the real
-  // row it shows). Changes undone before it are dropped, as they can no longer be redone on
-  // top of it.
+  // row it shows); a covered cell's change is its area's, recorded as the grid records its
+  // own edits (TBaseGrid::ChangeCell). Changes undone before it are dropped, as they can no
+  // longer be redone on top of it.
   virtual void RegisterChange(int ACol, int ARow, const String& OrigValue, const String& Value);
   // The same for the cell at real column ACol and real row RealRow (shown or hidden).
   void RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value);

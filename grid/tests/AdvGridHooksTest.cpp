@@ -214,6 +214,13 @@ TEST(AdvGridHooks, ChangedCellsReachTheEventThenEveryNotifier) {
   order.clear();
   g.CellsChanged(TRect(1, 1, 2, 2));
   EXPECT_EQ(order, (std::vector<int>{0, 2}));
+  // A notifier freed while registered is told nothing more.
+  auto* n3 = new TNotifier(&order, 3);
+  g.RegisterNotifier(n3);
+  delete n3;
+  order.clear();
+  g.CellsChanged(TRect(1, 1, 2, 2));
+  EXPECT_EQ(order, (std::vector<int>{0, 2}));
 }
 
 TEST(AdvGridHooks, RatingChangeMayBeRefused) {

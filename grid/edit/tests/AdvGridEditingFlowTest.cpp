@@ -834,3 +834,50 @@ TEST(GridEditingFlow, EscapeLeavesEveryCellAsItWasAndRecordsNothing) {
     EXPECT_EQ(validations, 0);
   }
 }
+
+// A validation handler that raises refuses the value whatever key leaves the editor: the
+// exception reaches the application, the editor stays on the cell, and Escape gives back the
+// old text; the edit then goes on and an accepted value is stored, announced and recorded.
+TEST(GridEditingFlow, AValidationHandlerThatRaisesKeepsTheEditorOnItsCell) {
+  for (Word leave : {Word(VK_RETURN), Word(VK_TAB), Word(VK_DOWN)}) {
+    SCOPED_TRACE(testing::Message() << "key " << leave);
+    TFlowGrid g;
+    g.grid->SetOptions(g.grid->Options() + goTabs);
+    auto* undo = new TAdvGridUndoRedo(&g.form);
+    g.grid->SetUndoRedo(undo);
+    g.grid->SetCells(1, 1, u"old");
+    int reports = 0, changes = 0;
+    TExceptionReport previous = SetExceptionReport([&](const String&) { ++reports; });
+    g.grid->OnCellValidate = [](TObject*, int, int, String& Value, bool&) {
+      if (Value == u"bad") throw Exception(u"refused");
+    };
+    g.grid->OnCellsChanged = [&](TObject*, TRect) { ++changes; };
+    SimulateKeyStroke(g.grid, VK_F2);
+    ASSERT_TRUE(g.TextEditing());
+    g.Edit()->SelectAll();
+    SimulateTyping(g.Edit(), u"bad");
+    g.Key(leave);
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(g.TextEditing());
+    EXPECT_EQ(g.Current(), TPoint(1, 1));
+    EXPECT_FALSE(undo->CanUndo());
+    EXPECT_EQ(changes, 0);
+    g.Key(VK_ESCAPE);
+    EXPECT_EQ(g.grid->GridCells(1, 1), u"old");
+    // Edited again, an accepted value goes through validation, the change event and undo.
+    SimulateKeyStroke(g.grid, VK_F2);
+    g.Edit()->SelectAll();
+    SimulateTyping(g.Edit(), u"bad");
+    g.Key(leave);
+    g.Edit()->SelectAll();
+    SimulateTyping(g.Edit(), u"good");
+    g.Key(VK_RETURN);
+    EXPECT_FALSE(g.TextEditing());
+    EXPECT_EQ(g.grid->GridCells(1, 1), u"good");
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(g.grid->GridCells(1, 1), u"old");
+    SetExceptionReport(previous);
+  }
+}

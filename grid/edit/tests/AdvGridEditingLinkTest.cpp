@@ -179,6 +179,17 @@ TEST(GridFixedCellEditors, EditAndComboWriteTheHeaderAndARefusalKeepsTheFocus) {
   EXPECT_TRUE(edit->Showing());
   EXPECT_EQ(g->Col(), 2);
   EXPECT_EQ(g->Cells(2, 0), u"Head");
+  // Left by a click with a refused value: the editor keeps the focus, the click moves nothing.
+  validated.clear();
+  const TPoint was(g->Col(), g->Row());
+  const TRect other = g->CellRect(1, 3);
+  SimulateClick(g, other.Left + 4, other.Top + 4);
+  ProcessPendingEvents();
+  EXPECT_TRUE(edit->Showing());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(TPoint(g->Col(), g->Row()), was);
+  EXPECT_EQ(g->Cells(2, 0), u"Head");
+  EXPECT_EQ(validated.size(), 1u);
   valid = true;
   // Leaving by a click into the grid ends the edit.
   const TRect cell = g->CellRect(1, 2);

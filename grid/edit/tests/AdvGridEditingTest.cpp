@@ -238,8 +238,9 @@ TEST(GridEditing, ARaisingHandlerLeavesAdvanceOnEnterAndValidationAsTheyWere) {
   EXPECT_FALSE(g.grid->Modified());
   // Validation runs again afterwards (nothing stays blocked).
   raise = false;
-  g.Log.clear();
+  // The edit went on after the raise: hiding the editor validates it now.
   g.grid->HideInplaceEdit();
+  g.Log.clear();
   SimulateKeyStroke(g.grid, VK_F2);
   SimulateTyping(g.Edit(), u"w");
   g.Key(VK_RETURN);

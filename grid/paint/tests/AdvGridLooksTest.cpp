@@ -154,7 +154,7 @@ TEST(AdvGridLooks, StylesWriteTheirColourTables) {
     TGridSelectionStyle selectionStyle;
     TColor fixedFrom, footer, footerTo;
   };
-  const TColor N = clNone;
+  const TColor N = clNone, BtnFace = static_cast<TColor>(ColorToRGB(clBtnFace));
   const TCase cases[] = {
       {G::gsOffice2003Blue, glXP, 0xFCE1CB, 0xE0A57D, N, N, 0x94E6FB, 0x1595EE, 0x94E6FB, 0x1595EE, clBlack, 0xC0C0C0,
        0x808080, ssDefault, 0xFCE1CB, 0xFCE1CB, N},
@@ -165,8 +165,9 @@ TEST(AdvGridLooks, StylesWriteTheirColourTables) {
        0x808080, ssDefault, N, 0xFFFFFF, N},
       {G::gsOffice2007Luna, glOffice2007, 0xFBF9F6, 0xE8DBD2, N, N, 0x9DD8F9, 0x5EC1F1, 0x5EC1F1, N, clBlack,
        0xF1EDEB, 0xD1BBA4, ssOffice2007, 0xFBF9F6, 0xFBF9F6, N},
-      {G::gsWindowsXP, glXP, clBtnFace, clBtnFace, N, N, clBtnFace, clBtnFace, clHighlight, N, clHighlightText, 0xC0C0C0,
-       0x808080, ssDefault, N, clBtnFace, N},
+      // The gradient colours are stored resolved (the search footer takes them so).
+      {G::gsWindowsXP, glXP, BtnFace, BtnFace, N, N, clBtnFace, clBtnFace, clHighlight, N, clHighlightText, 0xC0C0C0,
+       0x808080, ssDefault, N, BtnFace, N},
       {G::gsWindowsVista, glVista, 0xFFFFFF, 0xFFFFFF, 0xFAF8F7, 0xF4F2F1, 0xFDF8F1, 0xFCEFD5, 0xEACAB6, N, clBlack,
        0xECECF0, 0xD4D2D1, ssVista, N, 0xFFFFFF, 0xF4F2F1},
       {G::gsWindows7, glWin7, 0xFDFCFA, 0xFAF0E6, 0xF4E6DC, 0xF7E9DD, 0xFCEBDC, 0xFCDBC1, 0xEACAB6, N, clBlack,
@@ -225,7 +226,7 @@ TEST(AdvGridLooks, StyleSpecials) {
     g.SetLook(glSoft);
     g.SetStyle(G::gsWhidbey);
     EXPECT_EQ(g.Look(), glSoft);
-    EXPECT_EQ(g.ZOLGradientTo(), clBtnFace);
+    EXPECT_EQ(g.ZOLGradientTo(), static_cast<TColor>(ColorToRGB(clBtnFace)));
     EXPECT_EQ(g.ActiveCellColor(), TColor(0x94E6FB));
   }
   // Obsidian on a grid not yet in the Office 2007 look keeps Luna's hover and pressed colours,
@@ -271,13 +272,13 @@ TEST(AdvGridLooks, XPColourSchemes) {
     G::TXPColorScheme scheme;
     TColor from, to, mirrorFrom, active, activeTo, footer, footerTo, fixedFrom;
   };
-  const TColor N = clNone;
+  const TColor N = clNone, BtnFace = static_cast<TColor>(ColorToRGB(clBtnFace));
   const TCase cases[] = {
       {G::xpBlue, 0xFCE1CB, 0xE0A57D, N, 0x94E6FB, 0x1595EE, 0xFCE1CB, 0xE0A57D, 0xFCE1CB},
       {G::xpGreen, 0xCFF0EA, 0x8CC0B1, N, 0x94E6FB, 0x1595EE, 0xCFF0EA, 0x8CC0B1, 0xCFF0EA},
       {G::xpGray, 0xECE2E1, 0xB39698, N, 0x94E6FB, 0x1595EE, 0xECE2E1, 0xB39698, 0xECE2E1},
       {G::vistaAero, 0xFFFFFF, 0xFFFFFF, 0xFAF8F7, 0x94E6FB, 0x1595EE, 0xECE2E1, 0xB39698, 0xFFFFFF},
-      {G::xpNone, 0xFFFFFF, clBtnFace, N, 0xFFFFFF, 0xFFD9B3, 0xFFFFFF, 0xFFD9B3, N},
+      {G::xpNone, 0xFFFFFF, BtnFace, N, 0xFFFFFF, 0xFFD9B3, 0xFFFFFF, 0xFFD9B3, N},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.scheme));

@@ -1,6 +1,8 @@
 // Clearing and trimming rectangles of cells.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/AdvGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TestSupport.h"
@@ -102,4 +104,56 @@ TEST(AdvGridClear, HidingBySelectionHidesTheRowsAskedFor) {
       EXPECT_EQ(g.RowCount(), 7);
     }
   }
+}
+
+// A clear takes the nodes away first: a contracted node's rows come back and are cleared with
+// the rest, and no node is left counted. Removing the last node's row leaves none either.
+TEST(AdvGridClear, ClearsRemoveTheNodesFirstAndNoNodeOutlivesItsRow) {
+  struct TCase {
+    const char* Name;
+    bool WholeClear;
+    std::function<void(DEreDuzeroVaro&)> Step;
+  };
+  const TCase cases[] = {
+      {"Clear", true, [](DEreDuzeroVaro& G) { G.Clear(); }},
+      {"ClearNormalCells", true, [](DEreDuzeroVaro& G) { G.ClearNormalCells(); }},
+      {"RemoveRows of the node row", false, [](DEreDuzeroVaro& G) {
+         G.ExpandNode(1);
+         G.RemoveRows(1, 1);
+       }},
+      {"ClearRows of the node row", false, [](DEreDuzeroVaro& G) {
+         G.ExpandNode(1);
+         G.ClearRows(1, 1);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(3);
+    g.SetRowCount(7);
+    g.SetFixedCols(0);
+    for (int r = 0; r < 7; ++r)
+      for (int col = 0; col < 3; ++col) g.SetCells(col, r, String(1, char16_t(u'A' + col)) + IntToStr(r));
+    g.AddNode(1, 3);
+    g.ContractNode(1);
+    ASSERT_EQ(g.NumHiddenRows(), 2);
+    c.Step(g);
+    EXPECT_FALSE(g.HasNodes());
+    EXPECT_EQ(g.NumHiddenRows(), 0);
+    if (c.WholeClear) {
+      EXPECT_EQ(g.RowCount(), 7);
+      for (int r = 1; r < 7; ++r) EXPECT_EQ(g.Cells(1, r), u"") << r;
+    }
+  }
+  // A node inside a contracted node still counts while its parent is removed.
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(3);
+  g.SetRowCount(8);
+  g.SetFixedCols(0);
+  g.AddNode(1, 5);
+  g.AddNode(2, 2);
+  g.ContractNode(1);
+  g.RemoveRows(6, 1);
+  EXPECT_TRUE(g.HasNodes());
+  EXPECT_EQ(g.NumNodes(), 2);
 }

@@ -146,6 +146,30 @@ TEST(AdvGridStructureFill, ChecksRunEveryCellAndTellWhetherAnyChanged) {
   EXPECT_TRUE(g->CheckCell(1, 1));
 }
 
+// A merged area is one cell to a check: a checker that marks an error marks it once, also
+// when the range or row holds only some of the area's cells.
+TEST(AdvGridStructureFill, ChecksSeeAMergedAreaOnce) {
+  class TMarker : public DEreDuzeroVaroCheck {
+  public:
+    using DEreDuzeroVaroCheck::DEreDuzeroVaroCheck;
+    String MarkError(int, int, const String& s) override { return s + u"!"; }
+  };
+  TFillGrid f(4, 4);
+  DEreDuzeroVaro* g = f.grid;
+  TMarker checker(nullptr);
+  checker.SetUseMarkError(true);
+  g->SetCellChecker(&checker);
+  g->MergeCells(1, 1, 2, 2);
+  g->SetCells(1, 1, u"word");
+  g->SetCells(3, 1, u"x");
+  EXPECT_FALSE(g->CheckCells(1, 1, 3, 2));
+  EXPECT_EQ(g->Cells(1, 1), u"word!");
+  EXPECT_EQ(g->Cells(3, 1), u"x!");
+  g->CheckRow(false, 2);  // only covered cells of the area in this row
+  EXPECT_EQ(g->Cells(1, 1), u"word!!");
+  g->SetCellChecker(nullptr);
+}
+
 TEST(AdvGridStructureFill, FillsDatesAndTimes) {
   TFillGrid f(3, 3);
   DEreDuzeroVaro* g = f.grid;

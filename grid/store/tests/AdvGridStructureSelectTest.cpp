@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -261,4 +262,68 @@ TEST(AdvGridStructureSelect, ListedCellsFollowMovedAndSwappedRowsAndColumns) {
   EXPECT_EQ(ListedTexts(g), all) << "rows swapped";
   g->SwapColumns(1, 4);
   EXPECT_EQ(ListedTexts(g), all) << "columns swapped";
+}
+
+// Marks and row states of rows cut away by a smaller row count do not come back on the rows
+// a larger one adds: a removal of the marked rows leaves what was typed into a new row.
+TEST(AdvGridStructureSelect, RowsCutByTheRowCountTakeTheirMarksAndStates) {
+  TSelGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetRowCount(8);
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  for (int r = 0; r < 8; ++r) g->SetCells(1, r, u"r" + IntToStr(r));
+  g->SetRowSelect(2, true);
+  g->SetRowSelect(7, true);
+  g->SetRowModified(6, true);
+  g->SetRowEnabled(5, false);
+  g->SetRowCount(5);
+  g->SetRowCount(8);
+  EXPECT_FALSE(g->RowSelect(7));
+  EXPECT_EQ(g->SelectedRowCount(), 1);
+  EXPECT_FALSE(g->RowModified(6));
+  EXPECT_TRUE(g->RowEnabled(5));
+  g->SetCells(1, 7, u"typed");
+  g->RemoveSelectedRows();
+  std::vector<String> col;
+  for (int r = 0; r < g->RowCount(); ++r) col.push_back(g->Cells(1, r));
+  // Only the marked row went.
+  ASSERT_EQ(col.size(), 7u);
+  EXPECT_EQ(col[2], u"r3");
+  EXPECT_EQ(col[6], u"typed");
+}
+
+// A column mark stays on its column when columns are removed, inserted or hidden, and goes
+// with a column cut away by a smaller column count: RemoveSelectedCols removes the marked one.
+TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Step;
+    std::vector<String> Left;  // the header texts after RemoveSelectedCols, every column shown
+  };
+  // A grown column count shows again what the cut columns held (the string grid keeps it).
+  const TCase cases[] = {
+      {"RemoveCols left of it", [](DEreDuzeroVaro& G) { G.RemoveCols(1, 1); }, {u"A", u"C", u"D", u"F"}},
+      {"InsertCols left of it", [](DEreDuzeroVaro& G) { G.InsertCols(1, 1); }, {u"A", u"", u"B", u"C", u"D", u"F"}},
+      {"HideColumn left of it", [](DEreDuzeroVaro& G) { G.HideColumn(2); }, {u"A", u"B", u"C", u"D", u"F"}},
+      {"ColCount cut and grown", [](DEreDuzeroVaro& G) {
+         G.SetColCount(4);
+         G.SetColCount(6);
+         G.SetCells(4, 0, u"new");
+       }, {u"A", u"B", u"C", u"D", u"new", u"F"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSelGrid f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColCount(6);
+    g->MouseActions()->SetDisjunctColSelect(true);
+    for (int col = 0; col < 6; ++col) g->SetCells(col, 0, String(1, char16_t(u'A' + col)));
+    g->SetColSelect(4, true);  // "E"
+    c.Step(*g);
+    g->RemoveSelectedCols();
+    g->UnHideColumnsAll();
+    std::vector<String> row;
+    for (int col = 0; col < g->ColCount(); ++col) row.push_back(g->Cells(col, 0));
+    EXPECT_EQ(row, c.Left);
+  }
 }

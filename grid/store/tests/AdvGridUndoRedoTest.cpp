@@ -60,8 +60,31 @@ TEST(AdvGridUndoRedo, LinkingSetsTheGridAndAFreedGridIsForgotten) {
   EXPECT_EQ(f.undo->Grid(), nullptr);
   f.undo->Undo();
   f.undo->Redo();
-  EXPECT_EQ(f.undo->Level(), 1);
+  // The freed grid's changes went with it.
+  EXPECT_EQ(f.undo->Level(), 0);
   EXPECT_TRUE(f.undos.empty());
+}
+
+// Linked to another grid, the history leaves the first: that grid records nothing more, and
+// an undo never writes its changes into the second grid's cells.
+TEST(AdvGridUndoRedo, LinkedToAnotherGridItLeavesTheFirstWithItsChanges) {
+  TUndoGrid f;
+  f.grid->SetUndoRedo(f.undo);
+  auto* second = new TBaseGrid(&f.form);
+  second->SetColCount(6);
+  second->SetRowCount(6);
+  second->SetCells(1, 1, u"B");
+  f.grid->SetCells(1, 1, u"x");
+  f.grid->RecordTextChange(1, 1, u"", u"x");
+  second->SetUndoRedo(f.undo);
+  EXPECT_EQ(f.grid->UndoRedo(), nullptr);
+  EXPECT_EQ(f.undo->Grid(), second);
+  EXPECT_FALSE(f.undo->CanUndo());
+  f.grid->RecordTextChange(1, 1, u"x", u"y");
+  EXPECT_FALSE(f.undo->CanUndo());
+  f.undo->Undo();
+  EXPECT_EQ(second->Cells(1, 1), u"B");
+  EXPECT_EQ(f.grid->Cells(1, 1), u"x");
 }
 
 TEST(AdvGridUndoRedo, UndoWritesTheEarlierTextAndMakesTheCellCurrent) {
@@ -94,6 +117,21 @@ TEST(AdvGridUndoRedo, UndoWritesTheEarlierTextAndMakesTheCellCurrent) {
   EXPECT_FALSE(f.undo->CanUndo());
   EXPECT_FALSE(f.undo->CanRedo());
   EXPECT_EQ(f.undo->Items()->Count(), 0);
+}
+
+// A change an application records on a covered cell of a merged area is the area's change:
+// undo and redo write the area's text, as for the grid's own edits.
+TEST(AdvGridUndoRedo, AChangeRecordedOnACoveredCellIsTheAreas) {
+  TUndoGrid t;
+  t.grid->MergeCells(1, 3, 2, 1);
+  t.Change(1, 3, u"M");
+  t.Change(2, 3, u"M2");  // through the covered cell
+  t.undo->Undo();
+  EXPECT_EQ(t.grid->Cells(1, 3), u"M");
+  EXPECT_EQ(t.grid->GridCells(2, 3), u"");
+  t.undo->Redo();
+  EXPECT_EQ(t.grid->Cells(2, 3), u"M2");
+  EXPECT_EQ(t.grid->GridCells(2, 3), u"");
 }
 
 TEST(AdvGridUndoRedo, ARunIsUndoneBackwardsAndRedoneForwardsAsOneStep) {
