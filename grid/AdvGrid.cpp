@@ -351,6 +351,7 @@ void DEreDuzeroVaro::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FGridImages) FGridImages = nullptr;
     if (AComponent == FContainer) FContainer = nullptr;
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    FNotifierList.erase(std::remove(FNotifierList.begin(), FNotifierList.end(), AComponent), FNotifierList.end());
     if (AComponent == FResizeForm) {
       FFormWatch.reset();
       FResizeForm = nullptr;
@@ -470,6 +471,10 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void DEreDuzeroVaro::SetRowCount(int Value) {
   // A grid down to its fixed rows with the selection hidden shows it again before it grows.
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
+  // An area the new count cuts is split, as a removal of its last rows splits it: rows that
+  // come back later are cells of their own, not part of an area whose base they would write.
+  if (Value >= 0 && Value < RowCount())
+    SplitTornAreas(true, Value, RowCount() - 1, [Value](int R) { return R < Value ? R : -1; });
   TBaseGrid::SetRowCount(Value);
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
@@ -478,6 +483,10 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
 }
 
 void DEreDuzeroVaro::SetColCount(int Value) {
+  // The same for columns, by real column (the last real columns are the ones that go).
+  const int keep = Value + FNumHidden;
+  if (Value >= 0 && keep < AllColCount())
+    SplitTornAreas(false, keep, AllColCount() - 1, [keep](int C) { return C < keep ? C : -1; });
   TBaseGrid::SetColCount(Value);
   if (FFixedColAlways && TCustomGrid::FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
     TBaseGrid::SetFixedCols(FFixedColsMin);
@@ -670,12 +679,19 @@ void DEreDuzeroVaro::SetColorTones(const TColorTones& ATones) {
 }
 
 void DEreDuzeroVaro::RegisterNotifier(TGridChangeNotifier* Notifier) {
-  if (std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) == FNotifierList.end())
+  if (!Notifier) return;
+  if (std::find(FNotifierList.begin(), FNotifierList.end(), Notifier) == FNotifierList.end()) {
     FNotifierList.push_back(Notifier);
+    // A notifier freed while registered (its owner closed first) leaves the list.
+    Notifier->FreeNotification(this);
+  }
 }
 
 void DEreDuzeroVaro::UnRegisterNotifier(TGridChangeNotifier* Notifier) {
-  FNotifierList.erase(std::remove(FNotifierList.begin(), FNotifierList.end(), Notifier), FNotifierList.end());
+  auto it = std::find(FNotifierList.begin(), FNotifierList.end(), Notifier);
+  if (it == FNotifierList.end()) return;
+  FNotifierList.erase(it);
+  Notifier->RemoveFreeNotification(this);
 }
 
 void DEreDuzeroVaro::RepaintRow(int ARow) {
