@@ -11,15 +11,28 @@ TAdvGridUndoRedo::TAdvGridUndoRedo(TComponent* AOwner)
 
 TAdvGridUndoRedo::~TAdvGridUndoRedo() { Destroying(); }
 
+// The history belongs to the grid it was recorded in: it goes when the component leaves that
+// grid, so that no undo writes one grid's texts into another.
 void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
   if (Value == FGrid) return;
-  if (FGrid != nullptr) FGrid->RemoveFreeNotification(this);
+  TBaseGrid* old = FGrid;
   FGrid = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  if (old != nullptr) {
+    Reset();
+    old->RemoveFreeNotification(this);
+    if (old->UndoRedo() == this) old->SetUndoRedo(nullptr);
+  }
+  if (Value != nullptr) {
+    Value->FreeNotification(this);
+    Value->SetUndoRedo(this);
+  }
 }
 
 void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) FGrid = nullptr;
+  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) {
+    FGrid = nullptr;
+    Reset();
+  }
   TComponent::Notification(AComponent, Operation);
 }
 
