@@ -11,14 +11,15 @@ TAdvGridUndoRedo::TAdvGridUndoRedo(TComponent* AOwner)
 
 TAdvGridUndoRedo::~TAdvGridUndoRedo() { Destroying(); }
 
-// The history belongs to the grid it was recorded in: it goes when the component leaves that
-// grid, so that no undo writes one grid's texts into another.
+// The history belongs to the grid it was recorded in: it goes when the component is linked to
+// another grid (also after its grid was freed), so that no undo writes one grid's texts into
+// another.
 void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
   if (Value == FGrid) return;
   TBaseGrid* old = FGrid;
   FGrid = Value;
+  Reset();
   if (old != nullptr) {
-    Reset();
     old->RemoveFreeNotification(this);
     if (old->UndoRedo() == this) old->SetUndoRedo(nullptr);
   }
@@ -29,10 +30,7 @@ void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
 }
 
 void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) {
-    FGrid = nullptr;
-    Reset();
-  }
+  if (Operation == opRemove && FGrid != nullptr && AComponent == FGrid) FGrid = nullptr;
   TComponent::Notification(AComponent, Operation);
 }
 
