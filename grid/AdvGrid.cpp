@@ -351,12 +351,12 @@ void DEreDuzeroVaro::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FGridImages) FGridImages = nullptr;
     if (AComponent == FContainer) FContainer = nullptr;
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    FNotifierList.erase(std::remove(FNotifierList.begin(), FNotifierList.end(), AComponent), FNotifierList.end());
     if (AComponent == FResizeForm) {
       FFormWatch.reset();
       FResizeForm = nullptr;
     }
     if (!IsDestroying() && FSyncGrid && AComponent == FSyncGrid->Grid()) FSyncGrid->SetGrid(nullptr);
-    std::erase_if(FNotifierList, [AComponent](TGridChangeNotifier* N) { return N == AComponent; });
   }
   TBaseGrid::Notification(AComponent, Operation);
 }
@@ -472,6 +472,10 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
   // A grid down to its fixed rows with the selection hidden shows it again before it grows.
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
   const int old = RowCount();
+  // An area the new count cuts is split, as a removal of its last rows splits it: rows that
+  // come back later are cells of their own, not part of an area whose base they would write.
+  if (Value >= 0 && Value < RowCount())
+    SplitTornAreas(true, Value, RowCount() - 1, [Value](int R) { return R < Value ? R : -1; });
   TBaseGrid::SetRowCount(Value);
   if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
     TBaseGrid::SetFixedRows(FFixedRowsMin);
@@ -482,6 +486,10 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
 
 void DEreDuzeroVaro::SetColCount(int Value) {
   const int old = ColCount();
+  // The same for columns, by real column (the last real columns are the ones that go).
+  const int keep = Value + FNumHidden;
+  if (Value >= 0 && keep < AllColCount())
+    SplitTornAreas(false, keep, AllColCount() - 1, [keep](int C) { return C < keep ? C : -1; });
   TBaseGrid::SetColCount(Value);
   if (FFixedColAlways && TCustomGrid::FixedCols() < FFixedColsMin && FFixedColsMin < ColCount())
     TBaseGrid::SetFixedCols(FFixedColsMin);

@@ -156,6 +156,17 @@ public:
   // The cell's font: the grid's Font for a cell without a property record, else a scratch
   // font loaded from the record (valid until the next call).
   TFont* GetCellFont(int i, int j);
+  // The cell font as a property: reading is GetCellFont, writing SetCellFont.
+  TFont* Fonts(int ACol, int ARow) { return GetCellFont(ACol, ARow); }
+  void SetFonts(int ACol, int ARow, TFont* Value) { SetCellFont(ACol, ARow, Value); }
+  // With fixed rows, writes ColumnHeaders into row 0 ("\n" in an entry becomes a line break);
+  // with fixed columns, RowHeaders into column 0. Writing either list calls these.
+  void ShowColumnHeaders();
+  void ShowRowHeaders();
+  // Focuses the grid, makes (ACol, ARow) the current cell and opens its editor.
+  void EditCell(int ACol, int ARow);
+  // The text the edited cell showed when its edit began: what Escape puts back.
+  String OriginalCellValue() const { return FCellCache; }
   // The first form up the Parent chain, nullptr when none.
   static TCustomForm* FindParentForm(TControl* Control);
 
@@ -959,6 +970,11 @@ public:
   // ==== end of in-place text editor ====
 
 protected:
+  // The class library's block row operations move the store's rows only; on this grid rows
+  // come and go through InsertRows and RemoveRows, which keep hidden rows, merged areas, row
+  // marks and the undo history in step, so the block operations serve those alone.
+  using TBaseGrid::DeleteRowsAt;
+  using TBaseGrid::InsertRowsAt;
   void CreateWnd() override;
   void Loaded() override;
   void Resize() override;
@@ -987,8 +1003,6 @@ private:
   friend class TControlLook;
   void Repaint_(TObject*) { Invalidate(); }
   void ShowModifiedChanged(TObject* Sender);
-  void ShowColumnHeaders();
-  void ShowRowHeaders();
   // The owner form's size as last seen by the size subscription.
   void FormSizeWatched();
   // Whether cell (ACol, ARow) is a row check box of HotmailRowSelect (column 0 below the

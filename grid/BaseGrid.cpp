@@ -321,6 +321,15 @@ void TBaseGrid::GetCellDefaults(int, int, TFont* AFont, TBrush* ABrush, TColor& 
 
 void TBaseGrid::SetCellProperties(int ACol, int ARow, TCellProperties* Value) {
   TCellProperties* old = Record(ACol, ARow);
+  // A record has one slot: one already held by a slot (of this grid or another) moves here,
+  // and the slot it leaves is emptied, so that no slot keeps a record another one frees.
+  if (Value != nullptr && Value->FListed) {
+    TBaseGrid* holder = Value->FOwnerGrid;
+    const TGridRect all{0, 0, INT_MAX, INT_MAX};
+    holder->ForEachObject(all, [&](int c, int r, TObject* obj) {
+      if (obj == Value && (holder != this || c != ACol || r != ARow)) holder->TStringGrid::SetObjects(c, r, nullptr);
+    });
+  }
   if (Value != nullptr && !OwnsRecord(Value)) {
     // A record another grid owned changes owner.
     if (Value->FListed) Value->FOwnerGrid->UnlinkRecord(Value);

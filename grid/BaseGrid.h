@@ -297,7 +297,8 @@ public:
   // The cell's record, made with the cell's defaults on first use.
   TCellProperties* CellProperties(int ACol, int ARow) { return GetCellProperties(ACol, ARow); }
   // Frees the record the slot held (unless it is Value) and stores Value, which the grid owns
-  // from then on.
+  // from then on. A record another slot holds (of this grid or another) moves: that slot is
+  // left without a record.
   void SetCellProperties(int ACol, int ARow, TCellProperties* Value);
   // The raw text and object slot of the store: no merge redirection, no hooks.
   String GridCells(int ACol, int ARow) const { return TStringGrid::Cells(ACol, ARow); }

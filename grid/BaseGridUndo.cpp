@@ -3,13 +3,19 @@
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/BaseGrid.h"
 
+// An undo component serves one grid: linking it here unlinks it from the grid it served, and
+// the component this grid leaves forgets it.
 void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {
   if (Value == FUndoRedo) return;
-  if (FUndoRedo != nullptr) FUndoRedo->RemoveFreeNotification(this);
+  TAdvGridUndoRedo* old = FUndoRedo;
   FUndoRedo = Value;
+  if (old != nullptr) {
+    old->RemoveFreeNotification(this);
+    if (old->Grid() == this) old->SetGrid(nullptr);
+  }
   if (Value != nullptr) {
-    Value->SetGrid(this);
     Value->FreeNotification(this);
+    Value->SetGrid(this);
   }
 }
 

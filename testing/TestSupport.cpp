@@ -192,6 +192,9 @@ bool HasKeyboard(TWinControl* control) {
 // form focuses it (the form's own SetFocus). An open pop-up (a drop-down list, a menu) keeps
 // the keyboard.
 QWindow* KeyboardWindowFor(TWinControl* control, bool takeFocus) {
+  // A release needs no showing control: its press may have hidden the one it went to.
+  if (!takeFocus)
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
   TWindowPoint p = WindowPointOf(control, 0, 0);
   if (takeFocus && QApplication::activePopupWidget() == nullptr && !HasKeyboard(control) && control->CanFocus()) {
     control->SetFocus();

@@ -106,6 +106,12 @@ void DEreDuzeroVaro::ShowInplaceEdit() {
   SetEditorMode(true);
 }
 
+void DEreDuzeroVaro::EditCell(int ACol, int ARow) {
+  if (CanFocus()) SetFocus();
+  GotoCell(ACol, ARow);
+  ShowInplaceEdit();
+}
+
 // ---- The special-editor frame
 
 void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {

@@ -343,6 +343,9 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
           if (HideLastRow()) {
             InsertRows(RowCount() - 1, 1, true);
             setRow(RowCount() - 2);
+          } else if (FixedFooters() > 0 && FixedFooters() < RowCount()) {
+            AddRow();
+            setRow(LastNormalRow());
           } else {
             SetRowCount(RowCount() + 1);
             setRow(RowCount() - 1);
@@ -418,6 +421,8 @@ void DEreDuzeroVaro::AutoAddRow() {
       SetGridObjects(c, RowCount() - 2, nullptr);
       SetGridCells(c, RowCount() - 1, footer[c]);
     }
+  } else if (FixedFooters() > 0 && FixedFooters() < RowCount()) {
+    AddRow();  // above the fixed footer rows, which keep their texts
   } else {
     AppendRow();
     for (int c = 0; c < cols; ++c) {

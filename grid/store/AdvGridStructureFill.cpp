@@ -42,7 +42,9 @@ void DEreDuzeroVaro::SetCellChecker(DEreDuzeroVaroCheck* Value) {
 bool DEreDuzeroVaro::CheckCell(int ACol, int ARow) {
   if (FCellChecker == nullptr) return true;
   const String s = Cells(ACol, ARow);
-  if (FCellChecker->GotoCell()) MoveColRow(ACol, ARow, true, true);
+  // A fixed cell is checked in place: it cannot be the current cell.
+  if (FCellChecker->GotoCell() && ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount())
+    MoveColRow(ACol, ARow, true, true);
   String r = s;
   if (FCellChecker->UseCorrect()) r = FCellChecker->Correct(ACol, ARow, s);
   if (FCellChecker->UseMarkError()) r = FCellChecker->MarkError(ACol, ARow, s);

@@ -327,6 +327,13 @@ void DEreDuzeroVaro::AddRow() {
     ClearRows(RowCount() - 2, 1);
     return;
   }
+  // Fixed footer rows stay last too: the new row goes in above the first of them.
+  const int footers = FixedFooters();
+  if (footers > 0 && footers < RowCount()) {
+    InsertRows(RowCount() - footers, 1);
+    ClearRows(RowCount() - footers - 1, 1);
+    return;
+  }
   InsertRows(RowCount(), 1);
   ClearRows(RowCount() - 1, 1);
 }

@@ -11,19 +11,22 @@ TAdvGridUndoRedo::TAdvGridUndoRedo(TComponent* AOwner)
 
 TAdvGridUndoRedo::~TAdvGridUndoRedo() { Destroying(); }
 
+// The history belongs to the grid it was recorded in: it goes when the component is linked to
+// another grid (also after its grid was freed), so that no undo writes one grid's texts into
+// another.
 void TAdvGridUndoRedo::SetGrid(TBaseGrid* Value) {
   if (Value == FGrid) return;
-  if (FGrid != nullptr) {
-    // The grid left is no longer linked, and its changes are no history of another grid's
-    // cells: an undo must never write into a grid the change was not made in.
-    TBaseGrid* left = FGrid;
-    FGrid = nullptr;
-    left->RemoveFreeNotification(this);
-    if (left->UndoRedo() == this) left->SetUndoRedo(nullptr);
-    Reset();
-  }
+  TBaseGrid* old = FGrid;
   FGrid = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  Reset();
+  if (old != nullptr) {
+    old->RemoveFreeNotification(this);
+    if (old->UndoRedo() == this) old->SetUndoRedo(nullptr);
+  }
+  if (Value != nullptr) {
+    Value->FreeNotification(this);
+    Value->SetUndoRedo(this);
+  }
 }
 
 void TAdvGridUndoRedo::Notification(TComponent* AComponent, TOperation Operation) {

@@ -88,6 +88,8 @@ public:
 
   TUndoRedoCollection* Items() const { return FItems.get(); }
   TBaseGrid* Grid() const { return FGrid; }
+  // Links the component to one grid (that grid's UndoRedo becomes this component; the grid it
+  // served before forgets it) and clears the history, which belonged to that earlier grid.
   void SetGrid(TBaseGrid* Value);
   // The number of items applied: items at positions Level and on can be redone.
   int Level() const { return FLevel; }

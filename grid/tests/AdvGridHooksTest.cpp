@@ -3,6 +3,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TestSupport.h"
 
@@ -221,6 +222,41 @@ TEST(AdvGridHooks, ChangedCellsReachTheEventThenEveryNotifier) {
   order.clear();
   g.CellsChanged(TRect(1, 1, 2, 2));
   EXPECT_EQ(order, (std::vector<int>{0, 2}));
+}
+
+// A notifier owned elsewhere (a form that closes first) leaves the grid's list when it goes: the
+// user's next edit reaches the notifiers still there.
+TEST(AdvGridHooks, AFreedNotifierIsNoLongerCalled) {
+  TGridForm f;
+  f.grid->SetOptions(f.grid->Options() + goEditing);
+  f.grid->SetFocus();
+  struct TCounter : TGridChangeNotifier {
+    int* Calls;
+    TCounter(TComponent* Owner, int* C) : TGridChangeNotifier(Owner), Calls(C) {}
+    void CellsChanged(TRect) override { ++*Calls; }
+  };
+  int gone = 0, kept = 0;
+  auto* other = new TComponent(nullptr);
+  f.grid->RegisterNotifier(new TCounter(other, &gone));
+  TCounter stays(nullptr, &kept);
+  f.grid->RegisterNotifier(&stays);
+  auto type = [&](int ARow, const String& Text) {
+    f.grid->FocusCell(1, ARow);
+    SimulateKeyStroke(f.grid, VK_F2);
+    f.grid->InplaceEditor()->SelectAll();
+    SimulateTyping(f.grid->InplaceEditor(), Text);
+    SimulateKeyDown(f.grid->InplaceEditor(), VK_RETURN);
+    SimulateKeyUp(f.grid, VK_RETURN);
+    ProcessPendingEvents();
+  };
+  type(1, u"a");
+  EXPECT_GT(gone, 0);
+  delete other;
+  kept = 0;
+  type(2, u"b");
+  EXPECT_EQ(f.grid->Cells(1, 2), u"b");
+  EXPECT_GT(kept, 0);
+  f.grid->UnRegisterNotifier(&stays);
 }
 
 TEST(AdvGridHooks, RatingChangeMayBeRefused) {

@@ -283,3 +283,54 @@ TEST(AdvGridProperties, FlatScrollBarFunctionsAreExportedByName) {
   EXPECT_FALSE(set(f.grid->Handle(), WSB_PROP_VSTYLE, FSB_FLAT_MODE, TRUE));
   FreeLibrary(comctl);
 }
+
+// EditCell focuses the grid, moves to the cell and opens its editor; OriginalCellValue keeps
+// the text the cell had when the edit began, whatever is typed since.
+TEST(AdvGridProperties, EditCellOpensTheEditorAndTheOriginalValueStays) {
+  TPropForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetOptions(g->Options() + goEditing);
+  g->SetCells(2, 3, u"before");
+  g->EditCell(2, 3);
+  ProcessPendingEvents();
+  EXPECT_EQ(TPoint(g->Col(), g->Row()), TPoint(2, 3));
+  ASSERT_TRUE(g->EditorMode());
+  EXPECT_TRUE(g->InplaceEditor()->Focused());
+  EXPECT_EQ(g->InplaceEditor()->Text(), u"before");
+  g->InplaceEditor()->SelectAll();
+  SimulateTyping(g->InplaceEditor(), u"after");
+  EXPECT_EQ(g->OriginalCellValue(), u"before");
+}
+
+// The header lists are written again on demand, "\n" in an entry becoming a line break.
+TEST(AdvGridProperties, HeadersAreShownAgainOnDemand) {
+  DEreDuzeroVaro g(nullptr);
+  g.ColumnHeaders()->Add(u"");
+  g.ColumnHeaders()->Add(u"Freq\\nMHz");
+  g.RowHeaders()->Add(u"");
+  g.RowHeaders()->Add(u"one");
+  g.SetCells(1, 0, u"typed");
+  g.SetCells(0, 1, u"typed");
+  g.ShowColumnHeaders();
+  g.ShowRowHeaders();
+  EXPECT_EQ(g.Cells(1, 0), BackslashNToCR(u"Freq\\nMHz"));
+  EXPECT_NE(g.Cells(1, 0).find(u'\r'), String::npos);
+  EXPECT_EQ(g.Cells(0, 1), u"one");
+}
+
+// Fonts reads and writes a cell's font: name, size, style and colour.
+TEST(AdvGridProperties, FontsReadsAndWritesTheCellFont) {
+  DEreDuzeroVaro g(nullptr);
+  TFont font;
+  font.SetName(u"Courier New");
+  font.SetSize(14);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clRed);
+  g.SetFonts(2, 2, &font);
+  TFont* read = g.Fonts(2, 2);
+  EXPECT_EQ(read->Name(), u"Courier New");
+  EXPECT_EQ(read->Size(), 14);
+  EXPECT_TRUE(read->Style().Contains(fsBold));
+  EXPECT_EQ(read->Color(), clRed);
+  EXPECT_NE(g.Fonts(1, 1)->Name(), u"Courier New");
+}

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "controls/VevAzez.h"
 #include "grid/store/AdvGridUndoRedo.h"
+#include "grid/AdvGrid.h"
 #include "grid/AdvObj.h"
 #include "grid/BaseGrid.h"
 #include "platform/ui/Forms.h"
@@ -304,6 +309,37 @@ TEST(BaseGridStore, ARecordHandedToAnotherGridBelongsToThatGridAlone) {
   EXPECT_EQ(p->CalcObject(), nullptr);
   second.FreeCellProperties(2, 2);
   EXPECT_FALSE(second.HasCellProperties(2, 2));
+}
+
+// A record placed in a second slot, of its grid or of another, moves there: the slot it left
+// holds no record, and each grid frees what it holds once, in either order.
+TEST(BaseGridStore, ARecordPlacedInAnotherSlotMovesThere) {
+  const std::vector<std::pair<const char*, std::function<TBaseGrid*()>>> kinds{
+      {"base grid", [] { return new TProbeGrid(nullptr); }},
+      {"string grid", [] { return new DEreDuzeroVaro(nullptr); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    SCOPED_TRACE(kind);
+    {
+      std::unique_ptr<TBaseGrid> g(make());
+      TCellProperties* p = g->CellProperties(1, 1);
+      p->SetBrushColor(clRed);
+      g->SetCellProperties(2, 2, p);
+      EXPECT_FALSE(g->HasCellProperties(1, 1));
+      EXPECT_EQ(g->CellProperties(2, 2), p);
+      g->FreeCellProperties(1, 1);
+      EXPECT_EQ(g->CellProperties(2, 2)->BrushColor(), clRed);
+    }
+    for (const bool giverFirst : {false, true}) {
+      std::unique_ptr<TBaseGrid> giver(make()), taker(make());
+      TCellProperties* p = giver->CellProperties(3, 3);
+      taker->SetCellProperties(1, 1, p);
+      EXPECT_FALSE(giver->HasCellProperties(3, 3));
+      EXPECT_EQ(p->OwnerGrid(), taker.get());
+      if (giverFirst) giver.reset();
+      else taker.reset();
+    }
+  }
 }
 
 TEST(BaseGridStore, LinkingAnUndoComponentSetsItsGridAndAFreedOneIsForgotten) {

@@ -434,6 +434,54 @@ TEST(AdvGridKeys, DownInTheTextEditorOnTheLastRowAppendsARow) {
   }
 }
 
+// With a fixed footer row the row a key appends goes in above it: the footer keeps its text
+// and stays the last row, and the new empty row becomes current.
+TEST(AdvGridKeys, ARowAppendedByAKeyGoesInAboveTheFixedFooter) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TNavGrid&)> Setup;
+    TPoint From;
+    Word Key;
+    bool InEditor;  // the key goes to the open text editor
+  };
+  const std::vector<TCase> cases{
+      {"Down with AppendOnArrowDown", [](TNavGrid& t) { t.grid->Navigation()->SetAppendOnArrowDown(true); }, {3, 4},
+       VK_DOWN, false},
+      {"Down in the editor with AppendOnArrowDown",
+       [](TNavGrid& t) { t.grid->Navigation()->SetAppendOnArrowDown(true); }, {3, 4}, VK_DOWN, true},
+      {"Enter in the editor with AdvanceInsert", [](TNavGrid& t) { t.grid->Navigation()->SetAdvanceInsert(true); },
+       {5, 4}, VK_RETURN, true},
+      {"Tab with AdvanceInsert",
+       [](TNavGrid& t) {
+         t.TabsOn();
+         t.grid->Navigation()->SetAdvanceInsert(true);
+       },
+       {5, 4}, VK_TAB, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNavGrid t;
+    t.grid->SetFixedFooters(1);
+    t.grid->SetCells(1, 5, u"FOOT");
+    t.grid->SetCells(1, 4, u"last");
+    c.Setup(t);
+    t.Go(c.From.X, c.From.Y);
+    if (c.InEditor) {
+      SimulateKeyStroke(t.grid, VK_F2);
+      ASSERT_TRUE(t.grid->EditorMode());
+      SimulateKeyStroke(t.grid->InplaceEditor(), c.Key);
+    } else {
+      SimulateKeyStroke(t.grid, c.Key);
+    }
+    ProcessPendingEvents();
+    ASSERT_EQ(t.grid->RowCount(), 7);
+    EXPECT_EQ(t.grid->Cells(1, 4), u"last");
+    EXPECT_EQ(t.grid->Cells(1, 5), u"");
+    EXPECT_EQ(t.grid->Cells(1, 6), u"FOOT");
+    EXPECT_EQ(t.grid->Row(), 5);
+  }
+}
+
 TEST(AdvGridKeys, EnterOnAReadOnlyCellReachesOnlyAPreviewingForm) {
   for (bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "KeyPreview" : "no KeyPreview");

@@ -170,6 +170,40 @@ TEST(AdvGridStructureFill, ChecksSeeAMergedAreaOnce) {
   g->SetCellChecker(nullptr);
 }
 
+// With GotoCell each checked cell becomes current in turn; fixed cells are checked in place,
+// and the current cell is back where it was at the end.
+TEST(AdvGridStructureFill, ChecksThatGoToEachCellAlsoCheckTheFixedOnes) {
+  struct TCase {
+    const char* What;
+    std::function<bool(DEreDuzeroVaro&)> Check;
+    int Corrected;
+  };
+  const std::vector<TCase> cases{
+      {"whole grid", [](DEreDuzeroVaro& g) { return g.CheckGrid(true); }, 12},
+      {"range from the corner", [](DEreDuzeroVaro& g) { return g.CheckCells(0, 0, 2, 3); }, 12},
+      {"column", [](DEreDuzeroVaro& g) { return g.CheckCol(true, 1); }, 4},
+      {"row", [](DEreDuzeroVaro& g) { return g.CheckRow(true, 0); }, 3},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TFillGrid f(3, 4);
+    DEreDuzeroVaro* g = f.grid;
+    g->TextFill(true, u"ok");
+    g->FocusCell(2, 2);
+    TUpperChecker checker(nullptr);
+    checker.SetUseCorrect(true);
+    checker.SetGotoCell(true);
+    g->SetCellChecker(&checker);
+    bool unchanged = true;
+    EXPECT_NO_THROW(unchanged = k.Check(*g));
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(checker.Corrected, k.Corrected);
+    EXPECT_EQ(g->Cells(0, 0), k.Corrected == 4 ? u"ok" : u"OK");
+    EXPECT_EQ(g->Cells(1, 0), u"OK");
+    EXPECT_EQ(TPoint(g->Col(), g->Row()), TPoint(2, 2));
+  }
+}
+
 TEST(AdvGridStructureFill, FillsDatesAndTimes) {
   TFillGrid f(3, 3);
   DEreDuzeroVaro* g = f.grid;

@@ -401,3 +401,43 @@ TEST(AdvGridStructure, ColumnChangesInsideAMergedAreaSplitItFirst) {
     ExpectAreasHold(g, k.What);
   }
 }
+
+// A row or column count that cuts a merged area splits it: the rows or columns that come back
+// when the grid grows again are cells of their own, and typing into them changes nothing else.
+TEST(AdvGridStructure, ACountThatCutsAMergedAreaSplitsIt) {
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "rows" : "columns");
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(8);
+    g.SetRowCount(8);
+    if (rows) g.MergeCells(1, 4, 1, 4);
+    else g.MergeCells(3, 1, 4, 1);
+    const TPoint base = rows ? TPoint(1, 4) : TPoint(3, 1);
+    const TPoint back = rows ? TPoint(1, 7) : TPoint(6, 1);  // a cell of the area the cut removed
+    g.SetCells(base.X, base.Y, u"area");
+    if (rows) {
+      g.SetRowCount(6);
+      g.SetRowCount(8);
+    } else {
+      g.SetColCount(5);
+      g.SetColCount(8);
+    }
+    EXPECT_FALSE(g.IsMergedCell(back.X, back.Y));
+    EXPECT_EQ(g.Cells(back.X, back.Y), u"");
+    g.SetCells(back.X, back.Y, u"typed");
+    EXPECT_EQ(g.Cells(base.X, base.Y), u"area");
+    EXPECT_EQ(g.Cells(back.X, back.Y), u"typed");
+    ExpectAreasHold(g, rows ? "rows" : "columns");
+  }
+}
+
+// The class library's block row operations move the store's rows alone; on the string grid rows
+// come and go through InsertRows and RemoveRows, so the block operations are not offered.
+template <class G>
+concept BlockRowOperations = requires(G& g) {
+  g.InsertRowsAt(1, 1);
+  g.DeleteRowsAt(1, 1);
+};
+static_assert(BlockRowOperations<TStringGrid>);
+static_assert(!BlockRowOperations<DEreDuzeroVaro>);

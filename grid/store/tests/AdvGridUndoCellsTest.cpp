@@ -306,3 +306,31 @@ TEST(AdvGridUndoCells, ALoadThatReplacesTheCellsClearsTheHistory) {
     EXPECT_FALSE(f.undo->CanUndo());
   }
 }
+
+// An undo component serves one grid: linked to a second grid, it leaves the first (which
+// forgets it) and drops the first grid's history, so that no undo writes into a grid the user
+// never edited; freed later, neither grid keeps it.
+TEST(AdvGridUndoCells, AComponentLinkedToAnotherGridLeavesTheFirst) {
+  TUndoCellsGrid f;
+  auto* other = new DEreDuzeroVaro(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(0, 310, 300, 80);
+  other->SetCells(1, 3, u"other");
+  f.Type(1, 3, u"new");
+  ASSERT_TRUE(f.undo->CanUndo());
+  other->SetUndoRedo(f.undo);
+  EXPECT_EQ(f.grid->UndoRedo(), nullptr);
+  EXPECT_EQ(f.undo->Grid(), other);
+  f.undo->Undo();
+  EXPECT_EQ(other->Cells(1, 3), u"other");
+  EXPECT_EQ(f.grid->Cells(1, 3), u"new");
+  // The same through the component's side.
+  f.undo->SetGrid(f.grid);
+  EXPECT_EQ(other->UndoRedo(), nullptr);
+  EXPECT_EQ(f.grid->UndoRedo(), f.undo);
+  other->SetUndoRedo(f.undo);
+  delete f.undo;
+  EXPECT_EQ(other->UndoRedo(), nullptr);
+  f.Type(1, 2, u"later");
+  EXPECT_EQ(f.grid->Cells(1, 2), u"later");
+}

@@ -262,6 +262,24 @@ TEST(TestSupport, KeysArriveAsKeyDownCharAndKeyUpWithTheirShiftState) {
   EXPECT_EQ(log, (std::vector<std::string>{"char " + std::to_string(u'ｱ')}));
 }
 
+// A press that hides its control and moves the focus (Enter closing an in-place editor): the
+// release goes where the keyboard went.
+TEST(TestSupport, AKeyReleaseGoesWhereTheKeyboardIsAfterThePressHidItsControl) {
+  TSupportForm f;
+  auto* other = f.Add<TPaintedBox>(10, 50, 40, 30);
+  f.Form.Show();
+  std::vector<std::string> log;
+  f.Painted->OnKeyDown = [&](TObject*, Word& k, TShiftState) {
+    if (k != VK_RETURN) return;
+    other->SetFocus();
+    f.Painted->SetVisible(false);
+  };
+  f.Painted->OnKeyUp = [&](TObject*, Word& k, TShiftState) { log.push_back("hidden up " + std::to_string(k)); };
+  other->OnKeyUp = [&](TObject*, Word& k, TShiftState) { log.push_back("other up " + std::to_string(k)); };
+  EXPECT_NO_THROW(SimulateKeyStroke(f.Painted, VK_RETURN));
+  EXPECT_EQ(log, (std::vector<std::string>{"other up 13"}));
+}
+
 TEST(TestSupport, TypingReachesANativeWidgetThroughTheControlsKeyHandling) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 200, 60);
