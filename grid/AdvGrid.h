@@ -1224,6 +1224,9 @@ private:
   // among the shown rows (its rows all left together, and only some came back) goes on as a
   // cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
+  // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
+  // their own, each keeping its text.
+  void SplitBrokenHiddenAreas();
   // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
   // rows Back[i] (their items): an area merged across such a place is cut there into the part
   // above and the part below, unless a row coming back there left that area (it takes it back).
