@@ -409,7 +409,8 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     row.SetIdx(r);
     row.SetHeight(Height);
     row.SetLevel(std::max(Level, 0));
-    row.SetFiltered(Level != HiddenByHand);
+    row.SetFiltered(Level >= 0);
+    row.SetFolded(Level == HiddenByNode);
     row.SetWidth(width);
     auto note = std::lower_bound(notes.begin(), notes.end(), d, [](const auto& N, int Row) { return N.first < Row; });
     for (; note != notes.end() && note->first == d; ++note) row.AddArea(note->second);
@@ -754,7 +755,9 @@ void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
   });
 }
 
-void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
+void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) { HideRealRows(FromRow, ToRow, HiddenByHand); }
+
+void DEreDuzeroVaro::HideRealRows(int FromRow, int ToRow, int Level) {
   FromRow = std::max(FromRow, 0);
   ToRow = std::min(ToRow, TotalRowCount() - 1);
   if (FromRow > ToRow) return;
@@ -766,7 +769,7 @@ void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
     if (pos < hidden && FGridItems[static_cast<size_t>(pos)].Idx() == r) ++pos;
     else rows.push_back(r - pos);
   }
-  HideDisplRows(rows, HiddenByHand);
+  HideDisplRows(rows, Level);
 }
 
 void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
@@ -925,6 +928,18 @@ void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
   std::vector<int> positions;
   for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
     positions.push_back(i);
+  ShowItems(positions);
+  RowsChanged();
+}
+
+void DEreDuzeroVaro::UnHideFoldedRows(int FromRow, int ToRow) {
+  std::vector<int> positions;
+  for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
+    if (FGridItems[static_cast<size_t>(i)].Folded()) positions.push_back(i);
+  if (positions.empty()) return;
+  const bool modified = FShowModified->Enabled();
+  FShowModified->SetEnabled(false);
+  TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
   ShowItems(positions);
   RowsChanged();
 }
