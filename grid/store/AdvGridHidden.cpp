@@ -996,8 +996,6 @@ int MovedIndex(int I, int From, int To) {
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
-  // The columns' real order changed: the undo history's columns can no longer be placed.
-  if (UndoRedo() != nullptr) UndoRedo()->Reset();
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));
