@@ -687,6 +687,13 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
   }
+  // The sort cross-reference's entries go with their rows.
+  {
+    const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+    std::vector<int> order(static_cast<size_t>(hi - lo + 1));
+    for (int p = lo; p <= hi; ++p) order[static_cast<size_t>(p - lo)] = MovedColumnIndex(p, ToIndex, FromIndex);
+    SortXRefFollows(lo, order);
+  }
   CheckMergedAreas();
   ms.ColMoveFlg = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);

@@ -101,7 +101,14 @@ void DEreDuzeroVaro::Group(int Colindex) {
     // A header row above each run and, with Summary, a summary row after it: the new rows are
     // added in one block below the runs and every row is then put at its place in one pass.
     const int per = summary ? 2 : 1;
-    InsertRows(last + 1, static_cast<int>(runs.size()) * per);
+    const int added0 = static_cast<int>(runs.size()) * per;
+    const bool xref = FSortRowXRef->Count() == AllRowCount();
+    const int realAdded = RealRowsOf({last + 1}).front();
+    InsertRows(last + 1, added0);
+    // The new rows get cross-reference entries of their own (past the others), so that the
+    // entries go on following the data rows; UnGroup takes them out again.
+    if (xref)
+      for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
     std::vector<int> order;
     order.reserve(static_cast<size_t>(last + 1 - first) + runs.size() * static_cast<size_t>(per));
     int added = last + 1;
@@ -253,6 +260,12 @@ void DEreDuzeroVaro::UnGroup() {
   std::vector<int> drop;
   for (int r = 0; r < n; ++r)
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);
+  // The header and summary rows' cross-reference entries go with them: the data rows keep
+  // theirs, and an unsort puts them back as before the grouping.
+  if (FSortRowXRef->Count() == AllRowCount()) {
+    const std::vector<int> real = RealRowsOf(drop);
+    for (auto it = real.rbegin(); it != real.rend(); ++it) FSortRowXRef->Delete(*it);
+  }
   RemoveRowList(drop, false);
   FGroupColumn = -1;
   Invalidate();
