@@ -189,6 +189,9 @@ void DEreDuzeroVaro::UnGroup() {
   // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
   // place and removed together at the end, so that the rows below move up once.
   const int n = RowCount();
+  // Group wrote the header texts to column k <= 1 ? 2 : 1, which moved to column 1 as column k
+  // went, unless it lay past the grid's last column.
+  const int at = (k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2;
   std::vector<bool> dropped(static_cast<size_t>(n), false);
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);
@@ -212,7 +215,7 @@ void DEreDuzeroVaro::UnGroup() {
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
     }
-    headers.push_back({DisplToRealRow(r), GridCells(1, r)});
+    headers.push_back({DisplToRealRow(r), GridCells(at, r)});
     RemoveNode(DisplToRealRow(r));
     FreeCellProperties(0, r);
     if (FGrouping->MergeHeader()) SplitCells(1, r);
