@@ -1161,6 +1161,9 @@ private:
     // A filter hid the row (at Level); a row hidden by hand or by a node is not one.
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool Value) { FFiltered = Value; }
+    // A contracted node hid the row: expanding it shows the row again, and only such rows.
+    bool Folded() const { return FFolded; }
+    void SetFolded(bool Value) { FFolded = Value; }
     int Width() const { return FWidth; }
     void SetWidth(int Value) { FWidth = Value; }
     // The row as a live string list: entry c is real column c (see HiddenRowItems). The
@@ -1189,7 +1192,7 @@ private:
 
   private:
     int FIdx = 0, FHeight = 0, FLevel = 0, FWidth = 0;
-    bool FFiltered = false;
+    bool FFiltered = false, FFolded = false;
     TCellRow FCells;
     std::unique_ptr<std::vector<TAreaNote>> FAreas;
     std::unique_ptr<std::vector<int>> FMarks;
@@ -1220,9 +1223,14 @@ private:
   // Moves a display row (texts, records, height) to another, leaving the source empty.
   void CopyDisplRow(int From, int To);
   // Hides the display rows (ascending, distinct) as rows of filter level Level, or by hand
-  // (HiddenByHand: level 0, taken off by no filter), in one pass.
-  static constexpr int HiddenByHand = -1;
+  // (HiddenByHand: level 0, taken off by no filter; HiddenByNode: the same, folded under a
+  // contracted node), in one pass.
+  static constexpr int HiddenByHand = -1, HiddenByNode = -2;
   void HideDisplRows(std::span<const int> Rows, int Level);
+  // Hides the shown rows of the real range FromRow..ToRow as Level (HiddenByHand or HiddenByNode).
+  void HideRealRows(int FromRow, int ToRow, int Level);
+  // Shows the rows of the real range FromRow..ToRow that a contracted node folded away.
+  void UnHideFoldedRows(int FromRow, int ToRow);
   // Before rows (display, ascending) are hidden: each area merged over several rows that
   // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and
   // what remains to be merged again once the rows are gone put in Remerge (base column, first
@@ -1238,6 +1246,9 @@ private:
   // among the shown rows (its rows all left together, and only some came back) goes on as a
   // cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
+  // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
+  // their own, each keeping its text.
+  void SplitBrokenHiddenAreas();
   // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
   // rows Back[i] (their items): an area merged across such a place is cut there into the part
   // above and the part below, unless a row coming back there left that area (it takes it back).

@@ -7,6 +7,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/input/AdvGridMouseState_p.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "grid/AdvGridModule.h"
 #include "grid/paint/ArrowWindow.h"
@@ -627,6 +628,11 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   // A release that moved a column does not sort.
   ms.ColMoveFlg = true;
+  // The undo history's cells go with their columns.
+  if (UndoRedo() != nullptr) {
+    if (rFrom >= 0 && rTo >= 0) UndoRedo()->ColsMoved([=](int C) { return MovedColumnIndex(C, rFrom, rTo); });
+    else UndoRedo()->Reset();
+  }
   if (FNumHidden > 0 && rFrom >= 0 && rTo >= 0) {
     // The cells are kept by real column: the data, the visibility flags and the remembered
     // widths move from real column to real column, so that a hidden column stays hidden.
@@ -680,6 +686,13 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);
+  }
+  // The sort cross-reference's entries go with their rows.
+  {
+    const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+    std::vector<int> order(static_cast<size_t>(hi - lo + 1));
+    for (int p = lo; p <= hi; ++p) order[static_cast<size_t>(p - lo)] = MovedColumnIndex(p, ToIndex, FromIndex);
+    SortXRefFollows(lo, order);
   }
   CheckMergedAreas();
   ms.ColMoveFlg = true;

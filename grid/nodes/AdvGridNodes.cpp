@@ -197,9 +197,10 @@ void DEreDuzeroVaro::ExpandNodeSteps(int ARow) {
       FMouseActions->SetDisjunctRowSelectDirect(disjunct);
       if (locked) EndUpdate();
     });
-    // Displayed row r + 1 is the first row after the folded span, so every hidden real row
-    // between the node and it comes back, the rows of folded sub-nodes included.
-    UnHideRows(DisplToRealRow(r) + 1, DisplToRealRow(n) - 1);
+    // Displayed row r + 1 is the first row after the folded span, so every row folded away
+    // between the node and it comes back, the rows of folded sub-nodes included; rows hidden
+    // by hand or by a filter stay hidden.
+    UnHideFoldedRows(DisplToRealRow(r) + 1, DisplToRealRow(n) - 1);
     if (rowSelect) {
       SetOptions(Options() + goRowSelect);
       if (oldRow >= TCustomGrid::FixedRows() && oldRow < RowCount()) SetRow(oldRow);
@@ -247,14 +248,14 @@ void DEreDuzeroVaro::ContractNode(int ARow) {
         TControlItem* item = FControlList->Control(k);
         if (item->X() == 1 && item->Y() == real1 && item->Control()) item->Control()->SetVisible(false);
       }
-      HideRows(DisplToRealRow(s), DisplToRealRow(i));
+      HideRealRows(DisplToRealRow(s), DisplToRealRow(i), HiddenByNode);
       e = e - subSpan - (i - s);
       i = s;
     } else {
       ++i;
     }
   }
-  if (s <= i - 1) HideRows(DisplToRealRow(s), DisplToRealRow(i - 1));
+  if (s <= i - 1) HideRealRows(DisplToRealRow(s), DisplToRealRow(i - 1), HiddenByNode);
   CalcFooter(-1);
 }
 
@@ -292,7 +293,7 @@ void DEreDuzeroVaro::ContractAll() {
     r += std::max(span, 1);
   }
   // From the bottom up, so that each block moves only the rows behind it.
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRows(it->first, it->second);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(it->first, it->second, HiddenByNode);
   CellControlsUpdate(false);
   CalcFooter(-1);
 }

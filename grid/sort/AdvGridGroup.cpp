@@ -1,5 +1,6 @@
 // DEreDuzeroVaro: grouping rows under node headers by the values of a column, a second level
 // of sub-groups, and the way back to the flat table.
+#include <algorithm>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -64,8 +65,9 @@ void DEreDuzeroVaro::Group(int Colindex) {
   FGroupWidth = AllColWidths(k);
   if (FixedRows() > 0) FGroupCaption = GridCells(k, 0);
   if (FixedFooters() > 0) FGroupFooter = GridCells(k, RowCount() - 1);
-  // The header text goes to the column that is column 1 once column k is gone.
-  const int H = k == 1 ? 2 : 1;
+  // The header text goes to the column that is column 1 once column k is gone (column 0 holds
+  // the node's button).
+  const int H = k <= 1 ? 2 : 1;
   // Grouping puts header rows between the rows and takes column k out: the areas earlier
   // sorts split are merged again neither by its sort nor later.
   FSplitAreas.clear();
@@ -79,6 +81,8 @@ void DEreDuzeroVaro::Group(int Colindex) {
       FGroupColumn = -1;
       throw;
     }
+    FSplitAreas.clear();
+    NoteSplitRecords();
   }
   const bool summary = FGrouping->Summary();
   // The runs of equal raw texts between the fixed rows and the fixed footers.
@@ -97,7 +101,14 @@ void DEreDuzeroVaro::Group(int Colindex) {
     // A header row above each run and, with Summary, a summary row after it: the new rows are
     // added in one block below the runs and every row is then put at its place in one pass.
     const int per = summary ? 2 : 1;
-    InsertRows(last + 1, static_cast<int>(runs.size()) * per);
+    const int added0 = static_cast<int>(runs.size()) * per;
+    const bool xref = FSortRowXRef->Count() == AllRowCount();
+    const int realAdded = RealRowsOf({last + 1}).front();
+    InsertRows(last + 1, added0);
+    // The new rows get cross-reference entries of their own (past the others), so that the
+    // entries go on following the data rows; UnGroup takes them out again.
+    if (xref)
+      for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
     std::vector<int> order;
     order.reserve(static_cast<size_t>(last + 1 - first) + runs.size() * static_cast<size_t>(per));
     int added = last + 1;
@@ -106,16 +117,19 @@ void DEreDuzeroVaro::Group(int Colindex) {
       for (int i = 0; i < run.Count; ++i) order.push_back(run.Start + i);
       if (summary) order.push_back(added++);
     }
+    // An area over rows that a header row comes between is split first, each cell keeping
+    // its text; one inside a run moves down whole.
+    std::vector<int> to(order.size());
+    for (size_t i = 0; i < order.size(); ++i) to[static_cast<size_t>(order[i] - first)] = first + static_cast<int>(i);
+    SplitTornAreas(true, first, last, [&](int R) { return R < first || R > last ? R : to[static_cast<size_t>(R - first)]; });
     MoveRowsToOrder(first, order, -1);
     int row = first;
     for (const TRun& run : runs) {
       const int header = row;
       SetCells(H, header, run.Value);
       if (!FGrouping->MergeHeader()) SetGroupRowColors(header, true);
-      AddNode(DisplToRealRow(header), run.Count + 1);
       row += run.Count + 1;
       if (summary) {
-        MarkSummaryRow(DisplToRealRow(row));
         if (!FGrouping->MergeSummary()) SetGroupRowColors(row, false);
         ++row;
       }
@@ -129,6 +143,13 @@ void DEreDuzeroVaro::Group(int Colindex) {
   FGroupParked.clear();
   for (const TGridItem& h : HiddenRows()) FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
   RemoveCols(k, 1);
+  // The nodes and summary marks live in column 0's cells: they are made once the grouped
+  // column is gone, which may be column 0.
+  for (int row = first; const TRun& run : runs) {
+    AddNode(DisplToRealRow(row), run.Count + 1);
+    row += run.Count + 1;
+    if (summary) MarkSummaryRow(DisplToRealRow(row++));
+  }
 
   const bool mergeSummary = FGrouping->MergeSummary() && summary;
   if (FGrouping->MergeHeader() || mergeSummary) {
@@ -155,7 +176,8 @@ void DEreDuzeroVaro::Group(int Colindex) {
 }
 
 void DEreDuzeroVaro::UnGroup() {
-  if (FGroupColumn <= 0) return;
+  // Column 0 is grouped too where there is no fixed column: it comes back like any other.
+  if (FGroupColumn < 0) return;
   const bool expandOne = FCellNode->ExpandOne();
   FCellNode->SetExpandOne(false);
   TScopeGuard restore([this, expandOne] { FCellNode->SetExpandOne(expandOne); });
@@ -163,40 +185,37 @@ void DEreDuzeroVaro::UnGroup() {
   TScopeGuard end([this] { EndUpdate(); });
   ExpandAll();
   const int k = FGroupColumn;
-  const int H = k == 1 ? 2 : 1;
-  InsertCols(k, 1);
-  for (TGridCoord& c : FDisjunctCells)
-    if (c.X == ParkedMark) c.X = DisplColIndex(k);
-  SetAllColWidths(k, FGroupWidth);
-  if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
-  if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);
-  // Header and summary rows are emptied in place and removed together at the end, so that the
-  // rows below move up once.
-  std::vector<int> drop;
-  std::vector<bool> dropped(static_cast<size_t>(RowCount()), false);
-  String t;
+  // Header and summary rows are taken apart while the grid is still grouped (the nodes live in
+  // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
+  // place and removed together at the end, so that the rows below move up once.
+  const int n = RowCount();
+  // Group wrote the header texts to column k <= 1 ? 2 : 1, which moved to column 1 as column k
+  // went, unless it lay past the grid's last column.
+  const int at = (k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2;
+  std::vector<bool> dropped(static_cast<size_t>(n), false);
+  // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
+  std::vector<int> groupOf(static_cast<size_t>(n), -2);
   struct THeader {
     int Real;
     String Value;
   };
   std::vector<THeader> headers;
-  for (int r = FixedRows(); r <= RowCount() - FixedFooters() - 1; ++r) {
+  for (int r = FixedRows(); r <= n - FixedFooters() - 1; ++r) {
     if (dropped[static_cast<size_t>(r)]) continue;
     if (!IsNode(r)) {
       // A summary row takes no group value.
-      if (!IsSummary(r)) SetCells(k, r, t);
+      if (!IsSummary(r)) groupOf[static_cast<size_t>(r)] = static_cast<int>(headers.size()) - 1;
       continue;
     }
     const int s = r + ResolvedSpan(r);
     // Only a true summary row after the group goes; a data row there stays.
-    if (FGrouping->Summary() && s < RowCount() && IsSummary(s)) {
+    if (FGrouping->Summary() && s < n && IsSummary(s)) {
       if (FGrouping->MergeSummary()) SplitCells(1, s);
       else ResetGroupRowColors(s, false);
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
     }
-    t = GridCells(H, r);
-    headers.push_back({DisplToRealRow(r), t});
+    headers.push_back({DisplToRealRow(r), GridCells(at, r)});
     RemoveNode(DisplToRealRow(r));
     FreeCellProperties(0, r);
     if (FGrouping->MergeHeader()) SplitCells(1, r);
@@ -204,6 +223,15 @@ void DEreDuzeroVaro::UnGroup() {
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;
   }
+  InsertCols(k, 1);
+  for (TGridCoord& c : FDisjunctCells)
+    if (c.X == ParkedMark) c.X = DisplColIndex(k);
+  SetAllColWidths(k, FGroupWidth);
+  if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
+  if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);
+  for (int r = 0; r < n; ++r)
+    if (const int i = groupOf[static_cast<size_t>(r)]; i >= -1)
+      SetCells(k, r, i < 0 ? String() : headers[static_cast<size_t>(i)].Value);
   // A row hidden while grouped takes the value of the group it stands in (the last header
   // above it); a row hidden before the grouping, shown again since or not, its own cell.
   size_t next = 0;
@@ -214,6 +242,7 @@ void DEreDuzeroVaro::UnGroup() {
   }
   std::map<int, TCell> parked = std::move(FGroupParked);
   FGroupParked.clear();
+  std::vector<int> shownBack;
   for (const auto& [real, cell] : parked) {
     if (TGridItem* h = HiddenRowOf(real)) {
       SetHiddenCell(*h, k, cell.Text, cell.Object);
@@ -221,10 +250,25 @@ void DEreDuzeroVaro::UnGroup() {
       const int r = DisplRowIndex(real);
       SetGridCells(k, r, cell.Text);
       SetGridObjects(k, r, cell.Object);
+      shownBack.push_back(r);
     }
   }
-  for (int r = 0; r < static_cast<int>(dropped.size()); ++r)
+  // A parked cell of an area whose other rows or columns went their own way meanwhile goes on
+  // as a cell of its own, as the rest of that area did.
+  if (MergesHeld() && !parked.empty()) {
+    std::sort(shownBack.begin(), shownBack.end());
+    SplitPartialRowMerges(shownBack);
+    SplitBrokenHiddenAreas();
+  }
+  std::vector<int> drop;
+  for (int r = 0; r < n; ++r)
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);
+  // The header and summary rows' cross-reference entries go with them: the data rows keep
+  // theirs, and an unsort puts them back as before the grouping.
+  if (FSortRowXRef->Count() == AllRowCount()) {
+    const std::vector<int> real = RealRowsOf(drop);
+    for (auto it = real.rbegin(); it != real.rend(); ++it) FSortRowXRef->Delete(*it);
+  }
   RemoveRowList(drop, false);
   FGroupColumn = -1;
   Invalidate();

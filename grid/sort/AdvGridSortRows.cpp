@@ -319,6 +319,30 @@ void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get
 
 }  // namespace
 
+void DEreDuzeroVaro::SortXRefFollows(int Start, const std::vector<int>& Order) {
+  // The cross-reference's entries belong to real rows: those of the rows moved go with them.
+  const int n = static_cast<int>(Order.size());
+  if (NumHiddenRows() == 0) {
+    PermuteEntries(
+        FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
+        [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
+  } else {
+    // The moved rows' real indexes in one walk along the hidden rows.
+    std::vector<int> displ(static_cast<size_t>(n));
+    std::iota(displ.begin(), displ.end(), Start);
+    const std::vector<int> real = RealRowsOf(displ);
+    const int count = FSortRowXRef->Count();
+    std::vector<int> was(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const int r = real[static_cast<size_t>(k)];
+      was[static_cast<size_t>(k)] = r < count ? FSortRowXRef->Items(r) : r;
+    }
+    for (int k = 0; k < n; ++k)
+      if (const int r = real[static_cast<size_t>(k)]; r < count)
+        FSortRowXRef->SetItems(r, was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)]);
+  }
+}
+
 int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, int SingleColumn) {
   const int n = static_cast<int>(Order.size());
   bool same = true;
@@ -339,26 +363,7 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
     UndoRedo()->Reset();
   }
 
-  // The cross-reference's entries belong to real rows: those of the rows moved go with them.
-  if (NumHiddenRows() == 0) {
-    PermuteEntries(
-        FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
-        [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
-  } else {
-    // The moved rows' real indexes in one walk along the hidden rows.
-    std::vector<int> displ(static_cast<size_t>(n));
-    std::iota(displ.begin(), displ.end(), Start);
-    const std::vector<int> real = RealRowsOf(displ);
-    const int count = FSortRowXRef->Count();
-    std::vector<int> was(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      const int r = real[static_cast<size_t>(k)];
-      was[static_cast<size_t>(k)] = r < count ? FSortRowXRef->Items(r) : r;
-    }
-    for (int k = 0; k < n; ++k)
-      if (const int r = real[static_cast<size_t>(k)]; r < count)
-        FSortRowXRef->SetItems(r, was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)]);
-  }
+  SortXRefFollows(Start, Order);
   if (FSortRow >= Start && FSortRow < Start + n) {
     for (int k = 0; k < n; ++k)
       if (Order[static_cast<size_t>(k)] == FSortRow) {

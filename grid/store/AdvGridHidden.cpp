@@ -28,6 +28,40 @@ namespace {
 // Columns 0 to 511 can be hidden; FVisibleCol has one more flag that always stays set.
 constexpr int MaxHideableCol = 511;
 
+// Splits every merged cell of Rows (Cols wide) whose area is not whole, Record giving a
+// cell's record or nullptr: a covered cell's base must be a base spanning it, and a base's
+// covered cells must all be there, each covered by it. Splitting one cell can leave another
+// without its base, so the rows are looked at again until nothing changes.
+template <class TRecordOf>
+void SplitBrokenAreas(const std::vector<int>& Rows, int Cols, const TRecordOf& Record) {
+  auto whole = [&](TCellProperties* P, int ACol, int ARow) {
+    if (P->IsBaseCell()) {
+      for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y)
+        for (int x = 0; x <= std::max(0, P->CellSpanX()); ++x) {
+          if (x == 0 && y == 0) continue;
+          TCellProperties* c = Record(ACol + x, ARow + y);
+          if (c == nullptr || c->IsBaseCell() || c->CellSpanX() != x || c->CellSpanY() != y) return false;
+        }
+      return true;
+    }
+    TCellProperties* b = Record(ACol - P->CellSpanX(), ARow - P->CellSpanY());
+    return b != nullptr && b->IsBaseCell() && b->CellSpanX() >= P->CellSpanX() && b->CellSpanY() >= P->CellSpanY();
+  };
+  for (bool split = true; split;) {
+    split = false;
+    for (int r : Rows)
+      for (int c = 0; c < Cols; ++c) {
+        TCellProperties* p = Record(c, r);
+        const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0);
+        if (!merged || whole(p, c, r)) continue;
+        p->SetIsBaseCell(true);
+        p->SetCellSpanX(-1);
+        p->SetCellSpanY(-1);
+        split = true;
+      }
+  }
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -118,6 +152,8 @@ void DEreDuzeroVaro::EditHiddenColumns(const std::function<void(std::vector<TCel
       if (!cells[c].Text.empty() || cells[c].Object != nullptr)
         PutRowCell(h.Cells(), static_cast<int>(c), cells[c].Text, cells[c].Object);
   }
+  // An area of hidden rows that lost or gained columns inside is split, as a shown one is.
+  SplitBrokenHiddenAreas();
 }
 
 // A hidden row as a string list: entry c is real column c. It finds its row by real index on
@@ -373,7 +409,8 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     row.SetIdx(r);
     row.SetHeight(Height);
     row.SetLevel(std::max(Level, 0));
-    row.SetFiltered(Level != HiddenByHand);
+    row.SetFiltered(Level >= 0);
+    row.SetFolded(Level == HiddenByNode);
     row.SetWidth(width);
     auto note = std::lower_bound(notes.begin(), notes.end(), d, [](const auto& N, int Row) { return N.first < Row; });
     for (; note != notes.end() && note->first == d; ++note) row.AddArea(note->second);
@@ -696,42 +733,31 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 
 void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
   if (!HasCellProps()) return;
-  auto record = [this](int ACol, int ARow) -> TCellProperties* {
+  SplitBrokenAreas(Shown, AllColCount(), [this](int ACol, int ARow) -> TCellProperties* {
     if (ACol < 0 || ARow < 0 || ACol >= AllColCount() || ARow >= RowCount()) return nullptr;
     return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow));
-  };
-  // A covered cell's base must stand in the grid as a base spanning it; a base's covered cells
-  // must all be there, each as covered by it. Splitting one cell can leave another without its
-  // base, so the rows are looked at again until nothing changes.
-  auto whole = [&](TCellProperties* P, int ACol, int ARow) {
-    if (P->IsBaseCell()) {
-      for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y)
-        for (int x = 0; x <= std::max(0, P->CellSpanX()); ++x) {
-          if (x == 0 && y == 0) continue;
-          TCellProperties* c = record(ACol + x, ARow + y);
-          if (c == nullptr || c->IsBaseCell() || c->CellSpanX() != x || c->CellSpanY() != y) return false;
-        }
-      return true;
-    }
-    TCellProperties* b = record(ACol - P->CellSpanX(), ARow - P->CellSpanY());
-    return b != nullptr && b->IsBaseCell() && b->CellSpanX() >= P->CellSpanX() && b->CellSpanY() >= P->CellSpanY();
-  };
-  for (bool split = true; split;) {
-    split = false;
-    for (int r : Shown)
-      for (int c = 0; c < AllColCount(); ++c) {
-        TCellProperties* p = record(c, r);
-        const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0);
-        if (!merged || whole(p, c, r)) continue;
-        p->SetIsBaseCell(true);
-        p->SetCellSpanX(-1);
-        p->SetCellSpanY(-1);
-        split = true;
-      }
-  }
+  });
 }
 
-void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
+void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
+  if (!MergesHeld() || FGridItems.empty()) return;
+  std::vector<int> reals;
+  int width = 0;
+  reals.reserve(FGridItems.size());
+  for (const TGridItem& h : FGridItems) {
+    reals.push_back(h.Idx());
+    width = std::max(width, h.Width());
+  }
+  // An area of hidden rows lies wholly in hidden rows (one cut by hiding was split then).
+  SplitBrokenAreas(reals, width, [this](int ACol, int ARow) -> TCellProperties* {
+    const TGridItem* h = ACol < 0 || ARow < 0 ? nullptr : HiddenRowOf(ARow);
+    return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
+  });
+}
+
+void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) { HideRealRows(FromRow, ToRow, HiddenByHand); }
+
+void DEreDuzeroVaro::HideRealRows(int FromRow, int ToRow, int Level) {
   FromRow = std::max(FromRow, 0);
   ToRow = std::min(ToRow, TotalRowCount() - 1);
   if (FromRow > ToRow) return;
@@ -743,7 +769,7 @@ void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) {
     if (pos < hidden && FGridItems[static_cast<size_t>(pos)].Idx() == r) ++pos;
     else rows.push_back(r - pos);
   }
-  HideDisplRows(rows, HiddenByHand);
+  HideDisplRows(rows, Level);
 }
 
 void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
@@ -906,6 +932,18 @@ void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
   RowsChanged();
 }
 
+void DEreDuzeroVaro::UnHideFoldedRows(int FromRow, int ToRow) {
+  std::vector<int> positions;
+  for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
+    if (FGridItems[static_cast<size_t>(i)].Folded()) positions.push_back(i);
+  if (positions.empty()) return;
+  const bool modified = FShowModified->Enabled();
+  FShowModified->SetEnabled(false);
+  TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
+  ShowItems(positions);
+  RowsChanged();
+}
+
 void DEreDuzeroVaro::UnHideRowsAll() {
   if (NumHiddenRows() == 0) return;
   const bool modified = FShowModified->Enabled();
@@ -958,8 +996,6 @@ int MovedIndex(int I, int From, int To) {
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
-  // The columns' real order changed: the undo history's columns can no longer be placed.
-  if (UndoRedo() != nullptr) UndoRedo()->Reset();
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));

@@ -169,6 +169,12 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   SetRowHeights(ARow2, h);
   const int real1 = RealRowIndex(ARow1), real2 = RealRowIndex(ARow2);
   if (RealRowsFollowed()) RealRowsMoved([=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; });
+  // The sort cross-reference's entries go with their rows.
+  if (std::max(real1, real2) < FSortRowXRef->Count()) {
+    const int x = FSortRowXRef->Items(real1);
+    FSortRowXRef->SetItems(real1, FSortRowXRef->Items(real2));
+    FSortRowXRef->SetItems(real2, x);
+  }
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y == ARow1 || c.Y == ARow2) c.Y = c.Y == ARow1 ? ARow2 : ARow1;
   for (int i = 0; i < FControlList->Count(); ++i) {

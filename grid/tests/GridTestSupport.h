@@ -2,6 +2,11 @@
 // Fixtures of the string grid's tests: a grid shown on a form, and objects that tell when
 // they are freed.
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
@@ -43,3 +48,34 @@ struct TFreeWatch : Base {
   explicit TFreeWatch(bool* F) : Freed(F) {}
   ~TFreeWatch() override { *Freed = true; }
 };
+
+// Every shown cell's area holds it, and a write through any cell lands inside that cell's own
+// area and nowhere else.
+inline void ExpectAreasHold(DEreDuzeroVaro& g, const std::string& What) {
+  const int cols = g.AllColCount(), rows = g.RowCount();
+  auto raw = [&] {
+    std::vector<String> t;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) t.push_back(g.GridCells(c, r));
+    return t;
+  };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const TRect a = g.FullCell(c, r);
+      ASSERT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= c && c <= a.Right && a.Top <= r && r <= a.Bottom &&
+                  a.Right < cols && a.Bottom < rows)
+          << What << ": cell " << c << "," << r << " lies outside its area";
+      const std::vector<String> before = raw();
+      g.SetCells(c, r, u"written");
+      const std::vector<String> after = raw();
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+          const size_t i = static_cast<size_t>(y * cols + x);
+          if (before[i] != after[i]) {
+            EXPECT_TRUE(x >= a.Left && x <= a.Right && y >= a.Top && y <= a.Bottom)
+                << What << ": a write to " << c << "," << r << " changed " << x << "," << y;
+            g.SetGridCells(x, y, before[i]);
+          }
+        }
+    }
+}

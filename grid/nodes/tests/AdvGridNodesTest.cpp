@@ -210,6 +210,55 @@ TEST_F(NodesTest, RowsHiddenOutsideNodesStayPutThroughExpandAllAndRemoveAllNodes
   EXPECT_EQ(Shown(), u"r1 r2 r3 r4 r5 r6 r7 r8 r9");
 }
 
+// A row hidden by hand or by a filter right after a node's span (the next node's row too)
+// stays hidden when the node is expanded again, whichever way; the node's own rows come back.
+TEST_F(NodesTest, ExpandingANodeLeavesRowsHiddenAfterItsSpanHidden) {
+  struct TCase {
+    const char* What;
+    void (*Expand)(DEreDuzeroVaro& g);
+  };
+  const TCase cases[] = {
+      {"ExpandNode", [](DEreDuzeroVaro& g) { g.ExpandNode(2); }},
+      {"ExpandAll", [](DEreDuzeroVaro& g) { g.ExpandAll(); }},
+      {"RemoveNode", [](DEreDuzeroVaro& g) { g.RemoveNode(2); }},
+      {"ContractAll, then ExpandAll", [](DEreDuzeroVaro& g) {
+         g.ContractAll();
+         g.ExpandAll();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(3);
+    g.SetRowCount(9);
+    for (int r = 1; r < 9; ++r) g.SetCells(1, r, u"r" + IntToStr(r));
+    g.AddNode(2, 3);
+    g.AddNode(6, 2);
+    g.HideRow(5);
+    g.HideRow(6);  // the next node's row
+    g.ContractNode(2);
+    c.Expand(g);
+    String shown;
+    for (int r = 1; r < g.RowCount(); ++r) shown += (shown.empty() ? u"" : u" ") + g.Cells(1, r);
+    EXPECT_EQ(shown, u"r1 r2 r3 r4 r7 r8");
+    g.UnHideRowsAll();
+    EXPECT_EQ(g.RowCount(), 9);
+  }
+  // A filter's rows likewise, and they come back with the filter's end.
+  g.AddNode(2, 3);
+  g.SetCells(2, 5, u"x");
+  auto* f = g.Filter()->Add();
+  f->SetColumn(2);
+  f->SetCondition(u"!x");
+  g.SetFilterActive(true);
+  g.ContractNode(2);
+  g.ExpandNode(2);
+  EXPECT_EQ(Shown(), u"r1 r2 r3 r4 r6 r7 r8 r9");
+  g.SetFilterActive(false);
+  EXPECT_EQ(Shown(), u"r1 r2 r3 r4 r5 r6 r7 r8 r9");
+}
+
 TEST_F(NodesTest, RemoveNodeExpandsAndLowersTheLevels) {
   g.AddNode(2, 3);
   g.ContractNode(2);

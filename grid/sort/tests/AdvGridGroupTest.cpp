@@ -509,3 +509,73 @@ TEST_F(GroupTest, ARowShownWhileGroupedKeepsItsOwnCellOfTheGroupedColumn) {
     }
   }
 }
+
+namespace {
+
+// Areas the grouping tears (by its header rows or by taking the grouped column out), also in
+// rows hidden meanwhile, are split, each cell keeping its own text; no area is left behind
+// whose cells do not name it, after Group and after UnGroup.
+TEST_F(GroupTest, AreasTheGroupingTearsAreSplitEachCellKeepingItsText) {
+  struct TCase {
+    const char* What;
+    TGridRect Area;  // Left, Top: the base; Right, Bottom: the spans
+    int Hidden;      // a row hidden before the grouping, -1: none
+    bool ShownWhileGrouped;
+  };
+  const TCase cases[] = {
+      {"over the header and a data row", {0, 0, 4, 2}, -1, false},
+      {"over two data rows", {0, 1, 4, 2}, -1, false},
+      {"over the last two data rows", {0, 2, 4, 2}, -1, false},
+      {"over one row's columns", {0, 2, 4, 1}, -1, false},
+      {"over a hidden row's columns", {0, 2, 4, 1}, 2, false},
+      {"over the columns of a row shown while grouped", {0, 2, 4, 1}, 2, true},
+      {"over a hidden row's columns from the grouped one", {2, 2, 2, 1}, 2, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, u"c" + IntToStr(c) + IntToStr(r));
+    g.MergeCells(k.Area.Left, k.Area.Top, k.Area.Right, k.Area.Bottom);
+    if (k.Hidden >= 0) g.HideRow(k.Hidden);
+    g.Group(2);
+    if (k.ShownWhileGrouped) g.UnHideRowsAll();
+    ExpectAreasHold(g, "grouped");
+    g.UnGroup();
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.ColCount(), 4);
+    ASSERT_EQ(g.RowCount(), 4);
+    // Every row holds its own texts (the grouping's sort may have moved it).
+    for (int d = 0; d < 4; ++d) {
+      const String row = g.GridCells(0, d).substr(2);
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(g.GridCells(c, d), u"c" + IntToStr(c) + row) << "row " << d;
+    }
+    ExpectAreasHold(g, "ungrouped");
+  }
+}
+
+// Without fixed columns column 0 can be grouped, and UnGroup puts it back like any other.
+TEST_F(GroupTest, ColumnZeroComesBackWithUnGroup) {
+  Fill({u"B", u"A", u"B"});
+  g.SetFixedCols(0);
+  for (int r = 1; r <= 3; ++r) g.SetCells(0, r, r == 2 ? u"y" : u"x");
+  g.SetCells(0, 0, u"Zero");
+  g.Group(0);
+  EXPECT_EQ(g.GroupColumn(), 0);
+  EXPECT_EQ(g.ColCount(), 3);
+  // The header texts stand in column 1, beside the node's button.
+  EXPECT_EQ(g.Cells(1, 1), u"x");
+  g.UnGroup();
+  EXPECT_EQ(g.GroupColumn(), -1);
+  EXPECT_EQ(g.ColCount(), 4);
+  EXPECT_EQ(g.NumNodes(), 0);
+  EXPECT_EQ(g.Cells(0, 0), u"Zero");
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|B|k1", u"n3|B|k3", u"n2|A|k2"}));
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.Cells(0, r), g.Cells(1, r) == u"n2" ? u"y" : u"x") << r;
+}
+
+}  // namespace

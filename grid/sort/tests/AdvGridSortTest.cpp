@@ -946,3 +946,52 @@ TEST(AdvGridSort, LongAndManyCollationKeysOrderAsTheKeysDo) {
   many.Sort(1, sdAscending);
   for (int r = 1; r < n; ++r) ASSERT_LE(LocaleCompareStr(many.Cells(1, r), many.Cells(1, r + 1)), 0) << r;
 }
+namespace {
+
+// The unsort puts every row back where it stood before the first sort, whatever moved it
+// between the sorts: a swap, a move (by code or by the user's drag), a grouping undone.
+TEST(AdvGridSort, TheUnsortFollowsRowsMovedBetweenSorts) {
+  struct TCase {
+    const char* What;
+    void (*Between)(DEreDuzeroVaro& g);
+  };
+  const TCase cases[] = {
+      {"SwapRows", [](DEreDuzeroVaro& g) { g.SwapRows(1, 4); }},
+      {"MoveRow down", [](DEreDuzeroVaro& g) { g.MoveRow(1, 5); }},
+      {"MoveRow up", [](DEreDuzeroVaro& g) { g.MoveRow(6, 2); }},
+      {"MoveRow with a row hidden", [](DEreDuzeroVaro& g) {
+         g.HideRow(3);
+         g.MoveRow(1, 4);
+         g.UnHideRowsAll();
+       }},
+      {"Group and UnGroup", [](DEreDuzeroVaro& g) {
+         g.Group(2);
+         g.UnGroup();
+       }},
+      {"Group with summaries and UnGroup", [](DEreDuzeroVaro& g) {
+         g.Grouping()->SetSummary(true);
+         g.Group(2);
+         g.UnGroup();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(3);
+    g.SetRowCount(7);
+    const String values[] = {u"", u"d", u"b", u"f", u"a", u"e", u"b"};
+    for (int r = 1; r < 7; ++r) {
+      g.SetCells(1, r, u"r" + IntToStr(r));
+      g.SetCells(2, r, values[r]);
+    }
+    g.Sort(2, sdAscending);
+    c.Between(g);
+    g.Sort(1, sdDescending);
+    g.QUnSort();
+    std::vector<String> rows;
+    for (int r = 1; r < g.RowCount(); ++r) rows.push_back(g.Cells(1, r));
+    EXPECT_EQ(rows, (std::vector<String>{u"r1", u"r2", u"r3", u"r4", u"r5", u"r6"}));
+  }
+}
+
+}  // namespace

@@ -265,41 +265,6 @@ TEST(AdvGridStructure, RemovalBySelection) {
   EXPECT_EQ(h.grid->SelectedRow(0), 4);
 }
 
-namespace {
-
-// Every shown cell's area holds it, and a write through any cell lands inside that cell's own
-// area and nowhere else.
-void ExpectAreasHold(DEreDuzeroVaro& g, const std::string& What) {
-  const int cols = g.AllColCount(), rows = g.RowCount();
-  auto raw = [&] {
-    std::vector<String> t;
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) t.push_back(g.GridCells(c, r));
-    return t;
-  };
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const TRect a = g.FullCell(c, r);
-      ASSERT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= c && c <= a.Right && a.Top <= r && r <= a.Bottom &&
-                  a.Right < cols && a.Bottom < rows)
-          << What << ": cell " << c << "," << r << " lies outside its area";
-      const std::vector<String> before = raw();
-      g.SetCells(c, r, u"written");
-      const std::vector<String> after = raw();
-      for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < cols; ++x) {
-          const size_t i = static_cast<size_t>(y * cols + x);
-          if (before[i] != after[i]) {
-            EXPECT_TRUE(x >= a.Left && x <= a.Right && y >= a.Top && y <= a.Bottom)
-                << What << ": a write to " << c << "," << r << " changed " << x << "," << y;
-            g.SetGridCells(x, y, before[i]);
-          }
-        }
-    }
-}
-
-}  // namespace
-
 // Area "note" over rows kc, kg, ka of column 2. An insert strictly inside the area or a removal
 // of some of its rows splits it first, as does a swap or move of one of its rows or a row
 // moved in between; inserts and moves around it shift it whole. Every cell keeps its own text

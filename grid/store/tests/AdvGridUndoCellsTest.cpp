@@ -104,6 +104,14 @@ TEST(AdvGridUndoCells, UndoAndRedoWriteIntoTheChangedCellWhereverItWent) {
        }},
       {"a column inserted left of the cell", [](DEreDuzeroVaro& g) { g.InsertCols(1, 1); }},
       {"columns swapped", [](DEreDuzeroVaro& g) { g.SwapColumns(1, 3); }},
+      {"a column moved onto itself", [](DEreDuzeroVaro& g) { g.MoveColumn(1, 1); }},
+      {"the changed column moved", [](DEreDuzeroVaro& g) { g.MoveColumn(1, 3); }},
+      {"a column moved left of the cell", [](DEreDuzeroVaro& g) { g.MoveColumn(3, 0); }},
+      {"a column moved with one hidden",
+       [](DEreDuzeroVaro& g) {
+         g.HideColumn(2);
+         g.MoveColumn(2, 0);
+       }},
       {"the changed row removed", [](DEreDuzeroVaro& g) { g.RemoveRows(3, 1); }, true},
       {"the changed column removed", [](DEreDuzeroVaro& g) { g.RemoveCols(1, 1); }, true},
   };
