@@ -329,7 +329,8 @@ public:
     // row shows (the base grid needs a row below its fixed ones, so with none shown it lays out
     // fewer; the header then stays out of reach by the grid's answer, which the edits check).
     const int laidOut = Grid->TCustomGrid::FixedRows();
-    if (Grid->FixedRows() != M.FixedRows || (M.NoDataRows() ? laidOut >= ShownRows() : laidOut != M.FixedRows))
+    if (Grid->FixedRows() != M.FixedRows ||
+        (M.NoDataRows() ? laidOut > M.FixedRows || (laidOut > 0 && laidOut >= ShownRows()) : laidOut != M.FixedRows))
       return "fixed rows: grid lays out " + std::to_string(Grid->TCustomGrid::FixedRows()) + " and answers " +
              std::to_string(Grid->FixedRows()) + ", model " + std::to_string(M.FixedRows);
     std::ostringstream out;
@@ -1071,8 +1072,20 @@ private:
 
   // What a header sort does to merged areas before it moves rows: areas over several rows
   // that show are split, every cell keeping its text.
+  // An area of another column than the merged one is remembered and merged again by a later
+  // sort that brings its rows back together unchanged: which of them come back the model leaves
+  // to the grid from then on, checking that each area the grid has is sound.
   void SplitForSort() {
-    for (int id : M.TallShownAreas()) M.SplitArea(id);
+    for (int id : M.TallShownAreas()) {
+      SplitAreasRemembered |= M.Area(id).Col != 1 || !Sw.MergedColumn;
+      M.SplitArea(id);
+    }
+  }
+  bool SplitAreasRemembered = false;
+  // After a sort: the merged column merged again, and the areas remembered taken from the grid.
+  void MergeAfterSort(const std::string& What) {
+    MergeAgain();
+    if (SplitAreasRemembered) TakeMerges(What + " (areas split by a sort merged again)");
   }
 
   std::vector<int> RowIds() const {
@@ -1155,11 +1168,11 @@ private:
     if (undo) {
       Note(what + ": third click (unsort)");
       SortCol = 0;
-      if (UnsortModel(what)) MergeAgain();
+      if (UnsortModel(what)) MergeAfterSort(what);
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
-    if (SortModel(rc, SortAscending, what)) MergeAgain();
+    if (SortModel(rc, SortAscending, what)) MergeAfterSort(what);
   }
 
   void UnSort() {
@@ -1172,7 +1185,7 @@ private:
       return;
     }
     // The unsort moves rows as a sort does: the merged column is merged again after it.
-    if (UnsortModel("unsort")) MergeAgain();
+    if (UnsortModel("unsort")) MergeAfterSort("unsort");
   }
 
   // After a step whose order the model does not compute: each shown row of the grid is one of
@@ -1672,8 +1685,8 @@ private:
   };
   TExpected Expected(int F) const {
     TExpected e;
-    // A file holds the rows above the footer row.
-    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
+    // A file holds the rows above the footer row; a workbook holds the footer row too.
+    for (int d = 0; d < ShownRows() - (M.Footer && F != fXlsx ? 1 : 0); ++d) {
       e.Cells.emplace_back();
       e.Skip.emplace_back();
       for (int c = 0; c < M.ShownCols(); ++c) {
@@ -1735,15 +1748,17 @@ private:
     DEreDuzeroVaro back(nullptr);
     back.SetFixedCols(0);
     back.SetFixedRows(1);
+    const TExpected expected = Expected(f);
     try {
       Save(f, file);
       Load(back, f, file);
     } catch (Exception& e) {
+      // A file of no row (the footer's row is the only one shown) may be refused as empty.
+      if (expected.Cells.empty()) return Note(std::string("file ") + FormatNames[f] + ": no row to save");
       Fail(std::string("file ") + FormatNames[f] + ": " + Utf8(e.Message()));
       return;
     }
     Note(std::string("file ") + FormatNames[f]);
-    const TExpected expected = Expected(f);
     if (const std::string diff = Compare(back, expected, FormatNames[f]); !diff.empty()) return Fail(diff);
     LastFile = file;
     LastFormat = f;
