@@ -1177,13 +1177,11 @@ private:
 
   void UnSort() {
     Grid->QUnSort();
-    SplitForSort();
     ProcessPendingEvents();
     Note("unsort");
-    if (XRef.empty()) {
-      TakeRowOrder("unsort before any sort");
-      return;
-    }
+    // Before any sort there is no order to go back to: nothing moves and no area is split.
+    if (XRef.empty()) return;
+    SplitForSort();
     // The unsort moves rows as a sort does: the merged column is merged again after it.
     if (UnsortModel("unsort")) MergeAfterSort("unsort");
   }
