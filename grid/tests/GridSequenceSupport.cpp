@@ -1179,9 +1179,10 @@ private:
     Grid->QUnSort();
     ProcessPendingEvents();
     Note("unsort");
-    // Before any sort there is no order to go back to: nothing moves and no area is split.
-    if (XRef.empty()) return;
+    // The unsort splits areas and merges the merged column again as a sort does; before any
+    // sort there is no order to go back to and no row moves.
     SplitForSort();
+    if (XRef.empty()) return MergeAfterSort("unsort before any sort");
     // The unsort moves rows as a sort does: the merged column is merged again after it.
     if (UnsortModel("unsort")) MergeAfterSort("unsort");
   }

@@ -57,8 +57,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
 
 // GRID_SEQUENCE_SEEDS="first count" runs those seeds ("1 150" is the usual set).
 TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
-  // The model and the mended grid still differ on open points (a highlight in saved files, a
-  // pasted quoted field, areas left behind by grouping): until they agree the run is by hand.
+  // Most seeds still meet open grid faults (docs/testing.md lists them): until they are mended
+  // the run is by hand.
   const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS");
   if (seeds == nullptr) GTEST_SKIP() << "set GRID_SEQUENCE_SEEDS=\"first count\" to run";
   uint32_t first = 1, count = 150;
@@ -145,8 +145,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // its rows hidden: the row shown first, a single cell, took up the area, and the other
       // row joined it later although the sort had taken the area apart.
       {"one cell back from an area a sort took apart",
-       Table({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sSort, 2, 1}, {sHideRow, 3}, {sHideRow, 1}, {sHideRow, 3}}),
-       {"merge 1,1 1x3", "hide row 2", "sort by column 2 ascending", "hide row 4", "show row 2", "show row 4"}},
+       Table({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sUnsort}, {sFilter, 1, 0, 5, 0}, {sHideRow, 1}, {sFilter, 0}}),
+       {"merge 1,1 1x3", "hide row 2", "unsort", "filter column 0 \"!1\"", "show row 2", "filter cleared"}},
       // A cut over covered cells of an area, a row of the area hidden, undo: the history wrote
       // the area's text into the hidden covered cell, and the base kept the cut's empty text.
       {"undo of a cut over an area with a row hidden since",

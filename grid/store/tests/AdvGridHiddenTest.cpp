@@ -1052,3 +1052,27 @@ TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
     EXPECT_EQ(g.Cells(3, 2), u"Q") << k.What;
   }
 }
+
+// A sort or an unsort takes an area apart while one of its rows is hidden: that row comes back
+// as a cell of its own, not into an area with the row that was the area's base.
+TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
+  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
+      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
+      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
+  };
+  for (const auto& [what, sort] : sorts) {
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.MergeCells(2, 1, 1, 3);
+    g.HideRow(2);
+    sort(g);
+    ASSERT_EQ(g.CellSpan(2, 1), TPoint(0, 0)) << what << ": the sort took the area apart";
+    g.HideRow(3);
+    g.UnHideRow(2);
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 0)) << what;
+    EXPECT_EQ(g.Cells(2, 2), u"2,2") << what;
+    g.UnHideRow(3);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.Cells(2, r), IntToStr(2) + u"," + IntToStr(r)) << what;
+  }
+}
