@@ -698,8 +698,11 @@ private:
     if (change) {
       if (Kind == edComboList) {
         const auto& w = Words();
-        const auto it = std::find(w.begin(), w.end(), before);
-        const int idx = it == w.end() ? -1 : static_cast<int>(it - w.begin());
+        // The list shows the item the cell holds; a text the list does not hold shows blank,
+        // which is the list's empty item.
+        auto it = std::find(w.begin(), w.end(), before);
+        if (it == w.end()) it = std::find(w.begin(), w.end(), String());
+        const int idx = static_cast<int>(it - w.begin());
         expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
         if (change == 2) {
           // The combo's pick: the list dropped by F4, Down, and Enter takes the item.
@@ -727,7 +730,9 @@ private:
     Note(line.str());
     auto [bc, br] = M.WriteCell(col, M.RealRow(row));
     const String now = Grid->AllGridCells(bc, br);
-    const bool escaped = leave == 2 && !(Kind == edComboList && change == 2);
+    // A pick from the dropped list is the editor's value until the edit ends: Escape takes it
+    // back like any change.
+    const bool escaped = leave == 2;
     if (!change || escaped) {
       if (now != before)
         Fail("an editor of kind " + std::to_string(int(Kind)) + " left " + (change ? "by Escape" : "without a change") +
