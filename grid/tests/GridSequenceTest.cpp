@@ -87,7 +87,7 @@ enum : uint8_t {
 //   row 2: "b"  "ab"  "7.5"
 //   row 3: "1"  "-3"  ""
 //   row 4: ""   "x y" "10"
-std::vector<uint8_t> Table(std::initializer_list<std::initializer_list<uint8_t>> Steps) {
+std::vector<uint8_t> KeptTable(std::initializer_list<std::initializer_list<uint8_t>> Steps) {
   std::vector<uint8_t> b = {0, 0, 0, 3, 4, 10, 2, 4, 11, 5, 8, 0, 0, 9, 7};
   for (const auto& step : Steps) b.insert(b.end(), step);
   return b;
@@ -104,53 +104,53 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   };
   const TKept kept[] = {
       // Copy of a column whose last row is empty, pasted: the empty row was not written.
-      {"paste of an empty last row", Table({{sCopyPaste, 0, 0, 0, 3, 2, 0}}), {"copy 0,1-0,4 paste at 2,1"}},
+      {"paste of an empty last row", KeptTable({{sCopyPaste, 0, 0, 0, 3, 2, 0}}), {"copy 0,1-0,4 paste at 2,1"}},
       // Cut of a block ending in a merged area: the copy took the area whole, the clearing only
       // the block as selected.
-      {"cut of a block widened to a merged area", Table({{sMerge, 1, 1, 1, 1}, {sCut, 0, 0, 1, 1}}),
+      {"cut of a block widened to a merged area", KeptTable({{sMerge, 1, 1, 1, 1}, {sCut, 0, 0, 1, 1}}),
        {"merge 1,2 2x2", "cut 0,1-2,3"}},
       // An area of one column, one of its rows hidden, its column swapped: the hidden row's
       // note kept the old column, and the area did not take the row back.
       {"a swapped column's area and its hidden row",
-       Table({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sSwapColumns, 1, 2}, {sHideRow, 1}}),
+       KeptTable({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sSwapColumns, 1, 2}, {sHideRow, 1}}),
        {"merge 1,1 1x3", "hide row 2", "swap columns 1 2", "show row 2"}},
       // A list combo over a cell "B" (the list holds "b" too), Down and Enter, then undo: the
       // edit stored "b", and undo could not give "B" back.
-      {"a list combo's items that differ in case", Table({{sEditorKind, 2, 0, 0, 0, 0, 1}, {sUndo}}),
+      {"a list combo's items that differ in case", KeptTable({{sEditorKind, 2, 0, 0, 0, 0, 1}, {sUndo}}),
        {"editor kind 3 at 0,1 leave 0 change 1", "undo"}},
       // An area's last row hidden, then its base row; the last row shown first, then the base
       // row: the base row shown again did not join the area.
       {"an area cut twice by hidden rows",
-       Table({{sMerge, 0, 0, 0, 2}, {sHideRow, 2}, {sHideRow, 0}, {sHideRow, 2}, {sHideRow, 0}}),
+       KeptTable({{sMerge, 0, 0, 0, 2}, {sHideRow, 2}, {sHideRow, 0}, {sHideRow, 2}, {sHideRow, 0}}),
        {"merge 0,1 1x3", "hide row 3", "hide row 1", "show row 3", "show row 1"}},
       // A sort split an area; grouping's sort merged it again and grouping tore it.
-      {"grouping after a sort that split an area", Table({{sMerge, 2, 0, 0, 1}, {sSort, 0, 1}, {sGroup, 1}}),
+      {"grouping after a sort that split an area", KeptTable({{sMerge, 2, 0, 0, 1}, {sSort, 0, 1}, {sGroup, 1}}),
        {"merge 2,1 1x2", "sort by column 0 ascending", "group column 2"}},
       // An area split by an unsort while one of its rows was hidden, its shown row removed
       // meanwhile: the hidden row comes back as a cell of its own.
       {"a row back from an area whose shown rows went",
-       Table({{sMerge, 2, 0, 0, 1}, {sHideRow, 1}, {sUnsort}, {sRemoveRow, 0}, {sHideRow, 0}}),
+       KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 1}, {sUnsort}, {sRemoveRow, 0}, {sHideRow, 0}}),
        {"merge 2,1 1x2", "hide row 2", "unsort", "remove row 1", "show row 1"}},
       // A 2x2 area's base row hidden, then its other row (left as a 2x1 area); the base row
       // shown first came back as cells of its own, the other still merged 2x1.
       {"an area's rows hidden one by one, the base row shown first",
-       Table({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sHideRow, 1}, {sHideRow, 0}, {sHideRow, 1}}),
+       KeptTable({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sHideRow, 1}, {sHideRow, 0}, {sHideRow, 1}}),
        {"merge 0,1 2x2", "hide row 1", "hide row 2", "show row 1", "show row 2"}},
       // The same with rows inserted and removed meanwhile.
       {"an area's rows hidden one by one, rows inserted and removed meanwhile",
-       Table({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sInsertRow, 3}, {sHideRow, 1}, {sRemoveRow, 2}, {sHideRow, 0},
+       KeptTable({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sInsertRow, 3}, {sHideRow, 1}, {sRemoveRow, 2}, {sHideRow, 0},
               {sHideRow, 1}}),
        {"merge 0,1 2x2", "hide row 1", "insert row at 4", "hide row 2", "remove row 3", "show row 1", "show row 2"}},
       // An area of one column, one of its rows hidden, a sort that took it apart, another of
       // its rows hidden: the row shown first, a single cell, took up the area, and the other
       // row joined it later although the sort had taken the area apart.
       {"one cell back from an area a sort took apart",
-       Table({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sUnsort}, {sFilter, 1, 0, 5, 0}, {sHideRow, 1}, {sFilter, 0}}),
+       KeptTable({{sMerge, 1, 0, 0, 2}, {sHideRow, 1}, {sUnsort}, {sFilter, 1, 0, 5, 0}, {sHideRow, 1}, {sFilter, 0}}),
        {"merge 1,1 1x3", "hide row 2", "unsort", "filter column 0 \"!1\"", "show row 2", "filter cleared"}},
       // A cut over covered cells of an area, a row of the area hidden, undo: the history wrote
       // the area's text into the hidden covered cell, and the base kept the cut's empty text.
       {"undo of a cut over an area with a row hidden since",
-       Table({{sMerge, 1, 0, 1, 2}, {sCut, 1, 1, 2, 2}, {sHideRow, 1}, {sUndo}}),
+       KeptTable({{sMerge, 1, 0, 1, 2}, {sCut, 1, 1, 2, 2}, {sHideRow, 1}, {sUndo}}),
        {"merge 1,1 2x3", "cut 1,1-2,3", "hide row 2", "undo"}},
   };
   TSequenceSwitches switches;
