@@ -1261,6 +1261,9 @@ private:
   std::unordered_set<TObject*> FAreaNoteRecords;
   // A record leaves the grid: the hidden rows' notes and the sort's split areas forget it.
   void RecordLeaving(TCellProperties* Props) override;
+  // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
+  // split: its rows come back as cells of their own).
+  void ForgetAreaNotes(TObject* Props);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
   TGridItem* AreaBaseAside(int BCol, int BRow);

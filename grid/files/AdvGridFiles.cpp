@@ -276,6 +276,9 @@ DEreDuzeroVaro::TFileLoadScope::~TFileLoadScope() {
   // The steps recorded before name cells whose texts the load replaced (also when it failed
   // halfway): undo must not write them into the new table.
   if (!FGrid->FLoadKeepsUndo && FGrid->UndoRedo() != nullptr) FGrid->UndoRedo()->Reset();
+  // Nor may the unsort put the new rows in the order the old ones had before a sort: the
+  // file's order is the unsorted one.
+  if (!FGrid->FLoadKeepsUndo) FGrid->FSortRowXRef->Clear();
 }
 
 int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) {

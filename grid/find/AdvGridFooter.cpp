@@ -223,6 +223,7 @@ void DEreDuzeroVaro::SizeChanged(int OldColCount, int OldRowCount) {
   // A stretch column takes the width the new count of columns leaves.
   if (Parent() != nullptr && !IsLoading() && !IsDestroying()) KeepStretched();
   TBaseGrid::SizeChanged(OldColCount, OldRowCount);
+  RefixFilteredHeader();
   const bool shifted = FooterState().RowsShifted;
   FooterState().RowsShifted = false;
   const int n = RowCount();

@@ -273,6 +273,11 @@ void DEreDuzeroVaro::FilterRow(int ARow) {
   if (!RowMatchesFilter(displ)) HideRow(ARow);
 }
 
+void DEreDuzeroVaro::RefixFilteredHeader() {
+  if (FFilterLevel > 0 && TCustomGrid::FixedRows() < FFilterFixedRows && FFilterFixedRows < RowCount())
+    SetFixedRows(FFilterFixedRows);
+}
+
 bool DEreDuzeroVaro::RemoveLastFilter() {
   if (FFilterLevel <= 0) return false;
   UnHideRowList();

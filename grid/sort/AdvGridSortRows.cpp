@@ -609,6 +609,8 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
           a.Texts.push_back(GridCells(c, r));
         }
     }
+    // Rows of the area hidden now come back as cells of their own: the area is gone.
+    ForgetAreaNotes(GridObjects(b.X, b.Y));
     SplitCells(b.X, b.Y);
   }
   NoteSplitRecords();

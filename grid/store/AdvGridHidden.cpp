@@ -558,6 +558,10 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
 
 void DEreDuzeroVaro::RecordLeaving(TCellProperties* Props) {
   ForgetSplitRecord(Props);
+  ForgetAreaNotes(Props);
+}
+
+void DEreDuzeroVaro::ForgetAreaNotes(TObject* Props) {
   if (FAreaNoteRecords.empty() || !FAreaNoteRecords.contains(Props)) return;
   FAreaNoteRecords.erase(Props);
   for (TGridItem& h : HiddenRows())

@@ -182,28 +182,33 @@ void TModel::RemoveColAt(int Real) {
   ColIds.erase(ColIds.begin() + Real);
 }
 
+void TModel::SplitTallAreasOfRow(int Row) {
+  for (int c = 0; c < Cols(); ++c)
+    if (const int id = At(c, Row).Area; id >= 0 && Area(id).Rows.size() > 1) SplitArea(id);
+}
+
+void TModel::SplitWideAreasOfCol(int Col) {
+  for (int r = 0; r < RowTotal(); ++r)
+    if (const int id = At(Col, r).Area; id >= 0 && Area(id).W > 1) SplitArea(id);
+}
+
 void TModel::SwapRowsAt(int A, int B) {
   if (A == B) return;
-  for (int c = 0; c < Cols(); ++c)
-    for (int r : {A, B})
-      if (At(c, r).Area >= 0) SplitArea(At(c, r).Area);
+  for (int r : {A, B}) SplitTallAreasOfRow(r);
   std::swap(Rows[A].Cells, Rows[B].Cells);
   std::swap(Rows[A].Id, Rows[B].Id);
 }
 
 void TModel::SwapColsAt(int A, int B) {
   if (A == B) return;
-  for (int r = 0; r < RowTotal(); ++r)
-    for (int c : {A, B})
-      if (At(c, r).Area >= 0) SplitArea(At(c, r).Area);
+  for (int c : {A, B}) SplitWideAreasOfCol(c);
   for (TRowM& r : Rows) std::swap(r.Cells[A], r.Cells[B]);
   std::swap(ColIds[A], ColIds[B]);
 }
 
 void TModel::MoveRowTo(int From, int To) {
   if (From == To) return;
-  for (int c = 0; c < Cols(); ++c)
-    if (At(c, From).Area >= 0) SplitArea(At(c, From).Area);
+  SplitTallAreasOfRow(From);
   TRowM row = std::move(Rows[From]);
   Rows.erase(Rows.begin() + From);
   for (int id : AreaIds()) {
@@ -215,8 +220,7 @@ void TModel::MoveRowTo(int From, int To) {
 
 void TModel::MoveColTo(int From, int To) {
   if (From == To) return;
-  for (int r = 0; r < RowTotal(); ++r)
-    if (At(From, r).Area >= 0) SplitArea(At(From, r).Area);
+  SplitWideAreasOfCol(From);
   std::vector<TCellM> cells;
   for (TRowM& r : Rows) {
     cells.push_back(r.Cells[From]);

@@ -93,15 +93,19 @@ struct TModel {
   bool AnyHiddenRow() const;
   bool AnyHiddenCol() const;
 
-  // ---- Structure changes by the rule for merged areas: the area is split first and every cell
-  // keeps its own text. An insert strictly inside an area splits it, one before its base or
-  // after its end moves it whole; a removal of some of its rows (columns) splits it, of all
-  // removes it; a swap or a move of one of its rows (columns) splits it, and a row (column)
-  // moved strictly inside an area splits that area too.
+  // ---- Structure changes by the rule for merged areas: a change that would tear an area apart
+  // splits it first and every cell keeps its own text. An insert strictly inside an area splits
+  // it, one before its base or after its end moves it whole; a removal of some of its rows
+  // (columns) splits it, of all removes it; a swap or a move of one of its rows (columns) splits
+  // it, unless the area lies in that one row (column) and goes with it; a row (column) moved
+  // strictly inside an area splits that area too.
   void InsertRowAt(int Real);
   void RemoveRowAt(int Real);
   void InsertColAt(int Real);
   void RemoveColAt(int Real);
+  // Splits the areas of more than one row that Row (of more than one column that Col) is part of.
+  void SplitTallAreasOfRow(int Row);
+  void SplitWideAreasOfCol(int Col);
   void SwapRowsAt(int A, int B);
   void SwapColsAt(int A, int B);
   void MoveRowTo(int From, int To);

@@ -114,17 +114,22 @@ String RemoveHighlight(String S) {
 }
 
 // The clipboard text a copy of a block of texts makes: TAB between fields, CR LF after rows
-// (after the last too when the block has more than one row); a field holding a CR has each
-// line break (CR LF, or a CR alone) turned into one LF and is enclosed in double quotes.
+// (after the last too when the block has more than one row). A field that holds a TAB or a line
+// break, or begins with a double quote, is quoted as spreadsheets quote it: its CR LF pairs
+// become LF (a lone CR stays), its quotes are doubled and the whole is enclosed in quotes.
 String ClipboardText(const std::vector<std::vector<String>>& Block) {
   String out;
   for (size_t i = 0; i < Block.size(); ++i) {
     for (size_t j = 0; j < Block[i].size(); ++j) {
       String t = Block[i][j];
-      if (t.find(u'\r') != String::npos) {
-        for (size_t p; (p = t.find(u"\r\n")) != String::npos;) t.erase(p, 1);
-        std::replace(t.begin(), t.end(), u'\r', u'\n');
-        t = u"\"" + t + u"\"";
+      if (t.find_first_of(u"\t\r\n") != String::npos || (!t.empty() && t.front() == u'"')) {
+        String q = u"\"";
+        for (size_t k = 0; k < t.size(); ++k) {
+          if (t[k] == u'\r' && k + 1 < t.size() && t[k + 1] == u'\n') continue;
+          q += t[k];
+          if (t[k] == u'"') q += u'"';
+        }
+        t = q + u"\"";
       }
       out += t;
       if (j + 1 < Block[i].size()) out += u"\t";
@@ -134,28 +139,52 @@ String ClipboardText(const std::vector<std::vector<String>>& Block) {
   return out;
 }
 
-// The fields a text paste takes: lines end at CR (an LF right after it belongs to the break),
-// fields at TAB; a field holding an LF loses a leading and then a trailing double quote; the
-// empty end of a text after its last line break is no line.
+// The fields a text paste takes, read as delimited text with TAB between fields: a line ends
+// at CR LF, LF or CR outside quotes, and a line break that ends the text starts no further
+// line. A field that begins with a double quote paired by a later one standing before a TAB, a
+// line break or the end holds what lies between them, TABs and line breaks too, two quotes
+// standing for one; any other field (a quote that pairs with none among them) is taken as it
+// stands.
 std::vector<std::vector<String>> PastedFields(const String& Text) {
+  const size_t n = Text.size();
+  auto endsField = [&](size_t i) { return i == n || Text[i] == u'\t' || Text[i] == u'\r' || Text[i] == u'\n'; };
+  auto paired = [&](size_t Start) {
+    for (size_t i = Start + 1; i < n; ++i) {
+      if (Text[i] != u'"') continue;
+      if (i + 1 < n && Text[i + 1] == u'"') {
+        ++i;
+        continue;
+      }
+      return endsField(i + 1);
+    }
+    return false;
+  };
   std::vector<std::vector<String>> lines;
   size_t i = 0;
-  while (i < Text.size()) {
-    size_t e = Text.find(u'\r', i);
-    const String line = Text.substr(i, e == String::npos ? String::npos : e - i);
+  while (i < n) {
     std::vector<String> fields;
-    size_t f = 0;
-    for (size_t t; (t = line.find(u'\t', f)) != String::npos; f = t + 1) fields.push_back(line.substr(f, t - f));
-    fields.push_back(line.substr(f));
-    for (String& s : fields)
-      if (s.find(u'\n') != String::npos) {
-        if (!s.empty() && s.front() == u'"') s.erase(0, 1);
-        if (!s.empty() && s.back() == u'"') s.pop_back();
+    for (;;) {
+      String field;
+      if (i < n && Text[i] == u'"' && paired(i)) {
+        for (++i; !(Text[i] == u'"' && (i + 1 == n || Text[i + 1] != u'"')); ++i) {
+          field += Text[i];
+          if (Text[i] == u'"') ++i;
+        }
+        ++i;
+      } else {
+        while (!endsField(i)) field += Text[i++];
       }
+      fields.push_back(std::move(field));
+      if (i < n && Text[i] == u'\t') {
+        ++i;
+        continue;
+      }
+      // CR LF, CR or LF ends the line.
+      if (i < n && Text[i] == u'\r' && i + 1 < n && Text[i + 1] == u'\n') i += 2;
+      else if (i < n) ++i;
+      break;
+    }
     lines.push_back(std::move(fields));
-    if (e == String::npos) break;
-    i = e + 1;
-    if (i < Text.size() && Text[i] == u'\n') ++i;
   }
   return lines;
 }
@@ -296,8 +325,12 @@ public:
     if (!Failure.empty()) return Failure;
     if (Editing()) return "an editor is still open after the step";
     if (const std::string self = M.SelfCheck(); !self.empty()) return self;
-    // The header row stays fixed (the grid's answer and the rows it lays out as fixed).
-    if (Grid->TCustomGrid::FixedRows() != M.FixedRows || Grid->FixedRows() != M.FixedRows)
+    // The header row stays fixed: the grid answers it as fixed and lays it out so while a data
+    // row shows (the base grid needs a row below its fixed ones, so with none shown it lays out
+    // fewer; the header then stays out of reach by the grid's answer, which the edits check).
+    const int laidOut = Grid->TCustomGrid::FixedRows();
+    if (Grid->FixedRows() != M.FixedRows ||
+        (M.NoDataRows() ? laidOut > M.FixedRows || (laidOut > 0 && laidOut >= ShownRows()) : laidOut != M.FixedRows))
       return "fixed rows: grid lays out " + std::to_string(Grid->TCustomGrid::FixedRows()) + " and answers " +
              std::to_string(Grid->FixedRows()) + ", model " + std::to_string(M.FixedRows);
     std::ostringstream out;
@@ -665,8 +698,11 @@ private:
     if (change) {
       if (Kind == edComboList) {
         const auto& w = Words();
-        const auto it = std::find(w.begin(), w.end(), before);
-        const int idx = it == w.end() ? -1 : static_cast<int>(it - w.begin());
+        // The list shows the item the cell holds; a text the list does not hold shows blank,
+        // which is the list's empty item.
+        auto it = std::find(w.begin(), w.end(), before);
+        if (it == w.end()) it = std::find(w.begin(), w.end(), String());
+        const int idx = static_cast<int>(it - w.begin());
         expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
         if (change == 2) {
           // The combo's pick: the list dropped by F4, Down, and Enter takes the item.
@@ -694,7 +730,9 @@ private:
     Note(line.str());
     auto [bc, br] = M.WriteCell(col, M.RealRow(row));
     const String now = Grid->AllGridCells(bc, br);
-    const bool escaped = leave == 2 && !(Kind == edComboList && change == 2);
+    // A pick from the dropped list is the editor's value until the edit ends: Escape takes it
+    // back like any change.
+    const bool escaped = leave == 2;
     if (!change || escaped) {
       if (now != before)
         Fail("an editor of kind " + std::to_string(int(Kind)) + " left " + (change ? "by Escape" : "without a change") +
@@ -1039,8 +1077,20 @@ private:
 
   // What a header sort does to merged areas before it moves rows: areas over several rows
   // that show are split, every cell keeping its text.
+  // An area of another column than the merged one is remembered and merged again by a later
+  // sort that brings its rows back together unchanged: which of them come back the model leaves
+  // to the grid from then on, checking that each area the grid has is sound.
   void SplitForSort() {
-    for (int id : M.TallShownAreas()) M.SplitArea(id);
+    for (int id : M.TallShownAreas()) {
+      SplitAreasRemembered |= M.Area(id).Col != 1 || !Sw.MergedColumn;
+      M.SplitArea(id);
+    }
+  }
+  bool SplitAreasRemembered = false;
+  // After a sort: the merged column merged again, and the areas remembered taken from the grid.
+  void MergeAfterSort(const std::string& What) {
+    MergeAgain();
+    if (SplitAreasRemembered) TakeMerges(What + " (areas split by a sort merged again)");
   }
 
   std::vector<int> RowIds() const {
@@ -1123,23 +1173,23 @@ private:
     if (undo) {
       Note(what + ": third click (unsort)");
       SortCol = 0;
-      if (UnsortModel(what)) MergeAgain();
+      if (UnsortModel(what)) MergeAfterSort(what);
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
-    if (SortModel(rc, SortAscending, what)) MergeAgain();
+    if (SortModel(rc, SortAscending, what)) MergeAfterSort(what);
   }
 
   void UnSort() {
     Grid->QUnSort();
-    SplitForSort();
     ProcessPendingEvents();
     Note("unsort");
-    if (XRef.empty()) {
-      TakeRowOrder("unsort before any sort");
-      return;
-    }
-    UnsortModel("unsort");
+    // The unsort splits areas and merges the merged column again as a sort does; before any
+    // sort there is no order to go back to and no row moves.
+    SplitForSort();
+    if (XRef.empty()) return MergeAfterSort("unsort before any sort");
+    // The unsort moves rows as a sort does: the merged column is merged again after it.
+    if (UnsortModel("unsort")) MergeAfterSort("unsort");
   }
 
   // After a step whose order the model does not compute: each shown row of the grid is one of
@@ -1278,11 +1328,26 @@ private:
     Pushed(std::move(changes));
   }
 
+  // A highlight is the grid's look, kept apart from what the cell holds: a copy and a save take
+  // the text as it was before the highlight.
+  String Untagged(const String& S) const { return Highlighted ? RemoveHighlight(S) : S; }
+
+  // The texts a copy of a block takes: each display cell's own (a covered cell's too); the
+  // shown rest of an area whose base row is hidden stands for the area, so its first cell
+  // takes the area's text, as it shows it.
   std::vector<std::vector<String>> OwnTexts(const TGridRect& S) {
     std::vector<std::vector<String>> block;
     for (int d = S.Top; d <= S.Bottom; ++d) {
       block.emplace_back();
-      for (int c = S.Left; c <= S.Right; ++c) block.back().push_back(M.At(M.RealCol(c), M.RealRow(d)).Text);
+      for (int c = S.Left; c <= S.Right; ++c) {
+        const int rc = M.RealCol(c), r = M.RealRow(d);
+        String t = M.At(rc, r).Text;
+        if (const int id = M.At(rc, r).Area; id >= 0) {
+          const TAreaM a = M.Area(id);
+          if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
+        }
+        block.back().push_back(Untagged(t));
+      }
     }
     return block;
   }
@@ -1624,13 +1689,13 @@ private:
   };
   TExpected Expected(int F) const {
     TExpected e;
-    // A file holds the rows above the footer row.
-    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
+    // A file holds the rows above the footer row; a workbook holds the footer row too.
+    for (int d = 0; d < ShownRows() - (M.Footer && F != fXlsx ? 1 : 0); ++d) {
       e.Cells.emplace_back();
       e.Skip.emplace_back();
       for (int c = 0; c < M.ShownCols(); ++c) {
         const int rc = M.RealCol(c), r = M.RealRow(d);
-        String t = M.At(rc, r).Text;
+        String t = Untagged(M.At(rc, r).Text);
         bool skip = false;
         // XML holds no control character but TAB and the line breaks.
         if (F == fXml)
@@ -1687,15 +1752,17 @@ private:
     DEreDuzeroVaro back(nullptr);
     back.SetFixedCols(0);
     back.SetFixedRows(1);
+    const TExpected expected = Expected(f);
     try {
       Save(f, file);
       Load(back, f, file);
     } catch (Exception& e) {
+      // A file of no row (the footer's row is the only one shown) may be refused as empty.
+      if (expected.Cells.empty()) return Note(std::string("file ") + FormatNames[f] + ": no row to save");
       Fail(std::string("file ") + FormatNames[f] + ": " + Utf8(e.Message()));
       return;
     }
     Note(std::string("file ") + FormatNames[f]);
-    const TExpected expected = Expected(f);
     if (const std::string diff = Compare(back, expected, FormatNames[f]); !diff.empty()) return Fail(diff);
     LastFile = file;
     LastFormat = f;
@@ -1722,6 +1789,10 @@ private:
     XRef.clear();
     XRefKnown = false;
     SortCol = 0;
+    // A file of no more rows than the header leaves the base grid no row below its fixed ones:
+    // the fixed rows go down to the rows the file gave, less one.
+    const int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
+    if (fileRows <= M.FixedRows) M.FixedRows = std::max(0, fileRows - 1);
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
     if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())

@@ -357,3 +357,35 @@ TEST(AdvGridSortFilter, AFilterLeavingNoRowKeepsTheHeaderRowFixed) {
     EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b", u"c"}));
   }
 }
+
+// A row that comes back while a filter left no data row (shown by hand or inserted) makes the
+// header the laid-out fixed row again: it stays in place and a click on it is a header click.
+TEST(AdvGridSortFilter, ARowBackUnderAFilterLeavingNoRowHasTheHeaderFixedAgain) {
+  const std::vector<std::function<void(DEreDuzeroVaro&)>> back{
+      [](DEreDuzeroVaro& g) { g.UnHideRow(2); },
+      [](DEreDuzeroVaro& g) { g.InsertRows(1, 1); }};
+  for (size_t k = 0; k < back.size(); ++k) {
+    SCOPED_TRACE(k);
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    Fill(g, {u"a", u"b", u"c"});
+    g.SetCells(1, 0, u"Caption");
+    g.SetOptions(g.Options() + goEditing);
+    TFilterData* filter = g.Filter()->Add();
+    filter->SetColumn(1);
+    filter->SetCondition(u"nothing");
+    g.SetFilterActive(true);
+    ASSERT_EQ(g.RowCount(), 1);
+    back[k](g);
+    ASSERT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.TCustomGrid::FixedRows(), 1);
+    const TRect r = g.CellRect(1, 0);
+    SimulateClick(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ProcessPendingEvents();
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+    g.SetFilterActive(false);
+    EXPECT_EQ(g.TCustomGrid::FixedRows(), 1);
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+  }
+}

@@ -995,3 +995,36 @@ TEST(AdvGridSort, TheUnsortFollowsRowsMovedBetweenSorts) {
 }
 
 }  // namespace
+
+
+// A load replaces the rows a sort ordered: the unsort after it leaves the file's rows in the
+// file's order, in each format, instead of shuffling them by the order before the load.
+TEST(AdvGridSort, AnUnsortAfterALoadKeepsTheFilesOrder) {
+  TempFolder dir;
+  const std::pair<const char*, std::function<void(DEreDuzeroVaro&, const String&, bool)>> formats[] = {
+      {"csv", [](DEreDuzeroVaro& g, const String& f, bool Save) { Save ? g.SaveToCSV(f, true) : g.LoadFromCSV(f); }},
+      {"grd", [](DEreDuzeroVaro& g, const String& f, bool Save) { Save ? g.SaveToFile(f, true) : g.LoadFromFile(f); }},
+      {"cells", [](DEreDuzeroVaro& g, const String& f, bool Save) { Save ? g.SaveToBinFile(f) : g.LoadFromBinFile(f); }},
+  };
+  for (const auto& [name, trip] : formats) {
+    const String file = dir.FileS(std::string("order.") + name);
+    {
+      DEreDuzeroVaro source{nullptr};
+      source.SetColCount(2);
+      source.SetRowCount(4);
+      const char16_t* texts[] = {u"H", u"b", u"c", u"a"};
+      for (int r = 0; r < 4; ++r) source.SetCells(1, r, texts[r]);
+      trip(source, file, true);
+    }
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(2);
+    g.SetRowCount(4);
+    const char16_t* before[] = {u"H", u"3", u"1", u"2"};
+    for (int r = 0; r < 4; ++r) g.SetCells(1, r, before[r]);
+    g.Sort(1, sdAscending);
+    trip(g, file, false);
+    ASSERT_EQ(Column(g, 1), (std::vector<String>{u"b", u"c", u"a"})) << name;
+    g.QUnSort();
+    EXPECT_EQ(Column(g, 1), (std::vector<String>{u"b", u"c", u"a"})) << name;
+  }
+}

@@ -999,3 +999,80 @@ TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheAre
     EXPECT_EQ(g.GridCells(2, 3), u"2,3") << k.What;
   }
 }
+
+// An area of one column goes with its column when columns are swapped or moved; while its base
+// row is hidden its shown rest still stands for the area there: it shows the area's text and an
+// edit changes the area's text, no row's own.
+TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Move;
+  };
+  const std::vector<TCase> cases{
+      {"SwapColumns", [](DEreDuzeroVaro& g) { g.SwapColumns(2, 3); }},
+      {"MoveColumn", [](DEreDuzeroVaro& g) { g.MoveColumn(2, 3); }},
+  };
+  for (const TCase& k : cases) {
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetOptions(g.Options() + goEditing);
+    g.MergeCells(2, 1, 1, 3);
+    g.SetCells(2, 1, u"note");
+    TIntList list(0, 0);
+    list.Add(1);
+    list.Add(2);
+    g.HideRowList(&list);
+    g.UnHideRow(2);
+    k.Move(g);
+    EXPECT_EQ(g.Cells(3, 1), u"note") << k.What << ": the rest shows the area's text";
+    EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 1)) << k.What;
+    g.SetFocus();
+    g.FocusCell(3, 1);
+    ProcessPendingEvents();
+    auto keyboard = [&]() -> TWinControl* {
+      TInplaceEdit* e = g.InplaceEditor();
+      return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
+    };
+    auto key = [&](Word K) {
+      SimulateKeyDown(keyboard(), K);
+      SimulateKeyUp(keyboard(), K);
+      ProcessPendingEvents();
+    };
+    key(VK_F2);
+    ASSERT_NE(g.InplaceEditor(), nullptr) << k.What;
+    EXPECT_EQ(g.InplaceEditor()->Text(), u"note") << k.What;
+    g.InplaceEditor()->SelectAll();
+    SimulateTyping(g.InplaceEditor(), u"Q");
+    key(VK_RETURN);
+    EXPECT_EQ(g.Cells(3, 1), u"Q") << k.What;
+    EXPECT_EQ(g.AllCells(3, 1), u"Q") << k.What << ": the hidden base row holds the area's text";
+    EXPECT_EQ(g.GridCells(3, 1), u"2,2") << k.What << ": the rest's own text stays";
+    g.UnHideRow(1);
+    EXPECT_EQ(g.CellSpan(3, 1), TPoint(0, 2)) << k.What;
+    EXPECT_EQ(g.Cells(3, 2), u"Q") << k.What;
+  }
+}
+
+// A sort or an unsort takes an area apart while one of its rows is hidden: that row comes back
+// as a cell of its own, not into an area with the row that was the area's base.
+TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
+  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
+      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
+      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
+  };
+  for (const auto& [what, sort] : sorts) {
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.MergeCells(2, 1, 1, 3);
+    g.HideRow(2);
+    sort(g);
+    ASSERT_EQ(g.CellSpan(2, 1), TPoint(0, 0)) << what << ": the sort took the area apart";
+    g.HideRow(3);
+    g.UnHideRow(2);
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 0)) << what;
+    EXPECT_EQ(g.Cells(2, 2), u"2,2") << what;
+    g.UnHideRow(3);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.Cells(2, r), IntToStr(2) + u"," + IntToStr(r)) << what;
+  }
+}
