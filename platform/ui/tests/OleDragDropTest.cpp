@@ -227,6 +227,9 @@ TEST(OleDragDrop, CtrlCopiesAndEscapeOrAReleaseOverNoTargetCancels) {
     EXPECT_EQ(r, DRAGDROP_S_CANCEL);
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(f.drop->Calls, (std::vector<String>{u"enter", u"leave"}));
+    // The user lets the button go after the cancel: a button left held would take the next
+    // test's clicks for a chord.
+    SimulateMouseUp(&f.target, mbLeft, 20, 10);
   }
 }
 
