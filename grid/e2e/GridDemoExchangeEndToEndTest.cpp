@@ -41,9 +41,20 @@ protected:
     X.Key("Return");
   }
   // Saves through an item of the Exchange menu and waits until the file is there.
+  // On a loaded machine the name typed into the dialog can lose keys before its edit takes
+  // them (the file went nowhere once in a run beside a full CPU load): a save that wrote
+  // nothing is tried once more, whatever window it left closed first.
   void SaveThrough(const char* ItemKey, const std::string& Title, const std::string& File) {
-    UseDialog(ItemKey, Title, File);
-    EXPECT_TRUE(Eventually([&] { return std::ifstream(File).good(); }, 15s)) << "not written: " << File;
+    bool written = false;
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+      if (attempt > 0) {
+        X.Key("Escape");
+        std::this_thread::sleep_for(500ms);
+      }
+      UseDialog(ItemKey, Title, File);
+      written = Eventually([&] { return std::ifstream(File).good(); }, 15s);
+    }
+    EXPECT_TRUE(written) << "not written: " << File;
     std::this_thread::sleep_for(1s);
   }
   // Nodes > Floating footer with totals (the menu two to the right of Exchange).
