@@ -350,7 +350,9 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   // The window shows with the save's first step: a hundredth of the sheet's rows.
   ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
       << "no progress window while the sheet is saved";
-  X.Key("Escape");
+  // Escape once the progress window holds the keyboard: pressed as it shows, it went elsewhere
+  // on a loaded machine and the save ran on.
+  ASSERT_TRUE(X.KeyTo("^Saving$", "Escape")) << "the progress window did not take the keyboard";
   ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
       << "the progress window stayed";
   std::this_thread::sleep_for(1s);
