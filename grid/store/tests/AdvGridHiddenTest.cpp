@@ -927,6 +927,30 @@ TEST(AdvGridHidden, ARowShownInsideTheRestOfAnAreaCutsItUnlessItLeftThatArea) {
   EXPECT_EQ(g.Cells(2, 5), u"2,4");
 }
 
+namespace {
+
+// F2 on the current cell, which must open the editor holding Shown; Typed replaces it and
+// Enter stores it, the keys going where the keyboard is.
+void TypeOverWithF2(DEreDuzeroVaro& g, const String& Shown, const String& Typed, const char* What) {
+  auto keyboard = [&]() -> TWinControl* {
+    TInplaceEdit* e = g.InplaceEditor();
+    return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
+  };
+  auto key = [&](Word K) {
+    SimulateKeyDown(keyboard(), K);
+    SimulateKeyUp(keyboard(), K);
+    ProcessPendingEvents();
+  };
+  key(VK_F2);
+  ASSERT_NE(g.InplaceEditor(), nullptr) << What;
+  EXPECT_EQ(g.InplaceEditor()->Text(), Shown) << What;
+  g.InplaceEditor()->SelectAll();
+  SimulateTyping(g.InplaceEditor(), Typed);
+  key(VK_RETURN);
+}
+
+}  // namespace
+
 // While an area's base row is hidden, the area's shown rest shows the area's text and an edit
 // there changes the area's text: what the user typed is what the area shows once its rows are
 // back, no row's own text changes, and undo takes the edit back.
@@ -969,21 +993,7 @@ TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheAre
     g.SetFocus();
     g.FocusCell(2, rest);
     ProcessPendingEvents();
-    auto keyboard = [&]() -> TWinControl* {
-      TInplaceEdit* e = g.InplaceEditor();
-      return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
-    };
-    auto key = [&](Word K) {
-      SimulateKeyDown(keyboard(), K);
-      SimulateKeyUp(keyboard(), K);
-      ProcessPendingEvents();
-    };
-    key(VK_F2);
-    ASSERT_NE(g.InplaceEditor(), nullptr) << k.What;
-    EXPECT_EQ(g.InplaceEditor()->Text(), u"note") << k.What;
-    g.InplaceEditor()->SelectAll();
-    SimulateTyping(g.InplaceEditor(), u"edited");
-    key(VK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(TypeOverWithF2(g, u"note", u"edited", k.What));
     EXPECT_EQ(g.Cells(2, rest), u"edited") << k.What;
     EXPECT_EQ(g.AllCells(2, 1), u"edited") << k.What << ": the hidden base row holds the area's text";
     EXPECT_EQ(g.GridCells(2, rest), IntToStr(2) + u"," + IntToStr(g.RealRowIndex(rest))) << k.What << ": its own text stays";
@@ -1029,21 +1039,7 @@ TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
     g.SetFocus();
     g.FocusCell(3, 1);
     ProcessPendingEvents();
-    auto keyboard = [&]() -> TWinControl* {
-      TInplaceEdit* e = g.InplaceEditor();
-      return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
-    };
-    auto key = [&](Word K) {
-      SimulateKeyDown(keyboard(), K);
-      SimulateKeyUp(keyboard(), K);
-      ProcessPendingEvents();
-    };
-    key(VK_F2);
-    ASSERT_NE(g.InplaceEditor(), nullptr) << k.What;
-    EXPECT_EQ(g.InplaceEditor()->Text(), u"note") << k.What;
-    g.InplaceEditor()->SelectAll();
-    SimulateTyping(g.InplaceEditor(), u"Q");
-    key(VK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(TypeOverWithF2(g, u"note", u"Q", k.What));
     EXPECT_EQ(g.Cells(3, 1), u"Q") << k.What;
     EXPECT_EQ(g.AllCells(3, 1), u"Q") << k.What << ": the hidden base row holds the area's text";
     EXPECT_EQ(g.GridCells(3, 1), u"2,2") << k.What << ": the rest's own text stays";
