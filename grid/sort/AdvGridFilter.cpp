@@ -251,18 +251,13 @@ void DEreDuzeroVaro::ApplyFilter() {
     ++examined;
     progress(false);
   }
-  // The level exists even when no row failed, so that removing it pops nothing else.
   // The failing rows are ascending display rows, hidden as HideRowList hides them (rows an
-  // OnCustomFilter handler took away meanwhile left out).
-  if (failing.empty()) {
-    ++FFilterLevel;
-  } else {
-    while (!failing.empty() && failing.back() >= RowCount()) failing.pop_back();
-    if (!failing.empty() && static_cast<int>(failing.size()) < RowCount()) {
-      HideDisplRows(failing, FFilterLevel);
-      ++FFilterLevel;
-    }
-  }
+  // OnCustomFilter handler took away meanwhile left out). A level that would leave the grid no
+  // row at all (no fixed row above it) hides nothing. The level exists even when it hides
+  // nothing, so that removing it pops nothing else.
+  while (!failing.empty() && failing.back() >= RowCount()) failing.pop_back();
+  if (!failing.empty() && static_cast<int>(failing.size()) < RowCount()) HideDisplRows(failing, FFilterLevel);
+  ++FFilterLevel;
   progress(true);
 }
 

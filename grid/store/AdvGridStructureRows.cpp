@@ -282,8 +282,9 @@ void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
 
 void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
-  // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it.
-  if (RowIndex == RowCount() && RowIndex > 0 && FloatingFooter()->Visible() &&
+  // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it,
+  // unless the last row is a header row (a filter left no data row), which never moves down.
+  if (RowIndex == RowCount() && RowIndex > FixedRows() && FloatingFooter()->Visible() &&
       FloatingFooter()->FooterStyle() == fsFixedLastRow)
     --RowIndex;
   TUpdateScope lock(this);
@@ -322,7 +323,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 void DEreDuzeroVaro::AddRow() {
   // A visible footer row (fsFixedLastRow) stays last: the new row goes in above it.
   TFloatingFooter* ff = FloatingFooter();
-  if (ff->Visible() && ff->FooterStyle() == fsFixedLastRow) {
+  if (ff->Visible() && ff->FooterStyle() == fsFixedLastRow && RowCount() > FixedRows()) {
     InsertRows(RowCount() - 1, 1);
     ClearRows(RowCount() - 2, 1);
     return;

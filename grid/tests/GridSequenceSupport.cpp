@@ -1151,6 +1151,12 @@ private:
       CloseEditor();
       return Note(what + ": one row (nothing sorts)");
     }
+    // Only a click on a header sorts: with no fixed row, row 0 is a data row.
+    if (M.FixedRows == 0) {
+      ClickCell(dc, 0);
+      CloseEditor();
+      return Note(what + ": no header row (nothing sorts)");
+    }
     // The order the unsort goes back to, taken once (and again when rows came or went).
     std::vector<int> ids = RowIds(), sortedIds = ids, sortedRef = XRef;
     std::sort(sortedIds.begin(), sortedIds.end());
@@ -1481,6 +1487,8 @@ private:
       const bool match = word.empty() || ((Trimmed(M.Shown(c, r)) == pattern) != negate);
       if (!match) failing.push_back(r);
     }
+    // The grid keeps a row: a level that would hide every row (no fixed row above) hides none.
+    if (static_cast<int>(failing.size()) == ShownRows()) failing.clear();
     for (int r : failing) M.Rows[r].Hidden = true, M.Rows[r].Level = Levels;
     if (NoRows()) Note("the filter left no data row");
   }
@@ -1792,7 +1800,10 @@ private:
     // A file of no more rows than the header leaves the base grid no row below its fixed ones:
     // the fixed rows go down to the rows the file gave, less one.
     const int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
-    if (fileRows <= M.FixedRows) M.FixedRows = std::max(0, fileRows - 1);
+    if (fileRows <= M.FixedRows) {
+      M.FixedRows = std::max(0, fileRows - 1);
+      Note("fixed rows down to " + std::to_string(M.FixedRows));
+    }
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
     if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())

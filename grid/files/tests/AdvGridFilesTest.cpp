@@ -632,6 +632,25 @@ TEST(GridCSV, AFooterRowIsNotSavedAsData) {
 
 // Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
 // is started when missing.
+// A table of no row below its header leaves the grid no room for a fixed row: the grid's
+// answer stays what it lays out when rows are added and hidden later.
+TEST(GridCSV, AHeaderOnlyTableKeepsTheFixedRowsItLaysOut) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 2, 4);
+  g->SetFixedRows(1);
+  tmp.Write("h.csv", "H0,H1\r\n");
+  g->LoadFromCSV(tmp.FileS("h.csv"));
+  ASSERT_EQ(g->RowCount(), 1);
+  EXPECT_EQ(g->FixedRows(), 0);
+  g->InsertRows(1, 1);
+  g->HideRow(1);
+  EXPECT_EQ(g->FixedRows(), g->TCustomGrid::FixedRows());
+  g->UnHideRowsAll();
+  EXPECT_EQ(g->Cells(0, 0), u"H0");
+}
+
 TEST(GridCSV, AppendingKeepsTheFilesLines) {
   TempFolder tmp;
   TGridForm f;

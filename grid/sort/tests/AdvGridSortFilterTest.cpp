@@ -361,9 +361,18 @@ TEST(AdvGridSortFilter, AFilterLeavingNoRowKeepsTheHeaderRowFixed) {
 // A row that comes back while a filter left no data row (shown by hand or inserted) makes the
 // header the laid-out fixed row again: it stays in place and a click on it is a header click.
 TEST(AdvGridSortFilter, ARowBackUnderAFilterLeavingNoRowHasTheHeaderFixedAgain) {
+  // The footer row shown over the header (the last row left) does not push the header down.
   const std::vector<std::function<void(DEreDuzeroVaro&)>> back{
       [](DEreDuzeroVaro& g) { g.UnHideRow(2); },
-      [](DEreDuzeroVaro& g) { g.InsertRows(1, 1); }};
+      [](DEreDuzeroVaro& g) { g.InsertRows(1, 1); },
+      [](DEreDuzeroVaro& g) {
+        g.FloatingFooter()->SetVisible(true);
+        g.InsertRows(g.RowCount(), 1);
+      },
+      [](DEreDuzeroVaro& g) {
+        g.FloatingFooter()->SetVisible(true);
+        g.AddRow();
+      }};
   for (size_t k = 0; k < back.size(); ++k) {
     SCOPED_TRACE(k);
     TGridForm f;
@@ -388,4 +397,24 @@ TEST(AdvGridSortFilter, ARowBackUnderAFilterLeavingNoRowHasTheHeaderFixedAgain) 
     EXPECT_EQ(g.TCustomGrid::FixedRows(), 1);
     EXPECT_EQ(g.Cells(1, 0), u"Caption");
   }
+}
+
+// With no fixed row, a level whose condition every shown row fails hides none (the grid keeps
+// a row) but is a level all the same: taking it off leaves the level below it in place.
+TEST(AdvGridSortFilter, ALevelThatWouldHideEveryRowHidesNoneAndStillCounts) {
+  DEreDuzeroVaro g(nullptr);
+  Fill(g, {u"a", u"b"});
+  g.SetFixedRows(0);
+  TFilterData* f = g.Filter()->Add();
+  f->SetColumn(1);
+  f->SetCondition(u"a|b");
+  g.SetFilterActive(true);
+  ASSERT_EQ(g.RowCount(), 2);
+  f->SetCondition(u"nothing");
+  g.ApplyFilter();
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.FilterLevel(), 2);
+  g.RemoveLastFilter();
+  EXPECT_EQ(g.FilterLevel(), 1);
+  EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
 }
