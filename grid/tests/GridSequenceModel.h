@@ -42,6 +42,7 @@ struct TChangeM {
   int ColId, RowId;
   String Before, After;
   int Structure = 0;  // structure changes made before it was recorded
+  int Taken = 0;      // row orders taken from the grid before it was recorded
 };
 
 struct TModel {

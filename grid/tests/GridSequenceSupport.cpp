@@ -394,6 +394,8 @@ private:
   int SortCol = 0;
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
+  // Row orders taken from the grid by matching texts so far (identical rows told apart by none).
+  int OrdersTaken = 0;
   bool SortAscending = true;
   std::vector<int> XRef;
   bool XRefKnown = false;
@@ -548,13 +550,15 @@ private:
   // a paste: the cell it changes (an area's base) takes Text, and the change is recorded.
   void Write(int Col, int Row, const String& Text, std::vector<TChangeM>& Changes) {
     auto [c, r] = M.WriteCell(Col, M.RealRow(Row));
-    Changes.push_back({M.ColIds[c], M.Rows[r].Id, M.At(c, r).Text, Text});
+    // The history records a highlighted cell's text without the highlight's tags (they are the
+    // grid's look), so that undo never writes tags back once the highlight is off.
+    Changes.push_back({M.ColIds[c], M.Rows[r].Id, Untagged(M.At(c, r).Text), Text});
     M.At(c, r).Text = Text;
   }
   // A step of the history: a new one drops what was undone.
   void Pushed(std::vector<TChangeM> Changes) {
     if (Changes.empty()) return;
-    for (TChangeM& c : Changes) c.Structure = Structure;
+    for (TChangeM& c : Changes) c.Structure = Structure, c.Taken = OrdersTaken;
     UndoSteps.push_back(std::move(Changes));
     RedoSteps.clear();
   }
@@ -872,6 +876,7 @@ private:
   // A move with rows (columns) hidden: where the hidden ones stand among the shown is the
   // grid's to choose; the shown order is the model's, and each hidden one keeps its texts.
   bool TakeHiddenRowPlaces(const std::string& What) {
+    ++OrdersTaken;
     std::vector<TRowM> order;
     std::vector<bool> used(M.Rows.size(), false);
     int shownSeen = 0;
@@ -1202,6 +1207,7 @@ private:
   // the model's with the same texts, each used once; the model takes that order. Areas are
   // taken from the grid once each is whole and covers only its own cells.
   bool TakeRowOrder(const std::string& What) {
+    ++OrdersTaken;
     std::vector<int> shown;
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
@@ -1285,6 +1291,23 @@ private:
     return true;
   }
 
+  // A row order the model took from the grid by matching texts tells identical rows apart by
+  // nothing: which of them a change recorded before names is the grid's to say. When the grid
+  // wrote Text into a row identical to the one the model names, the two rows swap identities.
+  void FollowTwinRow(const TChangeM& C, const String& Text) {
+    if (C.Taken == OrdersTaken) return;
+    const int c = M.ColIndexOf(C.ColId), t = M.RowIndexOf(C.RowId);
+    if (Grid->AllGridCells(c, t) == Text) return;
+    for (int u = 0; u < M.RowTotal(); ++u) {
+      if (u == t || M.At(c, u).Text == Text || Grid->AllGridCells(c, u) != Text) continue;
+      bool same = true;
+      for (int x = 0; x < M.Cols() && same; ++x) same = M.At(x, u).Text == M.At(x, t).Text;
+      if (!same) continue;
+      std::swap(M.Rows[t].Id, M.Rows[u].Id);
+      return Note("the grid took a change back in a row identical to the one the model names");
+    }
+  }
+
   void UndoStep() {
     if (GridDroppedHistory(UndoSteps, Undo->CanUndo())) return;
     Undo->Undo();
@@ -1292,8 +1315,10 @@ private:
     if (UndoSteps.empty()) return Note("undo: nothing");
     std::vector<TChangeM> top = std::move(UndoSteps.back());
     UndoSteps.pop_back();
-    for (auto it = top.rbegin(); it != top.rend(); ++it)
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+      FollowTwinRow(*it, it->Before);
       M.At(M.ColIndexOf(it->ColId), M.RowIndexOf(it->RowId)).Text = it->Before;
+    }
     RedoSteps.push_back(std::move(top));
     Note("undo");
   }
@@ -1305,7 +1330,10 @@ private:
     if (RedoSteps.empty()) return Note("redo: nothing");
     std::vector<TChangeM> top = std::move(RedoSteps.back());
     RedoSteps.pop_back();
-    for (const TChangeM& c : top) M.At(M.ColIndexOf(c.ColId), M.RowIndexOf(c.RowId)).Text = c.After;
+    for (const TChangeM& c : top) {
+      FollowTwinRow(c, c.After);
+      M.At(M.ColIndexOf(c.ColId), M.RowIndexOf(c.RowId)).Text = c.After;
+    }
     UndoSteps.push_back(std::move(top));
     Note("redo");
   }
@@ -1402,7 +1430,7 @@ private:
     for (int d = 0; d < h; ++d)
       for (int c = 0; c < w; ++c) {
         const int rc = M.RealCol(t0.Left + c), rr = M.RealRow(t0.Top + d);
-        changes.push_back({M.ColIds[rc], M.Rows[rr].Id, M.At(rc, rr).Text, block[d][c]});
+        changes.push_back({M.ColIds[rc], M.Rows[rr].Id, Untagged(M.At(rc, rr).Text), block[d][c]});
         M.At(rc, rr).Text = block[d][c];
       }
     // Only real changes are history.
@@ -1799,7 +1827,15 @@ private:
     SortCol = 0;
     // A file of no more rows than the header leaves the base grid no row below its fixed ones:
     // the fixed rows go down to the rows the file gave, less one.
-    const int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
+    int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
+    // A workbook holds the rows up to its last one holding a value (one row when none does).
+    if (f == fXlsx) {
+      int last = LastExpected.Top;
+      for (int d = LastExpected.Top; d < static_cast<int>(LastExpected.Cells.size()); ++d)
+        for (const String& t : LastExpected.Cells[d])
+          if (!t.empty()) last = d;
+      fileRows = last - LastExpected.Top + 1;
+    }
     if (fileRows <= M.FixedRows) {
       M.FixedRows = std::max(0, fileRows - 1);
       Note("fixed rows down to " + std::to_string(M.FixedRows));
