@@ -1824,6 +1824,9 @@ private:
     ClearHistory();
     XRef.clear();
     XRefKnown = false;
+    // The sort settings stay: the column sorted before (by its index) is the sorted one of the
+    // new table, so the next click on it turns the direction.
+    const int sorted = M.ColIndexOf(SortCol);
     SortCol = 0;
     // A file of no more rows than the header leaves the base grid no row below its fixed ones:
     // the fixed rows go down to the rows the file gave, less one.
@@ -1849,6 +1852,7 @@ private:
     M.ColHidden.assign(Grid->ColCount(), false);
     M.ColIds.clear();
     for (int c = 0; c < Grid->ColCount(); ++c) M.ColIds.push_back(M.NextColId++);
+    if (sorted >= 0 && sorted < M.Cols()) SortCol = M.ColIds[sorted];
     for (int r = 0; r < Grid->RowCount(); ++r) {
       M.Rows.push_back(M.NewRow());
       for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);
