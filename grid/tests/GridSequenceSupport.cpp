@@ -405,6 +405,8 @@ private:
   // The last file saved and its format, for a later read into the grid.
   String LastFile;
   int LastFormat = -1;
+  // The last file is a cell stream saved under a contracted node: it holds the node row.
+  bool LastFileNodes = false;
   // The editor kind of the edit under way (every cell's kind while it runs).
   TEditorType Kind = edNormal;
 
@@ -1044,10 +1046,33 @@ private:
       for (size_t i = 0; i < n; ++i) M.Rows[slots[i]] = rows[i];
       return true;
     }
+    // The rows compare by what they showed when the sort began (the merged column merged again
+    // after it may show other texts now).
+    std::map<int, std::vector<String>> keyOf;
+    for (size_t i = 0; i < n; ++i) keyOf[M.Rows[slots[i]].Id] = keys[i];
     if (!TakeRowOrder(What)) return false;
+    // Rows of the same texts are told apart by what they show (an area of one row travels with
+    // its row): each takes the identity whose texts at the sort the grid shows there best.
+    auto score = [&](int Id, size_t I) {
+      int same = 0;
+      for (int c = 0; c < M.Cols(); ++c)
+        if (!M.ColHidden[c]) same += keyOf[Id][c] == Grid->Cells(M.DisplCol(c), first + static_cast<int>(I));
+      return same;
+    };
+    auto sameTexts = [&](int A, int B) {
+      for (int c = 0; c < M.Cols(); ++c)
+        if (M.At(c, A).Text != M.At(c, B).Text) return false;
+      return true;
+    };
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j) {
+        TRowM &ri = M.Rows[slots[i]], &rj = M.Rows[slots[j]];
+        if (sameTexts(slots[i], slots[j]) && score(rj.Id, i) + score(ri.Id, j) > score(ri.Id, i) + score(rj.Id, j))
+          std::swap(ri.Id, rj.Id);
+      }
     for (size_t i = 0; i + 1 < n; ++i) {
-      std::vector<String> a, b;
-      for (int c = 0; c < M.Cols(); ++c) a.push_back(M.Shown(c, slots[i])), b.push_back(M.Shown(c, slots[i + 1]));
+      const std::vector<String>& a = keyOf[M.Rows[slots[i]].Id];
+      const std::vector<String>& b = keyOf[M.Rows[slots[i + 1]].Id];
       if (compare(a, b) > 0 && compare(b, a) < 0) {
         Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
              " stand in the wrong order");
@@ -1802,6 +1827,7 @@ private:
     if (const std::string diff = Compare(back, expected, FormatNames[f]); !diff.empty()) return Fail(diff);
     LastFile = file;
     LastFormat = f;
+    LastFileNodes = f == fCells && Contracted;
     LastExpected = expected;
   }
 
@@ -1858,6 +1884,13 @@ private:
       for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);
     }
     TakeMerges("file read into the grid");
+    // The cell stream brings the node row's record back: with a node in the grid a header click
+    // sorts inside the node only, which the model follows no further, so the node is taken off.
+    if (LastFileNodes) {
+      Grid->RemoveAllNodes();
+      ProcessPendingEvents();
+      Note("the node the file held removed");
+    }
   }
 };
 
