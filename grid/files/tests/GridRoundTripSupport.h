@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,9 +373,9 @@ inline String OtherProgramText(const String& S, const String& Eol) {
 // The clipboard's ways through. Every one carries the rows and columns the grid shows (hidden
 // ones stay out, as do the footer rows and a highlight's tags), a grouped grid's rows as it
 // shows them, and each cell's own text, a cell a merged area covers too; the cell format also
-// carries the areas. The text form writes a cell's text as the grid shows a packed wide text,
-// and its CR LF pairs as LF, the line break other programs take inside a cell; any other text,
-// TABs, quotes and lone CRs included, comes back as it was.
+// carries the areas. The text form writes a packed wide text (it begins with "|\") unpacked, as
+// the grid shows it, and a cell's CR LF pairs as LF, the line break other programs take inside a
+// cell; any other text, TABs, quotes and lone CRs included, comes back as it was.
 inline std::vector<TFormat> ClipboardFormats() {
   auto paste = [](bool Cells) {
     return [Cells](DEreDuzeroVaro& G, const String&) {
@@ -541,7 +542,8 @@ struct TPasteCheck {
     for (std::vector<String>& row : Want) row.resize(static_cast<size_t>(Cols));
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c)
-        Want[static_cast<size_t>(s.Top + r)][static_cast<size_t>(s.Left + c)] = Block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        Want[static_cast<size_t>(s.Top + r)][static_cast<size_t>(s.Left + c)] =
+            Block[static_cast<size_t>(r)][static_cast<size_t>(c)];
   }
   std::vector<std::string> Mismatches(DEreDuzeroVaro& G, const std::string& What) const;
 };
@@ -591,16 +593,17 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Occupy(*g, target);
       const std::string what = std::string(f.Name) + names[static_cast<int>(target)];
-      const bool noText = f.EmptyIsNoText && expected.size() == 1 && expected[0].size() == 1 && expected[0][0].empty();
-      const TPasteCheck pasted(*g, expected, noText);
+      std::optional<TPasteCheck> pasted;
+      if (f.Pastes)
+        pasted.emplace(*g, expected, f.EmptyIsNoText && expected.size() == 1 && expected[0].size() == 1 && expected[0][0].empty());
       try {
         f.Load(*g, file);
       } catch (const Exception& e) {
         out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
         continue;
       }
-      if (f.Pastes) {
-        for (std::string& d : pasted.Mismatches(*g, what)) out.push_back(std::move(d));
+      if (pasted) {
+        for (std::string& d : pasted->Mismatches(*g, what)) out.push_back(std::move(d));
         continue;
       }
       const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
@@ -623,11 +626,15 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
 inline std::vector<std::string> TPasteCheck::Mismatches(DEreDuzeroVaro& G, const std::string& What) const {
   std::vector<std::string> out = Compare(G, Want, Cols, true, What);
   const int footers = G.FixedFooters();
+  if (footers != static_cast<int>(Footer.size()))
+    out.push_back(What + ": " + std::to_string(footers) + " footer rows, not " + std::to_string(Footer.size()));
+  // A floating footer's row holds its totals; a fixed footer row keeps its texts.
   if (G.FloatingFooter()->Visible() || footers != static_cast<int>(Footer.size())) return out;
   for (int f = 0; f < footers; ++f)
     for (int c = 0; c < std::min(Cols, G.ColCount()); ++c) {
       const int r = G.RowCount() - footers + f;
-      const String want = static_cast<size_t>(c) < Footer[static_cast<size_t>(f)].size() ? Footer[static_cast<size_t>(f)][static_cast<size_t>(c)] : String();
+      const std::vector<String>& kept = Footer[static_cast<size_t>(f)];
+      const String want = static_cast<size_t>(c) < kept.size() ? kept[static_cast<size_t>(c)] : String();
       if (G.GridCells(c, r) != want)
         out.push_back(What + ": footer cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" + Show(G.GridCells(c, r)) +
                       "\", not \"" + Show(want) + "\"");
