@@ -1,7 +1,8 @@
 // Round trips: a grid built from the input (hostile texts, merged areas, hidden rows and
 // columns, a footer, and the state it is saved in) is saved in the formats whose names begin
 // with ROUNDTRIP_FORMATS and read back into a new grid, into one that holds cells and into one
-// with a footer shown; any cell that does not come back as the format carries it, a saved grid
+// with a footer shown ("clipboard": copied and pasted, as the grid's text, its cell format and
+// text as other programs put it there); any cell that does not come back as the format carries it, a saved grid
 // that does not give its cells back, or a written-only file holding the footer or a
 // highlight's tags stops the run.
 #include <cstdio>

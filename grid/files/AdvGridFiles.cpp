@@ -291,7 +291,18 @@ int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) 
 }
 
 void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
-  SetRowCount(static_cast<int>(std::min<int64_t>(std::max<int64_t>(Rows, 0) + FFixedFooters, GridMaxRowCount)));
+  const int old = RowCount(), n = static_cast<int>(std::min<int64_t>(std::max<int64_t>(Rows, 0) + FFixedFooters, GridMaxRowCount));
+  // Fixed footer rows stay under the data with their texts and cell records (a shown floating
+  // footer row moves itself when the count changes): taken along before a shrink drops them,
+  // after a growth made room.
+  const TFloatingFooter* ff = FFloatingFooter.get();
+  const bool floating = ff && ff->Visible() && ff->FooterStyle() == fsFixedLastRow;
+  const int footers = floating ? 0 : std::min(FFixedFooters, std::min(old, n));
+  if (n < old)
+    for (int f = footers; f > 0; --f) MoveFooterRow(old - f, n - f);
+  SetRowCount(n);
+  if (n > old)
+    for (int f = 1; f <= footers; ++f) MoveFooterRow(old - f, n - f);
 }
 
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {

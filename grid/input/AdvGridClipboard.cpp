@@ -295,8 +295,10 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   const int64_t start = Stream->Position();
   const TBinHeader h = ReadBinHeader(Stream);
   Stream->SetPosition(start);
-  // A whole grid's stream replaces the table: its load clears the history.
-  if (UndoRedo() == nullptr || h.FullGrid) return LoadAtPointFromBinStream(At, Stream);
+  // A paste or a drop writes the block where it lands and leaves every other cell: a whole
+  // grid's stream too, which a file's load would read as the new table.
+  TValueScope asBlock(FStreamAsBlock, true);
+  if (UndoRedo() == nullptr) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
   // own text (never a highlight's tags) is compared, as the stream writes a covered cell's text
   // into its own slot.

@@ -1,8 +1,9 @@
 // Every file the grid writes comes back whole: a fixed table of grids with hostile texts,
 // merged areas, hidden rows and columns and a footer, saved in each format in every state (fixed
 // cells saved, a highlight on, rows hidden by a filter or a contracted node, grouped) and read
-// back into a new grid, into one that holds cells and into one with a footer shown (the fuzz
-// targets fuzz_roundtrip_<family> run the same comparison over any bytes).
+// back into a new grid, into one that holds cells and into one with a footer shown, and copied
+// and pasted into each through the clipboard (the fuzz targets fuzz_roundtrip_<family> run the
+// same comparison over any bytes).
 #include <gtest/gtest.h>
 
 #include "grid/files/tests/GridRoundTripSupport.h"

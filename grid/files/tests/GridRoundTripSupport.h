@@ -8,20 +8,26 @@
 // file's rows with its totals. The saved grid gives back every cell once its rows are shown and
 // its highlight and grouping are taken off. What a format cannot carry (the README lists it,
 // format by format) is left out of the comparison; the formats that are written only must hold
-// neither the footer nor a highlight's tags. The grid's tests run it over a fixed table of grids,
-// the fuzz targets fuzz_roundtrip_<family> over any bytes.
+// neither the footer nor a highlight's tags. The clipboard is one more way through: the grid's
+// copy of all it shows, pasted at the selection of the target grid as the grid's text, as its
+// cell format, or as text another program puts there (rows ended by LF, CR or CR LF); a paste
+// writes the block over the cells there and leaves the others. The grid's tests run it over a
+// fixed table of grids, the fuzz targets fuzz_roundtrip_<family> over any bytes.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace roundtrip {
 
@@ -238,6 +244,10 @@ struct TFormat {
   // Whether the reader takes the range the cells fill, without the empty rows and columns
   // before it.
   bool UsedRange = false;
+  // A paste: the block lands at the target's selection over the cells it holds, and grows the
+  // grid where it needs to; the clipboard holds no text for a block of one empty cell when
+  // EmptyIsNoText, and the paste then changes nothing.
+  bool Pastes = false, EmptyIsNoText = false;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
@@ -326,6 +336,79 @@ inline std::vector<TFormat> Formats() {
   f.push_back({"ods", "g.ods", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); },
                [](const String& S) { return WithoutXmlForbidden(SheetLines(S)); }, false, false, true, true, true});
+  return f;
+}
+
+// The grid's copied text as another program puts it on the clipboard: every row ended by Eol,
+// the last one too; line breaks inside a quoted field (it begins with a quote; two quotes stand
+// for one inside) stay as they were.
+inline String OtherProgramText(const String& S, const String& Eol) {
+  String out;
+  bool fieldStart = true, ended = false;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const Char c = S[i];
+    ended = false;
+    if (fieldStart && c == u'"') {
+      out.push_back(c);
+      for (++i; i < S.size(); ++i) {
+        out.push_back(S[i]);
+        if (S[i] != u'"') continue;
+        if (i + 1 < S.size() && S[i + 1] == u'"') out.push_back(S[++i]);
+        else break;
+      }
+      fieldStart = false;
+    } else if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < S.size() && S[i + 1] == u'\n') ++i;
+      out += Eol;
+      fieldStart = ended = true;
+    } else {
+      out.push_back(c);
+      fieldStart = c == u'\t';
+    }
+  }
+  if (!ended) out += Eol;
+  return out;
+}
+
+// The clipboard's ways through. Every one carries the rows and columns the grid shows (hidden
+// ones stay out, as do the footer rows and a highlight's tags), a grouped grid's rows as it
+// shows them, and each cell's own text, a cell a merged area covers too; the cell format also
+// carries the areas. The text form writes a packed wide text (it begins with "|\") unpacked, as
+// the grid shows it, and a cell's CR LF pairs as LF, the line break other programs take inside a
+// cell; any other text, TABs, quotes and lone CRs included, comes back as it was.
+inline std::vector<TFormat> ClipboardFormats() {
+  auto paste = [](bool Cells) {
+    return [Cells](DEreDuzeroVaro& G, const String&) {
+      G.SetOptions(G.Options() + goEditing);
+      G.Navigation()->SetAllowFmtClipboard(Cells);
+      G.PasteSelectionFromClipboard();
+    };
+  };
+  auto copy = [](DEreDuzeroVaro& G, bool Cells) {
+    G.Navigation()->SetAllowFmtClipboard(Cells);
+    G.CopyToClipBoard();
+  };
+  auto text = [](const String& S) {
+    const String t = S.compare(0, 2, u"|\\") == 0 ? UnpackWideText(S) : S;
+    return StringReplace(t, u"\r\n", u"\n", {rfReplaceAll});
+  };
+  std::vector<TFormat> f;
+  f.push_back({"clipboard text", "", [copy](DEreDuzeroVaro& G, const String&) { copy(G, false); }, paste(false), text, true,
+               false});
+  f.back().EmptyIsNoText = true;
+  f.push_back({"clipboard cells", "", [copy](DEreDuzeroVaro& G, const String&) { copy(G, true); }, paste(true),
+               [](const String& S) { return S; }, true, false});
+  for (const char* eol : {"\n", "\r", "\r\n"}) {
+    static const char* names[] = {"clipboard text, LF", "clipboard text, CR", "clipboard text, CR LF"};
+    const String e = UTF8ToString(eol);
+    f.push_back({names[e == u"\n" ? 0 : e == u"\r" ? 1 : 2], "",
+                 [copy, e](DEreDuzeroVaro& G, const String&) {
+                   copy(G, false);
+                   Clipboard()->SetAsText(OtherProgramText(Clipboard()->AsText(), e));
+                 },
+                 paste(false), text, true, false});
+  }
+  for (TFormat& p : f) p.Pastes = true;
   return f;
 }
 
@@ -438,6 +521,33 @@ inline std::vector<std::string> Compare(DEreDuzeroVaro& G, const std::vector<std
   return out;
 }
 
+// The differences between a grid after a paste and what it held before with the block written
+// over it from its selection's top-left cell, grown to hold it above its footer rows, whose
+// texts (a fixed footer's) stay.
+struct TPasteCheck {
+  std::vector<std::vector<String>> Want, Footer;
+  int Cols = 0;
+  TPasteCheck(DEreDuzeroVaro& G, const std::vector<std::vector<String>>& Block, bool NoText) {
+    const int footers = G.FixedFooters(), data = G.RowCount() - footers;
+    for (int r = 0; r < G.RowCount(); ++r) {
+      std::vector<String>& row = (r < data ? Want : Footer).emplace_back();
+      for (int c = 0; c < G.ColCount(); ++c) row.push_back(G.GridCells(c, r));
+    }
+    Cols = G.ColCount();
+    if (NoText) return;
+    const TGridRect s = G.Selection();
+    const int height = static_cast<int>(Block.size()), width = Block.empty() ? 0 : static_cast<int>(Block[0].size());
+    Cols = std::max(Cols, s.Left + width);
+    while (static_cast<int>(Want.size()) < s.Top + height) Want.emplace_back();
+    for (std::vector<String>& row : Want) row.resize(static_cast<size_t>(Cols));
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < width; ++c)
+        Want[static_cast<size_t>(s.Top + r)][static_cast<size_t>(s.Left + c)] =
+            Block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+  }
+  std::vector<std::string> Mismatches(DEreDuzeroVaro& G, const std::string& What) const;
+};
+
 // Whether the bytes of a file hold the text, as UTF-8 or UTF-16LE.
 inline bool FileHolds(const std::string& Bytes, const std::string& Ascii) {
   std::string wide;
@@ -461,7 +571,9 @@ inline std::string ReadBytes(const std::string& Path) {
 inline std::vector<std::string> Mismatches(const TModel& M, const std::string& Folder, const std::string& Only = "") {
   std::vector<std::string> out;
   auto wanted = [&](const TFormat& F) { return std::string(F.Name).rfind(Only, 0) == 0; };
-  for (const TFormat& f : Formats()) {
+  std::vector<TFormat> formats = Formats();
+  for (TFormat& f : ClipboardFormats()) formats.push_back(std::move(f));
+  for (const TFormat& f : formats) {
     if (!wanted(f)) continue;
     const String file = UTF8ToString(Folder + f.File);
     std::vector<std::vector<String>> expected;
@@ -481,10 +593,17 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Occupy(*g, target);
       const std::string what = std::string(f.Name) + names[static_cast<int>(target)];
+      std::optional<TPasteCheck> pasted;
+      if (f.Pastes)
+        pasted.emplace(*g, expected, f.EmptyIsNoText && expected.size() == 1 && expected[0].size() == 1 && expected[0][0].empty());
       try {
         f.Load(*g, file);
       } catch (const Exception& e) {
         out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
+        continue;
+      }
+      if (pasted) {
+        for (std::string& d : pasted->Mismatches(*g, what)) out.push_back(std::move(d));
         continue;
       }
       const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
@@ -501,6 +620,25 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     if (!M.Highlight.empty() && (FileHolds(bytes, "<hi>") || FileHolds(bytes, "&lt;hi&gt;")))
       out.push_back(std::string(f.Name) + ": the file holds the highlight's tags");
   }
+  return out;
+}
+
+inline std::vector<std::string> TPasteCheck::Mismatches(DEreDuzeroVaro& G, const std::string& What) const {
+  std::vector<std::string> out = Compare(G, Want, Cols, true, What);
+  const int footers = G.FixedFooters();
+  if (footers != static_cast<int>(Footer.size()))
+    out.push_back(What + ": " + std::to_string(footers) + " footer rows, not " + std::to_string(Footer.size()));
+  // A floating footer's row holds its totals; a fixed footer row keeps its texts.
+  if (G.FloatingFooter()->Visible() || footers != static_cast<int>(Footer.size())) return out;
+  for (int f = 0; f < footers; ++f)
+    for (int c = 0; c < std::min(Cols, G.ColCount()); ++c) {
+      const int r = G.RowCount() - footers + f;
+      const std::vector<String>& kept = Footer[static_cast<size_t>(f)];
+      const String want = static_cast<size_t>(c) < kept.size() ? kept[static_cast<size_t>(c)] : String();
+      if (G.GridCells(c, r) != want)
+        out.push_back(What + ": footer cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" + Show(G.GridCells(c, r)) +
+                      "\", not \"" + Show(want) + "\"");
+    }
   return out;
 }
 

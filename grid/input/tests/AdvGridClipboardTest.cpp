@@ -425,9 +425,9 @@ TEST(GridClipboard, CopiedCellsWithTabsCRsAndQuotesPasteBack) {
 namespace {
 
 // Rows a 1, b 2, c 3 under a header row; the floating footer's last row sums column 1 beside
-// "Total".
+// "Total", or a fixed footer row holds "Total" and "sum".
 struct TFooterGrid : TGridForm {
-  TFooterGrid(bool Grow, bool Always, bool Stream) {
+  TFooterGrid(bool Grow, bool Always, bool Stream, bool Fixed) {
     DEreDuzeroVaro* g = grid;
     g->SetFixedCols(0);
     g->SetColCount(2);
@@ -441,9 +441,14 @@ struct TFooterGrid : TGridForm {
       g->SetCells(0, r, String(1, Char(u'a' + r - 1)));
       g->SetInts(1, r, r);
     }
-    g->FloatingFooter()->SetVisible(true);
+    if (Fixed) {
+      g->SetFixedFooters(1);
+      g->SetCells(1, 4, u"sum");
+    } else {
+      g->FloatingFooter()->SetVisible(true);
+      g->FloatingFooter()->SetColumnCalc(1, acSUM);
+    }
     g->SetCells(0, 4, u"Total");
-    g->FloatingFooter()->SetColumnCalc(1, acSUM);
     g->SetFocus();
     ProcessPendingEvents();
   }
@@ -456,36 +461,65 @@ struct TFooterGrid : TGridForm {
 
 }  // namespace
 
-// A paste that reaches the floating footer's row stops above it, or grows the data rows above
-// it: the footer row keeps its texts and totals and stays the last row, whatever the paste's
-// form (text from another program, the grid's own copy, its cell format).
+// A paste that reaches the floating footer's row or a fixed footer row stops above it, or grows
+// the data rows above it: the footer row keeps its texts and totals and stays the last row,
+// whatever the paste's form (text from another program, the grid's own copy, its cell format).
 TEST(GridClipboard, PasteStopsAboveTheFooterRowOrGrowsTheRowsAboveIt) {
   enum TSource { sOtherProgram, sOwnCopy, sCellFormat };
   for (TSource source : {sOtherProgram, sOwnCopy, sCellFormat})
     for (bool grow : {false, true})
-      for (bool always : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "source " << int(source) << " grow " << grow << " always " << always);
-        TFooterGrid t(grow, always, source == sCellFormat);
-        DEreDuzeroVaro* g = t.grid;
-        if (source == sOtherProgram) {
-          Clipboard()->SetAsText(u"a\t1\nb\t2\nc\t3\n");
-        } else {
-          g->SetSelection(TGridRect{0, 1, 1, 3});
-          SimulateKeyStroke(g, 'C', TShiftState{ssCtrl});
+      for (bool always : {false, true})
+        for (bool fixed : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "source " << int(source) << " grow " << grow << " always " << always << " fixed " << fixed);
+          TFooterGrid t(grow, always, source == sCellFormat, fixed);
+          DEreDuzeroVaro* g = t.grid;
+          if (source == sOtherProgram) {
+            Clipboard()->SetAsText(u"a\t1\nb\t2\nc\t3\n");
+          } else {
+            g->SetSelection(TGridRect{0, 1, 1, 3});
+            SimulateKeyStroke(g, 'C', TShiftState{ssCtrl});
+          }
+          // Pasted at the last data row: "a 1" lands there, "b 2" and "c 3" only in grown rows.
+          g->SetSelection(TGridRect{0, 3, 0, 3});
+          SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+          ProcessPendingEvents();
+          if (grow) {
+            EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"b", u"c", u"Total"}));
+            EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", u"2", u"3", fixed ? u"sum" : u"9.00"}));
+          } else {
+            EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"Total"}));
+            EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", fixed ? u"sum" : u"4.00"}));
+          }
+          if (!fixed) {
+            EXPECT_EQ(g->FloatingFooter()->GetColumnCalc(1), acSUM);
+          }
         }
-        // Pasted at the last data row: "a 1" lands there, "b 2" and "c 3" only in grown rows.
-        g->SetSelection(TGridRect{0, 3, 0, 3});
-        SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
-        ProcessPendingEvents();
-        if (grow) {
-          EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"b", u"c", u"Total"}));
-          EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", u"2", u"3", u"9.00"}));
-        } else {
-          EXPECT_EQ(t.Column(0), (std::vector<String>{u"a", u"b", u"a", u"Total"}));
-          EXPECT_EQ(t.Column(1), (std::vector<String>{u"1", u"2", u"1", u"4.00"}));
-        }
-        EXPECT_EQ(g->FloatingFooter()->GetColumnCalc(1), acSUM);
-      }
+}
+
+// The cell format of a whole grid pasted at a cell of another grid writes the block from there
+// and leaves the cells around it, as a smaller block does.
+TEST(GridClipboard, AWholeGridsCellFormatPastesAsABlock) {
+  TGridForm f;
+  Plain(f.grid, 2, 2);
+  f.grid->Navigation()->SetAllowFmtClipboard(true);
+  f.grid->SetCells(0, 0, u"a");
+  f.grid->SetCells(1, 1, u"d");
+  f.grid->CopyToClipBoard();
+  TGridForm f2;
+  DEreDuzeroVaro* t = f2.grid;
+  Plain(t, 4, 4);
+  t->Navigation()->SetAllowFmtClipboard(true);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) t->SetCells(c, r, u"old");
+  t->SetSelection(TGridRect{1, 1, 1, 1});
+  t->PasteSelectionFromClipboard();
+  std::vector<String> cells;
+  for (int r = 0; r < t->RowCount(); ++r)
+    for (int c = 0; c < t->ColCount(); ++c) cells.push_back(t->Cells(c, r));
+  EXPECT_EQ(cells, (std::vector<String>{u"old", u"old", u"old", u"old",  //
+                                        u"old", u"a", u"", u"old",       //
+                                        u"old", u"", u"d", u"old",       //
+                                        u"old", u"old", u"old", u"old"}));
 }
 
 // Under a filter a paste and a cut mark as modified the rows they changed, not the rows that
