@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvHintInfo.h"

@@ -56,8 +56,9 @@ String DEreDuzeroVaro::GetCellsEx(int ACol, int ARow) {
 }
 
 String DEreDuzeroVaro::GetFormattedCell(int ACol, int ARow) {
+  // Without a format handler the text goes out as read, with no copy.
+  if (!OnGetFloatFormat) return Cells(ACol, ARow);
   const String s = Cells(ACol, ARow);
-  if (!OnGetFloatFormat) return s;
   const uint8_t kind = NumberTextKind(Trim(s));
   if (kind != 0 && kind != 1 && kind != 5) return s;
   bool isFloat = true;

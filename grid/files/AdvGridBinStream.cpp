@@ -145,6 +145,13 @@ private:
   size_t FRoom, FSize = 0;
 };
 
+// A cell record's fixed bytes as they stand in the stream: the head up to the first entry's
+// name, and each later entry's name (its length, then its bytes).
+constexpr char kCellHead[] = "TPF0\x0BTGridCellIO\0\x03" "Col";
+constexpr char kCellRow[] = "\x03Row";
+constexpr char kCellText[] = "\x04" "Cell";
+constexpr char kCellHasProp[] = "\x07HasProp";
+
 // Records gather in one buffer, which goes to the stream in large blocks: a grid of a million
 // cells costs a few hundred stream writes, not one per record or value.
 class TRecordWriter {
@@ -160,6 +167,21 @@ public:
     FBuf.push_back('\0');
     FBuf.push_back('\0');
     if (FBuf.size() >= kFlushAt) Flush();
+  }
+  // A cell's record, as Begin("TGridCellIO"), Int("Col"), Int("Row"), Str("Cell"),
+  // Bool("HasProp") and End write it, its fixed bytes put in whole: it is written per cell.
+  void CellRecord(int64_t Col, int64_t Row, const String& Text, bool HasProp) {
+    FBuf.append(kCellHead, sizeof kCellHead - 1);
+    IntValue(Col);
+    FBuf.append(kCellRow, sizeof kCellRow - 1);
+    IntValue(Row);
+    if (!Text.empty()) {
+      FBuf.append(kCellText, sizeof kCellText - 1);
+      StrValue(Text);
+    }
+    FBuf.append(kCellHasProp, sizeof kCellHasProp - 1);
+    FBuf.push_back(static_cast<char>(HasProp ? vaTrue : vaFalse));
+    End();
   }
   void Flush() {
     if (FBuf.empty()) return;
@@ -334,7 +356,8 @@ public:
   // The value of entry I when the record held it; a value of another kind fails the read.
   const TValue* Get(size_t I, TValue::TKind Kind) const {
     if (!FPresent[I]) return nullptr;
-    if (FValues[I].Kind != Kind) throw EReadError(u"Invalid property value");
+    if (FValues[I].Kind != Kind) [[unlikely]]
+      InvalidValue();
     return &FValues[I];
   }
   const TValue* Find(std::string_view Name, TValue::TKind Kind) const { return Get(IndexOf(Name), Kind); }
@@ -349,6 +372,8 @@ public:
   }
 
 private:
+  // Out of line, so that Get stays small enough to be folded into each reader of a cell.
+  [[noreturn, gnu::noinline]] static void InvalidValue() { throw EReadError(u"Invalid property value"); }
   friend class TRecordReader;
   size_t IndexOf(std::string_view Name) const {
     for (size_t i = 0; i < FNames.size(); ++i)
@@ -447,13 +472,9 @@ public:
   // writer puts a plain cell (no name, the entries in their order, the text one of printable
   // bytes below 128 in a short string) is taken in one pass; any other goes through Read.
   void ReadCell(TRecord& R) {
-    static constexpr char kHead[] = "TPF0\x0BTGridCellIO\0\x03" "Col";
-    static constexpr char kRow[] = "\x03Row";
-    static constexpr char kCell[] = "\x04" "Cell";
-    static constexpr char kHasProp[] = "\x07HasProp";
     // The longest such record: a head, two 4-byte numbers, a 255-byte text and the rest.
-    constexpr int64_t kLongest = (sizeof kHead - 1) + 5 + (sizeof kRow - 1) + 5 + (sizeof kCell - 1) + 2 + 255 +
-                                 (sizeof kHasProp - 1) + 1 + 2;
+    constexpr int64_t kLongest = (sizeof kCellHead - 1) + 5 + (sizeof kCellRow - 1) + 5 + (sizeof kCellText - 1) + 2 + 255 +
+                                 (sizeof kCellHasProp - 1) + 1 + 2;
     Ensure(kLongest);
     const uint8_t* p = FP;
     const uint8_t* const end = FEnd;
@@ -481,9 +502,9 @@ public:
     TValue& row = R.FValues[1];
     TValue& text = R.FValues[2];
     TValue& hasProp = R.FValues[3];
-    bool plain = bytes(kHead, sizeof kHead - 1) && integer(col) && bytes(kRow, sizeof kRow - 1) && integer(row);
+    bool plain = bytes(kCellHead, sizeof kCellHead - 1) && integer(col) && bytes(kCellRow, sizeof kCellRow - 1) && integer(row);
     bool withText = false;
-    if (plain && bytes(kCell, sizeof kCell - 1)) {
+    if (plain && bytes(kCellText, sizeof kCellText - 1)) {
       plain = end - p >= 2 && p[0] == vaString && end - p - 2 >= p[1];
       const size_t n = plain ? p[1] : 0;
       for (size_t i = 0; i < n && plain; ++i) plain = p[2 + i] < 0x80;
@@ -495,7 +516,7 @@ public:
         withText = true;
       }
     }
-    plain = plain && bytes(kHasProp, sizeof kHasProp - 1) && end - p >= 3 && (p[0] == vaFalse || p[0] == vaTrue) &&
+    plain = plain && bytes(kCellHasProp, sizeof kCellHasProp - 1) && end - p >= 3 && (p[0] == vaFalse || p[0] == vaTrue) &&
             p[1] == 0 && p[2] == 0;
     if (!plain) return Read(R);
     hasProp.Kind = TValue::kBool;
@@ -727,6 +748,126 @@ std::unique_ptr<TGraphic> MakeGraphic(const String& ClassName) {
   return nullptr;
 }
 
+// The records of a cell with a property record: its properties, then its graphic and the
+// graphic's payload. Apart from the per-cell loop, which most cells leave before them, so
+// that the loop stays small.
+[[gnu::noinline]] void WriteCellRecords(TRecordWriter& w, TCellProperties* p) {
+  TCellGraphic* g = dynamic_cast<TCellGraphic*>(p->GraphicObject());
+  const TCellType kind = g ? g->CellType() : ctEmpty;
+  bool hasGraphic = kind != ctEmpty;
+  switch (kind) {
+    case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
+      hasGraphic = g->CellCreated();
+      break;
+    case ctRadio:
+      // The captions travel as texts whoever keeps the list; the reader makes its own copy.
+      hasGraphic = true;
+      break;
+    default:
+      break;
+  }
+  w.Begin("TGridCellPropIO");
+  w.Bool("CellProperties.IsBaseCell", p->IsBaseCell());
+  w.Int("CellProperties.CellSpanX", p->CellSpanX());
+  w.Int("CellProperties.CellSpanY", p->CellSpanY());
+  w.Ident("CellProperties.Alignment", kAlignmentNames[p->Alignment()]);
+  w.Color("CellProperties.BorderColor", p->BorderColor());
+  w.Int("CellProperties.BorderWidth", p->BorderWidth());
+  w.Color("CellProperties.BrushColor", p->BrushColor());
+  w.Color("CellProperties.BrushColorTo", p->BrushColorTo());
+  w.Ident("CellProperties.BrushStyle", kBrushStyleNames[p->BrushStyle()]);
+  // The user object is an address in this process: it travels as 0.
+  w.Int("CellProperties.CellObject", 0);
+  w.Color("CellProperties.FontColor", p->FontColor());
+  w.Str("CellProperties.FontName", p->FontName());
+  w.Int("CellProperties.FontSize", p->FontSize());
+  std::vector<String> styles;
+  for (int s = fsBold; s <= fsStrikeOut; ++s)
+    if (p->FontStyle().Contains(static_cast<TFontStyle>(s))) styles.push_back(kFontStyleNames[s]);
+  w.Set("CellProperties.FontStyle", styles);
+  w.Ident("CellProperties.Editor", kEditorNames[p->Editor()]);
+  w.Ident("CellProperties.GradientDirection", kGradientNames[p->GradientDirection()]);
+  w.Bool("CellProperties.ReadOnly", p->ReadOnly());
+  w.Ident("CellProperties.VAlignment", kVAlignmentNames[p->VAlignment()]);
+  w.Bool("CellProperties.WordWrap", p->WordWrap());
+  w.Int("CellProperties.NodeLevel", p->NodeLevel());
+  if (TControl* ctl = p->Control(); ctl && !ctl->Name().empty()) {
+    String ident = ctl->Name();
+    if (ctl->Owner() && !ctl->Owner()->Name().empty()) ident = ctl->Owner()->Name() + u"." + ident;
+    w.Ident("CellProperties.Control", ident);
+  }
+  w.Bool("HasGraphic", hasGraphic);
+  w.End();
+  if (!hasGraphic) return;
+  w.Begin("TGridGraphicIO");
+  w.Ident("CellGraphic.CellType", kCellTypeNames[kind]);
+  w.Ident("CellGraphic.CellVAlign", kCellVAlignNames[g->CellVAlign()]);
+  w.Ident("CellGraphic.CellHAlign", kCellHAlignNames[g->CellHAlign()]);
+  w.Int("CellGraphic.CellIndex", g->CellIndex());
+  w.Bool("CellGraphic.CellTransparent", g->CellTransparent());
+  w.Bool("CellGraphic.CellCreated", g->CellCreated());
+  w.Bool("CellGraphic.CellBoolean", g->CellBoolean());
+  w.Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[g->CellCheckBoxState()]);
+  w.Int("CellGraphic.CellAngle", g->CellAngle());
+  w.Float("CellGraphic.CellValue", g->CellValue());
+  w.Int("CellGraphic.CellErrFrom", g->CellErrFrom());
+  w.Int("CellGraphic.CellErrLen", g->CellErrLen());
+  w.Str("CellGraphic.CellText", g->CellText());
+  // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
+  // the record's own values; written only when set, so every other graphic's record is
+  // as it always was.
+  if (g->CellBitmapColor() != clNone) w.Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
+  if (g->CellIconColor() != clNone) w.Color("CellGraphic.CellIconColor", g->CellIconColor());
+  w.End();
+  switch (kind) {
+    case ctBitmap:
+    case ctBitButton:
+      w.Begin("TGridBMPIO");
+      if (TBitmap* b = g->CellBitmap(); b && !b->Empty()) w.Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
+      w.End();
+      break;
+    case ctIcon:
+      w.Begin("TGridIconIO");
+      if (TIcon* i = g->CellIcon(); i && !i->Empty()) w.Binary("Icon.Data", StreamBytes(i));
+      w.End();
+      break;
+    case ctRadio: {
+      w.Begin("TGridSLIO");
+      std::vector<String> items;
+      if (TStrings* s = g->CellStrings())
+        for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
+      if (!items.empty()) w.List("Strings.Strings", items);
+      w.End();
+      break;
+    }
+    case ctImages: {
+      w.Begin("TGridSLIO");
+      std::vector<String> items;
+      if (TIntList* l = g->CellIntList()) items = SplitCommas(l->StrValue());
+      if (!items.empty()) w.List("Strings.Strings", items);
+      w.End();
+      break;
+    }
+    case ctPicture:
+      w.Begin("TGridPicIO");
+      if (TPicture* pic = g->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
+        TGraphic* gr = pic->Graphic();
+        std::string name = StringToUTF8(gr->ClassName());
+        std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
+        w.Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
+      }
+      w.End();
+      break;
+    case ctFilePicture:
+      w.Begin("TGridFilePicIO");
+      if (TFilePicture* fp = g->CellFilePicture()) w.Str("Picture.Filename", fp->Filename());
+      w.End();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 int DEreDuzeroVaro::NewStreamID() {
@@ -805,129 +946,10 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
     // without a record whose stored text is the one shown is read without a copy.
     const bool covered = hasProp && !CellProperties(c, r)->IsBaseCell();
     const bool stored = inside && !hasProp && r != RowCount() - 1 && TSortKeys::ShowsStoredTexts(*this);
-    w.Begin("TGridCellIO");
-    w.Int("Col", d);
-    w.Int("Row", r);
     // A highlight or mark is not saved.
-    w.Str("Cell", UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r))));
-    w.Bool("HasProp", hasProp);
-    w.End();
-    if (!hasProp) return;
-    TCellProperties* p = CellProperties(c, r);
-    TCellGraphic* g = dynamic_cast<TCellGraphic*>(p->GraphicObject());
-    const TCellType kind = g ? g->CellType() : ctEmpty;
-    bool hasGraphic = kind != ctEmpty;
-    switch (kind) {
-      case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
-        hasGraphic = g->CellCreated();
-        break;
-      case ctRadio:
-        // The captions travel as texts whoever keeps the list; the reader makes its own copy.
-        hasGraphic = true;
-        break;
-      default:
-        break;
-    }
-    w.Begin("TGridCellPropIO");
-    w.Bool("CellProperties.IsBaseCell", p->IsBaseCell());
-    w.Int("CellProperties.CellSpanX", p->CellSpanX());
-    w.Int("CellProperties.CellSpanY", p->CellSpanY());
-    w.Ident("CellProperties.Alignment", kAlignmentNames[p->Alignment()]);
-    w.Color("CellProperties.BorderColor", p->BorderColor());
-    w.Int("CellProperties.BorderWidth", p->BorderWidth());
-    w.Color("CellProperties.BrushColor", p->BrushColor());
-    w.Color("CellProperties.BrushColorTo", p->BrushColorTo());
-    w.Ident("CellProperties.BrushStyle", kBrushStyleNames[p->BrushStyle()]);
-    // The user object is an address in this process: it travels as 0.
-    w.Int("CellProperties.CellObject", 0);
-    w.Color("CellProperties.FontColor", p->FontColor());
-    w.Str("CellProperties.FontName", p->FontName());
-    w.Int("CellProperties.FontSize", p->FontSize());
-    std::vector<String> styles;
-    for (int s = fsBold; s <= fsStrikeOut; ++s)
-      if (p->FontStyle().Contains(static_cast<TFontStyle>(s))) styles.push_back(kFontStyleNames[s]);
-    w.Set("CellProperties.FontStyle", styles);
-    w.Ident("CellProperties.Editor", kEditorNames[p->Editor()]);
-    w.Ident("CellProperties.GradientDirection", kGradientNames[p->GradientDirection()]);
-    w.Bool("CellProperties.ReadOnly", p->ReadOnly());
-    w.Ident("CellProperties.VAlignment", kVAlignmentNames[p->VAlignment()]);
-    w.Bool("CellProperties.WordWrap", p->WordWrap());
-    w.Int("CellProperties.NodeLevel", p->NodeLevel());
-    if (TControl* ctl = p->Control(); ctl && !ctl->Name().empty()) {
-      String ident = ctl->Name();
-      if (ctl->Owner() && !ctl->Owner()->Name().empty()) ident = ctl->Owner()->Name() + u"." + ident;
-      w.Ident("CellProperties.Control", ident);
-    }
-    w.Bool("HasGraphic", hasGraphic);
-    w.End();
-    if (!hasGraphic) return;
-    w.Begin("TGridGraphicIO");
-    w.Ident("CellGraphic.CellType", kCellTypeNames[kind]);
-    w.Ident("CellGraphic.CellVAlign", kCellVAlignNames[g->CellVAlign()]);
-    w.Ident("CellGraphic.CellHAlign", kCellHAlignNames[g->CellHAlign()]);
-    w.Int("CellGraphic.CellIndex", g->CellIndex());
-    w.Bool("CellGraphic.CellTransparent", g->CellTransparent());
-    w.Bool("CellGraphic.CellCreated", g->CellCreated());
-    w.Bool("CellGraphic.CellBoolean", g->CellBoolean());
-    w.Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[g->CellCheckBoxState()]);
-    w.Int("CellGraphic.CellAngle", g->CellAngle());
-    w.Float("CellGraphic.CellValue", g->CellValue());
-    w.Int("CellGraphic.CellErrFrom", g->CellErrFrom());
-    w.Int("CellGraphic.CellErrLen", g->CellErrLen());
-    w.Str("CellGraphic.CellText", g->CellText());
-    // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
-    // the record's own values; written only when set, so every other graphic's record is
-    // as it always was.
-    if (g->CellBitmapColor() != clNone) w.Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
-    if (g->CellIconColor() != clNone) w.Color("CellGraphic.CellIconColor", g->CellIconColor());
-    w.End();
-    switch (kind) {
-      case ctBitmap:
-      case ctBitButton:
-        w.Begin("TGridBMPIO");
-        if (TBitmap* b = g->CellBitmap(); b && !b->Empty()) w.Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
-        w.End();
-        break;
-      case ctIcon:
-        w.Begin("TGridIconIO");
-        if (TIcon* i = g->CellIcon(); i && !i->Empty()) w.Binary("Icon.Data", StreamBytes(i));
-        w.End();
-        break;
-      case ctRadio: {
-        w.Begin("TGridSLIO");
-        std::vector<String> items;
-        if (TStrings* s = g->CellStrings())
-          for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
-        if (!items.empty()) w.List("Strings.Strings", items);
-        w.End();
-        break;
-      }
-      case ctImages: {
-        w.Begin("TGridSLIO");
-        std::vector<String> items;
-        if (TIntList* l = g->CellIntList()) items = SplitCommas(l->StrValue());
-        if (!items.empty()) w.List("Strings.Strings", items);
-        w.End();
-        break;
-      }
-      case ctPicture:
-        w.Begin("TGridPicIO");
-        if (TPicture* pic = g->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
-          TGraphic* gr = pic->Graphic();
-          std::string name = StringToUTF8(gr->ClassName());
-          std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
-          w.Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
-        }
-        w.End();
-        break;
-      case ctFilePicture:
-        w.Begin("TGridFilePicIO");
-        if (TFilePicture* fp = g->CellFilePicture()) w.Str("Picture.Filename", fp->Filename());
-        w.End();
-        break;
-      default:
-        break;
-    }
+    w.CellRecord(d, r, UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r))),
+                 hasProp);
+    if (hasProp) WriteCellRecords(w, CellProperties(c, r));
   };
   ExportNotification(esExportStart, Rect.Top);
   int last = -1;

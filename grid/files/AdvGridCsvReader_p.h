@@ -30,11 +30,14 @@ public:
   bool EndedByLineBreak() const { return FEndedByBreak; }
   // The fields of the next record; an empty line gives one empty field.
   void Next(std::vector<TField>& Fields) {
-    Fields.clear();
+    // The strings Fields holds are written over, so that their room serves record after record.
+    size_t used = 0;
     FEndedByBreak = false;
     const size_t n = FText.size();
     for (;;) {
-      TField field;
+      if (used == Fields.size()) Fields.emplace_back();
+      TField& field = Fields[used++];
+      field.clear();
       bool open = false;
       if (FPos < n && FText[FPos] == kQuote && (!FPlainWhenUnpaired || PairedAt(FPos))) {
         ++FPos;
@@ -60,7 +63,6 @@ public:
         while (FPos < n && !IsDelimiter(FText[FPos]) && FText[FPos] != kCR && FText[FPos] != kLF) ++FPos;
         field.assign(FText.data() + start, FPos - start);
       }
-      Fields.push_back(std::move(field));
       if (FPos < n && IsDelimiter(FText[FPos])) {
         ++FPos;
         continue;
@@ -73,6 +75,7 @@ public:
         ++FPos;
         FEndedByBreak = true;
       }
+      Fields.resize(used);
       return;
     }
   }

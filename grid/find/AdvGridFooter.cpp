@@ -124,7 +124,9 @@ void DEreDuzeroVaro::LastRowChanged() {
 
 void DEreDuzeroVaro::SetCellEx(int ACol, int ARow, const String& Value) {
   TBaseGrid::SetCellEx(ACol, ARow, Value);
-  if (ARow >= FixedRows() && ARow < RowCount() - 1) FooterColumnWritten(ACol);
+  // Only a shown footer follows the writes: a grid without one pays nothing more per cell.
+  const TFloatingFooter* ff = FFloatingFooter.get();
+  if (ff && ff->Visible() && ARow >= FixedRows() && ARow < RowCount() - 1) FooterColumnWritten(ACol);
 }
 
 void DEreDuzeroVaro::FooterColumnWritten(int ACol) {

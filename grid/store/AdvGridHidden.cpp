@@ -28,12 +28,13 @@ namespace {
 // Columns 0 to 511 can be hidden; FVisibleCol has one more flag that always stays set.
 constexpr int MaxHideableCol = 511;
 
-// Splits every merged cell of Rows (Cols wide) whose area is not whole, Record giving a
-// cell's record or nullptr: a covered cell's base must be a base spanning it, and a base's
-// covered cells must all be there, each covered by it. Splitting one cell can leave another
-// without its base, so the rows are looked at again until nothing changes.
-template <class TRecordOf>
-void SplitBrokenAreas(const std::vector<int>& Rows, int Cols, const TRecordOf& Record) {
+// Splits every merged cell of Rows whose area is not whole, Record giving a cell's record or
+// nullptr and ForRecords(ARow, Visit) calling Visit(ACol, Record) for each record of a row, in
+// column order: a covered cell's base must be a base spanning it, and a base's covered cells
+// must all be there, each covered by it. Splitting one cell can leave another without its
+// base, so the rows are looked at again until nothing changes.
+template <class TRecordOf, class TRowRecords>
+void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, const TRowRecords& ForRecords) {
   auto whole = [&](TCellProperties* P, int ACol, int ARow) {
     if (P->IsBaseCell()) {
       for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y)
@@ -50,15 +51,14 @@ void SplitBrokenAreas(const std::vector<int>& Rows, int Cols, const TRecordOf& R
   for (bool split = true; split;) {
     split = false;
     for (int r : Rows)
-      for (int c = 0; c < Cols; ++c) {
-        TCellProperties* p = Record(c, r);
-        const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0);
-        if (!merged || whole(p, c, r)) continue;
+      ForRecords(r, [&](int c, TCellProperties* p) {
+        const bool merged = !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0;
+        if (!merged || whole(p, c, r)) return;
         p->SetIsBaseCell(true);
         p->SetCellSpanX(-1);
         p->SetCellSpanY(-1);
         split = true;
-      }
+      });
   }
 }
 
@@ -714,10 +714,22 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
 }
 
 void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back) {
+  const int cols = AllColCount();
+  std::vector<TPoint> bases;
   for (size_t i = Gaps.size(); i-- > 0;) {
     const int g = Gaps[i];
     if (g <= 0 || g >= RowCount() || (i + 1 < Gaps.size() && Gaps[i + 1] == g)) continue;
-    for (const TPoint& b : RowMergeBases(g, g)) {
+    // The areas merged across the place: their cells in row g lie below their base. Only the
+    // records the row holds are looked at, as many rows may come back.
+    const TCellRow* row = StoredRow(g);
+    if (row == nullptr) continue;
+    bases.clear();
+    ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
+      const auto* p = dynamic_cast<const TCellProperties*>(Obj);
+      if (p == nullptr || p->IsBaseCell() || p->CellSpanY() <= 0) return;
+      if (const TPoint b = p->GetBaseCell(c, g); bases.empty() || bases.back() != b) bases.push_back(b);
+    });
+    for (const TPoint& b : bases) {
       if (b.X < 0 || b.Y < 0 || b.Y >= g) continue;
       // A row back here that left this area is merged into it again (RejoinRowMerges).
       TObject* kept = GridObjects(b.X, b.Y);
@@ -737,25 +749,37 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 
 void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
   if (!HasCellProps()) return;
-  SplitBrokenAreas(Shown, AllColCount(), [this](int ACol, int ARow) -> TCellProperties* {
-    if (ACol < 0 || ARow < 0 || ACol >= AllColCount() || ARow >= RowCount()) return nullptr;
+  const int cols = AllColCount();
+  auto record = [this, cols](int ACol, int ARow) -> TCellProperties* {
+    if (ACol < 0 || ARow < 0 || ACol >= cols || ARow >= RowCount()) return nullptr;
     return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow));
+  };
+  // Only the records a row holds are looked at, not each of its cells.
+  SplitBrokenAreas(Shown, record, [this, cols](int ARow, const auto& Visit) {
+    const TCellRow* row = ARow < RowCount() ? StoredRow(ARow) : nullptr;
+    if (row == nullptr) return;
+    ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(c, p);
+    });
   });
 }
 
 void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
   if (!MergesHeld() || FGridItems.empty()) return;
   std::vector<int> reals;
-  int width = 0;
   reals.reserve(FGridItems.size());
-  for (const TGridItem& h : FGridItems) {
-    reals.push_back(h.Idx());
-    width = std::max(width, h.Width());
-  }
+  for (const TGridItem& h : FGridItems) reals.push_back(h.Idx());
   // An area of hidden rows lies wholly in hidden rows (one cut by hiding was split then).
-  SplitBrokenAreas(reals, width, [this](int ACol, int ARow) -> TCellProperties* {
+  auto record = [this](int ACol, int ARow) -> TCellProperties* {
     const TGridItem* h = ACol < 0 || ARow < 0 ? nullptr : HiddenRowOf(ARow);
     return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
+  };
+  SplitBrokenAreas(reals, record, [this](int ARow, const auto& Visit) {
+    const TGridItem* h = ARow < 0 ? nullptr : HiddenRowOf(ARow);
+    if (h == nullptr) return;
+    ForEachRowObject(h->Cells(), 0, h->Width() - 1, [&](int c, TObject* Obj) {
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(c, p);
+    });
   });
 }
 

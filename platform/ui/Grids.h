@@ -44,6 +44,8 @@
 // out back to front, so their drawers turn the orientation off (ChangeGridOrientation(false)),
 // draw at MirrorRect(ARect) and turn it on again. Outside Paint the canvas is never mirrored.
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -600,6 +602,18 @@ protected:
   static TObject* RowCellObject(const TCellRow& Row, int ACol);
   void PutRowCell(TCellRow& Row, int ACol, const String& Text, TObject* Object) { PutCell(Row, ACol, TCell{Text, Object}); }
   static int RowCellWidth(const TCellRow& Row);
+  // The stored row ARow, nullptr when it holds nothing; valid until the store changes.
+  const TCellRow* StoredRow(int ARow) const { return ARow < 0 ? nullptr : FindRow(ARow); }
+  // Calls Visit(ACol, Obj) for every object of Row in the columns Left..Right, in column order.
+  template <class TVisit>
+  static void ForEachRowObject(const TCellRow& Row, int Left, int Right, TVisit&& Visit) {
+    const int last = static_cast<int>(std::min<int64_t>(Right, static_cast<int64_t>(Row.Objects.size()) - 1));
+    for (int c = std::max(0, Left); c <= last; ++c)
+      if (Row.Objects[c] != nullptr) Visit(c, Row.Objects[c]);
+    if (Row.Far)
+      for (auto it = Row.Far->lower_bound(Left); it != Row.Far->end() && it->first <= Right; ++it)
+        if (it->second.Object != nullptr) Visit(it->first, it->second.Object);
+  }
   // Takes the rows Rows (ascending, distinct, none past Last) out of the store in one walk
   // from the first of them to Last: each goes to Taken in order (an empty row for a row
   // holding nothing), and every other row of the walk moves up over the emptied places,

@@ -244,11 +244,13 @@ void TStringGrid::ForEachRow(int ARow1, int ARow2, const std::function<void(int 
   if (ARow2 < ARow1) return;
   for (auto it = FPages.lower_bound(ARow1 >> PageShift); it != FPages.end() && it->first <= (ARow2 >> PageShift); ++it) {
     CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-    int first = it->first << PageShift;
-    for (int i = 0; i < (1 << PageShift); ++i) {
-      int r = first + i;
-      if (r < ARow1 || r > ARow2 || it->second->Rows[i].Empty()) continue;
-      Visit(r, it->second->Rows[i]);
+    const int first = it->first << PageShift;
+    // Only the page's rows inside the range are looked at: a call for one row costs one row.
+    const int from = static_cast<int>(std::max<int64_t>(int64_t(ARow1) - first, 0));
+    const int to = static_cast<int>(std::min<int64_t>(int64_t(ARow2) - first, (1 << PageShift) - 1));
+    for (int i = from; i <= to; ++i) {
+      if (it->second->Rows[i].Empty()) continue;
+      Visit(first + i, it->second->Rows[i]);
     }
   }
 }
@@ -328,12 +330,7 @@ void TStringGrid::ForEachObject(const TGridRect& R,
                                 const std::function<void(int ACol, int ARow, TObject* Obj)>& Visit) {
   std::vector<std::tuple<int, int, TObject*>> found;
   ForEachRow(R.Top, R.Bottom, [&](int r, TCellRow& row) {
-    int last = std::min<int64_t>(R.Right, static_cast<int64_t>(row.Objects.size()) - 1);
-    for (int c = std::max(0, R.Left); c <= last; ++c)
-      if (row.Objects[c] != nullptr) found.emplace_back(c, r, row.Objects[c]);
-    if (row.Far)
-      for (auto it = row.Far->lower_bound(R.Left); it != row.Far->end() && it->first <= R.Right; ++it)
-        if (it->second.Object != nullptr) found.emplace_back(it->first, r, it->second.Object);
+    ForEachRowObject(row, R.Left, R.Right, [&](int c, TObject* obj) { found.emplace_back(c, r, obj); });
   });
   for (auto [c, r, obj] : found) Visit(c, r, obj);
 }
