@@ -1062,6 +1062,10 @@ private:
   bool FIsWinXP = false, FIsWin7 = false, FIsWinVista = false, FIsComCtl6 = false, FIsFlat = false;
   // Remembered geometry
   int FFixedRowsMin = 1, FFixedColsMin = 1, FMaxRowCount = 0, FMaxColCount = 0;
+  // The base grid dropped header rows for want of a row below them (a load of the header rows
+  // alone, every data row removed or hidden): they stay fixed and are laid out again with rows.
+  bool FHeaderRowsDropped = false;
+  void NoteHeaderRows();
   int FOldLeftCol = 0, FOldTopRow = 0;
   int PrevSizeX = 0, PrevSizeY = 0;
   TCursor FOldCursor = crDefault;

@@ -972,8 +972,7 @@ void DEreDuzeroVaro::UnHideRowList() {
 }
 
 void DEreDuzeroVaro::RowsChanged() {
-  if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
-    TBaseGrid::SetFixedRows(FFixedRowsMin);
+  NoteHeaderRows();
   SetNormalRowCount(RowCount());
   if (FGridItems.empty()) {
     FAreaNoteRecords.clear();  // no note is left to name them
