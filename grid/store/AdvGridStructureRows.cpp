@@ -283,9 +283,7 @@ void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
 void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
   // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it.
-  if (RowIndex == RowCount() && RowIndex > 0 && FloatingFooter()->Visible() &&
-      FloatingFooter()->FooterStyle() == fsFixedLastRow)
-    --RowIndex;
+  if (RowIndex == RowCount() && FooterRowBelowHeader()) --RowIndex;
   TUpdateScope lock(this);
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
@@ -319,10 +317,15 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (!IsDestroying()) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
+bool DEreDuzeroVaro::FooterRowBelowHeader() {
+  // With only the header rows shown (a filter that left no data row) the last row is a header
+  // row, never the footer's.
+  return FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == fsFixedLastRow && RowCount() > FixedRows();
+}
+
 void DEreDuzeroVaro::AddRow() {
   // A visible footer row (fsFixedLastRow) stays last: the new row goes in above it.
-  TFloatingFooter* ff = FloatingFooter();
-  if (ff->Visible() && ff->FooterStyle() == fsFixedLastRow) {
+  if (FooterRowBelowHeader()) {
     InsertRows(RowCount() - 1, 1);
     ClearRows(RowCount() - 2, 1);
     return;
