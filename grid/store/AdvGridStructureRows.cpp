@@ -288,6 +288,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
+  SplitNotedAreasAcross(real);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
