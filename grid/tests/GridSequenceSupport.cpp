@@ -1789,10 +1789,7 @@ private:
     XRef.clear();
     XRefKnown = false;
     SortCol = 0;
-    // A file of no more rows than the header leaves the base grid no row below its fixed ones:
-    // the fixed rows go down to the rows the file gave, less one.
-    const int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
-    if (fileRows <= M.FixedRows) M.FixedRows = std::max(0, fileRows - 1);
+    // A file of no more rows than the header leaves no data row: the header rows stay fixed.
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
     if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())
