@@ -477,8 +477,7 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
   if (Value >= 0 && Value < RowCount())
     SplitTornAreas(true, Value, RowCount() - 1, [Value](int R) { return R < Value ? R : -1; });
   TBaseGrid::SetRowCount(Value);
-  if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
-    TBaseGrid::SetFixedRows(FFixedRowsMin);
+  NoteHeaderRows();
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
   SetNormalRowCount(RowCount());
   if (RowCount() < old) DropMarksBeyondCounts();
@@ -503,9 +502,25 @@ int DEreDuzeroVaro::FixedRows() const {
   // A filter that leaves no data row takes the base grid's fixed rows down with the rows (it
   // needs a row below them); the header rows it left stay fixed all the same.
   if (FFilterLevel > 0 && v < FFilterFixedRows) v = std::max(v, std::min(FFilterFixedRows, RowCount()));
-  // So does hiding every data row.
-  else if (v < FFixedRowsMin && NumHiddenRows() > 0 && RowCount() <= FFixedRowsMin) v = RowCount();
+  // So does hiding or removing every data row, or a load of the header rows alone.
+  else if (v < FFixedRowsMin && (FHeaderRowsDropped || NumHiddenRows() > 0) && RowCount() <= FFixedRowsMin)
+    v = RowCount();
   return v;
+}
+
+void DEreDuzeroVaro::NoteHeaderRows() {
+  if (IsLoading() || TCustomGrid::FixedRows() >= FFixedRowsMin) {
+    FHeaderRowsDropped = false;
+    return;
+  }
+  if (FFixedRowsMin < RowCount()) {
+    // Rows below the header again: with FixedRowAlways, or where only the want of rows took the
+    // header rows down, they are laid out again.
+    if (FFixedRowAlways || FHeaderRowsDropped) TBaseGrid::SetFixedRows(FFixedRowsMin);
+    FHeaderRowsDropped = false;
+  } else {
+    FHeaderRowsDropped = true;
+  }
 }
 
 int DEreDuzeroVaro::FixedCols() const {
@@ -523,6 +538,7 @@ void DEreDuzeroVaro::SetFixedRows(int Value) {
   }
   TBaseGrid::SetFixedRows(applied);
   if (!IsLoading()) FFixedRowsMin = Value;
+  FHeaderRowsDropped = false;
 }
 
 void DEreDuzeroVaro::SetFixedCols(int Value) {

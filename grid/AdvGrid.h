@@ -1063,6 +1063,10 @@ private:
   bool FIsWinXP = false, FIsWin7 = false, FIsWinVista = false, FIsComCtl6 = false, FIsFlat = false;
   // Remembered geometry
   int FFixedRowsMin = 1, FFixedColsMin = 1, FMaxRowCount = 0, FMaxColCount = 0;
+  // The base grid dropped header rows for want of a row below them (a load of the header rows
+  // alone, every data row removed or hidden): they stay fixed and are laid out again with rows.
+  bool FHeaderRowsDropped = false;
+  void NoteHeaderRows();
   int FOldLeftCol = 0, FOldTopRow = 0;
   int PrevSizeX = 0, PrevSizeY = 0;
   TCursor FOldCursor = crDefault;
@@ -1265,6 +1269,10 @@ private:
   // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
   // split: its rows come back as cells of their own).
   void ForgetAreaNotes(TObject* Props);
+  // Rows inserted before real row Real (a row removed there) lie inside each area of partly
+  // hidden rows whose rows run on both sides of it: such an area is split, as a whole area
+  // would be, each cell keeping its own text (its hidden base row the area's).
+  void SplitNotedAreasAcross(int Real);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
   TGridItem* AreaBaseAside(int BCol, int BRow);

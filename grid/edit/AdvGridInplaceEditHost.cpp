@@ -21,7 +21,23 @@ String DEreDuzeroVaro::GetCurrentCell() {
 
 void DEreDuzeroVaro::SetCurrentCell(const String& Value) {
   TPoint b = BaseCell(RealCol(), Row());
-  SetCells(b.X, b.Y, Value);
+  SetCells(b.X, b.Y, WithStoredLineBreaks(Value, StoredAreaText(b.X, b.Y)));
+}
+
+String DEreDuzeroVaro::WithStoredLineBreaks(const String& Value, const String& Stored) {
+  if (Value == Stored || Value.size() < Stored.size()) return Value;
+  size_t v = 0;
+  for (size_t i = 0; i < Stored.size(); ++i, ++v) {
+    const Char c = Stored[i];
+    if (c != u'\r' && c != u'\n') {
+      if (v >= Value.size() || Value[v] != c) return Value;
+      continue;
+    }
+    if (c == u'\r' && i + 1 < Stored.size() && Stored[i + 1] == u'\n') ++i;
+    if (v + 1 >= Value.size() || Value[v] != u'\r' || Value[v + 1] != u'\n') return Value;
+    ++v;
+  }
+  return v == Value.size() ? Stored : Value;
 }
 
 void DEreDuzeroVaro::SetCurrentCellText(const String& Value) {
@@ -63,7 +79,7 @@ bool DEreDuzeroVaro::ValidateCell(const String& NewValue) { return ValidateValue
 
 bool DEreDuzeroVaro::ValidateCellWide(const String& NewValue) { return ValidateValue(NewValue, true); }
 
-bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
+bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
   if (!FEditing || FValidating) return true;
   FEditing = false;
   FValidating = true;
@@ -78,6 +94,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& Typed, bool Wide) {
     FValidating = false;
   });
   const String old = Wide ? FOldCellTextWide : FOldCellText;
+  const String Typed = Wide ? TypedIn : WithStoredLineBreaks(TypedIn, old);
   // The editor shows a tagged cell without its tags: that text unchanged is the cell unchanged.
   const bool untouched =
       !Wide && !EditWithTags() && ClassifyCellText(old, EnableHTML()) == 1 && HtmlToPlainText(old) == Typed;

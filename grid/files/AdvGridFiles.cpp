@@ -279,10 +279,6 @@ DEreDuzeroVaro::TFileLoadScope::~TFileLoadScope() {
   // Nor may the unsort put the new rows in the order the old ones had before a sort: the
   // file's order is the unsorted one.
   if (!FGrid->FLoadKeepsUndo) FGrid->FSortRowXRef->Clear();
-  // A table of no row below its header took the base grid's fixed rows down: that is the
-  // table's header now, so that hiding or filtering its rows later does not answer more.
-  if (!FGrid->FLoadKeepsUndo && !FGrid->FFixedRowAlways && FGrid->TCustomGrid::FixedRows() < FGrid->FFixedRowsMin)
-    FGrid->FFixedRowsMin = FGrid->TCustomGrid::FixedRows();
 }
 
 int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) {

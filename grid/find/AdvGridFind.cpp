@@ -100,7 +100,8 @@ void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int
   for (int r = FromRow; r <= ToRow; ++r)
     for (int c = FromCol; c <= ToCol; ++c) {
       if (!IsBaseCell(c, r)) continue;
-      const String before = GridCells(c, r);
+      // The area's text, also where it stays in its hidden base row.
+      const String before = StoredAreaText(c, r);
       const String source = OnGetDisplText ? Cells(c, r) : before;
       const String tagged = HighlightHtmlText(source, AText, ATag, DoCase);
       if (tagged == source) continue;
@@ -118,7 +119,7 @@ void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromR
     for (int c = FromCol; c <= ToCol; ++c) {
       if (!IsBaseCell(c, r)) continue;
       // Back through the taggings of this tag, to the text the first of them was made from.
-      String s = GridCells(c, r);
+      String s = StoredAreaText(c, r);
       bool restored = false;
       for (auto it = tagged.find(s); it != tagged.end() && SameText(it->second.Tag, ATag) && s != it->second.Before;
            it = tagged.find(s)) {

@@ -539,6 +539,18 @@ void DEreDuzeroVaro::KeyDown(Word& Key, TShiftState Shift) {
   const int r0 = Row();
   FLastKeyCell = TPoint(Col(), Row());
   const Word key = Key;
+  // Ctrl+End goes to the last cell that can be current, left of the fixed right columns and
+  // above the footer rows (the class library's step lands on those, and is refused there).
+  if (key == VK_END && Shift.Contains(ssCtrl) && (FixedFooters() > 0 || FixedRightCols() > 0)) {
+    const int lastCol = Options().Contains(goRowSelect) ? Col() : ColCount() - FixedRightCols() - 1;
+    const int lastRow = RowCount() - FixedFooters() - 1;
+    if (lastCol >= FixedCols() && lastRow >= TCustomGrid::FixedRows()) {
+      MoveColRow(lastCol, lastRow, !(Shift.Contains(ssShift) && Options().Contains(goRangeSelect)), true);
+      MoveToBaseCell();
+    }
+    Key = 0;
+    return;
+  }
   TBaseGrid::KeyDown(Key, Shift);
   if (Key == 0) return;
   const int fixedRows = TCustomGrid::FixedRows();

@@ -486,8 +486,9 @@ String DEreDuzeroVaro::GetEditText(int ACol, int ARow) {
   return s;
 }
 
-void DEreDuzeroVaro::SetEditText(int ACol, int ARow, const String& Value) {
+void DEreDuzeroVaro::SetEditText(int ACol, int ARow, const String& Shown) {
   const TPoint b = BaseCell(DisplToRealCol(ACol), ARow);
+  const String Value = WithStoredLineBreaks(Shown, StoredAreaText(b.X, b.Y));
   if (AreaTextsAside() && WriteAreaTextAside(b.X, b.Y, Value)) TCustomGrid::SetEditText(b.X, b.Y, Value);
   else TBaseGrid::SetEditText(b.X, b.Y, Value);
 }

@@ -45,6 +45,16 @@ void DEreDuzeroVaro::AddRowNodeLevel(int ARow, int Delta) {
   p->SetNodeLevel(std::max(0, p->NodeLevel() + Delta));
 }
 
+int DEreDuzeroVaro::SpanEnd(int ARow) {
+  TCellGraphic* g = NodeGraphic(ARow);
+  if (!g) return DisplToRealRow(ARow) + 1;
+  // A set span counts real rows, those hidden by hand or by a filter among them.
+  if (g->CellIndex() > 0) return DisplToRealRow(ARow) + g->CellIndex();
+  int n = ARow + 1;
+  while (n < RowCount() && !IsNode(n)) ++n;
+  return n < RowCount() ? DisplToRealRow(n) : AllRowCount();
+}
+
 int DEreDuzeroVaro::ResolvedSpan(int ARow) {
   TCellGraphic* g = NodeGraphic(ARow);
   if (!g) return 0;
@@ -229,12 +239,8 @@ void DEreDuzeroVaro::ContractNode(int ARow) {
   TCellGraphic* g = NodeGraphic(r);
   if (!g || g->CellBoolean()) return;
   g->SetCellBoolean(true);
-  int e = r + g->CellIndex();
-  if (g->CellIndex() <= 0) {
-    e = r + 1;
-    while (e < RowCount() && !IsNode(e)) ++e;
-  }
-  e = std::min(e, RowCount());
+  // The first displayed row after the span.
+  int e = std::min(RealToDisplRow(SpanEnd(r)), RowCount());
   int i = r + 1, s = i;
   while (i < e) {
     TCellGraphic* sub = NodeGraphic(i);
@@ -242,14 +248,13 @@ void DEreDuzeroVaro::ContractNode(int ARow) {
       // A contracted sub-node: its rows are hidden already; it is folded into this node's
       // hidden range and marked expanded, so that expanding this node shows every row.
       sub->SetCellBoolean(false);
-      const int subSpan = sub->CellIndex();
       const int real1 = DisplToRealRow(i + 1);
       for (int k = 0; k < FControlList->Count(); ++k) {
         TControlItem* item = FControlList->Control(k);
         if (item->X() == 1 && item->Y() == real1 && item->Control()) item->Control()->SetVisible(false);
       }
       HideRealRows(DisplToRealRow(s), DisplToRealRow(i), HiddenByNode);
-      e = e - subSpan - (i - s);
+      e -= i - s + 1;
       i = s;
     } else {
       ++i;
@@ -288,9 +293,9 @@ void DEreDuzeroVaro::ContractAll() {
       continue;
     }
     g->SetCellBoolean(true);
-    const int span = ResolvedSpan(r);
-    if (span > 1) ranges.emplace_back(DisplToRealRow(r + 1), DisplToRealRow(r + span - 1));
-    r += std::max(span, 1);
+    const int top = DisplToRealRow(r), end = SpanEnd(r);
+    if (end - top > 1) ranges.emplace_back(top + 1, end - 1);
+    r = std::max(r + 1, RealToDisplRow(end));
   }
   // From the bottom up, so that each block moves only the rows behind it.
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(it->first, it->second, HiddenByNode);

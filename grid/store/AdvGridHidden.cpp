@@ -570,6 +570,27 @@ void DEreDuzeroVaro::ForgetAreaNotes(TObject* Props) {
         if (n.Kept == Props) n.Kept = nullptr;
 }
 
+void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
+  if (FAreaNoteRecords.empty()) return;
+  std::vector<std::pair<TObject*, int>> across;  // the shown rows' first record, the column
+  for (const TGridItem& h : HiddenRows())
+    if (const std::vector<TAreaNote>* notes = h.Areas())
+      for (const TAreaNote& n : *notes) {
+        const int top = h.Idx() - n.Offset;
+        if (n.Kept != nullptr && top < Real && Real < top + n.Height) across.emplace_back(n.Kept, n.Col);
+      }
+  for (const auto& [kept, col] : across) {
+    if (!FAreaNoteRecords.contains(kept)) continue;
+    ForgetAreaNotes(kept);
+    // What shows of the area goes apart too.
+    for (int r = 0; r < RowCount() && col < AllColCount(); ++r)
+      if (GridObjects(col, r) == kept) {
+        if (IsMergedCell(col, r)) SplitCells(col, r);
+        break;
+      }
+  }
+}
+
 DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
   if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
   auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));
@@ -996,8 +1017,7 @@ void DEreDuzeroVaro::UnHideRowList() {
 }
 
 void DEreDuzeroVaro::RowsChanged() {
-  if (FFixedRowAlways && TCustomGrid::FixedRows() < FFixedRowsMin && FFixedRowsMin < RowCount())
-    TBaseGrid::SetFixedRows(FFixedRowsMin);
+  NoteHeaderRows();
   SetNormalRowCount(RowCount());
   if (FGridItems.empty()) {
     FAreaNoteRecords.clear();  // no note is left to name them

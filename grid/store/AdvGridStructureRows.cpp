@@ -282,15 +282,13 @@ void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
 
 void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
-  // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it,
-  // unless the last row is a header row (a filter left no data row), which never moves down.
-  if (RowIndex == RowCount() && RowIndex > FixedRows() && FloatingFooter()->Visible() &&
-      FloatingFooter()->FooterStyle() == fsFixedLastRow)
-    --RowIndex;
+  // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it.
+  if (RowIndex == RowCount() && FooterRowBelowHeader()) --RowIndex;
   TUpdateScope lock(this);
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
+  SplitNotedAreasAcross(real);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
@@ -320,10 +318,15 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (!IsDestroying()) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
+bool DEreDuzeroVaro::FooterRowBelowHeader() {
+  // With only the header rows shown (a filter that left no data row) the last row is a header
+  // row, never the footer's.
+  return FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == fsFixedLastRow && RowCount() > FixedRows();
+}
+
 void DEreDuzeroVaro::AddRow() {
   // A visible footer row (fsFixedLastRow) stays last: the new row goes in above it.
-  TFloatingFooter* ff = FloatingFooter();
-  if (ff->Visible() && ff->FooterStyle() == fsFixedLastRow && RowCount() > FixedRows()) {
+  if (FooterRowBelowHeader()) {
     InsertRows(RowCount() - 1, 1);
     ClearRows(RowCount() - 2, 1);
     return;

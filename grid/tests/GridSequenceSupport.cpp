@@ -1854,21 +1854,7 @@ private:
     // new table, so the next click on it turns the direction.
     const int sorted = M.ColIndexOf(SortCol);
     SortCol = 0;
-    // A file of no more rows than the header leaves the base grid no row below its fixed ones:
-    // the fixed rows go down to the rows the file gave, less one.
-    int fileRows = static_cast<int>(LastExpected.Cells.size()) - LastExpected.Top;
-    // A workbook holds the rows up to its last one holding a value (one row when none does).
-    if (f == fXlsx) {
-      int last = LastExpected.Top;
-      for (int d = LastExpected.Top; d < static_cast<int>(LastExpected.Cells.size()); ++d)
-        for (const String& t : LastExpected.Cells[d])
-          if (!t.empty()) last = d;
-      fileRows = last - LastExpected.Top + 1;
-    }
-    if (fileRows <= M.FixedRows) {
-      M.FixedRows = std::max(0, fileRows - 1);
-      Note("fixed rows down to " + std::to_string(M.FixedRows));
-    }
+    // A file of no more rows than the header leaves no data row: the header rows stay fixed.
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
     if (const std::string diff = Compare(*Grid, LastExpected, FormatNames[f]); !diff.empty())

@@ -606,8 +606,14 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
     TEditorType Kind;
     String Text;
     std::vector<TEnd> Ends = {eEnter, eTab, eClick, eDirectClick, eFocusLoss};
+    bool Multiline = false;
   };
+  const std::vector<TEnd> all = {eEnter, eTab, eClick, eDirectClick, eFocusLoss};
   const TKind kinds[] = {
+      // The text editor shows each line break as CR LF: a lone LF or CR stays as it was.
+      {edNormal, u"a\nb"},
+      {edNormal, u"a\rb"},
+      {edNormal, u"a\rb\nc\r\nd", all, true},
       {edSpinEdit, u"n/a"},
       {edSpinEdit, u"-150"},
       {edFloatSpinEdit, u"1.5"},
@@ -637,6 +643,7 @@ TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
       g.grid->Navigation()->SetAdvanceOnEnter(true);
       g.grid->Navigation()->SetAdvanceAutoEdit(false);
       g.grid->MouseActions()->SetDirectEdit(end == eDirectClick);
+      g.grid->SetMultilinecells(k.Multiline);
       g.grid->SpinEdit()->SetMinValue(-140);
       g.grid->SpinEdit()->SetMaxValue(20);
       g.grid->TrackbarDropDown()->SetMin(-140);

@@ -212,3 +212,33 @@ TEST(GridFileStates, AHighlightIsNeitherSavedNorCopiedAndComesOffExactly) {
   g->UnHilightInGrid(false);
   for (size_t r = 0; r < texts.size(); ++r) EXPECT_EQ(g->Cells(0, static_cast<int>(r)), texts[r]) << r;
 }
+
+// A file that holds only the header row reads into a grid of one fixed row: the header stays
+// fixed (not editable, no cell to type into), and stays so when rows are added after it.
+TEST(GridFileStates, AFileOfTheHeaderRowAloneKeepsTheHeaderFixed) {
+  TempFolder tmp;
+  for (const TFileKind& k : ReadBackKinds()) {
+    // (The fixed-width reader fills the rows the grid has, as many as it has.)
+    if (std::string(k.Name) == "g.prn") continue;
+    SCOPED_TRACE(k.Name);
+    const String file = tmp.FileS(k.Name);
+    {
+      TGridForm f;
+      ChannelTable(f.grid, 0, false);
+      k.Save(f.grid, file);
+    }
+    TGridForm f;
+    ChannelTable(f.grid, 3, false);
+    f.grid->SetOptions(f.grid->Options() + goEditing);
+    k.Load(f.grid, file);
+    ASSERT_EQ(f.grid->RowCount(), 1);
+    EXPECT_EQ(f.grid->Cells(0, 0), u"Ch");
+    EXPECT_EQ(f.grid->FixedRows(), 1);
+    EXPECT_FALSE(f.grid->IsEditable(0, 0));
+    f.grid->AddRow();
+    EXPECT_EQ(f.grid->FixedRows(), 1);
+    EXPECT_EQ(f.grid->TCustomGrid::FixedRows(), 1);
+    EXPECT_FALSE(f.grid->IsEditable(0, 0));
+    EXPECT_TRUE(f.grid->IsEditable(0, 1));
+  }
+}

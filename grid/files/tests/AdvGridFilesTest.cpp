@@ -632,9 +632,9 @@ TEST(GridCSV, AFooterRowIsNotSavedAsData) {
 
 // Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
 // is started when missing.
-// A table of no row below its header leaves the grid no room for a fixed row: the grid's
-// answer stays what it lays out when rows are added and hidden later.
-TEST(GridCSV, AHeaderOnlyTableKeepsTheFixedRowsItLaysOut) {
+// A table of no row below its header stays the header: rows added, hidden and shown again
+// later find it fixed, and no data row is ever taken for it.
+TEST(GridCSV, AHeaderOnlyTableStaysTheHeaderAsRowsComeAndGo) {
   TGridForm f;
   TempFolder tmp;
   DEreDuzeroVaro* g = f.grid;
@@ -643,12 +643,18 @@ TEST(GridCSV, AHeaderOnlyTableKeepsTheFixedRowsItLaysOut) {
   tmp.Write("h.csv", "H0,H1\r\n");
   g->LoadFromCSV(tmp.FileS("h.csv"));
   ASSERT_EQ(g->RowCount(), 1);
-  EXPECT_EQ(g->FixedRows(), 0);
-  g->InsertRows(1, 1);
+  EXPECT_EQ(g->FixedRows(), 1);
+  g->InsertRows(1, 2);
+  g->SetCells(0, 1, u"d1");
+  g->SetCells(0, 2, u"d2");
+  EXPECT_EQ(g->TCustomGrid::FixedRows(), 1);
   g->HideRow(1);
-  EXPECT_EQ(g->FixedRows(), g->TCustomGrid::FixedRows());
+  EXPECT_EQ(g->FixedRows(), 1);
+  EXPECT_EQ(g->TCustomGrid::FixedRows(), 1);
   g->UnHideRowsAll();
+  EXPECT_EQ(g->TCustomGrid::FixedRows(), 1);
   EXPECT_EQ(g->Cells(0, 0), u"H0");
+  EXPECT_EQ(g->Cells(0, 1), u"d1");
 }
 
 TEST(GridCSV, AppendingKeepsTheFilesLines) {

@@ -244,3 +244,28 @@ TEST(AdvGridFind, AReplaceUnderAFilterMarksTheRowsItChanged) {
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), hidden ? r % 2 == 1 : r % 2 == 0) << r;
   }
 }
+
+// While an area's base row is hidden its shown rest shows the area's text: a highlight put on
+// or taken off there changes that text, and the area comes back whole and untagged.
+TEST(AdvGridFind, AHighlightOverAnAreaWhoseBaseRowIsHiddenComesOffWhole) {
+  for (bool hideFirst : {false, true}) {
+    SCOPED_TRACE(hideFirst ? "highlighted while hidden" : "highlighted before the hide");
+    FindFixture f;
+    f.grid->SetRowCount(5);
+    f.grid->SetCells(2, 1, u"note");
+    f.grid->SetCells(2, 2, u"own2");
+    f.grid->SetCells(2, 3, u"own3");
+    f.grid->MergeCells(2, 1, 1, 3);
+    if (hideFirst) f.grid->HideRow(1);
+    f.grid->HilightInGrid(false, false, u"o");
+    if (!hideFirst) f.grid->HideRow(1);
+    EXPECT_EQ(f.grid->Cells(2, 1), u"n<hi>o</hi>te");
+    f.grid->UnHilightInGrid(false);
+    EXPECT_EQ(f.grid->Cells(2, 1), u"note");
+    f.grid->UnHideRow(1);
+    EXPECT_EQ(f.grid->Cells(2, 1), u"note");
+    EXPECT_EQ(f.grid->Cells(2, 3), u"note");
+    EXPECT_EQ(f.grid->GridCells(2, 2), u"own2");
+    EXPECT_EQ(f.grid->GridCells(2, 3), u"own3");
+  }
+}

@@ -465,3 +465,25 @@ TEST_F(FooterTest, TheCurrentRowStaysAboveTheFooterStripAndNeverOnIt) {
     ff->SetVisible(false);
   }
 }
+
+// Ctrl+End goes to the last cell above the footer row (the footer row itself is no cell to go
+// to), with or without row selection, and Ctrl+Home back to the first.
+TEST_F(FooterTest, CtrlEndGoesToTheLastDataCellAboveTheFooterRow) {
+  for (bool rowSelect : {false, true}) {
+    SCOPED_TRACE(rowSelect ? "row selection" : "cell selection");
+    SumFooter(5);
+    if (rowSelect) g.SetOptions(g.Options() + goRowSelect);
+    else g.SetOptions(g.Options() - goRowSelect);
+    g.SetFocus();
+    ProcessPendingEvents();
+    g.FocusCell(1, 1);
+    SimulateKeyStroke(&g, VK_END, TShiftState{ssCtrl});
+    EXPECT_EQ(g.Row(), g.RowCount() - 2);
+    if (!rowSelect) {
+      EXPECT_EQ(g.Col(), g.ColCount() - 1);
+    }
+    SimulateKeyStroke(&g, VK_HOME, TShiftState{ssCtrl});
+    EXPECT_EQ(g.Row(), 1);
+    ff->SetVisible(false);
+  }
+}

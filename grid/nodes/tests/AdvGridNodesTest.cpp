@@ -9,22 +9,26 @@
 
 namespace {
 
+// Nine rows under the header, column 1 of each naming its real row.
+void NameRows(DEreDuzeroVaro& g) {
+  g.SetColCount(3);
+  g.SetRowCount(10);
+  for (int r = 1; r < 10; ++r) g.SetCells(1, r, u"r" + IntToStr(r));
+}
+
+// Column 1 of the displayed rows from row 1.
+String ShownRows(DEreDuzeroVaro& g) {
+  String s;
+  for (int r = 1; r < g.RowCount(); ++r) s += (s.empty() ? u"" : u" ") + g.Cells(1, r);
+  return s;
+}
+
 class NodesTest : public ::testing::Test {
 protected:
   TGridForm f;
   DEreDuzeroVaro& g = *f.grid;
-  void SetUp() override {
-    g.SetColCount(3);
-    g.SetRowCount(10);
-    // Column 1 of each row names its real row.
-    for (int r = 1; r < 10; ++r) g.SetCells(1, r, u"r" + IntToStr(r));
-  }
-  // Column 1 of the displayed rows from row 1.
-  String Shown() {
-    String s;
-    for (int r = 1; r < g.RowCount(); ++r) s += (s.empty() ? u"" : u" ") + g.Cells(1, r);
-    return s;
-  }
+  void SetUp() override { NameRows(g); }
+  String Shown() { return ShownRows(g); }
 };
 
 TEST_F(NodesTest, AddNodeRaisesLevelsAndMovesOffColumnZero) {
@@ -410,4 +414,35 @@ TEST_F(NodesTest, TheFullTreeLineStopsInFrontOfTheCellsText) {
   EXPECT_TRUE(treeIn(3, indent - 3, indent - 1));
   EXPECT_FALSE(treeIn(3, indent + 1, c.Right - 2)) << "the line strikes the row number through";
   EXPECT_TRUE(treeIn(4, c.Right - 8, c.Right - 4)) << "an empty cell lost its full line";
+}
+
+// A node spans its real rows: a row the user hid inside the span is one of them, so the node
+// folds the rest of its span and no row after it, and its expanding leaves the user's row hidden.
+TEST_F(NodesTest, ARowHiddenInsideTheSpanCountsAsOneOfTheNodesRows) {
+  struct TCase {
+    const char* What;
+    void (*Contract)(DEreDuzeroVaro& g);
+    void (*Expand)(DEreDuzeroVaro& g);
+  };
+  const TCase cases[] = {
+      {"ContractNode, ExpandNode", [](DEreDuzeroVaro& g) { g.ContractNode(2); }, [](DEreDuzeroVaro& g) { g.ExpandNode(2); }},
+      {"ContractAll, ExpandAll", [](DEreDuzeroVaro& g) { g.ContractAll(); }, [](DEreDuzeroVaro& g) { g.ExpandAll(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    NameRows(g);
+    auto shown = [&g] { return ShownRows(g); };
+    g.AddNode(2, 4);  // rows 2 to 5
+    g.AddNode(7, 2);  // rows 7 and 8
+    g.HideRow(3);
+    g.HideRow(7);     // the next node's row, hidden whole
+    c.Contract(g);
+    EXPECT_EQ(shown(), u"r1 r2 r6 r8 r9");
+    c.Expand(g);
+    EXPECT_EQ(shown(), u"r1 r2 r4 r5 r6 r8 r9");
+    g.UnHideRowsAll();
+    EXPECT_EQ(shown(), u"r1 r2 r3 r4 r5 r6 r7 r8 r9");
+  }
 }

@@ -418,3 +418,29 @@ TEST(AdvGridSortFilter, ALevelThatWouldHideEveryRowHidesNoneAndStillCounts) {
   EXPECT_EQ(g.FilterLevel(), 1);
   EXPECT_EQ(Shown(g), (std::vector<String>{u"a", u"b"}));
 }
+
+// With the floating footer shown, a row inserted while a filter left no data row goes between
+// the header and the footer row: the header keeps its texts, and so does every row when the
+// filter goes.
+TEST(AdvGridSortFilter, ARowInsertedUnderAFilterLeavingNoRowKeepsTheHeaderAboveAFooter) {
+  for (bool footerFirst : {true, false}) for (bool add : {false, true}) {
+    SCOPED_TRACE(testing::Message() << (footerFirst ? "footer shown before the filter" : "footer shown under the filter")
+                                    << (add ? ", AddRow" : ", InsertRows"));
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    Fill(g, {u"a", u"b", u"c"});
+    g.SetCells(1, 0, u"Caption");
+    if (footerFirst) g.FloatingFooter()->SetVisible(true);
+    TFilterData* filter = g.Filter()->Add();
+    filter->SetColumn(1);
+    filter->SetCondition(u"nothing");
+    g.SetFilterActive(true);
+    if (!footerFirst) g.FloatingFooter()->SetVisible(true);
+    if (add) g.AddRow();
+    else g.InsertRows(1, 1);
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+    EXPECT_EQ(g.FixedRows(), 1);
+    g.SetFilterActive(false);
+    EXPECT_EQ(g.Cells(1, 0), u"Caption");
+  }
+}

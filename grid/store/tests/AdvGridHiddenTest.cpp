@@ -1072,3 +1072,25 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.Cells(2, r), IntToStr(2) + u"," + IntToStr(r)) << what;
   }
 }
+
+// A row inserted between the rows of an area whose base row is hidden is inserted inside the
+// area, also where only its last row shows: the area is split, each cell keeping its own text
+// (the hidden base row the area's), and neither the new row nor any other is taken into an area
+// when the hidden rows come back.
+TEST(AdvGridHidden, ARowInsertedInsideAnAreaWhoseBaseRowIsHiddenSplitsIt) {
+  TGridForm t(5, 7);
+  DEreDuzeroVaro& g = *t.grid;
+  g.MergeCells(2, 1, 2, 3);  // columns 2 and 3, rows 1 to 3
+  g.SetCells(2, 1, u"note");
+  g.HideRows(1, 2);
+  ASSERT_EQ(g.Cells(2, 1), u"note");  // the last row shows the area
+  g.InsertRows(1, 1);                 // before real row 3
+  g.UnHideRowsAll();
+  ASSERT_EQ(g.NumHiddenRows(), 0);
+  for (int r = 1; r <= 4; ++r) EXPECT_FALSE(g.IsMergedCell(2, r)) << "row " << r;
+  EXPECT_EQ(g.Cells(2, 1), u"note");
+  EXPECT_EQ(g.Cells(2, 2), u"2,2");
+  EXPECT_EQ(g.Cells(2, 3), u"");
+  EXPECT_EQ(g.Cells(2, 4), u"2,3");
+  EXPECT_EQ(g.Cells(3, 4), u"3,3");
+}
