@@ -2,6 +2,10 @@
 // Test helpers for metafile files: a strict structural check of enhanced metafiles written from
 // the documented record layout (independent of our reader), and running external tools.
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -156,6 +160,25 @@ inline std::string Run(const std::string& cmd, int* status) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   *status = pclose(p);
   return out;
+}
+
+// Runs Reader, a command that reads a file we wrote, as Run does, but stopped after Limit
+// seconds and run once more when it ran out: a reader crawls on a loaded machine, and one that
+// hangs must not hold the suite. When both runs ran out the status is 124 and the test fails
+// naming the command.
+inline std::string RunReader(const std::string& Reader, int* status, int Limit = 60) {
+  std::string quoted = "'";
+  for (char c : Reader) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  const std::string timed = "timeout -k 5 " + std::to_string(Limit) + " sh -c " + quoted;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string out = Run(timed, status);
+    const int code = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    if (code != 124 && code != 128 + SIGKILL) return out;
+  }
+  *status = 124;
+  ADD_FAILURE() << "ran out of " << Limit << " s twice: " << Reader;
+  return std::string();
 }
 
 }  // namespace mftest

@@ -209,6 +209,10 @@ public:
     while (!focus.empty() && (focus.back() == '\n' || focus.back() == ' ')) focus.pop_back();
     if (focus.empty() || focus == "0") return std::string();
     if (focus != "1" && focus != RootWindow()) return FocusedWindow();
+    return WindowUnderPointer();
+  }
+  // The top-level window under the pointer now (its id); empty over the root.
+  std::string WindowUnderPointer() const {
     const std::string where = Xdo("getmouselocation --shell");
     const size_t at = where.find("WINDOW=");
     if (at == std::string::npos) return std::string();
@@ -239,14 +243,28 @@ public:
     Key(Keys);
     return true;
   }
+  // Presses Keys once the window Id holds the keyboard: for a window whose title others share
+  // (a pop-up titled as its owner) or changes; false, with nothing pressed, when it did not take it.
+  bool KeyToWindow(const std::string& Id, const std::string& Keys) const {
+    if (!HoldsKeyboard(Id)) return false;
+    Key(Keys);
+    return true;
+  }
   void Click(int X, int Y, int Button = 1) const {
     Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
     std::this_thread::sleep_for(100ms);
     Xdo("click " + std::to_string(Button));
     std::this_thread::sleep_for(300ms);
   }
-  // Presses Keys for the window the keys go to now: one the pointer has just clicked, or one
-  // waited for (KeyboardWith, KeyTo; a window that has just shown may not have them yet).
+  // Clicks at (X, Y) for keys that follow, and waits until the window clicked holds the
+  // keyboard: a program gives a window that did not have it the keyboard as it handles the
+  // click, late on a loaded machine. False when that window did not take it.
+  bool ClickForKeys(int X, int Y) const {
+    Click(X, Y);
+    return HoldsKeyboard(WindowUnderPointer());
+  }
+  // Presses Keys for the window the keys go to now: one waited for (KeyboardWith, KeyTo,
+  // KeyToWindow, ClickForKeys; a window that has just shown or been clicked may not have them yet).
   void Key(const std::string& Keys) const {
     Xdo("key --delay 60 " + Keys);
     std::this_thread::sleep_for(300ms);

@@ -90,12 +90,9 @@ protected:
   }
   // The same for the main window, whose title changes once the settings apply.
   bool KeyToMain(const std::string& Keys) {
-    if (!X.HoldsKeyboard(MainId)) {
-      NoteKeyboard("the main window");
-      return false;
-    }
-    Key(Keys);
-    return true;
+    if (X.KeyToWindow(MainId, Keys)) return true;
+    NoteKeyboard("the main window");
+    return false;
   }
   void NoteKeyboard(const std::string& Meant) {
     const std::string keys = X.KeyboardWindow();
@@ -573,13 +570,13 @@ TEST_F(MainWindowEndToEnd, TheImageViewerShowsAPictureAnotherProgramWrote) {
   StartTool();
   std::optional<Box> main;
   ASSERT_NO_FATAL_FAILURE(AcknowledgeNotice(main));
-  Key("ctrl+i");
+  ASSERT_TRUE(KeyToMain("ctrl+i"));
   auto viewer = Window("Air monitor image viewer");
   ASSERT_TRUE(viewer) << "Ctrl+I did not open the image viewer";
   // The picture area opens the picture dialog on a click.
   Click(viewer->CentreX(), viewer->CentreY());
   ASSERT_TRUE(Window("Open")) << "no picture dialog";
-  Key("ctrl+a");
+  ASSERT_TRUE(KeyTo("Open", "ctrl+a")) << "the picture dialog did not take the keyboard";
   Xdo("type --delay 20 '" + (Folder / "drawing.emf").string() + "'");
   Key("Return");
   auto shown = Window("drawing.emf");

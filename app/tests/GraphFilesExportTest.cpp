@@ -54,7 +54,8 @@ protected:
     });
     Menu('G');
   }
-  std::string Run(const std::string& Command, int* Status) { return mftest::Run(Command, Status); }
+  // The readers of the files written, each given a minute and one more try.
+  std::string Run(const std::string& Command, int* Status) { return mftest::RunReader(Command, Status); }
 };
 
 }  // namespace
@@ -95,7 +96,11 @@ TEST_F(GraphExport, EachPictureTypeIsWrittenWithItsDialogAndOpensInAnIndependent
         break;
       }
       case 1:
-        EXPECT_EQ(Run("identify -density 96 -format '%m %w %h' '" + path + "'", &status), "WMF " + size);
+        // The type and size from the reader's pass over every record; ImageMagick's drawing of
+        // the graph's strings (a font load each) takes seconds of CPU, minutes on a loaded
+        // machine, and wmf2svg plays every record below.
+        EXPECT_EQ(Run("identify -ping -density 96 -format '%m %w %h' '" + path + "'", &status), "WMF " + size);
+        EXPECT_EQ(status, 0);
         EXPECT_NE(Run("wmf2svg -o /dev/stdout '" + path + "'", &status).find("<svg"), std::string::npos);
         EXPECT_EQ(status, 0);
         break;

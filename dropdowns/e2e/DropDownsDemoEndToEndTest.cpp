@@ -22,24 +22,49 @@ protected:
   const e2e::XServer& X = Session.X;
   e2e::Child& Demo = Session.Program;
 
+  std::string MainId;  // the demo's main window
+
   void SetUp() override {
     ASSERT_TRUE(Session.Start(DROPDOWNS_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
-  // Presses Keys once one of the demo's windows takes them: its main window or an open pop-up
-  // (the X server is the test's own, so every window on it is the demo's).
+  // The demo's main window, waited for; its id goes to MainId. (Its pop-ups take its title.)
+  std::optional<Box> Main() {
+    auto main = X.Window("^Drop-down editors$");
+    if (main) MainId = X.WindowIds("^Drop-down editors$").at(0);
+    return main;
+  }
+  // Presses Keys once the demo's main window holds the keyboard (after a click on one of its
+  // edits, or once a pop-up that held it has gone).
   void Key(const std::string& Keys) const {
-    EXPECT_TRUE(X.KeyTo("", Keys)) << "no window of the demo took the keyboard for " << Keys;
+    EXPECT_TRUE(X.KeyToWindow(MainId, Keys)) << "the demo's window did not take the keyboard for " << Keys;
+  }
+  // An open pop-up: its window and where it lies.
+  struct Popup {
+    std::string Id;
+    Box Place;
+  };
+  // Presses Keys once the pop-up P holds the keyboard: it takes it as it opens, and a key
+  // pressed before that goes to the edit under it.
+  void KeyTo(const Popup& P, const std::string& Keys) const {
+    EXPECT_TRUE(X.KeyToWindow(P.Id, Keys)) << "the pop-up did not take the keyboard for " << Keys;
   }
   // The visible top-level windows on the screen other than the root and the demo's main
   // window: its pop-ups.
-  std::vector<Box> Popups(const Box& Main) const {
-    std::vector<Box> found;
+  std::vector<Popup> Popups(const Box& Main) const {
+    std::vector<Popup> found;
     std::string ids = X.Xdo("search --onlyvisible --maxdepth 1 --name ''");
     for (size_t at = 0; at < ids.size(); at = ids.find('\n', at) + 1) {
-      auto box = X.Geometry(ids.substr(at, ids.find('\n', at) - at));
-      if (box && box->Left != Main.Left && box->Right - box->Left < 1000) found.push_back(*box);
+      const std::string id = ids.substr(at, ids.find('\n', at) - at);
+      auto box = X.Geometry(id);
+      if (box && box->Left != Main.Left && box->Right - box->Left < 1000) found.push_back(Popup{id, *box});
     }
     return found;
+  }
+  // The one pop-up open over Main, waited for.
+  std::optional<Popup> OnePopup(const Box& Main) const {
+    std::vector<Popup> popups;
+    if (!Eventually([&] { return (popups = Popups(Main)).size() == 1; }, 10s)) return std::nullopt;
+    return popups[0];
   }
   // The focused edit's text, selected and copied as a user would (waiting a while for Want).
   std::string Copied(const std::string& Want) const {
@@ -50,11 +75,9 @@ protected:
   }
   // Clicks the button at the right end of the drop-down laid out at (Left, Top, Width, 24) in
   // the main window and waits for its one pop-up.
-  std::optional<Box> OpenByButton(const Box& Main, int Left, int Top, int Width) const {
+  std::optional<Popup> OpenByButton(const Box& Main, int Left, int Top, int Width) const {
     X.Click(Main.Left + Left + Width - 9, Main.Top + Top + 12);
-    std::vector<Box> popups;
-    if (!Eventually([&] { return (popups = Popups(Main)).size() == 1; }, 10s)) return std::nullopt;
-    return popups[0];
+    return OnePopup(Main);
   }
 };
 
@@ -63,19 +86,19 @@ protected:
 // A click on the framework drop-down's button opens its list of channels in a window of its
 // own under the edit; Down and Enter take the next channel and close it; the edit shows it.
 TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelWithTheKeys) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
   ASSERT_TRUE(Popups(*main).empty());
 
   // The drop-down at (120, 20, 200, 24); its button at its right end.
   const int editY = main->Top + 20 + 12;
-  const std::optional<Box> popup = OpenByButton(*main, 120, 20, 200);
+  const std::optional<Popup> popup = OpenByButton(*main, 120, 20, 200);
   ASSERT_TRUE(popup) << "the button did not open the pop-up";
-  EXPECT_GT(popup->Top, editY) << "the pop-up does not hang under the edit";
-  EXPECT_GE(popup->Bottom - popup->Top + 1, 100) << "the pop-up lost its height of 120";
-  EXPECT_GE(popup->Right - popup->Left + 1, 200) << "the list is narrower than the 200-pixel edit";
+  EXPECT_GT(popup->Place.Top, editY) << "the pop-up does not hang under the edit";
+  EXPECT_GE(popup->Place.Bottom - popup->Place.Top + 1, 100) << "the pop-up lost its height of 120";
+  EXPECT_GE(popup->Place.Right - popup->Place.Left + 1, 200) << "the list is narrower than the 200-pixel edit";
 
-  Key("Down Return");
+  KeyTo(*popup, "Down Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the pop-up";
 
   // The edit's text, selected and copied as a user would.
@@ -89,16 +112,16 @@ TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelW
 // The grid drop-down of receivers: a click on its button opens the grid under the edit; typed
 // letters look the receiver up in the open grid and Enter takes it.
 TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The grid drop-down at (770, 20, 150, 24); its button at its right end.
   const int editY = main->Top + 20 + 12;
-  const std::optional<Box> popup = OpenByButton(*main, 770, 20, 150);
+  const std::optional<Popup> popup = OpenByButton(*main, 770, 20, 150);
   ASSERT_TRUE(popup) << "the button did not open the grid";
-  EXPECT_GT(popup->Top, editY) << "the grid does not hang under the edit";
+  EXPECT_GT(popup->Place.Top, editY) << "the grid does not hang under the edit";
 
-  Key("t r x 4 2 Return");
+  KeyTo(*popup, "t r x 4 2 Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the grid";
 
   X.Click(main->Left + 770 + 60, editY);
@@ -111,16 +134,16 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
 // The memo drop-down's pop-up has a header bar: a click on it leaves the keyboard with the
 // pop-up, so Escape still closes it.
 TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The memo drop-down at (120, 90, 200, 24); its button at its right end.
-  const std::optional<Box> popup = OpenByButton(*main, 120, 90, 200);
+  const std::optional<Popup> popup = OpenByButton(*main, 120, 90, 200);
   ASSERT_TRUE(popup) << "the button did not open the memo";
 
   // The header bar runs along the pop-up's top edge.
-  X.Click(popup->Left + 60, popup->Top + 6);
-  Key("Escape");
+  X.Click(popup->Place.Left + 60, popup->Place.Top + 6);
+  KeyTo(*popup, "Escape");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape after a header click left the pop-up open";
   EXPECT_TRUE(Demo.Running());
 }
@@ -129,13 +152,13 @@ TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
 // three decimals: "426.025" in the first row is seven characters on the screen, not the
 // six of a number rounded to two decimals.
 TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The channel grid drop-down at (770, 55, 150, 24); its button at its right end.
-  const std::optional<Box> popup = OpenByButton(*main, 770, 55, 150);
+  const std::optional<Popup> popup = OpenByButton(*main, 770, 55, 150);
   ASSERT_TRUE(popup) << "the button did not open the grid";
-  const Box& grid = *popup;
+  const Box& grid = popup->Place;
 
   // Under the header bar and the grid's header row, the rows of 22 pixels; the frequency column
   // takes the right half of the room left of the scroll bar. Each character is a run of dark
@@ -159,7 +182,7 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
   EXPECT_EQ(characters(47), 7) << "the first row's frequency is not 426.025";
   EXPECT_EQ(characters(69), 7) << "the second row's frequency is not 426.050";
 
-  Key("Escape");
+  KeyTo(*popup, "Escape");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Escape did not close the grid";
   EXPECT_TRUE(Demo.Running());
 }
@@ -168,18 +191,18 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
 // opens the list of the channels holding it, the next digit narrows it further, and Enter takes
 // the channel left.
 TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDown) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The channel grid drop-down at (770, 55, 150, 24); its edit left of the button.
   const int editY = main->Top + 55 + 12;
   X.Click(main->Left + 770 + 60, editY);
   Key("ctrl+a 2");
-  std::vector<Box> popups;
-  ASSERT_TRUE(Eventually([&] { return (popups = Popups(*main)).size() == 1; }, 10s)) << "typing did not open the list";
-  EXPECT_GT(popups[0].Top, editY) << "the list does not hang under the edit";
+  const std::optional<Popup> list = OnePopup(*main);
+  ASSERT_TRUE(list) << "typing did not open the list";
+  EXPECT_GT(list->Place.Top, editY) << "the list does not hang under the edit";
 
-  Key("1 Return");
+  KeyTo(*list, "1 Return");
   EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
   X.Click(main->Left + 770 + 60, editY);
   Key("ctrl+a ctrl+c");
@@ -191,7 +214,7 @@ TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDow
 // The wheel over the closed colour list steps its colour, also before the list was ever
 // opened: one notch down from Red gives Lime, whose swatch the edit then shows.
 TEST_F(DropDownsDemoEndToEnd, TheWheelOverTheClosedColourListStepsItsColour) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // The colour list picker at (480, 20, 180, 24); its swatch 14 x 14 from (5, 6) of the edit.
@@ -215,7 +238,7 @@ TEST_F(DropDownsDemoEndToEnd, TheWheelOverTheClosedColourListStepsItsColour) {
 // The detail drop-down completes a typed channel name without reporting it; Enter takes the
 // whole caption as the choice, and the demo's status line (20, 490, 640, 20) then names it.
 TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
 
   // Dark (text) pixels in the status line.
@@ -246,13 +269,14 @@ TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
 // A channel chosen in the detail drop-down's list stands selected in the edit; a letter typed
 // over it completes with the first caption again, as it does in the empty edit.
 TEST_F(DropDownsDemoEndToEnd, ALetterTypedOverAChosenDetailCaptionCompletes) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
   // The detail drop-down at (120, 455, 200, 24).
   X.Click(main->Left + 120 + 80, main->Top + 455 + 12);
   Key("alt+Down");
-  ASSERT_TRUE(Eventually([&] { return Popups(*main).size() == 1; }, 10s)) << "the list did not open";
-  Key("Down Down Return");
+  const std::optional<Popup> list = OnePopup(*main);
+  ASSERT_TRUE(list) << "the list did not open";
+  KeyTo(*list, "Down Down Return");
   ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the list";
   Key("c");
   Key("ctrl+a ctrl+c");
@@ -265,7 +289,7 @@ TEST_F(DropDownsDemoEndToEnd, ALetterTypedOverAChosenDetailCaptionCompletes) {
 // clears it, and a sum typed then computes from the new number. A digit typed on a display
 // that shows only zero starts a new number.
 TEST_F(DropDownsDemoEndToEnd, TheCalculatorComputesASumTypedOverItsSelectedDisplay) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
   // The calculator at (120, 160, 200, 24).
   const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
@@ -283,7 +307,7 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorComputesASumTypedOverItsSelectedDispl
 // starts "0.", and a digit typed over "Error" starts a new number: in the closed edit and on the
 // open pop-up, whose Enter closes it with the result.
 TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
-  auto main = X.Window("^Drop-down editors$");
+  auto main = Main();
   ASSERT_TRUE(main) << "the demo's window did not show";
   const int editX = main->Left + 120 + 80, editY = main->Top + 160 + 12;
   auto shown = [&](const std::string& Want) { return Copied(Want); };
@@ -303,8 +327,9 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
   }
   // On the open pop-up.
   Key("c alt+Down");
-  ASSERT_TRUE(Eventually([&] { return Popups(*main).size() == 1; }, 10s)) << "the keypad did not open";
-  Key("2 plus period 5 Return");
+  const std::optional<Popup> keypad = OnePopup(*main);
+  ASSERT_TRUE(keypad) << "the keypad did not open";
+  KeyTo(*keypad, "2 plus period 5 Return");
   ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 10s)) << "Enter did not close the keypad";
   EXPECT_EQ(shown("2.50"), "2.50");
   EXPECT_TRUE(Demo.Running());

@@ -36,7 +36,8 @@ protected:
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
   // The window of editor kinds, opened from the demo's window Main: "Editing" is the menu bar's
-  // first menu, "Editor kinds..." its first item.
+  // first menu, "Editor kinds..." its first item. Empty when it did not show or did not take
+  // the keyboard.
   std::optional<Box> OpenKinds(const Box& Main) {
     std::optional<Box> kinds;
     for (int attempt = 0; attempt < 3 && !kinds; ++attempt) {
@@ -45,8 +46,14 @@ protected:
       X.Click(Main.Left + 50, Main.Top + 35);
       kinds = X.Window("^Editor kinds$", 3s);
     }
+    if (kinds && !X.KeyboardWith(KindsTitle)) return std::nullopt;
     return kinds;
   }
+  // Presses Keys once the window of editor kinds holds the keyboard.
+  void KeyToKinds(const std::string& Keys) {
+    EXPECT_TRUE(X.KeyTo(KindsTitle, Keys)) << "the window of editor kinds did not take the keyboard for " << Keys;
+  }
+  static constexpr const char* KindsTitle = "^Editor kinds$";
   // Cell (1, 1), the first date, lies right of the 64-pixel row-number column under the
   // 21-pixel header row; the text starts at its left.
   static Box FirstDate(const Box& Kinds) {
@@ -56,8 +63,7 @@ protected:
   // them with Enter; the cell's ink afterwards, or -1 without a screen shot.
   long EditAndStore(const Box& Cell, const std::string& Keys, const std::string& Shot) {
     X.Click(Cell.Left + 20, Cell.Top + 7);
-    std::this_thread::sleep_for(500ms);
-    X.Key("F2");
+    KeyToKinds("F2");
     std::this_thread::sleep_for(500ms);
     if (!Keys.empty()) X.Key(Keys);
     std::this_thread::sleep_for(300ms);
@@ -74,7 +80,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   const Box cell = FirstDate(*kinds);
   long before = 0;
   ASSERT_TRUE(Eventually([&] {
@@ -90,7 +96,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
   e2e::Screen selected = X.Shot(Folder.File("selected.ppm"));
   ASSERT_FALSE(selected.Rgb.empty());
   before = Ink(selected, cell);
-  X.Key("F2");
+  KeyToKinds("F2");
   std::this_thread::sleep_for(500ms);
   X.Key("Up");
   X.Key("Return");
@@ -112,14 +118,14 @@ TEST_F(GridDemoEditingEndToEnd, ADigitTypedOnADateCellStartsThePickersYear) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   const Box cell = FirstDate(*kinds);
   X.Click(cell.Left + 20, cell.Top + 7);
   std::this_thread::sleep_for(500ms);
   e2e::Screen selected = X.Shot(Folder.File("selected.ppm"));
   ASSERT_FALSE(selected.Rgb.empty());
   const long before = Ink(selected, cell);
-  X.Key("1 9 9 9 Return");
+  KeyToKinds("1 9 9 9 Return");
   std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing the date (status " << Demo.ExitStatus() << ")";
   EXPECT_TRUE(Eventually([&] {
@@ -135,15 +141,14 @@ TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt)
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   // Cell (3, 1): two date and time columns of 90 pixels and their lines right of the first date.
   const Box first = FirstDate(*kinds);
   const Box cell{first.Left + 2 * 91, first.Top, first.Right + 2 * 91, first.Bottom};
   // The line under the cell, where the editor's time shows.
   const Box below{cell.Left, cell.Top + 22, cell.Right, cell.Bottom + 22};
   X.Click(cell.Left + 20, cell.Top + 7);
-  std::this_thread::sleep_for(500ms);
-  X.Key("F2");
+  KeyToKinds("F2");
   std::this_thread::sleep_for(500ms);
   // The whole date in the locale's order (year, month, day), then the time's hour.
   X.Key("2 0 2 7 0 3 0 4");
@@ -169,7 +174,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateAndTimeTypedWholeIsStoredAsTyped) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   const Box first = FirstDate(*kinds);
   const Box cell{first.Left + 2 * 91, first.Top, first.Right + 2 * 91, first.Bottom + 14};
   auto edit = [&](const std::string& Keys, const std::string& Shot) { return EditAndStore(cell, Keys, Shot); };
@@ -193,7 +198,7 @@ TEST_F(GridDemoEditingEndToEnd, ATimeTypedIntoTheTimeEditorIsStoredAsTyped) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   // Cell (2, 1), 09:30:00, right of the first date's 90-pixel column and its line.
   const Box first = FirstDate(*kinds);
   const Box cell{first.Left + 91, first.Top, first.Right + 91, first.Bottom};
@@ -213,7 +218,7 @@ TEST_F(GridDemoEditingEndToEnd, TheAmountCalculatorKeepsAPointThatStartsANumber)
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   std::optional<Box> kinds = OpenKinds(*main);
-  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds";
+  ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   // Cell (5, 1), 12.50, four 90-pixel columns and their lines right of the first date.
   const Box first = FirstDate(*kinds);
   const Box cell{first.Left + 4 * 91, first.Top, first.Right + 4 * 91, first.Bottom};

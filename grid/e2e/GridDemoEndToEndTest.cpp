@@ -69,7 +69,8 @@ TEST_F(GridDemoEndToEnd, TheGridIsDrawnTakesAClickAndAKeyAndTheProgramEndsWhenCl
   }, 15s)) << "the grid drew only " << dark << " dark pixels";
 
   // A cell of the third column in the second row, then Down.
-  X.Click(grid.Left + 40 + 64 + 64 + 30, grid.Top + 21 + 21 + 10);
+  ASSERT_TRUE(X.ClickForKeys(grid.Left + 40 + 64 + 64 + 30, grid.Top + 21 + 21 + 10))
+      << "the demo's window did not take the keyboard";
   X.Key("Down");
   X.Key("Right");
   std::this_thread::sleep_for(500ms);

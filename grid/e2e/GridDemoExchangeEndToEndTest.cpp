@@ -22,20 +22,19 @@ protected:
     return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, 10s);
   }
   // Opens the Exchange menu with a click on its caption (the keyboard may still be with a
-  // dialog that has just gone), picks an item by its key and types a file name into its dialog.
+  // dialog that has just gone: the menu's key waits until the window clicked has it), picks an
+  // item by its key and types a file name into its dialog once that holds the keyboard.
   void UseDialog(const char* ItemKey, const std::string& Title, const std::string& File) {
     auto main = X.Window("^String grid$");
     ASSERT_TRUE(main);
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
       if (attempt > 0) X.Key("Escape");  // a menu a lost key left open
-      X.Click(main->Left + 242, main->Top + 8);
-      std::this_thread::sleep_for(400ms);
+      ASSERT_TRUE(X.ClickForKeys(main->Left + 242, main->Top + 8)) << "the demo's window did not take the keyboard";
       X.Key(ItemKey);
       shown = DialogShown(Title);
     }
     ASSERT_TRUE(shown) << "no dialog " << Title;
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(X.KeyboardWith(Title)) << "the dialog " << Title << " did not take the keyboard";
     X.Xdo("type --delay 20 '" + File + "'");
     X.Key("Return");
@@ -61,8 +60,7 @@ protected:
   void ShowFooterWithTotals() {
     auto main = X.Window("^String grid$");
     ASSERT_TRUE(main);
-    X.Click(main->Left + 242, main->Top + 8);
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(X.ClickForKeys(main->Left + 242, main->Top + 8)) << "the demo's window did not take the keyboard";
     for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
     std::this_thread::sleep_for(1s);
   }
@@ -80,9 +78,7 @@ protected:
     ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; }, 15s)) << "no message for " << What;
     ASSERT_EQ(std::count(ids.begin(), ids.end(), Main), 1) << "the demo's window went with the message for " << What;
     const std::string message = ids[0] == Main ? ids[1] : ids[0];
-    ASSERT_TRUE(Eventually([&] { return X.FocusedWindow() == message; }, 10s))
-        << "the message for " << What << " did not take the keyboard";
-    X.Key("Return");
+    ASSERT_TRUE(X.KeyToWindow(message, "Return")) << "the message for " << What << " did not take the keyboard";
     ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }, 10s))
         << "the message for " << What << " did not close";
   }
@@ -96,7 +92,6 @@ protected:
 
 TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
 
   const std::string book = Folder.File("channels.xlsx");
   UseDialog("s", "Save the grid as", book);
@@ -116,7 +111,6 @@ TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
 // back cell for cell (a line break in a field without quotes travels as character 11).
 TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string in = Folder.File("in.csv"), out = Folder.File("out.csv"), again = Folder.File("again.csv");
   const std::string rows =
       "[['Ch', 'Note'], ['1', 'say \"hi\"'], ['2', 'two\\r\\nlines'], ['3', 'a,\"b\"\\nc'], ['4', '\"\"']]";
@@ -141,7 +135,6 @@ TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
 // column (the demo keeps a second, empty one), and the two saved files are the same.
 TEST_F(GridDemoExchangeEndToEnd, AOneColumnCsvOfLevelsAndDatesStaysOneColumn) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string in = Folder.File("levels.csv"), out = Folder.File("out.csv"), again = Folder.File("again.csv");
   const std::string rows = "[['Ch-A'], ['-60'], ['-70'], ['2026-12-13'], [';'], ['&'], ['see: a;b'], ['two\\r\\nlines']]";
   Python("import csv\ncsv.writer(open('" + in + "', 'w', newline='')).writerows(" + rows + ")\n");
@@ -164,7 +157,6 @@ TEST_F(GridDemoExchangeEndToEnd, AOneColumnCsvOfLevelsAndDatesStaysOneColumn) {
 // opens after it, and its cells save as CSV.
 TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string main = DemoWindows().at(0);
   UseDialog("o", "Open into the grid", DAMAGED_XLS);
   CloseMessageByReturn(main, "the damaged workbook");
@@ -262,7 +254,7 @@ TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
   UseDialog("o", "Open into the grid", big);
   ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
       << "no progress window while the file loads";
-  X.Key("Escape");
+  ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
   ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
       << "the progress window stayed";
   EXPECT_TRUE(Session.Program.Running());
@@ -298,8 +290,7 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
   UseDialog("o", "Open into the grid", big);
   ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
       << "no progress window while the file loads";
-  std::this_thread::sleep_for(500ms);
-  X.Key("Escape");
+  ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
   ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
       << "the progress window stayed";
   std::this_thread::sleep_for(1s);
@@ -318,7 +309,6 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
 // once as CSV, as it was before the round trip.
 TEST_F(GridDemoExchangeEndToEnd, ACellStreamOpensWholeUnderTheFooterWithItsNoteOnce) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string cells = Folder.File("demo.cells"), before = Folder.File("before.csv"), after = Folder.File("after.csv");
   SaveThrough("s", "Save the grid as", before);
   SaveThrough("s", "Save the grid as", cells);
@@ -338,7 +328,6 @@ TEST_F(GridDemoExchangeEndToEnd, ACellStreamOpensWholeUnderTheFooterWithItsNoteO
 // that was there as it was; an HTML page of it is refused with a message.
 TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string huge = Folder.File("huge.xlsx"), small = Folder.File("small.csv"), back = Folder.File("back.csv");
   const std::string hugeCsv = Folder.File("huge.csv");
   Python("import csv, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws['A1'] = 'corner'\nws['XFD1048576'] = 'far'\nwb.save('" +
@@ -397,7 +386,6 @@ protected:
   // and checks every channel; returns the channels as first saved.
   std::string OpensWholeUnderTheFooter(const std::string& Name) {
     EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
-    std::this_thread::sleep_for(500ms);
     const std::string before = Folder.File("before.csv"), file = Folder.File(Name);
     SaveThrough("s", "Save the grid as", before);
     if (Name == "t.db")

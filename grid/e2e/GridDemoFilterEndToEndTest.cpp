@@ -46,17 +46,13 @@ protected:
     X.Xdo("mousemove --sync " + std::to_string(h.Right - 24) + " " + std::to_string(h.Top + 8));
     X.Click(h.Right - 8, h.Top + 8);
   }
-  // Mouse > Filter lists on the headers, by its keys. They reach the menu once the window has
-  // the keyboard, which a loaded machine can delay: tries again until the "On" header shows
+  // Mouse > Filter lists on the headers, by its keys: tries again until the "On" header shows
   // its filter button.
   bool FilterListsOn() {
     const e2e::Box on = Cell(5, 0, FilterColWidth);
     const e2e::Box button{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3};
     for (int attempt = 0; attempt < 3; ++attempt) {
-      X.Key("Escape");
-      X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-      std::this_thread::sleep_for(300ms);
-      X.Key("alt+m");
+      if (!MenuKeys("alt+m")) return false;
       X.Key("f");
       if (e2e::Eventually([&] {
             e2e::Screen s = Shot();
@@ -177,21 +173,38 @@ protected:
 
 }  // namespace
 
-// Frequency and level hold one value per channel; mode and note several channels each.
-TEST_F(GridDemoFilterEndToEnd, EachFrequencyAndLevelPickedByKeysShowsItsRow) {
-  PickEveryValue(1, 2, [&](int C, int Entry, int) { ByKeys(C, Entry); });
+// Frequency and level hold one value per channel; mode and note several channels each. One
+// column a test: a column's every pick, each read back whole, takes minutes on a loaded machine.
+TEST_F(GridDemoFilterEndToEnd, EachFrequencyPickedByKeysShowsItsRow) {
+  PickEveryValue(1, 1, [&](int C, int Entry, int) { ByKeys(C, Entry); });
 }
 
-TEST_F(GridDemoFilterEndToEnd, EachModeAndNotePickedByKeysShowsItsRows) {
-  PickEveryValue(3, 4, [&](int C, int Entry, int) { ByKeys(C, Entry); });
+TEST_F(GridDemoFilterEndToEnd, EachLevelPickedByKeysShowsItsRow) {
+  PickEveryValue(2, 2, [&](int C, int Entry, int) { ByKeys(C, Entry); });
 }
 
-TEST_F(GridDemoFilterEndToEnd, EachFrequencyAndLevelPickedByMouseShowsItsRow) {
-  PickEveryValue(1, 2, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+TEST_F(GridDemoFilterEndToEnd, EachModePickedByKeysShowsItsRows) {
+  PickEveryValue(3, 3, [&](int C, int Entry, int) { ByKeys(C, Entry); });
 }
 
-TEST_F(GridDemoFilterEndToEnd, EachModeAndNotePickedByMouseShowsItsRows) {
-  PickEveryValue(3, 4, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+TEST_F(GridDemoFilterEndToEnd, EachNotePickedByKeysShowsItsRows) {
+  PickEveryValue(4, 4, [&](int C, int Entry, int) { ByKeys(C, Entry); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachFrequencyPickedByMouseShowsItsRow) {
+  PickEveryValue(1, 1, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachLevelPickedByMouseShowsItsRow) {
+  PickEveryValue(2, 2, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachModePickedByMouseShowsItsRows) {
+  PickEveryValue(3, 3, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
+}
+
+TEST_F(GridDemoFilterEndToEnd, EachNotePickedByMouseShowsItsRows) {
+  PickEveryValue(4, 4, [&](int C, int Entry, int Entries) { ByMouse(C, Entry, Entries); });
 }
 
 // Rows filtered out while the rows shown are sorted keep their own texts: Mode's list picks

@@ -44,17 +44,15 @@ protected:
 TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
 
-  // The menu answers its mnemonic once the window has the keyboard, which a loaded machine
-  // can delay: ask again when no preview came.
+  // Asked again when no preview came.
   std::optional<Box> preview;
   for (int attempt = 0; attempt < 3 && !preview; ++attempt) {
     if (attempt > 0) {  // close a menu or an editor a lost key left open
       X.Key("Escape");
       X.Key("Escape");
     }
-    X.Key("alt+p");
+    ASSERT_TRUE(X.KeyTo("^String grid$", "alt+p")) << "the demo's window did not take the keyboard";
     X.Key("v");
     preview = X.Window("^Print preview", 8s);
   }
@@ -81,7 +79,6 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
 TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   const std::string pdf = Folder.File("channels.pdf");
   bool shown = false;
   for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
@@ -89,12 +86,11 @@ TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
       X.Key("Escape");
       X.Key("Escape");
     }
-    X.Key("alt+p");
+    ASSERT_TRUE(X.KeyTo("^String grid$", "alt+p")) << "the demo's window did not take the keyboard";
     X.Key("d");
     shown = X.Window("^Print into a PDF file$", 8s).has_value();
   }
   ASSERT_TRUE(shown) << "no save dialog";
-  std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(X.KeyboardWith("^Print into a PDF file$")) << "the save dialog did not take the keyboard";
   X.Xdo("type --delay 20 '" + pdf + "'");
   X.Key("Return");

@@ -36,10 +36,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   // Sizing > Right to left (the menu's last item: Up from the first wraps to it).
   bool switched = false;
   for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
-    X.Key("Escape");
-    X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-    std::this_thread::sleep_for(300ms);
-    X.Key("alt+s");
+    ASSERT_TRUE(MenuKeys("alt+s")) << "the demo's window did not take the keyboard";
     X.Key("Up");
     X.Key("Return");
     switched = X.Window("^String grid - right to left", 3s).has_value();

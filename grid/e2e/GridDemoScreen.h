@@ -31,6 +31,7 @@ protected:
   const TempFolder& Folder = Session.Folder;
   e2e::Child& Demo = Session.Program;
   e2e::Box Win{};
+  std::string DemoId;  // the demo's window (its title changes with its mode; its messages share it)
   int GridLeft = 0, GridTop = 0;
   int Shots = 0;
 
@@ -40,6 +41,7 @@ protected:
     auto w = X.Window("^String grid$", std::chrono::seconds(40));
     ASSERT_TRUE(w) << "the demo's window did not show";
     Win = *w;
+    DemoId = X.WindowIds("^String grid$").at(0);
     // The grid's top edge lies below the menu bar, down a line right of the menus' captions: the
     // first dark pixel (the sunken edge of a look without a border), or the first pixel of the
     // look's border, which lies one pixel inside the edge.
@@ -61,8 +63,11 @@ protected:
     }, 15s)) << "the grid was not found on the screen";
     // The scenarios' first keys go to the demo's window: it has them once it shows under the
     // pointer or has taken the focus, which a loaded machine can delay.
-    ASSERT_TRUE(X.KeyboardWith("^String grid$")) << "the demo's window did not take the keyboard";
+    ASSERT_TRUE(X.HoldsKeyboard(DemoId)) << "the demo's window did not take the keyboard";
   }
+  // Presses Keys once the demo's window holds the keyboard (again, after a window of its own
+  // that held it has gone); false, with nothing pressed, when it did not take it.
+  bool KeyToDemo(const std::string& Keys) const { return X.KeyToWindow(DemoId, Keys); }
 
   e2e::Screen Shot() { return X.Shot(Folder.File("shot" + std::to_string(Shots++) + ".ppm")); }
   static const unsigned char* Px(const e2e::Screen& S, int X, int Y) {
@@ -75,27 +80,21 @@ protected:
         if (std::memcmp(Px(S, x, y), a, 3) != 0) return true;
     return false;
   }
-  // A menu command by its keys (Keys: the menu's, then the item's), sent once the demo's
-  // window is active; a menu left open by an earlier try is closed first.
-  void MenuKeys(const std::string& Keys) {
-    X.Key("Escape");
-    X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-    std::this_thread::sleep_for(300ms);
+  // A menu command by its keys (Keys: the menu's, then the item's), pressed once the demo's
+  // window holds the keyboard; a menu left open by an earlier try is closed first. False, with
+  // nothing pressed, when the window did not take the keyboard.
+  bool MenuKeys(const std::string& Keys) {
+    if (!KeyToDemo("Escape")) return false;
     X.Key(Keys);
-    std::this_thread::sleep_for(300ms);
+    return true;
   }
-  // Mouse > Header drop-down menus, by its keys. They reach the menu once the window has the
-  // keyboard, which a loaded machine can delay: tries again until header cell H, hovered,
+  // Mouse > Header drop-down menus, by its keys; tries again until header cell H, hovered,
   // shows its drop-down button (a black down triangle in its right 16 pixels).
   bool HeaderButtonsOn(const e2e::Box& H) {
     const e2e::Box button{H.Right - 14, H.Top + 2, H.Right - 2, H.Bottom - 2};
     for (int attempt = 0; attempt < 3; ++attempt) {
-      X.Key("Escape");
-      X.Xdo("search --onlyvisible --name '^String grid$' windowactivate --sync");
-      std::this_thread::sleep_for(300ms);
-      X.Key("alt+m");
+      if (!MenuKeys("alt+m")) return false;
       X.Key("h");
-      std::this_thread::sleep_for(300ms);
       X.Xdo("mousemove --sync " + std::to_string(H.Left + 10) + " " + std::to_string(H.CentreY()));
       std::this_thread::sleep_for(100ms);
       if (e2e::Eventually([&] {
@@ -115,7 +114,7 @@ protected:
     const std::string empty(reinterpret_cast<const char*>(Px(before, probeX, belowRows)), 3);
     int panelTop = 0;
     for (int attempt = 0; attempt < 3 && panelTop == 0; ++attempt) {
-      if (attempt > 0) X.Key("Escape");
+      if (!(attempt > 0 ? KeyToDemo("Escape") : X.HoldsKeyboard(DemoId))) return 0;
       X.Key("alt+i");
       X.Key("s");
       e2e::Eventually([&] {
@@ -141,7 +140,10 @@ protected:
   // The text of the cell in the box as Ctrl+C copies it, after a click on it (and Escape, in
   // case the click opened its editor); empty when the copy puts none.
   std::string CopiedAt(const e2e::Box& Cell) {
-    X.Click(Cell.CentreX(), Cell.CentreY());
+    if (!X.ClickForKeys(Cell.CentreX(), Cell.CentreY())) {
+      ADD_FAILURE() << "the window clicked did not take the keyboard";
+      return std::string();
+    }
     X.Key("Escape");
     std::string copied = X.CopyWith("ctrl+c");
     while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();

@@ -31,9 +31,11 @@ protected:
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
   e2e::Screen Shot() { return X.Shot(Folder.File("shot" + std::to_string(Shots++) + ".ppm")); }
-  // Runs a Sizing menu item by its mnemonic; True once Done holds.
+  // Runs a Sizing menu item by its mnemonic once the demo's window holds the keyboard; True
+  // once Done holds.
   bool MenuItem(const std::string& Key, const std::function<bool()>& Done) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!X.KeyboardWith("^String grid")) return false;
       if (attempt > 0) {  // close a menu a lost key left open
         X.Key("Escape");
         X.Key("Escape");
@@ -59,7 +61,6 @@ protected:
 TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsThereOnRelease) {
   auto win = X.Window("^String grid$");
   ASSERT_TRUE(win) << "the demo's window did not show";
-  std::this_thread::sleep_for(500ms);
   // The grid's vertical bar runs down its right edge, inside the 2-pixel edge.
   const int gridLeft = win->Left + 8;
   int gridTop = 0;

@@ -28,7 +28,7 @@ protected:
     auto w = X.Window("^Neighbour editors$", std::chrono::seconds(40));
     ASSERT_TRUE(w) << "the test window did not show";
     Win = *w;
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(X.KeyboardWith("^Neighbour editors$")) << "the test window did not take the keyboard";
   }
   void ClickCell(int GridLeft, int C, int R) const {
     X.Click(Win.Left + GridLeft + C * CellWidth + CellWidth / 2, Win.Top + R * CellHeight + CellHeight / 2);

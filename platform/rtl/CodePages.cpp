@@ -5,11 +5,37 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
 // UTF-16 in the host's byte order, so that a String's code units are converted in place.
 constexpr const char* HostUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// The converter from one encoding to another, opened once on each thread and kept, set back to
+// its initial state; (iconv_t)-1 when the C library has none. Opening a converter loads its
+// module and closing the last one unloads it again, which costs a short text's conversion many
+// times over (a picture's writer tries several code pages on every one of its strings).
+iconv_t Converter(const char* to, const char* from) {
+  struct TConverters {
+    std::map<std::pair<std::string, std::string>, iconv_t> Open;
+    ~TConverters() {
+      for (auto& [pair, cd] : Open) iconv_close(cd);
+    }
+  };
+  thread_local TConverters converters;
+  auto key = std::make_pair(std::string(to), std::string(from));
+  auto it = converters.Open.find(key);
+  if (it == converters.Open.end()) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+    it = converters.Open.emplace(std::move(key), cd).first;
+  }
+  iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+  return it->second;
+}
 
 // Converts In (InSize bytes) with iconv straight into Out's own storage, starting with room
 // for Hint units and growing it geometrically when the converter asks for more, so a large
@@ -20,7 +46,7 @@ bool Convert(const char* to, const char* from, const char* In, size_t InSize, Ou
              size_t Hint) {
   using U = typename Out::value_type;
   out.clear();
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = Converter(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   out.resize(std::max<size_t>(Hint, 16));
   char* src = const_cast<char*>(In);
@@ -43,19 +69,13 @@ bool Convert(const char* to, const char* from, const char* In, size_t InSize, Ou
     src += step;
     left -= step;
   }
-  iconv_close(cd);
   out.resize(done / sizeof(U));
   return ok;
 }
 
 }  // namespace
 
-bool CodePageKnown(const char* CodePage) {
-  iconv_t cd = iconv_open("UTF-16LE", CodePage);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
-}
+bool CodePageKnown(const char* CodePage) { return Converter("UTF-16LE", CodePage) != reinterpret_cast<iconv_t>(-1); }
 
 bool DecodeCodePage(std::string_view Bytes, const char* CodePage, String& Text, bool SkipInvalid) {
   // A byte never gives more than one UTF-16 unit in the code pages used here (UTF-8, CP932,

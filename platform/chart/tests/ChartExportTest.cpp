@@ -47,9 +47,8 @@ struct Fixture {
   }
   std::string Identify(const char* name, const char* format, const char* options = "") const {
     int status = 0;
-    std::string out = mftest::Run(std::string("identify ") + options + " -format '" + format + "' '" +
-                                      Dir.File(name) + "'",
-                                  &status);
+    std::string out = mftest::RunReader(
+        std::string("identify ") + options + " -format '" + format + "' '" + Dir.File(name) + "'", &status);
     EXPECT_EQ(status, 0) << name;
     return out;
   }
