@@ -395,7 +395,12 @@ private:
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
   bool SortAscending = true;
+  // The sort cross-reference as the grid keeps it: the row order the unsort goes back to (row
+  // identities; its entries go with their rows through moves, swaps and sorts), the length of
+  // the grid's list (0: none yet), and whether the order still names the rows (inserted and
+  // removed rows get no entry of their own, so that the entries no longer say where a row was).
   std::vector<int> XRef;
+  int XRefCount = 0;
   bool XRefKnown = false;
   int Files = 0;
   int Levels = 0;
@@ -1099,41 +1104,49 @@ private:
     return ids;
   }
 
-  // The unsort: the rows back in the order they had when the sort began; the order follows
-  // real rows. With rows hidden, the shown rows keep their texts and, all shown again, stand
-  // in that order.
+  // A sort begins: the cross-reference is taken anew, the order as the rows stand now, when its
+  // length differs from the number of rows (hidden ones too: its entries follow real rows).
+  void RenewXRef() {
+    if (XRefCount == M.RowTotal()) {
+      std::vector<int> now = RowIds(), ref = XRef;
+      std::sort(now.begin(), now.end());
+      std::sort(ref.begin(), ref.end());
+      XRefKnown = XRefKnown && now == ref;
+      return;
+    }
+    XRef = RowIds();
+    XRefCount = M.RowTotal();
+    XRefKnown = true;
+  }
+
+  // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
+  // was taken; hidden rows stay hidden (and a filter's rows come back at their new places).
+  // Where rows came or went meanwhile the entries no longer say where a row was: the order is
+  // the grid's, checked to hold the same rows (all shown, when hidden rows may have moved).
+  // Afterwards the entries stand in their order: the cross-reference names the rows as they
+  // now stand.
   bool UnsortModel(const std::string& What) {
     std::vector<int> now = RowIds(), sortedNow = now, sortedRef = XRef;
     std::sort(sortedNow.begin(), sortedNow.end());
     std::sort(sortedRef.begin(), sortedRef.end());
-    if (!XRefKnown || sortedNow != sortedRef) {
-      // Rows came or went since the order was taken: the order is the grid's, checked to hold
-      // the same rows.
-      if (TakeRowOrder(What)) XRefKnown = false;
-      return false;
-    }
-    if (!M.AnyHiddenRow()) {
+    bool computed = false;
+    if (XRefCount == 0) {
+      computed = true;  // no order to go back to: nothing moves
+    } else if (XRefKnown && sortedNow == sortedRef) {
       std::vector<TRowM> order;
       for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
       M.Rows = std::move(order);
-      return true;
+      computed = true;
+    } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
+      ShowAll();
+      Note(What + ": every row shown again to take the order");
+      TakeRowOrder(What);
+    } else {
+      TakeRowOrder(What);
     }
-    if (!TakeRowOrder(What)) return false;
-    ShowAll();
-    Note(What + ": every row shown again to compare the order");
-    std::vector<TRowM> order;
-    for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
-    for (int r = 0; r < M.RowTotal(); ++r)
-      for (int c = 0; c < M.Cols(); ++c)
-        if (Grid->AllGridCells(c, r) != order[r].Cells[c].Text) {
-          Fail(What + ": the rows, all shown, stand in another order than before the sort (cell " + std::to_string(c) +
-               "," + std::to_string(r) + " holds \"" + Utf8(Grid->AllGridCells(c, r)) + "\", model \"" +
-               Utf8(order[r].Cells[c].Text) + "\")");
-          return false;
-        }
-    M.Rows = std::move(order);
-    TakeMerges(What);
-    return false;
+    XRefKnown = XRefCount == M.RowTotal();
+    if (XRefKnown) XRef = RowIds();
+    return computed;
   }
 
   // A click on a header: the first click on a column sorts ascending, the next descending, the
@@ -1151,14 +1164,9 @@ private:
       CloseEditor();
       return Note(what + ": one row (nothing sorts)");
     }
-    // The order the unsort goes back to, taken once (and again when rows came or went).
-    std::vector<int> ids = RowIds(), sortedIds = ids, sortedRef = XRef;
-    std::sort(sortedIds.begin(), sortedIds.end());
-    std::sort(sortedRef.begin(), sortedRef.end());
-    if (XRef.empty() || sortedIds != sortedRef) {
-      XRefKnown = XRef.empty() && !M.AnyHiddenRow();
-      XRef = ids;
-    }
+    // Every sorting click (the unsort's too) first takes the cross-reference anew when it no
+    // longer fits the rows.
+    RenewXRef();
     bool undo = false;
     if (SortCol == M.ColIds[rc]) {
       undo = !SortAscending;
@@ -1187,7 +1195,6 @@ private:
     // The unsort splits areas and merges the merged column again as a sort does; before any
     // sort there is no order to go back to and no row moves.
     SplitForSort();
-    if (XRef.empty()) return MergeAfterSort("unsort before any sort");
     // The unsort moves rows as a sort does: the merged column is merged again after it.
     if (UnsortModel("unsort")) MergeAfterSort("unsort");
   }
@@ -1518,6 +1525,9 @@ private:
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
     std::vector<int> shownRows;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
+    // The grouping's sort takes the cross-reference as any sort does; its entries follow the
+    // rows through the sort and the header rows it adds and takes away.
+    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef();
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -1546,11 +1556,10 @@ private:
     ProcessPendingEvents();
     Note("ungroup; every row and column shown");
     ShowAll();
-    // The grouping's sort and its column taken out and put back: the history and the unsort
-    // order no longer name where cells are (the grid's history is cleared to go on).
+    // The grouping's sort and its column taken out and put back: the history no longer names
+    // where cells are (the grid's history is cleared to go on).
     Undo->Reset();
     ClearHistory();
-    XRefKnown = false;
     SortCol = Grid->SortSettings()->Column() >= 0 && Grid->SortSettings()->Column() < M.Cols()
                   ? M.ColIds[Grid->SortSettings()->Column()]
                   : 0;
@@ -1787,6 +1796,7 @@ private:
     Note(std::string("file ") + FormatNames[f] + " read into the grid");
     ClearHistory();
     XRef.clear();
+    XRefCount = 0;
     XRefKnown = false;
     SortCol = 0;
     // A file of no more rows than the header leaves the base grid no row below its fixed ones:
