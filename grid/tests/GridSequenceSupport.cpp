@@ -1081,21 +1081,93 @@ private:
   }
 
   // What a header sort does to merged areas before it moves rows: areas over several rows
-  // that show are split, every cell keeping its text.
-  // An area of another column than the merged one is remembered and merged again by a later
-  // sort that brings its rows back together unchanged: which of them come back the model leaves
-  // to the grid from then on, checking that each area the grid has is sound.
+  // that show are split, every cell keeping its text. An area of another column than the
+  // merged one is remembered (its cells by their rows and columns, the texts its covered cells
+  // kept) until a later sort puts it together again; one split once more forgets what was
+  // remembered of it.
+  struct TSplitM {
+    int Col;  // the real column of its base when split
+    std::vector<int> RowIds, ColIds;
+    std::vector<String> Covered;  // row by row, the base left out
+  };
+  std::vector<TSplitM> SplitAreas;
+  // An area whose base row is hidden starts in no shown row: the split before the sort passes
+  // it by, and it is split only when the sort moves one of its rows (SplitMovedAreas).
+  struct THiddenBaseM {
+    int Id;
+    std::vector<int> Rows, RowIds;  // where its rows stood, and which they were
+  };
+  std::vector<THiddenBaseM> HiddenBaseAreas;
   void SplitForSort() {
+    HiddenBaseAreas.clear();
     for (int id : M.TallShownAreas()) {
-      SplitAreasRemembered |= M.Area(id).Col != 1 || !Sw.MergedColumn;
+      const TAreaM a = M.Area(id);
+      if (M.Rows[a.Rows.front()].Hidden) {
+        THiddenBaseM& h = HiddenBaseAreas.emplace_back(THiddenBaseM{id, a.Rows, {}});
+        for (int r : a.Rows) h.RowIds.push_back(M.Rows[r].Id);
+        continue;
+      }
+      const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
+      std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
+      if (a.Col != 1 || !Sw.MergedColumn) {
+        TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
+        for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
+        for (int r : a.Rows) {
+          s.RowIds.push_back(M.Rows[r].Id);
+          for (int c = a.Col; c < a.Col + a.W; ++c)
+            if (r != a.Rows.front() || c != a.Col) s.Covered.push_back(M.At(c, r).Text);
+        }
+      }
       M.SplitArea(id);
     }
   }
-  bool SplitAreasRemembered = false;
-  // After a sort: the merged column merged again, and the areas remembered taken from the grid.
-  void MergeAfterSort(const std::string& What) {
+  // After a sort: a remembered area whose rows stand shown, next to each other (no row between,
+  // hidden or not) and in their order, in the columns it had, none of its cells merged
+  // otherwise meanwhile, is merged again, unless a covered cell now holds another text than
+  // the split left it (merging would hide what was written there): then it is forgotten. The
+  // others wait for a later sort. With Merge false (the grid's areas were taken) the areas
+  // together are only forgotten.
+  void MergeRemembered(bool Merge) {
+    std::erase_if(SplitAreas, [&](const TSplitM& s) {
+      const int top = M.RowIndexOf(s.RowIds.front()), w = static_cast<int>(s.ColIds.size());
+      if (top < 0 || top + static_cast<int>(s.RowIds.size()) > M.RowTotal() || s.Col + w > M.Cols()) return false;
+      size_t k = 0;
+      bool written = false;
+      std::set<int> areas;
+      for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) {
+        const TRowM& row = M.Rows[top + i];
+        if (row.Id != s.RowIds[i] || row.Hidden) return false;
+        for (int j = 0; j < w; ++j) {
+          if (M.ColIds[s.Col + j] != s.ColIds[j]) return false;
+          areas.insert(row.Cells[s.Col + j].Area);
+          if (i > 0 || j > 0) written |= row.Cells[s.Col + j].Text != s.Covered[k++];
+        }
+      }
+      // Not merged otherwise: every cell a cell of its own (or, with the grid's areas taken,
+      // all of them one area).
+      if (areas.size() != 1 || (Merge && *areas.begin() >= 0)) return false;
+      if (Merge && !written) {
+        std::vector<int> rows;
+        for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) rows.push_back(top + i);
+        M.Merge(s.Col, w, rows);
+      }
+      return true;
+    });
+  }
+  void SplitMovedAreas() {
+    for (const THiddenBaseM& h : HiddenBaseAreas) {
+      bool moved = false;
+      for (size_t i = 0; i < h.Rows.size() && !moved; ++i) moved = M.Rows[h.Rows[i]].Id != h.RowIds[i];
+      if (moved) M.SplitArea(h.Id);
+    }
+    HiddenBaseAreas.clear();
+  }
+  // After a sort whose order the model computed: the areas it tore split, the merged column
+  // merged again, then the remembered areas put together.
+  void MergeAfterSort() {
+    SplitMovedAreas();
     MergeAgain();
-    if (SplitAreasRemembered) TakeMerges(What + " (areas split by a sort merged again)");
+    MergeRemembered(true);
   }
 
   std::vector<int> RowIds() const {
@@ -1159,10 +1231,11 @@ private:
       dc = M.DisplCol(sorted);
     const int rc = M.RealCol(dc);
     std::string what = "sort by column " + std::to_string(rc);
-    if (ShownRows() <= 2) {
+    // A click sorts only on a header: with no fixed row left, row 0 is a data row.
+    if (ShownRows() <= 2 || M.FixedRows == 0) {
       ClickCell(dc, 0);
       CloseEditor();
-      return Note(what + ": one row (nothing sorts)");
+      return Note(what + (M.FixedRows == 0 ? ": no header row (nothing sorts)" : ": one row (nothing sorts)"));
     }
     // Every sorting click (the unsort's too) first takes the cross-reference anew when it no
     // longer fits the rows.
@@ -1181,11 +1254,13 @@ private:
     if (undo) {
       Note(what + ": third click (unsort)");
       SortCol = 0;
-      if (UnsortModel(what)) MergeAfterSort(what);
+      if (UnsortModel(what)) MergeAfterSort();
+      else MergeRemembered(false);
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
-    if (SortModel(rc, SortAscending, what)) MergeAfterSort(what);
+    if (SortModel(rc, SortAscending, what)) MergeAfterSort();
+    else MergeRemembered(false);
   }
 
   void UnSort() {
@@ -1196,13 +1271,18 @@ private:
     // sort there is no order to go back to and no row moves.
     SplitForSort();
     // The unsort moves rows as a sort does: the merged column is merged again after it.
-    if (UnsortModel("unsort")) MergeAfterSort("unsort");
+    if (UnsortModel("unsort")) MergeAfterSort();
+    else MergeRemembered(false);
   }
 
   // After a step whose order the model does not compute: each shown row of the grid is one of
   // the model's with the same texts, each used once; the model takes that order. Areas are
   // taken from the grid once each is whole and covers only its own cells.
   bool TakeRowOrder(const std::string& What) {
+    // The grid's areas are taken: an area a sort passed by with its base row hidden is split
+    // as the others were.
+    for (const THiddenBaseM& h : HiddenBaseAreas) M.SplitArea(h.Id);
+    HiddenBaseAreas.clear();
     std::vector<int> shown;
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
@@ -1528,6 +1608,9 @@ private:
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
     // rows through the sort and the header rows it adds and takes away.
     if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef();
+    // Grouping takes a column out and puts header rows between the rows: the areas earlier
+    // sorts split are merged again neither by its sort nor later.
+    SplitAreas.clear();
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -1797,6 +1880,7 @@ private:
     ClearHistory();
     XRef.clear();
     XRefCount = 0;
+    SplitAreas.clear();
     XRefKnown = false;
     SortCol = 0;
     // A file of no more rows than the header leaves the base grid no row below its fixed ones:
