@@ -1072,3 +1072,37 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.Cells(2, r), IntToStr(2) + u"," + IntToStr(r)) << what;
   }
 }
+
+// A row hidden out of an area knows the area by its first shown cell. Once a sort has moved the
+// area's rows and merged the merged column again, a later area based at that same cell is
+// another area: the row comes back as a cell of its own, every cell of every area covered by
+// its own base.
+TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
+  TGridForm t(4, 7);
+  DEreDuzeroVaro& g = *t.grid;
+  // Sorted by column 2 the merged column holds b over rows 2-3 and 5-6; row 6 (key 7, the
+  // area's covered row) is hidden; the unsort puts it back at real row 5, and the merged column
+  // merges the rows around it, rows 4 and 6, from row 4's cell again.
+  const char16_t* modes[] = {u"a", u"b", u"a", u"b", u"b", u"b"};
+  const char16_t* keys[] = {u"1", u"1", u"6", u"7", u"7", u"2"};
+  for (int r = 1; r <= 6; ++r) g.SetCells(1, r, modes[r - 1]), g.SetCells(2, r, keys[r - 1]);
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.MergedColumns()->Add(1);
+  g.Sort(2, sdAscending);
+  g.HideRow(6);
+  g.QUnSort();
+  ASSERT_TRUE(g.IsHiddenRow(5));
+  ASSERT_EQ(g.CellSpan(1, 4), TPoint(0, 1)) << "rows 4 and 6 merged around the hidden row";
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.CellSpan(1, 5), TPoint(0, 0));
+  EXPECT_EQ(g.Cells(2, 5), u"7");
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < 4; ++c) {
+      const TPoint b = g.BaseCell(c, r), span = g.CellSpan(b.X, b.Y);
+      EXPECT_TRUE(c >= b.X && c <= b.X + span.X && r >= b.Y && r <= b.Y + span.Y)
+          << "cell " << c << "," << r << " names a base whose area does not cover it";
+      for (int y = b.Y; y <= b.Y + span.Y; ++y)
+        for (int x = b.X; x <= b.X + span.X; ++x)
+          EXPECT_EQ(g.BaseCell(x, y), b) << "cell " << x << "," << y << " lies inside the area of " << c << "," << r;
+    }
+}
