@@ -1091,22 +1091,9 @@ private:
     std::vector<String> Covered;  // row by row, the base left out
   };
   std::vector<TSplitM> SplitAreas;
-  // An area whose base row is hidden starts in no shown row: the split before the sort passes
-  // it by, and it is split only when the sort moves one of its rows (SplitMovedAreas).
-  struct THiddenBaseM {
-    int Id;
-    std::vector<int> Rows, RowIds;  // where its rows stood, and which they were
-  };
-  std::vector<THiddenBaseM> HiddenBaseAreas;
   void SplitForSort() {
-    HiddenBaseAreas.clear();
     for (int id : M.TallShownAreas()) {
       const TAreaM a = M.Area(id);
-      if (M.Rows[a.Rows.front()].Hidden) {
-        THiddenBaseM& h = HiddenBaseAreas.emplace_back(THiddenBaseM{id, a.Rows, {}});
-        for (int r : a.Rows) h.RowIds.push_back(M.Rows[r].Id);
-        continue;
-      }
       const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
       std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
       if (a.Col != 1 || !Sw.MergedColumn) {
@@ -1154,18 +1141,9 @@ private:
       return true;
     });
   }
-  void SplitMovedAreas() {
-    for (const THiddenBaseM& h : HiddenBaseAreas) {
-      bool moved = false;
-      for (size_t i = 0; i < h.Rows.size() && !moved; ++i) moved = M.Rows[h.Rows[i]].Id != h.RowIds[i];
-      if (moved) M.SplitArea(h.Id);
-    }
-    HiddenBaseAreas.clear();
-  }
-  // After a sort whose order the model computed: the areas it tore split, the merged column
-  // merged again, then the remembered areas put together.
+  // After a sort whose order the model computed: the merged column merged again, then the
+  // remembered areas put together.
   void MergeAfterSort() {
-    SplitMovedAreas();
     MergeAgain();
     MergeRemembered(true);
   }
@@ -1279,10 +1257,6 @@ private:
   // the model's with the same texts, each used once; the model takes that order. Areas are
   // taken from the grid once each is whole and covers only its own cells.
   bool TakeRowOrder(const std::string& What) {
-    // The grid's areas are taken: an area a sort passed by with its base row hidden is split
-    // as the others were.
-    for (const THiddenBaseM& h : HiddenBaseAreas) M.SplitArea(h.Id);
-    HiddenBaseAreas.clear();
     std::vector<int> shown;
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
