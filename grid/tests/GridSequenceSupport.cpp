@@ -388,9 +388,8 @@ private:
   TModel M;
   // The undo history as the model has it: steps that can be undone and those undone.
   std::vector<std::vector<TChangeM>> UndoSteps, RedoSteps;
-  // The header-click sort: the sorted column (real, -1 none), its direction, and the row order
-  // the unsort goes back to (row identities; known only while no row left or came meanwhile).
-  // The sorted column by its identity (it follows the column when columns move), 0 for none.
+  // The header-click sort: the sorted column by its identity (it follows the column when columns
+  // move), 0 for none, and its direction.
   int SortCol = 0;
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
