@@ -416,6 +416,15 @@ private:
                                                     "move row", "move column", "swap rows", "swap columns",
                                                     "sort", "unsort"};
     Structure += structure.count(Step.Name) ? 1 : 0;
+    // A row inserted or removed shifts the cross-reference's entries against the rows below it,
+    // also when the same rows are back afterwards: they no longer say where a row stood.
+    std::vector<int> idsBefore = RowIds();
+    std::sort(idsBefore.begin(), idsBefore.end());
+    TScopeGuard rowsCameOrWent([&] {
+      std::vector<int> ids = RowIds();
+      std::sort(ids.begin(), ids.end());
+      if (ids != idsBefore) XRefKnown = false;
+    });
     try {
       (this->*Step.Run)();
     } catch (Exception& e) {
