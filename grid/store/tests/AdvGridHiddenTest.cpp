@@ -1106,3 +1106,32 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
           EXPECT_EQ(g.BaseCell(x, y), b) << "cell " << x << "," << y << " lies inside the area of " << c << "," << r;
     }
 }
+
+// A sort takes apart an area over several rows whose base row is hidden, as it does any other:
+// what shows of it, also one row two cells wide, is cells of their own, each with its own text,
+// and the base row comes back as cells of their own.
+TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
+  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
+      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
+      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
+  };
+  for (const auto& [what, sort] : sorts) {
+    TGridForm t(5, 6);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.MergeCells(2, 2, 2, 2);
+    g.HideRow(2);
+    sort(g);
+    const int rest = g.DisplRowIndex(3);
+    for (int c = 2; c <= 3; ++c) {
+      EXPECT_EQ(g.CellSpan(c, rest), TPoint(0, 0)) << what << ", column " << c;
+      EXPECT_EQ(g.Cells(c, rest), IntToStr(c) + u",3") << what << ", column " << c;
+    }
+    g.UnHideRow(2);
+    for (int r = 2; r <= 3; ++r)
+      for (int c = 2; c <= 3; ++c) {
+        EXPECT_EQ(g.CellSpan(c, r), TPoint(0, 0)) << what << ", cell " << c << "," << r;
+        EXPECT_EQ(g.Cells(c, r), IntToStr(c) + u"," + IntToStr(r)) << what << ", cell " << c << "," << r;
+      }
+  }
+}
