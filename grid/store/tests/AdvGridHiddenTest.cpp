@@ -1049,14 +1049,18 @@ TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
   }
 }
 
+// The two ways a sort runs over rows merged across: the unsort and a sort by column 0 (which
+// leaves "c,r" texts in their order).
+namespace {
+std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> SortsThatSplit() {
+  return {{"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }}, {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }}};
+}
+}  // namespace
+
 // A sort or an unsort takes an area apart while one of its rows is hidden: that row comes back
 // as a cell of its own, not into an area with the row that was the area's base.
 TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
-  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
-      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
-      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
-  };
-  for (const auto& [what, sort] : sorts) {
+  for (const auto& [what, sort] : SortsThatSplit()) {
     TGridForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.SortSettings()->SetAutoColumnMerge(true);
@@ -1111,11 +1115,7 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
 // what shows of it, also one row two cells wide, is cells of their own, each with its own text,
 // and the base row comes back as cells of their own.
 TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
-  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
-      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
-      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
-  };
-  for (const auto& [what, sort] : sorts) {
+  for (const auto& [what, sort] : SortsThatSplit()) {
     TGridForm t(5, 6);
     DEreDuzeroVaro& g = *t.grid;
     g.SortSettings()->SetAutoColumnMerge(true);
