@@ -592,6 +592,21 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
   if (!bases.empty() && !autoMerge)
     throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
   TIntList* listed = MergedColumns();
+  // A row hidden out of an area knows the area by the record of its first shown cell (as does
+  // an area's rest shown while its base row is hidden). The sort moves that cell's row away
+  // and merges the listed columns again from their texts: the area is gone, and a row coming
+  // back must not take up an area merged later from the same cell. What shows of it in one row
+  // of several cells is split too, as the rest of a taller area is below.
+  if (!FAreaNoteRecords.empty()) {
+    std::vector<TPoint> rests;
+    ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&](int ACol, int ARow, TObject* Obj) {
+      if (!FAreaNoteRecords.contains(Obj)) return;
+      ForgetAreaNotes(Obj);
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj); p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0)
+        rests.push_back(TPoint{ACol, ARow});
+    });
+    for (const TPoint& r : rests) SplitCells(r.X, r.Y);
+  }
   // An area merged again by hand and split once more is remembered once, as it is now.
   if (!FSplitAreas.empty() && !bases.empty()) {
     std::unordered_set<TObject*> now;

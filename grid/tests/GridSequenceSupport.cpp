@@ -388,16 +388,20 @@ private:
   TModel M;
   // The undo history as the model has it: steps that can be undone and those undone.
   std::vector<std::vector<TChangeM>> UndoSteps, RedoSteps;
-  // The header-click sort: the sorted column (real, -1 none), its direction, and the row order
-  // the unsort goes back to (row identities; known only while no row left or came meanwhile).
-  // The sorted column by its identity (it follows the column when columns move), 0 for none.
+  // The header-click sort: the sorted column by its identity (it follows the column when columns
+  // move), 0 for none, and its direction.
   int SortCol = 0;
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
   // Row orders taken from the grid by matching texts so far (identical rows told apart by none).
   int OrdersTaken = 0;
   bool SortAscending = true;
+  // The sort cross-reference as the grid keeps it: the row order the unsort goes back to (row
+  // identities; its entries go with their rows through moves, swaps and sorts), the length of
+  // the grid's list (0: none yet), and whether the order still names the rows (inserted and
+  // removed rows get no entry of their own, so that the entries no longer say where a row was).
   std::vector<int> XRef;
+  int XRefCount = 0;
   bool XRefKnown = false;
   int Files = 0;
   int Levels = 0;
@@ -416,6 +420,15 @@ private:
                                                     "move row", "move column", "swap rows", "swap columns",
                                                     "sort", "unsort"};
     Structure += structure.count(Step.Name) ? 1 : 0;
+    // A row inserted or removed shifts the cross-reference's entries against the rows below it,
+    // also when the same rows are back afterwards: they no longer say where a row stood.
+    std::vector<int> idsBefore = RowIds();
+    std::sort(idsBefore.begin(), idsBefore.end());
+    TScopeGuard rowsCameOrWent([&] {
+      std::vector<int> ids = RowIds();
+      std::sort(ids.begin(), ids.end());
+      if (ids != idsBefore) XRefKnown = false;
+    });
     try {
       (this->*Step.Run)();
     } catch (Exception& e) {
@@ -1106,21 +1119,71 @@ private:
   }
 
   // What a header sort does to merged areas before it moves rows: areas over several rows
-  // that show are split, every cell keeping its text.
-  // An area of another column than the merged one is remembered and merged again by a later
-  // sort that brings its rows back together unchanged: which of them come back the model leaves
-  // to the grid from then on, checking that each area the grid has is sound.
+  // that show are split, every cell keeping its text. An area of another column than the
+  // merged one is remembered (its cells by their rows and columns, the texts its covered cells
+  // kept) until a later sort puts it together again; one split once more forgets what was
+  // remembered of it.
+  struct TSplitM {
+    int Col;  // the real column of its base when split
+    std::vector<int> RowIds, ColIds;
+    std::vector<String> Covered;  // row by row, the base left out
+  };
+  std::vector<TSplitM> SplitAreas;
   void SplitForSort() {
     for (int id : M.TallShownAreas()) {
-      SplitAreasRemembered |= M.Area(id).Col != 1 || !Sw.MergedColumn;
+      const TAreaM a = M.Area(id);
+      const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
+      std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
+      if (a.Col != 1 || !Sw.MergedColumn) {
+        TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
+        for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
+        for (int r : a.Rows) {
+          s.RowIds.push_back(M.Rows[r].Id);
+          for (int c = a.Col; c < a.Col + a.W; ++c)
+            if (r != a.Rows.front() || c != a.Col) s.Covered.push_back(M.At(c, r).Text);
+        }
+      }
       M.SplitArea(id);
     }
   }
-  bool SplitAreasRemembered = false;
-  // After a sort: the merged column merged again, and the areas remembered taken from the grid.
-  void MergeAfterSort(const std::string& What) {
+  // After a sort: a remembered area whose rows stand shown, next to each other (no row between,
+  // hidden or not) and in their order, in the columns it had, none of its cells merged
+  // otherwise meanwhile, is merged again, unless a covered cell now holds another text than
+  // the split left it (merging would hide what was written there): then it is forgotten. The
+  // others wait for a later sort. With Merge false (the grid's areas were taken) the areas
+  // together are only forgotten.
+  void MergeRemembered(bool Merge) {
+    std::erase_if(SplitAreas, [&](const TSplitM& s) {
+      const int top = M.RowIndexOf(s.RowIds.front()), w = static_cast<int>(s.ColIds.size());
+      if (top < 0 || top + static_cast<int>(s.RowIds.size()) > M.RowTotal() || s.Col + w > M.Cols()) return false;
+      size_t k = 0;
+      bool written = false;
+      std::set<int> areas;
+      for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) {
+        const TRowM& row = M.Rows[top + i];
+        if (row.Id != s.RowIds[i] || row.Hidden) return false;
+        for (int j = 0; j < w; ++j) {
+          if (M.ColIds[s.Col + j] != s.ColIds[j]) return false;
+          areas.insert(row.Cells[s.Col + j].Area);
+          if (i > 0 || j > 0) written |= row.Cells[s.Col + j].Text != s.Covered[k++];
+        }
+      }
+      // Not merged otherwise: every cell a cell of its own (or, with the grid's areas taken,
+      // all of them one area).
+      if (areas.size() != 1 || (Merge && *areas.begin() >= 0)) return false;
+      if (Merge && !written) {
+        std::vector<int> rows;
+        for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) rows.push_back(top + i);
+        M.Merge(s.Col, w, rows);
+      }
+      return true;
+    });
+  }
+  // After a sort whose order the model computed: the merged column merged again, then the
+  // remembered areas put together.
+  void MergeAfterSort() {
     MergeAgain();
-    if (SplitAreasRemembered) TakeMerges(What + " (areas split by a sort merged again)");
+    MergeRemembered(true);
   }
 
   std::vector<int> RowIds() const {
@@ -1129,41 +1192,49 @@ private:
     return ids;
   }
 
-  // The unsort: the rows back in the order they had when the sort began; the order follows
-  // real rows. With rows hidden, the shown rows keep their texts and, all shown again, stand
-  // in that order.
+  // A sort begins: the cross-reference is taken anew, the order as the rows stand now, when its
+  // length differs from the number of rows (hidden ones too: its entries follow real rows).
+  void RenewXRef() {
+    if (XRefCount == M.RowTotal()) {
+      std::vector<int> now = RowIds(), ref = XRef;
+      std::sort(now.begin(), now.end());
+      std::sort(ref.begin(), ref.end());
+      XRefKnown = XRefKnown && now == ref;
+      return;
+    }
+    XRef = RowIds();
+    XRefCount = M.RowTotal();
+    XRefKnown = true;
+  }
+
+  // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
+  // was taken; hidden rows stay hidden (and a filter's rows come back at their new places).
+  // Where rows came or went meanwhile the entries no longer say where a row was: the order is
+  // the grid's, checked to hold the same rows (all shown, when hidden rows may have moved).
+  // Afterwards the entries stand in their order: the cross-reference names the rows as they
+  // now stand.
   bool UnsortModel(const std::string& What) {
     std::vector<int> now = RowIds(), sortedNow = now, sortedRef = XRef;
     std::sort(sortedNow.begin(), sortedNow.end());
     std::sort(sortedRef.begin(), sortedRef.end());
-    if (!XRefKnown || sortedNow != sortedRef) {
-      // Rows came or went since the order was taken: the order is the grid's, checked to hold
-      // the same rows.
-      if (TakeRowOrder(What)) XRefKnown = false;
-      return false;
-    }
-    if (!M.AnyHiddenRow()) {
+    bool computed = false;
+    if (XRefCount == 0) {
+      computed = true;  // no order to go back to: nothing moves
+    } else if (XRefKnown && sortedNow == sortedRef) {
       std::vector<TRowM> order;
       for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
       M.Rows = std::move(order);
-      return true;
+      computed = true;
+    } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
+      ShowAll();
+      Note(What + ": every row shown again to take the order");
+      TakeRowOrder(What);
+    } else {
+      TakeRowOrder(What);
     }
-    if (!TakeRowOrder(What)) return false;
-    ShowAll();
-    Note(What + ": every row shown again to compare the order");
-    std::vector<TRowM> order;
-    for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
-    for (int r = 0; r < M.RowTotal(); ++r)
-      for (int c = 0; c < M.Cols(); ++c)
-        if (Grid->AllGridCells(c, r) != order[r].Cells[c].Text) {
-          Fail(What + ": the rows, all shown, stand in another order than before the sort (cell " + std::to_string(c) +
-               "," + std::to_string(r) + " holds \"" + Utf8(Grid->AllGridCells(c, r)) + "\", model \"" +
-               Utf8(order[r].Cells[c].Text) + "\")");
-          return false;
-        }
-    M.Rows = std::move(order);
-    TakeMerges(What);
-    return false;
+    XRefKnown = XRefCount == M.RowTotal();
+    if (XRefKnown) XRef = RowIds();
+    return computed;
   }
 
   // A click on a header: the first click on a column sorts ascending, the next descending, the
@@ -1176,25 +1247,15 @@ private:
       dc = M.DisplCol(sorted);
     const int rc = M.RealCol(dc);
     std::string what = "sort by column " + std::to_string(rc);
-    if (ShownRows() <= 2) {
+    // A click sorts only on a header: with no fixed row left, row 0 is a data row.
+    if (ShownRows() <= 2 || M.FixedRows == 0) {
       ClickCell(dc, 0);
       CloseEditor();
-      return Note(what + ": one row (nothing sorts)");
+      return Note(what + (M.FixedRows == 0 ? ": no header row (nothing sorts)" : ": one row (nothing sorts)"));
     }
-    // Only a click on a header sorts: with no fixed row, row 0 is a data row.
-    if (M.FixedRows == 0) {
-      ClickCell(dc, 0);
-      CloseEditor();
-      return Note(what + ": no header row (nothing sorts)");
-    }
-    // The order the unsort goes back to, taken once (and again when rows came or went).
-    std::vector<int> ids = RowIds(), sortedIds = ids, sortedRef = XRef;
-    std::sort(sortedIds.begin(), sortedIds.end());
-    std::sort(sortedRef.begin(), sortedRef.end());
-    if (XRef.empty() || sortedIds != sortedRef) {
-      XRefKnown = XRef.empty() && !M.AnyHiddenRow();
-      XRef = ids;
-    }
+    // Every sorting click (the unsort's too) first takes the cross-reference anew when it no
+    // longer fits the rows.
+    RenewXRef();
     bool undo = false;
     if (SortCol == M.ColIds[rc]) {
       undo = !SortAscending;
@@ -1209,11 +1270,13 @@ private:
     if (undo) {
       Note(what + ": third click (unsort)");
       SortCol = 0;
-      if (UnsortModel(what)) MergeAfterSort(what);
+      if (UnsortModel(what)) MergeAfterSort();
+      else MergeRemembered(false);
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
-    if (SortModel(rc, SortAscending, what)) MergeAfterSort(what);
+    if (SortModel(rc, SortAscending, what)) MergeAfterSort();
+    else MergeRemembered(false);
   }
 
   void UnSort() {
@@ -1223,9 +1286,9 @@ private:
     // The unsort splits areas and merges the merged column again as a sort does; before any
     // sort there is no order to go back to and no row moves.
     SplitForSort();
-    if (XRef.empty()) return MergeAfterSort("unsort before any sort");
     // The unsort moves rows as a sort does: the merged column is merged again after it.
-    if (UnsortModel("unsort")) MergeAfterSort("unsort");
+    if (UnsortModel("unsort")) MergeAfterSort();
+    else MergeRemembered(false);
   }
 
   // After a step whose order the model does not compute: each shown row of the grid is one of
@@ -1579,6 +1642,12 @@ private:
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
     std::vector<int> shownRows;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
+    // The grouping's sort takes the cross-reference as any sort does; its entries follow the
+    // rows through the sort and the header rows it adds and takes away.
+    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef();
+    // Grouping takes a column out and puts header rows between the rows: the areas earlier
+    // sorts split are merged again neither by its sort nor later.
+    SplitAreas.clear();
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -1607,11 +1676,10 @@ private:
     ProcessPendingEvents();
     Note("ungroup; every row and column shown");
     ShowAll();
-    // The grouping's sort and its column taken out and put back: the history and the unsort
-    // order no longer name where cells are (the grid's history is cleared to go on).
+    // The grouping's sort and its column taken out and put back: the history no longer names
+    // where cells are (the grid's history is cleared to go on).
     Undo->Reset();
     ClearHistory();
-    XRefKnown = false;
     SortCol = Grid->SortSettings()->Column() >= 0 && Grid->SortSettings()->Column() < M.Cols()
                   ? M.ColIds[Grid->SortSettings()->Column()]
                   : 0;
@@ -1849,6 +1917,8 @@ private:
     Note(std::string("file ") + FormatNames[f] + " read into the grid");
     ClearHistory();
     XRef.clear();
+    XRefCount = 0;
+    SplitAreas.clear();
     XRefKnown = false;
     // The sort settings stay: the column sorted before (by its index) is the sorted one of the
     // new table, so the next click on it turns the direction.

@@ -55,18 +55,28 @@ TSequenceSwitches SwitchesFromEnvironment() {
 
 }  // namespace
 
-// GRID_SEQUENCE_SEEDS="first count" runs those seeds ("1 150" is the usual set).
+// The seeds run in every test run: seeds of 1 to 150 that run clean. The others still end in
+// a difference between grid and model that is not yet settled (docs/testing.md says which);
+// a seed goes into this list once it runs clean.
+const uint32_t FixedSeeds[] = {2, 5, 10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 24, 26,
+                               30, 31, 36, 40, 48, 49, 51, 52, 53, 54, 58, 66, 68, 69, 73,
+                               74, 76, 77, 79, 80, 82, 87, 88, 89, 90, 94, 95, 97, 99, 104,
+                               108, 117, 120, 121, 123, 124, 129, 130, 131, 134, 137, 139, 141, 144, 145,
+                               148, 150};
+
+// Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
+// seeds instead ("1 150" is the usual set by hand).
 TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
-  // Most seeds still meet open grid faults (docs/testing.md lists them): until they are mended
-  // the run is by hand.
-  const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS");
-  if (seeds == nullptr) GTEST_SKIP() << "set GRID_SEQUENCE_SEEDS=\"first count\" to run";
-  uint32_t first = 1, count = 150;
-  std::istringstream(seeds) >> first >> count;
+  std::vector<uint32_t> run(std::begin(FixedSeeds), std::end(FixedSeeds));
+  if (const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS"); seeds != nullptr) {
+    uint32_t first = 1, count = 150;
+    std::istringstream(seeds) >> first >> count;
+    run.clear();
+    for (uint32_t seed = first; seed < first + count; ++seed) run.push_back(seed);
+  }
   TGridSequence sequence(SwitchesFromEnvironment());
-  for (uint32_t seed = first; seed < first + count; ++seed)
-    ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
-  std::cout << "[ sequence ] " << count << " sequences, " << sequence.StepsRun() << " steps\n"
+  for (uint32_t seed : run) ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
+  std::cout << "[ sequence ] " << run.size() << " sequences, " << sequence.StepsRun() << " steps\n"
             << sequence.StateTable();
 }
 

@@ -1049,14 +1049,18 @@ TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
   }
 }
 
+// The two ways a sort runs over rows merged across: the unsort and a sort by column 0 (which
+// leaves "c,r" texts in their order).
+namespace {
+std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> SortsThatSplit() {
+  return {{"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }}, {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }}};
+}
+}  // namespace
+
 // A sort or an unsort takes an area apart while one of its rows is hidden: that row comes back
 // as a cell of its own, not into an area with the row that was the area's base.
 TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
-  const std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> sorts{
-      {"QUnSort", [](DEreDuzeroVaro& g) { g.QUnSort(); }},
-      {"Sort", [](DEreDuzeroVaro& g) { g.Sort(0, sdAscending); }},
-  };
-  for (const auto& [what, sort] : sorts) {
+  for (const auto& [what, sort] : SortsThatSplit()) {
     TGridForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.SortSettings()->SetAutoColumnMerge(true);
@@ -1093,4 +1097,63 @@ TEST(AdvGridHidden, ARowInsertedInsideAnAreaWhoseBaseRowIsHiddenSplitsIt) {
   EXPECT_EQ(g.Cells(2, 3), u"");
   EXPECT_EQ(g.Cells(2, 4), u"2,3");
   EXPECT_EQ(g.Cells(3, 4), u"3,3");
+}
+
+// A row hidden out of an area knows the area by its first shown cell. Once a sort has moved the
+// area's rows and merged the merged column again, a later area based at that same cell is
+// another area: the row comes back as a cell of its own, every cell of every area covered by
+// its own base.
+TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
+  TGridForm t(4, 7);
+  DEreDuzeroVaro& g = *t.grid;
+  // Sorted by column 2 the merged column holds b over rows 2-3 and 5-6; row 6 (key 7, the
+  // area's covered row) is hidden; the unsort puts it back at real row 5, and the merged column
+  // merges the rows around it, rows 4 and 6, from row 4's cell again.
+  const char16_t* modes[] = {u"a", u"b", u"a", u"b", u"b", u"b"};
+  const char16_t* keys[] = {u"1", u"1", u"6", u"7", u"7", u"2"};
+  for (int r = 1; r <= 6; ++r) g.SetCells(1, r, modes[r - 1]), g.SetCells(2, r, keys[r - 1]);
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.MergedColumns()->Add(1);
+  g.Sort(2, sdAscending);
+  g.HideRow(6);
+  g.QUnSort();
+  ASSERT_TRUE(g.IsHiddenRow(5));
+  ASSERT_EQ(g.CellSpan(1, 4), TPoint(0, 1)) << "rows 4 and 6 merged around the hidden row";
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.CellSpan(1, 5), TPoint(0, 0));
+  EXPECT_EQ(g.Cells(2, 5), u"7");
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < 4; ++c) {
+      const TPoint b = g.BaseCell(c, r), span = g.CellSpan(b.X, b.Y);
+      EXPECT_TRUE(c >= b.X && c <= b.X + span.X && r >= b.Y && r <= b.Y + span.Y)
+          << "cell " << c << "," << r << " names a base whose area does not cover it";
+      for (int y = b.Y; y <= b.Y + span.Y; ++y)
+        for (int x = b.X; x <= b.X + span.X; ++x)
+          EXPECT_EQ(g.BaseCell(x, y), b) << "cell " << x << "," << y << " lies inside the area of " << c << "," << r;
+    }
+}
+
+// A sort takes apart an area over several rows whose base row is hidden, as it does any other:
+// what shows of it, also one row two cells wide, is cells of their own, each with its own text,
+// and the base row comes back as cells of their own.
+TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
+  for (const auto& [what, sort] : SortsThatSplit()) {
+    TGridForm t(5, 6);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.MergeCells(2, 2, 2, 2);
+    g.HideRow(2);
+    sort(g);
+    const int rest = g.DisplRowIndex(3);
+    for (int c = 2; c <= 3; ++c) {
+      EXPECT_EQ(g.CellSpan(c, rest), TPoint(0, 0)) << what << ", column " << c;
+      EXPECT_EQ(g.Cells(c, rest), IntToStr(c) + u",3") << what << ", column " << c;
+    }
+    g.UnHideRow(2);
+    for (int r = 2; r <= 3; ++r)
+      for (int c = 2; c <= 3; ++c) {
+        EXPECT_EQ(g.CellSpan(c, r), TPoint(0, 0)) << what << ", cell " << c << "," << r;
+        EXPECT_EQ(g.Cells(c, r), IntToStr(c) + u"," + IntToStr(r)) << what << ", cell " << c << "," << r;
+      }
+  }
 }
