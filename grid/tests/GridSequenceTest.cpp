@@ -55,19 +55,19 @@ TSequenceSwitches SwitchesFromEnvironment() {
 
 }  // namespace
 
-// The seeds run in every test run: seeds of 1 to 150 that run clean. The others still end in
-// a difference between grid and model that is not yet settled (docs/testing.md says which);
-// a seed goes into this list once it runs clean.
-const uint32_t FixedSeeds[] = {2, 5, 10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 24, 26,
-                               30, 31, 36, 40, 48, 49, 51, 52, 53, 54, 58, 66, 68, 69, 73,
-                               74, 76, 77, 79, 80, 82, 87, 88, 89, 90, 94, 95, 97, 99, 104,
-                               108, 117, 120, 121, 123, 124, 129, 130, 131, 134, 137, 139, 141, 144, 145,
-                               148, 150};
+// The seeds run in every test run: seeds 1 to 150, but for those that still end in a
+// difference between grid and model not yet settled (docs/testing.md says which); a seed
+// leaves this list once it runs clean.
+const uint32_t UnsettledSeeds[] = {1, 6, 8, 16, 23, 29, 39, 41, 45, 57, 62,
+                                   83, 86, 92, 93, 98, 101, 112, 135, 138, 142, 147};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
 TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
-  std::vector<uint32_t> run(std::begin(FixedSeeds), std::end(FixedSeeds));
+  std::vector<uint32_t> run;
+  for (uint32_t seed = 1; seed <= 150; ++seed)
+    if (std::find(std::begin(UnsettledSeeds), std::end(UnsettledSeeds), seed) == std::end(UnsettledSeeds))
+      run.push_back(seed);
   if (const char* seeds = std::getenv("GRID_SEQUENCE_SEEDS"); seeds != nullptr) {
     uint32_t first = 1, count = 150;
     std::istringstream(seeds) >> first >> count;
