@@ -635,8 +635,10 @@ private:
       typed = word;
       if (word.size() > 1) SimulateTyping(Grid->InplaceEditor(), word.substr(1));
     } else if (change && open == 1) {
+      // The editor holds the cell's text without a highlight's tags: they are the grid's look,
+      // and no edit stores them.
       Key(VK_END);
-      typed = before + word;
+      typed = Untagged(before) + word;
       SimulateTyping(Grid->InplaceEditor(), word);
     } else if (change) {
       typed = word;
@@ -958,7 +960,13 @@ private:
     Grid->MoveRow(from, to);
     M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     Note("move row " + std::to_string(from) + " to " + std::to_string(to));
-    if (M.AnyHiddenRow()) TakeHiddenRowPlaces("move row");
+    if (M.AnyHiddenRow() && TakeHiddenRowPlaces("move row")) CutAroundShownRows();
+  }
+  // Where the grid put the hidden rows may leave a shown row the user did not merge between an
+  // area's rows: the area is cut around it.
+  void CutAroundShownRows() {
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (!M.Rows[r].Hidden) M.CutAround(r);
   }
 
   void MoveCol() {
