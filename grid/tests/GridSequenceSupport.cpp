@@ -960,11 +960,23 @@ private:
     Grid->MoveRow(from, to);
     M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     Note("move row " + std::to_string(from) + " to " + std::to_string(to));
-    if (M.AnyHiddenRow() && TakeHiddenRowPlaces("move row")) CutAroundShownRows();
+    if (!M.AnyHiddenRow()) return;
+    std::map<int, int> baseRows;  // area -> the id of its base row
+    for (int id : M.AreaIds()) baseRows[id] = M.Rows[M.Area(id).Rows.front()].Id;
+    if (TakeHiddenRowPlaces("move row")) KeepAreasAfterHiddenPlaces(baseRows);
   }
-  // Where the grid put the hidden rows may leave a shown row the user did not merge between an
-  // area's rows: the area is cut around it.
-  void CutAroundShownRows() {
+  // Where the grid put the hidden rows is its own choice, but an area keeps its base row, and
+  // with it its text: a hidden row put above its area's base leaves the area, and a shown row
+  // the user did not merge left between an area's rows cuts the area around it.
+  void KeepAreasAfterHiddenPlaces(const std::map<int, int>& BaseRows) {
+    for (auto [id, baseId] : BaseRows) {
+      const int base = M.RowIndexOf(baseId);
+      const TAreaM a = M.Area(id);
+      for (int r : a.Rows)
+        if (r < base)
+          for (int c = a.Col; c < a.Col + a.W; ++c) M.At(c, r).Area = -1;
+      if (const TAreaM left = M.Area(id); left.W == 1 && left.Rows.size() == 1) M.SplitArea(id);
+    }
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) M.CutAround(r);
   }
