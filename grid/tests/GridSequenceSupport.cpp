@@ -958,8 +958,10 @@ private:
     for (const TRowM& r : M.Rows) hidden.push_back(r.Hidden);
     const int rf = M.RealRow(from);
     Grid->MoveRow(from, to);
-    M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     Note("move row " + std::to_string(from) + " to " + std::to_string(to));
+    // A row moved onto itself stays where it is, among the hidden rows too, in its areas.
+    if (from == to) return;
+    M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     if (!M.AnyHiddenRow()) return;
     std::map<int, int> baseRows;  // area -> the id of its base row
     for (int id : M.AreaIds()) baseRows[id] = M.Rows[M.Area(id).Rows.front()].Id;
