@@ -37,7 +37,7 @@ bool DEreDuzeroVaro::CanEditShow() {
     FNoEditChange = true;
     FEditCancelled = false;
     FCellCache = GetCurrentCell();
-    FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
+    FEditStartText = StoredEditText(b);
     EditControl = DefaultEditor();
     GetEditorType(b.X, b.Y, EditControl);
     if (EditControl == edNone) return false;
@@ -198,11 +198,19 @@ void DEreDuzeroVaro::SetEditCellText(int ACol, int ARow, const String& Value) {
   SetCells(ACol, ARow, Value);
 }
 
+String DEreDuzeroVaro::StoredEditText(TPoint Base) {
+  if (Base.X < 0 || Base.Y < 0) return String();
+  // While the area's base row is hidden its text stands in that row, not in the cell shown.
+  String text;
+  if (!ReadAreaTextAside(Base.X, Base.Y, text)) text = GridCells(Base.X, Base.Y);
+  return text;
+}
+
 void DEreDuzeroVaro::RestoreCellText() {
   // The stored text itself, not the cache read through the display hooks: an editor that
   // showed its typing in the cell (line breaks as CR LF) leaves nothing of it behind.
   const TPoint b = BaseCell(RealCol(), Row());
-  if (b.X < 0 || b.Y < 0 || GridCells(b.X, b.Y) == FEditStartText) return;
+  if (b.X < 0 || b.Y < 0 || StoredEditText(b) == FEditStartText) return;
   SetCells(b.X, b.Y, FEditStartText);
   RepaintCell(Col(), Row());
 }
@@ -378,7 +386,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   // What a cancelled edit gives back follows the cell as the cache does.
   if (!kept) {
     const TPoint b = BaseCell(RC, ARow);
-    FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
+    FEditStartText = StoredEditText(b);
   }
   // The refusal balloon speaks of the cell it was shown at: it goes when another cell is current.
   if (result && (ACol != oc || ARow != orow) && FInvalidEntryBalloon != nullptr) FInvalidEntryBalloon->Hide();

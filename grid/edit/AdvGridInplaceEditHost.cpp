@@ -50,7 +50,7 @@ void DEreDuzeroVaro::InplaceEditStarted(int ACol, int ARow) {
   RememberOldCell(ACol, ARow);
   FCellCache = GetCurrentCell();
   const TPoint b = BaseCell(RealColIndex(ACol), ARow);
-  FEditStartText = b.X >= 0 && b.Y >= 0 ? GridCells(b.X, b.Y) : String();
+  FEditStartText = StoredEditText(b);
   EditControl = DefaultEditor();
   GetEditorType(b.X, b.Y, EditControl);
   FCurrentEditor = EditControl;

@@ -930,8 +930,9 @@ TEST(AdvGridHidden, ARowShownInsideTheRestOfAnAreaCutsItUnlessItLeftThatArea) {
 namespace {
 
 // F2 on the current cell, which must open the editor holding Shown; Typed replaces it and
-// Enter stores it, the keys going where the keyboard is.
-void TypeOverWithF2(DEreDuzeroVaro& g, const String& Shown, const String& Typed, const char* What) {
+// Leave (Enter: stores it) ends the edit, the keys going where the keyboard is.
+void TypeOverWithF2(DEreDuzeroVaro& g, const String& Shown, const String& Typed, const char* What,
+                    Word Leave = VK_RETURN) {
   auto keyboard = [&]() -> TWinControl* {
     TInplaceEdit* e = g.InplaceEditor();
     return e != nullptr && e->Visible() ? static_cast<TWinControl*>(e) : &g;
@@ -946,10 +947,35 @@ void TypeOverWithF2(DEreDuzeroVaro& g, const String& Shown, const String& Typed,
   EXPECT_EQ(g.InplaceEditor()->Text(), Shown) << What;
   g.InplaceEditor()->SelectAll();
   SimulateTyping(g.InplaceEditor(), Typed);
-  key(VK_RETURN);
+  key(Leave);
 }
 
 }  // namespace
+
+// Escape on an area's shown rest while its base row is hidden leaves the area's text, and
+// every row's own text, as they were.
+TEST(AdvGridHidden, EscapeOnAnAreasShownRestWhileItsBaseRowIsHiddenKeepsTheArea) {
+  for (int hidden : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << hidden << " rows hidden");
+    TGridForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetOptions(g.Options() + goEditing);
+    g.MergeCells(2, 1, 1, 3);
+    g.SetCells(2, 1, u"note");
+    g.HideRows(1, hidden);
+    const int rest = g.DisplRowIndex(1 + hidden);
+    g.SetFocus();
+    g.FocusCell(2, rest);
+    ProcessPendingEvents();
+    ASSERT_NO_FATAL_FAILURE(TypeOverWithF2(g, u"note", u"z", "Escape", VK_ESCAPE));
+    EXPECT_EQ(g.Cells(2, rest), u"note");
+    EXPECT_EQ(g.AllCells(2, 1), u"note") << "the hidden base row keeps the area's text";
+    for (int r = 2; r <= 3; ++r) EXPECT_EQ(g.AllGridCells(2, r), IntToStr(2) + u"," + IntToStr(r)) << "row " << r;
+    g.UnHideRowsAll();
+    EXPECT_EQ(g.Cells(2, 1), u"note");
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 2));
+  }
+}
 
 // While an area's base row is hidden, the area's shown rest shows the area's text and an edit
 // there changes the area's text: what the user typed is what the area shows once its rows are
