@@ -630,8 +630,6 @@ TEST(GridCSV, AFooterRowIsNotSavedAsData) {
   }
 }
 
-// Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
-// is started when missing.
 // A table of no row below its header stays the header: rows added, hidden and shown again
 // later find it fixed, and no data row is ever taken for it.
 TEST(GridCSV, AHeaderOnlyTableStaysTheHeaderAsRowsComeAndGo) {
@@ -657,6 +655,8 @@ TEST(GridCSV, AHeaderOnlyTableStaysTheHeaderAsRowsComeAndGo) {
   EXPECT_EQ(g->Cells(0, 1), u"d1");
 }
 
+// Appending adds the grid's lines after the file's own; a CSV must exist first, aligned text
+// is started when missing.
 TEST(GridCSV, AppendingKeepsTheFilesLines) {
   TempFolder tmp;
   TGridForm f;
