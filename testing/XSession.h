@@ -296,7 +296,7 @@ public:
           " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
     Key(Keys);
     std::string copied;
-    if (!Eventually([&] { return (copied = Clipboard()) != Marker; }, 10s)) return std::string();
+    if (!Eventually([&] { return (copied = Clipboard()) != Marker; }, KeyboardPatience)) return std::string();
     return copied;
   }
 

@@ -70,9 +70,14 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   ASSERT_EQ(CopiedAt(cell), "-122");
   const Box below{cell.Left, cell.Bottom + 8, cell.Left + 220, cell.Bottom + 40};
   const long ground = Ink(Shot(), below);
-  // The level is the current cell (the copy clicked it): F2 opens its editor.
+  // The level is the current cell (the copy clicked it): F2 opens its editor, a child of the
+  // same window, so the keys that follow wait until it shows in the cell.
+  const long shut = Ink(Shot(), cell);
   X.Key("F2");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && std::abs(Ink(s, cell) - shut) > 3000;
+  }, 30s)) << "no editor in the cell after F2";
   X.Key("ctrl+a");
   X.Key("minus 5 period 5");
   EXPECT_TRUE(Eventually([&] {
