@@ -377,10 +377,12 @@ String DEreDuzeroVaro::GetPrintPageNumText() {
     text = IntToStr(r.PageInBand + 1) + u"-" + IntToStr(r.Band);
     PrintGetPageNum(r.PageInBand + 1, r.Band, text);
   } else {
+    // Offsets are the user's: the sums are taken in 64 bits so that no number wraps.
+    const String number = IntToStr(int64_t(r.PagesDone) + 1 + ps->PageNumberOffset());
     if (!ps->PageNumSep().empty() && r.Total > 1)
-      text = IntToStr(r.PagesDone + 1 + ps->PageNumberOffset()) + ps->PageNumSep() + IntToStr(r.Total + ps->MaxPagesOffset());
+      text = number + ps->PageNumSep() + IntToStr(int64_t(r.Total) + ps->MaxPagesOffset());
     else
-      text = IntToStr(r.PagesDone + 1 + ps->PageNumberOffset());
+      text = number;
     PrintGetPageNum(r.PagesDone + 1, r.Band, text);
   }
   return text;

@@ -458,6 +458,37 @@ TEST(AdvGridPrint, PageNumbersCountFromTheOffsetAndTheTotalTakesItsOwn) {
   EXPECT_EQ(numbers[0], u"12/" + IntToStr(g.PrintNrOfPages() + 5));
 }
 
+// A fast print does not count its pages, so its page numbers stand without a total (not "of
+// 2147483647"); offsets near the integer limit give numbers past it, never negative ones.
+TEST(AdvGridPrint, PageNumbersNeverShowAnUncountedOrWrappedTotal) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 150);
+  g.PrintSettings()->SetPageNr(ppBottomCenter);
+  g.PrintSettings()->SetMaxPagesOffset(5);
+  g.SetFastPrint(true);
+  std::vector<String> numbers;
+  g.OnPrintGetPageNum = [&](TObject*, int, int, String& Text) { numbers.push_back(Text); };
+  {
+    TPdfPrinter pdf(dir.FileS("fast.pdf"));
+    g.Print();
+  }
+  ASSERT_GE(numbers.size(), 2u);
+  EXPECT_EQ(numbers[0], u"1");
+  EXPECT_EQ(numbers[1], u"2");
+  EXPECT_EQ(PdfText(dir, "fast.pdf", 1).find("1/"), std::string::npos);
+
+  g.SetFastPrint(false);
+  g.PrintSettings()->SetPageNumberOffset(INT32_MAX);
+  g.PrintSettings()->SetMaxPagesOffset(INT32_MAX);
+  numbers.clear();
+  TBitmap b(300, 420);
+  g.SetPreviewPage(1);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_EQ(numbers[0], u"2147483648/" + IntToStr(int64_t(g.PrintNrOfPages()) + INT32_MAX));
+}
+
 TEST(AdvGridPrint, GridsOfMoreThan512ColumnsPrintEveryColumn) {
   DEreDuzeroVaro g(nullptr);
   PlainGrid(&g, 600, 2);
