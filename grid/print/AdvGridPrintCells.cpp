@@ -119,7 +119,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
-  bool ww = false;
+  bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
   GetVisualProperties(ACol, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
@@ -363,7 +363,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
-  bool ww = false;
+  bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
   GetVisualProperties(rc, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);

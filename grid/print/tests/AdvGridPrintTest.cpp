@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
@@ -279,6 +280,37 @@ TEST(AdvGridPrint, ScreenWidthsConvertToPaperWithoutAutoSize) {
   TBitmap b(400, 500);
   g.PrintPreview(b.Canvas(), TRect(0, 0, 400, 500));
   EXPECT_EQ(g.PrintColWidth(1), 169);
+}
+
+// Columns kept at their screen widths wrap their texts on paper as on the screen, by the grid's
+// WordWrap: the row grows to the lines, and every word reaches the paper.
+TEST(AdvGridPrint, ScreenWidthColumnsWrapByTheGridsWordWrap) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 2, 2);
+  g.SetColWidths(0, 60);
+  g.SetCells(0, 0, u"alpha beta gamma delta");
+  g.SetCells(0, 1, u"one");
+  g.PrintSettings()->SetNoAutoSize(true);
+  std::map<int, int> heights;
+  g.OnPrintSetRowHeight = [&](TObject*, int ARow, int& Height) { heights[ARow] = Height; };
+  for (bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap);
+    g.SetWordWrap(wrap);
+    heights.clear();
+    {
+      TPdfPrinter pdf(dir.FileS("wrap.pdf"));
+      g.Print();
+    }
+    const std::string text = PdfText(dir, "wrap.pdf", 1);
+    if (wrap) {
+      EXPECT_GT(heights[0], 2 * heights[1]);
+      for (const char* word : {"alpha", "delta"}) EXPECT_NE(text.find(word), std::string::npos) << word << ":\n" << text;
+      EXPECT_EQ(text.find("alpha beta gamma delta"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(heights[0], heights[1]);
+    }
+  }
 }
 
 TEST(AdvGridPrint, StartEventChoosesOrCancelsPages) {
