@@ -178,9 +178,13 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
   TPrintSettings* ps = FPrintSettings.get();
   r.MeasuredRows.clear();
   for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) MaxWidths[c] = 0;
+  // Fixed columns left of the range are measured too when they repeat beside the bands: they
+  // print as wide as their texts there as well.
+  const int fixedLeft = ps->RepeatFixedCols() ? std::min(FixedCols(), FPrintRect.Left) : 0;
   if (ps->NoAutoSize()) {
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c)
-      if (IsPrintedCol(c)) MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
+    for (int c = 0; c <= FPrintRect.Right; ++c)
+      if ((c < fixedLeft || c >= FPrintRect.Left) && IsPrintedCol(c))
+        MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
     return;
   }
   // The measured heights are kept for the row heights when every column of the range is
@@ -197,7 +201,8 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
       continue;
     }
     int high = 0, last = 0;
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
+    for (int c = 0; c <= FPrintRect.Right; ++c) {
+      if (c == fixedLeft) c = std::max(c, FPrintRect.Left);
       if (!IsPrintedCol(c)) continue;
       const int rc = DisplToRealCol(c);
       int w;
@@ -207,8 +212,11 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
         TPoint s;
         MeasurePrintCell(rc, row, s);
         w = s.X;
-        last = s.Y;
-        if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
+        // The row heights are the range's columns' only.
+        if (c >= FPrintRect.Left) {
+          last = s.Y;
+          if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
+        }
       }
       if (w > MaxWidths[c] && !IsXMergedCell(rc, row)) MaxWidths[c] = w;
     }

@@ -213,6 +213,40 @@ TEST(AdvGridPrint, WideGridsPrintInColumnBandsUnlessFittedToThePage) {
   EXPECT_EQ(narrow.PrintColWidth(0), kept);
 }
 
+// Fixed columns repeated beside every band of a range that starts right of them print as wide
+// as when the range holds them, and the band's columns follow them without overlapping.
+TEST(AdvGridPrint, RepeatedFixedColumnsLeftOfTheRangeKeepTheirWidth) {
+  for (bool noAutoSize : {false, true}) {
+    SCOPED_TRACE(noAutoSize);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(12);
+    g.SetRowCount(4);
+    g.SetFixedCols(1);
+    g.SetColWidths(0, 90);
+    for (int r = 0; r < 4; ++r) {
+      g.SetCells(0, r, u"Channel name " + IntToStr(r));
+      for (int c = 1; c < 12; ++c) g.SetCells(c, r, u"Value " + IntToStr(c));
+    }
+    TPrintSettings* ps = g.PrintSettings();
+    ps->SetNoAutoSize(noAutoSize);
+    ps->SetRepeatFixedCols(true);
+    TBitmap b(300, 420);
+    g.PrintPreviewRect(b.Canvas(), TRect(0, 0, 300, 420), TGridRect{0, 0, 11, 3});
+    const int whole = g.PrintColWidth(0);
+    ASSERT_GT(whole, 100);
+    // A range from column 3: on each page the fixed column and the band's first column.
+    std::map<int, TRect> drawn;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas*, int ACol, int ARow, TGridDrawState, TRect R, bool) {
+      if (ARow == 1) drawn[ACol] = R;
+    };
+    g.SetPreviewPage(1);
+    g.PrintPreviewRect(b.Canvas(), TRect(0, 0, 300, 420), TGridRect{3, 0, 11, 3});
+    EXPECT_EQ(g.PrintColWidth(0), whole);
+    ASSERT_TRUE(drawn.count(0) && drawn.count(3));
+    EXPECT_LE(drawn[0].Right, drawn[3].Left);
+  }
+}
+
 // A band holds the columns that fit the page and at least its first one. A column wider than
 // the page prints alone from the left margin, cut at the page's width (or shrunk with the
 // rest when the grid is fitted to the page), and the columns after it print on later pages.
