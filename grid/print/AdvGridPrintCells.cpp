@@ -94,7 +94,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     TFont savedFont;
     savedFont.Assign(c->Font());
     c->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
-    const int w = ps->NoAutoSize() ? r.DX(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
+    const int w = ps->NoAutoSize() ? r.DW(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
     THtmlDrawRequest html = PrintHtmlRequest(text, TRect(0, 0, w, 65535), r.DeviceRatio);
     html.MeasureOnly = true;
     THtmlDrawResult measured;
@@ -149,7 +149,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
 
   if (ww && ps->NoAutoSize() && !rotated) {
     const int width = IsXMergedCell(ACol, ARow) ? 65535 : MaxWidths[DisplColIndex(ACol)];
-    TRect d(0, 0, std::max(1, r.DX(width) - r.DX(0)), 50);
+    TRect d(0, 0, std::max(1, r.DW(width)), 50);
     const int h = DrawTextW(c->Handle(), text.c_str(), -1, &d, DrawTextBiDiModeFlags(DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
     Size = TPoint(width, r.LY(h));
   } else {

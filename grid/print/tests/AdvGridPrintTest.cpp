@@ -347,6 +347,28 @@ TEST(AdvGridPrint, ScreenWidthColumnsWrapByTheGridsWordWrap) {
   }
 }
 
+// A preview page drawn anywhere on a canvas lays out as one drawn at its corner: a mini-HTML
+// text wrapped in a column of its screen width is as many lines high wherever the page lies.
+TEST(AdvGridPrint, WrappedHtmlMeasuresTheSameWhereverThePreviewPageLies) {
+  DEreDuzeroVaro g(nullptr);
+  PlainGrid(&g, 2, 2);
+  g.SetColWidths(0, 60);
+  g.SetCells(0, 0, u"<b>alpha</b> beta gamma delta epsilon zeta eta theta");
+  g.SetCells(0, 1, u"x");
+  g.PrintSettings()->SetNoAutoSize(true);
+  std::map<int, int> heights;
+  g.OnPrintSetRowHeight = [&](TObject*, int ARow, int& Height) { heights[ARow] = Height; };
+  TBitmap b(900, 420);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  const int atCorner = heights[0];
+  EXPECT_GT(atCorner, 2 * heights[1]);
+  for (int left : {150, 300}) {
+    heights.clear();
+    g.PrintPreview(b.Canvas(), TRect(left, 0, left + 300, 420));
+    EXPECT_EQ(heights[0], atCorner) << left;
+  }
+}
+
 TEST(AdvGridPrint, StartEventChoosesOrCancelsPages) {
   TempFolder dir;
   DEreDuzeroVaro g(nullptr);
