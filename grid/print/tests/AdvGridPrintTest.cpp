@@ -316,18 +316,26 @@ TEST(AdvGridPrint, ScreenWidthsConvertToPaperWithoutAutoSize) {
   EXPECT_EQ(g.PrintColWidth(1), 169);
 }
 
+namespace {
+// A grid whose first column keeps its screen width of 60 pixels on paper, Text in its first row
+// and one word in the second; each layout run's row heights land in Heights.
+void NarrowColumnGrid(DEreDuzeroVaro& G, const String& Text, std::map<int, int>& Heights) {
+  PlainGrid(&G, 2, 2);
+  G.SetColWidths(0, 60);
+  G.SetCells(0, 0, Text);
+  G.SetCells(0, 1, u"one");
+  G.PrintSettings()->SetNoAutoSize(true);
+  G.OnPrintSetRowHeight = [&Heights](TObject*, int ARow, int& Height) { Heights[ARow] = Height; };
+}
+}  // namespace
+
 // Columns kept at their screen widths wrap their texts on paper as on the screen, by the grid's
 // WordWrap: the row grows to the lines, and every word reaches the paper.
 TEST(AdvGridPrint, ScreenWidthColumnsWrapByTheGridsWordWrap) {
   TempFolder dir;
   DEreDuzeroVaro g(nullptr);
-  PlainGrid(&g, 2, 2);
-  g.SetColWidths(0, 60);
-  g.SetCells(0, 0, u"alpha beta gamma delta");
-  g.SetCells(0, 1, u"one");
-  g.PrintSettings()->SetNoAutoSize(true);
   std::map<int, int> heights;
-  g.OnPrintSetRowHeight = [&](TObject*, int ARow, int& Height) { heights[ARow] = Height; };
+  NarrowColumnGrid(g, u"alpha beta gamma delta", heights);
   for (bool wrap : {true, false}) {
     SCOPED_TRACE(wrap);
     g.SetWordWrap(wrap);
@@ -351,13 +359,8 @@ TEST(AdvGridPrint, ScreenWidthColumnsWrapByTheGridsWordWrap) {
 // text wrapped in a column of its screen width is as many lines high wherever the page lies.
 TEST(AdvGridPrint, WrappedHtmlMeasuresTheSameWhereverThePreviewPageLies) {
   DEreDuzeroVaro g(nullptr);
-  PlainGrid(&g, 2, 2);
-  g.SetColWidths(0, 60);
-  g.SetCells(0, 0, u"<b>alpha</b> beta gamma delta epsilon zeta eta theta");
-  g.SetCells(0, 1, u"x");
-  g.PrintSettings()->SetNoAutoSize(true);
   std::map<int, int> heights;
-  g.OnPrintSetRowHeight = [&](TObject*, int ARow, int& Height) { heights[ARow] = Height; };
+  NarrowColumnGrid(g, u"<b>alpha</b> beta gamma delta epsilon zeta eta theta", heights);
   TBitmap b(900, 420);
   g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
   const int atCorner = heights[0];
