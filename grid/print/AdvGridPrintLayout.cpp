@@ -470,7 +470,11 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
 
   c->Font()->Assign(ps->FooterFont());
   r.SetFontHeight(c->Font(), MapFontHeight(ps->FooterFont()->Size()));
-  const int footerY = r.H + r.FooterTextHeight + r.Gap + ps->FooterSize();
+  int footerY = r.H + r.FooterTextHeight + r.Gap + ps->FooterSize();
+  // A bottom title's further lines run down from the footer line: it stands as much higher, in
+  // the room the footer height keeps for them, so that the last one ends on the page.
+  if (IsBottomPosition(ps->Title()) && htmlTitle.empty() && lines->Count() > 1)
+    footerY += (lines->Count() - 1) * r.FooterTextHeight;
   for (int s : {BottomLeft, BottomRight, BottomCenter})
     if (!slots[s].empty()) r.TextOut(slotX(s, slots[s]), footerY, slots[s]);
   if (IsBottomPosition(ps->Title())) extraLines(slotOf(ps->Title()), footerY);

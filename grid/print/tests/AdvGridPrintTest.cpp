@@ -580,6 +580,32 @@ TEST(AdvGridPrint, PageNumbersNeverShowAnUncountedOrWrappedTotal) {
   EXPECT_EQ(numbers[0], u"2147483648/" + IntToStr(int64_t(g.PrintNrOfPages()) + INT32_MAX));
 }
 
+// A title of several lines at the bottom prints every line on the page, in order, below the
+// last row, also with no footer margin at all (FooterSize 0, the default).
+TEST(AdvGridPrint, EveryLineOfABottomTitleReachesThePage) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 150);
+  TPrintSettings* ps = g.PrintSettings();
+  ps->SetTitle(ppBottomCenter);
+  for (const char16_t* line : {u"FirstTitleLine", u"SecondTitleLine", u"ThirdTitleLine"}) ps->TitleLines()->Add(line);
+  for (int footerSize : {0, 100}) {
+    SCOPED_TRACE(footerSize);
+    ps->SetFooterSize(footerSize);
+    {
+      TPdfPrinter pdf(dir.FileS("title.pdf"));
+      g.Print();
+    }
+    const std::string text = PdfText(dir, "title.pdf", 1);
+    const size_t first = text.find("FirstTitleLine"), second = text.find("SecondTitleLine"),
+                 third = text.find("ThirdTitleLine"), lastRow = text.rfind("CH");
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(lastRow, first);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+  }
+}
+
 TEST(AdvGridPrint, GridsOfMoreThan512ColumnsPrintEveryColumn) {
   DEreDuzeroVaro g(nullptr);
   PlainGrid(&g, 600, 2);
