@@ -48,7 +48,9 @@ struct TSavedCanvas {
 bool DEreDuzeroVaro::IsPrintedRow(int ARow) {
   if (!FPrintRun || !FPrintRun->SelectedOnly) return true;
   if (ARow < FixedRows() && FPrintSettings->FixedCellsAlways()) return true;
-  if (FMouseActions->DisjunctRowSelect()) return RowSelect(ARow);
+  // Persistent marks are kept with the stored rows.
+  if (FMouseActions->DisjunctRowSelect())
+    return RowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
   const TGridRect s = Selection();
   return ARow >= s.Top && ARow <= s.Bottom;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
@@ -472,6 +473,28 @@ TEST(AdvGridPrint, SelectedRowsAndSelectedColsPreviewTheSameCells) {
   g.PrintPreview(all.Canvas(), TRect(0, 0, 300, 420));
   EXPECT_EQ(Pixels(rows), Pixels(cols));
   EXPECT_NE(Pixels(rows), Pixels(all));
+}
+
+// Rows marked with the disjunct row selection print, also when the marks are kept with the
+// stored rows (RowSelectPersistent) and a row above them is hidden.
+TEST(AdvGridPrint, SelectedRowsPrintTheMarkedRowsWhileRowsAreHidden) {
+  for (bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent);
+    DEreDuzeroVaro g(nullptr);
+    ChannelGrid(g, 10);
+    g.MouseActions()->SetDisjunctRowSelect(true);
+    g.MouseActions()->SetRowSelectPersistent(persistent);
+    g.HideRow(2);
+    // Channel 6 is shown as row 5; its mark is where a click on it puts it.
+    g.SetRowSelect(persistent ? 6 : 5, true);
+    std::set<std::string> printed;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas*, int ACol, int ARow, TGridDrawState, TRect, bool) {
+      if (ACol == 0) printed.insert(StringToUTF8(g.Cells(0, ARow)));
+    };
+    TBitmap b(300, 420);
+    g.PrintPreviewSelectedRows(b.Canvas(), TRect(0, 0, 300, 420));
+    EXPECT_EQ(printed, std::set<std::string>{"CH6"});
+  }
 }
 
 TEST(AdvGridPrint, CellColourAndBordersReachThePaper) {
