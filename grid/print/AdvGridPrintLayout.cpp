@@ -337,7 +337,9 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
     run.RowsOnPage = 0;
     run.LastBreakRow = ARow;
     BeginPrintPage();
-    if (FFastPrint && FPrintPageFrom < run.PagesDone) ARow = FPrintRect.Bottom + 1;
+    // A fast run lays out no further than it draws: past the last page asked for (a preview's
+    // page and the next), not past the first, which would cut a print short.
+    if (FFastPrint && FPrintPageTo < run.PagesDone) ARow = FPrintRect.Bottom + 1;
     ++run.PagesDone;
     ++run.PageInBand;
     ComputeHeaderFooterHeights();

@@ -572,6 +572,35 @@ TEST(AdvGridPrint, PageNumbersCountFromTheOffsetAndTheTotalTakesItsOwn) {
   EXPECT_EQ(numbers[0], u"12/" + IntToStr(g.PrintNrOfPages() + 5));
 }
 
+// Skipping the page count makes a print no shorter: a fast print puts every row on paper, on
+// as many pages as a counted one and no blank page after them. (A fast preview still stops
+// laying out soon after the page it shows.)
+TEST(AdvGridPrint, AFastPrintPrintsEveryPage) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 400);
+  {
+    TPdfPrinter pdf(dir.FileS("counted.pdf"));
+    g.Print();
+  }
+  const int counted = PdfPages(dir, "counted.pdf");
+  ASSERT_GE(counted, 5);
+  g.SetFastPrint(true);
+  {
+    TPdfPrinter pdf(dir.FileS("fast.pdf"));
+    g.Print();
+  }
+  ASSERT_EQ(PdfPages(dir, "fast.pdf"), counted);
+  EXPECT_NE(PdfText(dir, "fast.pdf", counted).find("CH400"), std::string::npos);
+
+  int lastRow = 0;
+  g.OnPrintNewPage = [&](TObject*, int ARow, bool&) { lastRow = ARow; };
+  g.SetPreviewPage(1);
+  TBitmap b(300, 420);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  EXPECT_LT(lastRow, 200);
+}
+
 // A fast print does not count its pages, so its page numbers stand without a total (not "of
 // 2147483647"); offsets near the integer limit give numbers past it, never negative ones.
 TEST(AdvGridPrint, PageNumbersNeverShowAnUncountedOrWrappedTotal) {
