@@ -236,22 +236,25 @@ TSampledSplit SampleSplit(std::basic_string_view<TChar> T, Char D) {
 }
 
 // The delimiter of a delimited text, from how each candidate splits its first records: the one
-// that splits every sampled record into the same number of fields, more than one, a "," before
-// any other (a file of other programs leaves "-" and the rest unquoted: "2026-12-13,x"), then
-// the most fields winning and earlier candidates winning ties; one that splits them cleanly
-// wins over one that does not. A "-" or "+" that begins every record is a sign ("-60"), no
-// delimiter. #0 (one column) when no candidate splits the records alike.
+// that splits every sampled record into the same number of fields, more than one, the most
+// fields winning and earlier candidates winning ties; one that splits them cleanly wins over
+// one that does not. A "," that splits the records alike wins over the candidates that files of
+// other programs leave unquoted in their values ("-", "+" and the rest: "2026-12-13,x"); only a
+// ";" or TAB that gives more fields wins over it, as a file whose numbers have a decimal comma
+// is delimited so ("426,025;-60;5"). A "-" or "+" that begins every record is a sign ("-60"),
+// no delimiter. #0 (one column) when no candidate splits the records alike.
 template <class TChar>
 Char GuessDelimiter(std::basic_string_view<TChar> Text) {
   static_assert(kDelimiterCandidates[0] == u',');
   TSampledSplit splits[std::size(kDelimiterCandidates)];
   for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) splits[i] = SampleSplit(Text, kDelimiterCandidates[i]);
   for (bool clean : {true, false}) {
-    if ((!clean || splits[0].Clean) && splits[0].Fields > 1) return u',';
+    const bool comma = (!clean || splits[0].Clean) && splits[0].Fields > 1;
     Char found = 0;
     size_t best = 1;
     for (size_t i = 0; i < std::size(kDelimiterCandidates); ++i) {
       const Char c = kDelimiterCandidates[i];
+      if (comma && c != u',' && c != u';' && c != u'\t') continue;
       if ((clean && !splits[i].Clean) || splits[i].Fields <= best || ((c == u'-' || c == u'+') && splits[i].Leads)) continue;
       found = c;
       best = splits[i].Fields;

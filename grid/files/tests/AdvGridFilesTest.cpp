@@ -497,7 +497,10 @@ TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
     const char16_t* Expected;
   } cases[] = {
       {"a;b;c\r\n1;2;3\r\n", 2, 1, u"3"},
-      {"a,b;c;d\r\nx;y;z,w\r\n", 1, 0, u"b;c;d"},  // a "," that splits every record alike wins
+      {"a,b;c;d\r\nx;y;z,w\r\n", 2, 1, u"z,w"},    // a ";" that gives more fields wins over ","
+      {"426,025;-60;5\r\n426,0375;-70;6\r\n", 1, 1, u"-70"},   // decimal commas
+      {"426,025\t-60\t5\r\n426,0375\t-70\t6\r\n", 1, 1, u"-70"},
+      {"a,b#c#d\r\nx,y#z#w\r\n", 1, 1, u"y#z#w"},  // a "," that splits every record alike wins over the rest
       {"a;b;c\r\nx;y;z,w\r\n", 2, 1, u"z,w"},
       {"2026-12-13,x\r\n2026-12-14,y\r\n", 0, 1, u"2026-12-14"},   // more "-" than ",", as other programs write it
       {"|003.14159,2026-12-13\r\n", 1, 0, u"2026-12-13"},
