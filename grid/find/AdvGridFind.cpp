@@ -207,6 +207,20 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
   if (FindParams.Contains(fnIncludeHiddenRows)) r2 += NumHiddenRows();
   const bool rows = FindParams.Contains(fnDirectionLeftRight);
   const bool back = FindParams.Contains(fnBackward);
+  // The row and the column a search is kept to, -1 for none.
+  int lineRow = -1, lineCol = -1;
+  if (FindParams.Contains(fnFindInCurrentRow)) lineRow = Row();
+  if (FindParams.Contains(fnFindInPresetRow)) lineRow = FindState().Row;
+  if (FindParams.Contains(fnFindInCurrentCol)) lineCol = Col();
+  if (FindParams.Contains(fnFindInPresetCol)) lineCol = FindState().Col;
+  // A search that continues from a cell of its row (column) takes its step inside that row
+  // (column), so that it moves on from the last hit instead of finding it again.
+  const bool onLine = (StartCell.X != -1 || StartCell.Y != -1) && (lineRow < 0 || StartCell.Y == lineRow) &&
+                      (lineCol < 0 || StartCell.X == lineCol);
+  if (onLine) {
+    if (lineRow >= 0) r1 = r2 = lineRow;
+    if (lineCol >= 0) c1 = c2 = lineCol;
+  }
   int x, y;
   if (StartCell.X == -1 && StartCell.Y == -1) {
     x = back ? c2 : c1;
@@ -225,10 +239,10 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
       if (y >= r1) --y; else if (x >= c1) --x; else x = c2, y = r2;
     }
   }
-  if (FindParams.Contains(fnFindInCurrentRow)) y = r1 = r2 = Row();
-  if (FindParams.Contains(fnFindInPresetRow)) y = r1 = r2 = FindState().Row;
-  if (FindParams.Contains(fnFindInCurrentCol)) x = c1 = c2 = Col();
-  if (FindParams.Contains(fnFindInPresetCol)) x = c1 = c2 = FindState().Col;
+  if (!onLine) {
+    if (lineRow >= 0) y = r1 = r2 = lineRow;
+    if (lineCol >= 0) x = c1 = c2 = lineCol;
+  }
   const int step = back ? -1 : 1;
   ExportNotification(esExportStart, -1);
   TPoint hit = none;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -98,6 +100,35 @@ TEST(AdvGridFind, FindParametersTable) {
     f.grid->SetCells(2, 4, u"<b>bo</b>ld");
     const TPoint hit = f.grid->FindFirst(c.text, c.params);
     EXPECT_EQ(hit, c.hit) << c.params.Bits();
+  }
+}
+
+// Kept to one row (column), the walk still moves on from the last hit: to the next column of
+// that row in the column walk, the next row of that column in the row walk.
+TEST(AdvGridFind, FindNextKeptToOneRowOrColumnMovesOn) {
+  struct Case {
+    DEreDuzeroVaro::TFindParams params;
+    std::vector<TPoint> hits;
+  };
+  const Case cases[] = {
+      {{TFP::fnFindInCurrentRow}, {P(1, 2), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInPresetRow}, {P(1, 2), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentRow, TFP::fnBackward}, {P(2, 2), P(1, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentCol, TFP::fnDirectionLeftRight}, {P(2, 1), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInPresetCol, TFP::fnDirectionLeftRight}, {P(2, 1), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentCol, TFP::fnDirectionLeftRight, TFP::fnBackward}, {P(2, 2), P(2, 1), P(-1, -1)}},
+  };
+  for (const Case& c : cases) {
+    FindFixture f;
+    f.grid->SetCells(2, 1, u"b");
+    f.grid->SetCells(2, 2, u"b");
+    f.grid->SetRow(2);
+    f.grid->SetCol(2);
+    f.grid->SetFindRow(2);
+    f.grid->SetFindCol(2);
+    std::vector<TPoint> hits{f.grid->FindFirst(u"b", c.params)};
+    while (hits.size() < c.hits.size()) hits.push_back(f.grid->FindNext());
+    EXPECT_EQ(hits, c.hits) << c.params.Bits();
   }
 }
 
