@@ -295,15 +295,20 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
       }
       r = DisplRowIndex(hit.Y);
     }
-    if (r >= 0 && r < RowCount()) {
+    // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
+    // cell goes as far towards it as it can (its row, or its column), or stays.
+    if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
       if (MouseActions()->DisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(r, true);
         SetRow(r);
       } else {
         SetRow(r);
-        if (hit.X < ColCount()) SetCol(hit.X);
+        if (hit.X >= FixedCols() && hit.X < ColCount()) SetCol(hit.X);
       }
+    } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && hit.X >= FixedCols() &&
+               hit.X < ColCount()) {
+      SetCol(hit.X);
     }
   }
   ExportNotification(esExportFail, -1);
