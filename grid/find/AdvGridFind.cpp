@@ -283,6 +283,10 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
   FindState().Cell = hit;
   if (FindParams.Contains(fnAutoGoto)) {
     int r = hit.Y;
+    // The walk through hidden rows (columns) answers a real row (column); the current cell takes
+    // the row (column) that shows it, and stays where it is when that one is still hidden.
+    int x = hit.X;
+    if (FindParams.Contains(fnIncludeHiddenColumns)) x = IsHiddenColumn(hit.X) ? -1 : DisplColIndex(hit.X);
     if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
       // A hit under contracted nodes: the nearest node shown above it opens until the row shows
       // (nested nodes one level per step).
@@ -293,7 +297,8 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
         if (node < 0 || !GetNodeState(node)) break;  // no contracted node above it
         ExpandNode(RealRowIndex(node));
       }
-      r = DisplRowIndex(hit.Y);
+      // A row still hidden (by hand or by a filter) cannot be the current row.
+      r = IsHiddenRow(hit.Y) ? -1 : DisplRowIndex(hit.Y);
     }
     // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
     // cell goes as far towards it as it can (its row, or its column), or stays.
@@ -304,11 +309,11 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
         SetRow(r);
       } else {
         SetRow(r);
-        if (hit.X >= FixedCols() && hit.X < ColCount()) SetCol(hit.X);
+        if (x >= FixedCols() && x < ColCount()) SetCol(x);
       }
-    } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && hit.X >= FixedCols() &&
-               hit.X < ColCount()) {
-      SetCol(hit.X);
+    } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && x >= FixedCols() &&
+               x < ColCount()) {
+      SetCol(x);
     }
   }
   ExportNotification(esExportFail, -1);

@@ -141,6 +141,31 @@ TEST(AdvGridFind, AutoGotoMakesTheHitCurrent) {
 
 // A hit in a row hidden under a contracted node opens the node and becomes current; Find
 // walks on from the cell it is given.
+// Through hidden columns and rows the walk answers real indexes; the hit becomes current
+// where it shows, and a hit in a column or row still hidden moves nothing onto another cell.
+TEST(AdvGridFind, AutoGotoThroughHiddenColumnsAndRowsLandsOnTheHit) {
+  const DEreDuzeroVaro::TFindParams params{TFP::fnAutoGoto, TFP::fnIncludeHiddenColumns, TFP::fnIncludeHiddenRows};
+  FindFixture f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(5);
+  g.SetRowCount(8);
+  g.SetCells(3, 2, u"shown");
+  g.SetCells(2, 3, u"in hidden column");
+  g.SetCells(4, 6, u"in hidden row");
+  g.HideColumn(2);
+  g.HideRow(6);
+  g.SetCol(1);
+  g.SetRow(1);
+  EXPECT_EQ(g.FindFirst(u"shown", params), P(3, 2));
+  EXPECT_EQ(g.Cells(g.RealColIndex(g.Col()), g.Row()), u"shown");
+  EXPECT_EQ(g.FindFirst(u"in hidden column", params), P(2, 3));
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(g.RealColIndex(g.Col()), 3);  // the column stays
+  EXPECT_EQ(g.FindFirst(u"in hidden row", params), P(4, 6));
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(g.RealColIndex(g.Col()), 3);
+}
+
 TEST(AdvGridFind, AutoGotoOpensTheContractedNodeHidingTheHit) {
   FindFixture f;
   f.grid->AddNode(1, 3);
