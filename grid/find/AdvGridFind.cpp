@@ -22,14 +22,16 @@ struct TRange {
 TRange ColumnArea(const DEreDuzeroVaro& G, bool DoFixed, int Col) {
   return DoFixed ? TRange{Col, 0, Col, G.RowCount() - 1} : TRange{Col, G.FixedRows(), Col, G.RowCount() - G.FixedFooters() - 1};
 }
-TRange RowArea(const DEreDuzeroVaro& G, bool DoFixed, int Row, int Extra) {
-  return DoFixed ? TRange{0, Row, G.ColCount() - 1 + Extra, Row}
-                 : TRange{G.FixedCols(), Row, G.ColCount() - G.FixedRightCols() - 1 + Extra, Row};
+// Cells take real columns: a row's cells end NumHiddenColumns past the last shown column's
+// index, so that every shown cell is tagged and untagged whatever columns are hidden.
+TRange RowArea(const DEreDuzeroVaro& G, bool DoFixed, int Row) {
+  const int last = G.ColCount() - 1 + G.NumHiddenColumns();
+  return DoFixed ? TRange{0, Row, last, Row} : TRange{G.FixedCols(), Row, last - G.FixedRightCols(), Row};
 }
-TRange GridArea(const DEreDuzeroVaro& G, bool DoFixed, int Extra, int FixedExtra) {
-  return DoFixed ? TRange{0, 0, G.ColCount() - 1 + FixedExtra, G.RowCount() - 1}
-                 : TRange{G.FixedCols(), G.FixedRows(), G.ColCount() - G.FixedRightCols() - 1 + Extra,
-                          G.RowCount() - G.FixedFooters() - 1};
+TRange GridArea(const DEreDuzeroVaro& G, bool DoFixed) {
+  const TRange r = RowArea(G, DoFixed, 0);
+  return DoFixed ? TRange{r.C1, 0, r.C2, G.RowCount() - 1}
+                 : TRange{r.C1, G.FixedRows(), r.C2, G.RowCount() - G.FixedFooters() - 1};
 }
 void TagArea(DEreDuzeroVaro& G, const String& Text, const String& Name, const TRange& R, bool DoCase) {
   G.HilightInRange(Text, Name, R.C1, R.R1, R.C2, R.R2, DoCase);
@@ -58,18 +60,18 @@ void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const Stri
   TagArea(*this, HiText, kHilight, ColumnArea(*this, DoFixed, Col), DoCase);
 }
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kHilight, RowArea(*this, DoFixed, Row, 0), DoCase);
+  TagArea(*this, HiText, kHilight, RowArea(*this, DoFixed, Row), DoCase);
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kHilight, GridArea(*this, DoFixed, NumHiddenColumns(), 0), DoCase);
+  TagArea(*this, HiText, kHilight, GridArea(*this, DoFixed), DoCase);
 }
 void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { UntagArea(*this, kHilight, {Col, Row, Col, Row}); }
 void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) { UntagArea(*this, kHilight, ColumnArea(*this, DoFixed, Col)); }
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row, NumHiddenColumns()));
+  UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
-  UntagArea(*this, kHilight, GridArea(*this, DoFixed, NumHiddenColumns(), NumHiddenColumns()));
+  UntagArea(*this, kHilight, GridArea(*this, DoFixed));
 }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
   TagArea(*this, HiText, kMark, {Col, Row, Col, Row}, DoCase);
@@ -78,18 +80,18 @@ void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String&
   TagArea(*this, HiText, kMark, ColumnArea(*this, DoFixed, Col), DoCase);
 }
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kMark, RowArea(*this, DoFixed, Row, 0), DoCase);
+  TagArea(*this, HiText, kMark, RowArea(*this, DoFixed, Row), DoCase);
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kMark, GridArea(*this, DoFixed, 0, 0), DoCase);
+  TagArea(*this, HiText, kMark, GridArea(*this, DoFixed), DoCase);
 }
 void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { UntagArea(*this, kMark, {Col, Row, Col, Row}); }
 void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { UntagArea(*this, kMark, ColumnArea(*this, DoFixed, Col)); }
 void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kMark, RowArea(*this, DoFixed, Row, NumHiddenColumns()));
+  UntagArea(*this, kMark, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
-  UntagArea(*this, kMark, GridArea(*this, DoFixed, NumHiddenColumns(), NumHiddenColumns()));
+  UntagArea(*this, kMark, GridArea(*this, DoFixed));
 }
 
 // Tagged texts are remembered with the text they were made from: saves write that text, and

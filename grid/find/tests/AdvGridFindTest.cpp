@@ -64,6 +64,38 @@ TEST(AdvGridFind, ColumnHighlightLeavesFixedAndFooterRowsUnlessAsked) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"A");
 }
 
+// With a column hidden, every row and grid form still reaches the last shown column (cells
+// are addressed by real column).
+TEST(AdvGridFind, TaggingReachesTheLastShownColumnPastAHiddenOne) {
+  struct Case {
+    const char* what;
+    void (*tag)(DEreDuzeroVaro& g);
+    const char16_t* tagged;
+  };
+  const Case cases[] = {
+      {"HilightInRow", [](DEreDuzeroVaro& g) { g.HilightInRow(false, false, 1, u"b"); }, u"<hi>b</hi>"},
+      {"HilightInRow fixed", [](DEreDuzeroVaro& g) { g.HilightInRow(true, false, 1, u"b"); }, u"<hi>b</hi>"},
+      {"HilightInGrid fixed", [](DEreDuzeroVaro& g) { g.HilightInGrid(true, false, u"b"); }, u"<hi>b</hi>"},
+      {"MarkInRow", [](DEreDuzeroVaro& g) { g.MarkInRow(false, false, 1, u"b"); }, u"<e>b</e>"},
+      {"MarkInGrid", [](DEreDuzeroVaro& g) { g.MarkInGrid(false, false, u"b"); }, u"<e>b</e>"},
+      {"MarkInGrid fixed", [](DEreDuzeroVaro& g) { g.MarkInGrid(true, false, u"b"); }, u"<e>b</e>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FindFixture f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(5);
+    for (int col = 1; col < 5; ++col) g.SetCells(col, 1, u"b");
+    g.HideColumn(2);
+    c.tag(g);
+    EXPECT_EQ(g.Cells(4, 1), c.tagged);  // the last shown column
+    EXPECT_EQ(g.Cells(3, 1), c.tagged);
+    g.UnHilightInGrid(true);
+    g.UnMarkInGrid(true);
+    for (int col = 1; col < 5; ++col) EXPECT_EQ(g.Cells(col, 1), u"b") << col;
+  }
+}
+
 TEST(AdvGridFind, FindWalksColumnsFirstIgnoringCaseAndFindNextContinues) {
   FindFixture f;
   EXPECT_EQ(f.grid->FindFirst(u"b", {}), P(1, 2));
