@@ -22,14 +22,16 @@ struct TRange {
 TRange ColumnArea(const DEreDuzeroVaro& G, bool DoFixed, int Col) {
   return DoFixed ? TRange{Col, 0, Col, G.RowCount() - 1} : TRange{Col, G.FixedRows(), Col, G.RowCount() - G.FixedFooters() - 1};
 }
-TRange RowArea(const DEreDuzeroVaro& G, bool DoFixed, int Row, int Extra) {
-  return DoFixed ? TRange{0, Row, G.ColCount() - 1 + Extra, Row}
-                 : TRange{G.FixedCols(), Row, G.ColCount() - G.FixedRightCols() - 1 + Extra, Row};
+// Cells take real columns: a row's cells end NumHiddenColumns past the last shown column's
+// index, so that every shown cell is tagged and untagged whatever columns are hidden.
+TRange RowArea(const DEreDuzeroVaro& G, bool DoFixed, int Row) {
+  const int last = G.ColCount() - 1 + G.NumHiddenColumns();
+  return DoFixed ? TRange{0, Row, last, Row} : TRange{G.FixedCols(), Row, last - G.FixedRightCols(), Row};
 }
-TRange GridArea(const DEreDuzeroVaro& G, bool DoFixed, int Extra, int FixedExtra) {
-  return DoFixed ? TRange{0, 0, G.ColCount() - 1 + FixedExtra, G.RowCount() - 1}
-                 : TRange{G.FixedCols(), G.FixedRows(), G.ColCount() - G.FixedRightCols() - 1 + Extra,
-                          G.RowCount() - G.FixedFooters() - 1};
+TRange GridArea(const DEreDuzeroVaro& G, bool DoFixed) {
+  const TRange r = RowArea(G, DoFixed, 0);
+  return DoFixed ? TRange{r.C1, 0, r.C2, G.RowCount() - 1}
+                 : TRange{r.C1, G.FixedRows(), r.C2, G.RowCount() - G.FixedFooters() - 1};
 }
 void TagArea(DEreDuzeroVaro& G, const String& Text, const String& Name, const TRange& R, bool DoCase) {
   G.HilightInRange(Text, Name, R.C1, R.R1, R.C2, R.R2, DoCase);
@@ -58,18 +60,18 @@ void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const Stri
   TagArea(*this, HiText, kHilight, ColumnArea(*this, DoFixed, Col), DoCase);
 }
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kHilight, RowArea(*this, DoFixed, Row, 0), DoCase);
+  TagArea(*this, HiText, kHilight, RowArea(*this, DoFixed, Row), DoCase);
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kHilight, GridArea(*this, DoFixed, NumHiddenColumns(), 0), DoCase);
+  TagArea(*this, HiText, kHilight, GridArea(*this, DoFixed), DoCase);
 }
 void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { UntagArea(*this, kHilight, {Col, Row, Col, Row}); }
 void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) { UntagArea(*this, kHilight, ColumnArea(*this, DoFixed, Col)); }
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row, NumHiddenColumns()));
+  UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
-  UntagArea(*this, kHilight, GridArea(*this, DoFixed, NumHiddenColumns(), NumHiddenColumns()));
+  UntagArea(*this, kHilight, GridArea(*this, DoFixed));
 }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
   TagArea(*this, HiText, kMark, {Col, Row, Col, Row}, DoCase);
@@ -78,18 +80,18 @@ void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String&
   TagArea(*this, HiText, kMark, ColumnArea(*this, DoFixed, Col), DoCase);
 }
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kMark, RowArea(*this, DoFixed, Row, 0), DoCase);
+  TagArea(*this, HiText, kMark, RowArea(*this, DoFixed, Row), DoCase);
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kMark, GridArea(*this, DoFixed, 0, 0), DoCase);
+  TagArea(*this, HiText, kMark, GridArea(*this, DoFixed), DoCase);
 }
 void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { UntagArea(*this, kMark, {Col, Row, Col, Row}); }
 void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { UntagArea(*this, kMark, ColumnArea(*this, DoFixed, Col)); }
 void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kMark, RowArea(*this, DoFixed, Row, NumHiddenColumns()));
+  UntagArea(*this, kMark, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
-  UntagArea(*this, kMark, GridArea(*this, DoFixed, NumHiddenColumns(), NumHiddenColumns()));
+  UntagArea(*this, kMark, GridArea(*this, DoFixed));
 }
 
 // Tagged texts are remembered with the text they were made from: saves write that text, and
@@ -207,6 +209,20 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
   if (FindParams.Contains(fnIncludeHiddenRows)) r2 += NumHiddenRows();
   const bool rows = FindParams.Contains(fnDirectionLeftRight);
   const bool back = FindParams.Contains(fnBackward);
+  // The row and the column a search is kept to, -1 for none.
+  int lineRow = -1, lineCol = -1;
+  if (FindParams.Contains(fnFindInCurrentRow)) lineRow = Row();
+  if (FindParams.Contains(fnFindInPresetRow)) lineRow = FindState().Row;
+  if (FindParams.Contains(fnFindInCurrentCol)) lineCol = Col();
+  if (FindParams.Contains(fnFindInPresetCol)) lineCol = FindState().Col;
+  // A search that continues from a cell of its row (column) takes its step inside that row
+  // (column), so that it moves on from the last hit instead of finding it again.
+  const bool onLine = (StartCell.X != -1 || StartCell.Y != -1) && (lineRow < 0 || StartCell.Y == lineRow) &&
+                      (lineCol < 0 || StartCell.X == lineCol);
+  if (onLine) {
+    if (lineRow >= 0) r1 = r2 = lineRow;
+    if (lineCol >= 0) c1 = c2 = lineCol;
+  }
   int x, y;
   if (StartCell.X == -1 && StartCell.Y == -1) {
     x = back ? c2 : c1;
@@ -225,10 +241,10 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
       if (y >= r1) --y; else if (x >= c1) --x; else x = c2, y = r2;
     }
   }
-  if (FindParams.Contains(fnFindInCurrentRow)) y = r1 = r2 = Row();
-  if (FindParams.Contains(fnFindInPresetRow)) y = r1 = r2 = FindState().Row;
-  if (FindParams.Contains(fnFindInCurrentCol)) x = c1 = c2 = Col();
-  if (FindParams.Contains(fnFindInPresetCol)) x = c1 = c2 = FindState().Col;
+  if (!onLine) {
+    if (lineRow >= 0) y = r1 = r2 = lineRow;
+    if (lineCol >= 0) x = c1 = c2 = lineCol;
+  }
   const int step = back ? -1 : 1;
   ExportNotification(esExportStart, -1);
   TPoint hit = none;
@@ -269,6 +285,10 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
   FindState().Cell = hit;
   if (FindParams.Contains(fnAutoGoto)) {
     int r = hit.Y;
+    // The walk through hidden rows (columns) answers a real row (column); the current cell takes
+    // the row (column) that shows it, and stays where it is when that one is still hidden.
+    int x = hit.X;
+    if (FindParams.Contains(fnIncludeHiddenColumns)) x = IsHiddenColumn(hit.X) ? -1 : DisplColIndex(hit.X);
     if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
       // A hit under contracted nodes: the nearest node shown above it opens until the row shows
       // (nested nodes one level per step).
@@ -279,17 +299,23 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
         if (node < 0 || !GetNodeState(node)) break;  // no contracted node above it
         ExpandNode(RealRowIndex(node));
       }
-      r = DisplRowIndex(hit.Y);
+      // A row still hidden (by hand or by a filter) cannot be the current row.
+      r = IsHiddenRow(hit.Y) ? -1 : DisplRowIndex(hit.Y);
     }
-    if (r >= 0 && r < RowCount()) {
+    // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
+    // cell goes as far towards it as it can (its row, or its column), or stays.
+    if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
       if (MouseActions()->DisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(r, true);
         SetRow(r);
       } else {
         SetRow(r);
-        if (hit.X < ColCount()) SetCol(hit.X);
+        if (x >= FixedCols() && x < ColCount()) SetCol(x);
       }
+    } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && x >= FixedCols() &&
+               x < ColCount()) {
+      SetCol(x);
     }
   }
   ExportNotification(esExportFail, -1);

@@ -208,8 +208,9 @@ void DEreDuzeroVaro::UnGroup() {
       continue;
     }
     const int s = r + ResolvedSpan(r);
-    // Only a true summary row after the group goes; a data row there stays.
-    if (FGrouping->Summary() && s < n && IsSummary(s)) {
+    // The summary row after the group goes, also when Summary was switched off meanwhile; a
+    // data row there stays, also when Summary was switched on.
+    if (s < n && IsSummary(s)) {
       if (FGrouping->MergeSummary()) SplitCells(1, s);
       else ResetGroupRowColors(s, false);
       ClearRect(0, s, ColCount() - 1, s);

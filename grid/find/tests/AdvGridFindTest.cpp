@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -62,6 +64,38 @@ TEST(AdvGridFind, ColumnHighlightLeavesFixedAndFooterRowsUnlessAsked) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"A");
 }
 
+// With a column hidden, every row and grid form still reaches the last shown column (cells
+// are addressed by real column).
+TEST(AdvGridFind, TaggingReachesTheLastShownColumnPastAHiddenOne) {
+  struct Case {
+    const char* what;
+    void (*tag)(DEreDuzeroVaro& g);
+    const char16_t* tagged;
+  };
+  const Case cases[] = {
+      {"HilightInRow", [](DEreDuzeroVaro& g) { g.HilightInRow(false, false, 1, u"b"); }, u"<hi>b</hi>"},
+      {"HilightInRow fixed", [](DEreDuzeroVaro& g) { g.HilightInRow(true, false, 1, u"b"); }, u"<hi>b</hi>"},
+      {"HilightInGrid fixed", [](DEreDuzeroVaro& g) { g.HilightInGrid(true, false, u"b"); }, u"<hi>b</hi>"},
+      {"MarkInRow", [](DEreDuzeroVaro& g) { g.MarkInRow(false, false, 1, u"b"); }, u"<e>b</e>"},
+      {"MarkInGrid", [](DEreDuzeroVaro& g) { g.MarkInGrid(false, false, u"b"); }, u"<e>b</e>"},
+      {"MarkInGrid fixed", [](DEreDuzeroVaro& g) { g.MarkInGrid(true, false, u"b"); }, u"<e>b</e>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FindFixture f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(5);
+    for (int col = 1; col < 5; ++col) g.SetCells(col, 1, u"b");
+    g.HideColumn(2);
+    c.tag(g);
+    EXPECT_EQ(g.Cells(4, 1), c.tagged);  // the last shown column
+    EXPECT_EQ(g.Cells(3, 1), c.tagged);
+    g.UnHilightInGrid(true);
+    g.UnMarkInGrid(true);
+    for (int col = 1; col < 5; ++col) EXPECT_EQ(g.Cells(col, 1), u"b") << col;
+  }
+}
+
 TEST(AdvGridFind, FindWalksColumnsFirstIgnoringCaseAndFindNextContinues) {
   FindFixture f;
   EXPECT_EQ(f.grid->FindFirst(u"b", {}), P(1, 2));
@@ -101,6 +135,35 @@ TEST(AdvGridFind, FindParametersTable) {
   }
 }
 
+// Kept to one row (column), the walk still moves on from the last hit: to the next column of
+// that row in the column walk, the next row of that column in the row walk.
+TEST(AdvGridFind, FindNextKeptToOneRowOrColumnMovesOn) {
+  struct Case {
+    DEreDuzeroVaro::TFindParams params;
+    std::vector<TPoint> hits;
+  };
+  const Case cases[] = {
+      {{TFP::fnFindInCurrentRow}, {P(1, 2), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInPresetRow}, {P(1, 2), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentRow, TFP::fnBackward}, {P(2, 2), P(1, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentCol, TFP::fnDirectionLeftRight}, {P(2, 1), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInPresetCol, TFP::fnDirectionLeftRight}, {P(2, 1), P(2, 2), P(-1, -1)}},
+      {{TFP::fnFindInCurrentCol, TFP::fnDirectionLeftRight, TFP::fnBackward}, {P(2, 2), P(2, 1), P(-1, -1)}},
+  };
+  for (const Case& c : cases) {
+    FindFixture f;
+    f.grid->SetCells(2, 1, u"b");
+    f.grid->SetCells(2, 2, u"b");
+    f.grid->SetRow(2);
+    f.grid->SetCol(2);
+    f.grid->SetFindRow(2);
+    f.grid->SetFindCol(2);
+    std::vector<TPoint> hits{f.grid->FindFirst(u"b", c.params)};
+    while (hits.size() < c.hits.size()) hits.push_back(f.grid->FindNext());
+    EXPECT_EQ(hits, c.hits) << c.params.Bits();
+  }
+}
+
 TEST(AdvGridFind, AutoGotoMakesTheHitCurrent) {
   FindFixture f;
   f.grid->FindFirst(u"b", {TFP::fnAutoGoto, TFP::fnMatchCase});
@@ -110,6 +173,31 @@ TEST(AdvGridFind, AutoGotoMakesTheHitCurrent) {
 
 // A hit in a row hidden under a contracted node opens the node and becomes current; Find
 // walks on from the cell it is given.
+// Through hidden columns and rows the walk answers real indexes; the hit becomes current
+// where it shows, and a hit in a column or row still hidden moves nothing onto another cell.
+TEST(AdvGridFind, AutoGotoThroughHiddenColumnsAndRowsLandsOnTheHit) {
+  const DEreDuzeroVaro::TFindParams params{TFP::fnAutoGoto, TFP::fnIncludeHiddenColumns, TFP::fnIncludeHiddenRows};
+  FindFixture f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(5);
+  g.SetRowCount(8);
+  g.SetCells(3, 2, u"shown");
+  g.SetCells(2, 3, u"in hidden column");
+  g.SetCells(4, 6, u"in hidden row");
+  g.HideColumn(2);
+  g.HideRow(6);
+  g.SetCol(1);
+  g.SetRow(1);
+  EXPECT_EQ(g.FindFirst(u"shown", params), P(3, 2));
+  EXPECT_EQ(g.Cells(g.RealColIndex(g.Col()), g.Row()), u"shown");
+  EXPECT_EQ(g.FindFirst(u"in hidden column", params), P(2, 3));
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(g.RealColIndex(g.Col()), 3);  // the column stays
+  EXPECT_EQ(g.FindFirst(u"in hidden row", params), P(4, 6));
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(g.RealColIndex(g.Col()), 3);
+}
+
 TEST(AdvGridFind, AutoGotoOpensTheContractedNodeHidingTheHit) {
   FindFixture f;
   f.grid->AddNode(1, 3);

@@ -247,6 +247,24 @@ TEST_F(SearchPanelTest, MatchCaseAndTheSearchColumnNarrowTheSearch) {
   EXPECT_EQ(g.Cells(1, 3), u"an <hi>apple</hi>");
 }
 
+// With SearchFixedCells a hit in the header row or the fixed column is found (the edit stays
+// white) without raising: the current cell goes to the hit's column or row, as far as a fixed
+// cell lets it.
+TEST_F(SearchPanelTest, AHitInAFixedCellIsFoundWithoutRaising) {
+  g.SetCells(2, 0, u"Header");
+  g.SetCells(0, 6, u"label");
+  sf->SetSearchFixedCells(true);
+  g.SetCol(1);
+  g.SetRow(1);
+  type(u"header");
+  EXPECT_EQ(panel()->Edit()->Color(), clWindow);
+  EXPECT_EQ(current(), TPoint(2, 1));
+  panel()->Edit()->SetText(u"");
+  type(u"label");
+  EXPECT_EQ(panel()->Edit()->Color(), clWindow);
+  EXPECT_EQ(current(), TPoint(2, 6));
+}
+
 TEST_F(SearchPanelTest, HighlightToggleMarksEveryOccurrenceAndTypingReHighlights) {
   TSearchPanel* p = panel();
   type(u"apple");

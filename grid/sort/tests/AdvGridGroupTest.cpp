@@ -189,6 +189,16 @@ TEST_F(GroupTest, UnGroupKeepsDataRowsWhenSummaryWasSwitchedOnAfterwards) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|B|k2"}));
 }
 
+TEST_F(GroupTest, UnGroupRemovesTheSummaryRowsWhenSummaryWasSwitchedOffAfterwards) {
+  Fill({u"A", u"A", u"B"});
+  g.Grouping()->SetSummary(true);
+  g.Group(2);
+  g.Grouping()->SetSummary(false);
+  g.UnGroup();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+  for (int r = 1; r < g.RowCount(); ++r) EXPECT_FALSE(g.IsSummary(r)) << r;
+}
+
 TEST_F(GroupTest, NothingToGroup) {
   Fill({u"A"});
   g.SetFixedCols(1);

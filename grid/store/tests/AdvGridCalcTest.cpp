@@ -157,6 +157,22 @@ TEST_F(GroupCalcTest, ContractedGroupsGetNothingAndColumnSumsSkipHeaders) {
   EXPECT_EQ(g.Cells(2, 1), u"23.00");
 }
 
+// Sub-headers are no rows of a group's count, as they are no values of its sum: the count is
+// the data rows the group's header shows with ShowGroupCount.
+TEST_F(GroupCalcTest, GroupCountLeavesSubHeadersOut) {
+  Grouped(false);  // header A over rows 2 and 3, header B over row 5
+  g.SetCells(1, 2, u"x");
+  g.SetCells(1, 3, u"y");
+  g.SetCells(1, 5, u"z");
+  g.SubGroup(1);  // a sub-header over each row
+  ASSERT_EQ(g.GetSubNodeCount(1), 2);
+  g.GroupCount(1);
+  EXPECT_EQ(g.Cells(1, 1), u"2");
+  EXPECT_EQ(g.Cells(1, g.RowCount() - 3), u"1");  // B
+  g.GroupSum(2);
+  EXPECT_EQ(g.Cells(2, 1), u"3.50");
+}
+
 TEST_F(CalcTest, UngroupedNodeRowsCount) {
   Column({u"1", u"2", u"3"});
   g.AddNode(1, 2);
