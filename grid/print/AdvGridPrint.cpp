@@ -109,7 +109,9 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
     printer->BeginDoc();
   }
   FPrintPageCount = FPrintPageTo;
-  LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, pages);
+  // A fast print has not counted its pages: its page numbers go without a total, as a fast
+  // preview's do.
+  LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, FFastPrint ? 1 : pages);
   withdraw.Dismiss();
   printer->EndDoc();
   ExportNotification(esExportDone, -1);

@@ -94,7 +94,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     TFont savedFont;
     savedFont.Assign(c->Font());
     c->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
-    const int w = ps->NoAutoSize() ? r.DX(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
+    const int w = ps->NoAutoSize() ? r.DW(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
     THtmlDrawRequest html = PrintHtmlRequest(text, TRect(0, 0, w, 65535), r.DeviceRatio);
     html.MeasureOnly = true;
     THtmlDrawResult measured;
@@ -119,7 +119,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
-  bool ww = false;
+  bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
   GetVisualProperties(ACol, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
@@ -149,7 +149,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
 
   if (ww && ps->NoAutoSize() && !rotated) {
     const int width = IsXMergedCell(ACol, ARow) ? 65535 : MaxWidths[DisplColIndex(ACol)];
-    TRect d(0, 0, std::max(1, r.DX(width) - r.DX(0)), 50);
+    TRect d(0, 0, std::max(1, r.DW(width)), 50);
     const int h = DrawTextW(c->Handle(), text.c_str(), -1, &d, DrawTextBiDiModeFlags(DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
     Size = TPoint(width, r.LY(h));
   } else {
@@ -178,9 +178,13 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
   TPrintSettings* ps = FPrintSettings.get();
   r.MeasuredRows.clear();
   for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) MaxWidths[c] = 0;
+  // Fixed columns left of the range are measured too when they repeat beside the bands: they
+  // print as wide as their texts there as well.
+  const int fixedLeft = ps->RepeatFixedCols() ? std::min(FixedCols(), FPrintRect.Left) : 0;
   if (ps->NoAutoSize()) {
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c)
-      if (IsPrintedCol(c)) MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
+    for (int c = 0; c <= FPrintRect.Right; ++c)
+      if ((c < fixedLeft || c >= FPrintRect.Left) && IsPrintedCol(c))
+        MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
     return;
   }
   // The measured heights are kept for the row heights when every column of the range is
@@ -197,7 +201,8 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
       continue;
     }
     int high = 0, last = 0;
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
+    for (int c = 0; c <= FPrintRect.Right; ++c) {
+      if (c == fixedLeft) c = std::max(c, FPrintRect.Left);
       if (!IsPrintedCol(c)) continue;
       const int rc = DisplToRealCol(c);
       int w;
@@ -207,8 +212,11 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
         TPoint s;
         MeasurePrintCell(rc, row, s);
         w = s.X;
-        last = s.Y;
-        if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
+        // The row heights are the range's columns' only.
+        if (c >= FPrintRect.Left) {
+          last = s.Y;
+          if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
+        }
       }
       if (w > MaxWidths[c] && !IsXMergedCell(rc, row)) MaxWidths[c] = w;
     }
@@ -363,7 +371,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TAlignment ha = taLeftJustify;
   TVAlignment va = vtaTop;
-  bool ww = false;
+  bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
   GetVisualProperties(rc, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);

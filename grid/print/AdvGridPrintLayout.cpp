@@ -48,7 +48,9 @@ struct TSavedCanvas {
 bool DEreDuzeroVaro::IsPrintedRow(int ARow) {
   if (!FPrintRun || !FPrintRun->SelectedOnly) return true;
   if (ARow < FixedRows() && FPrintSettings->FixedCellsAlways()) return true;
-  if (FMouseActions->DisjunctRowSelect()) return RowSelect(ARow);
+  // Persistent marks are kept with the stored rows.
+  if (FMouseActions->DisjunctRowSelect())
+    return RowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
   const TGridRect s = Selection();
   return ARow >= s.Top && ARow <= s.Bottom;
 }
@@ -335,7 +337,9 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
     run.RowsOnPage = 0;
     run.LastBreakRow = ARow;
     BeginPrintPage();
-    if (FFastPrint && FPrintPageFrom < run.PagesDone) ARow = FPrintRect.Bottom + 1;
+    // A fast run lays out no further than it draws: past the last page asked for (a preview's
+    // page and the next), not past the first, which would cut a print short.
+    if (FFastPrint && FPrintPageTo < run.PagesDone) ARow = FPrintRect.Bottom + 1;
     ++run.PagesDone;
     ++run.PageInBand;
     ComputeHeaderFooterHeights();
@@ -377,10 +381,12 @@ String DEreDuzeroVaro::GetPrintPageNumText() {
     text = IntToStr(r.PageInBand + 1) + u"-" + IntToStr(r.Band);
     PrintGetPageNum(r.PageInBand + 1, r.Band, text);
   } else {
+    // Offsets are the user's: the sums are taken in 64 bits so that no number wraps.
+    const String number = IntToStr(int64_t(r.PagesDone) + 1 + ps->PageNumberOffset());
     if (!ps->PageNumSep().empty() && r.Total > 1)
-      text = IntToStr(r.PagesDone + 1 + ps->PageNumberOffset()) + ps->PageNumSep() + IntToStr(r.Total + ps->MaxPagesOffset());
+      text = number + ps->PageNumSep() + IntToStr(int64_t(r.Total) + ps->MaxPagesOffset());
     else
-      text = IntToStr(r.PagesDone + 1 + ps->PageNumberOffset());
+      text = number;
     PrintGetPageNum(r.PagesDone + 1, r.Band, text);
   }
   return text;
@@ -468,7 +474,11 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
 
   c->Font()->Assign(ps->FooterFont());
   r.SetFontHeight(c->Font(), MapFontHeight(ps->FooterFont()->Size()));
-  const int footerY = r.H + r.FooterTextHeight + r.Gap + ps->FooterSize();
+  int footerY = r.H + r.FooterTextHeight + r.Gap + ps->FooterSize();
+  // A bottom title's further lines run down from the footer line: it stands as much higher, in
+  // the room the footer height keeps for them, so that the last one ends on the page.
+  if (IsBottomPosition(ps->Title()) && htmlTitle.empty() && lines->Count() > 1)
+    footerY += (lines->Count() - 1) * r.FooterTextHeight;
   for (int s : {BottomLeft, BottomRight, BottomCenter})
     if (!slots[s].empty()) r.TextOut(slotX(s, slots[s]), footerY, slots[s]);
   if (IsBottomPosition(ps->Title())) extraLines(slotOf(ps->Title()), footerY);

@@ -96,6 +96,8 @@ struct DEreDuzeroVaro::TPrintRun {
 
   int DX(int X) const { return OrgX + static_cast<int>(std::lround(X * DevX)); }
   int DY(int Y) const { return OrgY - static_cast<int>(std::lround(Y * DevY)); }
+  // A width of the run's units as canvas pixels (a length, not a position: no origin).
+  int DW(int Width) const { return DX(Width) - DX(0); }
   // A rectangle of the run's units (Top above Bottom) as canvas pixels (Top < Bottom).
   TRect DevRect(const TRect& R) const { return TRect(DX(R.Left), DY(R.Top), DX(R.Right), DY(R.Bottom)); }
   // Canvas pixels as the run's units.

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "grid/AdvGrid.h"
@@ -212,6 +214,40 @@ TEST(AdvGridPrint, WideGridsPrintInColumnBandsUnlessFittedToThePage) {
   EXPECT_EQ(narrow.PrintColWidth(0), kept);
 }
 
+// Fixed columns repeated beside every band of a range that starts right of them print as wide
+// as when the range holds them, and the band's columns follow them without overlapping.
+TEST(AdvGridPrint, RepeatedFixedColumnsLeftOfTheRangeKeepTheirWidth) {
+  for (bool noAutoSize : {false, true}) {
+    SCOPED_TRACE(noAutoSize);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(12);
+    g.SetRowCount(4);
+    g.SetFixedCols(1);
+    g.SetColWidths(0, 90);
+    for (int r = 0; r < 4; ++r) {
+      g.SetCells(0, r, u"Channel name " + IntToStr(r));
+      for (int c = 1; c < 12; ++c) g.SetCells(c, r, u"Value " + IntToStr(c));
+    }
+    TPrintSettings* ps = g.PrintSettings();
+    ps->SetNoAutoSize(noAutoSize);
+    ps->SetRepeatFixedCols(true);
+    TBitmap b(300, 420);
+    g.PrintPreviewRect(b.Canvas(), TRect(0, 0, 300, 420), TGridRect{0, 0, 11, 3});
+    const int whole = g.PrintColWidth(0);
+    ASSERT_GT(whole, 100);
+    // A range from column 3: on each page the fixed column and the band's first column.
+    std::map<int, TRect> drawn;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas*, int ACol, int ARow, TGridDrawState, TRect R, bool) {
+      if (ARow == 1) drawn[ACol] = R;
+    };
+    g.SetPreviewPage(1);
+    g.PrintPreviewRect(b.Canvas(), TRect(0, 0, 300, 420), TGridRect{3, 0, 11, 3});
+    EXPECT_EQ(g.PrintColWidth(0), whole);
+    ASSERT_TRUE(drawn.count(0) && drawn.count(3));
+    EXPECT_LE(drawn[0].Right, drawn[3].Left);
+  }
+}
+
 // A band holds the columns that fit the page and at least its first one. A column wider than
 // the page prints alone from the left margin, cut at the page's width (or shrunk with the
 // rest when the grid is fitted to the page), and the columns after it print on later pages.
@@ -279,6 +315,62 @@ TEST(AdvGridPrint, ScreenWidthsConvertToPaperWithoutAutoSize) {
   TBitmap b(400, 500);
   g.PrintPreview(b.Canvas(), TRect(0, 0, 400, 500));
   EXPECT_EQ(g.PrintColWidth(1), 169);
+}
+
+namespace {
+// A grid whose first column keeps its screen width of 60 pixels on paper, Text in its first row
+// and one word in the second; each layout run's row heights land in Heights.
+void NarrowColumnGrid(DEreDuzeroVaro& G, const String& Text, std::map<int, int>& Heights) {
+  PlainGrid(&G, 2, 2);
+  G.SetColWidths(0, 60);
+  G.SetCells(0, 0, Text);
+  G.SetCells(0, 1, u"one");
+  G.PrintSettings()->SetNoAutoSize(true);
+  G.OnPrintSetRowHeight = [&Heights](TObject*, int ARow, int& Height) { Heights[ARow] = Height; };
+}
+}  // namespace
+
+// Columns kept at their screen widths wrap their texts on paper as on the screen, by the grid's
+// WordWrap: the row grows to the lines, and every word reaches the paper.
+TEST(AdvGridPrint, ScreenWidthColumnsWrapByTheGridsWordWrap) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  std::map<int, int> heights;
+  NarrowColumnGrid(g, u"alpha beta gamma delta", heights);
+  for (bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap);
+    g.SetWordWrap(wrap);
+    heights.clear();
+    {
+      TPdfPrinter pdf(dir.FileS("wrap.pdf"));
+      g.Print();
+    }
+    const std::string text = PdfText(dir, "wrap.pdf", 1);
+    if (wrap) {
+      EXPECT_GT(heights[0], 2 * heights[1]);
+      for (const char* word : {"alpha", "delta"}) EXPECT_NE(text.find(word), std::string::npos) << word << ":\n" << text;
+      EXPECT_EQ(text.find("alpha beta gamma delta"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(heights[0], heights[1]);
+    }
+  }
+}
+
+// A preview page drawn anywhere on a canvas lays out as one drawn at its corner: a mini-HTML
+// text wrapped in a column of its screen width is as many lines high wherever the page lies.
+TEST(AdvGridPrint, WrappedHtmlMeasuresTheSameWhereverThePreviewPageLies) {
+  DEreDuzeroVaro g(nullptr);
+  std::map<int, int> heights;
+  NarrowColumnGrid(g, u"<b>alpha</b> beta gamma delta epsilon zeta eta theta", heights);
+  TBitmap b(900, 420);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  const int atCorner = heights[0];
+  EXPECT_GT(atCorner, 2 * heights[1]);
+  for (int left : {150, 300}) {
+    heights.clear();
+    g.PrintPreview(b.Canvas(), TRect(left, 0, left + 300, 420));
+    EXPECT_EQ(heights[0], atCorner) << left;
+  }
 }
 
 TEST(AdvGridPrint, StartEventChoosesOrCancelsPages) {
@@ -383,6 +475,28 @@ TEST(AdvGridPrint, SelectedRowsAndSelectedColsPreviewTheSameCells) {
   EXPECT_NE(Pixels(rows), Pixels(all));
 }
 
+// Rows marked with the disjunct row selection print, also when the marks are kept with the
+// stored rows (RowSelectPersistent) and a row above them is hidden.
+TEST(AdvGridPrint, SelectedRowsPrintTheMarkedRowsWhileRowsAreHidden) {
+  for (bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent);
+    DEreDuzeroVaro g(nullptr);
+    ChannelGrid(g, 10);
+    g.MouseActions()->SetDisjunctRowSelect(true);
+    g.MouseActions()->SetRowSelectPersistent(persistent);
+    g.HideRow(2);
+    // Channel 6 is shown as row 5; its mark is where a click on it puts it.
+    g.SetRowSelect(persistent ? 6 : 5, true);
+    std::set<std::string> printed;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas*, int ACol, int ARow, TGridDrawState, TRect, bool) {
+      if (ACol == 0) printed.insert(StringToUTF8(g.Cells(0, ARow)));
+    };
+    TBitmap b(300, 420);
+    g.PrintPreviewSelectedRows(b.Canvas(), TRect(0, 0, 300, 420));
+    EXPECT_EQ(printed, std::set<std::string>{"CH6"});
+  }
+}
+
 TEST(AdvGridPrint, CellColourAndBordersReachThePaper) {
   TempFolder dir;
   DEreDuzeroVaro g(nullptr);
@@ -456,6 +570,92 @@ TEST(AdvGridPrint, PageNumbersCountFromTheOffsetAndTheTotalTakesItsOwn) {
   g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0], u"12/" + IntToStr(g.PrintNrOfPages() + 5));
+}
+
+// Skipping the page count makes a print no shorter: a fast print puts every row on paper, on
+// as many pages as a counted one and no blank page after them. (A fast preview still stops
+// laying out soon after the page it shows.)
+TEST(AdvGridPrint, AFastPrintPrintsEveryPage) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 400);
+  {
+    TPdfPrinter pdf(dir.FileS("counted.pdf"));
+    g.Print();
+  }
+  const int counted = PdfPages(dir, "counted.pdf");
+  ASSERT_GE(counted, 5);
+  g.SetFastPrint(true);
+  {
+    TPdfPrinter pdf(dir.FileS("fast.pdf"));
+    g.Print();
+  }
+  ASSERT_EQ(PdfPages(dir, "fast.pdf"), counted);
+  EXPECT_NE(PdfText(dir, "fast.pdf", counted).find("CH400"), std::string::npos);
+
+  int lastRow = 0;
+  g.OnPrintNewPage = [&](TObject*, int ARow, bool&) { lastRow = ARow; };
+  g.SetPreviewPage(1);
+  TBitmap b(300, 420);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  EXPECT_LT(lastRow, 200);
+}
+
+// A fast print does not count its pages, so its page numbers stand without a total (not "of
+// 2147483647"); offsets near the integer limit give numbers past it, never negative ones.
+TEST(AdvGridPrint, PageNumbersNeverShowAnUncountedOrWrappedTotal) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 150);
+  g.PrintSettings()->SetPageNr(ppBottomCenter);
+  g.PrintSettings()->SetMaxPagesOffset(5);
+  g.SetFastPrint(true);
+  std::vector<String> numbers;
+  g.OnPrintGetPageNum = [&](TObject*, int, int, String& Text) { numbers.push_back(Text); };
+  {
+    TPdfPrinter pdf(dir.FileS("fast.pdf"));
+    g.Print();
+  }
+  ASSERT_GE(numbers.size(), 2u);
+  EXPECT_EQ(numbers[0], u"1");
+  EXPECT_EQ(numbers[1], u"2");
+  EXPECT_EQ(PdfText(dir, "fast.pdf", 1).find("1/"), std::string::npos);
+
+  g.SetFastPrint(false);
+  g.PrintSettings()->SetPageNumberOffset(INT32_MAX);
+  g.PrintSettings()->SetMaxPagesOffset(INT32_MAX);
+  numbers.clear();
+  TBitmap b(300, 420);
+  g.SetPreviewPage(1);
+  g.PrintPreview(b.Canvas(), TRect(0, 0, 300, 420));
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_EQ(numbers[0], u"2147483648/" + IntToStr(int64_t(g.PrintNrOfPages()) + INT32_MAX));
+}
+
+// A title of several lines at the bottom prints every line on the page, in order, below the
+// last row, also with no footer margin at all (FooterSize 0, the default).
+TEST(AdvGridPrint, EveryLineOfABottomTitleReachesThePage) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 150);
+  TPrintSettings* ps = g.PrintSettings();
+  ps->SetTitle(ppBottomCenter);
+  for (const char16_t* line : {u"FirstTitleLine", u"SecondTitleLine", u"ThirdTitleLine"}) ps->TitleLines()->Add(line);
+  for (int footerSize : {0, 100}) {
+    SCOPED_TRACE(footerSize);
+    ps->SetFooterSize(footerSize);
+    {
+      TPdfPrinter pdf(dir.FileS("title.pdf"));
+      g.Print();
+    }
+    const std::string text = PdfText(dir, "title.pdf", 1);
+    const size_t first = text.find("FirstTitleLine"), second = text.find("SecondTitleLine"),
+                 third = text.find("ThirdTitleLine"), lastRow = text.rfind("CH");
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(lastRow, first);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+  }
 }
 
 TEST(AdvGridPrint, GridsOfMoreThan512ColumnsPrintEveryColumn) {
