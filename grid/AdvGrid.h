@@ -1247,10 +1247,15 @@ private:
   // still the area they were, or where none was shown and they are all that is back of it.
   void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
                        const std::vector<const std::vector<TAreaNote>*>& Notes);
-  // After rows came back at display rows Shown: a cell of theirs in an area that is not whole
-  // among the shown rows (its rows all left together, and only some came back) goes on as a
-  // cell of its own.
+  // After rows came back at display rows Shown: a cell of theirs in an area that is still not
+  // whole among the shown rows (an area whose rows came back in part was cut first, see
+  // CutAreasBackInPart) goes on as a cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
+  // After rows came back at display rows Shown: an area whose rows all left together and of
+  // which only some came back is cut as a hide of its other rows would have cut it (the rows
+  // back are its shown rest, the rows still hidden note it), so that it is whole again once
+  // its rows are all back.
+  void CutAreasBackInPart(const std::vector<int>& Shown);
   // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
   // their own, each keeping its text.
   void SplitBrokenHiddenAreas();

@@ -37,7 +37,41 @@ void TagArea(DEreDuzeroVaro& G, const String& Text, const String& Name, const TR
   G.HilightInRange(Text, Name, R.C1, R.R1, R.C2, R.R2, DoCase);
 }
 void UntagArea(DEreDuzeroVaro& G, const String& Name, const TRange& R) { G.UnHilightInRange(Name, R.C1, R.R1, R.C2, R.R2); }
+// S, a cell's stored text, back through the taggings of tag Tag to the text the first of them
+// was made from; true when a tagging was found.
+template <class TTaggedMap>
+bool Untagged(TTaggedMap& Tagged, const String& Tag, String& S) {
+  bool restored = false;
+  for (auto it = Tagged.find(S); it != Tagged.end() && SameText(it->second.Tag, Tag) && S != it->second.Before;
+       it = Tagged.find(S)) {
+    String before = it->second.Before;
+    if (--it->second.Cells <= 0) Tagged.erase(it);
+    S = std::move(before);
+    restored = true;
+  }
+  return restored;
+}
+// Whether S holds an opening or closing tag Tag.
+bool HoldsTag(const String& S, const String& Tag) {
+  const String upper = UpperCase(S);
+  return upper.find(u"<" + UpperCase(Tag) + u">") != String::npos || upper.find(u"</" + UpperCase(Tag) + u">") != String::npos;
+}
 }  // namespace
+
+// The whole grid's highlights or marks (tag ATag) go from the hidden rows' cells too: taking
+// them off gives every cell back as it was, also where a filter or a node hid its row
+// meanwhile (shown again, it would still show the marks and hold the tags as its text).
+void DEreDuzeroVaro::UntagHiddenRows(const String& ATag, int FromCol, int ToCol) {
+  auto& tagged = FindState().Tagged;
+  for (TGridItem& h : HiddenRows())
+    for (int c = std::max(FromCol, 0); c <= ToCol && c < h.Width(); ++c) {
+      String s = h.Text(c);
+      if (Untagged(tagged, ATag, s)) FTaggedTexts = !tagged.empty();
+      else if (HoldsTag(s, ATag)) s = UnhighlightHtmlText(s, ATag);
+      else continue;
+      SetHiddenCell(h, c, s, h.Object(c));
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Highlighting and marking
@@ -71,7 +105,9 @@ void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
   UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
-  UntagArea(*this, kHilight, GridArea(*this, DoFixed));
+  const TRange r = GridArea(*this, DoFixed);
+  UntagArea(*this, kHilight, r);
+  UntagHiddenRows(kHilight, r.C1, r.C2);
 }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
   TagArea(*this, HiText, kMark, {Col, Row, Col, Row}, DoCase);
@@ -91,7 +127,9 @@ void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
   UntagArea(*this, kMark, RowArea(*this, DoFixed, Row));
 }
 void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
-  UntagArea(*this, kMark, GridArea(*this, DoFixed));
+  const TRange r = GridArea(*this, DoFixed);
+  UntagArea(*this, kMark, r);
+  UntagHiddenRows(kMark, r.C1, r.C2);
 }
 
 // Tagged texts are remembered with the text they were made from: saves write that text, and
@@ -120,26 +158,15 @@ void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromR
   for (int r = FromRow; r <= ToRow; ++r)
     for (int c = FromCol; c <= ToCol; ++c) {
       if (!IsBaseCell(c, r)) continue;
-      // Back through the taggings of this tag, to the text the first of them was made from.
       String s = StoredAreaText(c, r);
-      bool restored = false;
-      for (auto it = tagged.find(s); it != tagged.end() && SameText(it->second.Tag, ATag) && s != it->second.Before;
-           it = tagged.find(s)) {
-        String before = it->second.Before;
-        if (--it->second.Cells <= 0) tagged.erase(it);
-        s = std::move(before);
-        restored = true;
-      }
-      if (restored) {
+      if (Untagged(tagged, ATag, s)) {
         FTaggedTexts = !tagged.empty();
         SetCells(c, r, s);
         continue;
       }
       // Tags the grid did not add (a text typed or read with them) are taken out as they are.
       const String shown = OnGetDisplText ? Cells(c, r) : s;
-      const String open = u"<" + UpperCase(ATag) + u">", close = u"</" + UpperCase(ATag) + u">";
-      const String upper = UpperCase(shown);
-      if (upper.find(open) != String::npos || upper.find(close) != String::npos) SetCells(c, r, UnhighlightHtmlText(shown, ATag));
+      if (HoldsTag(shown, ATag)) SetCells(c, r, UnhighlightHtmlText(shown, ATag));
     }
 }
 

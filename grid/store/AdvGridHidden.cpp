@@ -768,6 +768,63 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
   }
 }
 
+void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
+  if (!HasCellProps() || FGridItems.empty()) return;
+  const int cols = AllColCount();
+  // A cell's record by real column and real row, shown or hidden.
+  auto record = [&](int ACol, int Real) -> TCellProperties* {
+    if (ACol < 0 || Real < 0 || ACol >= cols) return nullptr;
+    if (const TGridItem* h = HiddenRowOf(Real))
+      return ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
+    const int d = DisplRowIndex(Real);
+    return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
+  };
+  // The bases, by real row, of the areas over several rows that the rows back lie in.
+  std::set<std::pair<int, int>> bases;
+  for (int r : Shown) {
+    const TCellRow* row = r < RowCount() ? StoredRow(r) : nullptr;
+    if (row == nullptr) continue;
+    const int real = RealRowIndex(r);
+    ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
+      const auto* p = dynamic_cast<const TCellProperties*>(Obj);
+      if (p == nullptr) return;
+      if (p->IsBaseCell() ? p->CellSpanY() > 0 : p->CellSpanY() >= 0)
+        bases.emplace(c - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanX()), real - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanY()));
+    });
+  }
+  for (const auto& [col, top] : bases) {
+    TCellProperties* b = record(col, top);
+    if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
+    const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
+    if (col + spanX >= cols || top + height > TotalRowCount()) continue;
+    // Only an area whole in its rows, some shown and some hidden, is cut here; others are
+    // split below.
+    std::vector<int> shown;
+    bool whole = true;
+    for (int y = 0; y < height && whole; ++y) {
+      if (!IsHiddenRow(top + y)) shown.push_back(top + y);
+      for (int x = 0; x <= spanX && whole && (x > 0 || y > 0); ++x) {
+        const TCellProperties* c = record(col + x, top + y);
+        whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
+      }
+    }
+    if (!whole || shown.empty() || static_cast<int>(shown.size()) == height) continue;
+    TObject* kept = record(col, shown.front());
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x <= spanX; ++x) {
+        TCellProperties* c = record(col + x, top + y);
+        c->SetIsBaseCell(true);
+        c->SetCellSpanX(-1);
+        c->SetCellSpanY(-1);
+      }
+    for (int y = 0; y < height; ++y)
+      if (TGridItem* h = HiddenRowOf(top + y)) h->AddArea(TAreaNote{col, spanX, y, height, kept});
+    FAreaNoteRecords.insert(kept);
+    SetAreaTextsAside(true);
+    if (shown.size() > 1 || spanX > 0) MergeCells(col, DisplRowIndex(shown.front()), spanX + 1, static_cast<int>(shown.size()));
+  }
+}
+
 void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
   if (!HasCellProps()) return;
   const int cols = AllColCount();
@@ -898,6 +955,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;
     if (any) RejoinRowMerges(target, reals, notes);
+    CutAreasBackInPart(target);
     SplitPartialRowMerges(target);
     CheckMergedAreas();
   };

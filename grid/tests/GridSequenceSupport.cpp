@@ -1765,7 +1765,8 @@ private:
   }
 
   // Find > Highlight marks every occurrence of a word in the shown data cells (an area once);
-  // a save then writes the marked texts. Taken off again, the marks go from the shown rows.
+  // a save then writes the marked texts. Taken off again, the marks go from every cell, those
+  // of rows hidden meanwhile too: each cell is what it was before the highlight.
   void HighlightStep() {
     auto forEachShownBase = [this](const std::function<void(int, int)>& Do) {
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
@@ -1786,6 +1787,9 @@ private:
         auto [bc, br] = M.WriteCell(c, r);
         M.At(bc, br).Text = RemoveHighlight(M.At(bc, br).Text);
       });
+      for (int r = 0; r < M.RowTotal(); ++r)
+        if (M.Rows[r].Hidden)
+          for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = RemoveHighlight(M.At(c, r).Text);
       Highlighted = false;
       return Note("highlight off");
     }

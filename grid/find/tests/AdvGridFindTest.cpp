@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -356,4 +358,44 @@ TEST(AdvGridFind, AHighlightOverAnAreaWhoseBaseRowIsHiddenComesOffWhole) {
     EXPECT_EQ(f.grid->GridCells(2, 2), u"own2");
     EXPECT_EQ(f.grid->GridCells(2, 3), u"own3");
   }
+}
+
+// Taking the whole grid's highlight or marks off gives back every cell, also those of rows a
+// filter or the user hid after the highlight: shown again, they hold and show their own text.
+TEST(AdvGridFind, TakingTheGridsHighlightOffReachesTheHiddenRows) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide, Show;
+  };
+  const std::vector<TCase> cases{
+      {"by hand", [](DEreDuzeroVaro& g) { g.HideRows(2, 3); }, [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); }},
+      {"by a filter",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         list.Add(2);
+         list.Add(3);
+         g.HideRowList(&list);
+       },
+       [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
+  };
+  for (const TCase& k : cases)
+    for (bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(k.What) + (mark ? ", marks" : ", highlight"));
+      FindFixture f;
+      DEreDuzeroVaro& g = *f.grid;
+      g.SetCells(2, 3, u"<hi>typed</hi> b");
+      if (mark) g.MarkInGrid(false, false, u"b");
+      else g.HilightInGrid(false, false, u"b");
+      ASSERT_NE(g.Cells(1, 3), u"b");
+      k.Hide(g);
+      if (mark) g.UnMarkInGrid(false);
+      else g.UnHilightInGrid(false);
+      k.Show(g);
+      ASSERT_EQ(g.NumHiddenRows(), 0);
+      EXPECT_EQ(g.Cells(1, 1), u"A");
+      EXPECT_EQ(g.Cells(1, 2), u"B");
+      EXPECT_EQ(g.Cells(1, 3), u"b");
+      // A cell's own tags stay: the removal gives back the text the highlight was made from.
+      EXPECT_EQ(g.Cells(2, 3), u"<hi>typed</hi> b");
+    }
 }

@@ -690,11 +690,11 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
     }
 }
 
-// An area whose rows all left together and come back one at a time: a row back alone holds
-// cells of its own (none covered by a base that is not shown, which would send a click and
-// the typing to another row), the area's text stays with its base row, and no text is hidden
-// once all are back.
-TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsCellsOfTheirOwn) {
+// An area whose rows all left together and come back one at a time: a row back alone is the
+// area's shown rest (no cell covered by a base that is not shown, which would send a click and
+// the typing to another row; an edit there is the area's, see the test above), and the area is
+// whole again once all are back, every row keeping its own text.
+TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsTheAreasShownRest) {
   for (int wide : {1, 2}) {
     SCOPED_TRACE(wide);
     DEreDuzeroVaro g(nullptr);
@@ -707,15 +707,16 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsCellsOfTheirOwn) {
     g.HideRows(1, 2);
     g.UnHideRow(2);
     EXPECT_EQ(g.BaseCell(1, 1), TPoint(1, 1));
-    EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 0));
-    EXPECT_EQ(g.Cells(1, 1), u"own");
-    g.SetCells(1, 1, u"typed");
-    EXPECT_EQ(g.Cells(1, 0), u"head");
-    EXPECT_EQ(g.AllGridCells(1, 1), u"area");
-    g.UnHideRow(1);
-    for (int r = 1; r <= 2; ++r) EXPECT_FALSE(g.IsMergedCell(1, r)) << "row " << r;
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(wide - 1, 0));
     EXPECT_EQ(g.Cells(1, 1), u"area");
-    EXPECT_EQ(g.Cells(1, 2), u"typed");
+    EXPECT_EQ(g.Cells(1, 0), u"head");
+    EXPECT_EQ(g.AllGridCells(1, 2), u"own");
+    g.UnHideRow(1);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(wide - 1, 1));
+    EXPECT_EQ(g.Cells(1, 1), u"area");
+    EXPECT_EQ(g.Cells(1, 0), u"head");
+    g.SplitCells(1, 1);
+    EXPECT_EQ(g.Cells(1, 2), u"own");
   }
 }
 
@@ -996,6 +997,27 @@ TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheAre
        [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
       {"the base row and the next", [](DEreDuzeroVaro& g) { g.HideRows(1, 2); },
        [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); }},
+      // An area whose rows all left together, and of which some come back.
+      {"the whole area, then the middle row back",
+       [](DEreDuzeroVaro& g) {
+         g.HideRows(1, 3);
+         g.UnHideRow(2);
+       },
+       [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); }},
+      {"the whole area by a filter, then its last row back by hand",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         for (int r : {1, 2, 3}) list.Add(r);
+         g.HideRowList(&list);
+         g.UnHideRow(3);
+       },
+       [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); }},
+      {"the whole area, then its two lower rows back",
+       [](DEreDuzeroVaro& g) {
+         g.HideRows(1, 3);
+         g.UnHideRows(2, 3);
+       },
+       [](DEreDuzeroVaro& g) { g.UnHideRow(1); }},
   };
   for (const TCase& k : cases) {
     TGridForm t(4, 7);
