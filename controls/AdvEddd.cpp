@@ -366,14 +366,21 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   TAdvEdit* e = FAdvEdit;
   const TPoint client = e->ScreenToClient(Pt);
   const bool move = e->FIsDragSource && GetKeyState(VK_CONTROL) >= 0;
-  if (e->FIsDragSource) {
-    const int at = e->CharFromPos(client), selStart = e->SelStart(), selEnd = selStart + e->SelLength();
-    if (e->SelLength() > 0 && at >= selStart && at <= selEnd) return;
-    // A move within the edit: the text leaves its old place first.
-    if (move) e->SetSelText(String());
-  }
   e->HideDropCaret();
-  e->MoveCaretToCursor(client);
+  if (e->FIsDragSource) {
+    int at = e->CharFromPos(client);
+    const int selStart = e->SelStart(), selEnd = selStart + e->SelLength();
+    if (e->SelLength() > 0 && at >= selStart && at <= selEnd) return;
+    // A move within the edit: the text leaves its old place first, and the place the drop caret
+    // showed behind it moves left with the text that followed it.
+    if (move) {
+      e->SetSelText(String());
+      if (at > selEnd) at -= selEnd - selStart;
+    }
+    e->SetSelStart(at);
+  } else {
+    e->MoveCaretToCursor(client);
+  }
   // Text moved within the edit came from it; other text must be what the edit takes.
   const String t = move ? s : Acceptable(s);
   if (!t.empty()) e->SetSelText(t);

@@ -405,6 +405,7 @@ void TAdvEdit::SetPrecision(int16_t Value) {
   if (Value == FPrecision) return;
   FPrecision = Value;
   if (Text().empty() && FAllowNumericNullValue) return;
+  if (!HoldsNumberToReformat()) return;
   if (EditTextKind(Text()) > 1) SetFloatValue(0);
   else SetFloatValue(FloatValue());
 }
@@ -412,7 +413,15 @@ void TAdvEdit::SetPrecision(int16_t Value) {
 void TAdvEdit::SetPrecisionDisplay(TPrecisionDisplay Value) {
   if (Value == FPrecisionDisplay) return;
   FPrecisionDisplay = Value;
+  if (!HoldsNumberToReformat()) return;
   SetFloatValue(FloatValue());
+}
+
+// A text edit's precision only shapes numbers written to it: words (or nothing) in it stay.
+bool TAdvEdit::HoldsNumberToReformat() const {
+  if (FEditType != etString) return true;
+  const int kind = EditTextKind(Text());
+  return kind == 0 || kind == 1;
 }
 
 void TAdvEdit::SetEditType(TAdvEditType Value) {

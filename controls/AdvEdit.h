@@ -466,6 +466,7 @@ protected:
   void Init();
   void ApplyTextMargins(bool AFlat);
   void ReformatMoney();
+  bool HoldsNumberToReformat() const;
   void ApplyURLLook(bool On);
   int IntegerPartLength(const String& s) const;
   int DecimalPosition() const;

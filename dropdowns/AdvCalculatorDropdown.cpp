@@ -201,14 +201,16 @@ void TAdvCalculatorDropdown::CalcButtonClick(TObject*, int Index) {
   switch (tag) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: {
       const double lenient = GetFloatValue();
+      // A digit extends the number away from zero: after the sign key, 4 becomes -4 and then -41.
+      const double digit = lenient < 0 ? -tag : tag;
       if ((lenient == 0 && FDecim == 0) || FNewval) {
         SetText(IntToStr(tag));
         FNewval = false;
       } else if (FDecim <= 0) {
-        ShowValue(lenient * 10 + tag);
+        ShowValue(lenient * 10 + digit);
       } else if (FDecim <= kMaxDecim) {
         // Each digit is added to the value read back from the display.
-        const double v = lenient + double(tag) / FDecim;
+        const double v = lenient + digit / FDecim;
         FDecim *= 10;
         ShowValue(v);
       }

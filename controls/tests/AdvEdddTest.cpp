@@ -112,6 +112,8 @@ TEST(AdvEddd, DraggingASelectionMovesItAndWithCtrlCopiesIt) {
     const char16_t* Expected;
   } cases[] = {
       {0, 3, 7, 4, false, u" defabc"},     // moved to the end
+      {0, 2, 5, 0, false, u"c dabef"},     // moved to where the drop caret stood, before "e"
+      {5, 2, 1, 0, false, u"aefbc d"},     // moved back, before "b"
       {4, 3, 0, 0, true, u"defabc def"},   // copied to the start
       {0, 3, 2, 0, false, u"abc def"},     // onto its own selection: nothing changes
   };

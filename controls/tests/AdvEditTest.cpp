@@ -201,6 +201,35 @@ TEST(AdvEdit, TextWriteFormatsPerTypeAndKeepsPrefixAndSuffixOutOfTheValue) {
   EXPECT_EQ(p.Version(), u"2.9.2.1");
 }
 
+// A text edit keeps what it holds when its precision or precision display changes; only a
+// number in it is written again in the new form.
+TEST(AdvEdit, PrecisionChangesKeepATextEditsWords) {
+  const struct {
+    const char16_t* start;
+    const char16_t* afterPrecision;  // Precision 2
+    const char16_t* afterShortest;   // then pdShortest
+  } cases[] = {
+      {u"hello", u"hello", u"hello"},
+      {u"abc", u"abc", u"abc"},  // reads as hexadecimal, is no number to reformat
+      {u"", u"", u""},
+      {u"1.5", u"1.50", u"1.50"},
+  };
+  for (const auto& c : cases) {
+    TAdvEdit e(nullptr);
+    e.SetText(c.start);
+    e.SetPrecision(2);
+    EXPECT_EQ(e.Text(), c.afterPrecision) << StringToUTF8(c.start);
+    e.SetPrecisionDisplay(pdShortest);
+    EXPECT_EQ(e.Text(), c.afterShortest) << StringToUTF8(c.start);
+  }
+  // A float edit still turns what is no number into 0.
+  TAdvEdit f(nullptr);
+  f.SetText(u"hello");
+  f.SetEditType(etFloat);
+  f.SetPrecision(2);
+  EXPECT_EQ(f.Text(), u"0.00");
+}
+
 TEST(AdvEdit, ReadingTextCutsTheSuffixOnlyWhenTheTextEndsWithIt) {
   TAdvEdit e(nullptr);
   e.SetSuffix(u"kg");

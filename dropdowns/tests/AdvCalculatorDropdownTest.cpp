@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Sign, square root, reciprocal.
         SequenceCase{"4 +/-", u"-4.00"}, SequenceCase{"4 +/- +/-", u"4.00"}, SequenceCase{"9 sqrt", u"3.00"},
         SequenceCase{"4 +/- sqrt", u"Error"}, SequenceCase{"4 1/x", u"0.25"}, SequenceCase{"0 1/x", u"Error"},
+        // A digit after the sign key extends the negative number.
+        SequenceCase{"4 +/- 1", u"-41.00"}, SequenceCase{"4 +/- . 5", u"-4.50"},
         // Memory.
         SequenceCase{"5 MS C MR", u"5.00"}, SequenceCase{"5 MS C 3 M+ C MR", u"8.00"}, SequenceCase{"5 MS MC MR", u"0.00"},
         // "Error" reads as 0 for the memory keys and the operators.

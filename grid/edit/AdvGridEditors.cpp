@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Windows.h"
 #include "platform/win/WinUser.h"
 
@@ -163,6 +164,23 @@ void TGridCalculatorDropDown::Change() {
 void TGridCalculatorDropDown::WMSetFocus(TWMSetFocus& Message) {
   TGridDropDownEditor::WMSetFocus(Message);
   TGridEditorLink::CaretToClick(FGrid, this);
+}
+
+void TGridCalculatorDropDown::WMChar(TWMKey& Message) {
+  Char key = static_cast<Char>(Message.CharCode());
+  TGridEditorLink::GridKeyPress(FGrid, this, key);
+  if (key == 27 || key == 13 || key == 9) key = 0;
+  if (key == 0) return;
+  Message.SetCharCode(key);
+  TScopeGuard done([this] { FGridSawChar = false; });
+  FGridSawChar = true;
+  TGridDropDownEditor::WMChar(Message);
+}
+
+void TGridCalculatorDropDown::KeyPress(Char& Key) {
+  // A character typed into the edit has been to the grid already (WMChar).
+  if (FGridSawChar) TAdvCalculatorDropdown::KeyPress(Key);
+  else TGridDropDownEditor::KeyPress(Key);
 }
 
 TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner) : TGridDropDownEditor(AOwner) { SetFocusDraw(false); }

@@ -237,6 +237,13 @@ protected:
   // The plain edit's change handling: the calculator's own does not run.
   void Change() override;
   void WMSetFocus(TWMSetFocus& Message) override;
+  // The grid's OnKeyPress sees every typed character before the calculator acts on it, the
+  // operator keys included, and may change or refuse it.
+  void WMChar(TWMKey& Message) override;
+  void KeyPress(Char& Key) override;
+
+private:
+  bool FGridSawChar = false;  // the character being typed went through the grid's OnKeyPress
 };
 
 class TGridTimepickerDropDown : public TGridDropDownEditor<TAdvTimePickerDropDown> {

@@ -590,6 +590,24 @@ TEST(GridDropDowns, CalculatorKeepsASeparatorThatStartsANumber) {
   }
 }
 
+// The grid's OnKeyPress sees every character typed into the cell's calculator before the
+// calculator acts on it, so a handler that changes or refuses an operator key is obeyed.
+TEST(GridDropDowns, CalculatorKeysGoThroughTheGridsKeyPressFirst) {
+  TEditorForm f;
+  TGridCalculatorDropDown* calc = f.Open(f.grid->CalculatorDropDown(), u"");
+  String seen;
+  f.grid->OnKeyPress = [&](TObject* Sender, Char& Key) {
+    EXPECT_EQ(Sender, calc);
+    seen += Key;
+    if (Key == u'*') Key = u'+';
+    if (Key == u'/') Key = 0;
+  };
+  SimulateTyping(calc, u"6*3/");
+  EXPECT_EQ(StringToUTF8(seen), "6*3/");
+  SimulateKeyStroke(calc, VK_RETURN);
+  EXPECT_EQ(f.grid->Cells(1, 1), FloatToStrF(9.0, ffFixed, 15, calc->Precision()));
+}
+
 TEST(GridEditBtn, ButtonTakesTheEllipsisTextOfTheRealColumn) {
   TEditorForm f;
   f.grid->HideColumn(0);
