@@ -803,7 +803,8 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     bool whole = true;
     for (int y = 0; y < height && whole; ++y) {
       if (!IsHiddenRow(top + y)) shown.push_back(top + y);
-      for (int x = 0; x <= spanX && whole && (x > 0 || y > 0); ++x) {
+      for (int x = 0; x <= spanX && whole; ++x) {
+        if (x == 0 && y == 0) continue;
         const TCellProperties* c = record(col + x, top + y);
         whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
       }
