@@ -217,7 +217,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   Rows = Cols = 0;
   const bool always = FNavigation->AllowClipboardAlways();
   if (ACol < 0 || ARow < 0 || !PasteAllowed()) return 0;
-  if (UndoRedo()) UndoRedo()->StartSequence();
+  if (UndoRedo() && !FPasteRun) UndoRedo()->StartSequence();
   int i = ARow, j = ACol, k = 0, maxCol = ACol, maxRow = ARow;
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   auto usable = [&](int col, int row) {
@@ -279,7 +279,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   }
   // A line break at the end of the text ends its last line; it starts no empty record, so one
   // value copied from a program that ends every copy with a line break counts one field.
-  if (UndoRedo()) UndoRedo()->StopSequence();
+  if (UndoRedo() && !FPasteRun) UndoRedo()->StopSequence();
   CellsPasted(FClipTopLeft, TRect{ACol, ARow, maxCol, maxRow}, FClipLastOp);
   CellsChanged(TRect{RealColIndex(ACol), ARow, RealColIndex(maxCol), maxRow});
   return k;
@@ -315,12 +315,12 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
     LoadAtPointFromBinStream(At, Stream);
   }
   const std::vector<String> after = texts();
-  UndoRedo()->StartSequence();
+  if (!FPasteRun) UndoRedo()->StartSequence();
   size_t i = 0;
   for (int r = std::max(At.Y, 0); r <= bottom; ++r)
     for (int c = std::max(At.X, 0); c <= right; ++c, ++i)
       if (before[i] != after[i]) UndoRedo()->RegisterChange(RealColIndex(c), r, before[i], after[i]);
-  UndoRedo()->StopSequence();
+  if (!FPasteRun) UndoRedo()->StopSequence();
 }
 
 int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
@@ -385,6 +385,13 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     ImportNotification(isImportDone, -1);
     return;
   }
+  // The paste and its fill are one undo step: the paste records its changes into this run.
+  const bool outer = !FPasteRun;
+  if (outer && UndoRedo()) UndoRedo()->StartSequence();
+  TScopeGuard stopRun([this, outer] {
+    if (outer && UndoRedo()) UndoRedo()->StopSequence();
+  });
+  TValueScope inRun(FPasteRun, true);
   int rows = 0, cols = 0;
   const bool stream = UseFmtClipboard() && Clipboard()->HasFormat(CellsFormat());
   const int n = PasteFromClipboardAt(Options().Contains(goRowSelect) ? FixedCols() : s.Left, s.Top, rows, cols);
@@ -450,11 +457,14 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
       return;
     }
     const int p = std::max(1, oneCol ? block.Y : block.X);
+    // The repeated texts skip a cell that takes no paste, as every other fill does.
     if (oneCol) {
-      for (int r = s.Top + p; r <= s.Bottom; ++r) SetCells(RealColIndex(s.Left), r, Cells(RealColIndex(s.Left), r - p));
+      for (int r = s.Top + p; r <= s.Bottom; ++r)
+        if (editable(s.Left, r)) PasteInCell(s.Left, r, textOf(s.Left, r - p));
       if (s.Top + p <= s.Bottom) CellsPasted(FClipTopLeft, TRect{s.Left, s.Top + p, s.Left, s.Bottom}, FClipLastOp);
     } else {
-      for (int c = s.Left + p; c <= s.Right; ++c) SetCells(RealColIndex(c), s.Top, Cells(RealColIndex(c - p), s.Top));
+      for (int c = s.Left + p; c <= s.Right; ++c)
+        if (editable(c, s.Top)) PasteInCell(c, s.Top, textOf(c - p, s.Top));
       if (s.Left + p <= s.Right) CellsPasted(FClipTopLeft, TRect{s.Left + p, s.Top, s.Right, s.Top}, FClipLastOp);
     }
   } else if (n > 1 && !oneCol && !oneRow) {

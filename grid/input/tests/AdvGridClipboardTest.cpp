@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -122,6 +123,47 @@ TEST(GridClipboard, SmartFillContinuesDateFloatAndPatternSeries) {
     g->PasteSelectionFromClipboard();
     for (int r = 0; r < n; ++r) EXPECT_EQ(g->Cells(0, r), c.Expected[static_cast<size_t>(r)]) << c.Name << " row " << r;
     EXPECT_EQ(g->Cells(0, n), u"") << c.Name;
+  }
+}
+
+// A smart fill (one value, a series, a repeated pattern) skips a read-only cell, and the paste
+// with its fill is one undo step, which redo writes back whole.
+TEST(GridClipboard, SmartFillSkipsReadOnlyCellsAndIsOneUndoStep) {
+  struct TCase {
+    const char16_t* Clip;
+    std::vector<String> Filled;
+  } cases[] = {
+      {u"v", {u"v", u"v", u"v", u"v", u"own4", u"v"}},
+      {u"1\r\n2", {u"1", u"2", u"3", u"4", u"own4", u"5"}},
+      {u"a\r\nb", {u"a", u"b", u"a", u"b", u"own4", u"b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "clipboard " << String(c.Clip).size() << " characters");
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 1, 6);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&f.form);
+    g->SetUndoRedo(undo);
+    std::vector<String> own;
+    for (int r = 0; r < 6; ++r) {
+      own.push_back(u"own" + IntToStr(r));
+      g->SetCells(0, r, own.back());
+    }
+    g->CellProperties(0, 4)->SetReadOnly(true);
+    Clipboard()->SetAsText(c.Clip);
+    g->SetSelection(TGridRect{0, 0, 0, 5});
+    g->PasteSelectionFromClipboard();
+    auto column = [g] {
+      std::vector<String> v;
+      for (int r = 0; r < 6; ++r) v.push_back(g->Cells(0, r));
+      return v;
+    };
+    EXPECT_EQ(column(), c.Filled);
+    undo->Undo();
+    EXPECT_EQ(column(), own);
+    undo->Redo();
+    EXPECT_EQ(column(), c.Filled);
   }
 }
 
