@@ -95,7 +95,11 @@ void DEreDuzeroVaro::AddNode(int ARow, int Span) {
 #endif
   if (FNumNodes == 0) RepaintCol(0);
   ++FNumNodes;
-  if (Col() == 0 && ColCount() > 1) SetCol(1);
+  // The current cell leaves the node column, onto the base of an area it lands in.
+  if (Col() == 0 && ColCount() > 1) {
+    SetCol(1);
+    MoveToBaseCell();
+  }
 }
 
 void DEreDuzeroVaro::MarkSummaryRow(int ARow) {

@@ -53,6 +53,18 @@ TEST_F(NodesTest, AddNodeRaisesLevelsAndMovesOffColumnZero) {
   EXPECT_EQ(g.NumNodes(), 2);
 }
 
+// Moved off the node column into a merged area, the current cell rests on the area's base: a
+// covered cell current would take an edit or a paste meant for the area.
+TEST_F(NodesTest, AddNodeMovesTheCurrentCellOntoTheBaseOfAnAreaInColumnOne) {
+  g.SetFixedCols(0);
+  g.MergeCells(1, 1, 2, 2);  // columns 1-2, rows 1-2
+  g.SetCol(0);
+  g.SetRow(2);
+  g.AddNode(2, 2);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.Row(), 1);
+}
+
 TEST_F(NodesTest, InsertAndDeleteKeysInsideANodeKeepItsSpan) {
   g.AddNode(2, 3);  // rows 2 to 4
   g.Navigation()->SetAllowInsertRow(true);
