@@ -100,6 +100,7 @@ void TAdvGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OrigValu
 
 void TAdvGridUndoRedo::RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value) {
   DropUndone();
+  OpenStartedRun();
   Trim(1);
   TUndoRedoItem* item = Append();
   item->SetCol(ACol);
@@ -110,7 +111,12 @@ void TAdvGridUndoRedo::RegisterRealChange(int ACol, int RealRow, const String& O
 }
 
 void TAdvGridUndoRedo::StartSequence() {
-  DropUndone();
+  if (FOpenStart < 0) FRunStarted = true;
+}
+
+void TAdvGridUndoRedo::OpenStartedRun() {
+  if (!FRunStarted) return;
+  FRunStarted = false;
   if (FOpenStart >= 0) return;
   Trim(1);
   TUndoRedoItem* item = Append();
@@ -122,8 +128,9 @@ void TAdvGridUndoRedo::StartSequence() {
 }
 
 void TAdvGridUndoRedo::StopSequence() {
-  DropUndone();
+  FRunStarted = false;
   if (FOpenStart < 0) return;
+  DropUndone();
   const int start = FOpenStart;
   FOpenStart = -1;
   // A run without changes leaves no step behind.
@@ -144,6 +151,7 @@ void TAdvGridUndoRedo::Reset() {
   FItems->Clear();
   FLevel = 0;
   FOpenStart = -1;
+  FRunStarted = false;
   CheckLevels();
 }
 

@@ -65,7 +65,9 @@ public:
   // The same for the cell at real column ACol and real row RealRow (shown or hidden).
   void RegisterRealChange(int ACol, int RealRow, const String& OrigValue, const String& Value);
   // Bracket a run of changes undone and redone as one step. A start inside an open run joins
-  // that run; a stop without an open run is ignored, and a run without changes leaves nothing.
+  // that run; a stop without an open run is ignored, and a run without changes leaves nothing:
+  // the run begins in the history with its first change, so that until then the steps undone
+  // before it can still be redone.
   virtual void StartSequence();
   virtual void StopSequence();
 
@@ -114,6 +116,8 @@ private:
   void Apply(TUndoRedoItem* Item, bool Undoing);
   // Moves every recorded cell by Where on its row (Rows) or column; Reset when one is gone.
   void Follow(const std::function<int(int)>& Where, bool Rows);
+  // Puts the start marker of a run started and still without changes into the history.
+  void OpenStartedRun();
   // Drops the items that were undone (positions Level and on).
   void DropUndone();
   void DeleteOldest(int Count);
@@ -123,6 +127,7 @@ private:
 
   std::unique_ptr<TUndoRedoCollection> FItems;
   int FOpenStart = -1;  // position of the start marker of the run still open, or -1
+  bool FRunStarted = false;  // a run was started and has recorded no change yet
   TBaseGrid* FGrid = nullptr;
   int FLevel = 0;
   int FMaxLevel = 0;

@@ -259,6 +259,29 @@ TEST(AdvGridUndoRedo, UnpairedMarkersKeepTheLevelInRange) {
   EXPECT_FALSE(f.undo->CanRedo());
 }
 
+// A run that records nothing (a paste that finds no cell to write) is no change: what was
+// undone before it can still be redone, and a stray stop drops nothing either.
+TEST(AdvGridUndoRedo, ARunWithoutChangesKeepsTheStepsThatCanBeRedone) {
+  TUndoGrid f;
+  f.Change(1, 1, u"a");
+  f.Change(2, 1, u"b");
+  f.undo->Undo();
+  f.undo->StartSequence();
+  f.undo->StopSequence();
+  f.undo->StopSequence();
+  EXPECT_TRUE(f.undo->CanRedo());
+  f.undo->Redo();
+  EXPECT_EQ(f.Texts(), u"a b - - ");
+  // Once the run records a change, the undone steps go as after any change.
+  f.undo->Undo();
+  f.undo->StartSequence();
+  f.Change(3, 1, u"c");
+  f.undo->StopSequence();
+  EXPECT_FALSE(f.undo->CanRedo());
+  f.undo->Undo();
+  EXPECT_EQ(f.Texts(), u"a - - - ");
+}
+
 TEST(AdvGridUndoRedo, ChangesOutsideTheScrollableCellsAreWrittenWithoutMovingTheCurrentCell) {
   TUndoGrid f;
   f.Change(0, 0, u"title");
