@@ -537,7 +537,14 @@ private:
   }
   // The text editor or an editor control of another kind is open.
   bool Editing() const { return Grid->EditorMode() || Grid->EditMode(); }
+  // While the grid holds a node, column 0 is the node column: a click there selects no cell
+  // (on a node row it expands or contracts the node), so a click meant for a cell of column 0
+  // aims at column 1 instead; with no other column shown there is no cell to click.
+  bool NodeColumn(int DisplCol) const { return Contracted && DisplCol == 0; }
+  int Clickable(int DisplCol) const { return NodeColumn(DisplCol) && M.ShownCols() > 1 ? 1 : DisplCol; }
   void SelectCell(int DisplCol, int DisplRow) {
+    DisplCol = Clickable(DisplCol);
+    if (NodeColumn(DisplCol)) return;
     ClickCell(DisplCol, DisplRow);
     CloseEditor();
     if (const std::string d = CheckCurrent(); !d.empty())
@@ -676,11 +683,13 @@ private:
       case 3: {
         // A click on a cell of the grid outside the edited cell's area.
         const TRect area = Grid->FullCell(Col, Row);
-        const int dc = M.DisplCol(Col);
-        if (area.Bottom + 1 <= M.LastDataRow()) ClickCell(dc, area.Bottom + 1);
+        const int dc = Clickable(M.DisplCol(Col));
+        if (NodeColumn(dc)) Key(VK_RETURN);
+        else if (area.Bottom + 1 <= M.LastDataRow()) ClickCell(dc, area.Bottom + 1);
         else if (area.Top - 1 >= M.FixedRows) ClickCell(dc, area.Top - 1);
         else if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), Row);
-        else if (M.DisplCol(area.Left) > 0) ClickCell(M.DisplCol(area.Left) - 1, Row);
+        else if (!NodeColumn(M.DisplCol(area.Left) - 1) && M.DisplCol(area.Left) > 0)
+          ClickCell(M.DisplCol(area.Left) - 1, Row);
         else Key(VK_RETURN);
         break;
       }
@@ -1454,7 +1463,7 @@ private:
   TGridRect SelectBlock() {
     const int c1 = PickCol(), r1 = PickRow(), c2 = PickCol(), r2 = PickRow();
     SelectCell(c1, r1);
-    ClickCell(c2, r2, TShiftState{ssShift});
+    if (!NodeColumn(Clickable(c2))) ClickCell(Clickable(c2), r2, TShiftState{ssShift});
     CloseEditor();
     return Grid->Selection();
   }
