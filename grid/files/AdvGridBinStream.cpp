@@ -19,6 +19,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ReplacingFile.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Jpeg.h"
@@ -868,6 +869,9 @@ std::unique_ptr<TGraphic> MakeGraphic(const String& ClassName) {
   }
 }
 
+// The grid whose save range is being written: a save writes each row's own texts.
+thread_local const DEreDuzeroVaro* SavingRowTexts = nullptr;
+
 }  // namespace
 
 int DEreDuzeroVaro::NewStreamID() {
@@ -897,6 +901,9 @@ void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
   // The save range leaves out the footer rows: a reader keeps its own under the stream's rows.
+  const DEreDuzeroVaro* outer = SavingRowTexts;
+  SavingRowTexts = this;
+  TScopeGuard restore([outer] { SavingRowTexts = outer; });
   SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream);
 }
 
@@ -942,12 +949,15 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
     const bool inside = d >= 0 && r >= 0 && d < ColCount() && r < RowCount();
     const int c = RealColIndex(d);
     const bool hasProp = inside && HasCellProperties(c, r);
-    // A cell a merged area covers keeps its own text: Cells would give the area's. A cell
-    // without a record whose stored text is the one shown is read without a copy.
-    const bool covered = hasProp && !CellProperties(c, r)->IsBaseCell();
+    // A cell a merged area covers keeps its own text: Cells would give the area's. So does,
+    // in a save, the first shown cell of an area whose base row is hidden, as every file
+    // saves it (the area's text stays in that row); a block copied keeps the text it shows.
+    // A cell without a record whose stored text is the one shown is read without a copy.
+    const bool own = hasProp && (!CellProperties(c, r)->IsBaseCell() ||
+                                 (SavingRowTexts == this && AreaTextsAside() && AreaBaseAside(c, r) != nullptr));
     const bool stored = inside && !hasProp && r != RowCount() - 1 && TSortKeys::ShowsStoredTexts(*this);
     // A highlight or mark is not saved.
-    w.CellRecord(d, r, UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = covered ? GridCells(c, r) : Cells(c, r))),
+    w.CellRecord(d, r, UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = own ? GridCells(c, r) : Cells(c, r))),
                  hasProp);
     if (hasProp) WriteCellRecords(w, CellProperties(c, r));
   };

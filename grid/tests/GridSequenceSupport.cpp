@@ -1593,10 +1593,14 @@ private:
     if (NoRows()) return Note("cut: no rows shown");
     SelectBlock();
     Key('X', TShiftState{ssCtrl});
+    // The cut clears the editable cells of the selection: not the footer's row, which is fixed.
+    // The selection may lie there: a click in the node column of a grid holding nodes selects
+    // nothing, and the current cell stays where a contracted node's rows left it.
     const TGridRect s = Grid->Selection();
     std::vector<TChangeM> changes;
     for (int c = s.Left; c <= s.Right; ++c)
-      for (int d = s.Top; d <= s.Bottom; ++d) Write(M.RealCol(c), d, String(), changes);
+      for (int d = std::max(s.Top, M.FirstDataRow()); d <= std::min(s.Bottom, M.LastDataRow()); ++d)
+        Write(M.RealCol(c), d, String(), changes);
     Pushed(std::move(changes));
     std::ostringstream line;
     line << "cut " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom;

@@ -58,7 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {8, 23, 39, 93, 98, 101, 112, 138};
+const uint32_t UnsettledSeeds[] = {8, 23, 39, 93, 101, 112};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -88,7 +88,7 @@ namespace {
 // The step kinds as the harness numbers them.
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
-  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFilter = 27, sGroup = 29
+  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -161,6 +161,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"undo of a cut over an area with a row hidden since",
        KeptTable({{sMerge, 1, 0, 1, 2}, {sCut, 1, 1, 2, 2}, {sHideRow, 1}, {sUndo}}),
        {"merge 1,1 2x3", "cut 1,1-2,3", "hide row 2", "undo"}},
+      // An area's base row hidden, the shown rows saved as a cell stream file: the area's shown
+      // rest was saved with the area's text in place of its own row's, which every other file
+      // saves.
+      {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
+       {"merge 2,1 1x2", "hide row 1", "file cells"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -178,3 +183,4 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
+

@@ -572,6 +572,49 @@ TEST(GridBinStream, CoveredCellsOfAMergedAreaComeBackAsTheyWere) {
   }
 }
 
+// While an area's base row is hidden (by hand or by a filter), a file saves each shown row's
+// own texts, as every other file does: the cell the area's shown rest starts at does not save
+// the area's text over its own (the area's text stays in its row). A block copied from there
+// carries the text it shows, as the text copy does.
+TEST(GridBinStream, AnAreasShownRestSavesItsOwnTextsWhileItsBaseRowIsHidden) {
+  const std::pair<const char*, std::function<void(DEreDuzeroVaro&)>> hides[] = {
+      {"HideRow", [](DEreDuzeroVaro& g) { g.HideRow(1); }},
+      {"a filter level",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         list.Add(1);
+         g.HideRowList(&list);
+       }},
+  };
+  TempFolder tmp;
+  for (const auto& [what, hide] : hides) {
+    SCOPED_TRACE(what);
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 3, 5);
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 3; ++c) g->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    g->SetCells(1, 1, u"note");
+    g->MergeCells(1, 1, 1, 3);
+    hide(*g);
+    ASSERT_TRUE(g->IsHiddenRow(1));
+    ASSERT_EQ(g->Cells(1, 1), u"note");
+    g->SaveToBinFile(tmp.FileS("rest.cells"));
+    TGridForm f2;
+    DEreDuzeroVaro* t = f2.grid;
+    PlainGrid(t, 3, 5);
+    t->LoadFromBinFile(tmp.FileS("rest.cells"));
+    ASSERT_EQ(t->RowCount(), 4);
+    for (int d = 0; d < 4; ++d)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(t->GridCells(c, d), g->AllGridCells(c, g->RealRowIndex(d))) << c << "," << d;
+    EXPECT_EQ(g->AllCells(1, 1), u"note");
+    TGridForm f3;
+    PlainGrid(f3.grid, 3, 5);
+    Load(f3.grid, Save(g, TRect{1, 1, 1, 2}), TPoint{1, 1});
+    EXPECT_EQ(f3.grid->Cells(1, 1), u"note");
+  }
+}
+
 // A full grid of 16,384 columns and 1,048,576 rows holding two cells is saved as the cells it
 // holds (and its sizes), and reads back whole.
 TEST(GridBinStream, AHugeFullGridCostsTheCellsItHolds) {
