@@ -595,16 +595,20 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
   if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
   auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));
   if (p == nullptr || !p->IsBaseCell() || !FAreaNoteRecords.contains(p)) return nullptr;
-  // The rows of the area above its first shown row are hidden: the row just above notes it.
-  const TGridItem* above = HiddenRowOf(RealRowIndex(BRow) - 1);
-  if (above == nullptr || above->Areas() == nullptr) return nullptr;
-  for (const TAreaNote& n : *above->Areas()) {
-    if (n.Kept != p || n.Col != BCol) continue;
-    const int top = above->Idx() - n.Offset;
-    // Still what is shown of the area: nobody split or merged it since.
-    const int shown = DisplRowIndex(top + n.Height) - DisplRowIndex(top);
-    if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
-    return HiddenRowOf(top);
+  // The rows of the area above its first shown row are hidden: the nearest of them notes it
+  // (rows hidden when the area was merged, which are none of its rows, may lie between).
+  const int stop = BRow > 0 ? RealRowIndex(BRow - 1) : -1;
+  for (int r = RealRowIndex(BRow) - 1; r > stop; --r) {
+    const TGridItem* above = HiddenRowOf(r);
+    if (above == nullptr || above->Areas() == nullptr) continue;
+    for (const TAreaNote& n : *above->Areas()) {
+      if (n.Kept != p || n.Col != BCol) continue;
+      const int top = above->Idx() - n.Offset;
+      // Still what is shown of the area: nobody split or merged it since.
+      const int shown = DisplRowIndex(top + n.Height) - DisplRowIndex(top);
+      if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
+      return HiddenRowOf(top);
+    }
   }
   return nullptr;
 }
@@ -779,6 +783,26 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     const int d = DisplRowIndex(Real);
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
+  // An area's cells count its rows from its base; a row hidden when it was merged lies between
+  // them without being one (it holds no cell of the area).
+  auto member = [&](int ACol, int Real, int Y) {
+    const TCellProperties* c = record(ACol, Real);
+    if (c == nullptr) return false;
+    return Y == 0 ? c->IsBaseCell() && c->CellSpanY() > 0 : !c->IsBaseCell() && c->CellSpanX() == 0 && c->CellSpanY() == Y;
+  };
+  // The real row of the base of the area whose first column holds, at real row Real, its row
+  // Y rows below the base (only hidden rows may lie between them); -1 when there is none.
+  auto baseAbove = [&](int ACol, int Real, int Y) {
+    if (Y == 0 || member(ACol, Real - Y, 0)) return Real - Y;
+    for (int r = Real - 1; r >= 0; --r) {
+      if (member(ACol, r, Y - 1)) {
+        if (--Y == 0) return r;
+      } else if (!IsHiddenRow(r)) {
+        break;
+      }
+    }
+    return -1;
+  };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
   for (int r : Shown) {
@@ -788,8 +812,10 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
-      if (p->IsBaseCell() ? p->CellSpanY() > 0 : p->CellSpanY() >= 0)
-        bases.emplace(c - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanX()), real - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanY()));
+      if (p->IsBaseCell() ? p->CellSpanY() <= 0 : p->CellSpanY() < 0) return;
+      const int col = c - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanX());
+      const int below = std::max(0, p->IsBaseCell() ? 0 : p->CellSpanY());
+      if (const int top = baseAbove(col, real, below); top >= 0) bases.emplace(col, top);
     });
   }
   for (const auto& [col, top] : bases) {
@@ -797,29 +823,37 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
     const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
     if (col + spanX >= cols || top + height > TotalRowCount()) continue;
+    // The area's rows (real), hidden rows that are none of them skipped.
+    std::vector<int> rows{top};
+    for (int r = top + 1; r < TotalRowCount() && static_cast<int>(rows.size()) < height; ++r) {
+      if (member(col, r, static_cast<int>(rows.size()))) rows.push_back(r);
+      else if (!IsHiddenRow(r)) break;
+    }
     // Only an area whole in its rows, some shown and some hidden, is cut here; others are
     // split below.
     std::vector<int> shown;
-    bool whole = true;
+    bool whole = static_cast<int>(rows.size()) == height;
     for (int y = 0; y < height && whole; ++y) {
-      if (!IsHiddenRow(top + y)) shown.push_back(top + y);
+      if (!IsHiddenRow(rows[y])) shown.push_back(rows[y]);
       for (int x = 0; x <= spanX && whole; ++x) {
         if (x == 0 && y == 0) continue;
-        const TCellProperties* c = record(col + x, top + y);
+        const TCellProperties* c = record(col + x, rows[y]);
         whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
       }
     }
     if (!whole || shown.empty() || static_cast<int>(shown.size()) == height) continue;
     TObject* kept = record(col, shown.front());
-    for (int y = 0; y < height; ++y)
+    for (int r : rows)
       for (int x = 0; x <= spanX; ++x) {
-        TCellProperties* c = record(col + x, top + y);
+        TCellProperties* c = record(col + x, r);
         c->SetIsBaseCell(true);
         c->SetCellSpanX(-1);
         c->SetCellSpanY(-1);
       }
-    for (int y = 0; y < height; ++y)
-      if (TGridItem* h = HiddenRowOf(top + y)) h->AddArea(TAreaNote{col, spanX, y, height, kept});
+    // The notes count real rows, as those of an area cut by hiding do.
+    const int realHeight = rows.back() - top + 1;
+    for (int r : rows)
+      if (TGridItem* h = HiddenRowOf(r)) h->AddArea(TAreaNote{col, spanX, r - top, realHeight, kept});
     FAreaNoteRecords.insert(kept);
     SetAreaTextsAside(true);
     if (shown.size() > 1 || spanX > 0) MergeCells(col, DisplRowIndex(shown.front()), spanX + 1, static_cast<int>(shown.size()));

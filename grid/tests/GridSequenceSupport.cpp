@@ -403,6 +403,8 @@ private:
   std::vector<int> XRef;
   int XRefCount = 0;
   bool XRefKnown = false;
+  // The row orders taken from the grid when the cross-reference's order was last written down.
+  int XRefTaken = 0;
   int Files = 0;
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
@@ -1234,6 +1236,7 @@ private:
       return;
     }
     XRef = RowIds();
+    XRefTaken = OrdersTaken;
     XRefCount = M.RowTotal();
     XRefKnown = true;
   }
@@ -1264,7 +1267,7 @@ private:
       TakeRowOrder(What);
     }
     XRefKnown = XRefCount == M.RowTotal();
-    if (XRefKnown) XRef = RowIds();
+    if (XRefKnown) XRef = RowIds(), XRefTaken = OrdersTaken;
     return computed;
   }
 
@@ -1413,6 +1416,10 @@ private:
   // A row order the model took from the grid by matching texts tells identical rows apart by
   // nothing: which of them a change recorded before names is the grid's to say. When the grid
   // wrote Text into a row identical to the one the model names, the two rows swap identities.
+  // The cross-reference names rows by the identities they had when it was written down:
+  // written after every order taken since the change, it swaps them too; before all of them,
+  // it keeps them; in between, it no longer says where either row stood (the grid's unsort
+  // order is taken then).
   void FollowTwinRow(const TChangeM& C, const String& Text) {
     if (C.Taken == OrdersTaken) return;
     const int c = M.ColIndexOf(C.ColId), t = M.RowIndexOf(C.RowId);
@@ -1422,7 +1429,13 @@ private:
       bool same = true;
       for (int x = 0; x < M.Cols() && same; ++x) same = M.At(x, u).Text == M.At(x, t).Text;
       if (!same) continue;
+      const int a = M.Rows[t].Id, b = M.Rows[u].Id;
       std::swap(M.Rows[t].Id, M.Rows[u].Id);
+      if (XRefTaken >= OrdersTaken) {
+        for (int& id : XRef) id = id == a ? b : id == b ? a : id;
+      } else if (XRefTaken > C.Taken) {
+        XRefKnown = false;
+      }
       return Note("the grid took a change back in a row identical to the one the model names");
     }
   }

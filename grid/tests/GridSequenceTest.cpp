@@ -58,7 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {23, 39, 93, 101, 112};
+const uint32_t UnsettledSeeds[] = {93, 101, 112};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -166,6 +166,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // saves.
       {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
        {"merge 2,1 1x2", "hide row 1", "file cells"}},
+      // An area merged while a row among its rows was hidden, its base row hidden: its shown
+      // rest showed its first row's own text, and an edit or a paste there changed that text.
+      {"an area over a row hidden when it was merged, its base row hidden",
+       KeptTable({{sHideRow, 1}, {sMerge, 2, 0, 0, 2}, {sHideRow, 0}}),
+       {"hide row 2", "merge 2,1 1x3", "hide row 1"}},
+      // The same area hidden whole by a filter, a row of it shown again by hand: the area was
+      // taken apart, and the row showed its own text.
+      {"an area over a row hidden when it was merged, one of its rows back from a filter",
+       KeptTable({{sHideRow, 1}, {sMerge, 2, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 2}}),
+       {"hide row 2", "merge 2,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 3"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

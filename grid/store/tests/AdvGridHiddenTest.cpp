@@ -10,6 +10,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "testing/TempFolder.h"
@@ -1058,6 +1059,59 @@ TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheAre
   }
 }
 
+// An area merged while a row among its rows was hidden (that row is none of the area's): while
+// the area's base row is hidden its shown rest still shows the area's text, and an edit or a
+// paste there changes the area's text, no row's own.
+TEST(AdvGridHidden, AnAreasShownRestStandsForTheAreaOverARowHiddenWhenItWasMerged) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Hide;
+    int Rest;  // the real row of the rest's first row
+  };
+  const std::vector<TCase> cases{
+      {"its upper rows hidden by hand", [](DEreDuzeroVaro& g) { g.HideRows(1, 3); }, 5},
+      {"all its rows by a filter, a middle one back by hand",
+       [](DEreDuzeroVaro& g) {
+         TIntList list(0, 0);
+         for (int r = 1; r < g.RowCount(); ++r) list.Add(r);
+         g.HideRowList(&list);
+         g.UnHideRow(6);
+       },
+       6},
+  };
+  for (const TCase& k : cases)
+    for (const bool paste : {false, true}) {
+      SCOPED_TRACE(testing::Message() << k.What << (paste ? ", a paste" : ", an edit"));
+      TGridForm t(4, 8);
+      DEreDuzeroVaro& g = *t.grid;
+      g.SetOptions(g.Options() + goEditing);
+      g.Navigation()->SetAllowClipboardShortCuts(true);
+      g.HideRow(4);
+      g.MergeCells(1, 1, 1, 6);  // real rows 1-3 and 5-7
+      g.SetCells(1, 1, u"note");
+      k.Hide(g);
+      const int rest = g.DisplRowIndex(k.Rest);
+      ASSERT_FALSE(g.IsHiddenRow(k.Rest));
+      EXPECT_EQ(g.Cells(1, rest), u"note") << "the rest shows the area's text";
+      g.SetFocus();
+      g.FocusCell(1, rest);
+      ProcessPendingEvents();
+      if (paste) {
+        Clipboard()->SetAsText(u"typed\r\n");
+        SimulateKeyStroke(&g, 'V', TShiftState{ssCtrl});
+      } else {
+        ASSERT_NO_FATAL_FAILURE(TypeOverWithF2(g, u"note", u"typed", k.What));
+      }
+      EXPECT_EQ(g.Cells(1, rest), u"typed");
+      EXPECT_EQ(g.AllGridCells(1, 1), u"typed") << "the hidden base row holds the area's text";
+      EXPECT_EQ(g.AllGridCells(1, k.Rest), u"1," + IntToStr(k.Rest)) << "the rest's own text stays";
+      g.UnHideRowsAll();
+      ASSERT_EQ(g.NumHiddenRows(), 0);
+      EXPECT_EQ(g.Cells(1, 1), u"typed");
+      EXPECT_EQ(g.Cells(1, 4), u"1,4");
+    }
+}
+
 // An area of one column goes with its column when columns are swapped or moved; while its base
 // row is hidden its shown rest still stands for the area there: it shows the area's text and an
 // edit changes the area's text, no row's own.
@@ -1205,3 +1259,4 @@ TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
       }
   }
 }
+
