@@ -749,10 +749,16 @@ std::unique_ptr<TGraphic> MakeGraphic(const String& ClassName) {
   return nullptr;
 }
 
+// A cell's place in a merged area as the stream holds it: in the block's own columns and rows.
+struct TStreamMerge {
+  bool IsBase;
+  int SpanX, SpanY;
+};
+
 // The records of a cell with a property record: its properties, then its graphic and the
 // graphic's payload. Apart from the per-cell loop, which most cells leave before them, so
 // that the loop stays small.
-[[gnu::noinline]] void WriteCellRecords(TRecordWriter& w, TCellProperties* p) {
+[[gnu::noinline]] void WriteCellRecords(TRecordWriter& w, TCellProperties* p, const TStreamMerge& Merge) {
   TCellGraphic* g = dynamic_cast<TCellGraphic*>(p->GraphicObject());
   const TCellType kind = g ? g->CellType() : ctEmpty;
   bool hasGraphic = kind != ctEmpty;
@@ -768,9 +774,9 @@ std::unique_ptr<TGraphic> MakeGraphic(const String& ClassName) {
       break;
   }
   w.Begin("TGridCellPropIO");
-  w.Bool("CellProperties.IsBaseCell", p->IsBaseCell());
-  w.Int("CellProperties.CellSpanX", p->CellSpanX());
-  w.Int("CellProperties.CellSpanY", p->CellSpanY());
+  w.Bool("CellProperties.IsBaseCell", Merge.IsBase);
+  w.Int("CellProperties.CellSpanX", Merge.SpanX);
+  w.Int("CellProperties.CellSpanY", Merge.SpanY);
   w.Ident("CellProperties.Alignment", kAlignmentNames[p->Alignment()]);
   w.Color("CellProperties.BorderColor", p->BorderColor());
   w.Int("CellProperties.BorderWidth", p->BorderWidth());
@@ -945,6 +951,25 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   // stored (RealColIndex) and are not written.
   static const String noText;
   String shown;
+  // A merged area goes into the stream as the part of it the block shows: its hidden columns
+  // and what lies outside the block are not written, so its spans count the columns and rows
+  // written, and its first cell written is its base (one such cell is no area). Otherwise a
+  // reader would cover cells the area never held. The last area's part is kept: its cells
+  // come one after another along a row.
+  TPoint lastBase{-1, -1};
+  TRect part;
+  auto streamMerge = [&](int c, int d, int r, const TCellProperties* p) -> TStreamMerge {
+    if (!IsMergedCell(c, r)) return {p->IsBaseCell(), p->CellSpanX(), p->CellSpanY()};
+    if (const TPoint b = BaseCell(c, r); b != lastBase) {
+      const TPoint span = CellSpan(c, r);
+      lastBase = b;
+      part = TRect{std::max(DisplColIndex(b.X), Rect.Left), std::max(b.Y, Rect.Top),
+                   std::min(DisplColIndex(b.X + span.X + 1) - 1, Rect.Right), std::min(b.Y + span.Y, Rect.Bottom)};
+    }
+    if (part.Left == part.Right && part.Top == part.Bottom) return {true, -1, -1};
+    if (d == part.Left && r == part.Top) return {true, part.Right - part.Left, part.Bottom - part.Top};
+    return {false, d - part.Left, r - part.Top};
+  };
   auto writeCell = [&](int d, int r) {
     const bool inside = d >= 0 && r >= 0 && d < ColCount() && r < RowCount();
     const int c = RealColIndex(d);
@@ -959,7 +984,7 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
     // A highlight or mark is not saved.
     w.CellRecord(d, r, UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = own ? GridCells(c, r) : Cells(c, r))),
                  hasProp);
-    if (hasProp) WriteCellRecords(w, CellProperties(c, r));
+    if (hasProp) WriteCellRecords(w, CellProperties(c, r), streamMerge(c, d, r, CellProperties(c, r)));
   };
   ExportNotification(esExportStart, Rect.Top);
   int last = -1;

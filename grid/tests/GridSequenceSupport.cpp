@@ -730,9 +730,9 @@ private:
     if (change) {
       if (Kind == edComboList) {
         const auto& w = Words();
-        // The list shows the item the cell holds; a text the list does not hold shows blank,
-        // which is the list's empty item.
-        auto it = std::find(w.begin(), w.end(), before);
+        // The list shows the item the cell's edit text (its text without a highlight's tags)
+        // is; a text the list does not hold shows blank, which is the list's empty item.
+        auto it = std::find(w.begin(), w.end(), Untagged(before));
         if (it == w.end()) it = std::find(w.begin(), w.end(), String());
         const int idx = static_cast<int>(it - w.begin());
         expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
@@ -780,7 +780,7 @@ private:
       }
       expected = now;
     }
-    if (appendable && now == before + expected) expected = now;
+    if (appendable && now == Untagged(before) + expected) expected = now;
     // The item a pick from the dropped list stores is one of the list's.
     if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
       expected = now;
@@ -998,8 +998,10 @@ private:
     const int from = PickCol(), to = PickCol();
     const int cf = M.RealCol(from);
     Grid->MoveColumn(from, to);
-    M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     Note("move column " + std::to_string(from) + " to " + std::to_string(to));
+    // A column moved onto itself stays where it is, among the hidden columns too, in its areas.
+    if (from == to) return;
+    M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     if (M.AnyHiddenCol()) TakeHiddenColPlaces("move column");
   }
 

@@ -58,7 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {93, 101, 112};
+const uint32_t UnsettledSeeds[] = {112};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -87,8 +87,9 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
-  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
+  sMerge = 13, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26,
+  sFilter = 27, sGroup = 29
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -176,6 +177,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"an area over a row hidden when it was merged, one of its rows back from a filter",
        KeptTable({{sHideRow, 1}, {sMerge, 2, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 2}}),
        {"hide row 2", "merge 2,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 3"}},
+      // An area merged over a hidden column, saved as the cell stream (which leaves the column
+      // out) and read into the grid: the area's spans still counted the hidden column, so it
+      // covered the next column's cell, which named a base of its own.
+      {"a cell stream of an area over a hidden column",
+       KeptTable({{sHideColumn, 1}, {sMerge, 0, 0, 1, 0}, {sFile, 2}, {sFileLoad}}),
+       {"hide column 1", "merge 0,1 2x1", "file cells", "file cells read into the grid"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -676,6 +676,61 @@ TEST(GridBinStream, HiddenColumnsStayOutAndTheShownOnesTravel) {
   }
 }
 
+// A merged area travels as the part of it the stream holds: over a hidden column (at its end,
+// inside it, or its base's) or cut by a block's edge, it comes back over the columns and rows
+// written, based at the first of them, and covers no cell it did not cover; every cell keeps
+// its own text.
+TEST(GridBinStream, AnAreaComesBackOverTheColumnsAndRowsWritten) {
+  struct TCase {
+    const char* Name;
+    int Hidden;                // a hidden column, or -1
+    TRect Merged;              // real columns
+    TRect Block;               // display columns; empty: the whole grid
+    TRect Back;                // the area in the reading grid
+  } cases[] = {
+      {"a hidden column at the area's end", 2, {0, 1, 2, 1}, {}, {0, 1, 1, 1}},
+      {"a hidden column inside the area", 2, {1, 0, 3, 1}, {}, {1, 0, 2, 1}},
+      {"the base's column hidden", 0, {0, 1, 2, 1}, {}, {0, 1, 1, 1}},
+      {"a block cutting the area", -1, {1, 0, 3, 1}, {2, 1, 4, 2}, {2, 1, 3, 1}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 5, 3);
+    for (int c = 0; c < 5; ++c)
+      for (int r = 0; r < 3; ++r) g->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+    if (k.Hidden >= 0) g->HideColumn(k.Hidden);
+    g->MergeCells(k.Merged.Left, k.Merged.Top, k.Merged.Right - k.Merged.Left + 1, k.Merged.Bottom - k.Merged.Top + 1);
+    std::string stream;
+    TPoint at{0, 0};
+    if (k.Block.Right > 0) {
+      stream = Save(g, k.Block);
+      at = TPoint{k.Block.Left, k.Block.Top};
+    } else {
+      TMemoryStream whole;
+      g->SaveToBinStream(&whole);
+      stream = Bytes(whole);
+    }
+    TGridForm f2;
+    DEreDuzeroVaro* t = f2.grid;
+    PlainGrid(t, 5, 3);
+    Load(t, stream, at);
+    const int cols = k.Block.Right > 0 ? k.Block.Right + 1 : g->ColCount();
+    const int rows = k.Block.Right > 0 ? k.Block.Bottom + 1 : g->RowCount();
+    for (int c = at.X; c < cols; ++c)
+      for (int r = at.Y; r < rows; ++r) {
+        SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+        EXPECT_EQ(t->GridCells(c, r), g->GridCells(g->RealColIndex(c), r));
+        const bool inside = c >= k.Back.Left && c <= k.Back.Right && r >= k.Back.Top && r <= k.Back.Bottom;
+        EXPECT_EQ(t->CellSpan(c, r), inside ? TPoint(k.Back.Right - k.Back.Left, k.Back.Bottom - k.Back.Top) : TPoint(0, 0));
+        if (inside) {
+          EXPECT_EQ(t->BaseCell(c, r), TPoint(k.Back.Left, k.Back.Top));
+        }
+      }
+  }
+}
+
 // Cell records read in one pass where they hold plain texts (short, bytes below 128) and any
 // other as before: numbers of every width, no text, a text of 255 and 256 characters, one
 // above 127 and a cell with properties load back; a stream cut anywhere raises or has brought
