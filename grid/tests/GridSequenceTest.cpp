@@ -58,7 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {8, 23, 39, 93, 98, 101, 112, 138};
+const uint32_t UnsettledSeeds[] = {23, 39, 93, 98, 101, 112, 138};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -87,8 +87,8 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
-  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFilter = 27, sGroup = 29
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
+  sMerge = 13, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFilter = 27, sGroup = 29, sNodes = 30
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -161,6 +161,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"undo of a cut over an area with a row hidden since",
        KeptTable({{sMerge, 1, 0, 1, 2}, {sCut, 1, 1, 2, 2}, {sHideRow, 1}, {sUndo}}),
        {"merge 1,1 2x3", "cut 1,1-2,3", "hide row 2", "undo"}},
+      // Column 0 alone shown, a node over rows 3 and 4 contracted, "z" typed into cell 0,1 and
+      // a click on the cell below, in the node column, where a press selects nothing: the
+      // press took the focus from the editor and left it open, out of Escape's reach.
+      {"a press in the node column while an editor is open",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 2, 0, 1, 0, 0, 0, 0, 2, 3, 0, 9}}),
+       {"hide column 1", "hide column 2", "node at 3 over 2", "contract", "edit 0,1 open 2 leave 3 \"z\""}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

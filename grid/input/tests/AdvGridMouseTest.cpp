@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "grid/edit/AdvGridEditing.h"
@@ -803,6 +804,56 @@ TEST(AdvGridMouse, ANodeGlyphPressContractsAndExpandsItsNode) {
   t.g->OnBeforeContractNode = [](TObject*, int, int, bool& Allow) { Allow = false; };
   SimulateClick(t.g, r.Left + 8, r.Top + r.Height() / 2);
   EXPECT_EQ(t.g->RowCount(), rows);
+}
+
+// The press that ends an edit takes the focus from the text editor first: a press that
+// selects no other cell (outside the cells, a row header, the node column, one OnCanClickCell
+// refuses) ends the edit too, keeping what was typed, and leaves no editor open that Escape
+// no longer closes.
+TEST(AdvGridMouse, APressThatSelectsNoCellEndsAnOpenEdit) {
+  struct TPress {
+    const char* Where;
+    std::function<TPoint(TMouseGrid&)> Prepare;
+  };
+  auto mid = [](const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); };
+  const TPress presses[] = {
+      {"right of the last column", [](TMouseGrid& t) { return TPoint(t.Cell(5, 3).Right + 40, t.Cell(5, 3).Top + 5); }},
+      {"below the last row", [](TMouseGrid& t) { return TPoint(t.Cell(2, 7).Left + 5, t.Cell(2, 7).Bottom + 40); }},
+      {"a row header", [&](TMouseGrid& t) { return mid(t.Cell(0, 5)); }},
+      {"the node column",
+       [&](TMouseGrid& t) {
+         t.g->SetFixedCols(0);
+         t.g->AddNode(5, 2);
+         return mid(t.Cell(0, 2));
+       }},
+      {"a cell OnCanClickCell refuses",
+       [&](TMouseGrid& t) {
+         t.g->OnCanClickCell = [](TObject*, int, int, bool& Allow) { Allow = false; };
+         return mid(t.Cell(4, 4));
+       }},
+  };
+  for (const TPress& press : presses) {
+    SCOPED_TRACE(press.Where);
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + goEditing);
+    const TPoint at = press.Prepare(t);
+    t.g->SetFocus();
+    t.g->FocusCell(2, 3);
+    ProcessPendingEvents();
+    SimulateChar(t.g, u'z');
+    ProcessPendingEvents();
+    ASSERT_TRUE(t.g->EditorMode());
+    SimulateClick(t.g, at.X, at.Y);
+    ProcessPendingEvents();
+    EXPECT_FALSE(t.g->EditorMode());
+    EXPECT_EQ(t.g->Cells(2, 3), u"z");
+    // The keyboard is the grid's again: Escape leaves the stored text, F2 edits the cell anew.
+    SimulateKeyStroke(t.g, VK_ESCAPE);
+    SimulateKeyStroke(t.g, VK_F2);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->Cells(2, 3), u"z");
+    EXPECT_TRUE(t.g->EditorMode());
+  }
 }
 
 TEST(AdvGridMouse, AClickOrDoubleClickOpensTheFixedCellEditorAwayFromTheBorders) {
