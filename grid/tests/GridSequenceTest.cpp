@@ -58,7 +58,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {23, 39, 93, 98, 101, 112, 138};
+const uint32_t UnsettledSeeds[] = {23, 39, 93, 98, 101, 138};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -88,7 +88,7 @@ namespace {
 // The step kinds as the harness numbers them.
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
-  sMerge = 13, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFilter = 27, sGroup = 29, sNodes = 30
+  sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFilter = 27, sGroup = 29, sNodes = 30
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -167,6 +167,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a press in the node column while an editor is open",
        KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 2, 0, 1, 0, 0, 0, 0, 2, 3, 0, 9}}),
        {"hide column 1", "hide column 2", "node at 3 over 2", "contract", "edit 0,1 open 2 leave 3 \"z\""}},
+      // An area of one column over rows 1 and 2, its base row hidden, the one cell shown of it
+      // split: it looked unmerged, so the split did nothing, and it kept showing the hidden
+      // base row's text.
+      {"a split of the one cell shown of an area", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sSplit, 2, 0}}),
+       {"merge 2,1 1x2", "hide row 1", "split 2,1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
