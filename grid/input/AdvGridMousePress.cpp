@@ -187,7 +187,19 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
     return FEditing && !FEditMode && IsInplaceKind(EditControl) && edit != nullptr && edit->Visible() &&
            !edit->Focused() && Focused();
   };
-  if (leftOpen()) FLastValidation = true;
+  auto endLeftOpen = [this] {
+    ValidateCell(GetCurrentCell());
+    FEditing = false;
+    HideEditor();
+    SelectCell(Col(), Row());
+  };
+  if (leftOpen()) {
+    FLastValidation = true;
+    // A node glyph press hides or shows rows: the edit ends before they move.
+    int c = -1, r = -1;
+    MouseToCell(Message.XPos(), Message.YPos(), c, r);
+    if (c == 0 && r >= 0 && IsNode(r) && IsNodeGlyphHit(r, Message.XPos())) endLeftOpen();
+  }
   // The chain of hit tests: the first hit wins.
   [&] {
     TLeftPress P;
@@ -227,16 +239,11 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   }();
   // The window system hands the focus to the grid before the press arrives, which ends an open
   // text editor's edit (its focus went to the grid) and leaves closing it to the press. A press
-  // that selects no other cell (outside the cells, a row header, the node column, a press
-  // OnCanClickCell refuses) would leave the editor shown out of edit mode, where Escape and
-  // Enter no longer reach it: such a press ends the edit as the focus moving away does, the
-  // typed text checked and kept. (A value the press's move refused keeps its editor.)
-  if (leftOpen() && FLastValidation) {
-    ValidateCell(GetCurrentCell());
-    FEditing = false;
-    HideEditor();
-    SelectCell(Col(), Row());
-  }
+  // that selects no other cell (outside the cells, a row header, the node column or a node
+  // glyph, a press OnCanClickCell refuses) would leave the editor shown out of edit mode, where
+  // Escape and Enter no longer reach it: such a press ends the edit as the focus moving away
+  // does, the typed text checked and kept. (A value the press's move refused keeps its editor.)
+  if (leftOpen() && FLastValidation) endLeftOpen();
 }
 
 bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {

@@ -35,6 +35,14 @@ struct TMouseGrid : TGridForm {
         if (g->IsInCheckBox(c, r, x, y)) return TPoint(x, y);
     return TPoint(-1, -1);
   }
+  // Makes cell (c, r) current and types Ch there, which opens the text editor.
+  void TypeInto(int c, int r, Char Ch) {
+    g->SetFocus();
+    g->FocusCell(c, r);
+    ProcessPendingEvents();
+    SimulateChar(g, Ch);
+    ProcessPendingEvents();
+  }
   void Click(int c, int r, int dx = 5, int dy = 5, TShiftState s = {}) {
     const TRect R = Cell(c, r);
     SimulateClick(g, R.Left + dx, R.Top + dy, mbLeft, s);
@@ -837,11 +845,7 @@ TEST(AdvGridMouse, APressThatSelectsNoCellEndsAnOpenEdit) {
     TMouseGrid t;
     t.g->SetOptions(t.g->Options() + goEditing);
     const TPoint at = press.Prepare(t);
-    t.g->SetFocus();
-    t.g->FocusCell(2, 3);
-    ProcessPendingEvents();
-    SimulateChar(t.g, u'z');
-    ProcessPendingEvents();
+    t.TypeInto(2, 3, u'z');
     ASSERT_TRUE(t.g->EditorMode());
     SimulateClick(t.g, at.X, at.Y);
     ProcessPendingEvents();
@@ -854,6 +858,29 @@ TEST(AdvGridMouse, APressThatSelectsNoCellEndsAnOpenEdit) {
     EXPECT_EQ(t.g->Cells(2, 3), u"z");
     EXPECT_TRUE(t.g->EditorMode());
   }
+}
+
+// A node glyph press while a row inside the node is edited: the edit ends, what was typed kept,
+// before the node's rows hide and show (the edit went on over the rows that moved, and the next
+// click on a cell wrote another row's text into a row below).
+TEST(AdvGridMouse, ANodeGlyphPressEndsAnOpenEditBeforeTheNodesRowsMove) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + goEditing);
+  t.g->SetFixedCols(0);
+  t.g->AddNode(3, 3);  // rows 3 to 5
+  t.TypeInto(2, 5, u'z');
+  ASSERT_TRUE(t.g->EditorMode());
+  const TRect glyph = t.Cell(0, 3);
+  SimulateClick(t.g, glyph.Left + 8, glyph.Top + glyph.Height() / 2);
+  ProcessPendingEvents();
+  ASSERT_EQ(t.g->RowCount(), 6) << "the node's rows 4 and 5 are hidden";
+  EXPECT_FALSE(t.g->EditorMode());
+  t.Click(3, 1);
+  SimulateKeyStroke(t.g, VK_ESCAPE);
+  t.g->ExpandNode(3);
+  ASSERT_EQ(t.g->RowCount(), 8);
+  const std::vector<String> column = {u"2,1", u"2,2", u"2,3", u"2,4", u"z", u"2,6", u"2,7"};
+  EXPECT_EQ(ColumnTexts(t.g, 2), column);
 }
 
 TEST(AdvGridMouse, AClickOrDoubleClickOpensTheFixedCellEditorAwayFromTheBorders) {
