@@ -180,40 +180,70 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // its focus and the current cell.
   ms.FPressRefused = FixedCellEditHeld();
   if (ms.FPressRefused) return;
-  TLeftPress P;
-  P.X = Message.XPos();
-  P.Y = Message.YPos();
-  if (PressOpening(Message, P)) return;
-  PreparePress(P);
-  if (PressOutsideCells(Message, P)) return;
-  // Sizing the fixed columns or rows.
-  if (PressFixedSizing(P.X, P.Y)) return;
-  PressFixedCell(P);
-  if (PressCellControls(P)) return;
-  if (PrepareInheritedPress(Message, P)) return;
-  if (PressDisjunctSelect(Message, P)) return;
-  // Links and form controls.
-  if (PressLink(P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.X, P.Y)) return;
-  // Header clicks select all, rows or columns.
-  ms.Movecell = -1;
-  PressHeaderSelect(P.ACol, P.ARow, P.Keys);
-  // What a drag would move.
-  if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
-    ms.Movecell = P.ACol;
-    ms.MoveOfsX = P.X - P.R.Left;
-    ms.MoveOfsY = P.Y - P.R.Top;
-  } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
-    ms.Movecell = P.ARow;
-    ms.MoveOfsX = P.X - P.R.Left;
-    ms.MoveOfsY = P.Y - P.R.Top;
+  // An open text editor whose focus the press took (see below); a value it refuses from here
+  // on is noted.
+  auto leftOpen = [this] {
+    TInplaceEdit* edit = InplaceEditor();
+    return FEditing && !FEditMode && IsInplaceKind(EditControl) && edit != nullptr && edit->Visible() &&
+           !edit->Focused() && Focused();
+  };
+  auto endLeftOpen = [this] {
+    ValidateCell(GetCurrentCell());
+    FEditing = false;
+    HideEditor();
+    SelectCell(Col(), Row());
+  };
+  if (leftOpen()) {
+    FLastValidation = true;
+    // A node glyph press hides or shows rows: the edit ends before they move.
+    int c = -1, r = -1;
+    MouseToCell(Message.XPos(), Message.YPos(), c, r);
+    if (c == 0 && r >= 0 && IsNode(r) && IsNodeGlyphHit(r, Message.XPos())) endLeftOpen();
   }
-  if (PrepareCellEdit(P)) return;
-  // Other fixed cells (footers, right columns) only report the click.
-  if (P.OtherFixed) {
-    if (OnClickCell) OnClickCell(this, P.ARow, P.ACol);
-    return;
-  }
-  PressNormalCell(Message, P);
+  // The chain of hit tests: the first hit wins.
+  [&] {
+    TLeftPress P;
+    P.X = Message.XPos();
+    P.Y = Message.YPos();
+    if (PressOpening(Message, P)) return;
+    PreparePress(P);
+    if (PressOutsideCells(Message, P)) return;
+    // Sizing the fixed columns or rows.
+    if (PressFixedSizing(P.X, P.Y)) return;
+    PressFixedCell(P);
+    if (PressCellControls(P)) return;
+    if (PrepareInheritedPress(Message, P)) return;
+    if (PressDisjunctSelect(Message, P)) return;
+    // Links and form controls.
+    if (PressLink(P.ACol, P.ARow, P.OCol, P.ORow, P.RCol, P.X, P.Y)) return;
+    // Header clicks select all, rows or columns.
+    ms.Movecell = -1;
+    PressHeaderSelect(P.ACol, P.ARow, P.Keys);
+    // What a drag would move.
+    if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
+      ms.Movecell = P.ACol;
+      ms.MoveOfsX = P.X - P.R.Left;
+      ms.MoveOfsY = P.Y - P.R.Top;
+    } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
+      ms.Movecell = P.ARow;
+      ms.MoveOfsX = P.X - P.R.Left;
+      ms.MoveOfsY = P.Y - P.R.Top;
+    }
+    if (PrepareCellEdit(P)) return;
+    // Other fixed cells (footers, right columns) only report the click.
+    if (P.OtherFixed) {
+      if (OnClickCell) OnClickCell(this, P.ARow, P.ACol);
+      return;
+    }
+    PressNormalCell(Message, P);
+  }();
+  // The window system hands the focus to the grid before the press arrives, which ends an open
+  // text editor's edit (its focus went to the grid) and leaves closing it to the press. A press
+  // that selects no other cell (outside the cells, a row header, the node column or a node
+  // glyph, a press OnCanClickCell refuses) would leave the editor shown out of edit mode, where
+  // Escape and Enter no longer reach it: such a press ends the edit as the focus moving away
+  // does, the typed text checked and kept. (A value the press's move refused keeps its editor.)
+  if (leftOpen() && FLastValidation) endLeftOpen();
 }
 
 bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {

@@ -490,7 +490,7 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
       Notes.emplace_back(*it, TAreaNote{b.X, spanX, RealRowIndex(*it) - top, height, kept});
     // Every cell keeps its own text and record wherever its row goes meanwhile (a base row
     // leaving takes the area's text along, and the rows that stay show their first one's).
-    SplitCells(b.X, b.Y);
+    TBaseGrid::SplitCells(b.X, b.Y);
     const int newTop = firstShown - static_cast<int>(std::lower_bound(Rows.begin(), Rows.end(), firstShown) - Rows.begin());
     if (staying > 1 || spanX > 0) Remerge.push_back({b.X, newTop, spanX, staying});
   }
@@ -550,7 +550,7 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
       // again once its rows are back, whatever order they come in.
       for (int i = 0; i < rows; ++i)
         Notes.emplace_back(at[i], TAreaNote{col, a.Area.SpanX, RealRowIndex(at[i]) - a.Top, a.Area.Height, a.Area.Kept});
-      if (rows > 1 || a.Area.SpanX > 0) SplitCells(col, *at);
+      if (rows > 1 || a.Area.SpanX > 0) TBaseGrid::SplitCells(col, *at);
     }
   }
   std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -570,6 +570,16 @@ void DEreDuzeroVaro::ForgetAreaNotes(TObject* Props) {
         if (n.Kept == Props) n.Kept = nullptr;
 }
 
+void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
+  // The hidden rows' notes of the area forget it first: the shown cells stop standing for it
+  // (a single shown cell shows its own text again), and no row comes back into it.
+  if (!FAreaNoteRecords.empty() && ACol >= 0 && ARow >= 0 && ACol < AllColCount() && ARow < RowCount()) {
+    const TPoint b = BaseCell(ACol, ARow);
+    if (TObject* kept = GridObjects(b.X, b.Y); kept != nullptr && FAreaNoteRecords.contains(kept)) ForgetAreaNotes(kept);
+  }
+  TBaseGrid::SplitCells(ACol, ARow);
+}
+
 void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
   if (FAreaNoteRecords.empty()) return;
   std::vector<std::pair<TObject*, int>> across;  // the shown rows' first record, the column
@@ -585,7 +595,7 @@ void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
     // What shows of the area goes apart too.
     for (int r = 0; r < RowCount() && col < AllColCount(); ++r)
       if (GridObjects(col, r) == kept) {
-        if (IsMergedCell(col, r)) SplitCells(col, r);
+        if (IsMergedCell(col, r)) TBaseGrid::SplitCells(col, r);
         break;
       }
   }
@@ -725,7 +735,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       }
     }
     if (!intact) continue;
-    if (!kept.empty()) SplitCells(col, kept.front());
+    if (!kept.empty()) TBaseGrid::SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
     // Rows of the area still hidden know its shown rows by their first cell from now on.
     TObject* now = GridObjects(col, first);
@@ -765,7 +775,7 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
       if (rejoins) continue;
       const TPoint span = CellSpan(b.X, b.Y);
       const int above = g - b.Y, below = b.Y + span.Y + 1 - g;
-      SplitCells(b.X, b.Y);
+      TBaseGrid::SplitCells(b.X, b.Y);
       if (above > 1 || span.X > 0) MergeCells(b.X, b.Y, span.X + 1, above);
       if (below > 1 || span.X > 0) MergeCells(b.X, g, span.X + 1, below);
     }

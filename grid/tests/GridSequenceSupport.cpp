@@ -408,6 +408,7 @@ private:
   int Files = 0;
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
+  int NodeRowId = -1;  // the row id of the node the nodes step made, -1 without one
   // The last file saved and its format, for a later read into the grid.
   String LastFile;
   int LastFormat = -1;
@@ -540,9 +541,11 @@ private:
   // The text editor or an editor control of another kind is open.
   bool Editing() const { return Grid->EditorMode() || Grid->EditMode(); }
   // While the grid holds a node, column 0 is the node column: a click there selects no cell
-  // (on a node row it expands or contracts the node), so a click meant for a cell of column 0
-  // aims at column 1 instead; with no other column shown there is no cell to click.
+  // (on the node's row it expands or contracts the node), so a click meant for a cell of
+  // column 0 aims at column 1 instead; with no other column shown there is no cell to click.
   bool NodeColumn(int DisplCol) const { return Contracted && DisplCol == 0; }
+  // The display row of the node made by the nodes step, -1 without one.
+  int NodeDisplRow() const { return NodeRowId < 0 ? -1 : M.DisplRow(M.RowIndexOf(NodeRowId)); }
   int Clickable(int DisplCol) const { return NodeColumn(DisplCol) && M.ShownCols() > 1 ? 1 : DisplCol; }
   void SelectCell(int DisplCol, int DisplRow) {
     DisplCol = Clickable(DisplCol);
@@ -684,14 +687,19 @@ private:
       case 2: Key(VK_ESCAPE); break;
       case 3: {
         // A click on a cell of the grid outside the edited cell's area.
+        // A click in the node column selects no cell but ends the edit as well; on the node's
+        // row it would expand or contract the node instead.
         const TRect area = Grid->FullCell(Col, Row);
-        const int dc = Clickable(M.DisplCol(Col));
-        if (NodeColumn(dc)) Key(VK_RETURN);
-        else if (area.Bottom + 1 <= M.LastDataRow()) ClickCell(dc, area.Bottom + 1);
-        else if (area.Top - 1 >= M.FixedRows) ClickCell(dc, area.Top - 1);
-        else if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), Row);
-        else if (!NodeColumn(M.DisplCol(area.Left) - 1) && M.DisplCol(area.Left) > 0)
-          ClickCell(M.DisplCol(area.Left) - 1, Row);
+        const int dc = M.DisplCol(Col);
+        auto click = [&](int C, int R) {
+          if (NodeColumn(C) && R == NodeDisplRow()) return false;
+          ClickCell(C, R);
+          return true;
+        };
+        if (area.Bottom + 1 <= M.LastDataRow() && click(dc, area.Bottom + 1)) break;
+        if (area.Top - 1 >= M.FixedRows && click(dc, area.Top - 1)) break;
+        if (M.DisplCol(area.Right + 1) < Grid->ColCount()) ClickCell(M.DisplCol(area.Right + 1), Row);
+        else if (M.DisplCol(area.Left) > 0 && click(M.DisplCol(area.Left) - 1, Row)) break;
         else Key(VK_RETURN);
         break;
       }
@@ -1752,6 +1760,8 @@ private:
     for (int i = 0; i < span; ++i)
       if (M.Rows[r + i].Hidden) return Note("nodes: rows hidden inside");
     Grid->AddNode(r, span);
+    NodeRowId = M.Rows[r].Id;
+    TScopeGuard noNode([this] { NodeRowId = -1; });
     Note("node at " + std::to_string(r) + " over " + std::to_string(span));
     Grid->ContractNode(r);
     ProcessPendingEvents();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "grid/tests/GridSequenceSupport.h"
 
@@ -58,7 +59,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const uint32_t UnsettledSeeds[] = {112};
+const std::vector<uint32_t> UnsettledSeeds = {};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -88,8 +89,8 @@ namespace {
 // The step kinds as the harness numbers them.
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
-  sMerge = 13, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26,
-  sFilter = 27, sGroup = 29
+  sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25,
+  sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -183,6 +184,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a cell stream of an area over a hidden column",
        KeptTable({{sHideColumn, 1}, {sMerge, 0, 0, 1, 0}, {sFile, 2}, {sFileLoad}}),
        {"hide column 1", "merge 0,1 2x1", "file cells", "file cells read into the grid"}},
+      // Column 0 alone shown, a node over rows 3 and 4 contracted, "z" typed into cell 0,1 and
+      // a click on the cell below, in the node column, where a press selects nothing: the
+      // press took the focus from the editor and left it open, out of Escape's reach.
+      {"a press in the node column while an editor is open",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 2, 0, 1, 0, 0, 0, 0, 2, 3, 0, 9}}),
+       {"hide column 1", "hide column 2", "node at 3 over 2", "contract", "edit 0,1 open 2 leave 3 \"z\""}},
+      // An area of one column over rows 1 and 2, its base row hidden, the one cell shown of it
+      // split: it looked unmerged, so the split did nothing, and it kept showing the hidden
+      // base row's text.
+      {"a split of the one cell shown of an area", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sSplit, 2, 0}}),
+       {"merge 2,1 1x2", "hide row 1", "split 2,1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "grid/edit/AdvGridEditing.h"
@@ -33,6 +34,14 @@ struct TMouseGrid : TGridForm {
       for (int x = R.Left; x < R.Right; ++x)
         if (g->IsInCheckBox(c, r, x, y)) return TPoint(x, y);
     return TPoint(-1, -1);
+  }
+  // Makes cell (c, r) current and types Ch there, which opens the text editor.
+  void TypeInto(int c, int r, Char Ch) {
+    g->SetFocus();
+    g->FocusCell(c, r);
+    ProcessPendingEvents();
+    SimulateChar(g, Ch);
+    ProcessPendingEvents();
   }
   void Click(int c, int r, int dx = 5, int dy = 5, TShiftState s = {}) {
     const TRect R = Cell(c, r);
@@ -803,6 +812,75 @@ TEST(AdvGridMouse, ANodeGlyphPressContractsAndExpandsItsNode) {
   t.g->OnBeforeContractNode = [](TObject*, int, int, bool& Allow) { Allow = false; };
   SimulateClick(t.g, r.Left + 8, r.Top + r.Height() / 2);
   EXPECT_EQ(t.g->RowCount(), rows);
+}
+
+// The press that ends an edit takes the focus from the text editor first: a press that
+// selects no other cell (outside the cells, a row header, the node column, one OnCanClickCell
+// refuses) ends the edit too, keeping what was typed, and leaves no editor open that Escape
+// no longer closes.
+TEST(AdvGridMouse, APressThatSelectsNoCellEndsAnOpenEdit) {
+  struct TPress {
+    const char* Where;
+    std::function<TPoint(TMouseGrid&)> Prepare;
+  };
+  auto mid = [](const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); };
+  const TPress presses[] = {
+      {"right of the last column", [](TMouseGrid& t) { return TPoint(t.Cell(5, 3).Right + 40, t.Cell(5, 3).Top + 5); }},
+      {"below the last row", [](TMouseGrid& t) { return TPoint(t.Cell(2, 7).Left + 5, t.Cell(2, 7).Bottom + 40); }},
+      {"a row header", [&](TMouseGrid& t) { return mid(t.Cell(0, 5)); }},
+      {"the node column",
+       [&](TMouseGrid& t) {
+         t.g->SetFixedCols(0);
+         t.g->AddNode(5, 2);
+         return mid(t.Cell(0, 2));
+       }},
+      {"a cell OnCanClickCell refuses",
+       [&](TMouseGrid& t) {
+         t.g->OnCanClickCell = [](TObject*, int, int, bool& Allow) { Allow = false; };
+         return mid(t.Cell(4, 4));
+       }},
+  };
+  for (const TPress& press : presses) {
+    SCOPED_TRACE(press.Where);
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + goEditing);
+    const TPoint at = press.Prepare(t);
+    t.TypeInto(2, 3, u'z');
+    ASSERT_TRUE(t.g->EditorMode());
+    SimulateClick(t.g, at.X, at.Y);
+    ProcessPendingEvents();
+    EXPECT_FALSE(t.g->EditorMode());
+    EXPECT_EQ(t.g->Cells(2, 3), u"z");
+    // The keyboard is the grid's again: Escape leaves the stored text, F2 edits the cell anew.
+    SimulateKeyStroke(t.g, VK_ESCAPE);
+    SimulateKeyStroke(t.g, VK_F2);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->Cells(2, 3), u"z");
+    EXPECT_TRUE(t.g->EditorMode());
+  }
+}
+
+// A node glyph press while a row inside the node is edited: the edit ends, what was typed kept,
+// before the node's rows hide and show (the edit went on over the rows that moved, and the next
+// click on a cell wrote another row's text into a row below).
+TEST(AdvGridMouse, ANodeGlyphPressEndsAnOpenEditBeforeTheNodesRowsMove) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + goEditing);
+  t.g->SetFixedCols(0);
+  t.g->AddNode(3, 3);  // rows 3 to 5
+  t.TypeInto(2, 5, u'z');
+  ASSERT_TRUE(t.g->EditorMode());
+  const TRect glyph = t.Cell(0, 3);
+  SimulateClick(t.g, glyph.Left + 8, glyph.Top + glyph.Height() / 2);
+  ProcessPendingEvents();
+  ASSERT_EQ(t.g->RowCount(), 6) << "the node's rows 4 and 5 are hidden";
+  EXPECT_FALSE(t.g->EditorMode());
+  t.Click(3, 1);
+  SimulateKeyStroke(t.g, VK_ESCAPE);
+  t.g->ExpandNode(3);
+  ASSERT_EQ(t.g->RowCount(), 8);
+  const std::vector<String> column = {u"2,1", u"2,2", u"2,3", u"2,4", u"z", u"2,6", u"2,7"};
+  EXPECT_EQ(ColumnTexts(t.g, 2), column);
 }
 
 TEST(AdvGridMouse, AClickOrDoubleClickOpensTheFixedCellEditorAwayFromTheBorders) {

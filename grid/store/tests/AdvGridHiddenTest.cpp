@@ -1201,6 +1201,44 @@ TEST(AdvGridHidden, ARowInsertedInsideAnAreaWhoseBaseRowIsHiddenSplitsIt) {
   EXPECT_EQ(g.Cells(3, 4), u"3,3");
 }
 
+// What shows of an area while some of its rows are hidden is the area: a split there takes the
+// whole area apart, also where one shown cell is all that shows of it (and so looks unmerged).
+// Its cells show their own texts, and the hidden rows come back as cells of their own.
+TEST(AdvGridHidden, ASplitOfAnAreasShownRestTakesTheWholeAreaApart) {
+  struct TCase {
+    const char* What;
+    int W, H;             // the area at column 2, row 1
+    int Hidden;           // the real row hidden
+    int SplitCol, SplitRow;  // the cell split (display row)
+  };
+  const TCase cases[] = {
+      {"one shown cell, the base row hidden", 1, 2, 1, 2, 1},
+      {"one shown cell, the covered row hidden", 1, 2, 2, 2, 1},
+      {"two rows shown, the base row hidden", 2, 3, 1, 3, 2},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TGridForm t(5, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(2, 1, k.W, k.H);
+    g.SetCells(2, 1, u"note");
+    g.HideRow(k.Hidden);
+    g.SplitCells(k.SplitCol, k.SplitRow);
+    for (int d = 1; d < g.RowCount(); ++d)
+      for (int c = 2; c < 2 + k.W; ++c) {
+        const int r = g.RealRowIndex(d);
+        EXPECT_FALSE(g.IsMergedCell(c, d)) << c << "," << d;
+        EXPECT_EQ(g.Cells(c, d), r == 1 && c == 2 ? u"note" : IntToStr(c) + u"," + IntToStr(r)) << c << "," << d;
+      }
+    g.UnHideRowsAll();
+    for (int r = 1; r <= k.H; ++r)
+      for (int c = 2; c < 2 + k.W; ++c) {
+        EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+        EXPECT_EQ(g.Cells(c, r), r == 1 && c == 2 ? u"note" : IntToStr(c) + u"," + IntToStr(r)) << c << "," << r;
+      }
+  }
+}
+
 // A row hidden out of an area knows the area by its first shown cell. Once a sort has moved the
 // area's rows and merged the merged column again, a later area based at that same cell is
 // another area: the row comes back as a cell of its own, every cell of every area covered by
