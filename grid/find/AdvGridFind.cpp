@@ -58,10 +58,14 @@ bool HoldsTag(const String& S, const String& Tag) {
 }
 }  // namespace
 
-// The whole grid's highlights or marks (tag ATag) go from the hidden rows' cells too: taking
-// them off gives every cell back as it was, also where a filter or a node hid its row
-// meanwhile (shown again, it would still show the marks and hold the tags as its text).
-void DEreDuzeroVaro::UntagHiddenRows(const String& ATag, int FromCol, int ToCol) {
+// The whole grid's highlights or marks (tag ATag) go from every cell they tagged, not only from
+// the base cells of the range: taking them off gives every cell back as it was, also where a
+// filter or a node hid its row meanwhile (shown again, it would still show the marks and hold
+// the tags as its text), where an area merged since covers the cell (a sort's merged column
+// merges tagged texts; split again, the cell would show them) and where the row became a
+// footer row (hidden again, the footer gives the row back tagged). Covered cells and footer
+// rows give back only the texts the tags were added to.
+void DEreDuzeroVaro::UntagOutOfReach(const String& ATag, int FromCol, int ToCol) {
   auto& tagged = FindState().Tagged;
   for (TGridItem& h : HiddenRows())
     for (int c = std::max(FromCol, 0); c <= ToCol && c < h.Width(); ++c) {
@@ -70,6 +74,17 @@ void DEreDuzeroVaro::UntagHiddenRows(const String& ATag, int FromCol, int ToCol)
       else if (HoldsTag(s, ATag)) s = UnhighlightHtmlText(s, ATag);
       else continue;
       SetHiddenCell(h, c, s, h.Object(c));
+    }
+  const int footer = RowCount() - FixedFooters();
+  for (int r = FixedRows(); r < RowCount() && FTaggedTexts; ++r)
+    for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
+      const bool base = IsBaseCell(c, r);
+      if (base && r < footer) continue;
+      String s = base ? StoredAreaText(c, r) : GridCells(c, r);
+      if (!Untagged(tagged, ATag, s)) continue;
+      FTaggedTexts = !tagged.empty();
+      if (base) SetCells(c, r, s);
+      else SetGridCells(c, r, s);
     }
 }
 
@@ -107,7 +122,7 @@ void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
 void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
   const TRange r = GridArea(*this, DoFixed);
   UntagArea(*this, kHilight, r);
-  UntagHiddenRows(kHilight, r.C1, r.C2);
+  UntagOutOfReach(kHilight, r.C1, r.C2);
 }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
   TagArea(*this, HiText, kMark, {Col, Row, Col, Row}, DoCase);
@@ -129,7 +144,7 @@ void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
 void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
   const TRange r = GridArea(*this, DoFixed);
   UntagArea(*this, kMark, r);
-  UntagHiddenRows(kMark, r.C1, r.C2);
+  UntagOutOfReach(kMark, r.C1, r.C2);
 }
 
 // Tagged texts are remembered with the text they were made from: saves write that text, and

@@ -1188,6 +1188,9 @@ private:
   void SplitForSort() {
     for (int id : M.TallShownAreas()) {
       const TAreaM a = M.Area(id);
+      // The sort takes apart the areas in the rows it sorts, the data rows: one that shows
+      // only in the footer's row (its other rows hidden) stays.
+      if (M.DisplRow(M.ShownMembers(a).front()) > M.LastDataRow()) continue;
       const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
       std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
       if (a.Col != 1 || !Sw.MergedColumn) {
@@ -1387,9 +1390,17 @@ private:
   // The grid's areas over shown rows, each checked: its base covers every cell that names it,
   // its spans lie inside the grid, and no cell of another area lies inside it.
   bool TakeMerges(const std::string& What) {
+    // An area that shows only in the footer's row (its other rows hidden) shows there as one
+    // cell, as no span tells; no step that takes the grid's order moves it, so it stays.
+    std::set<int> footerOnly;
+    for (int id : M.AreaIds()) {
+      const std::vector<int> shown = M.ShownMembers(M.Area(id));
+      if (!shown.empty() && M.DisplRow(shown.front()) > M.LastDataRow()) footerOnly.insert(id);
+    }
     for (TRowM& r : M.Rows)
       if (!r.Hidden)
-        for (TCellM& c : r.Cells) c.Area = -1;
+        for (TCellM& c : r.Cells)
+          if (!footerOnly.contains(c.Area)) c.Area = -1;
     std::map<std::pair<int, int>, int> ids;
     for (int d = 0; d < Grid->RowCount(); ++d)
       for (int c = 0; c < M.Cols(); ++c) {
@@ -1816,8 +1827,9 @@ private:
   }
 
   // Find > Highlight marks every occurrence of a word in the shown data cells (an area once);
-  // a save then writes the marked texts. Taken off again, the marks go from every cell, those
-  // of rows hidden meanwhile too: each cell is what it was before the highlight.
+  // a save then writes the marked texts. Taken off again, the marks go from every cell they
+  // were put in, wherever it went meanwhile (a hidden row, a cell an area covers since, the
+  // footer's row): each cell is what it was before the highlight.
   void HighlightStep() {
     auto forEachShownBase = [this](const std::function<void(int, int)>& Do) {
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
@@ -1839,7 +1851,7 @@ private:
         M.At(bc, br).Text = RemoveHighlight(M.At(bc, br).Text);
       });
       for (int r = 0; r < M.RowTotal(); ++r)
-        if (M.Rows[r].Hidden)
+        if (M.Rows[r].Hidden || M.DisplRow(r) >= M.FirstDataRow())
           for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = RemoveHighlight(M.At(c, r).Text);
       Highlighted = false;
       return Note("highlight off");

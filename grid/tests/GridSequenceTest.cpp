@@ -90,7 +90,7 @@ namespace {
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
   sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25,
-  sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30
+  sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -195,6 +195,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // base row's text.
       {"a split of the one cell shown of an area", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sSplit, 2, 0}}),
        {"merge 2,1 1x2", "hide row 1", "split 2,1"}},
+      // A highlight, then an area over two tagged cells (as a sort's merged column merges
+      // them): the highlight taken off untagged the area's base only, the covered cell kept
+      // its tags (a split showed them).
+      {"a highlight taken off after a merge of tagged cells",
+       KeptTable({{sHighlight, 1, 1, 0}, {sMerge, 1, 0, 0, 1}, {sHighlight}}),
+       {"highlight \"b\" (case)", "merge 1,1 1x2", "highlight off"}},
+      // A highlight, then the footer took the last row: the highlight taken off left the
+      // footer's row tagged (the row came back tagged when the footer went).
+      {"a highlight taken off while the footer holds a tagged row",
+       KeptTable({{sHighlight, 3, 1, 0}, {sFooter}, {sHighlight}}),
+       {"highlight \"x\" (case)", "footer shown", "highlight off"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

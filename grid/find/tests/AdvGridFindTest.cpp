@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/find/AdvGridFloatingFooter.h"
 #include "grid/tests/GridTestSupport.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
@@ -397,5 +398,39 @@ TEST(AdvGridFind, TakingTheGridsHighlightOffReachesTheHiddenRows) {
       EXPECT_EQ(g.Cells(1, 3), u"b");
       // A cell's own tags stay: the removal gives back the text the highlight was made from.
       EXPECT_EQ(g.Cells(2, 3), u"<hi>typed</hi> b");
+    }
+}
+
+// The whole grid's removal gives back the cells the highlight or marks tagged that no longer
+// are base cells of its range: a cell an area covers since (a sort's merged column merges the
+// tagged texts) and a row the floating footer took since. Split or given back to the data
+// rows, they hold and show their own text.
+TEST(AdvGridFind, TakingTheGridsHighlightOffReachesCoveredCellsAndTheFooterRow) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Change, Undo;
+  };
+  const std::vector<TCase> cases{
+      {"covered by an area", [](DEreDuzeroVaro& g) { g.MergeCells(1, 2, 1, 2); },
+       [](DEreDuzeroVaro& g) { g.SplitCells(1, 2); }},
+      {"in the footer row", [](DEreDuzeroVaro& g) { g.FloatingFooter()->SetVisible(true); },
+       [](DEreDuzeroVaro& g) { g.FloatingFooter()->SetVisible(false); }},
+  };
+  for (const TCase& k : cases)
+    for (bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(k.What) + (mark ? ", marks" : ", highlight"));
+      FindFixture f;
+      DEreDuzeroVaro& g = *f.grid;
+      if (mark) g.MarkInGrid(false, false, u"b");
+      else g.HilightInGrid(false, false, u"b");
+      ASSERT_NE(g.GridCells(1, 3), u"b");
+      k.Change(g);
+      ProcessPendingEvents();
+      if (mark) g.UnMarkInGrid(false);
+      else g.UnHilightInGrid(false);
+      k.Undo(g);
+      ProcessPendingEvents();
+      EXPECT_EQ(g.Cells(1, 2), u"B");
+      EXPECT_EQ(g.Cells(1, 3), u"b");
     }
 }
