@@ -87,8 +87,8 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
-  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
+  sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -166,6 +166,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // saves.
       {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
        {"merge 2,1 1x2", "hide row 1", "file cells"}},
+      // An area over a hidden column saved as a cell stream file without that column, the
+      // file read back: the area's base spanned past the grid's last column.
+      {"a cell stream file of an area over a hidden column, read back",
+       KeptTable({{sHideColumn, 2}, {sMerge, 1, 0, 1, 0}, {sFile, 2}, {sFileLoad}}),
+       {"hide column 2", "merge 1,1 2x1", "file cells", "file cells read into the grid"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
