@@ -996,8 +996,10 @@ private:
     const int from = PickCol(), to = PickCol();
     const int cf = M.RealCol(from);
     Grid->MoveColumn(from, to);
-    M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     Note("move column " + std::to_string(from) + " to " + std::to_string(to));
+    // A column moved onto itself stays where it is, among the hidden columns too, in its areas.
+    if (from == to) return;
+    M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     if (M.AnyHiddenCol()) TakeHiddenColPlaces("move column");
   }
 

@@ -188,4 +188,3 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
-
