@@ -771,25 +771,7 @@ TEST(GridBinStream, AnAreaTheReadCutsIsSplitAndEveryCellKeepsItsText) {
     texts(t, u"t");
     if (c.MergedBefore) t->MergeCells(1, 1, 2, 2);
     Load(t, c.Stream, c.At);
-    // The first cell whose area is not whole, or nothing.
-    auto broken = [t]() -> std::string {
-      for (int x = 0; x < t->ColCount(); ++x)
-        for (int y = 0; y < t->RowCount(); ++y) {
-          const TPoint b = t->BaseCell(x, y), s = t->CellSpan(b.X, b.Y);
-          bool whole = b.X >= 0 && b.Y >= 0 && b.X <= x && b.Y <= y && x <= b.X + s.X && y <= b.Y + s.Y &&
-                       b.X + s.X < t->ColCount() && b.Y + s.Y < t->RowCount();
-          for (int ax = b.X; whole && ax <= b.X + s.X; ++ax)
-            for (int ay = b.Y; whole && ay <= b.Y + s.Y; ++ay) whole = t->BaseCell(ax, ay) == b;
-          if (!whole)
-            return "cell " + std::to_string(x) + "," + std::to_string(y) + " in the area at " + std::to_string(b.X) +
-                   "," + std::to_string(b.Y) + " spanning " + std::to_string(s.X) + "," + std::to_string(s.Y);
-        }
-      return {};
-    };
-    const std::string cut = broken();
-    EXPECT_EQ(cut, "");
-    if (!cut.empty()) continue;
-    for (const auto& [at, text] : c.Texts) EXPECT_EQ(t->Cells(at.X, at.Y), text) << at.X << "," << at.Y;
     ExpectAreasHold(*t, c.Name);
+    for (const auto& [at, text] : c.Texts) EXPECT_EQ(t->Cells(at.X, at.Y), text) << at.X << "," << at.Y;
   }
 }
