@@ -1260,6 +1260,17 @@ struct DEreDuzeroVaro::TBinLoad {
 void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
   TFileLoadScope load(this);
   TBinLoad L(Stream);
+  // The stream's spans are read as they stand: an area cut by the grid's edge or by a column
+  // the writer left out, or an area of the grid that the block overwrote in part, is no
+  // longer whole. Each such area is split, every cell keeping its own text, also when the
+  // read fails part way.
+  TScopeGuard splitBroken([this, &load] {
+    if (!load.Alive || !MergesHeld()) return;
+    std::vector<int> rows(static_cast<size_t>(RowCount()));
+    for (int r = 0; r < RowCount(); ++r) rows[static_cast<size_t>(r)] = r;
+    SplitPartialRowMerges(rows);
+    CheckMergedAreas();
+  });
   L.Rd.Read(L.Rec.Head);
   ReadBinGridSizes(L);
   while (L.Rd.Left() >= 2) {

@@ -206,6 +206,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a highlight taken off while the footer holds a tagged row",
        KeptTable({{sHighlight, 3, 1, 0}, {sFooter}, {sHighlight}}),
        {"highlight \"x\" (case)", "footer shown", "highlight off"}},
+      // An area over a hidden column saved as a cell stream file without that column, the
+      // file read back: the area's base spanned past the grid's last column.
+      {"a cell stream file of an area over a hidden column, read back",
+       KeptTable({{sHideColumn, 2}, {sMerge, 1, 0, 1, 0}, {sFile, 2}, {sFileLoad}}),
+       {"hide column 2", "merge 1,1 2x1", "file cells", "file cells read into the grid"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -223,4 +228,3 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
-

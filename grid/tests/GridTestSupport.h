@@ -49,7 +49,7 @@ struct TFreeWatch : Base {
   ~TFreeWatch() override { *Freed = true; }
 };
 
-// Every shown cell's area holds it, and a write through any cell lands inside that cell's own
+// Every shown cell's area holds it and every other cell inside it, and a write through any cell lands inside that cell's own
 // area and nowhere else.
 inline void ExpectAreasHold(DEreDuzeroVaro& g, const std::string& What) {
   const int cols = g.AllColCount(), rows = g.RowCount();
@@ -65,6 +65,12 @@ inline void ExpectAreasHold(DEreDuzeroVaro& g, const std::string& What) {
       ASSERT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= c && c <= a.Right && a.Top <= r && r <= a.Bottom &&
                   a.Right < cols && a.Bottom < rows)
           << What << ": cell " << c << "," << r << " lies outside its area";
+      for (int y = a.Top; y <= a.Bottom; ++y)
+        for (int x = a.Left; x <= a.Right; ++x) {
+          const TRect b = g.FullCell(x, y);
+          ASSERT_TRUE(b.Left == a.Left && b.Top == a.Top && b.Right == a.Right && b.Bottom == a.Bottom)
+              << What << ": cell " << x << "," << y << " lies in the area of " << c << "," << r << " but not in it";
+        }
       const std::vector<String> before = raw();
       g.SetCells(c, r, u"written");
       const std::vector<String> after = raw();

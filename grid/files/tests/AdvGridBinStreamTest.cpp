@@ -774,3 +774,59 @@ TEST(GridBinStream, PlainCellRecordsLoadAsAnyOtherAndACutOneRaises) {
     }
   }
 }
+
+// A read leaves no area that is not whole: an area the stream brings cut (by a column left out
+// of the save, or by the grid's edge where a block lands), or an area of the grid that the
+// block overwrites in part, is split, and every cell keeps the text the stream or the grid
+// gave it.
+TEST(GridBinStream, AnAreaTheReadCutsIsSplitAndEveryCellKeepsItsText) {
+  auto texts = [](DEreDuzeroVaro* g, const String& Prefix) {
+    for (int c = 0; c < g->ColCount(); ++c)
+      for (int r = 0; r < g->RowCount(); ++r) g->SetCells(c, r, Prefix + IntToStr(c) + IntToStr(r));
+  };
+  // An area over a hidden column: the save leaves that column out.
+  TGridForm fh;
+  PlainGrid(fh.grid, 3, 3);
+  texts(fh.grid, u"h");
+  fh.grid->MergeCells(1, 1, 2, 1);
+  fh.grid->HideColumn(2);
+  TMemoryStream hidden;
+  fh.grid->SaveToBinStream(&hidden);
+  // A 2 x 2 area alone.
+  TGridForm fa;
+  PlainGrid(fa.grid, 3, 3);
+  texts(fa.grid, u"a");
+  fa.grid->MergeCells(0, 0, 2, 2);
+  const std::string area = Save(fa.grid, TRect{0, 0, 1, 1});
+  // Plain cells with a record each.
+  TGridForm fp;
+  PlainGrid(fp.grid, 3, 3);
+  texts(fp.grid, u"p");
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) fp.grid->CellProperties(c, r)->SetBrushColor(clRed);
+  const std::string plain = Save(fp.grid, TRect{0, 0, 0, 0});
+  struct TCase {
+    const char* Name;
+    std::string Stream;
+    TPoint At;
+    bool MergedBefore;  // the grid read into holds an area over 1..2, 1..2
+    std::vector<std::pair<TPoint, String>> Texts;
+  } cases[] = {
+      {"an area over a column the save left out", Bytes(hidden), {0, 0}, false, {{{1, 1}, u"h11"}, {{0, 1}, u"h01"}}},
+      {"an area cut by the grid's right edge", area, {2, 0}, false, {{{2, 0}, u"a00"}, {{2, 1}, u"a01"}}},
+      {"an area cut by the grid's bottom edge", area, {0, 2}, false, {{{0, 2}, u"a00"}, {{1, 2}, u"a10"}}},
+      {"an area of the grid overwritten at its base", plain, {1, 1}, true, {{{1, 1}, u"p00"}, {{2, 2}, u"t22"}}},
+      {"an area of the grid overwritten in a covered cell", plain, {2, 2}, true, {{{1, 1}, u"t11"}, {{2, 2}, u"p00"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridForm f;
+    DEreDuzeroVaro* t = f.grid;
+    PlainGrid(t, 3, 3);
+    texts(t, u"t");
+    if (c.MergedBefore) t->MergeCells(1, 1, 2, 2);
+    Load(t, c.Stream, c.At);
+    ExpectAreasHold(*t, c.Name);
+    for (const auto& [at, text] : c.Texts) EXPECT_EQ(t->Cells(at.X, at.Y), text) << at.X << "," << at.Y;
+  }
+}
