@@ -87,7 +87,7 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9, sSwapColumns = 12, sMerge = 13,
   sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
 };
 
@@ -166,6 +166,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // saves.
       {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
        {"merge 2,1 1x2", "hide row 1", "file cells"}},
+      // An area's base row hidden, its shown rest moved away: the moved row became an area of
+      // its own over the texts it had covered, showing its own first text.
+      {"the shown rest of an area moved away from its hidden base row",
+       KeptTable({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sMoveRow, 0, 2}, {sHideRow, 0}}),
+       {"merge 0,1 2x2", "hide row 1", "move row 1 to 3", "show row 1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
