@@ -171,6 +171,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"the shown rest of an area moved away from its hidden base row",
        KeptTable({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sMoveRow, 0, 2}, {sHideRow, 0}}),
        {"merge 0,1 2x2", "hide row 1", "move row 1 to 3", "show row 1"}},
+      // A paste into the current cell, then (with a node contracted, no click on a cell)
+      // Q typed into that cell, the node removed and undo: the edit recorded the text the cell
+      // held when it became current, before the paste, and undo wrote that back.
+      {"an edit of the current cell after its text changed under it",
+       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 193,
+        232, 37, 162, 172, 42, 78, 247, 13, 249, 211, 242, 225, 4, 227, 200, 121, 43, 49, 233, 56, 188},
+       {"node at 2 over 3", "contract", "header edit: Up, Q at 1,2", "expand", "remove node", "undo"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
