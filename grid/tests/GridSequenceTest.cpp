@@ -178,6 +178,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 193,
         232, 37, 162, 172, 42, 78, 247, 13, 249, 211, 242, 225, 4, 227, 200, 121, 43, 49, 233, 56, 188},
        {"node at 2 over 3", "contract", "header edit: Up, Q at 1,2", "expand", "remove node", "undo"}},
+      // Two areas over sorted rows, every row hidden by a filter, the unsort: it put the rows
+      // of one area apart while they stayed merged in the store, and they came back merged
+      // with a row of the other.
+      {"an unsort of areas whose rows are all hidden",
+       KeptTable({{sSort, 1, 1}, {sMerge, 2, 0, 0, 1}, {sMerge, 2, 2, 0, 1}, {sFilter, 1, 0, 10, 1}, {sUnsort},
+                  {sFilter, 0}}),
+       {"sort by column 1 ascending", "merge 2,1 1x2", "merge 2,3 1x2", "the filter left no data row", "unsort",
+        "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
