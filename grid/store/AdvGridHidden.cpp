@@ -595,16 +595,20 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
   if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
   auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));
   if (p == nullptr || !p->IsBaseCell() || !FAreaNoteRecords.contains(p)) return nullptr;
-  // The rows of the area above its first shown row are hidden: the row just above notes it.
-  const TGridItem* above = HiddenRowOf(RealRowIndex(BRow) - 1);
-  if (above == nullptr || above->Areas() == nullptr) return nullptr;
-  for (const TAreaNote& n : *above->Areas()) {
-    if (n.Kept != p || n.Col != BCol) continue;
-    const int top = above->Idx() - n.Offset;
-    // Still what is shown of the area: nobody split or merged it since.
-    const int shown = DisplRowIndex(top + n.Height) - DisplRowIndex(top);
-    if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
-    return HiddenRowOf(top);
+  // The rows of the area above its first shown row are hidden: the nearest hidden row above
+  // that notes it (rows hidden when it was merged may lie between) knows where it begins.
+  for (int r = RealRowIndex(BRow) - 1; r >= 0; --r) {
+    const TGridItem* above = HiddenRowOf(r);
+    if (above == nullptr) return nullptr;
+    if (above->Areas() == nullptr) continue;
+    for (const TAreaNote& n : *above->Areas()) {
+      if (n.Kept != p || n.Col != BCol) continue;
+      const int top = above->Idx() - n.Offset;
+      // Still what is shown of the area: nobody split or merged it since.
+      const int shown = DisplRowIndex(top + n.Height) - DisplRowIndex(top);
+      if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
+      return HiddenRowOf(top);
+    }
   }
   return nullptr;
 }

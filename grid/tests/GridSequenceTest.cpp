@@ -186,6 +186,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
                   {sFilter, 0}}),
        {"sort by column 1 ascending", "merge 2,1 1x2", "merge 2,3 1x2", "the filter left no data row", "unsort",
         "filter cleared"}},
+      // An area merged across a hidden row, its base row hidden then: its shown rest showed
+      // its own text, not the area's.
+      {"the shown rest of an area merged across a hidden row",
+       KeptTable({{sHideRow, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}}), {"hide row 3", "merge 1,2 1x2", "hide row 2"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -800,6 +800,29 @@ TEST(AdvGridHidden, ARowMovedFromItsAreaWithRowsOfItHidden) {
   }
 }
 
+// An area merged across a row hidden before, its base row hidden then: its shown rest shows
+// the area's text and an edit there changes that text (the hidden row between is no row of
+// the area and notes nothing of it).
+TEST(AdvGridHidden, TheShownRestOfAnAreaMergedAcrossAHiddenRowIsTheArea) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(3);
+  g.SetRowCount(7);
+  for (int r = 0; r < 7; ++r) g.SetCells(1, r, u"own" + IntToStr(r));
+  g.HideRow(3);
+  g.MergeCells(1, 2, 1, 2);
+  g.SetCells(1, 2, u"area");
+  ASSERT_EQ(g.Cells(1, 3), u"area");
+  g.HideRow(2);
+  ASSERT_EQ(g.DisplRowIndex(4), 2);
+  EXPECT_EQ(g.Cells(1, 2), u"area");
+  g.SetCells(1, 2, u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 2), u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 4), u"own4");
+  g.UnHideRow(2);
+  EXPECT_EQ(g.Cells(1, 2), u"typed");
+  EXPECT_EQ(g.Cells(1, 3), u"typed");
+}
+
 // Two rows of an area hidden one after the other, its base row last, then shown again in
 // either order (one by one, or all at once): the area spans its shown rows from the first at
 // each step, and is whole once all are back.
