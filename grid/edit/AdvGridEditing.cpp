@@ -43,8 +43,9 @@ bool DEreDuzeroVaro::CanEditShow() {
     if (EditControl == edNone) return false;
     FEditMode = true;
     FCurrentEditor = EditControl;
-    // The value validated when the edit ends is this cell's.
-    if (FOldCol != Col() || FOldRow != Row()) RememberOldCell(Col(), Row());
+    // The value validated when the edit ends is this cell's, against the text it holds as the
+    // edit begins: a sort, a swap or an undo may have changed it since it became current.
+    RememberOldCell(Col(), Row());
     if (IsInplaceKind(EditControl)) {
       FShowEditProcess = true;
     } else {

@@ -680,7 +680,9 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
-  // An area over several rows that the moved row belongs to, or lands inside, is split first.
+  // An area over several rows that the moved row belongs to, or lands inside, is split first;
+  // so is one whose hidden base row stays behind while the moved row shows the rest of it.
+  SplitNotedAreasAcross(RealRowIndex(FromIndex));
   for (int r : {FromIndex, ToIndex})
     SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
   {

@@ -485,6 +485,26 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     to[static_cast<size_t>(r)] = next++;
   }
   auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
+  // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
+  // no longer stand together in their order, each cell keeping its own text, as the sort
+  // splits the areas of shown rows.
+  for (TGridItem& h : HiddenRows())
+    for (int c = 0; c < h.Width(); ++c) {
+      auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
+      if (p == nullptr || !p->IsBaseCell() || p->CellSpanY() <= 0) continue;
+      const int top = h.Idx(), tall = p->CellSpanY(), wide = std::max(0, p->CellSpanX());
+      bool torn = false;
+      for (int i = 1; i <= tall && !torn; ++i) torn = where(top + i) != where(top) + i;
+      if (!torn) continue;
+      for (int i = 0; i <= tall; ++i)
+        if (const TGridItem* row = HiddenRowOf(top + i))
+          for (int x = c; x <= c + wide && x < row->Width(); ++x)
+            if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) {
+              q->SetIsBaseCell(true);
+              q->SetCellSpanX(-1);
+              q->SetCellSpanY(-1);
+            }
+    }
   for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
   if (RealRowsFollowed()) RealRowsMoved(where);

@@ -208,12 +208,30 @@ void TModel::SwapColsAt(int A, int B) {
 
 void TModel::MoveRowTo(int From, int To) {
   if (From == To) return;
-  SplitTallAreasOfRow(From);
+  // While some of an area's rows are hidden the area spans its shown rows alone: one whose
+  // base row is the only one shown lies in that row and goes with it, and its hidden rows
+  // leave it (they come back as cells of their own).
+  for (int c = 0; c < Cols(); ++c) {
+    const int id = At(c, From).Area;
+    if (id < 0) continue;
+    const TAreaM a = Area(id);
+    if (a.Rows.size() < 2) continue;
+    if (a.Rows.front() != From || ShownMembers(a) != std::vector<int>{From}) {
+      SplitArea(id);
+      continue;
+    }
+    for (int r : a.Rows)
+      if (r != From)
+        for (int x = a.Col; x < a.Col + a.W; ++x) At(x, r).Area = -1;
+    if (a.W == 1) SplitArea(id);
+  }
   TRowM row = std::move(Rows[From]);
   Rows.erase(Rows.begin() + From);
+  // A row that lands between shown rows of an area splits it. Where it lands among hidden rows
+  // is the grid's to choose (the caller takes it from the grid and cuts what it must).
   for (int id : AreaIds()) {
-    const TAreaM a = Area(id);
-    if (a.Rows.front() < To && To <= a.Rows.back()) SplitArea(id);
+    const std::vector<int> shown = ShownMembers(Area(id));
+    if (!shown.empty() && shown.front() < To && To <= shown.back()) SplitArea(id);
   }
   Rows.insert(Rows.begin() + To, std::move(row));
 }

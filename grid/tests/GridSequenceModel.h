@@ -100,6 +100,7 @@ struct TModel {
   // (columns) splits it, of all removes it; a swap or a move of one of its rows (columns) splits
   // it, unless the area lies in that one row (column) and goes with it; a row (column) moved
   // strictly inside an area splits that area too.
+  // While rows of an area are hidden the area spans its shown rows alone (as the grid holds it).
   void InsertRowAt(int Real);
   void RemoveRowAt(int Real);
   void InsertColAt(int Real);

@@ -1346,8 +1346,27 @@ private:
     // The unsort splits areas and merges the merged column again as a sort does; before any
     // sort there is no order to go back to and no row moves.
     SplitForSort();
+    // It moves hidden rows too: an area none of whose rows shows goes apart when its rows no
+    // longer stand as they stood to each other (the rows, each with its own text, come back as
+    // cells of their own), and stays whole where they moved together.
+    std::vector<std::pair<int, std::vector<int>>> hiddenAreas;  // an area, its rows' identities
+    for (int id : M.AreaIds())
+      if (const TAreaM a = M.Area(id); a.Rows.size() > 1 && M.ShownMembers(a).empty()) {
+        std::vector<int> rows;
+        for (int r = a.Rows.front(); r <= a.Rows.back(); ++r) rows.push_back(M.Rows[r].Id);
+        hiddenAreas.emplace_back(id, std::move(rows));
+      }
     // The unsort moves rows as a sort does: the merged column is merged again after it.
-    if (UnsortModel("unsort")) MergeAfterSort();
+    const bool modelled = UnsortModel("unsort");
+    for (const auto& [id, rows] : hiddenAreas) {
+      const int top = M.RowIndexOf(rows.front());
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (top < 0 || M.RowIndexOf(rows[i]) != top + static_cast<int>(i)) {
+          M.SplitArea(id);
+          break;
+        }
+    }
+    if (modelled) MergeAfterSort();
     else MergeRemembered(false);
   }
 

@@ -88,9 +88,9 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12,
-  sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25,
-  sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9,
+  sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24,
+  sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -211,6 +211,30 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a cell stream file of an area over a hidden column, read back",
        KeptTable({{sHideColumn, 2}, {sMerge, 1, 0, 1, 0}, {sFile, 2}, {sFileLoad}}),
        {"hide column 2", "merge 1,1 2x1", "file cells", "file cells read into the grid"}},
+      // An area's base row hidden, its shown rest moved away: the moved row became an area of
+      // its own over the texts it had covered, showing its own first text.
+      {"the shown rest of an area moved away from its hidden base row",
+       KeptTable({{sMerge, 0, 0, 1, 1}, {sHideRow, 0}, {sMoveRow, 0, 2}, {sHideRow, 0}}),
+       {"merge 0,1 2x2", "hide row 1", "move row 1 to 3", "show row 1"}},
+      // A paste into the current cell, then (with a node contracted, no click on a cell)
+      // Q typed into that cell, the node removed and undo: the edit recorded the text the cell
+      // held when it became current, before the paste, and undo wrote that back.
+      {"an edit of the current cell after its text changed under it",
+       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 193,
+        232, 37, 162, 172, 42, 78, 247, 13, 249, 211, 242, 225, 4, 227, 200, 121, 43, 49, 233, 56, 188},
+       {"node at 2 over 3", "contract", "header edit: Up, Q at 1,2", "expand", "remove node", "undo"}},
+      // Two areas over sorted rows, every row hidden by a filter, the unsort: it put the rows
+      // of one area apart while they stayed merged in the store, and they came back merged
+      // with a row of the other.
+      {"an unsort of areas whose rows are all hidden",
+       KeptTable({{sSort, 1, 1}, {sMerge, 2, 0, 0, 1}, {sMerge, 2, 2, 0, 1}, {sFilter, 1, 0, 10, 1}, {sUnsort},
+                  {sFilter, 0}}),
+       {"sort by column 1 ascending", "merge 2,1 1x2", "merge 2,3 1x2", "the filter left no data row", "unsort",
+        "filter cleared"}},
+      // An area merged across a hidden row, its base row hidden then: its shown rest showed
+      // its own text, not the area's.
+      {"the shown rest of an area merged across a hidden row",
+       KeptTable({{sHideRow, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}}), {"hide row 3", "merge 1,2 1x2", "hide row 2"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

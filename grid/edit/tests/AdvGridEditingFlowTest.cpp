@@ -888,3 +888,30 @@ TEST(GridEditingFlow, AValidationHandlerThatRaisesKeepsTheEditorOnItsCell) {
     SetExceptionReport(previous);
   }
 }
+
+// A header click sorts other texts under the current cell; typing there then records the text
+// the cell holds when the edit begins, so that undo gives that text back (not the one the
+// cell held when it became current).
+TEST(GridEditingFlow, AnEditAfterASortUnderTheCurrentCellRecordsTheTextItReplaced) {
+  TFlowGrid g;
+  auto* undo = new TAdvGridUndoRedo(&g.form);
+  g.grid->SetUndoRedo(undo);
+  g.grid->SortSettings()->SetShow(true);
+  const char16_t* texts[] = {u"d", u"c", u"b", u"a"};
+  for (int r = 1; r <= 4; ++r) g.grid->SetCells(1, r, texts[r - 1]);
+  g.Click(1, 2);
+  ASSERT_EQ(g.Current(), TPoint(1, 2));
+  g.Click(1, 0);
+  ASSERT_EQ(g.grid->Cells(1, 2), u"b");
+  ASSERT_EQ(g.Current(), TPoint(1, 2));
+  SimulateChar(g.grid, u'Q');
+  ProcessPendingEvents();
+  ASSERT_TRUE(g.TextEditing());
+  g.Key(VK_RETURN);
+  ASSERT_EQ(g.grid->Cells(1, 2), u"Q");
+  undo->Undo();
+  EXPECT_EQ(g.grid->Cells(1, 2), u"b");
+  std::vector<String> column;
+  for (int r = 1; r <= 4; ++r) column.push_back(g.grid->Cells(1, r));
+  EXPECT_EQ(column, (std::vector<String>{u"a", u"b", u"c", u"d"}));
+}

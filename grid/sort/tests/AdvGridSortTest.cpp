@@ -651,6 +651,32 @@ TEST(AdvGridSort, RowsMergedOverSeveralRowsRefuseTheSort) {
   }
 }
 
+// Areas whose rows are all hidden stay merged in the store; an unsort that puts their rows
+// apart splits them, so that no row comes back inside an area with a row it was never merged
+// with (here the first area's base row would meet the second area's covered row), and every
+// cell shows its own text.
+TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  const char16_t* unsorted[] = {u"2", u"1", u"4", u"3", u"5"};
+  for (int r = 1; r <= 5; ++r) g.SetCells(0, r, unsorted[r - 1]);
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.SortSettings()->SetColumn(0);
+  g.QSort();
+  for (int r = 1; r <= 5; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
+  g.MergeCells(1, 1, 1, 2);
+  g.MergeCells(1, 3, 1, 2);
+  g.HideRows(1, 5);
+  g.QUnSort();
+  g.UnHideRowsAll();
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(g.Cells(0, r), unsorted[r - 1]) << r;
+    EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
+    EXPECT_EQ(g.Cells(1, r), u"t" + g.Cells(0, r)) << r;
+  }
+}
+
 TEST(AdvGridSort, ALargeGridWithRowsMergedIsRefusedAtOnce) {
   DEreDuzeroVaro g{nullptr};
   const int n = 200000;

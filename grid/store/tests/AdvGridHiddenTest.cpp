@@ -764,6 +764,66 @@ TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnMoved) {
   }
 }
 
+// A row moved away from the rest of its area while rows of the area are hidden: the area's
+// shown row with its base goes whole (the area spans its shown rows), and comes back without
+// the hidden row; the shown rest of an area whose hidden base row stays behind is split, each
+// cell showing its own text, not made an area of its own over texts it covered.
+TEST(AdvGridHidden, ARowMovedFromItsAreaWithRowsOfItHidden) {
+  struct TCase {
+    int Hidden;
+    bool Merged;     // the moved row, at display row 5, still a 3-wide area
+    String Shown[3];  // what the moved row shows
+  };
+  const TCase cases[] = {{4, true, {u"area", u"area", u"area"}}, {3, false, {u"0,4", u"1,4", u"2,4"}}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Hidden);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(8);
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+    g.MergeCells(0, 3, 3, 2);
+    g.SetCells(0, 3, u"area");
+    g.HideRow(k.Hidden);
+    ASSERT_EQ(g.Cells(1, 3), u"area");
+    g.MoveRow(3, 5);
+    EXPECT_EQ(g.IsMergedCell(0, 5), k.Merged);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(g.Cells(c, 5), k.Shown[c]) << c;
+    g.UnHideRow(k.Hidden);
+    // The hidden row comes back where it was, a row of cells of its own.
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_FALSE(g.IsMergedCell(c, k.Hidden)) << c;
+      EXPECT_EQ(g.Cells(c, k.Hidden), c == 0 && k.Hidden == 3 ? String(u"area") : IntToStr(c) + u"," + IntToStr(k.Hidden)) << c;
+    }
+    // A write through the moved row (now at display row 6) stays in its own area.
+    g.SetCells(1, 6, u"W");
+    EXPECT_EQ(g.Cells(1, k.Hidden), IntToStr(1) + u"," + IntToStr(k.Hidden));
+  }
+}
+
+// An area merged across a row hidden before, its base row hidden then: its shown rest shows
+// the area's text and an edit there changes that text (the hidden row between is no row of
+// the area and notes nothing of it).
+TEST(AdvGridHidden, TheShownRestOfAnAreaMergedAcrossAHiddenRowIsTheArea) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(3);
+  g.SetRowCount(7);
+  for (int r = 0; r < 7; ++r) g.SetCells(1, r, u"own" + IntToStr(r));
+  g.HideRow(3);
+  g.MergeCells(1, 2, 1, 2);
+  g.SetCells(1, 2, u"area");
+  ASSERT_EQ(g.Cells(1, 3), u"area");
+  g.HideRow(2);
+  ASSERT_EQ(g.DisplRowIndex(4), 2);
+  EXPECT_EQ(g.Cells(1, 2), u"area");
+  g.SetCells(1, 2, u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 2), u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 4), u"own4");
+  g.UnHideRow(2);
+  EXPECT_EQ(g.Cells(1, 2), u"typed");
+  EXPECT_EQ(g.Cells(1, 3), u"typed");
+}
+
 // Two rows of an area hidden one after the other, its base row last, then shown again in
 // either order (one by one, or all at once): the area spans its shown rows from the first at
 // each step, and is whole once all are back.
