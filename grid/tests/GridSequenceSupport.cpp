@@ -1391,6 +1391,11 @@ private:
         }
         M.At(c, M.RealRow(d)).Area = it->second;
       }
+    // An area whose shown rest (its one shown row, in the footer row a sort leaves) was taken
+    // from the grid as a cell of its own keeps what is hidden of it: one hidden cell left is
+    // no area.
+    for (int id : M.AreaIds())
+      if (const TAreaM a = M.Area(id); a.W == 1 && a.Rows.size() == 1) M.SplitArea(id);
     if (const std::string self = M.SelfCheck(); !self.empty()) {
       Fail(What + ": the grid's areas overlap (" + self + ")");
       return false;
