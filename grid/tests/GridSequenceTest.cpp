@@ -166,6 +166,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // saves.
       {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
        {"merge 2,1 1x2", "hide row 1", "file cells"}},
+      // An area merged across a hidden row, all its rows then hidden by a filter, one of them
+      // shown alone: it came back as a cell of its own (its rows were looked for as if no row
+      // lay between), showing its own text, not the area's.
+      {"a row back alone from an area merged across a hidden row",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 1, 1}, {sFilter, 1, 0, 10, 1}, {sHideRow, 2}, {sHideRow, 0}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 2x2", "filter column 0 \"z\"", "the filter left no data row", "show row 3", "show row 1",
+        "filter cleared"}},
+      // The same area, other columns swapped while all its rows were hidden: the area was split.
+      {"columns swapped while an area merged across a hidden row is hidden",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sSwapColumns, 0, 2}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 1x2", "filter column 0 \"z\"", "swap columns 0 2", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

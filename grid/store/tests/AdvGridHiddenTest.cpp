@@ -720,6 +720,50 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsTheAreasShownRest) {
   }
 }
 
+// An area merged across a row hidden by hand (rows 1 and 3, row 2 between), all its rows then
+// hidden by a filter: it stays one area meanwhile (a change of other columns of the hidden
+// rows leaves it whole), a row of it shown alone is its shown rest, and it is whole again,
+// across the row still hidden, once its rows are back.
+TEST(AdvGridHidden, AnAreaMergedAcrossAHiddenRowStaysOneWhileItsRowsAreHidden) {
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    const std::vector<String> texts{u"area", u"gap", u"own", u"below"};
+    for (int r = 1; r <= 4; ++r) g.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
+    g.HideRow(2);
+    g.MergeCells(1, 1, 2, 2);  // display rows 1 and 2: real rows 1 and 3
+    TIntList all(0, 0);
+    for (int d = 1; d < g.RowCount() - 1; ++d) all.Add(d);
+    g.HideRowList(&all);  // real rows 1, 3 and 4; row 5 stays
+    if (swap) g.SwapColumns(0, 3);
+    // Row 3 back alone: the area's shown rest, showing and taking the area's text.
+    g.UnHideRow(3);
+    ASSERT_EQ(g.RealRowIndex(1), 3);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 0));
+    EXPECT_EQ(g.Cells(1, 1), u"area");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"own");
+    g.UnHideRow(1);
+    ASSERT_EQ(g.RealRowIndex(2), 3);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 1));
+    EXPECT_EQ(g.BaseCell(2, 2), TPoint(1, 1));
+    EXPECT_EQ(g.Cells(1, 2), u"area");
+    // The rest of the filter's rows back, the row hidden by hand still hidden: the area is the
+    // same two rows, and a write through its covered cell is the area's.
+    g.UnHideRow(4);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 1));
+    EXPECT_FALSE(g.IsMergedCell(1, 3));
+    EXPECT_EQ(g.Cells(1, 3), u"below");
+    g.SetCells(2, 2, u"typed");
+    EXPECT_EQ(g.AllGridCells(1, 1), u"typed");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"own");
+    g.UnHideRow(2);
+    EXPECT_FALSE(g.IsMergedCell(1, 2));
+    EXPECT_EQ(g.Cells(1, 2), u"gap");
+  }
+}
+
 // Columns swapped while a row of an area of one column is hidden: the area, now in the other
 // column, takes its row back.
 TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnWasSwapped) {
