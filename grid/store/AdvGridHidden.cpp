@@ -725,9 +725,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     if (kept.empty()) {
       // No row of the area is shown besides those back: they are what is left of it when the
-      // rows holding its record are back too or still hidden (not shown elsewhere). One cell
-      // back alone is no area: it goes on as a cell of its own.
-      if (end - first == 1 && spanX == 0) continue;
+      // rows holding its record are back too or still hidden (not shown elsewhere), one cell
+      // back alone too (it shows the area's text while the area's base row is hidden).
       bool ours = false;
       for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
       if (!ours) {
@@ -759,7 +758,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
     // Rows of the area still hidden know its shown rows by their first cell from now on.
     TObject* now = GridObjects(col, first);
-    if (now == g.Area.Kept || now == nullptr) continue;
+    if (now == nullptr) now = CellProperties(col, first);
+    if (now == g.Area.Kept) continue;
     FAreaNoteRecords.insert(now);
     for (TGridItem& h : HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())

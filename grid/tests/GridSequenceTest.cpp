@@ -177,6 +177,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"columns swapped while an area merged across a hidden row is hidden",
        KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sSwapColumns, 0, 2}, {sFilter, 0}}),
        {"hide row 2", "merge 1,1 1x2", "filter column 0 \"z\"", "swap columns 0 2", "filter cleared"}},
+      // An area hidden whole, its base row shown alone and hidden again, a covered row shown
+      // alone: it showed its own text, not the area's.
+      {"a covered row back alone after the area's base row came back and left",
+       KeptTable({{sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sFilter, 1, 0, 10, 1}, {sHideRow, 2},
+                  {sFilter, 0}}),
+       {"merge 1,1 1x3", "filter column 0 \"z\"", "show row 1", "filter column 0 \"z\"", "show row 3", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

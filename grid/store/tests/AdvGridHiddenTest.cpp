@@ -720,6 +720,35 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsTheAreasShownRest) {
   }
 }
 
+// An area hidden whole, its base row shown alone and hidden again, then another row of it back
+// alone while the base row is still hidden: that row is the area's shown rest (it shows the
+// area's text, and a write there is the area's), not a cell showing its own text that would
+// vanish under the area later.
+TEST(AdvGridHidden, ARowBackAloneFromAnAreaWhoseBaseRowCameBackAndLeftIsItsShownRest) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  g.SetCells(1, 2, u"own2");
+  g.SetCells(1, 3, u"own3");
+  g.MergeCells(1, 1, 1, 3);
+  g.SetCells(1, 1, u"note");
+  g.HideRows(1, 3);
+  g.UnHideRow(1);
+  g.HideRow(1);
+  g.UnHideRow(3);
+  ASSERT_EQ(g.RealRowIndex(1), 3);
+  EXPECT_EQ(g.Cells(1, 1), u"note");
+  g.SetCells(1, 1, u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 3), u"own3");
+  g.UnHideRow(1);
+  g.UnHideRow(2);
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 2));
+  EXPECT_EQ(g.Cells(1, 3), u"typed");
+  g.SplitCells(1, 1);
+  EXPECT_EQ(g.Cells(1, 2), u"own2");
+  EXPECT_EQ(g.Cells(1, 3), u"own3");
+}
+
 // An area merged across a row hidden by hand (rows 1 and 3, row 2 between), all its rows then
 // hidden by a filter: it stays one area meanwhile (a change of other columns of the hidden
 // rows leaves it whole), a row of it shown alone is its shown rest, and it is whole again,
