@@ -1159,6 +1159,8 @@ int MovedIndex(int I, int From, int To) {
 
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
+  // The real columns of the move, read before it moves the hidden columns' flags too.
+  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
@@ -1167,7 +1169,6 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
   // columns no longer side by side) is forgotten.
-  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
   for (TGridItem& h : HiddenRows()) {
     std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;

@@ -87,7 +87,7 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sMoveColumn = 10, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
   sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
 };
 
@@ -183,6 +183,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sFilter, 1, 0, 10, 1}, {sHideRow, 2},
                   {sFilter, 0}}),
        {"merge 1,1 1x3", "filter column 0 \"z\"", "show row 1", "filter column 0 \"z\"", "show row 3", "filter cleared"}},
+      // An area hidden whole, its column hidden, one row of it shown, a shown column moved past
+      // it: the hidden row's note took the column the move would have given a shown one, and
+      // the row did not rejoin the area.
+      {"a column moved while an area's column and one of its rows are hidden",
+       KeptTable({{sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sHideColumn, 1}, {sHideRow, 0}, {sMoveColumn, 0, 1},
+                  {sFilter, 0}}),
+       {"merge 1,1 1x2", "filter column 0 \"z\"", "hide column 1", "show row 1", "move column 0 to 1", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -200,4 +207,5 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
+
 

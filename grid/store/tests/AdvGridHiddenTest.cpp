@@ -720,6 +720,29 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsTheAreasShownRest) {
   }
 }
 
+// A shown column moved past an area's hidden column while one of the area's rows is hidden: the
+// hidden column moves along as the move places it, and the area takes its row back there.
+TEST(AdvGridHidden, AnAreaInAHiddenColumnTakesItsRowBackAfterAColumnMoved) {
+  for (int to : {1, 2}) {
+    SCOPED_TRACE(to);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetCells(1, 1, u"area");
+    g.SetCells(1, 2, u"own");
+    g.MergeCells(1, 1, 1, 2);
+    g.HideRows(1, 4);
+    g.HideColumn(1);
+    g.UnHideRow(1);
+    g.MoveColumn(0, to);  // the hidden column lands at real column 0
+    ASSERT_EQ(g.AllGridCells(0, 1), u"area");
+    g.UnHideRow(2);
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(0, 2), u"area");
+    EXPECT_EQ(g.AllGridCells(0, 2), u"own");
+  }
+}
+
 // An area hidden whole, its base row shown alone and hidden again, then another row of it back
 // alone while the base row is still hidden: that row is the area's shown rest (it shows the
 // area's text, and a write there is the area's), not a cell showing its own text that would
