@@ -28,24 +28,55 @@ namespace {
 // Columns 0 to 511 can be hidden; FVisibleCol has one more flag that always stays set.
 constexpr int MaxHideableCol = 511;
 
+// The real row of an area's member row at offset To, from its member Row at offset From, by
+// the records of the area's base column BCol (Record(ACol, Real) gives a cell's record or
+// nullptr): an area merged while rows between its rows were hidden skips those rows, which are
+// hidden still (a row shown inside an area cuts it). -1 when no such row is found.
+template <class TRecordOf, class THidden>
+int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int Row, int From, int To) {
+  const int step = To > From ? 1 : -1;
+  auto member = [&](int Real, int Offset) {
+    const TCellProperties* p = Record(BCol, Real);
+    if (p == nullptr) return false;
+    return Offset == 0 ? p->IsBaseCell() && p->CellSpanY() > 0
+                       : !p->IsBaseCell() && p->CellSpanX() == 0 && p->CellSpanY() == Offset;
+  };
+  for (int k = From; k != To;) {
+    k += step;
+    int r = Row + step;
+    // Rows hidden when the area was merged lie between its rows without being members.
+    while (r >= 0 && !member(r, k) && Hidden(r)) r += step;
+    if (r < 0 || !member(r, k)) return -1;
+    Row = r;
+  }
+  return Row;
+}
+
 // Splits every merged cell of Rows whose area is not whole, Record giving a cell's record or
-// nullptr and ForRecords(ARow, Visit) calling Visit(ACol, Record) for each record of a row, in
-// column order: a covered cell's base must be a base spanning it, and a base's covered cells
-// must all be there, each covered by it. Splitting one cell can leave another without its
-// base, so the rows are looked at again until nothing changes.
-template <class TRecordOf, class TRowRecords>
-void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, const TRowRecords& ForRecords) {
+// nullptr, Member(BCol, Row, From, To) the row of the area's member at offset To from its
+// member Row at offset From (-1 when none), and ForRecords(ARow, Visit) calling Visit(ACol,
+// Record) for each record of a row, in column order: a covered cell's base must be a base
+// spanning it, and a base's covered cells must all be there, each covered by it. Splitting one
+// cell can leave another without its base, so the rows are looked at again until nothing
+// changes.
+template <class TRecordOf, class TMemberRow, class TRowRecords>
+void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, const TMemberRow& Member,
+                      const TRowRecords& ForRecords) {
   auto whole = [&](TCellProperties* P, int ACol, int ARow) {
     if (P->IsBaseCell()) {
-      for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y)
+      for (int y = 0, row = ARow; y <= std::max(0, P->CellSpanY()); ++y) {
+        if (y > 0 && (row = Member(ACol, row, y - 1, y)) < 0) return false;
         for (int x = 0; x <= std::max(0, P->CellSpanX()); ++x) {
           if (x == 0 && y == 0) continue;
-          TCellProperties* c = Record(ACol + x, ARow + y);
+          TCellProperties* c = Record(ACol + x, row);
           if (c == nullptr || c->IsBaseCell() || c->CellSpanX() != x || c->CellSpanY() != y) return false;
         }
+      }
       return true;
     }
-    TCellProperties* b = Record(ACol - P->CellSpanX(), ARow - P->CellSpanY());
+    const int bcol = ACol - P->CellSpanX();
+    const int brow = P->CellSpanY() > 0 ? Member(bcol, ARow, P->CellSpanY(), 0) : ARow;
+    TCellProperties* b = brow < 0 ? nullptr : Record(bcol, brow);
     return b != nullptr && b->IsBaseCell() && b->CellSpanX() >= P->CellSpanX() && b->CellSpanY() >= P->CellSpanY();
   };
   for (bool split = true; split;) {
@@ -605,12 +636,11 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
   if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
   auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));
   if (p == nullptr || !p->IsBaseCell() || !FAreaNoteRecords.contains(p)) return nullptr;
-  // The rows of the area above its first shown row are hidden: the nearest of them notes it
-  // (rows hidden when the area was merged, which are none of its rows, may lie between).
-  const int stop = BRow > 0 ? RealRowIndex(BRow - 1) : -1;
-  for (int r = RealRowIndex(BRow) - 1; r > stop; --r) {
-    const TGridItem* above = HiddenRowOf(r);
-    if (above == nullptr || above->Areas() == nullptr) continue;
+  // The rows of the area above its first shown row are hidden: the nearest one above notes it
+  // (rows hidden when the area was merged may lie between, noting nothing of it).
+  for (const TGridItem* above = HiddenRowOf(RealRowIndex(BRow) - 1); above != nullptr;
+       above = HiddenRowOf(above->Idx() - 1)) {
+    if (above->Areas() == nullptr) continue;
     for (const TAreaNote& n : *above->Areas()) {
       if (n.Kept != p || n.Col != BCol) continue;
       const int top = above->Idx() - n.Offset;
@@ -705,9 +735,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     if (kept.empty()) {
       // No row of the area is shown besides those back: they are what is left of it when the
-      // rows holding its record are back too or still hidden (not shown elsewhere). One cell
-      // back alone is no area: it goes on as a cell of its own.
-      if (end - first == 1 && spanX == 0) continue;
+      // rows holding its record are back too or still hidden (not shown elsewhere), one cell
+      // back alone too (it shows the area's text while the area's base row is hidden).
       bool ours = false;
       for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
       if (!ours) {
@@ -739,7 +768,8 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
     // Rows of the area still hidden know its shown rows by their first cell from now on.
     TObject* now = GridObjects(col, first);
-    if (now == g.Area.Kept || now == nullptr) continue;
+    if (now == nullptr) now = CellProperties(col, first);
+    if (now == g.Area.Kept) continue;
     FAreaNoteRecords.insert(now);
     for (TGridItem& h : HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())
@@ -793,26 +823,9 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     const int d = DisplRowIndex(Real);
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
-  // An area's cells count its rows from its base; a row hidden when it was merged lies between
-  // them without being one (it holds no cell of the area).
-  auto member = [&](int ACol, int Real, int Y) {
-    const TCellProperties* c = record(ACol, Real);
-    if (c == nullptr) return false;
-    return Y == 0 ? c->IsBaseCell() && c->CellSpanY() > 0 : !c->IsBaseCell() && c->CellSpanX() == 0 && c->CellSpanY() == Y;
-  };
-  // The real row of the base of the area whose first column holds, at real row Real, its row
-  // Y rows below the base (only hidden rows may lie between them); -1 when there is none.
-  auto baseAbove = [&](int ACol, int Real, int Y) {
-    if (Y == 0 || member(ACol, Real - Y, 0)) return Real - Y;
-    for (int r = Real - 1; r >= 0; --r) {
-      if (member(ACol, r, Y - 1)) {
-        if (--Y == 0) return r;
-      } else if (!IsHiddenRow(r)) {
-        break;
-      }
-    }
-    return -1;
-  };
+  // An area merged while rows between its rows were hidden skips them.
+  auto hidden = [this](int Real) { return HiddenRowOf(Real) != nullptr; };
+  auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, hidden, BCol, Real, From, To); };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
   for (int r : Shown) {
@@ -822,48 +835,53 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
-      if (p->IsBaseCell() ? p->CellSpanY() <= 0 : p->CellSpanY() < 0) return;
-      const int col = c - std::max(0, p->IsBaseCell() ? 0 : p->CellSpanX());
-      const int below = std::max(0, p->IsBaseCell() ? 0 : p->CellSpanY());
-      if (const int top = baseAbove(col, real, below); top >= 0) bases.emplace(col, top);
+      if (p->IsBaseCell()) {
+        if (p->CellSpanY() > 0) bases.emplace(c, real);
+      } else if (p->CellSpanY() >= 0) {
+        const int bcol = c - std::max(0, p->CellSpanX());
+        const int top = p->CellSpanY() > 0 ? member(bcol, real, p->CellSpanY(), 0) : real;
+        if (top >= 0) bases.emplace(bcol, top);
+      }
     });
   }
+  std::vector<int> members;
   for (const auto& [col, top] : bases) {
     TCellProperties* b = record(col, top);
     if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
     const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
-    if (col + spanX >= cols || top + height > TotalRowCount()) continue;
-    // The area's rows (real), hidden rows that are none of them skipped.
-    std::vector<int> rows{top};
-    for (int r = top + 1; r < TotalRowCount() && static_cast<int>(rows.size()) < height; ++r) {
-      if (member(col, r, static_cast<int>(rows.size()))) rows.push_back(r);
-      else if (!IsHiddenRow(r)) break;
-    }
+    if (col + spanX >= cols) continue;
     // Only an area whole in its rows, some shown and some hidden, is cut here; others are
     // split below.
+    members.assign(1, top);
     std::vector<int> shown;
-    bool whole = static_cast<int>(rows.size()) == height;
+    bool whole = true;
     for (int y = 0; y < height && whole; ++y) {
-      if (!IsHiddenRow(rows[y])) shown.push_back(rows[y]);
+      if (y > 0) {
+        const int next = member(col, members.back(), y - 1, y);
+        if (!(whole = next >= 0)) break;
+        members.push_back(next);
+      }
+      const int real = members.back();
+      if (!IsHiddenRow(real)) shown.push_back(real);
       for (int x = 0; x <= spanX && whole; ++x) {
         if (x == 0 && y == 0) continue;
-        const TCellProperties* c = record(col + x, rows[y]);
+        const TCellProperties* c = record(col + x, real);
         whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
       }
     }
     if (!whole || shown.empty() || static_cast<int>(shown.size()) == height) continue;
+    // The notes count the rows between too, as a hide that cuts an area does.
+    const int extent = members.back() - top + 1;
     TObject* kept = record(col, shown.front());
-    for (int r : rows)
+    for (int real : members)
       for (int x = 0; x <= spanX; ++x) {
-        TCellProperties* c = record(col + x, r);
+        TCellProperties* c = record(col + x, real);
         c->SetIsBaseCell(true);
         c->SetCellSpanX(-1);
         c->SetCellSpanY(-1);
       }
-    // The notes count real rows, as those of an area cut by hiding do.
-    const int realHeight = rows.back() - top + 1;
-    for (int r : rows)
-      if (TGridItem* h = HiddenRowOf(r)) h->AddArea(TAreaNote{col, spanX, r - top, realHeight, kept});
+    for (int real : members)
+      if (TGridItem* h = HiddenRowOf(real)) h->AddArea(TAreaNote{col, spanX, real - top, extent, kept});
     FAreaNoteRecords.insert(kept);
     SetAreaTextsAside(true);
     if (shown.size() > 1 || spanX > 0) MergeCells(col, DisplRowIndex(shown.front()), spanX + 1, static_cast<int>(shown.size()));
@@ -877,8 +895,9 @@ void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
     if (ACol < 0 || ARow < 0 || ACol >= cols || ARow >= RowCount()) return nullptr;
     return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow));
   };
+  auto member = [](int, int ARow, int From, int To) { return ARow + To - From; };
   // Only the records a row holds are looked at, not each of its cells.
-  SplitBrokenAreas(Shown, record, [this, cols](int ARow, const auto& Visit) {
+  SplitBrokenAreas(Shown, record, member, [this, cols](int ARow, const auto& Visit) {
     const TCellRow* row = ARow < RowCount() ? StoredRow(ARow) : nullptr;
     if (row == nullptr) return;
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
@@ -897,7 +916,11 @@ void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
     const TGridItem* h = ACol < 0 || ARow < 0 ? nullptr : HiddenRowOf(ARow);
     return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
   };
-  SplitBrokenAreas(reals, record, [this](int ARow, const auto& Visit) {
+  // An area merged while rows between its rows were hidden skips them (all are hidden here).
+  auto member = [&](int BCol, int ARow, int From, int To) {
+    return AreaMemberRow(record, [this](int Real) { return HiddenRowOf(Real) != nullptr; }, BCol, ARow, From, To);
+  };
+  SplitBrokenAreas(reals, record, member, [this](int ARow, const auto& Visit) {
     const TGridItem* h = ARow < 0 ? nullptr : HiddenRowOf(ARow);
     if (h == nullptr) return;
     ForEachRowObject(h->Cells(), 0, h->Width() - 1, [&](int c, TObject* Obj) {
@@ -1146,6 +1169,8 @@ int MovedIndex(int I, int From, int To) {
 
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
+  // The real columns of the move, read before it moves the hidden columns' flags too.
+  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
@@ -1154,7 +1179,6 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
   // columns no longer side by side) is forgotten.
-  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
   for (TGridItem& h : HiddenRows()) {
     std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;

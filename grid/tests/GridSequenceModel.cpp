@@ -111,7 +111,12 @@ std::vector<int> TModel::TallShownAreas() const {
   std::vector<int> ids;
   for (int id : AreaIds()) {
     const TAreaM a = Area(id);
-    if (a.Rows.size() > 1 && !ShownMembers(a).empty()) ids.push_back(id);
+    if (a.Rows.size() < 2) continue;
+    for (int r : ShownMembers(a))
+      if (const int d = DisplRow(r); d >= FirstDataRow() && d <= LastDataRow()) {
+        ids.push_back(id);
+        break;
+      }
   }
   return ids;
 }

@@ -85,7 +85,9 @@ struct TModel {
   void Set(int Col, int DisplayRow, const String& Text);
   void Merge(int Col, int W, const std::vector<int>& Rows);
   void SplitArea(int Id);
-  // Areas with more than one member row and a shown one (a header sort splits them).
+  // Areas with more than one member row and one shown among the data rows (a header sort
+  // splits them; what is merged over the header or the footer row alone stays, as those rows
+  // do not move).
   std::vector<int> TallShownAreas() const;
   // A row shown again that lies between members of an area it is no member of cuts the area
   // around it: the members above go on as the area, those below as an area of their own based

@@ -1281,9 +1281,21 @@ private:
     if (XRefCount == 0) {
       computed = true;  // no order to go back to: nothing moves
     } else if (XRefKnown && sortedNow == sortedRef) {
+      // An area the unsort leaves (its rows all hidden) moves whole or not at all: one whose
+      // rows, and the rows between them, no longer stand together in their order is split.
+      auto rowsOf = [this](const TAreaM& A) {
+        std::vector<int> ids;
+        for (int r = A.Rows.front(); r <= A.Rows.back(); ++r) ids.push_back(M.Rows[r].Id);
+        return ids;
+      };
+      std::map<int, std::vector<int>> before;
+      for (int id : M.AreaIds())
+        if (const TAreaM a = M.Area(id); a.Rows.size() > 1) before[id] = rowsOf(a);
       std::vector<TRowM> order;
       for (int id : XRef) order.push_back(M.Rows[M.RowIndexOf(id)]);
       M.Rows = std::move(order);
+      for (const auto& [id, ids] : before)
+        if (rowsOf(M.Area(id)) != ids) M.SplitArea(id);
       computed = true;
     } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
       ShowAll();
@@ -1447,6 +1459,11 @@ private:
         }
         M.At(c, M.RealRow(d)).Area = it->second;
       }
+    // An area whose shown rest (its one shown row, in the footer row a sort leaves) was taken
+    // from the grid as a cell of its own keeps what is hidden of it: one hidden cell left is
+    // no area.
+    for (int id : M.AreaIds())
+      if (const TAreaM a = M.Area(id); a.W == 1 && a.Rows.size() == 1) M.SplitArea(id);
     if (const std::string self = M.SelfCheck(); !self.empty()) {
       Fail(What + ": the grid's areas overlap (" + self + ")");
       return false;

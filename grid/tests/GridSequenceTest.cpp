@@ -89,8 +89,8 @@ namespace {
 // The step kinds as the harness numbers them.
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9,
-  sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24,
-  sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
+  sMoveColumn = 10, sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21,
+  sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -235,6 +235,30 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // its own text, not the area's.
       {"the shown rest of an area merged across a hidden row",
        KeptTable({{sHideRow, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}}), {"hide row 3", "merge 1,2 1x2", "hide row 2"}},
+      // An area merged across a hidden row, all its rows then hidden by a filter, one of them
+      // shown alone: it came back as a cell of its own (its rows were looked for as if no row
+      // lay between), showing its own text, not the area's.
+      {"a row back alone from an area merged across a hidden row",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 1, 1}, {sFilter, 1, 0, 10, 1}, {sHideRow, 2}, {sHideRow, 0}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 2x2", "filter column 0 \"z\"", "the filter left no data row", "show row 3", "show row 1",
+        "filter cleared"}},
+      // The same area, other columns swapped while all its rows were hidden: the area was split.
+      {"columns swapped while an area merged across a hidden row is hidden",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sSwapColumns, 0, 2}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 1x2", "filter column 0 \"z\"", "swap columns 0 2", "filter cleared"}},
+      // An area hidden whole, its base row shown alone and hidden again, a covered row shown
+      // alone: it showed its own text, not the area's.
+      {"a covered row back alone after the area's base row came back and left",
+       KeptTable({{sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sFilter, 1, 0, 10, 1}, {sHideRow, 2},
+                  {sFilter, 0}}),
+       {"merge 1,1 1x3", "filter column 0 \"z\"", "show row 1", "filter column 0 \"z\"", "show row 3", "filter cleared"}},
+      // An area hidden whole, its column hidden, one row of it shown, a shown column moved past
+      // it: the hidden row's note took the column the move would have given a shown one, and
+      // the row did not rejoin the area.
+      {"a column moved while an area's column and one of its rows are hidden",
+       KeptTable({{sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sHideColumn, 1}, {sHideRow, 0}, {sMoveColumn, 0, 1},
+                  {sFilter, 0}}),
+       {"merge 1,1 1x2", "filter column 0 \"z\"", "hide column 1", "show row 1", "move column 0 to 1", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -252,3 +276,5 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
+
+

@@ -721,6 +721,102 @@ TEST(AdvGridHidden, AnAreaHiddenWholeComesBackRowByRowAsTheAreasShownRest) {
   }
 }
 
+// A shown column moved past an area's hidden column while one of the area's rows is hidden: the
+// hidden column moves along as the move places it, and the area takes its row back there.
+TEST(AdvGridHidden, AnAreaInAHiddenColumnTakesItsRowBackAfterAColumnMoved) {
+  for (int to : {1, 2}) {
+    SCOPED_TRACE(to);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetCells(1, 1, u"area");
+    g.SetCells(1, 2, u"own");
+    g.MergeCells(1, 1, 1, 2);
+    g.HideRows(1, 4);
+    g.HideColumn(1);
+    g.UnHideRow(1);
+    g.MoveColumn(0, to);  // the hidden column lands at real column 0
+    ASSERT_EQ(g.AllGridCells(0, 1), u"area");
+    g.UnHideRow(2);
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(0, 2), u"area");
+    EXPECT_EQ(g.AllGridCells(0, 2), u"own");
+  }
+}
+
+// An area hidden whole, its base row shown alone and hidden again, then another row of it back
+// alone while the base row is still hidden: that row is the area's shown rest (it shows the
+// area's text, and a write there is the area's), not a cell showing its own text that would
+// vanish under the area later.
+TEST(AdvGridHidden, ARowBackAloneFromAnAreaWhoseBaseRowCameBackAndLeftIsItsShownRest) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  g.SetCells(1, 2, u"own2");
+  g.SetCells(1, 3, u"own3");
+  g.MergeCells(1, 1, 1, 3);
+  g.SetCells(1, 1, u"note");
+  g.HideRows(1, 3);
+  g.UnHideRow(1);
+  g.HideRow(1);
+  g.UnHideRow(3);
+  ASSERT_EQ(g.RealRowIndex(1), 3);
+  EXPECT_EQ(g.Cells(1, 1), u"note");
+  g.SetCells(1, 1, u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 3), u"own3");
+  g.UnHideRow(1);
+  g.UnHideRow(2);
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 2));
+  EXPECT_EQ(g.Cells(1, 3), u"typed");
+  g.SplitCells(1, 1);
+  EXPECT_EQ(g.Cells(1, 2), u"own2");
+  EXPECT_EQ(g.Cells(1, 3), u"own3");
+}
+
+// An area merged across a row hidden by hand (rows 1 and 3, row 2 between), all its rows then
+// hidden by a filter: it stays one area meanwhile (a change of other columns of the hidden
+// rows leaves it whole), a row of it shown alone is its shown rest, and it is whole again,
+// across the row still hidden, once its rows are back.
+TEST(AdvGridHidden, AnAreaMergedAcrossAHiddenRowStaysOneWhileItsRowsAreHidden) {
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    const std::vector<String> texts{u"area", u"gap", u"own", u"below"};
+    for (int r = 1; r <= 4; ++r) g.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
+    g.HideRow(2);
+    g.MergeCells(1, 1, 2, 2);  // display rows 1 and 2: real rows 1 and 3
+    TIntList all(0, 0);
+    for (int d = 1; d < g.RowCount() - 1; ++d) all.Add(d);
+    g.HideRowList(&all);  // real rows 1, 3 and 4; row 5 stays
+    if (swap) g.SwapColumns(0, 3);
+    // Row 3 back alone: the area's shown rest, showing and taking the area's text.
+    g.UnHideRow(3);
+    ASSERT_EQ(g.RealRowIndex(1), 3);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 0));
+    EXPECT_EQ(g.Cells(1, 1), u"area");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"own");
+    g.UnHideRow(1);
+    ASSERT_EQ(g.RealRowIndex(2), 3);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 1));
+    EXPECT_EQ(g.BaseCell(2, 2), TPoint(1, 1));
+    EXPECT_EQ(g.Cells(1, 2), u"area");
+    // The rest of the filter's rows back, the row hidden by hand still hidden: the area is the
+    // same two rows, and a write through its covered cell is the area's.
+    g.UnHideRow(4);
+    EXPECT_EQ(g.CellSpan(1, 1), TPoint(1, 1));
+    EXPECT_FALSE(g.IsMergedCell(1, 3));
+    EXPECT_EQ(g.Cells(1, 3), u"below");
+    g.SetCells(2, 2, u"typed");
+    EXPECT_EQ(g.AllGridCells(1, 1), u"typed");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"own");
+    g.UnHideRow(2);
+    EXPECT_FALSE(g.IsMergedCell(1, 2));
+    EXPECT_EQ(g.Cells(1, 2), u"gap");
+  }
+}
+
 // Columns swapped while a row of an area of one column is hidden: the area, now in the other
 // column, takes its row back.
 TEST(AdvGridHidden, AnAreaTakesItsRowBackAfterItsColumnWasSwapped) {
