@@ -87,7 +87,7 @@ namespace {
 
 // The step kinds as the harness numbers them.
 enum : uint8_t {
-  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapColumns = 12, sMerge = 13,
+  sEdit = 0, sEditorKind = 2, sHideRow = 3, sInsertRow = 5, sRemoveRow = 6, sSwapRows = 11, sSwapColumns = 12, sMerge = 13,
   sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21, sCut = 24, sFile = 25, sFilter = 27, sGroup = 29
 };
 
@@ -166,6 +166,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // saves.
       {"a cell stream file of an area's shown rest", KeptTable({{sMerge, 2, 0, 0, 1}, {sHideRow, 0}, {sFile, 2}}),
        {"merge 2,1 1x2", "hide row 1", "file cells"}},
+      // A 3x2 area's base row hidden (its rest shown as one row of three cells), that row
+      // swapped away: it went on as a 3x1 area instead of being split off.
+      {"a swap of an area's row while its base row is hidden",
+       KeptTable({{sMerge, 0, 0, 2, 1}, {sHideRow, 0}, {sSwapRows, 0, 1}}),
+       {"merge 0,1 3x2", "hide row 1", "swap rows 1 2"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
