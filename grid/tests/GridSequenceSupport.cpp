@@ -547,6 +547,14 @@ private:
     if (NodeColumn(DisplCol)) return;
     ClickCell(DisplCol, DisplRow);
     CloseEditor();
+    // A press on an area based in the node column selects nothing (that column cannot be
+    // selected): the current cell stays where it was.
+    if (const int rc = M.RealCol(DisplCol), r = M.RealRow(DisplRow); rc >= 0 && r >= 0 && M.At(rc, r).Area >= 0) {
+      const TAreaM a = M.Area(M.At(rc, r).Area);
+      int first = a.Col;
+      while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+      if (NodeColumn(M.DisplCol(first))) return;
+    }
     if (const std::string d = CheckCurrent(); !d.empty())
       Fail(d + " after a click on " + std::to_string(DisplCol) + "," + std::to_string(DisplRow));
   }
@@ -778,7 +786,8 @@ private:
       }
       expected = now;
     }
-    if (appendable && now == before + expected) expected = now;
+    // The editor holds the cell's text without a highlight's tags (see Edit).
+    if (appendable && now == Untagged(before) + expected) expected = now;
     // The item a pick from the dropped list stores is one of the list's.
     if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
       expected = now;
