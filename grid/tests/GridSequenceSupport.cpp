@@ -1174,7 +1174,9 @@ private:
       const TAreaM a = M.Area(id);
       const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
       std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
-      if (a.Col != 1 || !Sw.MergedColumn) {
+      // An area whose base row is hidden is gone once split: its hidden rows forget it, and what
+      // showed of it is no area of its own to merge again.
+      if ((a.Col != 1 || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden) {
         TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
         for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
         for (int r : a.Rows) {

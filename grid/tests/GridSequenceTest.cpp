@@ -171,6 +171,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a swap of an area's row while its base row is hidden",
        KeptTable({{sMerge, 0, 0, 2, 1}, {sHideRow, 0}, {sSwapRows, 0, 1}}),
        {"merge 0,1 3x2", "hide row 1", "swap rows 1 2"}},
+      // An area's base row hidden, then the unsort: the split rest was remembered as an area
+      // and merged again at once, showing its first row's own text as the area's.
+      {"the unsort of an area's rest while its base row is hidden",
+       KeptTable({{sMerge, 2, 0, 0, 2}, {sHideRow, 0}, {sUnsort}}), {"merge 2,1 1x3", "hide row 1", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
