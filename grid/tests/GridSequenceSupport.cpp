@@ -1174,12 +1174,14 @@ private:
       const TAreaM a = M.Area(id);
       const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
       std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
-      // An area whose base row is hidden is gone once split: its hidden rows forget it, and what
+      // The area's hidden rows forget it once it is split: what is remembered is what shows of
+      // it over several rows, from its base. An area whose base row is hidden is gone: what
       // showed of it is no area of its own to merge again.
-      if ((a.Col != 1 || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden) {
+      const std::vector<int> shown = M.ShownMembers(a);
+      if ((a.Col != 1 || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden && shown.size() > 1) {
         TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
         for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
-        for (int r : a.Rows) {
+        for (int r : shown) {
           s.RowIds.push_back(M.Rows[r].Id);
           for (int c = a.Col; c < a.Col + a.W; ++c)
             if (r != a.Rows.front() || c != a.Col) s.Covered.push_back(M.At(c, r).Text);
