@@ -1278,6 +1278,9 @@ private:
   // hidden rows whose rows run on both sides of it: such an area is split, as a whole area
   // would be, each cell keeping its own text (its hidden base row the area's).
   void SplitNotedAreasAcross(int Real);
+  // A row that moves or is swapped away from an area of partly hidden rows whose real rows it
+  // is one of (its base row hidden, its shown rest maybe an area of one row) splits the area.
+  void SplitNotedAreasOf(int Real);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
   TGridItem* AreaBaseAside(int BCol, int BRow);

@@ -680,7 +680,9 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
-  // An area over several rows that the moved row belongs to, or lands inside, is split first.
+  // An area over several rows that the moved row belongs to, or lands inside, is split first
+  // (also one whose base row is hidden, its shown rest maybe one row tall).
+  SplitNotedAreasOf(RealRowIndex(FromIndex));
   for (int r : {FromIndex, ToIndex})
     SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
   {

@@ -591,6 +591,12 @@ void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
   }
 }
 
+void DEreDuzeroVaro::SplitNotedAreasOf(int Real) {
+  // The areas reaching above the row, then those reaching below it.
+  SplitNotedAreasAcross(Real);
+  SplitNotedAreasAcross(Real + 1);
+}
+
 DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
   if (FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= AllColCount() || BRow >= RowCount()) return nullptr;
   auto* p = dynamic_cast<TCellProperties*>(GridObjects(BCol, BRow));

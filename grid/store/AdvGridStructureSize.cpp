@@ -163,13 +163,8 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   // An area over several rows that either row belongs to is split first.
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
   // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row
-  // tall: the hidden rows' notes know the whole area. A row of it is split off with the rest
-  // (the notes of areas reaching above the row, then of those reaching below it).
-  for (int r : {ARow1, ARow2}) {
-    const int real = RealRowIndex(r);
-    SplitNotedAreasAcross(real);
-    SplitNotedAreasAcross(real + 1);
-  }
+  // tall: the hidden rows' notes know the whole area.
+  for (int r : {ARow1, ARow2}) SplitNotedAreasOf(RealRowIndex(r));
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   for (int c = 0; c < TotalColCount(); ++c) SwapCells(TGridCoord{c, ARow1}, TGridCoord{c, ARow2});
   const int h = RowHeights(ARow1);
