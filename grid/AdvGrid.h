@@ -1274,9 +1274,11 @@ private:
   // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
   // split: its rows come back as cells of their own).
   void ForgetAreaNotes(TObject* Props);
-  // Rows inserted before real row Real (a row removed there) lie inside each area of partly
-  // hidden rows whose rows run on both sides of it: such an area is split, as a whole area
-  // would be, each cell keeping its own text (its hidden base row the area's).
+  // Rows inserted before real row Real (a row removed, moved or swapped away there) lie inside
+  // each area of partly hidden rows whose rows run on both sides of it: such an area is split,
+  // as a whole area would be, each cell keeping its own text (its hidden base row the area's).
+  // Its shown rest may be an area of one row; one whose base row is its only shown row goes
+  // whole with that row.
   void SplitNotedAreasAcross(int Real);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.

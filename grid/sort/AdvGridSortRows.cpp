@@ -612,6 +612,12 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
   if (!bases.empty() && !autoMerge)
     throw VUreReriVorov(u"Rows with cells merged over more than one row cannot be sorted");
   TIntList* listed = MergedColumns();
+  // The shown rest of an area whose base row is hidden is no area of its own: the area is gone
+  // once its hidden rows forget it (below), and a later sort must not merge its rest again,
+  // which would show the rest's first cell's own text as an area's.
+  std::unordered_set<TObject*> restsOfHiddenBases;
+  for (const TPoint& b : bases)
+    if (AreaBaseAside(b.X, b.Y) != nullptr) restsOfHiddenBases.insert(GridObjects(b.X, b.Y));
   // A row hidden out of an area knows the area by the record of its first shown cell (as does
   // an area's rest shown while its base row is hidden). The sort moves that cell's row away
   // and merges the listed columns again from their texts: the area is gone, and a row coming
@@ -636,7 +642,7 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
   for (const TPoint& b : bases) {
     const TPoint span = CellSpan(b.X, b.Y);
     // The listed columns are merged again by their texts.
-    if (listed->IndexOf(b.X) < 0) {
+    if (listed->IndexOf(b.X) < 0 && !restsOfHiddenBases.contains(GridObjects(b.X, b.Y))) {
       TSplitArea& a = FSplitAreas.emplace_back(TSplitArea{b.X, span.X, span.Y, {}, {}});
       for (int r = b.Y; r <= b.Y + span.Y; ++r)
         for (int c = b.X; c <= b.X + span.X; ++c) {

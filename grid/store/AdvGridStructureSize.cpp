@@ -162,6 +162,9 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
   // An area over several rows that either row belongs to is split first.
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
+  // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row
+  // tall: the hidden rows' notes know the whole area.
+  for (int r : {ARow1, ARow2}) SplitNotedAreasAcross(RealRowIndex(r));
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   for (int c = 0; c < TotalColCount(); ++c) SwapCells(TGridCoord{c, ARow1}, TGridCoord{c, ARow2});
   const int h = RowHeights(ARow1);

@@ -552,6 +552,14 @@ private:
     if (NodeColumn(DisplCol)) return;
     ClickCell(DisplCol, DisplRow);
     CloseEditor();
+    // A press on an area based in the node column selects nothing (that column cannot be
+    // selected): the current cell stays where it was.
+    if (const int rc = M.RealCol(DisplCol), r = M.RealRow(DisplRow); rc >= 0 && r >= 0 && M.At(rc, r).Area >= 0) {
+      const TAreaM a = M.Area(M.At(rc, r).Area);
+      int first = a.Col;
+      while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+      if (NodeColumn(M.DisplCol(first))) return;
+    }
     if (const std::string d = CheckCurrent(); !d.empty())
       Fail(d + " after a click on " + std::to_string(DisplCol) + "," + std::to_string(DisplRow));
   }
@@ -788,6 +796,7 @@ private:
       }
       expected = now;
     }
+    // The editor holds the cell's text without a highlight's tags (see Edit).
     if (appendable && now == Untagged(before) + expected) expected = now;
     // The item a pick from the dropped list stores is one of the list's.
     if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
@@ -1193,10 +1202,14 @@ private:
       if (M.DisplRow(M.ShownMembers(a).front()) > M.LastDataRow()) continue;
       const int baseRow = M.Rows[a.Rows.front()].Id, baseCol = M.ColIds[a.Col];
       std::erase_if(SplitAreas, [&](const TSplitM& s) { return s.RowIds.front() == baseRow && s.ColIds.front() == baseCol; });
-      if (a.Col != 1 || !Sw.MergedColumn) {
+      // The area's hidden rows forget it once it is split: what is remembered is what shows of
+      // it over several rows, from its base. An area whose base row is hidden is gone: what
+      // showed of it is no area of its own to merge again.
+      const std::vector<int> shown = M.ShownMembers(a);
+      if ((a.Col != 1 || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden && shown.size() > 1) {
         TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
         for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
-        for (int r : a.Rows) {
+        for (int r : shown) {
           s.RowIds.push_back(M.Rows[r].Id);
           for (int c = a.Col; c < a.Col + a.W; ++c)
             if (r != a.Rows.front() || c != a.Col) s.Covered.push_back(M.At(c, r).Text);

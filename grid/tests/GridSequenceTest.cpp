@@ -89,8 +89,9 @@ namespace {
 // The step kinds as the harness numbers them.
 enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9,
-  sMoveColumn = 10, sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18, sCopyPaste = 21,
-  sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31, sHighlight = 32
+  sMoveColumn = 10, sSwapRows = 11, sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18,
+  sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31,
+  sHighlight = 32
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -259,6 +260,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sMerge, 1, 0, 0, 1}, {sFilter, 1, 0, 10, 1}, {sHideColumn, 1}, {sHideRow, 0}, {sMoveColumn, 0, 1},
                   {sFilter, 0}}),
        {"merge 1,1 1x2", "filter column 0 \"z\"", "hide column 1", "show row 1", "move column 0 to 1", "filter cleared"}},
+      // A 3x2 area's base row hidden (its rest shown as one row of three cells), that row
+      // swapped away: it went on as a 3x1 area instead of being split off.
+      {"a swap of an area's row while its base row is hidden",
+       KeptTable({{sMerge, 0, 0, 2, 1}, {sHideRow, 0}, {sSwapRows, 0, 1}}),
+       {"merge 0,1 3x2", "hide row 1", "swap rows 1 2"}},
+      // An area's base row hidden, then the unsort: the split rest was remembered as an area
+      // and merged again at once, showing its first row's own text as the area's.
+      {"the unsort of an area's rest while its base row is hidden",
+       KeptTable({{sMerge, 2, 0, 0, 2}, {sHideRow, 0}, {sUnsort}}), {"merge 2,1 1x3", "hide row 1", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -812,6 +812,31 @@ TEST(AdvGridSort, ASplitAreaIsNotMergedAgainAroundAHiddenRow) {
   EXPECT_EQ(g.Cells(3, 2), u"five");
 }
 
+// An area whose base row is hidden shows its rest as an area; a sort splits that rest and it
+// stays apart: the hidden base row forgets the area, and merged again the rest would show its
+// first row's own text as an area's text.
+TEST(AdvGridSort, TheRestOfAnAreaWhoseBaseRowIsHiddenIsNotMergedAgain) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  for (int r = 1; r <= 6; ++r) {
+    g.SetCells(1, r, IntToStr(r));
+    g.SetCells(3, r, u"own" + IntToStr(r));
+  }
+  g.MergeCells(3, 1, 1, 3);
+  g.SetCells(3, 1, u"note");
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.HideRow(1);
+  g.Sort(1, sdAscending);  // nothing moves
+  EXPECT_FALSE(g.IsMergedCell(3, 1));
+  EXPECT_EQ(Column(g, 3), (std::vector<String>{u"own2", u"own3", u"own4", u"own5", u"own6"}));
+  g.QUnSort();
+  EXPECT_FALSE(g.IsMergedCell(3, 1));
+  g.UnHideRow(1);
+  for (int r = 1; r <= 6; ++r) EXPECT_FALSE(g.IsMergedCell(3, r)) << "row " << r;
+  EXPECT_EQ(Column(g, 3), (std::vector<String>{u"note", u"own2", u"own3", u"own4", u"own5", u"own6"}));
+}
+
 // Grouping sorts its column and puts a header row above each run: a split area whose rows that
 // sort brings together is not merged again over the header rows, and after Ungroup every row
 // holds its own texts, none of them covered.

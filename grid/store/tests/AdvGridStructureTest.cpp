@@ -325,6 +325,39 @@ TEST(AdvGridStructure, RowChangesInsideAMergedAreaSplitItFirst) {
   }
 }
 
+// An area over columns 1 to 3 of rows 1 and 2 whose base row is hidden shows its rest as one
+// row of three cells; a swap or a move of that row tears the area all the same: the row goes
+// alone, each cell with its own text, and the base row shows its own again.
+TEST(AdvGridStructure, ARowLeavingAnAreaSplitsItWhileItsBaseRowIsHidden) {
+  const std::pair<const char*, std::function<void(DEreDuzeroVaro&)>> cases[] = {
+      {"SwapRows", [](DEreDuzeroVaro& g) { g.SwapRows(1, 2); }},  // real rows 2 and 3
+      {"MoveRow", [](DEreDuzeroVaro& g) { g.MoveRow(1, 2); }},    // real row 2 after row 3
+  };
+  for (const auto& [what, leave] : cases) {
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(5);
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+    g.MergeCells(1, 1, 3, 2);
+    g.SetCells(1, 1, u"note");
+    g.HideRow(1);
+    leave(g);
+    EXPECT_FALSE(g.IsMergedCell(1, 2)) << what;
+    EXPECT_EQ(g.Cells(1, 2), u"c1r2") << what;
+    EXPECT_EQ(g.Cells(2, 2), u"c2r2") << what;
+    g.UnHideRow(1);
+    for (int r = 1; r < 5; ++r)
+      for (int c = 1; c < 4; ++c) EXPECT_FALSE(g.IsMergedCell(c, r)) << what << " " << c << "," << r;
+    EXPECT_EQ(g.Cells(1, 1), u"note") << what;
+    EXPECT_EQ(g.Cells(2, 1), u"c2r1") << what;
+    EXPECT_EQ(g.Cells(1, 2), u"c1r3") << what;
+    EXPECT_EQ(g.Cells(1, 3), u"c1r2") << what;
+    ExpectAreasHold(g, what);
+  }
+}
+
 // A horizontal area over columns 1 to 3 of row 2: columns removed from it or inserted inside it
 // split it first, each cell keeping its own text; columns inserted at or before its base, or
 // removed before it, shift it whole.
