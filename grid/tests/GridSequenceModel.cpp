@@ -187,19 +187,34 @@ void TModel::RemoveColAt(int Real) {
   ColIds.erase(ColIds.begin() + Real);
 }
 
-void TModel::SplitTallAreasOfRow(int Row) {
-  for (int c = 0; c < Cols(); ++c)
-    if (const int id = At(c, Row).Area; id >= 0 && Area(id).Rows.size() > 1) SplitArea(id);
-}
-
 void TModel::SplitWideAreasOfCol(int Col) {
   for (int r = 0; r < RowTotal(); ++r)
     if (const int id = At(Col, r).Area; id >= 0 && Area(id).W > 1) SplitArea(id);
 }
 
+// While some of an area's rows are hidden the area spans its shown rows alone: one whose base
+// row is the only one shown lies in that row and goes with it, and its hidden rows leave it (they
+// come back as cells of their own). Any other area of more than one row that Row is part of splits.
+void TModel::TakeAreasAlongWithRow(int Row) {
+  for (int c = 0; c < Cols(); ++c) {
+    const int id = At(c, Row).Area;
+    if (id < 0) continue;
+    const TAreaM a = Area(id);
+    if (a.Rows.size() < 2) continue;
+    if (a.Rows.front() != Row || ShownMembers(a) != std::vector<int>{Row}) {
+      SplitArea(id);
+      continue;
+    }
+    for (int r : a.Rows)
+      if (r != Row)
+        for (int x = a.Col; x < a.Col + a.W; ++x) At(x, r).Area = -1;
+    if (a.W == 1) SplitArea(id);
+  }
+}
+
 void TModel::SwapRowsAt(int A, int B) {
   if (A == B) return;
-  for (int r : {A, B}) SplitTallAreasOfRow(r);
+  for (int r : {A, B}) TakeAreasAlongWithRow(r);
   std::swap(Rows[A].Cells, Rows[B].Cells);
   std::swap(Rows[A].Id, Rows[B].Id);
 }
@@ -213,23 +228,7 @@ void TModel::SwapColsAt(int A, int B) {
 
 void TModel::MoveRowTo(int From, int To) {
   if (From == To) return;
-  // While some of an area's rows are hidden the area spans its shown rows alone: one whose
-  // base row is the only one shown lies in that row and goes with it, and its hidden rows
-  // leave it (they come back as cells of their own).
-  for (int c = 0; c < Cols(); ++c) {
-    const int id = At(c, From).Area;
-    if (id < 0) continue;
-    const TAreaM a = Area(id);
-    if (a.Rows.size() < 2) continue;
-    if (a.Rows.front() != From || ShownMembers(a) != std::vector<int>{From}) {
-      SplitArea(id);
-      continue;
-    }
-    for (int r : a.Rows)
-      if (r != From)
-        for (int x = a.Col; x < a.Col + a.W; ++x) At(x, r).Area = -1;
-    if (a.W == 1) SplitArea(id);
-  }
+  TakeAreasAlongWithRow(From);
   TRowM row = std::move(Rows[From]);
   Rows.erase(Rows.begin() + From);
   // A row that lands between shown rows of an area splits it. Where it lands among hidden rows

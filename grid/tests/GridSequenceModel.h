@@ -107,9 +107,10 @@ struct TModel {
   void RemoveRowAt(int Real);
   void InsertColAt(int Real);
   void RemoveColAt(int Real);
-  // Splits the areas of more than one row that Row (of more than one column that Col) is part of.
-  void SplitTallAreasOfRow(int Row);
+  // Splits the areas of more than one column that Col is part of.
   void SplitWideAreasOfCol(int Col);
+  // Leaves Row's areas as a move or swap of Row takes them: see the .cpp.
+  void TakeAreasAlongWithRow(int Row);
   void SwapRowsAt(int A, int B);
   void SwapColsAt(int A, int B);
   void MoveRowTo(int From, int To);
