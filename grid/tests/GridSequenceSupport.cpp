@@ -396,9 +396,6 @@ private:
   // Row orders taken from the grid by matching texts so far (identical rows told apart by none).
   int OrdersTaken = 0;
   bool SortAscending = true;
-  // The last order taken from the grid in which rows of the same texts were told apart by
-  // matching texts (maybe the other way than the grid's rows are), 0 for none.
-  int TwinsTaken = 0;
   // The sort cross-reference as the grid keeps it: the row order the unsort goes back to (row
   // identities; its entries go with their rows through moves, swaps and sorts), the length of
   // the grid's list (0: none yet), and whether the order still names the rows (inserted and
@@ -1285,9 +1282,7 @@ private:
 
   // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
   // was taken; hidden rows stay hidden (and a filter's rows come back at their new places).
-  // Where rows came or went meanwhile the entries no longer say where a row was, and where an
-  // order was taken from the grid since, rows of the same texts may stand for each other in the
-  // entries (and the areas a sort split come back or not with their own rows): the order is
+  // Where rows came or went meanwhile the entries no longer say where a row was: the order is
   // the grid's, checked to hold the same rows (all shown, when hidden rows may have moved).
   // Afterwards the entries stand in their order: the cross-reference names the rows as they
   // now stand.
@@ -1298,7 +1293,7 @@ private:
     bool computed = false;
     if (XRefCount == 0) {
       computed = true;  // no order to go back to: nothing moves
-    } else if (XRefKnown && sortedNow == sortedRef && XRefTaken >= TwinsTaken) {
+    } else if (XRefKnown && sortedNow == sortedRef) {
       // An area the unsort leaves (its rows all hidden) moves whole or not at all: one whose
       // rows, and the rows between them, no longer stand together in their order is split.
       auto rowsOf = [this](const TAreaM& A) {
@@ -1433,12 +1428,6 @@ private:
       return false;
     }
     for (size_t i = 0; i < shown.size(); ++i) M.Rows[shown[i]] = order[i];
-    std::set<std::vector<String>> seen;
-    for (int r : shown) {
-      std::vector<String> texts;
-      for (const TCellM& c : M.Rows[r].Cells) texts.push_back(c.Text);
-      if (!seen.insert(std::move(texts)).second) TwinsTaken = OrdersTaken;
-    }
     return TakeMerges(What);
   }
 
