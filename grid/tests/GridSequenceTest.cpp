@@ -130,6 +130,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // edit stored "b", and undo could not give "B" back.
       {"a list combo's items that differ in case", KeptTable({{sEditorKind, 2, 0, 0, 0, 0, 1}, {sUndo}}),
        {"editor kind 3 at 0,1 leave 0 change 1", "undo"}},
+      // A highlighted "B" in a combo edit (the list holds "b" too), left unchanged by a click
+      // on another cell: the combo took its focus-out match as a pick, and the cell lost its tags.
+      {"a combo edit left unchanged on a highlighted cell",
+       KeptTable({{sHighlight, 1, 0, 0}, {sEditorKind, 3, 0, 0, 0, 3, 0}}),
+       {"highlight \"b\"", "file csv", "editor kind 2 at 0,1 leave 3 change 0"}},
       // An area's last row hidden, then its base row; the last row shown first, then the base
       // row: the base row shown again did not join the area.
       {"an area cut twice by hidden rows",
