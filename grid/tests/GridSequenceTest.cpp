@@ -269,6 +269,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // and merged again at once, showing its first row's own text as the area's.
       {"the unsort of an area's rest while its base row is hidden",
        KeptTable({{sMerge, 2, 0, 0, 2}, {sHideRow, 0}, {sUnsort}}), {"merge 2,1 1x3", "hide row 1", "unsort"}},
+      // An area merged across a hidden row, all its rows filtered out, the row between shown:
+      // the area's rows back together came back split cell by cell instead of cut around it.
+      {"an area back whole around a row shown while it was hidden",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 1}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 2",
+        "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
