@@ -874,14 +874,8 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
       }
     }
     if (!whole || shown.empty()) continue;
-    // A row between its rows shown while the area was hidden cuts it around, as a row shown
-    // into a shown area does: each run of its rows shown together goes on merged, every cell
-    // keeping its text. Back in part, such an area is split below.
-    bool cut = false;
-    for (size_t i = 1; i < members.size() && !cut; ++i)
-      for (int real = members[i - 1] + 1; real < members[i] && !cut; ++real) cut = !IsHiddenRow(real);
-      if (cut) {
-      if (static_cast<int>(shown.size()) != height) continue;
+    // Every cell of the area's rows a cell of its own, keeping its text and record.
+    auto unmerge = [&] {
       for (int real : members)
         for (int x = 0; x <= spanX; ++x) {
           TCellProperties* c = record(col + x, real);
@@ -889,6 +883,16 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
           c->SetCellSpanX(-1);
           c->SetCellSpanY(-1);
         }
+    };
+    // A row between its rows shown while the area was hidden cuts it around, as a row shown
+    // into a shown area does: each run of its rows shown together goes on merged, every cell
+    // keeping its text. Back in part, such an area is split below.
+    bool cut = false;
+    for (size_t i = 1; i < members.size() && !cut; ++i)
+      for (int real = members[i - 1] + 1; real < members[i] && !cut; ++real) cut = !IsHiddenRow(real);
+    if (cut) {
+      if (static_cast<int>(shown.size()) != height) continue;
+      unmerge();
       for (size_t i = 0; i < members.size();) {
         size_t j = i + 1;
         while (j < members.size() && members[j] == members[j - 1] + 1) ++j;
@@ -901,13 +905,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     // The notes count the rows between too, as a hide that cuts an area does.
     const int extent = members.back() - top + 1;
     TObject* kept = record(col, shown.front());
-    for (int real : members)
-      for (int x = 0; x <= spanX; ++x) {
-        TCellProperties* c = record(col + x, real);
-        c->SetIsBaseCell(true);
-        c->SetCellSpanX(-1);
-        c->SetCellSpanY(-1);
-      }
+    unmerge();
     for (int real : members)
       if (TGridItem* h = HiddenRowOf(real)) h->AddArea(TAreaNote{col, spanX, real - top, extent, kept});
     FAreaNoteRecords.insert(kept);
