@@ -813,7 +813,8 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 }
 
 void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
-  if (!HasCellProps() || FGridItems.empty()) return;
+  // With every row back, an area may still be cut by a row shown while it was hidden.
+  if (!HasCellProps()) return;
   const int cols = AllColCount();
   // A cell's record by real column and real row, shown or hidden.
   auto record = [&](int ACol, int Real) -> TCellProperties* {
@@ -823,9 +824,12 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     const int d = DisplRowIndex(Real);
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
-  // An area merged while rows between its rows were hidden skips them.
-  auto hidden = [this](int Real) { return HiddenRowOf(Real) != nullptr; };
-  auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, hidden, BCol, Real, From, To); };
+  // An area merged while rows between its rows were hidden skips them, and so it does a row
+  // of them shown while the area was hidden (it is cut around below).
+  std::set<int> back;
+  for (int r : Shown) back.insert(RealRowIndex(r));
+  auto between = [&](int Real) { return HiddenRowOf(Real) != nullptr || !back.contains(Real); };
+  auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To); };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
   for (int r : Shown) {
@@ -869,17 +873,39 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
         whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
       }
     }
-    if (!whole || shown.empty() || static_cast<int>(shown.size()) == height) continue;
+    if (!whole || shown.empty()) continue;
+    // Every cell of the area's rows a cell of its own, keeping its text and record.
+    auto unmerge = [&] {
+      for (int real : members)
+        for (int x = 0; x <= spanX; ++x) {
+          TCellProperties* c = record(col + x, real);
+          c->SetIsBaseCell(true);
+          c->SetCellSpanX(-1);
+          c->SetCellSpanY(-1);
+        }
+    };
+    // A row between its rows shown while the area was hidden cuts it around, as a row shown
+    // into a shown area does: each run of its rows shown together goes on merged, every cell
+    // keeping its text. Back in part, such an area is split below.
+    bool cut = false;
+    for (size_t i = 1; i < members.size() && !cut; ++i)
+      for (int real = members[i - 1] + 1; real < members[i] && !cut; ++real) cut = !IsHiddenRow(real);
+    if (cut) {
+      if (static_cast<int>(shown.size()) != height) continue;
+      unmerge();
+      for (size_t i = 0; i < members.size();) {
+        size_t j = i + 1;
+        while (j < members.size() && members[j] == members[j - 1] + 1) ++j;
+        if (j - i > 1 || spanX > 0) MergeCells(col, DisplRowIndex(members[i]), spanX + 1, static_cast<int>(j - i));
+        i = j;
+      }
+      continue;
+    }
+    if (static_cast<int>(shown.size()) == height) continue;
     // The notes count the rows between too, as a hide that cuts an area does.
     const int extent = members.back() - top + 1;
     TObject* kept = record(col, shown.front());
-    for (int real : members)
-      for (int x = 0; x <= spanX; ++x) {
-        TCellProperties* c = record(col + x, real);
-        c->SetIsBaseCell(true);
-        c->SetCellSpanX(-1);
-        c->SetCellSpanY(-1);
-      }
+    unmerge();
     for (int real : members)
       if (TGridItem* h = HiddenRowOf(real)) h->AddArea(TAreaNote{col, spanX, real - top, extent, kept});
     FAreaNoteRecords.insert(kept);

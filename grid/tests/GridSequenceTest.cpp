@@ -130,6 +130,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // edit stored "b", and undo could not give "B" back.
       {"a list combo's items that differ in case", KeptTable({{sEditorKind, 2, 0, 0, 0, 0, 1}, {sUndo}}),
        {"editor kind 3 at 0,1 leave 0 change 1", "undo"}},
+      // A highlighted "B" in a combo edit (the list holds "b" too), left unchanged by a click
+      // on another cell: the combo took its focus-out match as a pick, and the cell lost its tags.
+      {"a combo edit left unchanged on a highlighted cell",
+       KeptTable({{sHighlight, 1, 0, 0}, {sEditorKind, 3, 0, 0, 0, 3, 0}}),
+       {"highlight \"b\"", "file csv", "editor kind 2 at 0,1 leave 3 change 0"}},
       // An area's last row hidden, then its base row; the last row shown first, then the base
       // row: the base row shown again did not join the area.
       {"an area cut twice by hidden rows",
@@ -269,6 +274,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // and merged again at once, showing its first row's own text as the area's.
       {"the unsort of an area's rest while its base row is hidden",
        KeptTable({{sMerge, 2, 0, 0, 2}, {sHideRow, 0}, {sUnsort}}), {"merge 2,1 1x3", "hide row 1", "unsort"}},
+      // An area merged across a hidden row, all its rows filtered out, the row between shown:
+      // the area's rows back together came back split cell by cell instead of cut around it.
+      {"an area back whole around a row shown while it was hidden",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 1}, {sFilter, 0}}),
+       {"hide row 2", "merge 1,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 2",
+        "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

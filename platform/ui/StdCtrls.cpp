@@ -123,8 +123,16 @@ public:
     if (onClose) onClose();
   }
   bool enterInEdit = false;  // Enter in the edit part is being handled: no pick
+  bool leaving = false;      // the focus is leaving: no pick either
 
 protected:
+  // Leaving the edit part matches its text against the items and reports the match as a pick;
+  // the user picked nothing there.
+  void focusOutEvent(QFocusEvent* e) override {
+    leaving = true;
+    QComboBox::focusOutEvent(e);
+    leaving = false;
+  }
   void keyPressEvent(QKeyEvent* e) override {
     enterInEdit = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && lineEdit() != nullptr &&
                   !(view() != nullptr && view()->isVisible());
@@ -247,7 +255,7 @@ void TCustomComboBox::CreateWnd() {
   box->onClose = [this] { Notify(CBN_CLOSEUP); };
   // The user picked an item.
   QObject::connect(box, qOverload<int>(&QComboBox::activated), [this, box](int) {
-    if (FInCode || box->enterInEdit) return;
+    if (FInCode || box->enterInEdit || box->leaving) return;
     GuardedCall([this] {
       Click();
       Select();

@@ -578,3 +578,43 @@ TEST(GridEditingKinds, TheOpenEditorFollowsItsColumnsWidthAndPlace) {
     EXPECT_TRUE(g->EditMode());
   }
 }
+
+// An editor left unchanged leaves a highlighted cell as it was, tags and all, whichever
+// editor kind showed it and however the edit ended: the highlight is the grid's look, and
+// the text the editor showed (the cell's without its tags) is the cell's text unchanged. The
+// combo's items differ from that text only in case, which the combo matches as it loses the
+// focus.
+TEST(GridEditingKinds, AnEditorLeftUnchangedKeepsAHighlightedCell) {
+  for (TEditorType kind : {edNormal, edComboEdit, edComboList, edEditBtn, edSpinEdit}) {
+    for (bool click : {false, true}) {
+      SCOPED_TRACE("kind " + std::to_string(int(kind)) + (click ? " left by a click" : " left by Enter"));
+      TKindGrid f;
+      DEreDuzeroVaro* g = f.grid;
+      g->OnGetEditorProp = [g](TObject*, int, int, TEditLink*) {
+        g->ClearComboString();
+        for (const char16_t* item : {u"", u"b", u"B"}) g->AddComboString(item);
+      };
+      g->SetCells(1, 1, u"B");
+      g->SetCells(1, 2, u"7");
+      g->HilightInGrid(false, false, u"B");
+      ASSERT_EQ(g->Cells(1, 1), u"<hi>B</hi>");
+      // F2 opens the editor; its release reaches the editor.
+      f.Kind = kind;
+      g->FocusCell(1, 1);
+      ProcessPendingEvents();
+      SimulateKeyDown(&f.form, VK_F2);
+      SimulateKeyUp(&f.form, VK_F2);
+      ProcessPendingEvents();
+      ASSERT_TRUE(g->EditMode());
+      if (click) {
+        const TRect other = g->CellRect(1, 2);
+        SimulateClick(&f.form, g->Left() + other.Left + 4, g->Top() + other.Top + 4);
+        ProcessPendingEvents();
+      } else {
+        f.Enter(f.form.ActiveControl());
+      }
+      EXPECT_FALSE(g->EditMode());
+      EXPECT_EQ(g->Cells(1, 1), u"<hi>B</hi>");
+    }
+  }
+}

@@ -1454,3 +1454,27 @@ TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
   }
 }
 
+// An area merged across a row hidden by hand (rows 1, 3 and 4), all its rows then hidden, and
+// the row between shown meanwhile: when the area's rows come back together the row between
+// cuts it around, as it would a shown area, and every cell keeps its own text.
+TEST(AdvGridHidden, ARowShownBetweenTheRowsOfAHiddenAreaCutsItWhenTheyComeBack) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  const std::vector<String> texts{u"area", u"gap", u"own", u"last", u"below"};
+  for (int r = 1; r <= 5; ++r) g.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
+  g.HideRow(2);
+  g.MergeCells(1, 1, 1, 3);  // display rows 1 to 3: real rows 1, 3 and 4
+  g.HideRows(1, 5);
+  g.UnHideRow(2);
+  g.UnHideRowsAll();
+  ASSERT_EQ(g.RowCount(), 7);
+  EXPECT_FALSE(g.IsMergedCell(1, 1));
+  EXPECT_EQ(g.Cells(1, 1), u"area");
+  EXPECT_FALSE(g.IsMergedCell(1, 2));
+  EXPECT_EQ(g.Cells(1, 2), u"gap");
+  EXPECT_EQ(g.CellSpan(1, 3), TPoint(0, 1));
+  EXPECT_EQ(g.Cells(1, 4), u"own");
+  EXPECT_EQ(g.AllGridCells(1, 4), u"last");
+  EXPECT_FALSE(g.IsMergedCell(1, 5));
+}
