@@ -849,7 +849,8 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     });
   }
   std::vector<int> members;
-  for (const auto& [col, top] : bases) {
+  for (const std::pair<int, int>& base : bases) {
+    const int col = base.first, top = base.second;  // plain names, so that lambdas may take them
     TCellProperties* b = record(col, top);
     if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
     const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
