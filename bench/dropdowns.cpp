@@ -4,12 +4,16 @@
 //   rectangles, pictures and texts drawn straight on the same canvas; target at most 2 times
 //   the reference;
 // - opening and closing a detail drop-down of 1,000 items; target a median under 2 ms;
-// - type-ahead over 100,000 captions against a plain prefix scan of the same upper-case
-//   strings; target at most 2 times the reference;
+// - type-ahead over 100,000 captions against Qt's completer on a sorted model of the same
+//   captions (the prefix set and the completion read a key); target at most 2 times the
+//   reference. The plain prefix scan of the upper-case strings stays beside them, as the cost
+//   of looking at every item;
 // - an image picker filled from a folder of 1,000 and of 10,000 small files that are no
 //   pictures: the time per file stays the same (no quadratic cost).
 #include <benchmark/benchmark.h>
 
+#include <QCompleter>
+#include <QStringListModel>
 #include <vector>
 
 #include "dropdowns/AdvDetailDropDown.h"
@@ -139,6 +143,26 @@ void BM_ReferencePrefixScan100000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReferencePrefixScan100000)->Unit(benchmark::kMicrosecond);
+
+// Qt's completer over the same captions, sorted case-insensitively and said to be so, which
+// lets it search the model by halves.
+void BM_ReferenceCompleter100000(benchmark::State& state) {
+  QStringList captions;
+  for (int i = 0; i < 100000; ++i) captions << QString::fromStdU16String(Caption(i));
+  captions.sort(Qt::CaseInsensitive);
+  QStringListModel model(captions);
+  QCompleter completer(&model);
+  completer.setCaseSensitivity(Qt::CaseInsensitive);
+  completer.setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+  const QString key = QString::fromStdU16String(kLastKey);
+  for (auto _ : state) {
+    completer.setCompletionPrefix(key);
+    benchmark::DoNotOptimize(completer.currentIndex().row());
+    benchmark::DoNotOptimize(completer.currentCompletion());
+  }
+  if (completer.currentCompletion().toUpper() != key) state.SkipWithError("wrong completion");
+}
+BENCHMARK(BM_ReferenceCompleter100000)->Unit(benchmark::kMicrosecond);
 
 void BM_AddImagesFromFolder(benchmark::State& state) {
   TempFolder dir;

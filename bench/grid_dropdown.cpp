@@ -1,8 +1,9 @@
 // The grid drop-down, with 100,000 items in its open grid:
 // - narrowing: one character typed into the open grid (through the window system's key input)
-//   hides the rows whose lookup cell does not hold the entry; timed from the full list, against
-//   a plain case-insensitive substring scan of the same lookup texts held in a vector; target
-//   at most 3 times the reference;
+//   hides the rows whose lookup cell does not hold the entry, against a plain case-insensitive
+//   substring scan of the same lookup texts held in a vector. Timed from the full list (target
+//   at most 1.5 times the reference) and as a key that extends the entry ("9" then "99"), which
+//   needs to look only at the rows the entry left (target at most 1 time the reference);
 // - the lookup of a typed entry that only the last item starts with, against a plain
 //   case-insensitive prefix scan; target at most 2 times the reference.
 #include <benchmark/benchmark.h>
@@ -58,7 +59,16 @@ struct Host {
 // "9" is held by 40,951 of the 100,000 texts.
 const Char kNarrowKey = u'9';
 
-void BM_NarrowOneKey_100000(benchmark::State& state) {
+// The rows an entry leaves, counted plainly.
+int RowsHolding(const String& Entry) {
+  int n = 0;
+  for (int i = 0; i < kItems; ++i) n += ItemText(i).find(Entry) != String::npos;
+  return n;
+}
+
+// Times the key Key typed into the open grid after the entry Typed, each time taken back by a
+// Backspace (not timed).
+void NarrowKey(benchmark::State& state, const String& Typed, Char Key) {
   Host h;
   h.dd->SetLookupMethod(lmNarrowDown);
   h.dd->SetFocus();
@@ -66,18 +76,25 @@ void BM_NarrowOneKey_100000(benchmark::State& state) {
   h.dd->ShowDropDown();
   ProcessPendingEvents();
   DEreDuzeroVaro* g = h.dd->GetGrid();
+  for (Char c : Typed) SimulateChar(g, c);
   int left = 0;
   for (auto _ : state) {
-    SimulateChar(g, kNarrowKey);
+    SimulateChar(g, Key);
     state.PauseTiming();
     left = g->RowCount() - 1;
-    SimulateChar(g, u'\b');  // back to the full list
+    SimulateChar(g, u'\b');  // back to the rows Typed left
     state.ResumeTiming();
   }
   h.dd->HideDropDown(true);
-  if (left != 40951) state.SkipWithError(("wrong rows left: " + std::to_string(left)).c_str());
+  const int expected = RowsHolding(Typed + Key);
+  if (left != expected) state.SkipWithError(("wrong rows left: " + std::to_string(left)).c_str());
 }
+
+void BM_NarrowOneKey_100000(benchmark::State& state) { NarrowKey(state, String(), kNarrowKey); }
 BENCHMARK(BM_NarrowOneKey_100000)->Unit(benchmark::kMillisecond);
+
+void BM_NarrowExtendingKey_100000(benchmark::State& state) { NarrowKey(state, String(1, kNarrowKey), kNarrowKey); }
+BENCHMARK(BM_NarrowExtendingKey_100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceSubstringScan_100000(benchmark::State& state) {
   std::vector<String> texts;
