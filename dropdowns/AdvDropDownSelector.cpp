@@ -348,20 +348,17 @@ void TCustomItemSelector::HotPrevious() {
 bool TCustomItemSelector::LookupItem(const String& S) {
   if (S.empty()) return false;
   const int count = Source()->Count();
-  // The keys are made once per layout: a type-ahead costs a prefix scan.
-  if (static_cast<int>(FLookupKeys.size()) != count) {
-    FLookupKeys.clear();
-    FLookupKeys.reserve(count);
-    for (int i = 0; i < count; ++i) FLookupKeys.push_back(AnsiUpperCase(Trim(HtmlToPlainText(Source()->Caption(i)))));
+  // The keys are made and sorted once per layout: a type-ahead costs a search by halves.
+  if (FLookupKeys.Count() != count) {
+    std::vector<String> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) keys.push_back(AnsiUpperCase(Trim(HtmlToPlainText(Source()->Caption(i)))));
+    FLookupKeys.Assign(std::move(keys));
   }
-  for (int i = 0; i < count; ++i) {
-    const String& key = FLookupKeys[i];
-    if (key.size() >= S.size() && key.compare(0, S.size(), S) == 0) {
-      SetItemIndex(i);
-      return true;
-    }
-  }
-  return false;
+  const int i = FLookupKeys.FirstStartingWith(S);
+  if (i < 0) return false;
+  SetItemIndex(i);
+  return true;
 }
 
 TRect TCustomItemSelector::GetItemRect(int Index) const {
@@ -472,7 +469,7 @@ void TCustomItemSelector::GetItemSize(TSize& Size) {
 }
 
 void TCustomItemSelector::UpdateLayout() {
-  FLookupKeys.clear();
+  FLookupKeys.Clear();
   FCaptionSizes.clear();
   const int count = Source()->Count();
   if (count == 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dropdowns/AdvDropDown.h"
+#include "dropdowns/PrefixIndex.h"
 #include "platform/ui/Timers.h"
 
 enum TSelectorType : uint8_t { stImage, stColor };
@@ -281,7 +282,7 @@ private:
   TSize FCellSize{0, 0};
   int FCellColumns = 1;
   // The plain upper-case captions LookupItem compares with, made on first need after a layout.
-  std::vector<String> FLookupKeys;
+  TPrefixIndex FLookupKeys;
   // Each caption's size as the layout measured it (empty when a handler sized the cells).
   std::vector<TSize> FCaptionSizes;
 };

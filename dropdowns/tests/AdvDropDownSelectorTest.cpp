@@ -148,6 +148,51 @@ TEST(ItemSelector, LookupMatchesTheStartOfPlainUpperCaseCaptions) {
   EXPECT_EQ(f.sel->ItemIndex(), 0);
 }
 
+// Captions out of order, equal ones, ones that differ only in case and ones that are the start
+// of others: every lookup selects the first item in list order, as a look at each item would.
+TEST(ItemSelector, LookupFindsTheFirstItemInListOrderAmongUnsortedAndEqualCaptions) {
+  SelectorFixture f;
+  const String letters = u"abB ";
+  std::vector<String> keys;
+  uint32_t seed = 7;
+  for (int i = 0; i < 37; ++i) {
+    String caption;
+    for (int n = 0; n < 1 + i % 4; ++n) {
+      seed = seed * 1103515245u + 12345u;
+      caption += letters[(seed >> 16) % letters.size()];
+    }
+    f.sel->Items()->Add()->SetCaption(caption);
+    keys.push_back(AnsiUpperCase(Trim(caption)));
+  }
+  auto firstStarting = [&keys](const String& S) {
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i].compare(0, S.size(), S) == 0 && keys[i].size() >= S.size()) return static_cast<int>(i);
+    return -1;
+  };
+  // Every text of up to four of "A", "B" and " ", and one no caption holds.
+  std::vector<String> searches{u"C"}, level{String()};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<String> longer;
+    for (const String& p : level)
+      for (Char c : String(u"AB ")) longer.push_back(p + c);
+    searches.insert(searches.end(), longer.begin(), longer.end());
+    level = longer;
+  }
+  int found = 0;
+  for (const String& s : searches) {
+    const int expected = firstStarting(s);
+    f.sel->SetItemIndex(-1);
+    EXPECT_EQ(f.sel->LookupItem(s), expected >= 0) << StringToUTF8(s);
+    EXPECT_EQ(f.sel->ItemIndex(), expected) << StringToUTF8(s);
+    found += expected >= 0;
+  }
+  EXPECT_GT(found, 10);  // the table finds items, not only misses
+  // An item added between two keys is found by the next one.
+  f.sel->Items()->Add()->SetCaption(u"cab");
+  EXPECT_TRUE(f.sel->LookupItem(u"CA"));
+  EXPECT_EQ(f.sel->ItemIndex(), 37);
+}
+
 TEST(ItemSelector, VisibleItemCountIsZeroForCellsUnderAPixelHigh) {
   SelectorFixture f(100);
   f.sel->SetColumns(2);
