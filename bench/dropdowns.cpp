@@ -7,7 +7,8 @@
 // - type-ahead over 100,000 captions against Qt's completer on a sorted model of the same
 //   captions (the prefix set and the completion read a key); target at most 2 times the
 //   reference. The plain prefix scan of the upper-case strings stays beside them, as the cost
-//   of looking at every item;
+//   of looking at every item, and the first key after a layout (which makes the keys) is timed
+//   on its own;
 // - an image picker filled from a folder of 1,000 and of 10,000 small files that are no
 //   pictures: the time per file stays the same (no quadratic cost).
 #include <benchmark/benchmark.h>
@@ -127,6 +128,19 @@ void BM_TypeAhead100000(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(S.Sel->LookupItem(kLastKey));
 }
 BENCHMARK(BM_TypeAhead100000)->Unit(benchmark::kMicrosecond);
+
+// The first key after a layout, which makes the lookup keys and sorts them (a figure to watch,
+// no target: the layout of the same list costs more).
+void BM_TypeAheadFirstKey100000(benchmark::State& state) {
+  SelectorSurface S(100000, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    S.Sel->ItemSelectorPanel()->UpdateLayout();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(S.Sel->LookupItem(kLastKey));
+  }
+}
+BENCHMARK(BM_TypeAheadFirstKey100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReferencePrefixScan100000(benchmark::State& state) {
   std::vector<String> keys;

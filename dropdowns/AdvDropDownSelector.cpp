@@ -353,7 +353,7 @@ bool TCustomItemSelector::LookupItem(const String& S) {
     std::vector<String> keys;
     keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) keys.push_back(AnsiUpperCase(Trim(HtmlToPlainText(Source()->Caption(i)))));
-    FLookupKeys.Assign(std::move(keys));
+    FLookupKeys.Assign(keys);
   }
   const int i = FLookupKeys.FirstStartingWith(S);
   if (i < 0) return false;

@@ -3,42 +3,47 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
+#include <string_view>
 
-void TPrefixIndex::Assign(std::vector<String> Keys) {
-  FKeys = std::move(Keys);
-  const size_t n = FKeys.size();
-  FOrder.resize(n);
-  std::iota(FOrder.begin(), FOrder.end(), 0);
-  std::sort(FOrder.begin(), FOrder.end(), [this](int A, int B) {
-    const int c = FKeys[static_cast<size_t>(A)].compare(FKeys[static_cast<size_t>(B)]);
-    return c != 0 ? c < 0 : A < B;
+void TPrefixIndex::Assign(const std::vector<String>& Keys) {
+  Clear();
+  size_t total = 0;
+  for (const String& k : Keys) total += k.size();
+  FText.reserve(total);
+  FEntries.reserve(Keys.size());
+  for (size_t i = 0; i < Keys.size(); ++i) {
+    FEntries.push_back(TEntry{static_cast<uint32_t>(FText.size()), static_cast<uint32_t>(Keys[i].size()), static_cast<int>(i)});
+    FText += Keys[i];
+  }
+  // By key (the tree below picks the first place among keys that start alike).
+  const std::u16string_view text = FText;
+  std::stable_sort(FEntries.begin(), FEntries.end(), [text](const TEntry& A, const TEntry& B) {
+    return text.substr(A.Start, A.Length) < text.substr(B.Start, B.Length);
   });
+  const size_t n = FEntries.size();
   FSmallest.assign(2 * n, INT_MAX);
-  std::copy(FOrder.begin(), FOrder.end(), FSmallest.begin() + static_cast<std::ptrdiff_t>(n));
+  for (size_t i = 0; i < n; ++i) FSmallest[n + i] = FEntries[i].Place;
   for (size_t k = n; k-- > 1;) FSmallest[k] = std::min(FSmallest[2 * k], FSmallest[2 * k + 1]);
 }
 
 void TPrefixIndex::Clear() {
-  FKeys.clear();
-  FOrder.clear();
+  FText.clear();
+  FEntries.clear();
   FSmallest.clear();
 }
 
 int TPrefixIndex::FirstStartingWith(const String& S) const {
   // The keys that start with S follow each other in the sorted order, from the first key not
   // below S.
-  auto key = [this](int Place) -> const String& { return FKeys[static_cast<size_t>(Place)]; };
-  const auto from = std::lower_bound(FOrder.begin(), FOrder.end(), S,
-                                     [&key](int Place, const String& Text) { return key(Place) < Text; });
-  const auto to = std::partition_point(from, FOrder.end(), [&key, &S](int Place) {
-    const String& k = key(Place);
-    return k.size() >= S.size() && k.compare(0, S.size(), S) == 0;
-  });
+  const std::u16string_view text = FText, s = S;
+  auto key = [text](const TEntry& E) { return text.substr(E.Start, E.Length); };
+  const auto from = std::lower_bound(FEntries.begin(), FEntries.end(), s,
+                                     [&key](const TEntry& E, std::u16string_view T) { return key(E) < T; });
+  const auto to = std::partition_point(from, FEntries.end(), [&key, s](const TEntry& E) { return key(E).starts_with(s); });
   if (from == to) return -1;
   // The smallest place of that run, from the tree's nodes that cover it.
-  const size_t n = FOrder.size();
-  size_t l = static_cast<size_t>(from - FOrder.begin()) + n, r = static_cast<size_t>(to - FOrder.begin()) + n;
+  const size_t n = FEntries.size();
+  size_t l = static_cast<size_t>(from - FEntries.begin()) + n, r = static_cast<size_t>(to - FEntries.begin()) + n;
   int smallest = INT_MAX;
   for (; l < r; l >>= 1, r >>= 1) {
     if (l & 1) smallest = std::min(smallest, FSmallest[l++]);
