@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/System.h"
 
 class TPrefixIndex {
 public:
