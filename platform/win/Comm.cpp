@@ -1,4 +1,6 @@
-// Port handles, events and the per-port I/O engine behind the communications calls.
+// Port handles, events and the per-port I/O engine behind the communications calls. The
+// waits the GUI thread's loop serves are in CommLoopWait.cpp; what the two share is declared in
+// CommHandles_p.h.
 
 #include "platform/win/Comm.h"
 
