@@ -34,7 +34,7 @@ set(allow_fuzz "${allow_bench}")
 set(layers platform/rtl platform/win platform/gdiplus platform/ui platform/chart platform/exchange platform/testing
            serial instruments controls grid/dropdown dropdowns/demo dropdowns grid app testing bench fuzz)
 
-file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.inc" "${ROOT}/*.cpp")
 set(errors "")
 foreach(f ${files})
   if(f MATCHES "^build" OR f MATCHES "^\\.")

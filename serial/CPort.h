@@ -1,6 +1,23 @@
 #pragma once
-// The serial port component: line settings, open/close, an event thread delivering line
-// events, reads and writes, line control, links, the settings store and the port list.
+// The serial port component: line settings, open/close, line events, reads and writes, line
+// control, links, the settings store and the port list.
+//
+// How line events reach the handlers (the port's OnRxChar, OnTxEmpty, ... and its links'), by
+// SyncMethod; a port is opened and closed on the GUI thread (or, with smNone, also from a
+// handler on its event thread):
+// - smWindowSync (the tool's), where the GUI thread has a message loop: no thread and no
+//   window. The loop itself waits for the port's WaitCommEvent (RegisterLoopWait, TLoopEvents)
+//   and runs the handlers on the GUI thread, one event of the completed wait per turn of the
+//   loop.
+// - smWindowSync without a loop: an event thread (TComThread) waits and sends, not posts, one
+//   CM_COMPORT message per event to a hidden window (AllocateHWnd); its procedure runs on the
+//   GUI thread, lets the thread go on waiting at once (ReplyMessage), then runs the handler.
+// - smThreadSync: the event thread passes each batch to the GUI thread through the queue of
+//   synchronised calls (TThread::Synchronize) and waits until the handlers have run there.
+// - smNone: the handlers run on the event thread itself and must not touch windows.
+// Each way hands a wait's events out in one order: errors, received bytes, output drained,
+// then the others. A lost device ends the waits and is reported once, the same way. A handler
+// may close or free the port; no event is delivered after Close.
 
 #include <atomic>
 #include <cstdint>

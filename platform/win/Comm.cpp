@@ -1,4 +1,6 @@
-// Port handles, events and the per-port I/O engine behind the communications calls.
+// Port handles, events and the per-port I/O engine behind the communications calls. The
+// waits the GUI thread's loop serves are in CommLoopWait.cpp; what the two share is declared in
+// CommHandles_p.h.
 
 #include "platform/win/Comm.h"
 
@@ -22,61 +24,15 @@
 #include <vector>
 
 #include "platform/rtl/Invariant.h"
+#include "platform/win/ByteQueue_p.h"
+#include "platform/win/CommHandles_p.h"
 #include "platform/win/WinUser_p.h"
+
+using namespace comm_detail;
 
 namespace {
 
 [[gnu::tls_model("initial-exec")]] thread_local DWORD tLastError = 0;
-
-enum class THandleKind { Event, Port, LoopWait };
-
-// Every handle is one of these; the handle value is the object's address. The kind lets a
-// lookup check the type without a dynamic cast, on every call of the API.
-struct THandleObject {
-  explicit THandleObject(THandleKind kind) : Kind(kind) {}
-  virtual ~THandleObject() = default;
-  const THandleKind Kind;
-  // Cleared when the handle is closed, before the close is counted (TCommGlobals::Closed).
-  std::atomic<bool> Open{true};
-};
-
-// Handles and the event wait are never destroyed. A thread may still wait on an event or
-// run a port when the process ends (a port left open at exit): a condition variable
-// destroyed under a waiter blocks the exit for good, and freed handles would be touched.
-struct TCommGlobals {
-  std::mutex HandlesMutex;
-  std::unordered_map<HANDLE, std::shared_ptr<THandleObject>> Handles;
-  // Counts the handles closed: a thread's cached look-ups (Lookup) are good while it stays.
-  std::atomic<uint64_t> Closed{0};
-  std::mutex EventMutex;
-  std::condition_variable EventCond;
-  int CondWaiters = 0;  // threads waiting on EventCond; guarded by EventMutex
-  // Wake-up descriptors of the threads that wait in poll (on a port's device) instead of on
-  // EventCond; a signalled event writes to each. Guarded by EventMutex.
-  std::vector<int> PollWaiters;
-};
-
-TCommGlobals& G() {
-  static TCommGlobals* g = new TCommGlobals;
-  return *g;
-}
-
-HANDLE Register(std::shared_ptr<THandleObject> obj) {
-  HANDLE h = obj.get();
-  std::lock_guard lk(G().HandlesMutex);
-  G().Handles.emplace(h, std::move(obj));
-  return h;
-}
-
-// Removes a handle from the table; later look-ups fail.
-void Unregister(HANDLE h) {
-  std::lock_guard lk(G().HandlesMutex);
-  if (auto it = G().Handles.find(h); it != G().Handles.end()) {
-    it->second->Open.store(false, std::memory_order_release);
-    G().Handles.erase(it);
-  }
-  G().Closed.fetch_add(1);
-}
 
 // The last handles a thread looked up: a port's calls look up the same few handles again and
 // again, and a hit needs no lock. Emptied by any close.
@@ -89,7 +45,32 @@ struct TLookupCache {
 };
 [[gnu::tls_model("initial-exec")]] thread_local TLookupCache tLookups;
 
-std::shared_ptr<THandleObject> LookupAny(HANDLE h) {
+[[gnu::tls_model("initial-exec")]] thread_local TPinned tPinned;
+
+}  // namespace
+
+TCommGlobals& comm_detail::G() {
+  static TCommGlobals* g = new TCommGlobals;
+  return *g;
+}
+
+HANDLE comm_detail::Register(std::shared_ptr<THandleObject> obj) {
+  HANDLE h = obj.get();
+  std::lock_guard lk(G().HandlesMutex);
+  G().Handles.emplace(h, std::move(obj));
+  return h;
+}
+
+void comm_detail::Unregister(HANDLE h) {
+  std::lock_guard lk(G().HandlesMutex);
+  if (auto it = G().Handles.find(h); it != G().Handles.end()) {
+    it->second->Open.store(false, std::memory_order_release);
+    G().Handles.erase(it);
+  }
+  G().Closed.fetch_add(1);
+}
+
+std::shared_ptr<THandleObject> comm_detail::LookupAny(HANDLE h) {
   TLookupCache& c = tLookups;
   if (c.Closed == G().Closed.load()) {
     for (size_t i = 0; i < TLookupCache::kSize; ++i)
@@ -115,41 +96,12 @@ std::shared_ptr<THandleObject> LookupAny(HANDLE h) {
   return obj;
 }
 
-template <typename T>
-std::shared_ptr<T> Lookup(HANDLE h) {
-  auto obj = LookupAny(h);
-  if (!obj || obj->Kind != T::kKind) return nullptr;
-  return std::static_pointer_cast<T>(std::move(obj));
+void comm_detail::DrainWake(int fd) {
+  uint64_t v;
+  if (::read(fd, &v, sizeof v) < 0) { /* nothing pending: another reader took it */ }
 }
 
-// Handles whose objects a turn of the GUI thread's loop holds while it delivers a wait (the
-// wait's event and the port it serves): a look-up of them on that thread takes no reference of
-// its own, for as long as no handle was closed since the turn began.
-struct TPinned {
-  static constexpr size_t kSize = 2;
-  const THandleObject* Object[kSize] = {};
-  uint64_t Closed = 0;
-};
-[[gnu::tls_model("initial-exec")]] thread_local TPinned tPinned;
-
-// Pins the objects for a scope; the caller keeps them alive for longer. Nested turns pin their
-// own and put the outer turn's back.
-class TPinScope {
-public:
-  TPinScope(const THandleObject* a, const THandleObject* b) : FOld(tPinned) {
-    TPinned& p = tPinned;
-    // The count first: a close after it is seen by the look-ups, one before it by Open.
-    p.Closed = G().Closed.load(std::memory_order_acquire);
-    p.Object[0] = a && a->Open.load(std::memory_order_acquire) ? a : nullptr;
-    p.Object[1] = b && b->Open.load(std::memory_order_acquire) ? b : nullptr;
-  }
-  ~TPinScope() { tPinned = FOld; }
-  TPinScope(const TPinScope&) = delete;
-  TPinScope& operator=(const TPinScope&) = delete;
-
-private:
-  const TPinned FOld;
-};
+namespace {
 
 // An object looked up by its handle, kept alive while this lives: by a reference of its own,
 // or by the turn that pinned it.
@@ -185,25 +137,6 @@ BOOL Fail(DWORD code) {
 
 // ---- Events: one process-wide lock and condition serve every wait ------------------------------
 
-class TCommPort;
-
-struct TEventObject : THandleObject {
-  static constexpr THandleKind kKind = THandleKind::Event;
-  TEventObject() : THandleObject(kKind) {}
-  bool manual = true;
-  // Written under EventMutex; the loop reads it without (TLoopWaitObject::Signalled).
-  std::atomic<bool> signalled{false};
-  // The port whose operation last began with this event: a thread waiting for the event
-  // serves that port's device itself, instead of waiting for the port's I/O thread to
-  // wake and pass the completion on. Guarded by EventMutex.
-  std::weak_ptr<TCommPort> port;
-  // That port's serial number (TCommPort::Serial, never 0), to tell whether an operation's
-  // port is still the event's one without touching the reference. Guarded by EventMutex.
-  uint64_t portSerial = 0;
-  // Wake-up descriptors of the loop waits on this event (RegisterLoopWait). Guarded by EventMutex.
-  std::vector<int> loopFds;
-};
-
 // The loop wait whose device this thread is serving right now: it looks at the event itself
 // afterwards, so its own descriptor needs no wake-up.
 [[gnu::tls_model("initial-exec")]] thread_local int tServingLoopFd = -1;
@@ -230,11 +163,6 @@ void Unsignal(HANDLE h) {
   }
 }
 
-// Takes every wake-up an eventfd holds: one read returns and clears its whole count.
-void DrainWake(int fd) {
-  uint64_t v;
-  if (::read(fd, &v, sizeof v) < 0) { /* nothing pending: another reader took it */ }
-}
 
 using Clock = std::chrono::steady_clock;
 constexpr Clock::time_point kNever = Clock::time_point::max();
@@ -265,49 +193,6 @@ struct TPendingWrite {
 };
 
 constexpr DWORD kModemEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
-
-// A port's receive queue: a ring of bytes that grows to what it has to hold and keeps that
-// room, so that bytes go in and out with one or two copies each.
-class TByteQueue {
-public:
-  size_t size() const { return FCount; }
-  bool empty() const { return FCount == 0; }
-  void clear() { FHead = FCount = 0; }
-
-  void Append(const uint8_t* p, size_t n) {
-    if (n == 0) return;
-    if (FCount + n > FBuf.size()) Grow(FCount + n);
-    const size_t cap = FBuf.size(), tail = (FHead + FCount) & (cap - 1), first = std::min(n, cap - tail);
-    std::memcpy(FBuf.data() + tail, p, first);
-    if (first < n) std::memcpy(FBuf.data(), p + first, n - first);
-    FCount += n;
-  }
-
-  // Copies the first n bytes (n <= size()) to `out` and drops them.
-  void Take(uint8_t* out, size_t n) {
-    if (n == 0) return;
-    const size_t cap = FBuf.size(), first = std::min(n, cap - FHead);
-    std::memcpy(out, FBuf.data() + FHead, first);
-    if (first < n) std::memcpy(out + first, FBuf.data(), n - first);
-    FHead = (FHead + n) & (cap - 1);
-    FCount -= n;
-  }
-
-private:
-  void Grow(size_t need) {
-    size_t cap = std::max<size_t>(FBuf.size(), 4096);
-    while (cap < need) cap *= 2;
-    std::vector<uint8_t> b(cap);
-    const size_t count = FCount;
-    Take(b.data(), count);
-    FBuf.swap(b);
-    FHead = 0;
-    FCount = count;
-  }
-
-  std::vector<uint8_t> FBuf;  // a power of two in size, or empty
-  size_t FHead = 0, FCount = 0;
-};
 
 DWORD ModemBitsToStatus(int bits) {
   DWORD s = 0;
@@ -343,6 +228,10 @@ private:
 // any other thread is a caller of the port's calls.
 enum class TCommParty { Caller, IoThread, Loop, Waiter };
 [[gnu::tls_model("initial-exec")]] thread_local TCommParty tParty = TCommParty::Caller;
+
+}  // namespace
+
+namespace comm_detail {
 
 // Who may read and write the device. Every read and write of it runs under mu_, one party at
 // a time (checked by TDeviceUse); the flags decide which parties poll the device, that is who
@@ -1234,6 +1123,44 @@ private:
   std::thread io_;
 };
 
+// The loop's look at the device runs as the loop's party, and its own wait needs no wake-up.
+void ServeForLoop(TCommPort& port, int loopFd) {
+  TValueScope serving(tServingLoopFd, loopFd);
+  TValueScope party(tParty, TCommParty::Loop);
+  std::lock_guard plk(port.mu_);
+  port.ServeReadable();
+}
+
+bool WatchForLoop(TCommPort& port, int loopFd, int& deviceFd) {
+  std::lock_guard plk(port.mu_);
+  pollfd p{};
+  const bool input = port.DevicePoll(p) && (p.events & POLLIN);
+  deviceFd = port.be_->Fd();
+  port.SetLoopServing(loopFd);
+  return input;
+}
+
+void ReleaseFromLoop(TCommPort& port, int loopFd) {
+  std::lock_guard plk(port.mu_);
+  if (port.LoopServing() == loopFd) port.SetLoopServing(-1);
+}
+
+}  // namespace comm_detail
+
+comm_detail::TPinScope::TPinScope(const TEventObject* event, const TCommPort* port) : FOld(tPinned) {
+  const THandleObject* a = event;
+  const THandleObject* b = port;
+  TPinned& p = tPinned;
+  // The count first: a close after it is seen by the look-ups, one before it by Open.
+  p.Closed = G().Closed.load(std::memory_order_acquire);
+  p.Object[0] = a && a->Open.load(std::memory_order_acquire) ? a : nullptr;
+  p.Object[1] = b && b->Open.load(std::memory_order_acquire) ? b : nullptr;
+}
+
+comm_detail::TPinScope::~TPinScope() { tPinned = FOld; }
+
+namespace {
+
 std::mutex gFactoryMutex;
 TCommBackendFactory gFactory;
 
@@ -1388,163 +1315,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
 }
 
-namespace {
-
-// A wait served by the GUI thread's loop: one watch on its wake-up descriptor, written when the
-// event is signalled, and one on the device of the port the event belongs to.
-struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitObject> {
-  static constexpr THandleKind kKind = THandleKind::LoopWait;
-  TLoopWaitObject() : THandleObject(kKind) {}
-  std::shared_ptr<TEventObject> event;
-  std::function<void()> ready;
-  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  HLOOPWATCH wakeWatch = nullptr, deviceWatch = nullptr;
-  int deviceFd = -1;
-  std::weak_ptr<TCommPort> served;
-  bool ended = false;
-
-  ~TLoopWaitObject() override {
-    if (fd >= 0) ::close(fd);
-  }
-
-  // Every change of the flag is made under EventMutex, and a change to signalled is followed by
-  // a write to the wait's descriptor (Signal) unless this thread made it: a look without the
-  // lock misses no signal.
-  bool Signalled() const { return event->signalled.load(std::memory_order_acquire); }
-
-  void Poke() const {
-    const uint64_t one = 1;
-    if (::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
-  }
-
-  void OnWake() {
-    DrainWake(fd);
-    Step();
-  }
-
-  // The device has input (or is gone): take it here; a wait it completes is delivered at once.
-  void OnDevice() {
-    auto self = shared_from_this();  // a handler may end this wait
-    auto port = served.lock();
-    TPinScope pin(event.get(), port.get());
-    if (port) {
-      TValueScope serving(tServingLoopFd, fd);
-      TValueScope party(tParty, TCommParty::Loop);
-      std::lock_guard plk(port->mu_);
-      port->ServeReadable();
-    }
-    StepHeld();
-  }
-
-  // Calls Ready while the event is signalled, once per turn of the loop; then watches the
-  // device of the event's port for as long as that port can take input.
-  void Step() {
-    auto self = shared_from_this();  // a handler may end this wait
-    auto port = served.lock();
-    TPinScope pin(event.get(), port.get());
-    StepHeld();
-  }
-  // Step, with the caller holding a reference to this wait.
-  void StepHeld() {
-    if (Signalled()) {
-      try {
-        ready();
-      } catch (...) {
-        try {
-          AfterStep();
-        } catch (...) {  // the handler's exception is the one to report
-        }
-        throw;
-      }
-    }
-    AfterStep();
-  }
-  void AfterStep() {
-    if (ended) return;
-    if (Signalled()) Poke();
-    Rearm();
-  }
-
-  void Rearm() {
-    std::shared_ptr<TCommPort> port;
-    {
-      std::lock_guard lk(G().EventMutex);
-      port = event->port.lock();
-    }
-    if (port != served.lock()) Release();
-    bool input = false;
-    int devFd = -1;
-    if (port) {
-      std::lock_guard plk(port->mu_);
-      pollfd p{};
-      input = port->DevicePoll(p) && (p.events & POLLIN);
-      devFd = port->be_->Fd();
-      port->SetLoopServing(fd);
-    }
-    served = port;
-    if (devFd != deviceFd) {
-      RemoveLoopWatch(deviceWatch);
-      deviceWatch = devFd >= 0 ? AddLoopWatch(devFd, [this] { OnDevice(); }) : nullptr;
-      deviceFd = devFd;
-    }
-    EnableLoopWatch(deviceWatch, input);
-  }
-
-  // Hands the port's input back to its I/O thread.
-  void Release() {
-    if (auto port = served.lock()) {
-      std::lock_guard plk(port->mu_);
-      if (port->LoopServing() == fd) port->SetLoopServing(-1);
-    }
-    served.reset();
-  }
-
-  void End() {
-    ended = true;
-    RemoveLoopWatch(wakeWatch);
-    RemoveLoopWatch(deviceWatch);
-    wakeWatch = deviceWatch = nullptr;
-    Release();
-    std::lock_guard lk(G().EventMutex);
-    auto& fds = event->loopFds;
-    fds.erase(std::remove(fds.begin(), fds.end(), fd), fds.end());
-  }
-};
-
-}  // namespace
-
-HANDLE RegisterLoopWait(HANDLE event, std::function<void()> ready) {
-  auto e = Lookup<TEventObject>(event);
-  if (!e || !ready) {
-    tLastError = e ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-    return nullptr;
-  }
-  auto w = std::make_shared<TLoopWaitObject>();
-  w->event = e;
-  w->ready = std::move(ready);
-  TLoopWaitObject* raw = w.get();
-  w->wakeWatch = w->fd >= 0 ? AddLoopWatch(w->fd, [raw] { raw->OnWake(); }) : nullptr;
-  if (!w->wakeWatch) {
-    tLastError = ERROR_INVALID_PARAMETER;
-    return nullptr;
-  }
-  {
-    std::lock_guard lk(G().EventMutex);
-    e->loopFds.push_back(w->fd);
-  }
-  if (w->Signalled()) w->Poke();
-  w->Rearm();
-  return Register(std::move(w));
-}
-
-BOOL UnregisterLoopWait(HANDLE wait) {
-  auto w = Lookup<TLoopWaitObject>(wait);
-  if (!w) return Fail(ERROR_INVALID_HANDLE);
-  w->End();
-  Unregister(wait);
-  return TRUE;
-}
-
 BOOL CloseHandle(HANDLE h) {
   std::shared_ptr<THandleObject> obj;
   {
@@ -1568,7 +1338,7 @@ BOOL CloseHandle(HANDLE h) {
     if (e) return Fail(static_cast<DWORD>(e));
     return TRUE;
   }
-  if (obj->Kind == THandleKind::LoopWait) std::static_pointer_cast<TLoopWaitObject>(obj)->End();
+  if (obj->Kind == THandleKind::LoopWait) EndLoopWait(*obj);
   Unregister(h);
   return TRUE;
 }
