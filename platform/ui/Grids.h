@@ -631,7 +631,7 @@ private:
   };
   // The row records, in chunks that never move, so that a record found stays valid while
   // others are made; a freed record waits, emptied, in FFreeRows for the next row made.
-  static constexpr int ChunkShift = 12;
+  static constexpr int ChunkShift = 8;  // 256 records (18 KiB): below the heap's own mappings
   using TRowChunk = std::vector<TCellRow>;
   // Finds the handle slots of rows one after another, each page looked up as it is entered.
   class TSlotCursor;
