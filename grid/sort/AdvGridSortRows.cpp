@@ -193,91 +193,10 @@ public:
       for (int i : order) (first.Empty(static_cast<size_t>(i)) ? blanks : filled).push_back(i);
       order.swap(filled);
     }
-    const bool ties = FLinks.size() > 1;
-    // Rows whose first keys are equal are put in order by the other columns afterwards, run by
-    // run: the same order as one stable sort by all the columns, and the next column's keys
-    // for the tied rows are made in row order rather than as the comparisons ask for them.
-    auto sortTies = [&](std::vector<int>& Part, const auto& Same) {
-      if (!ties) return;
-      std::vector<std::pair<size_t, size_t>> runs;
-      std::vector<int> tied;
-      for (size_t lo = 0, hi; lo < Part.size(); lo = hi) {
-        for (hi = lo + 1; hi < Part.size() && Same(lo, hi); ++hi) {
-        }
-        if (hi - lo < 2) continue;
-        runs.emplace_back(lo, hi);
-        tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
-      }
-      if (runs.empty()) return;
-      Column(FLinks[1]).MakeRows(std::move(tied));
-      std::vector<int> run;
-      for (auto [lo, hi] : runs) {
-        run.assign(Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
-        MergeSortItems(run, [&](int a, int b) {
-          ++Compares;
-          return Compare(a, b, 1) == Before;
-        });
-        std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo));
-      }
-    };
-    auto sortPart = [&](std::vector<int>& Part) {
-      if (first.Numeric()) {
-        auto key = [&](size_t k) {
-          const double v = first.NumberAt(static_cast<size_t>(Part[k]));
-          return descending ? -v : v;
-        };
-        const std::optional<TNumberOrder> sorted = SortByNumbers(Part, key);
-        if (!sorted) {
-          // A key that is not a number orders with nothing: the rows go through the
-          // comparison as they stand.
-          struct TItem {
-            double Key;
-            int Index;
-          };
-          std::vector<TItem> items(Part.size());
-          for (size_t k = 0; k < Part.size(); ++k) items[k] = {key(k), Part[k]};
-          MergeSortItems(items, [&](const TItem& a, const TItem& b) {
-            ++Compares;
-            if (a.Key != b.Key) return a.Key < b.Key;
-            return ties && Compare(a.Index, b.Index, 1) == Before;
-          });
-          for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
-          return;
-        }
-        sortTies(Part, [&](size_t a, size_t b) { return sorted->Same(a, b); });
-      } else {
-        // 96 bits of a key's first units beside the row; 16 bytes an item.
-        struct TItem {
-          uint64_t K0;
-          uint32_t K1;
-          uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
-        };
-        constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
-        const int unitBits = first.UnitBits();
-        std::vector<TItem, TSortBufferAllocator<TItem>> items(Part.size());
-        for (size_t k = 0; k < Part.size(); ++k) {
-          bool complete = false;
-          first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
-          items[k].At = static_cast<uint32_t>(Part[k]) | (complete ? kCompleteBit : 0);
-        }
-        auto order = [&](const TItem& a, const TItem& b) {
-          int r = a.K0 != b.K0 ? (a.K0 < b.K0 ? -1 : 1) : (a.K1 != b.K1 ? (a.K1 < b.K1 ? -1 : 1) : 0);
-          if (r == 0 && !(a.At & b.At & kCompleteBit))
-            r = first.CompareKeys(a.At & ~kCompleteBit, b.At & ~kCompleteBit);
-          return r;
-        };
-        MergeSortItems(items, [&](const TItem& a, const TItem& b) {
-          ++Compares;
-          const int r = order(a, b);
-          return descending ? r > 0 : r < 0;
-        });
-        for (size_t k = 0; k < items.size(); ++k) Part[k] = static_cast<int>(items[k].At & ~kCompleteBit);
-        sortTies(Part, [&](size_t a, size_t b) { return order(items[a], items[b]) == 0; });
-      }
-    };
-    sortPart(order);
+    const TPartSort part{first, Before, descending, Compares};
+    SortPart(order, part);
     if (!blanks.empty()) {
-      sortPart(blanks);
+      SortPart(blanks, part);
       if (first.BlanksFirst()) order.insert(order.begin(), blanks.begin(), blanks.end());
       else order.insert(order.end(), blanks.begin(), blanks.end());
     }
@@ -285,6 +204,102 @@ public:
   }
 
 private:
+  // What one sort's parts share: the first column, the direction and the comparison count.
+  struct TPartSort {
+    TSortColumn& First;
+    int Before;
+    bool Descending;
+    int& Compares;
+  };
+  // Puts Part in order by the first column's keys, then its tied runs by the other columns.
+  void SortPart(std::vector<int>& Part, const TPartSort& P) {
+    if (P.First.Numeric()) SortPartByNumbers(Part, P);
+    else SortPartByTexts(Part, P);
+  }
+  void SortPartByNumbers(std::vector<int>& Part, const TPartSort& P) {
+    TSortColumn& first = P.First;
+    auto key = [&](size_t k) {
+      const double v = first.NumberAt(static_cast<size_t>(Part[k]));
+      return P.Descending ? -v : v;
+    };
+    const std::optional<TNumberOrder> sorted = SortByNumbers(Part, key);
+    if (!sorted) {
+      // A key that is not a number orders with nothing: the rows go through the comparison
+      // as they stand.
+      struct TItem {
+        double Key;
+        int Index;
+      };
+      std::vector<TItem> items(Part.size());
+      for (size_t k = 0; k < Part.size(); ++k) items[k] = {key(k), Part[k]};
+      const bool ties = FLinks.size() > 1;
+      MergeSortItems(items, [&](const TItem& a, const TItem& b) {
+        ++P.Compares;
+        if (a.Key != b.Key) return a.Key < b.Key;
+        return ties && Compare(a.Index, b.Index, 1) == P.Before;
+      });
+      for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+      return;
+    }
+    SortTies(Part, P, [&](size_t a, size_t b) { return sorted->Same(a, b); });
+  }
+  void SortPartByTexts(std::vector<int>& Part, const TPartSort& P) {
+    TSortColumn& first = P.First;
+    // 96 bits of a key's first units beside the row; 16 bytes an item.
+    struct TItem {
+      uint64_t K0;
+      uint32_t K1;
+      uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
+    };
+    constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
+    const int unitBits = first.UnitBits();
+    std::vector<TItem, TSortBufferAllocator<TItem>> items(Part.size());
+    for (size_t k = 0; k < Part.size(); ++k) {
+      bool complete = false;
+      first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
+      items[k].At = static_cast<uint32_t>(Part[k]) | (complete ? kCompleteBit : 0);
+    }
+    auto order = [&](const TItem& a, const TItem& b) {
+      int r = a.K0 != b.K0 ? (a.K0 < b.K0 ? -1 : 1) : (a.K1 != b.K1 ? (a.K1 < b.K1 ? -1 : 1) : 0);
+      if (r == 0 && !(a.At & b.At & kCompleteBit)) r = first.CompareKeys(a.At & ~kCompleteBit, b.At & ~kCompleteBit);
+      return r;
+    };
+    MergeSortItems(items, [&](const TItem& a, const TItem& b) {
+      ++P.Compares;
+      const int r = order(a, b);
+      return P.Descending ? r > 0 : r < 0;
+    });
+    for (size_t k = 0; k < items.size(); ++k) Part[k] = static_cast<int>(items[k].At & ~kCompleteBit);
+    SortTies(Part, P, [&](size_t a, size_t b) { return order(items[a], items[b]) == 0; });
+  }
+  // Rows whose first keys are equal (Same(a, b) for places a and b of Part) are put in order
+  // by the other columns afterwards, run by run: the same order as one stable sort by all the
+  // columns, and the next column's keys for the tied rows are made in row order rather than
+  // as the comparisons ask for them.
+  template <typename TSame>
+  void SortTies(std::vector<int>& Part, const TPartSort& P, const TSame& Same) {
+    if (FLinks.size() < 2) return;
+    std::vector<std::pair<size_t, size_t>> runs;
+    std::vector<int> tied;
+    for (size_t lo = 0, hi; lo < Part.size(); lo = hi) {
+      for (hi = lo + 1; hi < Part.size() && Same(lo, hi); ++hi) {
+      }
+      if (hi - lo < 2) continue;
+      runs.emplace_back(lo, hi);
+      tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+    }
+    if (runs.empty()) return;
+    Column(FLinks[1]).MakeRows(std::move(tied));
+    std::vector<int> run;
+    for (auto [lo, hi] : runs) {
+      run.assign(Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+      MergeSortItems(run, [&](int a, int b) {
+        ++P.Compares;
+        return Compare(a, b, 1) == P.Before;
+      });
+      std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo));
+    }
+  }
   struct TLink {
     int Col;
     TSortDirection Direction;
@@ -348,7 +363,17 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
   bool same = true;
   for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
   if (same) return 0;
+  OrderStateFollows(Start, Order, SingleColumn);
+  if (SingleColumn >= 0) return MoveColumnToOrder(Start, Order, SingleColumn);
+  // Texts and objects of every stored column (hidden ones included) and the heights, in one
+  // pass over the stored rows.
+  const int exchanges = PermuteRows(Start, Order);
+  RowMarksFollow(Start, Order);
+  return exchanges;
+}
 
+void DEreDuzeroVaro::OrderStateFollows(int Start, const std::vector<int>& Order, int SingleColumn) {
+  const int n = static_cast<int>(Order.size());
   // What is kept by real row follows the rows (only the moved column's with SingleColumn: the
   // undo history's cells can then no longer be placed, a parked cell stays with its row).
   if (RealRowsFollowed() && SingleColumn < 0) {
@@ -380,26 +405,26 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
     for (TGridCoord& c : FDisjunctCells)
       if (c.Y >= Start && c.Y < Start + n && (moved < 0 || c.X == moved)) c.Y = to[static_cast<size_t>(c.Y - Start)];
   }
+}
 
-  if (SingleColumn >= 0) {
-    // Only the sort column's texts and objects change places.
-    std::vector<String> texts(static_cast<size_t>(n));
-    std::vector<TObject*> objects(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      texts[static_cast<size_t>(k)] = GridCells(SingleColumn, Order[static_cast<size_t>(k)]);
-      objects[static_cast<size_t>(k)] = GridObjects(SingleColumn, Order[static_cast<size_t>(k)]);
-    }
-    for (int k = 0; k < n; ++k) {
-      SetGridCells(SingleColumn, Start + k, texts[static_cast<size_t>(k)]);
-      SetGridObjects(SingleColumn, Start + k, objects[static_cast<size_t>(k)]);
-    }
-    return OrderExchanges(Start, Order);
+int DEreDuzeroVaro::MoveColumnToOrder(int Start, const std::vector<int>& Order, int Col) {
+  // Only the column's texts and objects change places.
+  const int n = static_cast<int>(Order.size());
+  std::vector<String> texts(static_cast<size_t>(n));
+  std::vector<TObject*> objects(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    texts[static_cast<size_t>(k)] = GridCells(Col, Order[static_cast<size_t>(k)]);
+    objects[static_cast<size_t>(k)] = GridObjects(Col, Order[static_cast<size_t>(k)]);
   }
+  for (int k = 0; k < n; ++k) {
+    SetGridCells(Col, Start + k, texts[static_cast<size_t>(k)]);
+    SetGridObjects(Col, Start + k, objects[static_cast<size_t>(k)]);
+  }
+  return OrderExchanges(Start, Order);
+}
 
-  // Texts and objects of every stored column (hidden ones included) and the heights, in one
-  // pass over the stored rows.
-  const int exchanges = PermuteRows(Start, Order);
-
+void DEreDuzeroVaro::RowMarksFollow(int Start, const std::vector<int>& Order) {
+  const int n = static_cast<int>(Order.size());
   // The disjunct row marks move with their rows when the rows move on a sort; persistent
   // marks belong to real rows.
   if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort() && !FRowSelect.empty()) {
@@ -441,7 +466,6 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
       if (RowModified(to) != (marks[static_cast<size_t>(k)] != 0)) SetRowModified(to, marks[static_cast<size_t>(k)] != 0);
     }
   }
-  return exchanges;
 }
 
 void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {

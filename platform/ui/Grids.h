@@ -311,8 +311,8 @@ protected:
   // grid moves its cells here before calling these.
   virtual void ColumnMoved(int FromIndex, int ToIndex);
   virtual void RowMoved(int FromIndex, int ToIndex);
-  // After PermuteRows placed the sizes; the string grid moves its cells here. Answers the
-  // order's exchanges (OrderExchanges), which the string grid counts as it moves the rows.
+  // After PermuteRows placed the sizes; the string grid moves its rows' handles here. Answers
+  // the order's exchanges (OrderExchanges).
   virtual int RowsPermuted(int Start, const std::vector<int>& Order) { return OrderExchanges(Start, Order); }
   // Removes a row (column): later ones move up (left) with their sizes, the fixed count
   // drops when a fixed one goes, and the current cell stays on its cell. The string grid
@@ -624,11 +624,22 @@ protected:
 private:
   static constexpr int FarColumn = 4096;
   static constexpr int PageShift = 8;  // rows are kept in pages of 256
+  // A page holds its rows' handles, 0 for a row never written: a row is reordered by moving
+  // its handle, never its record. A record stays where it was made until it is freed.
   struct TCellPage {
-    explicit TCellPage(std::pmr::memory_resource* Pool);
-    std::vector<TCellRow> Rows;
+    uint32_t Rows[1 << PageShift] = {};
   };
+  // The row records, in chunks that never move, so that a record found stays valid while
+  // others are made; a freed record waits, emptied, in FFreeRows for the next row made.
+  static constexpr int ChunkShift = 8;  // 256 records (18 KiB): below the heap's own mappings
+  using TRowChunk = std::vector<TCellRow>;
+  // Finds the handle slots of rows one after another, each page looked up as it is entered.
+  class TSlotCursor;
   static void CheckIndex(int ACol, int ARow);
+  TCellRow& Record(uint32_t Handle) { return (*FChunks[(Handle - 1) >> ChunkShift])[(Handle - 1) & ((1u << ChunkShift) - 1)]; }
+  const TCellRow& Record(uint32_t Handle) const { return (*FChunks[(Handle - 1) >> ChunkShift])[(Handle - 1) & ((1u << ChunkShift) - 1)]; }
+  uint32_t NewRecord();
+  void FreeRecord(uint32_t Handle);
   // The stored row, nullptr when none (Make: made as needed).
   const TCellRow* FindRow(int ARow) const;
   TCellRow& MakeRow(int ARow);
@@ -637,13 +648,17 @@ private:
   void PutCell(TCellRow& Row, int ACol, const TCell& Cell);
   // Calls Visit for every stored row from ARow1 to ARow2 (inclusive), in order.
   void ForEachRow(int ARow1, int ARow2, const std::function<void(int ARow, TCellRow& Row)>& Visit);
+  // Takes the handles of the rows from ARow1 to ARow2 out of their pages, as (row, handle).
+  std::vector<std::pair<int, uint32_t>> TakeHandles(int ARow1, int ARow2);
   // Moves the stored row (column) From to To, those between shifting by one.
   void MoveCells(bool IsRow, int From, int To);
   void DropCells(bool IsRow, int Index);
   // Drops a counted row (column) and moves the later counted ones up (left).
   void DeleteCells(bool IsRow, int Index);
 
-  std::pmr::unsynchronized_pool_resource FPool;      // outlives the pages
+  std::pmr::unsynchronized_pool_resource FPool;      // outlives the records
+  std::vector<std::unique_ptr<TRowChunk>> FChunks;   // the row records; handle h is record h - 1
+  std::vector<uint32_t> FFreeRows;                   // handles of freed, empty records
   std::map<int, std::unique_ptr<TCellPage>> FPages;  // page number -> page
   mutable int FLastPageNo = -1;                     // the page found last
   mutable TCellPage* FLastPage = nullptr;

@@ -57,7 +57,7 @@ namespace {
 template <typename TPage>
 void CheckPage([[maybe_unused]] int PageNo, [[maybe_unused]] const TPage* Page, [[maybe_unused]] size_t RowsPerPage) {
   RCV_INVARIANT(PageNo >= 0, "cell pages are numbered from 0");
-  RCV_INVARIANT(Page != nullptr && Page->Rows.size() == RowsPerPage, "a cell page holds every row of its run");
+  RCV_INVARIANT(Page != nullptr && std::size(Page->Rows) == RowsPerPage, "a cell page holds every row of its run");
 }
 
 }  // namespace
@@ -144,11 +144,60 @@ void TStringGrid::TFarCells::erase(int Col) {
 }
 
 // ---------------------------------------------------------------------------
-// Pages and rows
+// Pages, handles and row records
 
-TStringGrid::TCellPage::TCellPage(std::pmr::memory_resource* Pool) {
-  Rows.reserve(1 << PageShift);
-  for (int i = 0; i < (1 << PageShift); ++i) Rows.emplace_back(Pool);
+class TStringGrid::TSlotCursor {
+public:
+  explicit TSlotCursor(TStringGrid& Grid) : FGrid(Grid) {}
+  // The handle slot of ARow, nullptr when its page is not stored.
+  uint32_t* Find(int ARow) {
+    Enter(ARow, false);
+    return FPage != nullptr ? &FPage->Rows[ARow & Mask] : nullptr;
+  }
+  // The handle slot of ARow, its page made as needed.
+  uint32_t& Make(int ARow) {
+    Enter(ARow, true);
+    return FPage->Rows[ARow & Mask];
+  }
+
+private:
+  static constexpr int Mask = (1 << PageShift) - 1;
+  void Enter(int ARow, bool Make) {
+    const int no = ARow >> PageShift;
+    if (no == FNo && (FPage != nullptr || !Make)) return;
+    FNo = no;
+    if (Make) {
+      std::unique_ptr<TCellPage>& page = FGrid.FPages[no];
+      if (!page) page = std::make_unique<TCellPage>();
+      FPage = page.get();
+    } else {
+      auto it = FGrid.FPages.find(no);
+      FPage = it != FGrid.FPages.end() ? it->second.get() : nullptr;
+    }
+    if (FPage != nullptr) CheckPage(no, FPage, size_t(1) << PageShift);
+  }
+  TStringGrid& FGrid;
+  int FNo = -1;
+  TCellPage* FPage = nullptr;
+};
+
+uint32_t TStringGrid::NewRecord() {
+  if (!FFreeRows.empty()) {
+    const uint32_t handle = FFreeRows.back();
+    FFreeRows.pop_back();
+    return handle;
+  }
+  if (FChunks.empty() || FChunks.back()->size() == (size_t(1) << ChunkShift)) {
+    FChunks.push_back(std::make_unique<TRowChunk>());
+    FChunks.back()->reserve(size_t(1) << ChunkShift);
+  }
+  FChunks.back()->emplace_back(&FPool);
+  return static_cast<uint32_t>(((FChunks.size() - 1) << ChunkShift) + FChunks.back()->size());
+}
+
+void TStringGrid::FreeRecord(uint32_t Handle) {
+  Record(Handle) = TCellRow(&FPool);
+  FFreeRows.push_back(Handle);
 }
 
 const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
@@ -160,19 +209,39 @@ const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
     FLastPageNo = pageNo;
     FLastPage = it->second.get();
   }
-  return &FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  return handle != 0 ? &Record(handle) : nullptr;
 }
 
 TStringGrid::TCellRow& TStringGrid::MakeRow(int ARow) {
   int pageNo = ARow >> PageShift;
   if (pageNo != FLastPageNo) {
     auto& page = FPages[pageNo];
-    if (!page) page = std::make_unique<TCellPage>(&FPool);
+    if (!page) page = std::make_unique<TCellPage>();
     CheckPage(pageNo, page.get(), size_t(1) << PageShift);
     FLastPageNo = pageNo;
     FLastPage = page.get();
   }
-  return FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  uint32_t& handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  if (handle == 0) handle = NewRecord();
+  return Record(handle);
+}
+
+std::vector<std::pair<int, uint32_t>> TStringGrid::TakeHandles(int ARow1, int ARow2) {
+  std::vector<std::pair<int, uint32_t>> taken;
+  if (ARow2 < ARow1) return taken;
+  for (auto it = FPages.lower_bound(ARow1 >> PageShift); it != FPages.end() && it->first <= (ARow2 >> PageShift); ++it) {
+    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
+    const int first = it->first << PageShift;
+    const int from = static_cast<int>(std::max<int64_t>(int64_t(ARow1) - first, 0));
+    const int to = static_cast<int>(std::min<int64_t>(int64_t(ARow2) - first, (1 << PageShift) - 1));
+    for (int i = from; i <= to; ++i)
+      if (uint32_t& handle = it->second->Rows[i]; handle != 0) {
+        taken.emplace_back(first + i, handle);
+        handle = 0;
+      }
+  }
+  return taken;
 }
 
 TStringGrid::TCell TStringGrid::GetCell(const TCellRow& Row, int ACol) {
@@ -249,8 +318,9 @@ void TStringGrid::ForEachRow(int ARow1, int ARow2, const std::function<void(int 
     const int from = static_cast<int>(std::max<int64_t>(int64_t(ARow1) - first, 0));
     const int to = static_cast<int>(std::min<int64_t>(int64_t(ARow2) - first, (1 << PageShift) - 1));
     for (int i = from; i <= to; ++i) {
-      if (it->second->Rows[i].Empty()) continue;
-      Visit(first + i, it->second->Rows[i]);
+      const uint32_t handle = it->second->Rows[i];
+      if (handle == 0 || Record(handle).Empty()) continue;
+      Visit(first + i, Record(handle));
     }
   }
 }
@@ -306,6 +376,8 @@ void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
 
 void TStringGrid::ClearCells() {
   FPages.clear();
+  FChunks.clear();
+  FFreeRows.clear();
   // Rows taken out of the store may still hold room in the pool: it is then kept for reuse.
   if (!FRowsTaken) FPool.release();
   FLastPageNo = -1;
@@ -316,7 +388,9 @@ void TStringGrid::ClearCells() {
 size_t TStringGrid::StoredCellCount() const {
   size_t n = 0;
   for (const auto& [no, page] : FPages)
-    for (const TCellRow& row : page->Rows) {
+    for (const uint32_t handle : page->Rows) {
+      if (handle == 0) continue;
+      const TCellRow& row = Record(handle);
       size_t both = std::max(row.Texts.size(), row.Objects.size());
       for (size_t c = 0; c < both; ++c)
         if ((c < row.Texts.size() && !row.Texts[c].empty()) || (c < row.Objects.size() && row.Objects[c] != nullptr))
@@ -350,15 +424,17 @@ TStringGrid::TCellRow TStringGrid::TakeRowCells(int ARow) {
   const TCellRow* row = FindRow(ARow);
   if (row == nullptr || row->Empty()) return TCellRow(&FPool);
   FRowsTaken = true;
-  TCellRow& stored = MakeRow(ARow);
-  TCellRow taken = std::move(stored);
-  stored = TCellRow(&FPool);
+  TCellRow taken = std::move(MakeRow(ARow));
+  DropCells(true, ARow);
   return taken;
 }
 
 void TStringGrid::PutRowCells(int ARow, TCellRow&& Cells) {
   CheckIndex(0, ARow);
-  if (Cells.Empty() && FindRow(ARow) == nullptr) return;
+  if (Cells.Empty()) {
+    DropCells(true, ARow);
+    return;
+  }
   MakeRow(ARow) = std::move(Cells);
 }
 
@@ -366,47 +442,33 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
                               const std::function<void(int ARow, TCellRow&& Cells)>& Taken) {
   if (Rows.empty()) return;
   CheckIndex(0, Rows.front());
-  constexpr int mask = (1 << PageShift) - 1;
-  // The pages of the row read and of the place written, each looked up as the walk enters it.
-  int fromNo = -1, toNo = -1;
-  TCellPage* fromPage = nullptr;
-  TCellPage* toPage = nullptr;
+  // The slots of the row read and of the place written, each page looked up as the walk
+  // enters it; a row moves by its handle.
+  TSlotCursor from(*this), into(*this);
   int to = Rows.front();
   size_t next = 0;
   for (int r = Rows.front(); r <= Last; ++r) {
-    if (r >> PageShift != fromNo) {
-      fromNo = r >> PageShift;
-      auto it = FPages.find(fromNo);
-      fromPage = it != FPages.end() ? it->second.get() : nullptr;
-      if (fromPage != nullptr) CheckPage(fromNo, fromPage, size_t(1) << PageShift);
-    }
-    TCellRow* row = fromPage != nullptr ? &fromPage->Rows[static_cast<size_t>(r & mask)] : nullptr;
-    const bool stored = row != nullptr && !row->Empty();
+    uint32_t* slot = from.Find(r);
+    const uint32_t handle = slot != nullptr ? *slot : 0;
     if (next < Rows.size() && Rows[next] == r) {
       ++next;
-      if (!stored) {
+      if (handle == 0) {
         Taken(r, TCellRow(&FPool));
         continue;
       }
-      FRowsTaken = true;
-      Taken(r, TCellRow(std::move(*row)));  // a row moved from is left empty
+      *slot = 0;
+      if (!Record(handle).Empty()) FRowsTaken = true;
+      TCellRow taken(std::move(Record(handle)));
+      FreeRecord(handle);
+      Taken(r, std::move(taken));
       continue;
     }
     const int place = to++;
-    // Every place before r is empty by now (taken, or moved from), so an empty row has
-    // nothing to move.
-    if (!stored || place == r) continue;
-    if (place >> PageShift != toNo) {
-      toNo = place >> PageShift;
-      std::unique_ptr<TCellPage>& page = FPages[toNo];
-      if (!page) page = std::make_unique<TCellPage>(&FPool);
-      toPage = page.get();
-      CheckPage(toNo, toPage, size_t(1) << PageShift);
-    }
-    TCellRow& target = toPage->Rows[static_cast<size_t>(place & mask)];
-    target = std::move(*row);
-    row->Texts.clear();
-    row->Objects.clear();
+    // Every place before r is empty by now (taken, or moved from), so a row without a handle
+    // has nothing to move.
+    if (handle == 0 || place == r) continue;
+    into.Make(place) = handle;
+    *slot = 0;
   }
 }
 
@@ -474,10 +536,9 @@ void TStringGrid::SetEditText(int ACol, int ARow, const String& Value) {
 void TStringGrid::MoveCells(bool IsRow, int From, int To) {
   int lo = std::min(From, To), hi = std::max(From, To);
   if (IsRow) {
-    // Take the stored rows of the range out, then put each at its new index.
-    std::vector<std::pair<int, TCellRow>> moved;
-    ForEachRow(lo, hi, [&](int r, TCellRow& row) { moved.emplace_back(GridMovedIndex(r, From, To), std::move(row)); });
-    for (auto& [r, row] : moved) MakeRow(r) = std::move(row);
+    // Take the rows' handles of the range out, then put each at its new index.
+    TSlotCursor into(*this);
+    for (auto [r, handle] : TakeHandles(lo, hi)) into.Make(GridMovedIndex(r, From, To)) = handle;
     return;
   }
   ForEachRow(0, std::numeric_limits<int>::max(), [&](int, TCellRow& row) {
@@ -497,7 +558,11 @@ void TStringGrid::MoveCells(bool IsRow, int From, int To) {
 
 void TStringGrid::DropCells(bool IsRow, int Index) {
   if (IsRow) {
-    if (FindRow(Index) != nullptr) MakeRow(Index) = TCellRow(&FPool);
+    TSlotCursor at(*this);
+    uint32_t* slot = at.Find(Index);
+    if (slot == nullptr || *slot == 0) return;
+    FreeRecord(*slot);
+    *slot = 0;
     return;
   }
   ForEachRow(0, std::numeric_limits<int>::max(), [&](int, TCellRow& row) { PutCell(row, Index, TCell()); });
@@ -514,93 +579,36 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
 }
 
 int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
-  // Each cycle of the permutation is followed once: the row at the cycle's first place is
-  // held aside, every other row of the cycle moves straight into the place it is due (the
-  // place its row just left), and the held row goes last. No cell is copied and no room is
-  // taken for the rows; the range's pages are looked up once. An empty row is not moved: the
-  // place it is due is already empty, and stays without a stored row. The moves made, one
-  // fewer than each cycle's rows, are the order's exchanges.
+  // The range's handles are read in row order, gathered in their new order and written back
+  // in row order. Only handles move: a row's record, its cells and their room stay where
+  // they are.
   const int n = static_cast<int>(Order.size());
-  int exchanges = 0;
-  if (n > 0) {
-    constexpr int mask = (1 << PageShift) - 1;
-    const int firstNo = Start >> PageShift;
-    // Each page's rows by the page's place in the range (nullptr for a page not stored).
-    std::vector<TCellRow*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
-    for (auto it = FPages.lower_bound(firstNo); it != FPages.end() && it->first - firstNo < static_cast<int>(pages.size()); ++it) {
-      CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-      pages[static_cast<size_t>(it->first - firstNo)] = it->second->Rows.data();
-    }
-    auto stored = [&](int ARow) -> TCellRow* {
-      TCellRow* rows = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
-      if (rows == nullptr) return nullptr;
-      TCellRow* row = &rows[ARow & mask];
-      return row->Empty() ? nullptr : row;
-    };
-    auto place = [&](int ARow) -> TCellRow& {
-      TCellRow*& rows = pages[static_cast<size_t>((ARow >> PageShift) - firstNo)];
-      if (rows == nullptr) {
-        std::unique_ptr<TCellPage>& made = FPages[ARow >> PageShift];
-        if (!made) made = std::make_unique<TCellPage>(&FPool);
-        rows = made->Rows.data();
-      }
-      return rows[ARow & mask];
-    };
-    // Moves a stored row to a place left empty; the row it leaves is empty.
-    auto move = [](TCellRow& To, TCellRow& From) {
-      To = std::move(From);
-      From.Texts.clear();
-      From.Objects.clear();
-    };
-    // The cycles are found first, walking the order alone (a small array, mostly in cache):
-    // the places of each cycle in the order its rows move, its first place written ~k. The
-    // rows then move along that list, each asked for from memory well before its move, as a
-    // cycle visits rows all over the store.
-    std::vector<int, TLargeBlockAllocator<int>> walk;
-    walk.reserve(static_cast<size_t>(n));
-    std::vector<bool> placed(static_cast<size_t>(n), false);
-    for (int k = 0; k < n; ++k) {
-      if (placed[static_cast<size_t>(k)] || Order[static_cast<size_t>(k)] == Start + k) continue;
-      placed[static_cast<size_t>(k)] = true;
-      walk.push_back(~k);
-      for (int j = Order[static_cast<size_t>(k)] - Start; j != k; j = Order[static_cast<size_t>(j)] - Start) {
-        placed[static_cast<size_t>(j)] = true;
-        walk.push_back(j);
-        ++exchanges;
-      }
-    }
-    constexpr size_t ahead = 16;
-    TCellRow held(&FPool);
-    bool holding = false;
-    int last = 0;  // the place the next row of the cycle goes to
-    auto closeCycle = [&] {
-      if (holding) move(place(Start + last), held);
-      holding = false;
-    };
-    for (size_t t = 0; t < walk.size(); ++t) {
-      if (t + ahead < walk.size()) {
-        const int at = Start + (walk[t + ahead] < 0 ? ~walk[t + ahead] : walk[t + ahead]);
-        if (const TCellRow* rows = pages[static_cast<size_t>((at >> PageShift) - firstNo)]) {
-          const char* row = reinterpret_cast<const char*>(&rows[at & mask]);
-          __builtin_prefetch(row);
-          __builtin_prefetch(row + sizeof(TCellRow) - 1);
-        }
-      }
-      if (walk[t] < 0) {
-        closeCycle();
-        last = ~walk[t];
-        if (TCellRow* first = stored(Start + last)) {
-          move(held, *first);
-          holding = true;
-        }
-        continue;
-      }
-      if (TCellRow* row = stored(Start + walk[t])) move(place(Start + last), *row);
-      last = walk[t];
-    }
-    closeCycle();
+  if (n == 0) return 0;
+  // Each page's handle slots by the page's place in the range (nullptr for a page not stored).
+  const int firstNo = Start >> PageShift;
+  std::vector<uint32_t*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
+  for (auto it = FPages.lower_bound(firstNo); it != FPages.end() && it->first - firstNo < static_cast<int>(pages.size()); ++it) {
+    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
+    pages[static_cast<size_t>(it->first - firstNo)] = it->second->Rows;
   }
-  return exchanges;
+  constexpr int mask = (1 << PageShift) - 1;
+  std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> was(static_cast<size_t>(n), 0);
+  for (int k = 0; k < n; ++k)
+    if (const uint32_t* rows = pages[static_cast<size_t>(((Start + k) >> PageShift) - firstNo)])
+      was[static_cast<size_t>(k)] = rows[(Start + k) & mask];
+  for (int k = 0; k < n; ++k) {
+    const uint32_t handle = was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
+    uint32_t*& rows = pages[static_cast<size_t>(((Start + k) >> PageShift) - firstNo)];
+    if (rows == nullptr) {
+      if (handle == 0) continue;
+      // A page not stored is made only for a handle that lands in it.
+      std::unique_ptr<TCellPage>& made = FPages[(Start + k) >> PageShift];
+      if (!made) made = std::make_unique<TCellPage>();
+      rows = made->Rows;
+    }
+    rows[(Start + k) & mask] = handle;
+  }
+  return OrderExchanges(Start, Order);
 }
 
 // The removed cells go and the later counted ones move up, before the grid's own removal
@@ -618,20 +626,15 @@ void TStringGrid::DeleteRow(int ARow) {
 }
 
 void TStringGrid::RowsShifted(int ARow, int Count, int OldCount) {
-  std::vector<std::pair<int, TCellRow>> moved;
+  TSlotCursor into(*this);
   if (Count > 0) {
     // Every stored row from ARow on moves down, also those beyond the count.
-    ForEachRow(ARow, std::numeric_limits<int>::max(),
-               [&](int r, TCellRow& row) { moved.emplace_back(r + Count, std::move(row)); row = TCellRow(&FPool); });
+    for (auto [r, handle] : TakeHandles(ARow, std::numeric_limits<int>::max() - Count)) into.Make(r + Count) = handle;
   } else {
-    ForEachRow(ARow, ARow - Count - 1, [this](int, TCellRow& row) { row = TCellRow(&FPool); });
-    // Each row moves up into a place already emptied or left, in row order, straight.
-    ForEachRow(ARow - Count, OldCount - 1, [&](int r, TCellRow& row) {
-      MakeRow(r + Count) = std::move(row);
-      row = TCellRow(&FPool);
-    });
+    for (auto [r, handle] : TakeHandles(ARow, ARow - Count - 1)) FreeRecord(handle);
+    // The later counted rows move up; rows beyond the old count stay where they are.
+    for (auto [r, handle] : TakeHandles(ARow - Count, OldCount - 1)) into.Make(r + Count) = handle;
   }
-  for (auto& [r, row] : moved) MakeRow(r) = std::move(row);
   TCustomGrid::RowsShifted(ARow, Count, OldCount);
 }
 

@@ -586,7 +586,41 @@ public:
   using TStringGrid::RowCellObject;
   using TStringGrid::RowCellText;
   using TStringGrid::TCellRow;
+  using TStringGrid::DeleteRow;
+  using TStringGrid::PutRowCells;
+  using TStringGrid::TakeRowCells;
 };
+
+TEST(StringGridStore, RowsMadeAfterOthersLeftStartEmpty) {
+  // Rows leave the store in each way a row can (a block removed, a row deleted, a row taken
+  // out, a row emptied by a put), and as many rows are written afresh afterwards: each new
+  // row holds only what was written to it, and the rows that stayed keep theirs.
+  TStoreGrid grid(nullptr);
+  grid.SetColCount(4);
+  grid.SetRowCount(40);
+  TObject obj;
+  for (int r = 0; r < 12; ++r) {
+    for (int c = 0; c < 4; ++c) grid.SetCells(c, r, IntToStr(r) + u"/" + IntToStr(c));
+    grid.SetObjects(3, r, &obj);
+  }
+  grid.DeleteRowsAt(0, 4);  // rows 0..3 go; 4..11 move to 0..7
+  grid.DeleteRow(0);        // row 4 goes; 5..11 now at 0..6
+  TStoreGrid::TCellRow taken = grid.TakeRowCells(1);  // row 6
+  grid.PutRowCells(2, grid.TakeRowCells(39));  // row 7 emptied by an empty row
+  for (int r = 20; r < 30; ++r) grid.SetCells(1, r, u"new");
+  for (int r = 20; r < 30; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(grid.Cells(c, r), c == 1 ? u"new" : u"") << c << "," << r;
+      EXPECT_EQ(grid.Objects(c, r), nullptr) << c << "," << r;
+    }
+  grid.PutRowCells(30, std::move(taken));
+  EXPECT_EQ(grid.Cells(2, 30), u"6/2");
+  EXPECT_EQ(grid.Objects(3, 30), &obj);
+  const int stayed[] = {5, -1, -1, 8, 9, 10, 11};
+  for (int r = 0; r < 7; ++r)
+    EXPECT_EQ(grid.Cells(0, r), stayed[r] < 0 ? String() : IntToStr(stayed[r]) + u"/0") << r;
+  EXPECT_EQ(grid.StoredCellCount(), 5u * 4 + 10 + 4);  // five full rows, the new cells, row 6
+}
 
 TEST(StringGridStore, CloseUpRowsTakesTheListedRowsAndMovesTheOthersUpInOrder) {
   // Rows 0..1199 over five pages: stored every other row, none from 600 to 899 (a page
