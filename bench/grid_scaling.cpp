@@ -6,13 +6,15 @@
 // saves it (SaveToCSV). Each path is a benchmark of its own: its time is the 1,000,000 rows'
 // (the thread's processor time), `growth` its time at 1,000,000 rows over its time at 100,000
 // (linear: 10; target: at most 12), `faults_growth` the same for the page faults it took, and
-// `ms_100k` the smaller size's time. Every repetition of a path is another pair of processes;
-// the other paths read the figures of the same pair.
+// `ms_100k` the smaller size's time. Each figure is the best of three processes (100,000 rows)
+// or of two (1,000,000 rows), so that a moment of a busy machine weighs less. Every repetition
+// of a path is another such set of processes; the other paths read the figures of the same set.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +121,7 @@ struct TSize {
   bool Ok = false;
 };
 
+// The two sizes of one repetition.
 struct TPair {
   TSize Small, Large;
 };
@@ -130,7 +133,7 @@ const std::string& Folder() {
 }
 
 // One size measured in a child process of its own.
-TSize MeasureSize(int Rows) {
+TSize MeasureOnce(int Rows) {
   const std::string csv = Folder() + "in" + std::to_string(Rows) + ".csv", result = Folder() + "result";
   if (!std::filesystem::exists(csv)) WriteCsv(csv, Rows);
   TSize size;
@@ -154,10 +157,26 @@ TSize MeasureSize(int Rows) {
   return size;
 }
 
+// Each path's best of Runs processes of one size: a moment of a busy machine weighs less.
+TSize MeasureSize(int Rows, int Runs) {
+  TSize best = MeasureOnce(Rows);
+  for (int i = 1; i < Runs && best.Ok; ++i) {
+    const TSize next = MeasureOnce(Rows);
+    best.Ok = next.Ok;
+    for (auto& [name, step] : best.Steps) {
+      const auto it = next.Steps.find(name);
+      if (it == next.Steps.end()) continue;
+      step.Seconds = std::min(step.Seconds, it->second.Seconds);
+      step.Faults = std::min(step.Faults, it->second.Faults);
+    }
+  }
+  return best;
+}
+
 // The K-th pair of processes (made on first use), which every path's K-th repetition reads.
 const TPair& Pair(size_t K) {
   static std::vector<TPair> pairs;
-  while (pairs.size() <= K) pairs.push_back({MeasureSize(kSmall), MeasureSize(kLarge)});
+  while (pairs.size() <= K) pairs.push_back({MeasureSize(kSmall, 3), MeasureSize(kLarge, 2)});
   return pairs[K];
 }
 
