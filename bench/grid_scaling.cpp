@@ -5,8 +5,10 @@
 // and a later one, the unsort between them untimed), filters a word column by "contains" and
 // saves it (SaveToCSV). Each path is a benchmark of its own: its time is the 1,000,000 rows'
 // (the thread's processor time), `growth` its time at 1,000,000 rows over its time at 100,000
-// (linear: 10; target: at most 12), `faults_growth` the same for the page faults it took, and
-// `ms_100k` the smaller size's time. Each figure is the best of three processes (100,000 rows)
+// (linear: 10; target: at most 12), `user_growth` the same for its processor time in user mode
+// (the system's part is mostly the zeroing of fresh pages: where it grows faster than the
+// pages, fresh memory costs more per page in the larger process), `faults_growth` the same for
+// the page faults it took, and `ms_100k` the smaller size's time. Each figure is the best of three processes (100,000 rows)
 // or of two (1,000,000 rows), so that a moment of a busy machine weighs less. Every repetition
 // of a path is another such set of processes; the other paths read the figures of the same set.
 #include <benchmark/benchmark.h>
@@ -68,14 +70,20 @@ void WriteCsv(const std::string& File, int Rows) {
   std::ofstream(File, std::ios::binary) << s;
 }
 
-long PageFaults() {
+// The calling thread's page faults and processor time in user mode so far.
+struct TUse {
+  double Faults = 0, UserSeconds = 0;
+};
+
+TUse ThreadUse() {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_minflt + u.ru_majflt;
+  getrusage(RUSAGE_THREAD, &u);
+  return {static_cast<double>(u.ru_minflt + u.ru_majflt), static_cast<double>(u.ru_utime.tv_sec) + u.ru_utime.tv_usec * 1e-6};
 }
 
-// The child: every path on one grid, each one's processor time and page faults written to the
-// result file as "name seconds faults" lines, then "rows n" and "shown n".
+// The child: every path on one grid, each one's processor time, page faults and processor time
+// in user mode written to the result file as "name seconds faults user" lines, then "rows n"
+// and "shown n".
 void RunChild(const std::string& Csv, const std::string& Result, const std::string& Save) {
   std::ofstream out(Result);
   {
@@ -86,9 +94,10 @@ void RunChild(const std::string& Csv, const std::string& Result, const std::stri
       Style = ACol == kNumberCol ? ssNumeric : ssAnsiAlphaCase;
     };
     auto step = [&](const char* Name, const std::function<void()>& Work) {
-      const long faults = PageFaults();
+      const TUse before = ThreadUse();
       const double s = bench::ThreadSeconds(Work);
-      out << Name << ' ' << s << ' ' << PageFaults() - faults << '\n';
+      const TUse after = ThreadUse();
+      out << Name << ' ' << s << ' ' << after.Faults - before.Faults << ' ' << after.UserSeconds - before.UserSeconds << '\n';
     };
     step("load", [&] { g.LoadFromCSV(UTF8ToString(Csv)); });
     for (const auto& [name, col] : {std::pair{"number_sort", kNumberCol}, std::pair{"text_sort", kTextCol}})
@@ -111,8 +120,7 @@ void RunChild(const std::string& Csv, const std::string& Result, const std::stri
 }
 
 struct TStep {
-  double Seconds = 0;
-  double Faults = 0;
+  double Seconds = 0, Faults = 0, User = 0;
 };
 
 struct TSize {
@@ -151,7 +159,7 @@ TSize MeasureOnce(int Rows) {
       continue;
     }
     TStep& s = size.Steps[name];
-    in >> s.Seconds >> s.Faults;
+    in >> s.Seconds >> s.Faults >> s.User;
   }
   size.Ok = size.Rows == Rows + 1;
   return size;
@@ -168,6 +176,7 @@ TSize MeasureSize(int Rows, int Runs) {
       if (it == next.Steps.end()) continue;
       step.Seconds = std::min(step.Seconds, it->second.Seconds);
       step.Faults = std::min(step.Faults, it->second.Faults);
+      step.User = std::min(step.User, it->second.User);
     }
   }
   return best;
@@ -192,6 +201,7 @@ void BM_GridScaling(benchmark::State& state, const char* Path) {
   const TStep& large = pair.Large.Steps.at(Path);
   for (auto _ : state) state.SetIterationTime(large.Seconds);
   state.counters["growth"] = small.Seconds > 0 ? large.Seconds / small.Seconds : 0;
+  state.counters["user_growth"] = small.User > 0 ? large.User / small.User : 0;
   state.counters["faults_growth"] = small.Faults > 0 ? large.Faults / small.Faults : 0;
   state.counters["ms_100k"] = 1000 * small.Seconds;
 }
