@@ -8,9 +8,9 @@
 // (linear: 10; target: at most 12), `user_growth` the same for its processor time in user mode
 // (the system's part is mostly the zeroing of fresh pages: where it grows faster than the
 // pages, fresh memory costs more per page in the larger process), `faults_growth` the same for
-// the page faults it took, and `ms_100k` the smaller size's time. Each figure is the best of three processes (100,000 rows)
-// or of two (1,000,000 rows), so that a moment of a busy machine weighs less. Every repetition
-// of a path is another such set of processes; the other paths read the figures of the same set.
+// the page faults it took, and `ms_100k` the smaller size's time. Each figure is the median of
+// five processes (100,000 rows) or of three (1,000,000 rows). Every repetition of a path is
+// another such set of processes; the other paths read the figures of the same set.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -165,27 +165,35 @@ TSize MeasureOnce(int Rows) {
   return size;
 }
 
-// Each path's best of Runs processes of one size: a moment of a busy machine weighs less.
+// Each path's median over Runs processes of one size. A short process meets a quiet moment of
+// a busy machine more often than a long one, so the best of each size would set a quiet small
+// size against a busy large one; the medians set typical against typical.
 TSize MeasureSize(int Rows, int Runs) {
-  TSize best = MeasureOnce(Rows);
-  for (int i = 1; i < Runs && best.Ok; ++i) {
-    const TSize next = MeasureOnce(Rows);
-    best.Ok = next.Ok;
-    for (auto& [name, step] : best.Steps) {
-      const auto it = next.Steps.find(name);
-      if (it == next.Steps.end()) continue;
-      step.Seconds = std::min(step.Seconds, it->second.Seconds);
-      step.Faults = std::min(step.Faults, it->second.Faults);
-      step.User = std::min(step.User, it->second.User);
-    }
+  std::vector<TSize> runs;
+  for (int i = 0; i < Runs; ++i) {
+    runs.push_back(MeasureOnce(Rows));
+    if (!runs.back().Ok) return runs.back();
   }
-  return best;
+  TSize median = runs.front();
+  for (auto& [name, step] : median.Steps) {
+    auto middle = [&](double TStep::*Part) {
+      std::vector<double> v;
+      for (const TSize& r : runs)
+        if (const auto it = r.Steps.find(name); it != r.Steps.end()) v.push_back(it->second.*Part);
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    step.Seconds = middle(&TStep::Seconds);
+    step.Faults = middle(&TStep::Faults);
+    step.User = middle(&TStep::User);
+  }
+  return median;
 }
 
 // The K-th pair of processes (made on first use), which every path's K-th repetition reads.
 const TPair& Pair(size_t K) {
   static std::vector<TPair> pairs;
-  while (pairs.size() <= K) pairs.push_back({MeasureSize(kSmall, 3), MeasureSize(kLarge, 2)});
+  while (pairs.size() <= K) pairs.push_back({MeasureSize(kSmall, 5), MeasureSize(kLarge, 3)});
   return pairs[K];
 }
 
