@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -76,22 +77,6 @@ TEST(AdvGridFilterMatch, PrefixSuffixAndWholeRowNarrowing) {
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.Cells(2, 1), u"row2");
 }
-
-namespace {
-
-// A grid that shows a text of its own for cells holding "shown".
-class TShowingGrid : public DEreDuzeroVaro {
-public:
-  using DEreDuzeroVaro::DEreDuzeroVaro;
-
-protected:
-  void GetDisplText(int ACol, int ARow, String& Value) override {
-    DEreDuzeroVaro::GetDisplText(ACol, ARow, Value);
-    if (Value == u"shown") Value = u"kamo";
-  }
-};
-
-}  // namespace
 
 // A filter on cells (not on their stored texts) tests what each cell shows: the text a display
 // hook or a derived grid gives it, and a merged area's text in every cell of the area.
