@@ -7,10 +7,7 @@
 // ratios are the grid's cost over the reference's.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +24,7 @@
 #include "platform/rtl/ReplacingFile.h"
 #include "platform/ui/Forms.h"
 #include "bench/support/PythonTiming.h"
+#include "bench/support/SelfChild.h"
 #include "bench/support/ThreadTime.h"
 #include "testing/TempFolder.h"
 
@@ -105,26 +103,10 @@ void LoadColdChild(const char* File) {
 
 // Runs this program as the cold child on File; its seconds, or -1 when it failed.
 double RunColdChild(const std::string& File, const std::string& Result, double& MaxRssKb) {
-  const std::string filter = "--benchmark_filter=^BM_LoadFromCSVColdAgainstPandas/";
-  std::string envChild = std::string(kColdChild) + "=" + File, envResult = std::string(kColdResult) + "=" + Result;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.push_back(envChild.data());
-  env.push_back(envResult.data());
-  env.push_back(nullptr);
-  std::string self = "/proc/self/exe";
-  char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
   rusage use{};
-  if (::wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (!bench::RunSelfChild("^BM_LoadFromCSVColdAgainstPandas/",
+                           {std::string(kColdChild) + "=" + File, std::string(kColdResult) + "=" + Result}, &use))
+    return -1;
   MaxRssKb += static_cast<double>(use.ru_maxrss);
   double s = -1;
   std::ifstream(Result) >> s;

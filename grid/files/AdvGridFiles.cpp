@@ -14,6 +14,7 @@
 #include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/sort/AdvGridSortKeys_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -456,6 +457,20 @@ int DEreDuzeroVaro::MaxColTextLength(int ACol) {
 
 // ---- Delimited text
 
+bool DEreDuzeroVaro::SavesStoredTexts() const {
+  return TSortKeys::ShowsStoredTexts(*this) && !OnSaveCell && !OnGetFloatFormat && !FTaggedTexts;
+}
+
+const String& DEreDuzeroVaro::SaveTextOf(int ACol, int ARow, bool Stored, String& Scratch) {
+  // A cell without a record is neither merged nor a check box; the last row's read may first
+  // bring stale footer totals up to date; HTML and rich text are converted for the file.
+  if (Stored && ARow != RowCount() - 1 && (!HasCellProps() || GridObjects(ACol, ARow) == nullptr)) {
+    const String& text = CellText(ACol, ARow);
+    if (ClassifyCellText(text, true) == 0) return text;
+  }
+  return Scratch = GetSaveCellText(ACol, ARow);
+}
+
 void DEreDuzeroVaro::SaveToCSV(const String& FileName, bool Unicode) { SaveCSVWorker(FileName, Unicode, false); }
 
 void DEreDuzeroVaro::AppendToCSV(const String& FileName, bool Unicode) { SaveCSVWorker(FileName, Unicode, true); }
@@ -491,9 +506,12 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   String emptyField;
   AppendCsvField(emptyField, String(), D, FAlwaysQuotes, FQuoteEmptyCells);
   std::vector<int> cols;
+  String scratch;
   ExportNotification(esExportStart, sr);
   for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
+    // Asked per row: a handler of the row's notification may assign a hook.
+    const bool stored = direct && SavesStoredTexts();
     const int ec = SaveEndCol() + h;
     if (held) {
       int c = sc;
@@ -507,7 +525,8 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       for (int k : HeldSaveColumns(r, sc, ec, cols)) {
         empties(k);
         if (c > sc) out.push_back(D);
-        AppendCsvField(out, GetSaveCellText(FSaveHiddenCells ? c : DisplToRealCol(c), r), D, FAlwaysQuotes, FQuoteEmptyCells);
+        AppendCsvField(out, SaveTextOf(FSaveHiddenCells ? c : DisplToRealCol(c), r, stored, scratch), D, FAlwaysQuotes,
+                       FQuoteEmptyCells);
         ++c;
       }
       empties(ec + 1);
@@ -515,11 +534,11 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
     for (int c = held ? ec + 1 : sc; c <= ec; ++c) {
       if (c > sc) out.push_back(D);
       int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
-      String t = GetSaveCellText(rc, r);
       if (direct) {
-        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
+        AppendCsvField(out, SaveTextOf(rc, r, stored, scratch), D, FAlwaysQuotes, FQuoteEmptyCells);
         continue;
       }
+      String t = GetSaveCellText(rc, r);
       const Char special[] = {D, kQuote, kCR, kLF, 0};
       const bool other = HoldsOtherCandidate(t, D);
       // A field without delimiter, quote, line break or other candidate is written as it is.

@@ -11,6 +11,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridFilterRun_p.h"
+#include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -96,9 +97,19 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
   // kept buffer. A text that must change (unpacked, case-mapped) is made there too.
   String& buffer = FilterRun().Value;
   std::u16string_view value;
+  bool stored = false;
   switch (P.Data) {
-    case fcVirtual: buffer = Cells(P.Column, ARow); break;
-    case fcNormal: value = CellText(P.Column, ARow); break;
+    case fcVirtual:
+      // Where the cell shows its stored text (no display hook, no record that may merge it, not
+      // the footer's row), that text is read where it lies: no copy, and no record looked up
+      // in a grid that holds none.
+      if (TSortKeys::ShowsStoredTexts(*this) && ARow != RowCount() - 1 &&
+          (!HasCellProps() || GridObjects(P.Column, ARow) == nullptr))
+        value = CellText(P.Column, ARow), stored = true;
+      else
+        buffer = Cells(P.Column, ARow);
+      break;
+    case fcNormal: value = CellText(P.Column, ARow), stored = true; break;
     case fcStripHTML: buffer = StripHtmlTags(Cells(P.Column, ARow)); break;
     case fcCalculated: buffer = GetPrintCellText(P.Column, ARow); break;
     case fcRow:
@@ -109,7 +120,7 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
       }
       break;
   }
-  if (P.Data != fcNormal) value = buffer;
+  if (!stored) value = buffer;
   // The text trimmed, as a range of the value.
   size_t b = 0, e = value.size();
   while (b < e && value[b] <= u' ') ++b;

@@ -24,6 +24,19 @@ struct TGridForm {
   }
 };
 
+// A derived grid that shows "kamo" for cells holding "shown": what it shows is not what it
+// stores, though no display hook is assigned.
+class TShowingGrid : public DEreDuzeroVaro {
+public:
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+
+protected:
+  void GetDisplText(int ACol, int ARow, String& Value) override {
+    DEreDuzeroVaro::GetDisplText(ACol, ARow, Value);
+    if (Value == u"shown") Value = u"kamo";
+  }
+};
+
 // Makes a grid of Cols x Rows without fixed rows or columns, so that the save range and the
 // selection cover every cell.
 inline void PlainGrid(DEreDuzeroVaro* Grid, int Cols, int Rows) {

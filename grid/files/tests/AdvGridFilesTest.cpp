@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include <sys/resource.h>
@@ -387,6 +388,37 @@ TEST(GridCSV, FieldsAreQuotedAndTheirLineBreaksEncodedByWhatTheyHold) {
     g->SetQuoteEmptyCells(c.QuoteEmpty);
     g->SaveToCSV(tmp.FileS("f.csv"), c.Unicode);
     EXPECT_EQ(tmp.Read("f.csv"), c.Expected) << c.Name;
+  }
+}
+
+// Each field is the cell's save text, not merely its stored text: what a display hook or a
+// derived grid shows, a float format, a save hook, and HTML made plain where asked.
+TEST(GridCSV, EachFieldIsTheCellsSaveText) {
+  enum TCase { Stored, Hook, Derived, FloatFormat, SaveHook, HtmlOff };
+  const std::pair<TCase, std::string> cases[] = {
+      {Stored, "shown,<b>bold</b>\r\n1.5,plain\r\nx,y\r\n"},
+      {Hook, "kamo,<b>bold</b>\r\n1.5,plain\r\nx,y\r\n"},
+      {Derived, "kamo,<b>bold</b>\r\n1.5,plain\r\nx,y\r\n"},
+      {FloatFormat, "shown,<b>bold</b>\r\n1.50,plain\r\nx,y\r\n"},
+      {SaveHook, "shown!,<b>bold</b>!\r\n1.5!,plain!\r\nx!,y!\r\n"},
+      {HtmlOff, "shown,bold\r\n1.5,plain\r\nx,y\r\n"},
+  };
+  for (const auto& [c, expected] : cases) {
+    SCOPED_TRACE(static_cast<int>(c));
+    TempFolder tmp;
+    std::unique_ptr<DEreDuzeroVaro> g = c == Derived ? std::make_unique<TShowingGrid>(nullptr) : std::make_unique<DEreDuzeroVaro>(nullptr);
+    PlainGrid(g.get(), 2, 3);
+    const char16_t* texts[] = {u"shown", u"<b>bold</b>", u"1.5", u"plain", u"x", u"y"};
+    for (int i = 0; i < 6; ++i) g->SetCells(i % 2, i / 2, texts[i]);
+    if (c == Hook)
+      g->OnGetDisplText = [](TObject*, int, int, String& Value) {
+        if (Value == u"shown") Value = u"kamo";
+      };
+    if (c == FloatFormat) g->OnGetFloatFormat = [](TObject*, int, int, bool&, String& Format) { Format = u"%.2f"; };
+    if (c == SaveHook) g->OnSaveCell = [](TObject*, int, int, String& Value) { Value += u"!"; };
+    if (c == HtmlOff) g->SetSaveWithHTML(false);
+    g->SaveToCSV(tmp.FileS("s.csv"));
+    EXPECT_EQ(tmp.Read("s.csv"), expected);
   }
 }
 

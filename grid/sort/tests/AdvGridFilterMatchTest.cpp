@@ -2,10 +2,12 @@
 // whole condition language keeps, whatever its stars, quotes, case and the cells' blanks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -74,4 +76,35 @@ TEST(AdvGridFilterMatch, PrefixSuffixAndWholeRowNarrowing) {
   g.NarrowDown(u"W2", -1);
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.Cells(2, 1), u"row2");
+}
+
+// A filter on cells (not on their stored texts) tests what each cell shows: the text a display
+// hook or a derived grid gives it, and a merged area's text in every cell of the area.
+TEST(AdvGridFilterMatch, CellsAreTestedByTheTextTheyShow) {
+  enum TCase { Hook, Derived, Merged };
+  for (TCase c : {Hook, Derived, Merged}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    std::unique_ptr<DEreDuzeroVaro> g = c == Derived ? std::make_unique<TShowingGrid>(nullptr) : std::make_unique<DEreDuzeroVaro>(nullptr);
+    g->SetColCount(2);
+    g->SetRowCount(7);
+    const char16_t* texts[] = {u"kamo", u"shown", u"zz", u"kamo", u"zz", u"zz"};
+    for (int r = 1; r <= 6; ++r) {
+      g->SetCells(0, r, IntToStr(r));
+      g->SetCells(1, r, texts[r - 1]);
+    }
+    if (c == Hook)
+      g->OnGetDisplText = [](TObject*, int, int, String& Value) {
+        if (Value == u"shown") Value = u"kamo";
+      };
+    // Rows 4 and 5 merged: row 5 shows row 4's text.
+    if (c == Merged) g->MergeCells(1, 4, 1, 2);
+    TFilterData* f = g->Filter()->Add();
+    f->SetColumn(1);
+    f->SetCondition(u"*ka*");
+    g->SetFilterActive(true);
+    std::vector<String> kept;
+    for (int r = 1; r < g->RowCount(); ++r) kept.push_back(g->GridCells(0, r));
+    const std::vector<String> expected = c == Merged ? std::vector<String>{u"1", u"4", u"5"} : std::vector<String>{u"1", u"2", u"4"};
+    EXPECT_EQ(kept, expected);
+  }
 }
