@@ -1334,11 +1334,13 @@ private:
   struct TFooterState;  // grid/find/AdvGridFindState_p.h
   struct TMouseState;   // grid/input/AdvGridMouseState_p.h
   struct TDragDropState;    // grid/input/AdvGridMouseState_p.h
+  struct TEditorsState;     // grid/edit/AdvGridEditorsState_p.h
   struct TAreaStateDelete {
     void operator()(TFindState* P) const;
     void operator()(TFooterState* P) const;
     void operator()(TMouseState* P) const;
     void operator()(TDragDropState* P) const;
+    void operator()(TEditorsState* P) const;
   };
   template <class T>
   using TAreaState = std::unique_ptr<T, TAreaStateDelete>;
