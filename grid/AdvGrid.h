@@ -38,6 +38,7 @@ class TArrowWindow;
 class TWindowPosWatch;
 struct THtmlDrawRequest;
 class TUnmirroredDC;
+class TPrintSettings;  // grid/AdvObjPrint.h
 
 enum TGridLook : uint8_t { glStandard, glSoft, glClassic, glZOL, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
 enum TScrollType : uint8_t { ssNormal, ssFlat, ssEncarta, ssMetro };
