@@ -1,7 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 
-# project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>])
+# project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>]
+#                 [READERS_LAST <header>])
 # A static library of every .cpp in <dir> and in its area subfolders; an interface target while
 # the folder has no code.
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
@@ -9,13 +10,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 # The sources are compiled a few to a unit (see project_library_units); SEPARATE names those
 # (relative to <dir>) that must be compiled on their own, each with the file-scope names that
 # keep it apart ("<file>:<name>,...", project_separate_sources in cmake/FileScopeNames.cmake).
+# READERS_LAST: the sources that read <header> go after the others (project_readers_last).
 function(project_library name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;AREAS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "READERS_LAST" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(area ${ARG_AREAS})
     file(GLOB area_srcs CONFIGURE_DEPENDS "${dir}/${area}/*.cpp")
     list(APPEND srcs ${area_srcs})
   endforeach()
+  if(ARG_READERS_LAST)
+    project_readers_last(srcs "${ARG_READERS_LAST}" "${dir}")
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     project_library_units(${name})
@@ -30,6 +35,64 @@ function(project_library name dir)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# project_readers_last(<list var> <header> <root> [<include dirs>...])
+# Puts the sources of <list var> that read <header> (a path from the top folder) after those
+# that do not, each side in its own order. A source reads it when it includes it, or a header
+# under <root> that reads it; an include without a folder is looked for beside the file, then
+# in <include dirs>. The unity build fills its units in this order, so the sources that do not
+# read the header share units of their own, which a change to the header leaves alone. The
+# order is taken when CMake runs (a source that comes to read the header later only costs a
+# unit until then).
+function(project_readers_last var header root)
+  file(GLOB_RECURSE headers "${root}/*.h" "${root}/*.inc")
+  set(readers "${PROJECT_SOURCE_DIR}/${header}")
+  set(changed TRUE)
+  while(changed)
+    set(changed FALSE)
+    foreach(h ${headers})
+      if(NOT h IN_LIST readers)
+        _project_reads(reads "${h}" "${readers}" ${ARGN})
+        if(reads)
+          list(APPEND readers "${h}")
+          set(changed TRUE)
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(first "")
+  set(last "")
+  foreach(src ${${var}})
+    _project_reads(reads "${src}" "${readers}" ${ARGN})
+    if(reads)
+      list(APPEND last "${src}")
+    else()
+      list(APPEND first "${src}")
+    endif()
+  endforeach()
+  set(${var} ${first} ${last} PARENT_SCOPE)
+endfunction()
+
+# _project_reads(<out> <file> <headers> [<include dirs>...]): whether <file> includes one of
+# <headers> (absolute paths).
+function(_project_reads out file headers)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(here "${file}" DIRECTORY)
+  foreach(line ${lines})
+    if(NOT line MATCHES "include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    foreach(base "${here}" "${PROJECT_SOURCE_DIR}" ${ARGN})
+      cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE path)
+      if(path IN_LIST headers)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 # project_library_units(<targets...>)
@@ -56,22 +119,26 @@ function(project_units batch)
   endforeach()
 endfunction()
 
-# project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>] [SEPARATE <files...>])
+# project_tests(<name> <dir> DEPS <targets...> [GUI] [AREAS <subfolders...>] [SEPARATE <files...>]
+#               [READERS_LAST <header>])
 # One GoogleTest executable of every .cpp in <dir> and in the tests/ folder of each area
 # subfolder beside <dir> (a library's tests sit next to the code they test), registered in CTest.
 # GUI tests get a main that starts the application on the offscreen platform.
 # The sources are compiled a few to a unit (see project_test_code); SEPARATE names those
 # (relative to <dir>'s parent) that must be compiled on their own, because a name of theirs at
 # file scope (in an anonymous namespace, static, a constant) meets the same name of another:
-# "<file>:<name>,...".
+# "<file>:<name>,...". READERS_LAST as in project_library.
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;AREAS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "READERS_LAST" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   get_filename_component(parent "${dir}" DIRECTORY)
   foreach(area ${ARG_AREAS})
     file(GLOB area_srcs CONFIGURE_DEPENDS "${parent}/${area}/tests/*.cpp")
     list(APPEND srcs ${area_srcs})
   endforeach()
+  if(ARG_READERS_LAST)
+    project_readers_last(srcs "${ARG_READERS_LAST}" "${parent}" "${dir}")
+  endif()
   if(NOT srcs)
     return()
   endif()

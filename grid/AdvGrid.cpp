@@ -9,6 +9,7 @@
 #include "controls/AdvXPVS.h"
 #include "controls/VevAzez.h"
 
+#include "grid/AdvObjPrint.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/edit/GridFocusWindow.h"

@@ -38,6 +38,7 @@ class TArrowWindow;
 class TWindowPosWatch;
 struct THtmlDrawRequest;
 class TUnmirroredDC;
+class TPrintSettings;  // grid/AdvObjPrint.h
 
 enum TGridLook : uint8_t { glStandard, glSoft, glClassic, glZOL, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
 enum TScrollType : uint8_t { ssNormal, ssFlat, ssEncarta, ssMetro };
@@ -1334,11 +1335,13 @@ private:
   struct TFooterState;  // grid/find/AdvGridFindState_p.h
   struct TMouseState;   // grid/input/AdvGridMouseState_p.h
   struct TDragDropState;    // grid/input/AdvGridMouseState_p.h
+  struct TEditorsState;     // grid/edit/AdvGridEditorsState_p.h
   struct TAreaStateDelete {
     void operator()(TFindState* P) const;
     void operator()(TFooterState* P) const;
     void operator()(TMouseState* P) const;
     void operator()(TDragDropState* P) const;
+    void operator()(TEditorsState* P) const;
   };
   template <class T>
   using TAreaState = std::unique_ptr<T, TAreaStateDelete>;

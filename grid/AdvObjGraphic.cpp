@@ -2,6 +2,7 @@
 // column sizes, HTML and print settings.
 
 #include "grid/AdvObj.h"
+#include "grid/AdvObjPrint.h"
 
 #include <algorithm>
 #include <cmath>

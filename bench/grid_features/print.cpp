@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

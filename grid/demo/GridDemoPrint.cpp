@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "grid/AdvObjPrint.h"
 #include "grid/demo/GridDemo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"

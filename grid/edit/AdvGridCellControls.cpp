@@ -9,6 +9,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/MonthCal.h"
 #include "platform/ui/StdCtrls.h"
@@ -120,7 +121,8 @@ void DEreDuzeroVaro::DateTimeChangeNotified(const NMDATETIMECHANGE& Change) {
 }
 
 void DEreDuzeroVaro::DateTimePickerTimeChange(TObject* /*Sender*/) {
-  if (OnDateTimeChange && FEditDateTime != nullptr) OnDateTimeChange(this, Col(), Row(), FEditDateTime->DateTime());
+  TGridDateTimePicker* picker = EditorsState().FEditDateTime;
+  if (OnDateTimeChange && picker != nullptr) OnDateTimeChange(this, Col(), Row(), picker->DateTime());
 }
 
 void DEreDuzeroVaro::DatePickerCloseUp(TObject* /*Sender*/) {
@@ -129,14 +131,15 @@ void DEreDuzeroVaro::DatePickerCloseUp(TObject* /*Sender*/) {
 }
 
 void DEreDuzeroVaro::DatePickerDropDown(TObject* /*Sender*/) {
-  if (FEditDate != nullptr && FEditDate->HandleAllocated()) {
-    if (HWND cal = reinterpret_cast<HWND>(SendMessage(FEditDate->Handle(), DTM_GETMONTHCAL, 0, 0))) {
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditDate != nullptr && editors.FEditDate->HandleAllocated()) {
+    if (HWND cal = reinterpret_cast<HWND>(SendMessage(editors.FEditDate->Handle(), DTM_GETMONTHCAL, 0, 0))) {
       // The calendar outlives a drop-down here: the settings' bits are cleared first.
       DWORD style = static_cast<DWORD>(GetWindowLong(cal, GWL_STYLE));
       style &= ~(MCS_NOTODAY | MCS_NOTODAYCIRCLE | MCS_WEEKNUMBERS);
-      if (!FEditDate->ShowToday()) style |= MCS_NOTODAY;
-      if (!FEditDate->ShowTodayCircle()) style |= MCS_NOTODAYCIRCLE;
-      if (FEditDate->Weeknumbers()) style |= MCS_WEEKNUMBERS;
+      if (!editors.FEditDate->ShowToday()) style |= MCS_NOTODAY;
+      if (!editors.FEditDate->ShowTodayCircle()) style |= MCS_NOTODAYCIRCLE;
+      if (editors.FEditDate->Weeknumbers()) style |= MCS_WEEKNUMBERS;
       SetWindowLong(cal, GWL_STYLE, static_cast<LONG>(style));
       RECT r{};
       SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));

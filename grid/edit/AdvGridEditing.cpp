@@ -7,6 +7,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridModule.h"
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "grid/find/AdvGridSearchPanel.h"
 #include "grid/edit/GridFocusWindow.h"
@@ -116,6 +117,7 @@ void DEreDuzeroVaro::EditCell(int ACol, int ARow) {
 // ---- The special-editor frame
 
 void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
+  TEditorsState& editors = EditorsState();
   FEditing = FSpecialEditor = FEditActive = true;
   FEditCancelled = false;
   TRect R = CellRect(ACol, ARow);
@@ -146,9 +148,9 @@ void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
       // What the user changes from here on is the edit.
       FEditorShownValue = KindEditorValue();
       FEditorWatched = true;
-      if (FEditSpin != nullptr && EditCtrl == FEditSpin) {
-        if (FSpinUpClick) FEditSpin->SpinUp(false);
-        if (FSpinDnClick) FEditSpin->SpinDown(false);
+      if (editors.FEditSpin != nullptr && EditCtrl == editors.FEditSpin) {
+        if (FSpinUpClick) editors.FEditSpin->SpinUp(false);
+        if (FSpinDnClick) editors.FEditSpin->SpinDown(false);
       }
       break;
   }
@@ -187,7 +189,7 @@ void DEreDuzeroVaro::PlaceSpecialEditor() {
     if (FEditLink != nullptr && FEditLink->EditStyle == esInplace) FEditLink->SetRect(R);
     return;
   }
-  TWinControl* editor = EditControl == edDateTimeEdit ? FEditDateTime : EditCtrl;
+  TWinControl* editor = EditControl == edDateTimeEdit ? EditorsState().FEditDateTime : EditCtrl;
   if (editor == nullptr || !editor->Visible()) return;
   // The button covers the grid lines around the cell; the others leave them free.
   if (EditControl == edButton) editor->SetBounds(R.Left - 1, editor->Top(), R.Width() + 1, editor->Height());
@@ -390,7 +392,9 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     FEditStartText = StoredEditText(b);
   }
   // The refusal balloon speaks of the cell it was shown at: it goes when another cell is current.
-  if (result && (ACol != oc || ARow != orow) && FInvalidEntryBalloon != nullptr) FInvalidEntryBalloon->Hide();
+  if (result && (ACol != oc || ARow != orow)) {
+    if (TBalloonTip* balloon = EditorsState().FInvalidEntryBalloon) balloon->Hide();
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 // never takes activation.
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "grid/edit/GridFocusWindow.h"
 #include "platform/win/Messages.h"
 
@@ -64,27 +65,30 @@ void TNoActiveForm::Dispatch(TMessage& Message) {
 // ---- The grid's side
 
 TGridTransEdit* DEreDuzeroVaro::EditTrans() {
-  if (FEditTrans == nullptr) {
-    FEditTrans = new TGridTransEdit(this);
-    FEditTrans->SetVisible(false);
-    FEditTrans->SetBorderStyle(bsNone);
-    FEditTrans->SetParent(this);
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditTrans == nullptr) {
+    editors.FEditTrans = new TGridTransEdit(this);
+    editors.FEditTrans->SetVisible(false);
+    editors.FEditTrans->SetBorderStyle(bsNone);
+    editors.FEditTrans->SetParent(this);
   }
-  return FEditTrans;
+  return editors.FEditTrans;
 }
 
 TGridTransCombo* DEreDuzeroVaro::ComboTrans() {
-  if (FComboTrans == nullptr) {
-    FComboTrans = new TGridTransCombo(this);
-    FComboTrans->SetVisible(false);
-    FComboTrans->SetParent(this);
+  TEditorsState& editors = EditorsState();
+  if (editors.FComboTrans == nullptr) {
+    editors.FComboTrans = new TGridTransCombo(this);
+    editors.FComboTrans->SetVisible(false);
+    editors.FComboTrans->SetParent(this);
   }
-  return FComboTrans;
+  return editors.FComboTrans;
 }
 
 bool DEreDuzeroVaro::FixedCellEditHeld() {
-  if (FEditTrans != nullptr && FEditTrans->Visible()) return FEditTrans->Focused();
-  return FComboTrans != nullptr && FComboTrans->Visible() && FComboTrans->Focused();
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditTrans != nullptr && editors.FEditTrans->Visible()) return editors.FEditTrans->Focused();
+  return editors.FComboTrans != nullptr && editors.FComboTrans->Visible() && editors.FComboTrans->Focused();
 }
 
 void DEreDuzeroVaro::TransEditChange(TObject* Sender) {
@@ -96,9 +100,10 @@ void DEreDuzeroVaro::TransEditChange(TObject* Sender) {
 }
 
 void DEreDuzeroVaro::StartFixedCellEdit(int ACol, int ARow) {
+  TEditorsState& editors = EditorsState();
   // An open fixed-cell editor must accept its value first.
-  if (FEditTrans != nullptr && FEditTrans->Visible() && !FEditTrans->StopEdit()) return;
-  if (FComboTrans != nullptr && FComboTrans->Visible() && !FComboTrans->StopEdit()) return;
+  if (editors.FEditTrans != nullptr && editors.FEditTrans->Visible() && !editors.FEditTrans->StopEdit()) return;
+  if (editors.FComboTrans != nullptr && editors.FComboTrans->Visible() && !editors.FComboTrans->StopEdit()) return;
   bool allow = true;
   if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, allow);
   if (!allow) return;

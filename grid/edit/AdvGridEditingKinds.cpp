@@ -3,6 +3,7 @@
 #include "grid/AdvGrid.h"
 #include "controls/VevAzez.h"
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "grid/store/AdvGridRichLink_p.h"
 #include "grid/store/AdvGridRichEdit.h"
 #include "platform/rtl/SysUtils.h"
@@ -349,7 +350,7 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
 }
 
 bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
-  TGridSpin* spin = FEditSpin;
+  TGridSpin* spin = EditorsState().FEditSpin;
   if (!FEditActive || spin == nullptr || !spin->Visible()) return true;
   if (EditControl != edSpinEdit && EditControl != edFloatSpinEdit) return true;
   const String trimmed = Trim(Value);
@@ -368,7 +369,7 @@ bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
 }
 
 String DEreDuzeroVaro::EditorStoredText(const String& Value) {
-  TGridSpin* spin = FEditSpin;
+  TGridSpin* spin = EditorsState().FEditSpin;
   // An editor left unchanged stores nothing: the cell's own text is what is validated.
   if (!FEditActive || spin == nullptr || !spin->Visible() || EditControl != edFloatSpinEdit || EditorUnchanged())
     return Value;
@@ -380,7 +381,7 @@ String DEreDuzeroVaro::EditorStoredText(const String& Value) {
 String DEreDuzeroVaro::KindEditorValue() {
   switch (EditControl) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
-      return FEditSpin != nullptr ? FEditSpin->Text() : String();
+      return EditorsState().FEditSpin != nullptr ? EditorsState().FEditSpin->Text() : String();
     case edComboEdit: case edComboList: return Combobox()->Text();
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: return BtnEdit()->Text();
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:

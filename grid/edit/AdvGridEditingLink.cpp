@@ -2,6 +2,7 @@
 // the grid's pop-up form, and how the link's keys end the edit.
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/WindowWatch.h"
 #include "platform/win/WinUser.h"
@@ -145,6 +146,7 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
 // ---- The grid's side
 
 void DEreDuzeroVaro::ShowEditLink(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+  TEditorsState& editors = EditorsState();
   (void)ACol;
   TEditLink* link = FEditLink;
   if (link == nullptr) return;
@@ -154,19 +156,19 @@ void DEreDuzeroVaro::ShowEditLink(int ACol, int ARow, int RC, const TRect& R, TC
   if (link->EditStyle == esPopup) {
     if (link->AutoPopupWidth) link->PopupWidth = R.Right - R.Left;
     // The grid's own pop-up form: made once, owned by the grid, never looked up by name.
-    if (FEditLinkForm == nullptr) {
-      FEditLinkForm = new TForm(this);
-      FEditLinkForm->SetBorderStyle(bsNone);
-      FEditLinkForm->SetFormStyle(fsStayOnTop);
+    if (editors.FEditLinkForm == nullptr) {
+      editors.FEditLinkForm = new TForm(this);
+      editors.FEditLinkForm->SetBorderStyle(bsNone);
+      editors.FEditLinkForm->SetFormStyle(fsStayOnTop);
     }
-    link->FPopupForm = FEditLinkForm;
+    link->FPopupForm = editors.FEditLinkForm;
     TPoint at(link->PopupLeft, link->PopupTop);
     if (at.X == -1 || at.Y == -1) at = ClientToScreen(TPoint(R.Left, R.Top));
-    FEditLinkForm->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };
-    FEditLinkForm->SetBounds(at.X, at.Y, 0, 0);
-    FEditLinkForm->Show();
-    FEditLinkForm->SetBounds(at.X, at.Y, link->PopupWidth, link->PopupHeight);
-    link->CreateEditor(FEditLinkForm);
+    editors.FEditLinkForm->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };
+    editors.FEditLinkForm->SetBounds(at.X, at.Y, 0, 0);
+    editors.FEditLinkForm->Show();
+    editors.FEditLinkForm->SetBounds(at.X, at.Y, link->PopupWidth, link->PopupHeight);
+    link->CreateEditor(editors.FEditLinkForm);
     link->SetRect(TRect(0, 0, link->PopupWidth, link->PopupHeight));
   } else {
     link->CreateEditor(this);

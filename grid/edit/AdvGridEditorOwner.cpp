@@ -3,8 +3,11 @@
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "grid/store/AdvGridRichEdit.h"
 #include "platform/win/WinUser.h"
+
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TEditorsState* P) const { delete P; }
 
 void DEreDuzeroVaro::AdoptEditor(TWinControl* Editor) {
   Editor->SetVisible(false);
@@ -19,145 +22,164 @@ void DEreDuzeroVaro::AdoptDropDown(TAdvCustomDropDown* Editor) {
 }
 
 TGridSpin* DEreDuzeroVaro::SpinEdit() {
-  if (FEditSpin == nullptr) {
-    FEditSpin = new TGridSpin(this);
-    AdoptEditor(FEditSpin);
-    FEditSpin->SetBorderStyle(bsNone);
-    FEditSpin->SetIsWinXP(IsWinXP());
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditSpin == nullptr) {
+    editors.FEditSpin = new TGridSpin(this);
+    AdoptEditor(editors.FEditSpin);
+    editors.FEditSpin->SetBorderStyle(bsNone);
+    editors.FEditSpin->SetIsWinXP(IsWinXP());
   }
-  return FEditSpin;
+  return editors.FEditSpin;
 }
 
 TGridCombo* DEreDuzeroVaro::Combobox() {
-  if (FEditCombo == nullptr) AdoptEditor(FEditCombo = new TGridCombo(this));
-  return FEditCombo;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditCombo == nullptr) AdoptEditor(editors.FEditCombo = new TGridCombo(this));
+  return editors.FEditCombo;
 }
 
 TGridCheckBox* DEreDuzeroVaro::EditCheck() {
-  if (FEditCheck == nullptr) AdoptEditor(FEditCheck = new TGridCheckBox(this));
-  return FEditCheck;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditCheck == nullptr) AdoptEditor(editors.FEditCheck = new TGridCheckBox(this));
+  return editors.FEditCheck;
 }
 
 TGridEditBtn* DEreDuzeroVaro::BtnEdit() {
-  if (FEditBtn == nullptr) {
-    FEditBtn = new TGridEditBtn(this);
-    AdoptEditor(FEditBtn);
-    FEditBtn->SetBorderStyle(bsNone);
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditBtn == nullptr) {
+    editors.FEditBtn = new TGridEditBtn(this);
+    AdoptEditor(editors.FEditBtn);
+    editors.FEditBtn->SetBorderStyle(bsNone);
   }
-  return FEditBtn;
+  return editors.FEditBtn;
 }
 
 TGridUnitEditBtn* DEreDuzeroVaro::BtnUnitEdit() {
-  if (FUnitEditBtn == nullptr) {
-    FUnitEditBtn = new TGridUnitEditBtn(this);
-    AdoptEditor(FUnitEditBtn);
-    FUnitEditBtn->SetBorderStyle(bsNone);
-    FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
+  TEditorsState& editors = EditorsState();
+  if (editors.FUnitEditBtn == nullptr) {
+    editors.FUnitEditBtn = new TGridUnitEditBtn(this);
+    AdoptEditor(editors.FUnitEditBtn);
+    editors.FUnitEditBtn->SetBorderStyle(bsNone);
+    editors.FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
       if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
     };
   }
-  return FUnitEditBtn;
+  return editors.FUnitEditBtn;
 }
 
 TGridButton* DEreDuzeroVaro::Btn() {
-  if (FGridButton == nullptr) AdoptEditor(FGridButton = new TGridButton(this));
-  return FGridButton;
+  TEditorsState& editors = EditorsState();
+  if (editors.FGridButton == nullptr) AdoptEditor(editors.FGridButton = new TGridButton(this));
+  return editors.FGridButton;
 }
 
 TGridDatePicker* DEreDuzeroVaro::DateTimePicker() {
-  if (FEditDate == nullptr) {
-    AdoptEditor(FEditDate = new TGridDatePicker(this));
-    FEditDate->OnDropDown = [this](TObject* Sender) { DatePickerDropDown(Sender); };
-    FEditDate->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditDate == nullptr) {
+    AdoptEditor(editors.FEditDate = new TGridDatePicker(this));
+    editors.FEditDate->OnDropDown = [this](TObject* Sender) { DatePickerDropDown(Sender); };
+    editors.FEditDate->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
   }
-  return FEditDate;
+  return editors.FEditDate;
 }
 
 TGridDateTimePicker* DEreDuzeroVaro::DateAndTimePicker() {
-  if (FEditDateTime == nullptr) {
-    FEditDateTime = new TGridDateTimePicker(this);
-    AdoptEditor(FEditDateTime);
-    FEditDateTime->SetAutoTab(true);
-    FEditDateTime->OnChange = [this](TObject* Sender) { DateTimePickerTimeChange(Sender); };
-    FEditDateTime->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditDateTime == nullptr) {
+    editors.FEditDateTime = new TGridDateTimePicker(this);
+    AdoptEditor(editors.FEditDateTime);
+    editors.FEditDateTime->SetAutoTab(true);
+    editors.FEditDateTime->OnChange = [this](TObject* Sender) { DateTimePickerTimeChange(Sender); };
+    editors.FEditDateTime->OnCloseUp = [this](TObject* Sender) { DatePickerCloseUp(Sender); };
   }
-  return FEditDateTime;
+  return editors.FEditDateTime;
 }
 
 TGridTrackbarDropDown* DEreDuzeroVaro::TrackbarDropDown() {
-  if (FEditTrackBar == nullptr) {
-    FEditTrackBar = new TGridTrackbarDropDown(this);
-    AdoptDropDown(FEditTrackBar);
-    FEditTrackBar->SetEditorEnabled(true);
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditTrackBar == nullptr) {
+    editors.FEditTrackBar = new TGridTrackbarDropDown(this);
+    AdoptDropDown(editors.FEditTrackBar);
+    editors.FEditTrackBar->SetEditorEnabled(true);
   }
-  return FEditTrackBar;
+  return editors.FEditTrackBar;
 }
 
 TGridMemoDropDown* DEreDuzeroVaro::MemoDropDown() {
-  if (FEditMemo == nullptr) AdoptDropDown(FEditMemo = new TGridMemoDropDown(this));
-  return FEditMemo;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditMemo == nullptr) AdoptDropDown(editors.FEditMemo = new TGridMemoDropDown(this));
+  return editors.FEditMemo;
 }
 
 TGridCalculatorDropDown* DEreDuzeroVaro::CalculatorDropDown() {
-  if (FEditCalculator == nullptr) {
-    FEditCalculator = new TGridCalculatorDropDown(this);
-    AdoptDropDown(FEditCalculator);
-    FEditCalculator->SetEditorEnabled(true);
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditCalculator == nullptr) {
+    editors.FEditCalculator = new TGridCalculatorDropDown(this);
+    AdoptDropDown(editors.FEditCalculator);
+    editors.FEditCalculator->SetEditorEnabled(true);
   }
-  return FEditCalculator;
+  return editors.FEditCalculator;
 }
 
 TGridTimepickerDropDown* DEreDuzeroVaro::TimePickerDropDown() {
-  if (FEditTimePicker == nullptr) AdoptDropDown(FEditTimePicker = new TGridTimepickerDropDown(this));
-  return FEditTimePicker;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditTimePicker == nullptr) AdoptDropDown(editors.FEditTimePicker = new TGridTimepickerDropDown(this));
+  return editors.FEditTimePicker;
 }
 
 TGridDetailPickerDropDown* DEreDuzeroVaro::DetailPickerDropDown() {
-  if (FEditDetailPicker == nullptr) AdoptDropDown(FEditDetailPicker = new TGridDetailPickerDropDown(this));
-  return FEditDetailPicker;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditDetailPicker == nullptr)
+    AdoptDropDown(editors.FEditDetailPicker = new TGridDetailPickerDropDown(this));
+  return editors.FEditDetailPicker;
 }
 
 TGridGridDropDown* DEreDuzeroVaro::GridDropDown() {
-  if (FEditGridPicker == nullptr) AdoptDropDown(FEditGridPicker = new TGridGridDropDown(this));
-  return FEditGridPicker;
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditGridPicker == nullptr) AdoptDropDown(editors.FEditGridPicker = new TGridGridDropDown(this));
+  return editors.FEditGridPicker;
 }
 
 TGridColorDropDown* DEreDuzeroVaro::ColorPickerDropDown() {
-  if (FEditColorPicker == nullptr) {
-    FEditColorPicker = new TGridColorDropDown(this);
-    AdoptDropDown(FEditColorPicker);
-    FEditColorPicker->AddDefaultColors();
-    FEditColorPicker->OnSelect = [this](TObject* Sender) { ColorSelect(Sender); };
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditColorPicker == nullptr) {
+    editors.FEditColorPicker = new TGridColorDropDown(this);
+    AdoptDropDown(editors.FEditColorPicker);
+    editors.FEditColorPicker->AddDefaultColors();
+    editors.FEditColorPicker->OnSelect = [this](TObject* Sender) { ColorSelect(Sender); };
   }
-  return FEditColorPicker;
+  return editors.FEditColorPicker;
 }
 
 TGridImageDropDown* DEreDuzeroVaro::ImagePickerDropDown() {
-  if (FEditImagePicker == nullptr) {
-    AdoptDropDown(FEditImagePicker = new TGridImageDropDown(this));
-    FEditImagePicker->OnSelect = [this](TObject* Sender) { ImageSelect(Sender); };
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditImagePicker == nullptr) {
+    AdoptDropDown(editors.FEditImagePicker = new TGridImageDropDown(this));
+    editors.FEditImagePicker->OnSelect = [this](TObject* Sender) { ImageSelect(Sender); };
   }
-  return FEditImagePicker;
+  return editors.FEditImagePicker;
 }
 
 TAdvCustomDropDown* DEreDuzeroVaro::AdvGridDropDown() {
-  if (!FAdvGridPickerAsked) {
-    FAdvGridPickerAsked = true;
-    FEditAdvGridPicker = MakeAdvGridDropDown(this);
-    if (FEditAdvGridPicker != nullptr) AdoptDropDown(FEditAdvGridPicker);
+  TEditorsState& editors = EditorsState();
+  if (!editors.FAdvGridPickerAsked) {
+    editors.FAdvGridPickerAsked = true;
+    editors.FEditAdvGridPicker = MakeAdvGridDropDown(this);
+    if (editors.FEditAdvGridPicker != nullptr) AdoptDropDown(editors.FEditAdvGridPicker);
   }
-  return FEditAdvGridPicker;
+  return editors.FEditAdvGridPicker;
 }
 
 TAdvRichEdit* DEreDuzeroVaro::InplaceRichEdit() {
-  if (FInplaceRichEdit == nullptr) {
-    FInplaceRichEdit = new TAdvRichEdit(this);
-    AdoptEditor(FInplaceRichEdit);
-    FInplaceRichEdit->OnSelectionChange = [this](TObject* Sender) {
+  TEditorsState& editors = EditorsState();
+  if (editors.FInplaceRichEdit == nullptr) {
+    editors.FInplaceRichEdit = new TAdvRichEdit(this);
+    AdoptEditor(editors.FInplaceRichEdit);
+    editors.FInplaceRichEdit->OnSelectionChange = [this](TObject* Sender) {
       if (OnRichEditSelectionChange) OnRichEditSelectionChange(Sender);
     };
   }
-  return FInplaceRichEdit;
+  return editors.FInplaceRichEdit;
 }
 
 String DEreDuzeroVaro::EllipsClick(const String& Text) {
@@ -170,21 +192,23 @@ String DEreDuzeroVaro::EllipsClick(const String& Text) {
 // Form controls inside tagged cells
 
 TControlEdit* DEreDuzeroVaro::ControlEdit() {
-  if (FEditControl == nullptr) {
-    FEditControl = new TControlEdit(this);
-    FEditControl->SetVisible(false);
-    FEditControl->SetParent(this);
+  TEditorsState& editors = EditorsState();
+  if (editors.FEditControl == nullptr) {
+    editors.FEditControl = new TControlEdit(this);
+    editors.FEditControl->SetVisible(false);
+    editors.FEditControl->SetParent(this);
   }
-  return FEditControl;
+  return editors.FEditControl;
 }
 
 TControlCombo* DEreDuzeroVaro::ControlCombo() {
-  if (FComboControl == nullptr) {
-    FComboControl = new TControlCombo(this);
-    FComboControl->SetVisible(false);
-    FComboControl->SetParent(this);
+  TEditorsState& editors = EditorsState();
+  if (editors.FComboControl == nullptr) {
+    editors.FComboControl = new TControlCombo(this);
+    editors.FComboControl->SetVisible(false);
+    editors.FComboControl->SetParent(this);
   }
-  return FComboControl;
+  return editors.FComboControl;
 }
 
 void DEreDuzeroVaro::StartCellControlEdit(const String& AText, const String& CtrlType, int ACol, int ARow,
@@ -192,8 +216,8 @@ void DEreDuzeroVaro::StartCellControlEdit(const String& AText, const String& Ctr
   const bool edit = CtrlType == u"EDIT" || CtrlType == u"PASSWORD" || CtrlType == u"MASK";
   if (!edit && CtrlType != u"COMBO") return;
   FCtrlXY = TPoint(ACol, ARow);
-  FCtrlID = CtrlID;
-  FCtrlType = CtrlType;
+  EditorsState().FCtrlID = CtrlID;
+  EditorsState().FCtrlType = CtrlType;
   FCtrlEditing = true;
   const int maxLen = GetHtmlControlMaxLen(AText, CtrlID);
   if (edit) {
@@ -237,26 +261,28 @@ void DEreDuzeroVaro::StartCellControlEdit(const String& AText, const String& Ctr
 }
 
 void DEreDuzeroVaro::EndCellControlEdit(TObject* Sender) {
+  TEditorsState& editors = EditorsState();
   if (!FCtrlEditing) return;
   FCtrlEditing = false;
-  TWinControl* editor = FCtrlType == u"COMBO" ? static_cast<TWinControl*>(ControlCombo()) : ControlEdit();
+  TWinControl* editor = editors.FCtrlType == u"COMBO" ? static_cast<TWinControl*>(ControlCombo()) : ControlEdit();
   const String t = editor->Text();
   String cell = Cells(FCtrlXY.X, FCtrlXY.Y);
-  if (SetHtmlControlValue(cell, FCtrlID, t)) SetCells(FCtrlXY.X, FCtrlXY.Y, cell);
+  if (SetHtmlControlValue(cell, editors.FCtrlID, t)) SetCells(FCtrlXY.X, FCtrlXY.Y, cell);
   editor->SetVisible(false);
-  if (OnControlEditDone) OnControlEditDone(Sender, FCtrlXY.Y, FCtrlXY.X, FCtrlID, FCtrlType, t);
-  FCtrlType.clear();
+  if (OnControlEditDone) OnControlEditDone(Sender, FCtrlXY.Y, FCtrlXY.X, editors.FCtrlID, editors.FCtrlType, t);
+  editors.FCtrlType.clear();
 }
 
 void DEreDuzeroVaro::ControlComboSelect(TObject* Sender) {
   if (!OnControlComboSelect) return;
   TControlCombo* c = ControlCombo();
   const int i = c->ItemIndex();
-  OnControlComboSelect(Sender, FCtrlXY.Y, FCtrlXY.X, i, FCtrlID, i >= 0 ? c->Items()->Strings(i) : String());
+  const String item = i >= 0 ? c->Items()->Strings(i) : String();
+  OnControlComboSelect(Sender, FCtrlXY.Y, FCtrlXY.X, i, EditorsState().FCtrlID, item);
 }
 
 void TGridEditorLink::ControlEditorKey(DEreDuzeroVaro* Grid, TWinControl* Editor, Char Key) {
-  const String id = Grid->FCtrlID;
+  const String id = Grid->EditorsState().FCtrlID;
   if (Editor->OnExit) Editor->OnExit(Editor);
   if (Key == 13) {
     GiveGridFocus(Grid);

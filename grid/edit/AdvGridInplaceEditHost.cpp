@@ -2,6 +2,7 @@
 // writes, and validating the value of the cell being left.
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "grid/edit/AdvGridInplaceEdit.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -202,6 +203,7 @@ void DEreDuzeroVaro::RefuseValue(int ACol, int ARow, const String& Back) {
 }
 
 void DEreDuzeroVaro::ShowInvalidEntryBalloon() {
+  TEditorsState& editors = EditorsState();
   if (InvalidEntryTitle().empty() && InvalidEntryText().empty()) return;
   if (!HandleAllocated()) return;
   // At the text editor when it is the open one, else at the special editor, else at the cell.
@@ -216,11 +218,11 @@ void DEreDuzeroVaro::ShowInvalidEntryBalloon() {
     const TRect r = CellRect(Col(), Row());
     spot = ClientToScreen(TPoint(r.Left + std::min(10, r.Width() / 2), r.Bottom));
   }
-  if (FInvalidEntryBalloon == nullptr) FInvalidEntryBalloon = new TBalloonTip(this);
+  if (editors.FInvalidEntryBalloon == nullptr) editors.FInvalidEntryBalloon = new TBalloonTip(this);
   static constexpr TBalloonTipIcon icons[] = {btiNone, btiInfo, btiWarning, btiError};
-  FInvalidEntryBalloon->SetTitle(InvalidEntryTitle());
-  FInvalidEntryBalloon->SetTipText(InvalidEntryText());
-  FInvalidEntryBalloon->SetTipIcon(icons[InvalidEntryIcon()]);
-  FInvalidEntryBalloon->SetInitialDelay(0);
-  FInvalidEntryBalloon->Popup(spot);
+  editors.FInvalidEntryBalloon->SetTitle(InvalidEntryTitle());
+  editors.FInvalidEntryBalloon->SetTipText(InvalidEntryText());
+  editors.FInvalidEntryBalloon->SetTipIcon(icons[InvalidEntryIcon()]);
+  editors.FInvalidEntryBalloon->SetInitialDelay(0);
+  editors.FInvalidEntryBalloon->Popup(spot);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/HtmlText.h"
+#include "grid/AdvGrid.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/Gdi.h"

@@ -6,8 +6,9 @@
 
 #include <vector>
 
-#include "grid/AdvGrid.h"
 #include "platform/ui/ExtCtrls.h"
+
+class DEreDuzeroVaro;
 
 class TFooterPanel : public TCustomPanel {
 public:

@@ -3,6 +3,7 @@
 
 #include "dropdowns/AdvDropDown.h"
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 
 namespace {
 

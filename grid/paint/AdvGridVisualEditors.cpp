@@ -8,6 +8,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/edit/AdvGridEditorsState_p.h"
 #include "platform/rtl/Registry.h"
 #include "platform/win/Resources.h"
 
@@ -73,13 +74,16 @@ void DEreDuzeroVaro::LoadMetroGlyphs() {
 }
 
 void DEreDuzeroVaro::SetEditorsComponentStyle(TZOLStyle AStyle) {
-  TAdvCustomDropDown* editors[] = {FEditColorPicker, FEditImagePicker, FEditGridPicker, FEditDetailPicker,
-                                   FEditTimePicker,  FEditCalculator,  FEditMemo};
+  const TEditorsState& made = EditorsState();
+  TAdvCustomDropDown* editors[] = {made.FEditColorPicker, made.FEditImagePicker, made.FEditGridPicker,
+                                   made.FEditDetailPicker, made.FEditTimePicker,  made.FEditCalculator,
+                                   made.FEditMemo};
   for (TAdvCustomDropDown* editor : editors)
     if (editor) editor->SetComponentStyle(AStyle);
 }
 
 void DEreDuzeroVaro::SetEditorsColorTones(const TColorTones& ATones) {
+  const TEditorsState& made = EditorsState();
   // The buttons of the edit-button, combo, spin and date editors.
   const TColor face = ATones.Background.BrushColor, hot = ATones.Hover.BrushColor, down = ATones.Selected.BrushColor,
                border = ATones.Background.BorderColor;
@@ -89,28 +93,28 @@ void DEreDuzeroVaro::SetEditorsColorTones(const TColorTones& ATones) {
     b->SetButtonColorDown(down);
     b->SetButtonBorderColor(border);
   };
-  if (FEditBtn) buttons(FEditBtn->Button());
-  if (FEditSpin) buttons(FEditSpin->Button());
-  if (FEditCombo) {
-    FEditCombo->SetButtonColor(face);
-    FEditCombo->SetButtonColorHot(hot);
-    FEditCombo->SetButtonColorDown(down);
-    FEditCombo->SetButtonBorderColor(border);
-    FEditCombo->SetBorderColor(Color());
-    FEditCombo->SetFlat(true);
+  if (made.FEditBtn) buttons(made.FEditBtn->Button());
+  if (made.FEditSpin) buttons(made.FEditSpin->Button());
+  if (made.FEditCombo) {
+    made.FEditCombo->SetButtonColor(face);
+    made.FEditCombo->SetButtonColorHot(hot);
+    made.FEditCombo->SetButtonColorDown(down);
+    made.FEditCombo->SetButtonBorderColor(border);
+    made.FEditCombo->SetBorderColor(Color());
+    made.FEditCombo->SetFlat(true);
   }
-  if (FEditDate) {
-    FEditDate->SetButtonColor(face);
-    FEditDate->SetButtonColorHot(hot);
-    FEditDate->SetButtonColorDown(down);
-    FEditDate->SetButtonBorderColor(border);
-    FEditDate->SetBorderColor(face);
-    FEditDate->SetMetroStyle(true);
+  if (made.FEditDate) {
+    made.FEditDate->SetButtonColor(face);
+    made.FEditDate->SetButtonColorHot(hot);
+    made.FEditDate->SetButtonColorDown(down);
+    made.FEditDate->SetButtonBorderColor(border);
+    made.FEditDate->SetBorderColor(face);
+    made.FEditDate->SetMetroStyle(true);
   }
   // The drop-down editors.
-  TAdvCustomDropDown* editors[] = {FEditMemo,          FEditTrackBar,     FEditTimePicker,
-                                   FEditCalculator,    FEditAdvGridPicker, FEditDetailPicker,
-                                   FEditGridPicker,    FEditColorPicker,  FEditImagePicker};
+  TAdvCustomDropDown* editors[] = {made.FEditMemo,       made.FEditTrackBar,      made.FEditTimePicker,
+                                   made.FEditCalculator, made.FEditAdvGridPicker, made.FEditDetailPicker,
+                                   made.FEditGridPicker, made.FEditColorPicker,   made.FEditImagePicker};
   for (TAdvCustomDropDown* editor : editors)
     if (editor) editor->SetColorTones(ATones);
 }

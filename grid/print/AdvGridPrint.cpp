@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "platform/win/Gdi.h"

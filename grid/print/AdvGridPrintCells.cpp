@@ -6,6 +6,7 @@
 
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
+#include "grid/AdvObjPrint.h"
 #include "grid/print/AdvGridPrintRun_p.h"
 #include "grid/store/AdvGridRichLink_p.h"
 #include "platform/ui/ImgList.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "grid/AdvObj.h"
+#include "grid/AdvObjPrint.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "testing/TempFolder.h"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/ScopeGuard.h"

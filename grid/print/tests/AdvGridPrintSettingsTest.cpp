@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 #include "testing/PictureFixtures.h"
 #include "testing/FileFaults.h"
 #include "testing/TempFolder.h"

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "grid/AdvGrid.h"
+#include "grid/AdvObjPrint.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/ImgList.h"
 #include "platform/ui/Printers.h"
