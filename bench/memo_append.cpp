@@ -2,8 +2,9 @@
 // monitors do: the append at the caret, the line count and the caret move, each in its own
 // turn of the message loop so that the memo's window takes it (the window is not shown:
 // painting is left out). The time per append should not depend on what the memo holds.
-// BM_ShownMemoBurstsAgainstQPlainTextEdit appends to a memo on a shown window instead, against
-// a shown QPlainTextEdit that repaints each line.
+// BM_ShownMemoBurstsAgainstQPlainTextEdit and BM_ShownMemoLineAFrameAgainstQPlainTextEdit
+// append to a memo on a shown window instead, against a shown QPlainTextEdit that repaints
+// each line.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,10 +17,12 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Controls_p.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/win/Frames_p.h"
 
 namespace {
 
@@ -111,81 +114,149 @@ struct TPaintWatch : QObject {
   }
 };
 
-// Monitor lines in bursts of Range(0), each append followed by a turn of the message loop,
-// into a memo on a shown form, against the same into a shown QPlainTextEdit of the same size
-// that repaints each line, as an editor that shows every line as it comes does. After each
-// burst both wait until their window has painted the burst's last line. CPU time of the GUI
-// thread per line on each side and their ratio (cpu_ratio_vs_qplaintextedit), and the paints
-// each side made a burst. The reference's count leaves out what its paints hand to Qt's
-// thread pool (copies of more than about 96 rows), which the GUI thread waits for.
-void BM_ShownMemoBurstsAgainstQPlainTextEdit(benchmark::State& state) {
-  const int burst = static_cast<int>(state.range(0));
-  const String line = u"< - 90 dBmです >\r\n";
-  TForm form(nullptr);
-  form.SetBounds(0, 0, 400, 300);
-  TMemo memo(nullptr);
-  memo.SetParent(&form);
-  memo.SetBounds(10, 10, 380, 280);
-  memo.SetScrollBars(ssVertical);
-  form.Show();
-  QPlainTextEdit* memoEdit = qobject_cast<QPlainTextEdit*>(TControlHost::Widget(&memo));
-  QPlainTextEdit ref;
-  ref.resize(380, 280);
-  ref.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ref.setFont(memoEdit->font());
-  ref.show();
-  Application->ProcessMessages();
-  TPaintWatch memoPaints(memoEdit), refPaints(&ref);
-  const QString refLine = QStringLiteral("< - 90 dBmです >");
+// A memo on a shown form beside a shown QPlainTextEdit of the same size and font that repaints
+// each line, as an editor that shows every line as it comes does; each side counts its paints.
+struct TShownMemoAndReference {
+  const String Line = u"< - 90 dBmです >\r\n";
+  const QString RefLine = QStringLiteral("< - 90 dBmです >");
+  TForm Form{nullptr};
+  TMemo Memo{nullptr};
+  QPlainTextEdit* MemoEdit = nullptr;
+  QPlainTextEdit Ref;
+  std::unique_ptr<TPaintWatch> MemoPaints, RefPaints;
+  QTimer Deadline;
+
+  TShownMemoAndReference() {
+    Form.SetBounds(0, 0, 400, 300);
+    Memo.SetParent(&Form);
+    Memo.SetBounds(10, 10, 380, 280);
+    Memo.SetScrollBars(ssVertical);
+    Form.Show();
+    MemoEdit = qobject_cast<QPlainTextEdit*>(TControlHost::Widget(&Memo));
+    Ref.resize(380, 280);
+    Ref.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Ref.setFont(MemoEdit->font());
+    Ref.show();
+    Application->ProcessMessages();
+    MemoPaints = std::make_unique<TPaintWatch>(MemoEdit);
+    RefPaints = std::make_unique<TPaintWatch>(&Ref);
+    Deadline.setSingleShot(true);
+  }
   // Runs the loop, asleep while it has nothing to do, until Watch has painted Blocks blocks
   // (at most a second).
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  auto untilShown = [&](TPaintWatch& Watch, int Blocks) {
-    deadline.start(1000);
-    while (Watch.ShownBlocks < Blocks && deadline.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  bool UntilShown(TPaintWatch& Watch, int Blocks) {
+    Deadline.start(1000);
+    while (Watch.ShownBlocks < Blocks && Deadline.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return Watch.ShownBlocks >= Blocks;
-  };
+  }
+  // Count lines appended to the memo, each followed by a turn of the message loop, until the
+  // memo has painted the last of them.
+  bool AppendToMemo(int Count) {
+    for (int i = 0; i < Count; ++i) {
+      Memo.SetSelText(Line);
+      Application->ProcessMessages();
+    }
+    return UntilShown(*MemoPaints, Memo.Lines()->Count() + 1);
+  }
+  // The same into the reference, which scrolls to each line.
+  bool AppendToReference(int Count) {
+    for (int i = 0; i < Count; ++i) {
+      QTextCursor c(Ref.document());
+      c.movePosition(QTextCursor::End);
+      c.insertText(RefLine + QChar(u'\n'));
+      Ref.ensureCursorVisible();
+      QApplication::processEvents();
+    }
+    return UntilShown(*RefPaints, Ref.document()->blockCount());
+  }
   // One line on each side before timing: the fonts of the line (and their fallbacks) are
   // loaded once in the process, whichever side shows it first.
-  memo.SetSelText(line);
-  if (!untilShown(memoPaints, memo.Lines()->Count() + 1)) return state.SkipWithError("the memo did not show its line");
-  ref.appendPlainText(refLine);
-  if (!untilShown(refPaints, ref.document()->blockCount())) return state.SkipWithError("the reference did not show its line");
+  const char* WarmUp() {
+    if (!AppendToMemo(1)) return "the memo did not show its line";
+    if (!AppendToReference(1)) return "the reference did not show its line";
+    return nullptr;
+  }
+  // CPU time of the GUI thread per line on each side and their ratio
+  // (cpu_ratio_vs_qplaintextedit), and each side's paints per Group lines. The reference's
+  // count leaves out what its paints hand to Qt's thread pool (copies of more than about 96
+  // rows), which the GUI thread waits for.
+  static void Report(benchmark::State& state, const double (&Cpu)[2], const int (&Paints)[2], int64_t Groups,
+                     int Group, const char* PerGroup) {
+    const double lines = static_cast<double>(Groups) * Group, groups = static_cast<double>(Groups);
+    state.counters["memo_cpu_us_per_line"] = Cpu[0] / lines / 1000.0;
+    state.counters["ref_cpu_us_per_line"] = Cpu[1] / lines / 1000.0;
+    state.counters["cpu_ratio_vs_qplaintextedit"] = Cpu[1] > 0 ? Cpu[0] / Cpu[1] : 0;
+    state.counters[std::string("memo_paints_per_") + PerGroup] = static_cast<double>(Paints[0]) / groups;
+    state.counters[std::string("ref_paints_per_") + PerGroup] = static_cast<double>(Paints[1]) / groups;
+  }
+};
+
+// Monitor lines in bursts of Range(0), each append followed by a turn of the message loop,
+// into the memo and then into the reference; after each burst both wait until their window
+// has painted the burst's last line.
+void BM_ShownMemoBurstsAgainstQPlainTextEdit(benchmark::State& state) {
+  const int burst = static_cast<int>(state.range(0));
+  TShownMemoAndReference rig;
+  if (const char* error = rig.WarmUp()) return state.SkipWithError(error);
   double cpu[2] = {0, 0};
   int paints[2] = {0, 0};
   int64_t bursts = 0;
   for (auto _ : state) {
-    const int p0 = memoPaints.Paints, r0 = refPaints.Paints;
+    const int p0 = rig.MemoPaints->Paints, r0 = rig.RefPaints->Paints;
     double c0 = ThreadCpuNs();
-    for (int i = 0; i < burst; ++i) {
-      memo.SetSelText(line);
-      Application->ProcessMessages();
-    }
-    if (!untilShown(memoPaints, memo.Lines()->Count() + 1)) return state.SkipWithError("the memo did not show its lines");
+    if (!rig.AppendToMemo(burst)) return state.SkipWithError("the memo did not show its lines");
     cpu[0] += ThreadCpuNs() - c0;
     c0 = ThreadCpuNs();
-    for (int i = 0; i < burst; ++i) {
-      QTextCursor c(ref.document());
-      c.movePosition(QTextCursor::End);
-      c.insertText(refLine + QChar(u'\n'));
-      ref.ensureCursorVisible();
-      QApplication::processEvents();
-    }
-    if (!untilShown(refPaints, ref.document()->blockCount()))
-      return state.SkipWithError("the reference did not show its lines");
+    if (!rig.AppendToReference(burst)) return state.SkipWithError("the reference did not show its lines");
     cpu[1] += ThreadCpuNs() - c0;
-    paints[0] += memoPaints.Paints - p0;
-    paints[1] += refPaints.Paints - r0;
+    paints[0] += rig.MemoPaints->Paints - p0;
+    paints[1] += rig.RefPaints->Paints - r0;
     ++bursts;
   }
-  const double lines = static_cast<double>(bursts) * burst;
-  state.counters["memo_cpu_us_per_line"] = cpu[0] / lines / 1000.0;
-  state.counters["ref_cpu_us_per_line"] = cpu[1] / lines / 1000.0;
-  state.counters["cpu_ratio_vs_qplaintextedit"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
-  state.counters["memo_paints_per_burst"] = static_cast<double>(paints[0]) / static_cast<double>(bursts);
-  state.counters["ref_paints_per_burst"] = static_cast<double>(paints[1]) / static_cast<double>(bursts);
+  TShownMemoAndReference::Report(state, cpu, paints, bursts, burst, "burst");
 }
 BENCHMARK(BM_ShownMemoBurstsAgainstQPlainTextEdit)->Arg(3)->Arg(50)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// One monitor line a display frame (a steady stream of replies as slow as the screen): each
+// side gets one line a frame after its last, and the CPU time from the append until its
+// window has painted it is counted, as in the bursts above. Target: the memo at or below the
+// reference (cpu_ratio_vs_qplaintextedit <= 1).
+void BM_ShownMemoLineAFrameAgainstQPlainTextEdit(benchmark::State& state) {
+  TShownMemoAndReference rig;
+  if (const char* error = rig.WarmUp()) return state.SkipWithError(error);
+  const int64_t frame = DisplayFrameNs(rig.MemoEdit);
+  // Sleeps in the loop until a frame has passed since Since.
+  auto frameAfter = [&](int64_t Since) {
+    while (SteadyNowNs() < Since + frame) {
+      QTimer wake;
+      wake.setSingleShot(true);
+      wake.setTimerType(Qt::PreciseTimer);
+      wake.start(static_cast<int>((Since + frame - SteadyNowNs() + 999'999) / 1'000'000));
+      while (wake.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  };
+  double cpu[2] = {0, 0};
+  int paints[2] = {0, 0};
+  int64_t lines = 0, memoAt = SteadyNowNs(), refAt = memoAt;
+  for (auto _ : state) {
+    frameAfter(memoAt);
+    memoAt = SteadyNowNs();
+    int p0 = rig.MemoPaints->Paints;
+    double c0 = ThreadCpuNs();
+    if (!rig.AppendToMemo(1)) return state.SkipWithError("the memo did not show its line");
+    cpu[0] += ThreadCpuNs() - c0;
+    paints[0] += rig.MemoPaints->Paints - p0;
+    frameAfter(refAt);
+    refAt = SteadyNowNs();
+    p0 = rig.RefPaints->Paints;
+    c0 = ThreadCpuNs();
+    if (!rig.AppendToReference(1)) return state.SkipWithError("the reference did not show its line");
+    cpu[1] += ThreadCpuNs() - c0;
+    paints[1] += rig.RefPaints->Paints - p0;
+    ++lines;
+  }
+  TShownMemoAndReference::Report(state, cpu, paints, lines, 1, "line");
+}
+BENCHMARK(BM_ShownMemoLineAFrameAgainstQPlainTextEdit)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

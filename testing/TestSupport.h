@@ -138,6 +138,9 @@ public:
   void Advance(int64_t Ns);
   // Moves the clock on to the next whole frame tick.
   void NextFrame();
+  // Moves the clock on by Ns without ending the waits that fall due meanwhile, as a loop busy
+  // with other work puts its timers off; the next Advance ends them.
+  void PutOff(int64_t Ns);
   int64_t Now() const;
   int64_t FrameNs() const;
   // The waits not yet ended.

@@ -80,6 +80,8 @@ void TTestFrameClock::Advance(int64_t Ns) {
 
 void TTestFrameClock::NextFrame() { Advance((FImpl->Now / FImpl->Frame + 1) * FImpl->Frame - FImpl->Now); }
 
+void TTestFrameClock::PutOff(int64_t Ns) { FImpl->Now += Ns; }
+
 int64_t TTestFrameClock::Now() const { return FImpl->Now; }
 
 int64_t TTestFrameClock::FrameNs() const { return FImpl->Frame; }

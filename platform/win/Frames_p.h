@@ -48,12 +48,22 @@ public:
   void AtNextFrame(QWidget* Window, QObject* Context, std::function<void()> Work);
   // Does the work due, before a paint the gate lets through.
   void BeforePaint();
+  // The gate waits for a time to make Window's paint request (held, or work due).
+  bool Waiting() const { return wakeAt_ != 0; }
+  // Makes the request now when its time is at or before Now (the loop turns while the wake's
+  // timer is put off).
+  void WakeIfDue(QWidget* Window, int64_t Now);
 
 private:
+  // Makes Window's request at At (steady-clock nanoseconds), unless an earlier one is armed.
+  void Arm(QWidget* Window, int64_t At);
+  void Wake(QWidget* Window);
+
   int64_t last_ = 0;      // steady-clock nanoseconds of the last paint let through
+  int64_t wakeAt_ = 0;    // when the gate makes its request; 0: no request waits
+  uint64_t armed_ = 0;    // the armed wake's number: a timer of an earlier one does nothing
   bool held_ = false;     // a request waits for the frame's end
   bool release_ = false;  // the gate is making its held request
-  bool ticking_ = false;  // a request waits for the next tick of the frame clock
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due_;  // work before the next paint
 };
 

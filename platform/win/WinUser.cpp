@@ -3,6 +3,7 @@
 #include "platform/win/WinUser.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -725,15 +727,8 @@ bool TFrameGate::Hold(QWidget* Window) {
     last_ = now;
     return false;
   }
-  if (!held_) {
-    held_ = true;
-    AfterNs(wait, Window, [this, Window] {
-      held_ = false;
-      TValueScope releasing(release_, true);
-      QEvent request(QEvent::UpdateRequest);
-      QCoreApplication::sendEvent(Window, &request);
-    });
-  }
+  held_ = true;
+  Arm(Window, now + wait);
   return true;
 }
 
@@ -741,17 +736,73 @@ void TFrameGate::AtNextFrame(QWidget* Window, QObject* Context, std::function<vo
   for (const auto& [context, work] : due_)
     if (context == Context) return;
   due_.emplace_back(Context, std::move(Work));
-  if (ticking_) return;
-  ticking_ = true;
   // The clock's ticks are whole frames of the steady clock: changes that come within one frame
-  // reach the screen together, however they fall.
-  const int64_t frame = DisplayFrameNs(Window), now = SteadyNowNs(), wait = (now / frame + 1) * frame - now;
-  AfterNs(wait, Window, [this, Window] {
-    ticking_ = false;
-    if (due_.empty()) return;  // a paint in between did the work
-    QEvent request(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(Window, &request);
+  // reach the screen together, however they fall. The paint goes at the first tick the gate
+  // lets it through, so that it needs one wake, not a tick's and then a hold's.
+  const int64_t frame = DisplayFrameNs(Window), now = SteadyNowNs();
+  Arm(Window, std::max((now / frame + 1) * frame, last_ + frame));
+}
+
+namespace {
+
+// Windows whose gates wait for a time. A timer's wake can be put off for as long as the loop
+// has other work at each turn (the glib loop runs due timers only once nothing else is
+// ready), so every turn of the loop also wakes the gates whose time has passed.
+std::vector<QPointer<QWidget>>& WaitingWindows() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+void WakeOverdueGates() {
+  std::vector<QPointer<QWidget>>& windows = WaitingWindows();
+  if (windows.empty()) return;
+  const int64_t now = SteadyNowNs();
+  for (const QPointer<QWidget>& window : std::vector<QPointer<QWidget>>(windows))
+    if (TFrameGate* gate = window ? FrameGateOf(window) : nullptr) gate->WakeIfDue(window, now);
+  std::erase_if(windows, [](const QPointer<QWidget>& w) {
+    TFrameGate* gate = w ? FrameGateOf(w) : nullptr;
+    return gate == nullptr || !gate->Waiting();
   });
+}
+
+void WatchLoopTurns() {
+  static bool connected = false;
+  QAbstractEventDispatcher* d = QCoreApplication::instance() != nullptr
+                                    ? QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())
+                                    : nullptr;
+  if (connected || d == nullptr) return;
+  connected = true;
+  QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, WakeOverdueGates, Qt::DirectConnection);
+  QObject::connect(d, &QAbstractEventDispatcher::awake, d, WakeOverdueGates, Qt::DirectConnection);
+}
+
+}  // namespace
+
+void TFrameGate::Arm(QWidget* Window, int64_t At) {
+  if (wakeAt_ != 0 && wakeAt_ <= At) return;  // an earlier wake is armed
+  wakeAt_ = At;
+  const uint64_t armed = ++armed_;
+  AfterNs(At - SteadyNowNs(), Window, [this, Window, armed] {
+    if (armed == armed_) Wake(Window);
+  });
+  std::vector<QPointer<QWidget>>& windows = WaitingWindows();
+  if (std::find(windows.begin(), windows.end(), Window) == windows.end()) windows.emplace_back(Window);
+  WatchLoopTurns();
+}
+
+void TFrameGate::WakeIfDue(QWidget* Window, int64_t Now) {
+  if (wakeAt_ != 0 && wakeAt_ <= Now) Wake(Window);
+}
+
+void TFrameGate::Wake(QWidget* Window) {
+  wakeAt_ = 0;
+  ++armed_;  // the timer, when it is not what woke the gate, has nothing left to do
+  const bool held = std::exchange(held_, false);
+  if (!held && due_.empty()) return;  // a paint in between did the work
+  // A held request goes through now; work due goes through the gate as any request does.
+  TValueScope releasing(release_, held);
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(Window, &request);
 }
 
 void TFrameGate::BeforePaint() {

@@ -374,6 +374,42 @@ TEST(Memo, AStreamOfLinesReachesAShownWindowOnceAFrame) {
   EXPECT_EQ(memo.Text(), expected);
 }
 
+// A loop busy with other work puts its timers off (the glib loop runs them again only once
+// nothing else is ready): a line appended meanwhile still reaches the screen at the first turn
+// of the loop after its frame, also the line right after a paint.
+TEST(Memo, ALineReachesTheScreenAtTheFirstTurnAfterItsFrameWhileTimersArePutOff) {
+  TTestFrameClock clock;
+  TInputForm f;
+  TMemo memo(nullptr);
+  memo.SetScrollBars(ssVertical);
+  f.Put(&memo, 10, 10);
+  memo.SetText(u"start\r\n");
+  memo.SetSelStart(7);
+  ProcessPendingEvents();
+  clock.Advance(2 * clock.FrameNs());
+  Application->ProcessMessages();
+  QPlainTextEdit* native = NativeMemo(memo);
+  int paintedBlocks = 0;
+  struct TPaintWatch : QObject {
+    QPlainTextEdit* edit;
+    int& blocks;
+    TPaintWatch(QPlainTextEdit* E, int& B) : edit(E), blocks(B) { E->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) blocks = edit->document()->blockCount();
+      return false;
+    }
+  } watch(native, paintedBlocks);
+  for (int line = 1; line <= 2; ++line) {
+    memo.SetSelText(u"line\r\n");
+    Application->ProcessMessages();
+    EXPECT_EQ(paintedBlocks, 0) << line;  // within its frame
+    clock.PutOff(clock.FrameNs());
+    Application->ProcessMessages();  // the loop turns
+    EXPECT_EQ(paintedBlocks, 2 + line) << line;
+    paintedBlocks = 0;
+  }
+}
+
 // A memo on a page the user does not see (a hidden panel) keeps its text without laying it
 // out; shown, it shows all of it, scrolled to the caret at the end.
 TEST(Memo, AHiddenMemoTakesItsTextWhenShown) {
