@@ -85,9 +85,7 @@ void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, con
       ForRecords(r, [&](int c, TCellProperties* p) {
         const bool merged = !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0;
         if (!merged || whole(p, c, r)) return;
-        p->SetIsBaseCell(true);
-        p->SetCellSpanX(-1);
-        p->SetCellSpanY(-1);
+        p->Unmerge();
         split = true;
       });
   }
@@ -878,12 +876,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     // Every cell of the area's rows a cell of its own, keeping its text and record.
     auto unmerge = [&] {
       for (int real : members)
-        for (int x = 0; x <= spanX; ++x) {
-          TCellProperties* c = record(col + x, real);
-          c->SetIsBaseCell(true);
-          c->SetCellSpanX(-1);
-          c->SetCellSpanY(-1);
-        }
+        for (int x = 0; x <= spanX; ++x) record(col + x, real)->Unmerge();
     };
     // A row between its rows shown while the area was hidden cuts it around, as a row shown
     // into a shown area does: each run of its rows shown together goes on merged, every cell
