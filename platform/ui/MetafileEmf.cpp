@@ -569,19 +569,7 @@ Picture ReadEmf(const std::string& bytes) {
         op.Kind = OpKind::CreateFont;
         op.Index = r.I32();
         LogFont& f = op.Font;
-        f.Height = r.I32();
-        f.Width = r.I32();
-        f.Escapement = r.I32();
-        f.Orientation = r.I32();
-        f.Weight = r.I32();
-        f.Italic = r.U8();
-        f.Underline = r.U8();
-        f.StrikeOut = r.U8();
-        f.CharSet = r.U8();
-        f.OutPrecision = r.U8();
-        f.ClipPrecision = r.U8();
-        f.Quality = r.U8();
-        f.PitchAndFamily = r.U8();
+        ReadFontFields(r, f, true);
         for (int i = 0; i < 32; ++i) {
           char16_t c = r.U16();
           if (!c) break;
