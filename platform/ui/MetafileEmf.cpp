@@ -86,14 +86,7 @@ void WritePoly(ByteWriter& w, uint32_t type16, uint32_t type32, const std::vecto
 }
 
 void WriteLogFont(ByteWriter& w, const LogFont& f) {
-  w.I32(f.Height);
-  w.I32(f.Width);
-  w.I32(f.Escapement);
-  w.I32(f.Orientation);
-  w.I32(f.Weight);
-  for (uint8_t b : {f.Italic, f.Underline, f.StrikeOut, f.CharSet, f.OutPrecision, f.ClipPrecision, f.Quality,
-                    f.PitchAndFamily})
-    w.U8(b);
+  WriteFontFields(w, f, true);
   for (size_t i = 0; i < 32; ++i) w.U16(i < 31 && i < f.FaceName.size() ? f.FaceName[i] : 0);
 }
 
