@@ -674,6 +674,7 @@ TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRec
   return R;
 }
 
+// Kept whole: one short case per graphic kind, as the screen's painter has them.
 void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, int c, int rc, int ARow) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;

@@ -92,6 +92,7 @@ void WriteLogFont(ByteWriter& w, const LogFont& f) {
 
 }  // namespace
 
+// Kept whole: one short case per drawing step, written as the format's table of records.
 std::string WriteEmf(const Picture& pic, const std::u16string& description) {
   ByteWriter w;
   uint32_t records = 0;
@@ -433,6 +434,7 @@ bool UsableTransform(const QTransform& t) {
 
 }  // namespace
 
+// Kept whole: one short case per record type, read as the format's table of records.
 Picture ReadEmf(const std::string& bytes) {
   if (bytes.size() < 88) throw FormatError{"too short for an enhanced metafile"};
   ByteReader h(bytes, 0, bytes.size());

@@ -177,6 +177,7 @@ private:
     pendingDelete_.clear();
   }
 
+  // Kept whole: one short case per drawing step, written as the format's table of records.
   void WriteOp(const Op& op) {
     switch (op.Kind) {
       case OpKind::CreatePen: {
@@ -374,6 +375,7 @@ private:
 
 std::string WriteWmf(const Picture& pic) { return WmfWriter(pic).Write(); }
 
+// Kept whole: one short case per record function, read as the format's table of records.
 Picture ReadWmf(const std::string& bytes) {
   size_t pos = 0;
   Picture pic;
