@@ -64,6 +64,7 @@ int32_t GetFileVersionMS(const String& FileName) {
 // ===========================================================================
 // Construction
 
+// Kept whole: its numbered steps make the grid's parts one after another.
 DEreDuzeroVaro::DEreDuzeroVaro(TComponent* AOwner) : TBaseGrid(AOwner), TControlDrag(this) {
   // 1. The base grid; it may hold controls (editors, cell controls, panels).
   TControlStyle style = ControlStyle();

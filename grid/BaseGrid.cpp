@@ -452,11 +452,7 @@ void TBaseGrid::SplitCells(int ACol, int ARow) {
                 "a merged area lies inside the grid");
   for (int i = b.X; i <= b.X + sx; ++i)
     for (int j = b.Y; j <= b.Y + sy; ++j)
-      if (TCellProperties* c = Record(i, j)) {
-        c->FIsBaseCell = true;
-        c->FCellSpanX = -1;
-        c->FCellSpanY = -1;
-      }
+      if (TCellProperties* c = Record(i, j)) c->Unmerge();
   for (int i = b.X; i <= b.X + sx; ++i)
     for (int j = b.Y; j <= b.Y + sy; ++j) RepaintCell(DisplColIndex(i), j);
 }

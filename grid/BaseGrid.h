@@ -114,6 +114,12 @@ public:
   void SetCellSpanY(int Value);
   bool IsBaseCell() const { return FIsBaseCell; }
   void SetIsBaseCell(bool Value) { FIsBaseCell = Value; }
+  // Makes the cell one of its own, in no merged area: a base cell with spans -1.
+  void Unmerge() {
+    FIsBaseCell = true;
+    FCellSpanX = -1;
+    FCellSpanY = -1;
+  }
   int BorderWidth() const { return FExtra ? FExtra->BorderWidth : 0; }
   void SetBorderWidth(int Value) { SetExtra(&TExtra::BorderWidth, Value); }
   TColor BorderColor() const { return FExtra ? FExtra->BorderColor : 0; }

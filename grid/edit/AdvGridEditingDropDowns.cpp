@@ -59,7 +59,7 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
   dd->SetBounds(R.Left, R.Top, 0, 0);
   dd->SetEnabled(true);
   dd->SetBorderStyle(bsNone);
-  dd->SetBounds(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
+  PlaceEditor(dd, R);
   bool selectDetail = false;
   switch (EditControl) {
     case edTrackbarDropDown: {

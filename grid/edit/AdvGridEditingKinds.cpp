@@ -19,14 +19,20 @@ void Focus(TWinControl* Editor) {
   if (Editor->CanFocus()) Editor->SetFocus();
 }
 
-// The last steps of opening an editor laid over its cell: shown and enabled in the cell's
-// colour, it takes the focus and then the character that started editing. A template, as an
+// An editor laid over its cell shown and enabled in the cell's colour. A template, as an
 // editor's own SetColor hides the control's.
 template <class TEditor>
-void ShowAndFocus(TEditor* Editor, TColor Colour, Char Start) {
+void ShowInColour(TEditor* Editor, TColor Colour) {
   Editor->SetVisible(true);
   Editor->SetEnabled(true);
   Editor->SetColor(Colour);
+}
+
+// The last steps of opening an editor laid over its cell: shown, it takes the focus and then
+// the character that started editing.
+template <class TEditor>
+void ShowAndFocus(TEditor* Editor, TColor Colour, Char Start) {
+  ShowInColour(Editor, Colour);
   Focus(Editor);
   PostStartChar(Editor, Start);
 }
@@ -35,14 +41,6 @@ void ShowAndFocus(TEditor* Editor, TColor Colour, Char Start) {
 void Close(TWinControl* Editor) {
   Editor->SetVisible(false);
   Editor->SetEnabled(false);
-}
-
-// Places the date-time picker over the cell and shows it in the cell's colour.
-void PlacePicker(TGridDatePicker* Picker, const TRect& R, int W, int H, TColor Colour) {
-  Picker->SetBounds(R.Left, R.Top, W, H);
-  Picker->SetEnabled(true);
-  Picker->SetVisible(true);
-  Picker->SetColor(Colour);
 }
 
 // The integer the class library's Val reads: digits after an optional sign; 0 when none.
@@ -62,6 +60,10 @@ TDateTime DEreDuzeroVaro::CellPickerDate(TDateTimePicker* Picker, const String& 
   if (Picker->MaxDate() != 0 && d > Picker->MaxDate()) d = Picker->MaxDate() - 1;
   if (Picker->MinDate() != 0 && d <= Picker->MinDate()) d = Picker->MinDate() + 1;
   return d;
+}
+
+void DEreDuzeroVaro::PlaceEditor(TControl* Editor, const TRect& R) {
+  Editor->SetBounds(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
 }
 
 bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
@@ -105,15 +107,12 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
 }
 
 void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridSpin* spin = SpinEdit();
   FEditMode = true;
   spin->ReCreate();
-  spin->SetBounds(R.Left, R.Top, W, H);
-  spin->SetVisible(true);
-  spin->SetEnabled(true);
-  spin->SetColor(Colour);
+  PlaceEditor(spin, R);
+  ShowInColour(spin, Colour);
   spin->SetExcelStyleDecimalSeparator(ExcelStyleDecimalSeparator());
   GetEditorProp(RC, ARow, FEditLink);
   String text = GetEditText(ACol, ARow);
@@ -200,12 +199,11 @@ void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R,
 }
 
 void DEreDuzeroVaro::ShowEditBtnEditor(int ACol, int ARow, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridEditBtn* edit = BtnEdit();
   FEditMode = true;
   edit->ReCreate();
-  edit->SetBounds(R.Left, R.Top, W, H);
+  PlaceEditor(edit, R);
   edit->SetText(GetEditText(ACol, ARow));
   edit->SetMaxLength(MaxEditLength());
   ShowAndFocus(edit, Colour, start);
@@ -213,12 +211,11 @@ void DEreDuzeroVaro::ShowEditBtnEditor(int ACol, int ARow, const TRect& R, TColo
 }
 
 void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridUnitEditBtn* edit = BtnUnitEdit();
   FEditMode = true;
   edit->ReCreate();
-  edit->SetBounds(R.Left, R.Top, W, H);
+  PlaceEditor(edit, R);
   edit->SetMaxLength(MaxEditLength());
   // A text that ends in none of the units shows whole: ending the edit must not empty the cell.
   const String text = GetEditText(ACol, ARow);
@@ -231,11 +228,10 @@ void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRe
 }
 
 void DEreDuzeroVaro::ShowCheckBoxEditor(int ACol, int ARow, const TRect& R) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   TGridCheckBox* check = EditCheck();
   FEditMode = true;
   check->ReCreate();
-  check->SetBounds(R.Left, R.Top, W, H);
+  PlaceEditor(check, R);
   check->SetCaption(GetEditText(ACol, ARow));
   check->SetEnabled(true);
   check->SetState(cbUnchecked);
@@ -244,12 +240,11 @@ void DEreDuzeroVaro::ShowCheckBoxEditor(int ACol, int ARow, const TRect& R) {
 }
 
 void DEreDuzeroVaro::ShowButtonEditor(int ACol, int ARow, const TRect& R) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   TGridButton* button = Btn();
   FEditMode = true;
   button->ReCreate();
   // The button covers the grid lines around the cell.
-  button->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
+  button->SetBounds(R.Left - 1, R.Top - 1, R.Width() + 1, R.Height() + 1);
   button->SetCaption(GetEditText(ACol, ARow));
   button->SetVisible(true);
   button->SetEnabled(true);
@@ -258,7 +253,6 @@ void DEreDuzeroVaro::ShowButtonEditor(int ACol, int ARow, const TRect& R) {
 }
 
 void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridDatePicker* picker = DateTimePicker();
   FEditMode = true;
@@ -268,7 +262,8 @@ void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRec
   picker->SetDate(CellPickerDate(picker, GetEditText(ACol, ARow)));
   picker->SetDateMode(EditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
   GetEditorProp(RC, ARow, FEditLink);
-  PlacePicker(picker, R, W, H, Colour);
+  PlaceEditor(picker, R);
+  ShowInColour(picker, Colour);
   Focus(picker);
   if (FMouseActions->DirectDateDrop() && picker->HandleAllocated())
     PostMessage(picker->Handle(), WM_KEYDOWN, WPARAM(VK_F4), 0);
@@ -277,7 +272,6 @@ void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRec
 }
 
 void DEreDuzeroVaro::ShowTimePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridDatePicker* picker = DateTimePicker();
   FEditMode = true;
@@ -288,7 +282,8 @@ void DEreDuzeroVaro::ShowTimePickerEditor(int ACol, int ARow, int RC, const TRec
   if (text.empty() || !TryStrToTime(text, t)) t = Now();
   picker->SetTime(t);
   picker->SetKind(dtkTime);
-  PlacePicker(picker, R, W, H, Colour);
+  PlaceEditor(picker, R);
+  ShowInColour(picker, Colour);
   GetEditorProp(RC, ARow, FEditLink);
   Focus(picker);
   PostStartChar(picker, start);
@@ -322,7 +317,6 @@ void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect&
 }
 
 void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Colour) {
-  const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TAdvRichEdit* rich = InplaceRichEdit();
   FEditMode = true;
@@ -330,7 +324,7 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
   rich->SetParent(this);
   rich->SetBorderStyle(bsNone);
   rich->SetHideSelection(false);
-  rich->SetBounds(R.Left, R.Top, W, H);
+  PlaceEditor(rich, R);
   GetEditorProp(RC, ARow, FEditLink);
   // Loading the cell must not grow the row. Text without a font of its own (and text typed)
   // takes the cell's font, as the cell is painted.

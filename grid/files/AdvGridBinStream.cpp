@@ -875,9 +875,6 @@ struct TStreamMerge {
   }
 }
 
-// The grid whose save range is being written: a save writes each row's own texts.
-thread_local const DEreDuzeroVaro* SavingRowTexts = nullptr;
-
 }  // namespace
 
 int DEreDuzeroVaro::NewStreamID() {
@@ -905,121 +902,170 @@ void DEreDuzeroVaro::LoadFromBinFile(const String& FileName) {
   });
 }
 
-void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
-  // The save range leaves out the footer rows: a reader keeps its own under the stream's rows.
-  const DEreDuzeroVaro* outer = SavingRowTexts;
-  SavingRowTexts = this;
-  TScopeGuard restore([outer] { SavingRowTexts = outer; });
-  SaveRectToBinStream(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream);
-}
-
 void DEreDuzeroVaro::LoadFromBinStream(TStream* Stream) { LoadAtPointFromBinStream(TPoint{0, 0}, Stream); }
 
-void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
-  TRecordWriter w(Stream);
-  const int rows = Rect.Bottom - Rect.Top + 1, cols = Rect.Right - Rect.Left + 1;
-  std::vector<int> widths, heights;
-  for (int c = Rect.Left; c <= Rect.Right; ++c) widths.push_back(c >= 0 && c < ColCount() ? ColWidths(c) : DefaultColWidth());
-  for (int r = Rect.Top; r <= Rect.Bottom; ++r) heights.push_back(r >= 0 && r < RowCount() ? RowHeights(r) : DefaultRowHeight());
-  // Every data row makes a full grid, with or without the footer rows.
-  const int fixedRows = FSaveFixedCells ? 0 : FixedRows();
-  const bool full = (rows == RowCount() - fixedRows || rows == RowCount() - fixedRows - FFixedFooters) &&
-                    cols == (FSaveFixedCells ? ColCount() : ColCount() - FixedCols());
-  // A large whole grid holding few cells leaves out the cells that hold nothing, so that a sheet
-  // claiming millions of cells costs the cells it holds. A grid whose display hooks may show
-  // texts no cell holds is written whole, as is any block and any other grid.
-  const int64_t area = int64_t(rows) * cols;
-  const bool sparse = full && SaveByHeldCells(area, false);
-  const int64_t held = sparse ? static_cast<int64_t>(StoredCellCount()) : area;
-  // A memory stream gets room for the whole run at once, so that its bytes are not moved again
-  // as it grows (the record of a cell with a short text takes about 50 bytes); the room asked
-  // for follows the cells written.
-  if (auto* m = dynamic_cast<TMemoryStream*>(Stream); m && rows > 0 && cols > 0) {
-    const int64_t cells = sparse ? held + 2 : area;
-    m->Reserve(m->Position() + std::min<int64_t>(cells * 64, kMaxReserve) + int64_t(rows + cols) * 8 + 256);
-  }
-  w.Begin("TGridPropIO");
-  w.Int("ColCount", cols);
-  w.Int("RowCount", rows);
-  w.Str("ColWidths", JoinInts(widths));
-  w.Str("RowHeights", JoinInts(heights));
-  w.Bool("FullGrid", full);
-  w.Int("ID", FStreamID);
-  w.End();
-  // One cell group: the cell record, then its properties, graphic and payload records. The
-  // block's columns are the columns shown (d); a hidden column's cells stay where they are
-  // stored (RealColIndex) and are not written.
-  static const String noText;
-  String shown;
+// The writing of one block of cells: the header record, then a cell group for each cell, row by
+// row (all of the block's cells, or in a sparse save the cells held).
+class DEreDuzeroVaro::TBinRectWriter {
+public:
+  // SaveRowTexts: the block is the grid's save range being saved (not a block copied), so an
+  // area whose base row is hidden writes its own texts.
+  TBinRectWriter(DEreDuzeroVaro& Grid, const TRect& Rect, TStream* Stream, bool SaveRowTexts)
+      : G(Grid), R(Rect), S(Stream), W(Stream), FSaveRowTexts(SaveRowTexts), FRows(Rect.Bottom - Rect.Top + 1),
+        FCols(Rect.Right - Rect.Left + 1) {}
+
+  void Write();
+
+private:
+  void Reserve();
+  void Header();
+  void Rows();
+  void SparseRows();
+  void RowDone(int Row);
+  void Cell(int d, int r);
+  TStreamMerge Merge(int c, int d, int r, const TCellProperties* p);
+
+  DEreDuzeroVaro& G;
+  const TRect R;
+  TStream* const S;
+  TRecordWriter W;
+  const bool FSaveRowTexts;
+  const int FRows, FCols;
+  bool FFull = false, FSparse = false;
+  int FLastProgress = -1;
+  String FShown;
   // A merged area goes into the stream as the part of it the block shows: its hidden columns
   // and what lies outside the block are not written, so its spans count the columns and rows
   // written, and its first cell written is its base (one such cell is no area). Otherwise a
   // reader would cover cells the area never held. The last area's part is kept: its cells
   // come one after another along a row.
-  TPoint lastBase{-1, -1};
-  TRect part;
-  auto streamMerge = [&](int c, int d, int r, const TCellProperties* p) -> TStreamMerge {
-    if (!IsMergedCell(c, r)) return {p->IsBaseCell(), p->CellSpanX(), p->CellSpanY()};
-    if (const TPoint b = BaseCell(c, r); b != lastBase) {
-      const TPoint span = CellSpan(c, r);
-      lastBase = b;
-      part = TRect{std::max(DisplColIndex(b.X), Rect.Left), std::max(b.Y, Rect.Top),
-                   std::min(DisplColIndex(b.X + span.X + 1) - 1, Rect.Right), std::min(b.Y + span.Y, Rect.Bottom)};
-    }
-    if (part.Left == part.Right && part.Top == part.Bottom) return {true, -1, -1};
-    if (d == part.Left && r == part.Top) return {true, part.Right - part.Left, part.Bottom - part.Top};
-    return {false, d - part.Left, r - part.Top};
-  };
-  auto writeCell = [&](int d, int r) {
-    const bool inside = d >= 0 && r >= 0 && d < ColCount() && r < RowCount();
-    const int c = RealColIndex(d);
-    const bool hasProp = inside && HasCellProperties(c, r);
-    // A cell a merged area covers keeps its own text: Cells would give the area's. So does,
-    // in a save, the first shown cell of an area whose base row is hidden, as every file
-    // saves it (the area's text stays in that row); a block copied keeps the text it shows.
-    // A cell without a record whose stored text is the one shown is read without a copy.
-    const bool own = hasProp && (!CellProperties(c, r)->IsBaseCell() ||
-                                 (SavingRowTexts == this && AreaTextsAside() && AreaBaseAside(c, r) != nullptr));
-    const bool stored = inside && !hasProp && r != RowCount() - 1 && TSortKeys::ShowsStoredTexts(*this);
-    // A highlight or mark is not saved.
-    w.CellRecord(d, r, UntaggedText(!inside ? noText : stored ? CellText(c, r) : (shown = own ? GridCells(c, r) : Cells(c, r))),
-                 hasProp);
-    if (hasProp) WriteCellRecords(w, CellProperties(c, r), streamMerge(c, d, r, CellProperties(c, r)));
-  };
-  ExportNotification(esExportStart, Rect.Top);
-  int last = -1;
-  auto rowDone = [&](int r) {
-    if (OnFileProgress)
-      FireFileProgress(static_cast<int>(std::lround((r - Rect.Top) * 100.0 / std::max(1, Rect.Bottom - Rect.Top))), last);
-  };
-  if (sparse) {
-    // Each cell lands at its own place in a full grid, which the reader clears first: the
-    // cells that hold nothing are left out, but for the first (the sizes start at it) and
-    // the last (the grid grows to it), so that the cost follows the cells held.
-    int row = -1;
-    auto visit = [&](int c, int r) {
-      if (r != row) {
-        if (row >= 0) rowDone(row);
-        ExportNotification(esExportNextRow, r);
-        row = r;
-      }
-      writeCell(c, r);
-    };
-    visit(Rect.Left, Rect.Top);
-    ForEachHeldShownCell(Rect, [&](int c, int r) {
-      if ((c != Rect.Left || r != Rect.Top) && (c != Rect.Right || r != Rect.Bottom)) visit(c, r);
-    });
-    if (Rect.Right != Rect.Left || Rect.Bottom != Rect.Top) visit(Rect.Right, Rect.Bottom);
-    rowDone(row);
-  } else {
-    for (int r = Rect.Top; r <= Rect.Bottom; ++r) {
-      ExportNotification(esExportNextRow, r);
-      for (int c = Rect.Left; c <= Rect.Right; ++c) writeCell(c, r);
-      rowDone(r);
-    }
+  TPoint FLastBase{-1, -1};
+  TRect FPart;
+};
+
+void DEreDuzeroVaro::TBinRectWriter::Write() {
+  // Every data row makes a full grid, with or without the footer rows.
+  const int fixedRows = G.FSaveFixedCells ? 0 : G.FixedRows();
+  FFull = (FRows == G.RowCount() - fixedRows || FRows == G.RowCount() - fixedRows - G.FFixedFooters) &&
+          FCols == (G.FSaveFixedCells ? G.ColCount() : G.ColCount() - G.FixedCols());
+  // A large whole grid holding few cells leaves out the cells that hold nothing, so that a sheet
+  // claiming millions of cells costs the cells it holds. A grid whose display hooks may show
+  // texts no cell holds is written whole, as is any block and any other grid.
+  FSparse = FFull && G.SaveByHeldCells(int64_t(FRows) * FCols, false);
+  Reserve();
+  Header();
+  G.ExportNotification(esExportStart, R.Top);
+  if (FSparse) SparseRows();
+  else Rows();
+  W.Flush();
+  G.ExportNotification(esExportDone, -1);
+}
+
+// A memory stream gets room for the whole run at once, so that its bytes are not moved again
+// as it grows (the record of a cell with a short text takes about 50 bytes); the room asked
+// for follows the cells written.
+void DEreDuzeroVaro::TBinRectWriter::Reserve() {
+  auto* m = dynamic_cast<TMemoryStream*>(S);
+  if (!m || FRows <= 0 || FCols <= 0) return;
+  const int64_t cells = FSparse ? static_cast<int64_t>(G.StoredCellCount()) + 2 : int64_t(FRows) * FCols;
+  m->Reserve(m->Position() + std::min<int64_t>(cells * 64, kMaxReserve) + int64_t(FRows + FCols) * 8 + 256);
+}
+
+void DEreDuzeroVaro::TBinRectWriter::Header() {
+  std::vector<int> widths, heights;
+  for (int c = R.Left; c <= R.Right; ++c)
+    widths.push_back(c >= 0 && c < G.ColCount() ? G.ColWidths(c) : G.DefaultColWidth());
+  for (int r = R.Top; r <= R.Bottom; ++r)
+    heights.push_back(r >= 0 && r < G.RowCount() ? G.RowHeights(r) : G.DefaultRowHeight());
+  W.Begin("TGridPropIO");
+  W.Int("ColCount", FCols);
+  W.Int("RowCount", FRows);
+  W.Str("ColWidths", JoinInts(widths));
+  W.Str("RowHeights", JoinInts(heights));
+  W.Bool("FullGrid", FFull);
+  W.Int("ID", G.FStreamID);
+  W.End();
+}
+
+void DEreDuzeroVaro::TBinRectWriter::Rows() {
+  for (int r = R.Top; r <= R.Bottom; ++r) {
+    G.ExportNotification(esExportNextRow, r);
+    for (int c = R.Left; c <= R.Right; ++c) Cell(c, r);
+    RowDone(r);
   }
-  w.Flush();
-  ExportNotification(esExportDone, -1);
+}
+
+// Each cell lands at its own place in a full grid, which the reader clears first: the cells
+// that hold nothing are left out, but for the first (the sizes start at it) and the last (the
+// grid grows to it), so that the cost follows the cells held.
+void DEreDuzeroVaro::TBinRectWriter::SparseRows() {
+  int row = -1;
+  auto visit = [&](int c, int r) {
+    if (r != row) {
+      if (row >= 0) RowDone(row);
+      G.ExportNotification(esExportNextRow, r);
+      row = r;
+    }
+    Cell(c, r);
+  };
+  visit(R.Left, R.Top);
+  G.ForEachHeldShownCell(R, [&](int c, int r) {
+    if ((c != R.Left || r != R.Top) && (c != R.Right || r != R.Bottom)) visit(c, r);
+  });
+  if (R.Right != R.Left || R.Bottom != R.Top) visit(R.Right, R.Bottom);
+  RowDone(row);
+}
+
+void DEreDuzeroVaro::TBinRectWriter::RowDone(int Row) {
+  if (G.OnFileProgress)
+    G.FireFileProgress(static_cast<int>(std::lround((Row - R.Top) * 100.0 / std::max(1, R.Bottom - R.Top))),
+                       FLastProgress);
+}
+
+// One cell group: the cell record, then its properties, graphic and payload records. The
+// block's columns are the columns shown (d); a hidden column's cells stay where they are
+// stored (RealColIndex) and are not written.
+void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
+  static const String noText;
+  const bool inside = d >= 0 && r >= 0 && d < G.ColCount() && r < G.RowCount();
+  const int c = G.RealColIndex(d);
+  const bool hasProp = inside && G.HasCellProperties(c, r);
+  // A cell a merged area covers keeps its own text: Cells would give the area's. So does,
+  // in a save, the first shown cell of an area whose base row is hidden, as every file
+  // saves it (the area's text stays in that row); a block copied keeps the text it shows.
+  // A cell without a record whose stored text is the one shown is read without a copy.
+  const bool own = hasProp && (!G.CellProperties(c, r)->IsBaseCell() ||
+                               (FSaveRowTexts && G.AreaTextsAside() && G.AreaBaseAside(c, r) != nullptr));
+  const bool stored = inside && !hasProp && r != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
+  // A highlight or mark is not saved.
+  W.CellRecord(d, r,
+               G.UntaggedText(!inside ? noText
+                              : stored ? G.CellText(c, r)
+                                       : (FShown = own ? G.GridCells(c, r) : G.Cells(c, r))),
+               hasProp);
+  if (hasProp) WriteCellRecords(W, G.CellProperties(c, r), Merge(c, d, r, G.CellProperties(c, r)));
+}
+
+TStreamMerge DEreDuzeroVaro::TBinRectWriter::Merge(int c, int d, int r, const TCellProperties* p) {
+  if (!G.IsMergedCell(c, r)) return {p->IsBaseCell(), p->CellSpanX(), p->CellSpanY()};
+  if (const TPoint b = G.BaseCell(c, r); b != FLastBase) {
+    const TPoint span = G.CellSpan(c, r);
+    FLastBase = b;
+    FPart = TRect{std::max(G.DisplColIndex(b.X), R.Left), std::max(b.Y, R.Top),
+                  std::min(G.DisplColIndex(b.X + span.X + 1) - 1, R.Right), std::min(b.Y + span.Y, R.Bottom)};
+  }
+  if (FPart.Left == FPart.Right && FPart.Top == FPart.Bottom) return {true, -1, -1};
+  if (d == FPart.Left && r == FPart.Top) return {true, FPart.Right - FPart.Left, FPart.Bottom - FPart.Top};
+  return {false, d - FPart.Left, r - FPart.Top};
+}
+
+void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
+  // The save range leaves out the footer rows: a reader keeps its own under the stream's rows.
+  TBinRectWriter(*this, TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream, true).Write();
+}
+
+void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
+  TBinRectWriter(*this, Rect, Stream, false).Write();
 }
 
 void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {

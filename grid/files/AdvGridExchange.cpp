@@ -6,6 +6,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/exchange/Exchange.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 
@@ -123,13 +124,8 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
       return it == held.end() ? cols : static_cast<size_t>(*it);
     };
   ExportNotification(esExportStart, -1);
-  try {
-    exchange::WriteWorkbookSheet(FileName, SheetName, source, Replace);
-  } catch (...) {
-    ExportNotification(esExportDone, -1);
-    throw;
-  }
-  ExportNotification(esExportDone, -1);
+  TScopeGuard done([this] { ExportNotification(esExportDone, -1); });
+  exchange::WriteWorkbookSheet(FileName, SheetName, source, Replace);
 }
 
 void DEreDuzeroVaro::SaveToXLS(const String& FileName, bool CreateNewSheet) {

@@ -113,24 +113,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
   P.Fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
   if (ARow == FilterDropDownRow()) P.FilterGlyph = BuildFilterList(P.RCol);
 
-  // Scroll-bar cells scroll their text by the cell's position.
-  if (HasScrollBar(P.RCol, ARow)) {
-    TScrollProp prop = GetScrollProp(P.RCol, ARow);
-    if (prop.PageSize < prop.Range) {
-      P.ScrollPos = GetScrollPosition(P.RCol, ARow);
-      int w = GetSystemMetrics(SM_CXVSCROLL);
-      TRect bar(R.Right - w, R.Top, R.Right, R.Bottom);
-      ACanvas->Brush()->SetColor(clBtnFace);
-      ACanvas->FillRect(bar);
-      // The thumb: its share of the range, at its position.
-      int track = bar.Height(), thumb = std::max(8, prop.Range > 0 ? track * std::max(prop.PageSize, 1) / prop.Range : track);
-      int top = prop.Range > prop.PageSize ? (track - thumb) * P.ScrollPos / std::max(1, prop.Range - prop.PageSize) : 0;
-      TRect thumbR(bar.Left + 1, bar.Top + top, bar.Right - 1, bar.Top + std::min(track, top + thumb));
-      ACanvas->Brush()->SetColor(clBtnShadow);
-      ACanvas->FillRect(thumbR);
-      R.Right -= w;
-    }
-  }
+  if (HasScrollBar(P.RCol, ARow)) PaintCellScrollBar(P, R);
 
   P.WordWrap = WordWrap();
   GetVisualProperties(ACol, ARow, P.State, false, false, true, ACanvas->Brush(), P.ColorTo, P.MirrorColor,
@@ -168,25 +151,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
     R.Left += indicator->Width() + 2;
   }
 
-  if (P.Fixed && FLook == glListView && !Flat()) {
-    HTHEME theme = VisualStylesActive() ? OpenThemeData(Handle(), u"header") : nullptr;
-    if (theme) {
-      TPoint pt = MouseClient(this);
-      TRect hr = R;
-      hr.Bottom += 1;
-      bool inside = hr.Contains(pt);
-      bool held = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-      RECT rr = hr;
-      DrawThemeBackground(theme, ACanvas->Handle(), inside ? 1 : 2, inside ? (held ? 3 : 2) : 1, &rr, nullptr);
-      CloseThemeData(theme);
-      ACanvas->Pen()->SetColor(clWhite);
-      Line(ACanvas, R.Left, R.Top, R.Right, R.Top);
-    } else {
-      ACanvas->Brush()->SetColor(clBtnFace);
-      ACanvas->Pen()->SetColor(clWhite);
-      ACanvas->Rectangle(R);
-    }
-  }
+  if (P.Fixed && FLook == glListView && !Flat()) PaintListViewHeader(P, R);
 
   // Modified rows: a bar at the right of the first column.
   if (ACol == 0 && FShowModified->Enabled() && RowModified(RealRowIndex(ARow))) {
@@ -199,21 +164,8 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
 
   const int savedRight = R.Right;
 
-  // Editor buttons shown without editing.
-  if (!IsFixed(ACol, ARow) && (FControlLook->DropDownAlwaysVisible() || FControlLook->SpinButtonsAlwaysVisible())) {
-    uint8_t look = CellButtonLook();
-    bool allow = true;
-    CellEditAllowed(P.RCol, ARow, allow);
-    uint8_t state = allow ? 0 : 3;
-    if (FControlLook->DropDownAlwaysVisible() && HasComboBox(P.RCol, ARow)) {
-      DrawComboButton(ACanvas, Handle(), TRect(R.Left - 2, R.Top - 1, R.Right + 1, R.Bottom), look, state, FColorTones);
-      R.Right -= 16;
-    }
-    if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(P.RCol, ARow)) {
-      DrawSpinButtons(ACanvas, Handle(), R, look, state, FColorTones);
-      R.Right -= 16;
-    }
-  }
+  if (!IsFixed(ACol, ARow) && (FControlLook->DropDownAlwaysVisible() || FControlLook->SpinButtonsAlwaysVisible()))
+    PaintShownEditorButtons(P, R);
 
   PaintInterfaceGraphic(P, R, true);  // a self-drawing cell object that draws as the background
   const bool drawEvents = static_cast<bool>(OnDrawCell) || static_cast<bool>(OnCustomCellDraw);
@@ -244,15 +196,74 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
   }
   if (OnCustomCellDraw) OnCustomCellDraw(this, ACanvas, P.RCol, ARow, P.State, R, false);
 
-  // The focus rectangle on the current cell.
-  if (!HideFocusRect()) {
-    TPoint base = DisplBaseCell(ACol, ARow);
-    if (base.X == Col() && base.Y == Row() && Focused() && !Options().Contains(goRowSelect) && Row() >= FixedRows() &&
-        Col() >= FixedCols()) {
-      int grow = GridLineWidth() - 1;
-      TRect f(R.Left - grow, R.Top - grow, R.Right + grow - 1, R.Bottom + grow - 1);
-      ACanvas->DrawFocusRect(f);
-    }
+  if (!HideFocusRect()) PaintCellFocusRect(P, R);
+}
+
+// Scroll-bar cells scroll their text by the cell's position: the bar at the cell's right, its
+// thumb the page's share of the range, at its position.
+void DEreDuzeroVaro::PaintCellScrollBar(TCellPaint& P, TRect& R) {
+  TScrollProp prop = GetScrollProp(P.RCol, P.ARow);
+  if (prop.PageSize >= prop.Range) return;
+  P.ScrollPos = GetScrollPosition(P.RCol, P.ARow);
+  int w = GetSystemMetrics(SM_CXVSCROLL);
+  TRect bar(R.Right - w, R.Top, R.Right, R.Bottom);
+  P.Canvas->Brush()->SetColor(clBtnFace);
+  P.Canvas->FillRect(bar);
+  int track = bar.Height(), thumb = std::max(8, prop.Range > 0 ? track * std::max(prop.PageSize, 1) / prop.Range : track);
+  int top = prop.Range > prop.PageSize ? (track - thumb) * P.ScrollPos / std::max(1, prop.Range - prop.PageSize) : 0;
+  TRect thumbR(bar.Left + 1, bar.Top + top, bar.Right - 1, bar.Top + std::min(track, top + thumb));
+  P.Canvas->Brush()->SetColor(clBtnShadow);
+  P.Canvas->FillRect(thumbR);
+  R.Right -= w;
+}
+
+// A fixed cell of the list-view look: the theme's header item (hot under the mouse, pressed
+// while the left button is held), or a plain raised face.
+void DEreDuzeroVaro::PaintListViewHeader(TCellPaint& P, const TRect& R) {
+  TCanvas* ACanvas = P.Canvas;
+  HTHEME theme = VisualStylesActive() ? OpenThemeData(Handle(), u"header") : nullptr;
+  if (theme) {
+    TPoint pt = MouseClient(this);
+    TRect hr = R;
+    hr.Bottom += 1;
+    bool inside = hr.Contains(pt);
+    bool held = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    RECT rr = hr;
+    DrawThemeBackground(theme, ACanvas->Handle(), inside ? 1 : 2, inside ? (held ? 3 : 2) : 1, &rr, nullptr);
+    CloseThemeData(theme);
+    ACanvas->Pen()->SetColor(clWhite);
+    Line(ACanvas, R.Left, R.Top, R.Right, R.Top);
+  } else {
+    ACanvas->Brush()->SetColor(clBtnFace);
+    ACanvas->Pen()->SetColor(clWhite);
+    ACanvas->Rectangle(R);
+  }
+}
+
+// Editor buttons shown without editing, at the cell's right; the text keeps clear of them.
+void DEreDuzeroVaro::PaintShownEditorButtons(TCellPaint& P, TRect& R) {
+  uint8_t look = CellButtonLook();
+  bool allow = true;
+  CellEditAllowed(P.RCol, P.ARow, allow);
+  uint8_t state = allow ? 0 : 3;
+  if (FControlLook->DropDownAlwaysVisible() && HasComboBox(P.RCol, P.ARow)) {
+    DrawComboButton(P.Canvas, Handle(), TRect(R.Left - 2, R.Top - 1, R.Right + 1, R.Bottom), look, state, FColorTones);
+    R.Right -= 16;
+  }
+  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(P.RCol, P.ARow)) {
+    DrawSpinButtons(P.Canvas, Handle(), R, look, state, FColorTones);
+    R.Right -= 16;
+  }
+}
+
+// The focus rectangle on the current cell.
+void DEreDuzeroVaro::PaintCellFocusRect(TCellPaint& P, const TRect& R) {
+  TPoint base = DisplBaseCell(P.ACol, P.ARow);
+  if (base.X == Col() && base.Y == Row() && Focused() && !Options().Contains(goRowSelect) && Row() >= FixedRows() &&
+      Col() >= FixedCols()) {
+    int grow = GridLineWidth() - 1;
+    TRect f(R.Left - grow, R.Top - grow, R.Right + grow - 1, R.Bottom + grow - 1);
+    P.Canvas->DrawFocusRect(f);
   }
 }
 

@@ -29,6 +29,7 @@ int DEreDuzeroVaro::VisualSelectionRow(int ARow) {
   return persistent || FUseEnabledRows ? RealRowIndex(ARow) : ARow;
 }
 
+// Kept whole: its numbered steps lay the cell's look in order, each later one over the earlier.
 void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
                                          bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
                                          TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA, TVAlignment& VA,

@@ -95,6 +95,7 @@ void DEreDuzeroVaro::LoadVisualProps(const String& FileName) {
   Invalidate();
 }
 
+// Kept whole: a table, one entry per visual property.
 std::vector<DEreDuzeroVaro::TVisualItem> DEreDuzeroVaro::VisualItems() {
   std::vector<TVisualItem> items;
   auto color = [&](const String& Name, std::function<TColor()> Get, std::function<void(TColor)> Set) {

@@ -384,18 +384,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   uint8_t kind = ClassifyCellText(text, EnableHTML());
   if (kind == 3) text = GetPrintCellText(rc, ARow);
 
-  // Background, kept clear of the lines the cell does not draw itself.
-  {
-    TRect bg = Cell;
-    if (!Borders.Contains(cbLeft)) bg.Left += 2 * PenWidth;
-    if (!Borders.Contains(cbTop)) bg.Top -= 2 * PenWidth;
-    TRect d = r.DevRect(bg);
-    if (colorTo == clNone || colorTo == brush.Color() || brush.Color() == clNone) {
-      if (brush.Color() != clNone) cv->FillRect(d);
-    } else {
-      FillGradient(cv, colorTo, brush.Color(), 64, d, false);
-    }
-  }
+  PrintCellBackground(Cell, Borders, PenWidth, brush.Color(), colorTo);
 
   TAlignment align = taLeftJustify;
   TVAlignment valign = vtaTop;
@@ -424,7 +413,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
 
   cv->Brush()->SetStyle(bsClear);
   SetTextColor(cv->Handle(), ColorToRGB(font.Color()));
-  const int bandRight = Indents[std::min(r.EndCol + 1, static_cast<int>(Indents.size()) - 1)];
+  const TPrintCellText x{text, area, align, va, angle, lineHeight, P, graphic, font.Color(), rc, ARow};
   if (kind == 1) {
     TRect d = r.DevRect(area);
     cv->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
@@ -433,88 +422,11 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   } else if (kind == 2) {
     DrawRichCell(rc, ARow, r.DevRect(area), cv);
   } else if (!text.empty() && ww && ps->NoAutoSize() && !rotated) {
-    TRect t = area;
-    if (t.Right > r.W) t.Right = bandRight;
-    t.Left += static_cast<int>(std::lround(2 * r.PixelFactor));
-    UINT flags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
-    if (align == taRightJustify) {
-      t.Right -= r.HalfG;
-      flags |= DT_RIGHT;
-    } else if (align == taCenter) {
-      t.Left += r.HalfG;
-      t.Right -= r.HalfG;
-      flags |= DT_CENTER;
-    } else {
-      t.Left += r.HalfG;
-    }
-    TRect d = r.DevRect(t);
-    DrawTextW(cv->Handle(), text.c_str(), -1, &d, DrawTextBiDiModeFlags(flags));
+    PrintWrappedCellText(x);
   } else if (!text.empty() && !rotated && LineCount(text, FMultilinecells) != 1) {
-    const std::vector<String> lines = PrintLines(text, FMultilinecells, FURLShow && !FURLFull);
-    const int n = static_cast<int>(lines.size());
-    const int content = (lineHeight - ps->RowSpacing()) * n;
-    int offset = 0;
-    if (CellExt(rc, ARow).Y == 0 && CellExt(rc, ARow).X == 0) {
-      if (va == vtaCenter) offset = (P - content) / 2;
-      else if (va == vtaBottom) offset = P - content;
-    }
-    int top = area.Top - offset;
-    for (const String& l : lines) {
-      const int lw = r.TextWidth(l);
-      int x = area.Left + r.HalfG;
-      if (align == taRightJustify) x = area.Right - r.HalfG - lw;
-      else if (align == taCenter) x = area.Left + ((area.Right - area.Left) - lw) / 2;
-      TRect d = r.DevRect(area);
-      cv->TextRect(d, r.DX(x), r.DY(top), l);
-      top = top - lineHeight + ps->RowSpacing();
-    }
+    PrintCellTextLines(x);
   } else if (!text.empty()) {
-    const std::vector<String> lines = PrintLines(text, false, FURLShow && !FURLFull);
-    String line = lines.empty() ? String() : lines[0];
-    TRect t = area;
-    t.Bottom = t.Top - P - ps->RowSpacing();
-    if (t.Right > r.W) t.Right = bandRight;
-    const TPoint span = CellSpan(rc, ARow);
-    if (span.Y > 0) t.Bottom -= (ps->RowSpacing() + P) * span.Y;
-    if (graphic && graphic->CellVAlign() == vaUnderText) t.Bottom = std::max(t.Bottom, area.Bottom);  // above it
-    if (rotated) {
-      // Escapement as on the screen; on a printer with the driver fix whose landscape turn is
-      // not 270 the angle's sign flips.
-      const bool flip = r.Mode == plPrint && FPrinterDriverFix && GetPrinterOrientationAngle() != 270;
-      TFont rot;
-      rot.Assign(cv->Font());
-      rot.SetOrientation((flip ? -10 : 10) * angle);
-      const double a = angle * M_PI / 180.0;
-      const int cw = r.TextWidth(line);
-      const int lh = r.TextHeight(u"gh");
-      const int cwx = std::abs(static_cast<int>(std::trunc(std::cos(a) * cw)));
-      const int sh = std::abs(static_cast<int>(std::trunc(std::sin(a) * lh)));
-      const int sw = std::abs(static_cast<int>(std::trunc(std::sin(a) * cw)));
-      const int ch = std::abs(static_cast<int>(std::trunc(std::cos(a) * lh)));
-      const int haOrd = align == taRightJustify ? 1 : align == taCenter ? 2 : 0;
-      const int vaOrd = va == vtaBottom ? 2 : va == vtaCenter ? 1 : 0;
-      PlaceRotatedText(t, haOrd, vaOrd, -ch, -sw, sh, cwx, angle);
-      cv->Font()->Assign(&rot);
-      SetTextColor(cv->Handle(), ColorToRGB(font.Color()));
-      r.TextOut(t.Left, t.Top, line);
-    } else {
-      UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
-      if (FEnhTextSize && ps->NoAutoSize()) flags |= DT_END_ELLIPSIS;
-      if (align == taRightJustify) {
-        t.Right -= r.HalfG;
-        flags |= DT_RIGHT;
-      } else if (align == taCenter) {
-        t.Left += r.HalfG;
-        t.Right -= r.HalfG;
-        flags |= DT_CENTER;
-      } else {
-        t.Left += r.HalfG;
-      }
-      if (va == vtaCenter) flags |= DT_VCENTER;
-      else if (va == vtaBottom) flags |= DT_BOTTOM;
-      TRect d = r.DevRect(t);
-      DrawTextW(cv->Handle(), line.c_str(), -1, &d, flags);
-    }
+    PrintCellTextLine(x, rotated);
   }
   cv->Brush()->SetStyle(bsSolid);
   if (graphic) PrintCellGraphic(graphic, graphicRect, area, c, rc, ARow);
@@ -528,6 +440,128 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
     OnCustomCellDraw(this, cv, rc, ARow, TGridDrawState(), d, true);
     cv->Font()->Assign(&savedFont);
   }
+}
+
+// The cell's background, kept clear of the lines the cell does not draw itself: its colour,
+// or a gradient to ColorTo.
+void DEreDuzeroVaro::PrintCellBackground(TRect Cell, TCellBorders Borders, int PenWidth, TColor Color, TColor ColorTo) {
+  TPrintRun& r = *FPrintRun;
+  TRect bg = Cell;
+  if (!Borders.Contains(cbLeft)) bg.Left += 2 * PenWidth;
+  if (!Borders.Contains(cbTop)) bg.Top -= 2 * PenWidth;
+  TRect d = r.DevRect(bg);
+  if (ColorTo == clNone || ColorTo == Color || Color == clNone) {
+    if (Color != clNone) r.Canvas->FillRect(d);
+  } else {
+    FillGradient(r.Canvas, ColorTo, Color, 64, d, false);
+  }
+}
+
+namespace {
+// Keeps a text HalfG clear of the cell's sides it is aligned to; the DrawText flags of the
+// alignment.
+UINT AlignPrintText(TAlignment Align, int HalfG, TRect& T) {
+  if (Align == taRightJustify) {
+    T.Right -= HalfG;
+    return DT_RIGHT;
+  }
+  T.Left += HalfG;
+  if (Align != taCenter) return 0;
+  T.Right -= HalfG;
+  return DT_CENTER;
+}
+}  // namespace
+
+// The right edge of the band of columns being printed.
+int DEreDuzeroVaro::PrintBandRight() const {
+  const TPrintRun& r = *FPrintRun;
+  return Indents[std::min(r.EndCol + 1, static_cast<int>(Indents.size()) - 1)];
+}
+
+// A text wrapped into the cell's width, as the cell's alignment places it.
+void DEreDuzeroVaro::PrintWrappedCellText(const TPrintCellText& X) {
+  TPrintRun& r = *FPrintRun;
+  TRect t = X.Area;
+  if (t.Right > r.W) t.Right = PrintBandRight();
+  t.Left += static_cast<int>(std::lround(2 * r.PixelFactor));
+  UINT flags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
+  flags |= AlignPrintText(X.Align, r.HalfG, t);
+  TRect d = r.DevRect(t);
+  DrawTextW(r.Canvas->Handle(), X.Text.c_str(), -1, &d, DrawTextBiDiModeFlags(flags));
+}
+
+// A text of several lines, one below the other; a cell of its own (no area) places the block
+// by its vertical alignment.
+void DEreDuzeroVaro::PrintCellTextLines(const TPrintCellText& X) {
+  TPrintRun& r = *FPrintRun;
+  TPrintSettings* ps = FPrintSettings.get();
+  const std::vector<String> lines = PrintLines(X.Text, FMultilinecells, FURLShow && !FURLFull);
+  const int n = static_cast<int>(lines.size());
+  const int content = (X.LineHeight - ps->RowSpacing()) * n;
+  int offset = 0;
+  if (CellExt(X.Col, X.Row).Y == 0 && CellExt(X.Col, X.Row).X == 0) {
+    if (X.VA == vtaCenter) offset = (X.RowHeight - content) / 2;
+    else if (X.VA == vtaBottom) offset = X.RowHeight - content;
+  }
+  const TRect& area = X.Area;
+  int top = area.Top - offset;
+  for (const String& l : lines) {
+    const int lw = r.TextWidth(l);
+    int x = area.Left + r.HalfG;
+    if (X.Align == taRightJustify) x = area.Right - r.HalfG - lw;
+    else if (X.Align == taCenter) x = area.Left + ((area.Right - area.Left) - lw) / 2;
+    TRect d = r.DevRect(area);
+    r.Canvas->TextRect(d, r.DX(x), r.DY(top), l);
+    top = top - X.LineHeight + ps->RowSpacing();
+  }
+}
+
+// The first line of the text, over the cell's rows (a merged area's too), turned by the cell's
+// angle where Rotated.
+void DEreDuzeroVaro::PrintCellTextLine(const TPrintCellText& X, bool Rotated) {
+  TPrintRun& r = *FPrintRun;
+  TPrintSettings* ps = FPrintSettings.get();
+  TCanvas* cv = r.Canvas;
+  const std::vector<String> lines = PrintLines(X.Text, false, FURLShow && !FURLFull);
+  String line = lines.empty() ? String() : lines[0];
+  const TRect& area = X.Area;
+  const int P = X.RowHeight;
+  TRect t = area;
+  t.Bottom = t.Top - P - ps->RowSpacing();
+  if (t.Right > r.W) t.Right = PrintBandRight();
+  const TPoint span = CellSpan(X.Col, X.Row);
+  if (span.Y > 0) t.Bottom -= (ps->RowSpacing() + P) * span.Y;
+  if (X.Graphic && X.Graphic->CellVAlign() == vaUnderText) t.Bottom = std::max(t.Bottom, area.Bottom);  // above it
+  if (Rotated) {
+    // Escapement as on the screen; on a printer with the driver fix whose landscape turn is
+    // not 270 the angle's sign flips.
+    const int angle = X.Angle;
+    const bool flip = r.Mode == plPrint && FPrinterDriverFix && GetPrinterOrientationAngle() != 270;
+    TFont rot;
+    rot.Assign(cv->Font());
+    rot.SetOrientation((flip ? -10 : 10) * angle);
+    const double a = angle * M_PI / 180.0;
+    const int cw = r.TextWidth(line);
+    const int lh = r.TextHeight(u"gh");
+    const int cwx = std::abs(static_cast<int>(std::trunc(std::cos(a) * cw)));
+    const int sh = std::abs(static_cast<int>(std::trunc(std::sin(a) * lh)));
+    const int sw = std::abs(static_cast<int>(std::trunc(std::sin(a) * cw)));
+    const int ch = std::abs(static_cast<int>(std::trunc(std::cos(a) * lh)));
+    const int haOrd = X.Align == taRightJustify ? 1 : X.Align == taCenter ? 2 : 0;
+    const int vaOrd = X.VA == vtaBottom ? 2 : X.VA == vtaCenter ? 1 : 0;
+    PlaceRotatedText(t, haOrd, vaOrd, -ch, -sw, sh, cwx, angle);
+    cv->Font()->Assign(&rot);
+    SetTextColor(cv->Handle(), ColorToRGB(X.FontColor));
+    r.TextOut(t.Left, t.Top, line);
+    return;
+  }
+  UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
+  if (FEnhTextSize && ps->NoAutoSize()) flags |= DT_END_ELLIPSIS;
+  flags |= AlignPrintText(X.Align, r.HalfG, t);
+  if (X.VA == vtaCenter) flags |= DT_VCENTER;
+  else if (X.VA == vtaBottom) flags |= DT_BOTTOM;
+  TRect d = r.DevRect(t);
+  DrawTextW(cv->Handle(), line.c_str(), -1, &d, flags);
 }
 
 void DEreDuzeroVaro::PrintCellBorders(int c, int rc, int ARow, int Y, int P, int FromCol, TRect Cell,
@@ -641,6 +675,7 @@ TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRec
   return R;
 }
 
+// Kept whole: one short case per graphic kind, as the screen's painter has them.
 void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, int c, int rc, int ARow) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;

@@ -65,76 +65,9 @@ void DEreDuzeroVaro::Group(int Colindex) {
   FGroupWidth = AllColWidths(k);
   if (FixedRows() > 0) FGroupCaption = GridCells(k, 0);
   if (FixedFooters() > 0) FGroupFooter = GridCells(k, RowCount() - 1);
-  // The header text goes to the column that is column 1 once column k is gone (column 0 holds
-  // the node's button).
-  const int H = k <= 1 ? 2 : 1;
-  // Grouping puts header rows between the rows and takes column k out: the areas earlier
-  // sorts split are merged again neither by its sort nor later.
-  FSplitAreas.clear();
-  NoteSplitRecords();
-  if (FSortSettings->AutoSortForGrouping()) {
-    FSortSettings->SetColumn(k);
-    // A refused sort (rows merged over several rows) leaves the grid as it was, not grouped.
-    try {
-      QSort();
-    } catch (...) {
-      FGroupColumn = -1;
-      throw;
-    }
-    FSplitAreas.clear();
-    NoteSplitRecords();
-  }
-  const bool summary = FGrouping->Summary();
-  // The runs of equal raw texts between the fixed rows and the fixed footers.
-  struct TRun {
-    int Start, Count;
-    String Value;
-  };
-  std::vector<TRun> runs;
-  const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
-  for (int r = first; r <= last; ++r) {
-    String v = GridCells(k, r);
-    if (runs.empty() || v != runs.back().Value) runs.push_back({r, 1, std::move(v)});
-    else ++runs.back().Count;
-  }
-  if (!runs.empty()) {
-    // A header row above each run and, with Summary, a summary row after it: the new rows are
-    // added in one block below the runs and every row is then put at its place in one pass.
-    const int per = summary ? 2 : 1;
-    const int added0 = static_cast<int>(runs.size()) * per;
-    const bool xref = FSortRowXRef->Count() == AllRowCount();
-    const int realAdded = RealRowsOf({last + 1}).front();
-    InsertRows(last + 1, added0);
-    // The new rows get cross-reference entries of their own (past the others), so that the
-    // entries go on following the data rows; UnGroup takes them out again.
-    if (xref)
-      for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
-    std::vector<int> order;
-    order.reserve(static_cast<size_t>(last + 1 - first) + runs.size() * static_cast<size_t>(per));
-    int added = last + 1;
-    for (const TRun& run : runs) {
-      order.push_back(added++);
-      for (int i = 0; i < run.Count; ++i) order.push_back(run.Start + i);
-      if (summary) order.push_back(added++);
-    }
-    // An area over rows that a header row comes between is split first, each cell keeping
-    // its text; one inside a run moves down whole.
-    std::vector<int> to(order.size());
-    for (size_t i = 0; i < order.size(); ++i) to[static_cast<size_t>(order[i] - first)] = first + static_cast<int>(i);
-    SplitTornAreas(true, first, last, [&](int R) { return R < first || R > last ? R : to[static_cast<size_t>(R - first)]; });
-    MoveRowsToOrder(first, order, -1);
-    int row = first;
-    for (const TRun& run : runs) {
-      const int header = row;
-      SetCells(H, header, run.Value);
-      if (!FGrouping->MergeHeader()) SetGroupRowColors(header, true);
-      row += run.Count + 1;
-      if (summary) {
-        if (!FGrouping->MergeSummary()) SetGroupRowColors(row, false);
-        ++row;
-      }
-    }
-  }
+  SortForGrouping(k);
+  const std::vector<TGroupRun> runs = GroupRuns(k);
+  if (!runs.empty()) AddGroupRows(k, runs);
   // The cell marks of the column wait in their rows for Ungroup, and so do the hidden rows'
   // cells of the column (texts and records).
   if (!IsHiddenColumn(k))
@@ -145,24 +78,13 @@ void DEreDuzeroVaro::Group(int Colindex) {
   RemoveCols(k, 1);
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
-  for (int row = first; const TRun& run : runs) {
+  const bool summary = FGrouping->Summary();
+  for (int row = FixedRows(); const TGroupRun& run : runs) {
     AddNode(DisplToRealRow(row), run.Count + 1);
     row += run.Count + 1;
     if (summary) MarkSummaryRow(DisplToRealRow(row++));
   }
-
-  const bool mergeSummary = FGrouping->MergeSummary() && summary;
-  if (FGrouping->MergeHeader() || mergeSummary) {
-    for (int row = FixedRows(); row < RowCount(); ++row) {
-      if (IsNode(row) && FGrouping->MergeHeader()) {
-        MergeCells(1, row, ColCount() - 1, 1);
-        SetGroupCellColors(1, row, true);
-      } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
-        MergeCells(1, row, ColCount() - 1, 1);
-        SetGroupCellColors(1, row, false);
-      }
-    }
-  }
+  MergeGroupRows();
   if (FCellNode->ExpandOne()) {
     for (int row = FixedRows(); row < RowCount(); ++row)
       if (IsNode(row)) {
@@ -173,6 +95,90 @@ void DEreDuzeroVaro::Group(int Colindex) {
   if (Col() < 0 || Col() >= ColCount() || Row() < 0 || Row() >= RowCount())
     MoveCurrentCell(FixedCols(), FixedRows());
   if (FixedRows() < RowCount()) SetRow(FixedRows());
+}
+
+void DEreDuzeroVaro::SortForGrouping(int k) {
+  // Grouping puts header rows between the rows and takes column k out: the areas earlier
+  // sorts split are merged again neither by its sort nor later.
+  FSplitAreas.clear();
+  NoteSplitRecords();
+  if (!FSortSettings->AutoSortForGrouping()) return;
+  FSortSettings->SetColumn(k);
+  // A refused sort (rows merged over several rows) leaves the grid as it was, not grouped.
+  TScopeGuard refused([this] { FGroupColumn = -1; });
+  QSort();
+  refused.Dismiss();
+  FSplitAreas.clear();
+  NoteSplitRecords();
+}
+
+std::vector<DEreDuzeroVaro::TGroupRun> DEreDuzeroVaro::GroupRuns(int k) {
+  std::vector<TGroupRun> runs;
+  const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
+  for (int r = first; r <= last; ++r) {
+    String v = GridCells(k, r);
+    if (runs.empty() || v != runs.back().Value) runs.push_back({r, 1, std::move(v)});
+    else ++runs.back().Count;
+  }
+  return runs;
+}
+
+void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
+  const bool summary = FGrouping->Summary();
+  const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
+  // The header text goes to the column that is column 1 once column k is gone (column 0 holds
+  // the node's button).
+  const int H = k <= 1 ? 2 : 1;
+  // A header row above each run and, with Summary, a summary row after it: the new rows are
+  // added in one block below the runs and every row is then put at its place in one pass.
+  const int per = summary ? 2 : 1;
+  const int added0 = static_cast<int>(Runs.size()) * per;
+  const bool xref = FSortRowXRef->Count() == AllRowCount();
+  const int realAdded = RealRowsOf({last + 1}).front();
+  InsertRows(last + 1, added0);
+  // The new rows get cross-reference entries of their own (past the others), so that the
+  // entries go on following the data rows; UnGroup takes them out again.
+  if (xref)
+    for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(last + 1 - first) + Runs.size() * static_cast<size_t>(per));
+  int added = last + 1;
+  for (const TGroupRun& run : Runs) {
+    order.push_back(added++);
+    for (int i = 0; i < run.Count; ++i) order.push_back(run.Start + i);
+    if (summary) order.push_back(added++);
+  }
+  // An area over rows that a header row comes between is split first, each cell keeping
+  // its text; one inside a run moves down whole.
+  std::vector<int> to(order.size());
+  for (size_t i = 0; i < order.size(); ++i) to[static_cast<size_t>(order[i] - first)] = first + static_cast<int>(i);
+  SplitTornAreas(true, first, last, [&](int R) { return R < first || R > last ? R : to[static_cast<size_t>(R - first)]; });
+  MoveRowsToOrder(first, order, -1);
+  int row = first;
+  for (const TGroupRun& run : Runs) {
+    const int header = row;
+    SetCells(H, header, run.Value);
+    if (!FGrouping->MergeHeader()) SetGroupRowColors(header, true);
+    row += run.Count + 1;
+    if (summary) {
+      if (!FGrouping->MergeSummary()) SetGroupRowColors(row, false);
+      ++row;
+    }
+  }
+}
+
+void DEreDuzeroVaro::MergeGroupRows() {
+  const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
+  if (!FGrouping->MergeHeader() && !mergeSummary) return;
+  for (int row = FixedRows(); row < RowCount(); ++row) {
+    if (IsNode(row) && FGrouping->MergeHeader()) {
+      MergeCells(1, row, ColCount() - 1, 1);
+      SetGroupCellColors(1, row, true);
+    } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
+      MergeCells(1, row, ColCount() - 1, 1);
+      SetGroupCellColors(1, row, false);
+    }
+  }
 }
 
 void DEreDuzeroVaro::UnGroup() {

@@ -523,11 +523,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
       for (int i = 0; i <= tall; ++i)
         if (const TGridItem* row = HiddenRowOf(top + i))
           for (int x = c; x <= c + wide && x < row->Width(); ++x)
-            if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) {
-              q->SetIsBaseCell(true);
-              q->SetCellSpanX(-1);
-              q->SetCellSpanY(-1);
-            }
+            if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) q->Unmerge();
     }
   for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });

@@ -85,9 +85,7 @@ void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, con
       ForRecords(r, [&](int c, TCellProperties* p) {
         const bool merged = !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0;
         if (!merged || whole(p, c, r)) return;
-        p->SetIsBaseCell(true);
-        p->SetCellSpanX(-1);
-        p->SetCellSpanY(-1);
+        p->Unmerge();
         split = true;
       });
   }
@@ -490,6 +488,13 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
 void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
                                   std::vector<std::array<int, 4>>& Remerge) {
   if (Rows.empty() || !HasCellProps()) return;
+  CutAreasLeftInPart(Rows, Notes, Remerge);
+  if (!FAreaNoteRecords.empty()) SplitNotedRestsLeaving(Rows, Notes);
+  std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+}
+
+void DEreDuzeroVaro::CutAreasLeftInPart(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
+                                        std::vector<std::array<int, 4>>& Remerge) {
   for (const TPoint& b : RowMergeBases(Rows.front(), Rows.back())) {
     const int last = b.Y + CellSpan(b.X, b.Y).Y, spanX = CellSpan(b.X, b.Y).X;
     const auto from = std::lower_bound(Rows.begin(), Rows.end(), b.Y);
@@ -525,66 +530,64 @@ void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pa
     const int newTop = firstShown - static_cast<int>(std::lower_bound(Rows.begin(), Rows.end(), firstShown) - Rows.begin());
     if (staying > 1 || spanX > 0) Remerge.push_back({b.X, newTop, spanX, staying});
   }
-  // The shown rest of an area cut before (known by the record its hidden rows note) leaving
-  // whole is split, each of its rows noted as a row of the area.
-  if (!FAreaNoteRecords.empty()) {
-    // The areas hidden rows note, by the record of their shown rows' first cell.
-    struct TNoted {
-      TAreaNote Area;
-      int Top = 0;
-      std::vector<int> Offsets;  // of the rows hidden already
-    };
-    std::vector<TNoted> noted;
-    // Their places in noted by record, column and extra columns, so that many areas cost no
-    // more than one look-up each.
-    std::map<std::tuple<std::uintptr_t, int, int>, size_t> place;
-    for (const TGridItem& h : HiddenRows())
-      if (const std::vector<TAreaNote>* notes = h.Areas())
-        for (const TAreaNote& n : *notes) {
-          if (n.Kept == nullptr) continue;
-          const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX);
-          const auto [it, fresh] = place.try_emplace(key, noted.size());
-          if (fresh) noted.push_back(TNoted{n, h.Idx() - n.Offset, {}});
-          noted[it->second].Offsets.push_back(n.Offset);
-        }
-    // The first leaving row whose cell holds each noted record, by column: one walk of the
-    // leaving rows per column (splitting below changes no cell's record).
-    std::map<int, std::map<TObject*, size_t, std::less<>>> firstLeaving;
-    for (TNoted& a : noted) {
-      std::sort(a.Offsets.begin(), a.Offsets.end());
-      if (a.Area.Col + a.Area.SpanX < AllColCount()) firstLeaving[a.Area.Col].try_emplace(a.Area.Kept, Rows.size());
-    }
-    for (auto& [col, records] : firstLeaving)
-      for (size_t i = 0; i < Rows.size(); ++i) {
-        const auto it = records.find(GridObjects(col, Rows[i]));
-        if (it != records.end() && it->second == Rows.size()) it->second = i;
+}
+
+void DEreDuzeroVaro::SplitNotedRestsLeaving(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes) {
+  // The areas hidden rows note, by the record of their shown rows' first cell.
+  struct TNoted {
+    TAreaNote Area;
+    int Top = 0;
+    std::vector<int> Offsets;  // of the rows hidden already
+  };
+  std::vector<TNoted> noted;
+  // Their places in noted by record, column and extra columns, so that many areas cost no
+  // more than one look-up each.
+  std::map<std::tuple<std::uintptr_t, int, int>, size_t> place;
+  for (const TGridItem& h : HiddenRows())
+    if (const std::vector<TAreaNote>* notes = h.Areas())
+      for (const TAreaNote& n : *notes) {
+        if (n.Kept == nullptr) continue;
+        const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX);
+        const auto [it, fresh] = place.try_emplace(key, noted.size());
+        if (fresh) noted.push_back(TNoted{n, h.Idx() - n.Offset, {}});
+        noted[it->second].Offsets.push_back(n.Offset);
       }
-    for (const TNoted& a : noted) {
-      const int col = a.Area.Col;
-      if (col + a.Area.SpanX >= AllColCount()) continue;
-      // The shown rest of the area, leaving whole: its first cell holds the record.
-      const size_t pos = firstLeaving[col][a.Area.Kept];
-      if (pos == Rows.size()) continue;
-      const auto at = Rows.begin() + static_cast<std::ptrdiff_t>(pos);
-      const TPoint span = CellSpan(col, *at);
-      if (!IsBaseCell(col, *at) || std::max(span.X, 0) != a.Area.SpanX) continue;
-      const int rows = std::max(span.Y, 0) + 1;
-      if (Rows.end() - at < rows || at[rows - 1] != *at + rows - 1) continue;
-      // Its rows must be the area's rows not hidden yet.
-      bool fits = true;
-      for (int i = 0; i < rows && fits; ++i) {
-        const int offset = RealRowIndex(at[i]) - a.Top;
-        fits = offset >= 0 && offset < a.Area.Height && !std::binary_search(a.Offsets.begin(), a.Offsets.end(), offset);
-      }
-      if (!fits) continue;
-      // They leave as cells of their own, noted as the area's rows, so that the area is whole
-      // again once its rows are back, whatever order they come in.
-      for (int i = 0; i < rows; ++i)
-        Notes.emplace_back(at[i], TAreaNote{col, a.Area.SpanX, RealRowIndex(at[i]) - a.Top, a.Area.Height, a.Area.Kept});
-      if (rows > 1 || a.Area.SpanX > 0) TBaseGrid::SplitCells(col, *at);
-    }
+  // The first leaving row whose cell holds each noted record, by column: one walk of the
+  // leaving rows per column (splitting below changes no cell's record).
+  std::map<int, std::map<TObject*, size_t, std::less<>>> firstLeaving;
+  for (TNoted& a : noted) {
+    std::sort(a.Offsets.begin(), a.Offsets.end());
+    if (a.Area.Col + a.Area.SpanX < AllColCount()) firstLeaving[a.Area.Col].try_emplace(a.Area.Kept, Rows.size());
   }
-  std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (auto& [col, records] : firstLeaving)
+    for (size_t i = 0; i < Rows.size(); ++i) {
+      const auto it = records.find(GridObjects(col, Rows[i]));
+      if (it != records.end() && it->second == Rows.size()) it->second = i;
+    }
+  for (const TNoted& a : noted) {
+    const int col = a.Area.Col;
+    if (col + a.Area.SpanX >= AllColCount()) continue;
+    // The shown rest of the area, leaving whole: its first cell holds the record.
+    const size_t pos = firstLeaving[col][a.Area.Kept];
+    if (pos == Rows.size()) continue;
+    const auto at = Rows.begin() + static_cast<std::ptrdiff_t>(pos);
+    const TPoint span = CellSpan(col, *at);
+    if (!IsBaseCell(col, *at) || std::max(span.X, 0) != a.Area.SpanX) continue;
+    const int rows = std::max(span.Y, 0) + 1;
+    if (Rows.end() - at < rows || at[rows - 1] != *at + rows - 1) continue;
+    // Its rows must be the area's rows not hidden yet.
+    bool fits = true;
+    for (int i = 0; i < rows && fits; ++i) {
+      const int offset = RealRowIndex(at[i]) - a.Top;
+      fits = offset >= 0 && offset < a.Area.Height && !std::binary_search(a.Offsets.begin(), a.Offsets.end(), offset);
+    }
+    if (!fits) continue;
+    // They leave as cells of their own, noted as the area's rows, so that the area is whole
+    // again once its rows are back, whatever order they come in.
+    for (int i = 0; i < rows; ++i)
+      Notes.emplace_back(at[i], TAreaNote{col, a.Area.SpanX, RealRowIndex(at[i]) - a.Top, a.Area.Height, a.Area.Kept});
+    if (rows > 1 || a.Area.SpanX > 0) TBaseGrid::SplitCells(col, *at);
+  }
 }
 
 void DEreDuzeroVaro::RecordLeaving(TCellProperties* Props) {
@@ -878,12 +881,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     // Every cell of the area's rows a cell of its own, keeping its text and record.
     auto unmerge = [&] {
       for (int real : members)
-        for (int x = 0; x <= spanX; ++x) {
-          TCellProperties* c = record(col + x, real);
-          c->SetIsBaseCell(true);
-          c->SetCellSpanX(-1);
-          c->SetCellSpanY(-1);
-        }
+        for (int x = 0; x <= spanX; ++x) record(col + x, real)->Unmerge();
     };
     // A row between its rows shown while the area was hidden cuts it around, as a row shown
     // into a shown area does: each run of its rows shown together goes on merged, every cell

@@ -24,6 +24,7 @@
 
 #include "platform/exchange/Exchange_p.h"
 #include "platform/rtl/ReplacingFile.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace exchange {
@@ -1047,12 +1048,11 @@ void WriteNewXlsx(const String& FileName, const String& SheetName, TRowReader& R
   }
   lxw_error err = LXW_NO_ERROR;
   bool hasCR = false;
-  try {
-    hasCR = WriteXlsxCells(ws, Rows, formats, err);
-  } catch (...) {
+  {
     // A cell that cannot be given ends the save before the library writes any file.
-    lxw_workbook_free(wb);
-    throw;
+    TScopeGuard unwritten([wb] { lxw_workbook_free(wb); });
+    hasCR = WriteXlsxCells(ws, Rows, formats, err);
+    unwritten.Dismiss();
   }
   lxw_error closeErr = workbook_close(wb);
   if (err == LXW_NO_ERROR) err = closeErr;

@@ -57,6 +57,22 @@ private:
   size_t pos_, end_;
 };
 
+// The fields of a logical font record that both formats share: height, width, escapement,
+// orientation and weight (32-bit in an enhanced metafile, Wide; 16-bit in a Windows one),
+// then the eight byte fields. Each format writes the face name its own way after them.
+inline void WriteFontFields(ByteWriter& w, const LogFont& f, bool Wide) {
+  for (int32_t v : {f.Height, f.Width, f.Escapement, f.Orientation, f.Weight}) Wide ? w.I32(v) : w.I16(v);
+  for (uint8_t b : {f.Italic, f.Underline, f.StrikeOut, f.CharSet, f.OutPrecision, f.ClipPrecision, f.Quality,
+                    f.PitchAndFamily})
+    w.U8(b);
+}
+inline void ReadFontFields(ByteReader& r, LogFont& f, bool Wide) {
+  for (int32_t* v : {&f.Height, &f.Width, &f.Escapement, &f.Orientation, &f.Weight}) *v = Wide ? r.I32() : r.I16();
+  for (uint8_t* b : {&f.Italic, &f.Underline, &f.StrikeOut, &f.CharSet, &f.OutPrecision, &f.ClipPrecision, &f.Quality,
+                     &f.PitchAndFamily})
+    *b = r.U8();
+}
+
 // A 24-bit bottom-up DIB: the 40-byte header and the pixel rows.
 struct DibParts {
   std::string Header;

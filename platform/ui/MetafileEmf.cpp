@@ -86,19 +86,13 @@ void WritePoly(ByteWriter& w, uint32_t type16, uint32_t type32, const std::vecto
 }
 
 void WriteLogFont(ByteWriter& w, const LogFont& f) {
-  w.I32(f.Height);
-  w.I32(f.Width);
-  w.I32(f.Escapement);
-  w.I32(f.Orientation);
-  w.I32(f.Weight);
-  for (uint8_t b : {f.Italic, f.Underline, f.StrikeOut, f.CharSet, f.OutPrecision, f.ClipPrecision, f.Quality,
-                    f.PitchAndFamily})
-    w.U8(b);
+  WriteFontFields(w, f, true);
   for (size_t i = 0; i < 32; ++i) w.U16(i < 31 && i < f.FaceName.size() ? f.FaceName[i] : 0);
 }
 
 }  // namespace
 
+// Kept whole: one short case per drawing step, written as the format's table of records.
 std::string WriteEmf(const Picture& pic, const std::u16string& description) {
   ByteWriter w;
   uint32_t records = 0;
@@ -440,6 +434,7 @@ bool UsableTransform(const QTransform& t) {
 
 }  // namespace
 
+// Kept whole: one short case per record type, read as the format's table of records.
 Picture ReadEmf(const std::string& bytes) {
   if (bytes.size() < 88) throw FormatError{"too short for an enhanced metafile"};
   ByteReader h(bytes, 0, bytes.size());
@@ -569,19 +564,7 @@ Picture ReadEmf(const std::string& bytes) {
         op.Kind = OpKind::CreateFont;
         op.Index = r.I32();
         LogFont& f = op.Font;
-        f.Height = r.I32();
-        f.Width = r.I32();
-        f.Escapement = r.I32();
-        f.Orientation = r.I32();
-        f.Weight = r.I32();
-        f.Italic = r.U8();
-        f.Underline = r.U8();
-        f.StrikeOut = r.U8();
-        f.CharSet = r.U8();
-        f.OutPrecision = r.U8();
-        f.ClipPrecision = r.U8();
-        f.Quality = r.U8();
-        f.PitchAndFamily = r.U8();
+        ReadFontFields(r, f, true);
         for (int i = 0; i < 32; ++i) {
           char16_t c = r.U16();
           if (!c) break;

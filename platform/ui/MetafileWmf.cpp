@@ -177,6 +177,7 @@ private:
     pendingDelete_.clear();
   }
 
+  // Kept whole: one short case per drawing step, written as the format's table of records.
   void WriteOp(const Op& op) {
     switch (op.Kind) {
       case OpKind::CreatePen: {
@@ -207,10 +208,7 @@ private:
         charset_[op.Index] = f.CharSet;
         size_t at = Begin(META_CREATEFONTINDIRECT);
         Create(op.Index);
-        for (int32_t v : {f.Height, f.Width, f.Escapement, f.Orientation, f.Weight}) w_.I16(v);
-        for (uint8_t b : {f.Italic, f.Underline, f.StrikeOut, f.CharSet, f.OutPrecision, f.ClipPrecision, f.Quality,
-                          f.PitchAndFamily})
-          w_.U8(b);
+        WriteFontFields(w_, f, false);
         std::string face = EncodeAnsi(f.FaceName, f.CharSet);
         if (face.size() > 31) {
           // Cut at a character boundary of the code page.
@@ -377,6 +375,7 @@ private:
 
 std::string WriteWmf(const Picture& pic) { return WmfWriter(pic).Write(); }
 
+// Kept whole: one short case per record function, read as the format's table of records.
 Picture ReadWmf(const std::string& bytes) {
   size_t pos = 0;
   Picture pic;
@@ -501,19 +500,7 @@ Picture ReadWmf(const std::string& bytes) {
         op.Kind = OpKind::CreateFont;
         op.Index = create();
         LogFont& f = op.Font;
-        f.Height = r.I16();
-        f.Width = r.I16();
-        f.Escapement = r.I16();
-        f.Orientation = r.I16();
-        f.Weight = r.I16();
-        f.Italic = r.U8();
-        f.Underline = r.U8();
-        f.StrikeOut = r.U8();
-        f.CharSet = r.U8();
-        f.OutPrecision = r.U8();
-        f.ClipPrecision = r.U8();
-        f.Quality = r.U8();
-        f.PitchAndFamily = r.U8();
+        ReadFontFields(r, f, false);
         std::string face;
         while (r.Pos() < end && face.size() < 32) {
           char c = char(r.U8());

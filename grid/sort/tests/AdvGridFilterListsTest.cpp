@@ -34,7 +34,7 @@ struct TListGrid : TGridForm {
 
 }  // namespace
 
-TEST(AdvGridDragFilterLists, PressOutsideTheListAndGridClosesIt) {
+TEST(AdvGridFilterLists, PressOutsideTheListAndGridClosesIt) {
   TListGrid t;
   struct TCase {
     const char* Name;
