@@ -488,6 +488,9 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
 void DEreDuzeroVaro::CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
                                   std::vector<std::array<int, 4>>& Remerge) {
   if (Rows.empty() || !HasCellProps()) return;
+  // No area to cut: none is merged among the shown rows while no merge was ever made (a span
+  // set marks the grid), and a hidden one is cut only through its notes.
+  if (!MergesHeld() && FAreaNoteRecords.empty()) return;
   CutAreasLeftInPart(Rows, Notes, Remerge);
   if (!FAreaNoteRecords.empty()) SplitNotedRestsLeaving(Rows, Notes);
   std::stable_sort(Notes.begin(), Notes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });

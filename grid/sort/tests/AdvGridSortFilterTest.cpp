@@ -173,6 +173,41 @@ TEST(AdvGridSortFilter, NarrowDownStacksALevelPerTypedCharacter) {
   EXPECT_EQ(g.LastFilter(), u"ROW6");
 }
 
+// Narrowing over an area merged down column 0 (rows 2-5, "row2" its text): a level that hides
+// some of its rows leaves the rest merged, a level hiding the rest takes them all, and each
+// level erased brings the area back as it was then, whole once no level is left.
+TEST(AdvGridSortFilter, NarrowDownKeepsAnAreaMergedOverTheRowsItCuts) {
+  DEreDuzeroVaro g(nullptr);
+  Fill(g, {u"a", u"ab", u"x", u"abc", u"ab", u"a"});
+  g.MergeCells(0, 2, 1, 4);
+  struct TStep {
+    String Typed;
+    std::vector<String> Rows;
+    int AreaRow;     // the shown row of the area's first cell, -1 when none is shown
+    int AreaHeight;  // its rows shown
+  };
+  const std::vector<TStep> steps = {
+      {u"a", {u"a", u"ab", u"abc", u"ab", u"a"}, 2, 3},  // "x" leaves the area
+      {u"ab", {u"ab", u"abc", u"ab"}, 1, 3},
+      {u"abc", {u"abc"}, 1, 1},  // one row of the area left: merged no more
+      {u"abcd", {}, -1, 0},
+      {u"abc", {u"abc"}, 1, 1},
+      {u"ab", {u"ab", u"abc", u"ab"}, 1, 3},
+      {u"a", {u"a", u"ab", u"abc", u"ab", u"a"}, 2, 3},
+      {u"", {u"a", u"ab", u"x", u"abc", u"ab", u"a"}, 2, 4},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Typed.empty() ? std::string("(none)") : std::string(step.Typed.begin(), step.Typed.end()));
+    g.NarrowDown(step.Typed, 1);
+    EXPECT_EQ(Shown(g), step.Rows);
+    if (step.AreaRow < 0) continue;
+    EXPECT_EQ(g.Cells(0, step.AreaRow), u"row2");
+    EXPECT_EQ(g.CellSpan(0, step.AreaRow).Y, step.AreaHeight - 1);
+    EXPECT_TRUE(g.IsBaseCell(0, step.AreaRow));
+  }
+  EXPECT_EQ(g.CellSpan(0, 2), TPoint(0, 3));
+}
+
 TEST(AdvGridSortFilter, NodeRowsStayWithNormalCellsOnly) {
   DEreDuzeroVaro g(nullptr);
   Fill(g, {u"node", u"x", u"y"});
