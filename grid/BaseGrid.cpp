@@ -350,6 +350,9 @@ void TBaseGrid::FreeRecord(TCellProperties* Props, bool Graphic) {
 void TBaseGrid::AdoptRecord(TCellProperties* Props) {
   Props->FOwnerGrid = this;
   if (Props->GraphicObject() != nullptr) FGraphicsHeld = true;
+  // A record that arrives as part of an area (moved over from another grid) makes this grid
+  // one that holds merged areas, as a merge in place does.
+  if (!Props->FIsBaseCell || Props->FCellSpanX > 0 || Props->FCellSpanY > 0) FMergesHeld = true;
   Props->FListed = true;
   Props->FPrevRecord = nullptr;
   Props->FNextRecord = FFirstRecord;

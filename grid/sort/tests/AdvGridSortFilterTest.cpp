@@ -176,10 +176,11 @@ TEST(AdvGridSortFilter, NarrowDownStacksALevelPerTypedCharacter) {
 // Narrowing over an area merged down column 0 (rows 2-5, "row2" its text): a level that hides
 // some of its rows leaves the rest merged, a level hiding the rest takes them all, and each
 // level erased brings the area back as it was then, whole once no level is left.
-TEST(AdvGridSortFilter, NarrowDownKeepsAnAreaMergedOverTheRowsItCuts) {
-  DEreDuzeroVaro g(nullptr);
-  Fill(g, {u"a", u"ab", u"x", u"abc", u"ab", u"a"});
-  g.MergeCells(0, 2, 1, 4);
+namespace {
+
+// Narrows a grid filled with {"a", "ab", "x", "abc", "ab", "a"} whose rows 2..4 form one area in
+// column 0 down to nothing and back: the area is cut to the rows left shown and whole again.
+void NarrowAroundTheArea(DEreDuzeroVaro& g) {
   struct TStep {
     String Typed;
     std::vector<String> Rows;
@@ -206,6 +207,27 @@ TEST(AdvGridSortFilter, NarrowDownKeepsAnAreaMergedOverTheRowsItCuts) {
     EXPECT_TRUE(g.IsBaseCell(0, step.AreaRow));
   }
   EXPECT_EQ(g.CellSpan(0, 2), TPoint(0, 3));
+}
+
+}  // namespace
+
+TEST(AdvGridSortFilter, NarrowDownKeepsAnAreaMergedOverTheRowsItCuts) {
+  DEreDuzeroVaro g(nullptr);
+  Fill(g, {u"a", u"ab", u"x", u"abc", u"ab", u"a"});
+  g.MergeCells(0, 2, 1, 4);
+  NarrowAroundTheArea(g);
+}
+
+// An area can also arrive as cell records moved over from another grid: the grid that takes
+// them holds a merged area from then on, as one merged in place does.
+TEST(AdvGridSortFilter, AnAreaWhoseRecordsCameFromAnotherGridIsCutLikeOneMergedInPlace) {
+  DEreDuzeroVaro from(nullptr), g(nullptr);
+  Fill(from, {u"a", u"ab", u"x", u"abc", u"ab", u"a"});
+  from.MergeCells(0, 2, 1, 4);
+  Fill(g, {u"a", u"ab", u"x", u"abc", u"ab", u"a"});
+  for (int r = 2; r <= 5; ++r) g.SetCellProperties(0, r, from.GetCellProperties(0, r));
+  ASSERT_EQ(g.CellSpan(0, 2), TPoint(0, 3));
+  NarrowAroundTheArea(g);
 }
 
 TEST(AdvGridSortFilter, NodeRowsStayWithNormalCellsOnly) {
