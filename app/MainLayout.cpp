@@ -326,6 +326,7 @@ void TMainForm::CreateTopBar() {
   VrDemoButton2->OnClick = [this](TObject* s) { VrDemoButton2Click(s); };
 }
 
+// Kept whole: the page's components made one after another, in the order the description reads them.
 void TMainForm::CreateControlPage() {
   TabSheet4 = MakePage(this, PageControl1, u"TabSheet4", u" ｺﾝﾄﾛｰﾙ&&ﾃｽﾄ   ");
 
@@ -491,6 +492,7 @@ void TMainForm::CreateControlPage() {
                  u"※本ツールを使用するためには、RCV910Xのシリアル通信モードを、機能1に設定し\r\n" + u"てください。");
 }
 
+// Kept whole: the page's components made one after another, in the order the description reads them.
 void TMainForm::CreateAirMonitorPage() {
   TabSheet1 = MakePage(this, PageControl1, u"TabSheet1", u" ｴｱｰﾓﾆﾀ  ");
 

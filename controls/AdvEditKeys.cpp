@@ -210,6 +210,7 @@ bool TAdvEdit::DoKeyPressChar(Char& c) {
   return c == 0;
 }
 
+// Kept whole: the keys every edit type shares, in order, then one case per edit type.
 void TAdvEdit::WMChar(TWMKey& Message) {
   Char c = static_cast<Char>(Message.CharCode());
   FCtrlDown = CtrlDown();

@@ -19,6 +19,7 @@ void SetPresetFont(TFont* Font, const char16_t* Name, int Size, bool Bold, TColo
 
 }  // namespace
 
+// Kept whole: a table, one case per look preset.
 void TAdvWatch::SetStyle(TWatchStyle Value) {
   if (FStyle == Value) return;
   FStyle = Value;

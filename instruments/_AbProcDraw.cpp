@@ -150,6 +150,7 @@ void FillAll(TCanvas* c, int W, int H, TColor col) {
 
 }  // namespace
 
+// Kept whole: one case per gradient style, over the colour steps worked out before them.
 void GradientFill(TCanvas* Canvas, const TRect& Rect, TColor ColorFrom, TGradientStyle Style, TColor ColorTo) {
   int W = Rect.Width(), H = Rect.Height();
   if (W <= 0 || H <= 0) return;  // nothing to fill; the band styles would divide by zero

@@ -46,6 +46,7 @@ void TDemoListDropDown::DropDownControlKeyDown(Word& Key, TShiftState Shift) {
   TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
 }
 
+// Kept whole: the window's controls made one after another, each under a note of what it shows.
 TDropDownsDemoForm::TDropDownsDemoForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(u"Drop-down editors");
   SetBounds(200, 200, 940, 520);

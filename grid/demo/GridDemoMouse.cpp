@@ -41,6 +41,19 @@ void ApplySelect(DEreDuzeroVaro* G, TDemoSelect Mode) {
   G->Invalidate();
 }
 
+// An item that turns one of the grid's options on and off, checked while it is on.
+void AddOptionItem(TGridDemoForm& Form, TMenuItem* Menu, const String& Caption, TGridOption Option) {
+  TMenuItem* item = Form.AddDemoItem(Menu, Caption, nullptr);
+  item->OnClick = [&Form, item, Option](TObject*) {
+    TGridOptions o = Form.Grid()->Options();
+    if (o.Contains(Option)) o.Exclude(Option);
+    else o.Include(Option);
+    Form.Grid()->SetOptions(o);
+    item->SetChecked(o.Contains(Option));
+  };
+  item->SetChecked(Form.Grid()->Options().Contains(Option));
+}
+
 }  // namespace
 
 void AddGridDemoMouse(TGridDemoForm& Form) {
@@ -70,33 +83,9 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
   Form.Grid()->SetOptions(Form.Grid()->Options() + TGridOptions{goColSizing, goColMoving});
   Form.Grid()->SortSettings()->SetShow(true);
 
-  TMenuItem* moveCols = Form.AddDemoItem(menu, u"Move columns by their header", nullptr);
-  moveCols->OnClick = [&Form, moveCols](TObject*) {
-    TGridOptions o = Form.Grid()->Options();
-    if (o.Contains(goColMoving)) o.Exclude(goColMoving);
-    else o.Include(goColMoving);
-    Form.Grid()->SetOptions(o);
-    moveCols->SetChecked(o.Contains(goColMoving));
-  };
-  TMenuItem* moveRows = Form.AddDemoItem(menu, u"Move rows by their header", nullptr);
-  moveRows->OnClick = [&Form, moveRows](TObject*) {
-    TGridOptions o = Form.Grid()->Options();
-    if (o.Contains(goRowMoving)) o.Exclude(goRowMoving);
-    else o.Include(goRowMoving);
-    Form.Grid()->SetOptions(o);
-    moveRows->SetChecked(o.Contains(goRowMoving));
-  };
-  TMenuItem* sizeCols = Form.AddDemoItem(menu, u"Size columns by their header border", nullptr);
-  sizeCols->OnClick = [&Form, sizeCols](TObject*) {
-    TGridOptions o = Form.Grid()->Options();
-    if (o.Contains(goColSizing)) o.Exclude(goColSizing);
-    else o.Include(goColSizing);
-    Form.Grid()->SetOptions(o);
-    sizeCols->SetChecked(o.Contains(goColSizing));
-  };
-  sizeCols->SetChecked(Form.Grid()->Options().Contains(goColSizing));
-  moveCols->SetChecked(Form.Grid()->Options().Contains(goColMoving));
-  moveRows->SetChecked(Form.Grid()->Options().Contains(goRowMoving));
+  AddOptionItem(Form, menu, u"Move columns by their header", goColMoving);
+  AddOptionItem(Form, menu, u"Move rows by their header", goRowMoving);
+  AddOptionItem(Form, menu, u"Size columns by their header border", goColSizing);
 
   // The headers' drop-down buttons and their menu (the menu's Tag names the column pressed).
   TMenuItem* dropDowns = Form.AddDemoItem(menu, u"&Header drop-down menus", nullptr);

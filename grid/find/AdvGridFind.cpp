@@ -325,43 +325,45 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     return none;
   }
   FindState().Cell = hit;
-  if (FindParams.Contains(fnAutoGoto)) {
-    int r = hit.Y;
-    // The walk through hidden rows (columns) answers a real row (column); the current cell takes
-    // the row (column) that shows it, and stays where it is when that one is still hidden.
-    int x = hit.X;
-    if (FindParams.Contains(fnIncludeHiddenColumns)) x = IsHiddenColumn(hit.X) ? -1 : DisplColIndex(hit.X);
-    if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
-      // A hit under contracted nodes: the nearest node shown above it opens until the row shows
-      // (nested nodes one level per step).
-      for (int guard = 0; IsHiddenRow(hit.Y) && HasNodes() && guard < 64; ++guard) {
-        int node = -1;
-        for (int d = FixedRows(); d < RowCount() && RealRowIndex(d) < hit.Y; ++d)
-          if (IsNode(d)) node = d;
-        if (node < 0 || !GetNodeState(node)) break;  // no contracted node above it
-        ExpandNode(RealRowIndex(node));
-      }
-      // A row still hidden (by hand or by a filter) cannot be the current row.
-      r = IsHiddenRow(hit.Y) ? -1 : DisplRowIndex(hit.Y);
-    }
-    // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
-    // cell goes as far towards it as it can (its row, or its column), or stays.
-    if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
-      if (MouseActions()->DisjunctRowSelect()) {
-        ClearRowSelect();
-        SetRowSelect(r, true);
-        SetRow(r);
-      } else {
-        SetRow(r);
-        if (x >= FixedCols() && x < ColCount()) SetCol(x);
-      }
-    } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && x >= FixedCols() &&
-               x < ColCount()) {
-      SetCol(x);
-    }
-  }
+  if (FindParams.Contains(fnAutoGoto)) GotoFindHit(hit, FindParams);
   ExportNotification(esExportFail, -1);
   return hit;
+}
+
+void DEreDuzeroVaro::GotoFindHit(TPoint Hit, TFindParams FindParams) {
+  int r = Hit.Y;
+  // The walk through hidden rows (columns) answers a real row (column); the current cell takes
+  // the row (column) that shows it, and stays where it is when that one is still hidden.
+  int x = Hit.X;
+  if (FindParams.Contains(fnIncludeHiddenColumns)) x = IsHiddenColumn(Hit.X) ? -1 : DisplColIndex(Hit.X);
+  if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
+    // A hit under contracted nodes: the nearest node shown above it opens until the row shows
+    // (nested nodes one level per step).
+    for (int guard = 0; IsHiddenRow(Hit.Y) && HasNodes() && guard < 64; ++guard) {
+      int node = -1;
+      for (int d = FixedRows(); d < RowCount() && RealRowIndex(d) < Hit.Y; ++d)
+        if (IsNode(d)) node = d;
+      if (node < 0 || !GetNodeState(node)) break;  // no contracted node above it
+      ExpandNode(RealRowIndex(node));
+    }
+    // A row still hidden (by hand or by a filter) cannot be the current row.
+    r = IsHiddenRow(Hit.Y) ? -1 : DisplRowIndex(Hit.Y);
+  }
+  // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
+  // cell goes as far towards it as it can (its row, or its column), or stays.
+  if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
+    if (MouseActions()->DisjunctRowSelect()) {
+      ClearRowSelect();
+      SetRowSelect(r, true);
+      SetRow(r);
+    } else {
+      SetRow(r);
+      if (x >= FixedCols() && x < ColCount()) SetCol(x);
+    }
+  } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && x >= FixedCols() &&
+             x < ColCount()) {
+    SetCol(x);
+  }
 }
 
 TPoint DEreDuzeroVaro::FindCell(TPoint StartCell, const String& s, TFindParams FindParams) {

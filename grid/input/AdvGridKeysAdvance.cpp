@@ -232,6 +232,7 @@ void DEreDuzeroVaro::TabEndStep() {
   if (FNavigation->TabToNextAtEnd() && HandleAllocated()) PostMessage(Handle(), WM_GRIDTABNEXT, 0, 0);
 }
 
+// Kept whole: one case per way a Tab goes (backward or forward, down a column or along a row).
 void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
   Again = AtEnd = false;
   const int fixedRows = TCustomGrid::FixedRows();

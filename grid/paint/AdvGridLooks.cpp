@@ -229,6 +229,7 @@ static_assert(sizeof(StyleTable) / sizeof(StyleTable[0]) == DEreDuzeroVaro::gsOf
 
 }  // namespace
 
+// Kept whole: its numbered steps lay the style over the defaults, one case per style with more than its colours.
 void DEreDuzeroVaro::SetStyle(TAdvGridStyle AStyle) {
   TControlLook* cl = FControlLook.get();
   TSortSettings* sort = FSortSettings.get();

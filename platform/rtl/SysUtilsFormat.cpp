@@ -469,6 +469,67 @@ String Pad(const String& s, int width, bool left) {
   return left ? s + fill : fill + s;
 }
 
+// One argument in the text of its conversion type (lower case), before the padding to its width.
+String FormatArg(const String& Fmt, const TVarRec& a, Char type, int prec, const TFormatSettings& fs) {
+  String text;
+  switch (type) {
+    case u'd':
+    case u'u':
+    case u'x': {
+      if (!IsIntegerArg(a)) BadFormat(Fmt);
+      int64_t v = a.AsInt64();
+      bool neg = false;
+      String digits;
+      if (type == u'x') {
+        digits = a.VType() == TVarRec::vtInteger ? IntToHex(static_cast<int32_t>(v), 0) : IntToHex(v, 0);
+      } else if (type == u'u') {
+        digits = a.VType() == TVarRec::vtInteger ? IntToStr(static_cast<uint32_t>(v))
+                                                  : IntToStr(static_cast<uint64_t>(v));
+      } else if (a.VType() == TVarRec::vtUInt64) {
+        digits = IntToStr(static_cast<uint64_t>(v));
+      } else {
+        neg = v < 0;
+        digits = neg ? IntToStr(0 - static_cast<uint64_t>(v)) : IntToStr(v);
+      }
+      if (prec > static_cast<int>(digits.size())) digits.insert(0, static_cast<size_t>(prec) - digits.size(), u'0');
+      text = neg ? u"-" + digits : digits;
+      break;
+    }
+    case u'e':
+    case u'f':
+    case u'g':
+    case u'n':
+    case u'm': {
+      double v;
+      if (a.VType() == TVarRec::vtExtended) v = a.AsDouble();
+      else if (a.VType() == TVarRec::vtUInt64) v = static_cast<double>(static_cast<uint64_t>(a.AsInt64()));
+      else if (IsIntegerArg(a)) v = static_cast<double>(a.AsInt64());
+      else BadFormat(Fmt);
+      if (type == u'e') text = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs);
+      else if (type == u'f') text = FloatToStrF(v, ffFixed, 18, prec < 0 ? 2 : prec, fs);
+      else if (type == u'g') text = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs);
+      else if (type == u'n') text = FloatToStrF(v, ffNumber, 18, prec < 0 ? 2 : prec, fs);
+      else text = FloatToStrF(v, ffCurrency, 18, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+      break;
+    }
+    case u'p': {
+      if (a.VType() != TVarRec::vtPointer) BadFormat(Fmt);
+      text = IntToHex(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a.AsPointer())), 16);
+      break;
+    }
+    case u's': {
+      if (a.VType() == TVarRec::vtString) text = a.AsString();
+      else if (a.VType() == TVarRec::vtChar) text = String(1, static_cast<Char>(a.AsInt64()));
+      else BadFormat(Fmt);
+      if (prec >= 0 && prec < static_cast<int>(text.size())) text.resize(static_cast<size_t>(prec));
+      break;
+    }
+    default:
+      BadFormat(Fmt);
+  }
+  return text;
+}
+
 }  // namespace
 
 String Format(const String& Fmt, std::initializer_list<TVarRec> Args, const TFormatSettings& fs) {
@@ -533,64 +594,7 @@ String Format(const String& Fmt, std::initializer_list<TVarRec> Args, const TFor
     if (i >= n) BadFormat(Fmt);
     Char type = Fmt[i++];
     if (type >= u'A' && type <= u'Z') type = static_cast<Char>(type + 32);
-    const TVarRec& a = arg(next++);
-    String text;
-    switch (type) {
-      case u'd':
-      case u'u':
-      case u'x': {
-        if (!IsIntegerArg(a)) BadFormat(Fmt);
-        int64_t v = a.AsInt64();
-        bool neg = false;
-        String digits;
-        if (type == u'x') {
-          digits = a.VType() == TVarRec::vtInteger ? IntToHex(static_cast<int32_t>(v), 0) : IntToHex(v, 0);
-        } else if (type == u'u') {
-          digits = a.VType() == TVarRec::vtInteger ? IntToStr(static_cast<uint32_t>(v))
-                                                    : IntToStr(static_cast<uint64_t>(v));
-        } else if (a.VType() == TVarRec::vtUInt64) {
-          digits = IntToStr(static_cast<uint64_t>(v));
-        } else {
-          neg = v < 0;
-          digits = neg ? IntToStr(0 - static_cast<uint64_t>(v)) : IntToStr(v);
-        }
-        if (prec > static_cast<int>(digits.size())) digits.insert(0, static_cast<size_t>(prec) - digits.size(), u'0');
-        text = neg ? u"-" + digits : digits;
-        break;
-      }
-      case u'e':
-      case u'f':
-      case u'g':
-      case u'n':
-      case u'm': {
-        double v;
-        if (a.VType() == TVarRec::vtExtended) v = a.AsDouble();
-        else if (a.VType() == TVarRec::vtUInt64) v = static_cast<double>(static_cast<uint64_t>(a.AsInt64()));
-        else if (IsIntegerArg(a)) v = static_cast<double>(a.AsInt64());
-        else BadFormat(Fmt);
-        if (type == u'e') text = FloatToStrF(v, ffExponent, prec < 0 ? 15 : prec, 3, fs);
-        else if (type == u'f') text = FloatToStrF(v, ffFixed, 18, prec < 0 ? 2 : prec, fs);
-        else if (type == u'g') text = FloatToStrF(v, ffGeneral, prec < 0 ? 15 : prec, 0, fs);
-        else if (type == u'n') text = FloatToStrF(v, ffNumber, 18, prec < 0 ? 2 : prec, fs);
-        else text = FloatToStrF(v, ffCurrency, 18, prec < 0 ? fs.CurrencyDecimals : prec, fs);
-        break;
-      }
-      case u'p': {
-        if (a.VType() != TVarRec::vtPointer) BadFormat(Fmt);
-        text = IntToHex(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a.AsPointer())), 16);
-        break;
-      }
-      case u's': {
-        if (a.VType() == TVarRec::vtString) text = a.AsString();
-        else if (a.VType() == TVarRec::vtChar) text = String(1, static_cast<Char>(a.AsInt64()));
-        else BadFormat(Fmt);
-        if (prec >= 0 && prec < static_cast<int>(text.size())) text.resize(static_cast<size_t>(prec));
-        break;
-      }
-      default:
-        BadFormat(Fmt);
-    }
-    out += Pad(text, width, left);
+    out += Pad(FormatArg(Fmt, arg(next++), type, prec, fs), width, left);
   }
   return out;
 }

@@ -228,6 +228,7 @@ bool TControlHost::OrphanWhileBusy() {
   return true;
 }
 
+// Kept whole: one case per Qt event, each turned into the control's own messages.
 bool TControlHost::Filter(QEvent* event) {
   bool pass = true;
   switch (event->type()) {
