@@ -22,9 +22,11 @@
 
 namespace {
 
-// The longest numeric prefix of S after leading blanks: sign, digits, decimal point, digits
-// and an exponent with at least one digit. False when it holds no digit (V is then 0).
-bool ReadNumberPrefix(const String& S, double& V) {
+bool IsAsciiDigit(Char C) { return C >= u'0' && C <= u'9'; }
+
+}  // namespace
+
+bool ReadSortNumberGeneral(const String& S, double& V) {
   size_t i = 0;
   while (i < S.size() && (S[i] == u' ' || S[i] == u'\t')) ++i;
   std::string ascii;
@@ -72,6 +74,39 @@ bool ReadNumberPrefix(const String& S, double& V) {
   return true;
 }
 
+bool ReadSortNumber(const String& S, double& V) {
+  // A plain decimal of at most 19 digits without an exponent, whose digits make an integer up
+  // to 2^53 with at most 22 after the point: the integer and the power of ten are exact
+  // doubles, and their quotient is rounded once, as the general conversion rounds the text.
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const Char* p = S.data();
+  const Char* const end = p + S.size();
+  while (p < end && (*p == u' ' || *p == u'\t')) ++p;
+  bool negative = false;
+  if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+  uint64_t m = 0;
+  const Char* const whole = p;
+  for (; p < end && IsAsciiDigit(*p) && p - whole < 20; ++p) m = m * 10 + static_cast<uint64_t>(*p - u'0');
+  const size_t wholeDigits = static_cast<size_t>(p - whole);
+  size_t fracDigits = 0;
+  if (p < end && *p == u'.') {
+    const Char* const frac = ++p;
+    for (; p < end && IsAsciiDigit(*p) && wholeDigits + static_cast<size_t>(p - frac) < 20; ++p)
+      m = m * 10 + static_cast<uint64_t>(*p - u'0');
+    fracDigits = static_cast<size_t>(p - frac);
+  }
+  const size_t digits = wholeDigits + fracDigits;
+  if (digits == 0 || digits > 19 || fracDigits > 22 || m > (uint64_t(1) << 53) ||
+      (p < end && (IsAsciiDigit(*p) || *p == u'e' || *p == u'E')))
+    return ReadSortNumberGeneral(S, V);
+  const double v = static_cast<double>(m) / kTens[fracDigits];
+  V = negative ? -v : v;
+  return true;
+}
+
+namespace {
+
 // Deletes the first occurrence of Part from S (nothing for an empty Part).
 void DeleteFirst(String& S, const String& Part) {
   if (Part.empty()) return;
@@ -86,8 +121,6 @@ bool IsNumberText(const String& S) {
   const uint8_t k = NumberTextKind(S);
   return k == 0 || k == 1 || k == 5;
 }
-
-bool IsAsciiDigit(Char C) { return C >= u'0' && C <= u'9'; }
 
 // The separator stands at 1-based position 2 or 3, not last, between two digits.
 bool SeparatorAtDatePosition(const String& S, Char Sep, int& P) {
@@ -112,7 +145,7 @@ double NumberValue(const String& Text, const String& Prefix, const String& Suffi
   if (Prefix.empty() && Suffix.empty() && !Financial && decimal == u'.') {
     // Nothing to take off: the text is read as it stands.
     Empty = Text.empty();
-    Read = ReadNumberPrefix(Text, value) || Empty;
+    Read = ReadSortNumber(Text, value) || Empty;
     return value;
   }
   String t = Text;
@@ -127,7 +160,7 @@ double NumberValue(const String& Text, const String& Prefix, const String& Suffi
   }
   Empty = t.empty();
   // An empty cell counts 0; a text without a numeric prefix is no number.
-  Read = ReadNumberPrefix(t, value) || Text.empty();
+  Read = ReadSortNumber(t, value) || Text.empty();
   return value;
 }
 

@@ -12,6 +12,14 @@
 
 #include "grid/AdvGrid.h"
 
+// The number at the start of a text, after leading blanks: sign, digits, decimal point, digits
+// and an exponent with at least one digit. False when it holds no digit (V is then 0). A value
+// beyond the range of double is infinite or zero.
+bool ReadSortNumber(const String& S, double& V);
+// The same read through the general conversion alone: ReadSortNumber reads plain decimals by a
+// shorter way, which must give the same answers.
+bool ReadSortNumberGeneral(const String& S, double& V);
+
 class DEreDuzeroVaro::TSortKeys {
 public:
   // Keep: the keys live for a whole sort; otherwise each comparison makes its own.

@@ -88,18 +88,19 @@ void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
 }
 
 // The outcome of a number sort: the keys' bits in an order that compares as the numbers do,
-// by the items' first places, and those places in the sorted order.
+// and the items' first places, both in the sorted order.
 struct TNumberOrder {
   std::vector<uint64_t, TSortBufferAllocator<uint64_t>> Bits;
   std::vector<uint32_t, TSortBufferAllocator<uint32_t>> Places;
   // Whether the items at sorted places A and B have equal keys.
-  bool Same(size_t A, size_t B) const { return Bits[Places[A]] == Bits[Places[B]]; }
+  bool Same(size_t A, size_t B) const { return Bits[A] == Bits[B]; }
 };
 
 // Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
-// of the keys' bits over the items' places; minus zero counts as zero. Answers nothing, with
-// Items as they were, when a key is not a number (it orders with nothing). The places are
-// sorted rather than (key, item) pairs: half the memory, which for a long list is what costs.
+// of the keys' bits with the items' places; minus zero counts as zero. Answers nothing, with
+// Items as they were, when a key is not a number (it orders with nothing). Each pass reads
+// the keys and places in a row and writes them to their buckets: reading the keys through
+// the places instead would cost a random read a key and pass.
 template <typename TKeyOf>
 std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
   const size_t n = Items.size();
@@ -107,7 +108,8 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
   TNumberOrder r;
   r.Bits.resize(n);
   r.Places.resize(n);
-  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> spare(n);
+  std::vector<uint64_t, TSortBufferAllocator<uint64_t>> spareBits(n);
+  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> sparePlaces(n);
   // Digits of 16 bits for many keys, of 8 for a few (whose counts would cost more than they).
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
@@ -123,14 +125,16 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
     r.Bits[k] = ordered;
     for (int d = 0; d < digits; ++d) ++count[buckets * static_cast<size_t>(d) + ((ordered >> (digit * d)) & (buckets - 1))];
   }
+  uint64_t* bitsFrom = r.Bits.data();
+  uint64_t* bitsTo = spareBits.data();
   uint32_t* from = r.Places.data();
-  uint32_t* to = spare.data();
+  uint32_t* to = sparePlaces.data();
   std::iota(from, from + n, 0u);
   for (int d = 0; d < digits && n > 0; ++d) {
     uint32_t* c = &count[buckets * static_cast<size_t>(d)];
     const int shift = digit * d;
     // A digit the same in every key moves nothing.
-    if (c[(r.Bits[0] >> shift) & (buckets - 1)] == n) continue;
+    if (c[(bitsFrom[0] >> shift) & (buckets - 1)] == n) continue;
     uint32_t sum = 0;
     for (size_t b = 0; b < buckets; ++b) {
       const uint32_t here = c[b];
@@ -138,16 +142,20 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
       sum += here;
     }
     for (size_t k = 0; k < n; ++k) {
-      const uint32_t at = from[k];
-      to[c[(r.Bits[at] >> shift) & (buckets - 1)]++] = at;
+      const uint64_t bits = bitsFrom[k];
+      const uint32_t at = c[(bits >> shift) & (buckets - 1)]++;
+      bitsTo[at] = bits;
+      to[at] = from[k];
     }
+    std::swap(bitsFrom, bitsTo);
     std::swap(from, to);
   }
   // The items in their order, through the buffer the places are not in.
-  uint32_t* items = from == r.Places.data() ? spare.data() : r.Places.data();
+  uint32_t* items = to;
   for (size_t k = 0; k < n; ++k) items[k] = static_cast<uint32_t>(Items[k]);
   for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[from[k]]);
-  if (from != r.Places.data()) r.Places.swap(spare);
+  if (from != r.Places.data()) r.Places.swap(sparePlaces);
+  if (bitsFrom != r.Bits.data()) r.Bits.swap(spareBits);
   return r;
 }
 

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -111,6 +115,45 @@ TEST(AdvGridSortCompare, EachStyleComparesItsWay) {
     p.Suffix = c.Suffix;
     EXPECT_EQ(p.Compare(c.A, c.B), c.Expected) << "style " << int(c.Style) << " " << StringToUTF8(c.A) << " vs " << StringToUTF8(c.B);
     EXPECT_EQ(p.Compare(c.B, c.A), -c.Expected) << "style " << int(c.Style) << " reversed";
+  }
+}
+
+TEST(AdvGridSortCompare, PlainDecimalsReadTheSameAsByTheGeneralConversion) {
+  // The short way for plain decimals must give the very bits and the same "no number" as the
+  // general conversion: texts at its limits (digits, places, 2^53, exponents, signs, blanks),
+  // then random texts of number characters and printed doubles.
+  auto same = [](const String& t) {
+    double fast = -1, general = -2;
+    const bool readFast = ReadSortNumber(t, fast), readGeneral = ReadSortNumberGeneral(t, general);
+    EXPECT_EQ(readFast, readGeneral) << StringToUTF8(t);
+    EXPECT_EQ(std::bit_cast<uint64_t>(fast), std::bit_cast<uint64_t>(general)) << StringToUTF8(t) << ": " << fast
+                                                                              << " vs " << general;
+    return readFast == readGeneral && std::bit_cast<uint64_t>(fast) == std::bit_cast<uint64_t>(general);
+  };
+  const char16_t* tricky[] = {
+      u"", u" ", u"\t-12.5x", u"+7", u"-0", u"-0.000", u"+.", u"0.1", u".5", u"-.5", u"5.", u".", u"-", u"+",
+      u"0.30000000000000004", u"3.14159265358979323846", u"9007199254740992", u"9007199254740993",
+      u"900719925474099.3", u"1234567890123456789", u"123456789012345678", u"12345678901234567890",
+      u"0.0000000000000000000001", u"0.00000000000000000000001", u"00000000000000000001.5",
+      u"0000000000000000000000", u"1e5", u"1E-3", u"1e", u"1.5e+", u"2.5e400", u"-2.5e400", u"1e-400",
+      u"12abc", u"1,5", u"1..2", u"1.2.3", u"--1", u"+-1", u" \t 42", u"\u00a03", u"\uff11\uff12",
+      u"\u0661", u"123456.78", u"999999.99", u"0.1e1", u"7.", u"4503599627370497.5", u"0.9999999999999999999"};
+  for (const char16_t* t : tricky) same(t);
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  const char16_t alphabet[] = u"0123456789000999...--+  eEx";
+  bool agree = true;  // the sweeps stop at their first difference
+  for (int i = 0; i < 200000 && agree; ++i) {
+    String t;
+    for (uint32_t k = 0, n = next() % 26; k < n; ++k) t += alphabet[next() % (std::size(alphabet) - 1)];
+    agree = same(t);
+  }
+  for (int i = 0; i < 200000 && agree; ++i) {
+    const double v = static_cast<double>(next()) * static_cast<double>(next()) / std::pow(10.0, next() % 24);
+    const int places = static_cast<int>(next() % 21);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", places, next() % 2 ? v : -v);
+    agree = same(UTF8ToString(std::to_string(v))) && same(UTF8ToString(text));
   }
 }
 
