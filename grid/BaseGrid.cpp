@@ -224,12 +224,14 @@ String TBaseGrid::GetCellEx(int ACol, int ARow) {
 }
 
 void TBaseGrid::SetCellEx(int ACol, int ARow, const String& Value) {
-  if (Record(ACol, ARow) != nullptr) {
+  // A cell without properties (most of them) is written with one look-up of its row.
+  TObject* held = SetCellsUnlessObject(ACol, ARow, Value);
+  if (dynamic_cast<TCellProperties*>(held) != nullptr) {
     const TPoint b = TextCell(ACol, ARow);
     if (!FAreaTextsAside || !WriteAreaTextAside(b.X, b.Y, Value)) TStringGrid::SetCells(b.X, b.Y, Value);
     CellTextChanged(b.X, b.Y);
     if (HasParent()) RepaintCell(DisplColIndex(ACol), ARow);
-  } else {
+  } else if (held != nullptr) {
     TStringGrid::SetCells(ACol, ARow, Value);
   }
   if (FHideLastRow && ARow == RowCount() - 1) LastRowChanged();

@@ -51,6 +51,7 @@
 #include <memory>
 #include <memory_resource>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -602,6 +603,9 @@ protected:
   static TObject* RowCellObject(const TCellRow& Row, int ACol);
   void PutRowCell(TCellRow& Row, int ACol, const String& Text, TObject* Object) { PutCell(Row, ACol, TCell{Text, Object}); }
   static int RowCellWidth(const TCellRow& Row);
+  // SetCells for a cell that holds no object, its row looked up once: a cell holding an
+  // object is left as it is and its object returned (nullptr after a write).
+  TObject* SetCellsUnlessObject(int ACol, int ARow, const String& Value);
   // The stored row ARow, nullptr when it holds nothing; valid until the store changes.
   const TCellRow* StoredRow(int ARow) const { return ARow < 0 ? nullptr : FindRow(ARow); }
   // Calls Visit(ACol, Obj) for every object of Row in the columns Left..Right, in column order.
@@ -642,7 +646,13 @@ private:
   void FreeRecord(uint32_t Handle);
   // The stored row, nullptr when none (Make: made as needed).
   const TCellRow* FindRow(int ARow) const;
+  TCellRow* FindRow(int ARow) { return const_cast<TCellRow*>(std::as_const(*this).FindRow(ARow)); }
   TCellRow& MakeRow(int ARow);
+  // The quick text write of SetCells where it applies (false: nothing done), and its general
+  // one, kept apart so that the quick one saves no registers; with UnlessObject a cell
+  // holding an object is not written and its object is returned.
+  bool WriteTextInPlace(int ACol, int ARow, const String& Value);
+  [[gnu::noinline]] TObject* WriteText(int ACol, int ARow, const String& Value, bool UnlessObject);
   static TCell GetCell(const TCellRow& Row, int ACol);
   // Writes a cell; an emptied cell at the end of a row gives its room back.
   void PutCell(TCellRow& Row, int ACol, const TCell& Cell);

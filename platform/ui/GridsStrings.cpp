@@ -341,18 +341,43 @@ TObject* TStringGrid::Objects(int ACol, int ARow) const {
   return GetCell(*row, ACol).Object;
 }
 
+// Most writes put a text over a text, or after the last text into the room the row's array
+// has, in a row of the page found last that holds no object at the cell: done here without a
+// further call, as a fill of a million cells pays for every instruction of it.
+inline bool TStringGrid::WriteTextInPlace(int ACol, int ARow, const String& Value) {
+  if (ACol < 0 || ACol >= FarColumn || ARow < 0 || (ARow >> PageShift) != FLastPageNo || Value.empty()) return false;
+  const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  if (handle == 0) return false;
+  TCellRow& row = Record(handle);
+  const size_t col = static_cast<size_t>(ACol), n = row.Texts.size();
+  if (col < row.Objects.size() || col > n || (col == n && n == row.Texts.capacity())) return false;
+  if (col < n) row.Texts[col] = Value;
+  else row.Texts.emplace_back(Value);
+  if (HandleAllocated()) InvalidateCell(ACol, ARow);
+  return true;
+}
+
 void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+  if (!WriteTextInPlace(ACol, ARow, Value)) [[unlikely]]
+    WriteText(ACol, ARow, Value, false);
+}
+
+TObject* TStringGrid::SetCellsUnlessObject(int ACol, int ARow, const String& Value) {
+  if (WriteTextInPlace(ACol, ARow, Value)) [[likely]]
+    return nullptr;
+  return WriteText(ACol, ARow, Value, true);
+}
+
+TObject* TStringGrid::WriteText(int ACol, int ARow, const String& Value, bool UnlessObject) {
   CheckIndex(ACol, ARow);
-  if (Value.empty() && FindRow(ARow) == nullptr) return;
-  TCellRow& row = MakeRow(ARow);
+  TCellRow* found = FindRow(ARow);
+  if (UnlessObject && found != nullptr)
+    if (TObject* held = RowCellObject(*found, ACol)) return held;
+  if (found == nullptr && Value.empty()) return nullptr;
+  TCellRow& row = found != nullptr ? *found : MakeRow(ARow);
   if (ACol < FarColumn && !Value.empty()) {
-    // A row filled from left to right copies each next text straight into its place.
-    if (static_cast<size_t>(ACol) == row.Texts.size() && row.Texts.size() < row.Texts.capacity()) {
-      row.Texts.emplace_back(Value);
-    } else {
-      Reach(row.Texts, ACol, std::min(ColCount(), FarColumn));
-      row.Texts[ACol] = Value;
-    }
+    Reach(row.Texts, ACol, std::min(ColCount(), FarColumn));
+    row.Texts[ACol] = Value;
   } else if (ACol >= FarColumn && !Value.empty()) {
     if (!row.Far) row.Far = std::make_unique<TFarCells>();
     row.Far->Make(ACol).Text = Value;
@@ -362,6 +387,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
     PutCell(row, ACol, cell);
   }
   if (HandleAllocated()) InvalidateCell(ACol, ARow);
+  return nullptr;
 }
 
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {

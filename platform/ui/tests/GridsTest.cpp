@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,30 @@ TEST(StringGridStore, KeepsCellsBeyondTheCountsUntilClearedExplicitly) {
   grid.ClearCells();
   EXPECT_EQ(grid.StoredCellCount(), 0u);
   EXPECT_EQ(grid.Cells(7, 9), u"");
+}
+
+TEST(StringGridStore, WritesInAnyOrderKeepEveryCellsTextAndObject) {
+  // Texts written over texts, after a row's last text, past it, emptied, into cells that hold
+  // an object, and in rows that take turns between pages, against a map of what was written.
+  TStringGrid grid(nullptr);
+  grid.SetColCount(6);
+  std::map<std::pair<int, int>, String> texts;
+  TObject obj;
+  const int rows[] = {0, 1, 255, 256, 700, 1};
+  for (int r : rows) grid.SetObjects(4, r, &obj);
+  unsigned seed = 7;
+  for (int k = 0; k < 4000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int r = rows[(seed >> 8) % std::size(rows)], c = static_cast<int>((seed >> 16) % 7);
+    const String text = (seed >> 24) % 5 == 0 ? String() : u"t" + IntToStr(k) + String(k % 3 * 10, u'x');
+    grid.SetCells(c, r, text);
+    texts[{c, r}] = text;
+  }
+  for (int r : rows)
+    for (int c = 0; c < 7; ++c) {
+      EXPECT_EQ(grid.Cells(c, r), (texts[{c, r}])) << c << "," << r;
+      EXPECT_EQ(grid.Objects(c, r), c == 4 ? &obj : nullptr) << c << "," << r;
+    }
 }
 
 TEST(StringGridStore, ABigGridsCellsTakeLargeBlocksThatTheyGiveBack) {
