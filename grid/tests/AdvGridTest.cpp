@@ -8,10 +8,10 @@
 
 namespace {
 
-struct TGridForm {
+struct TBareGridForm {
   TForm form{nullptr};
   DEreDuzeroVaro* grid = new DEreDuzeroVaro(&form);
-  TGridForm() {
+  TBareGridForm() {
     form.SetBounds(50, 50, 600, 400);
     grid->SetParent(&form);
     form.Show();
@@ -72,13 +72,13 @@ TEST(AdvGrid, NewGridHasItsDefaults) {
 }
 
 TEST(AdvGrid, WindowStartsTheGridTimerAndFindsTheWheelLines) {
-  TGridForm f;
+  TBareGridForm f;
   EXPECT_EQ(f.grid->GridTimerID(), UINT_PTR(111));
   EXPECT_GT(f.grid->WheelScrollLines(), 0);
 }
 
 TEST(AdvGrid, FollowsItsFormWithoutTakingTheFormsResizeHandler) {
-  TGridForm f;
+  TBareGridForm f;
   int formResizes = 0;
   TNotifyEvent own = [&](TObject*) { ++formResizes; };
   f.form.OnResize = own;
@@ -106,7 +106,7 @@ TEST(AdvGrid, FollowsItsFormWithoutTakingTheFormsResizeHandler) {
 // The form may change its size before the grid is told to follow it: only what changes from
 // then on moves the grid.
 TEST(AdvGrid, FollowsItsFormFromWhenItStartsFollowing) {
-  TGridForm f;
+  TBareGridForm f;
   f.grid->SetBounds(10, 10, 300, 200);
   f.form.SetBounds(f.form.Left(), f.form.Top(), f.form.Width() + 80, f.form.Height() + 40);
   ProcessPendingEvents();
@@ -211,7 +211,7 @@ TEST(AdvGrid, CellFontComesFromTheCellsRecord) {
 }
 
 TEST(AdvGrid, FindParentFormWalksUpTheParents) {
-  TGridForm f;
+  TBareGridForm f;
   EXPECT_EQ(DEreDuzeroVaro::FindParentForm(f.grid), &f.form);
   EXPECT_EQ(DEreDuzeroVaro::FindParentForm(nullptr), nullptr);
   DEreDuzeroVaro loose(nullptr);
@@ -219,7 +219,7 @@ TEST(AdvGrid, FindParentFormWalksUpTheParents) {
 }
 
 TEST(AdvGrid, StretchColumnFillsTheClientWidth) {
-  TGridForm f;
+  TBareGridForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetBounds(0, 0, 400, 200);
   g->StretchColumn(-1);  // without ColumnSize.Stretch nothing happens
@@ -239,7 +239,7 @@ TEST(AdvGrid, StretchColumnFillsTheClientWidth) {
 }
 
 TEST(AdvGrid, WindowSizeChangesStretchAndSynchroniseColumns) {
-  TGridForm f;
+  TBareGridForm f;
   DEreDuzeroVaro* g = f.grid;
   auto others = [g](int Except) {
     int sum = 0;
@@ -284,7 +284,7 @@ TEST(AdvGrid, WindowSizeChangesStretchAndSynchroniseColumns) {
 }
 
 TEST(AdvGrid, InvalidateAfterAnEditChangeRepaintsNothingOnce) {
-  TGridForm f;
+  TBareGridForm f;
   DEreDuzeroVaro* g = f.grid;
   g->Repaint();
   ProcessPendingEvents();
@@ -313,7 +313,7 @@ TEST(AdvGrid, HeaderListsFillTheFixedRowAndColumn) {
 }
 
 TEST(AdvGrid, TimerTicksBlinkTaggedTextAndFollowTheHover) {
-  TGridForm f;
+  TBareGridForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetEnableBlink(true);
   g->SetCells(2, 2, u"<BLINK>on air</BLINK>");

@@ -93,7 +93,7 @@ void FillGrid(DEreDuzeroVaro& G) {
 }
 
 // The names in a folder, but for the full disk's filler.
-std::vector<std::string> Names(const std::string& Folder) {
+std::vector<std::string> FolderNames(const std::string& Folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(Folder))
     if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
@@ -126,7 +126,7 @@ TEST(GridFileSafety, AFullDiskLeavesEveryOldFileAsItWasAndSaysWhy) {
     disk.Fill();
     ExpectRefused(c, *f.grid, disk.FileS(c.Name), disk.Mounted() ? ENOSPC : EFBIG);
     EXPECT_TRUE(disk.Read(c.Name) == old) << c.Name << ": the old file changed";
-    EXPECT_EQ(Names(disk.Path()), std::vector<std::string>{c.Name}) << c.Name << ": something was left beside";
+    EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{c.Name}) << c.Name << ": something was left beside";
   }
 }
 
@@ -146,7 +146,7 @@ TEST(GridFileSafety, AReadOnlyFolderLeavesEveryOldFileAsItWasAndSaysWhy) {
       ExpectRefused(c, *f.grid, dir.FileS(std::string("ro/") + c.Name), EACCES);
     }
     EXPECT_TRUE(dir.Read(std::string("ro/") + c.Name) == old) << c.Name << ": the old file changed";
-    EXPECT_EQ(Names(folder), std::vector<std::string>{c.Name}) << c.Name;
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{c.Name}) << c.Name;
   }
 }
 
@@ -163,7 +163,7 @@ TEST(GridFileSafety, ASaveReplacesTheFileKeepingItsPermissions) {
     ::stat(dir.File(c.Name).c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << c.Name;
   }
-  std::vector<std::string> names = Names(dir.Path());
+  std::vector<std::string> names = FolderNames(dir.Path());
   EXPECT_EQ(names.size(), std::size(kSaves)) << "a temporary file was left";
 }
 
@@ -427,7 +427,7 @@ TEST(GridFileSafety, EverySaveTellsItsProgressAndACancelKeepsTheOldFile) {
     };
     EXPECT_THROW(c.Save(*f.grid, dir.FileS(c.Name)), Exception) << c.Name;
     EXPECT_TRUE(dir.Read(c.Name) == "old") << c.Name;
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
   }
 }
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-struct TGridForm {
+struct TLooksForm {
   TForm form{nullptr};
   DEreDuzeroVaro* grid = new DEreDuzeroVaro(&form);
-  TGridForm() {
+  TLooksForm() {
     form.SetBounds(50, 50, 500, 300);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 460, 260);
@@ -296,7 +296,7 @@ TEST(AdvGridLooks, XPColourSchemes) {
 }
 
 TEST(AdvGridLooks, TheLooksColoursShowOnScreen) {
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetLook(glStandard);
   ProcessPendingEvents();
@@ -330,7 +330,7 @@ TEST(AdvGridLooks, URLSettingsStore) {
 
 TEST(AdvGridLooks, ComponentStyleMatchesTheStyleAndReachesTheEditors) {
   using G = DEreDuzeroVaro;
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   DEreDuzeroVaro plain(nullptr);
   plain.SetStyle(G::gsWindows7);
@@ -352,7 +352,7 @@ TEST(AdvGridLooks, ComponentStyleMatchesTheStyleAndReachesTheEditors) {
 }
 
 TEST(AdvGridLooks, ColourTonesMakeTheMetroLook) {
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   auto* memo = g->MemoDropDown();
   TColorTones t;
@@ -420,7 +420,7 @@ TEST(AdvGridLooks, ThemeChangeMessagesFollowTheOfficeThemeWithAutoThemeAdapt) {
   for (UINT msg : {WM_OFFICETHEMECHANGE, WM_THEMECHANGED}) {
     for (bool adapt : {false, true}) {
       SCOPED_TRACE(adapt ? "AutoThemeAdapt" : "without AutoThemeAdapt");
-      TGridForm f;
+      TLooksForm f;
       DEreDuzeroVaro* g = f.grid;
       g->SetAutoThemeAdapt(adapt);
       g->SetLook(glSoft);
@@ -464,7 +464,7 @@ TEST(AdvGridLooks, TheLookBorderFramesTheGridAfterEveryPaint) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TGridForm f;
+    TLooksForm f;
     f.form.SetColor(parent);
     DEreDuzeroVaro* g = f.grid;
     g->SetLook(c.look);
@@ -483,7 +483,7 @@ TEST(AdvGridLooks, TheLookBorderFramesTheGridAfterEveryPaint) {
   }
 
   // Without FitCellsInGrid a themed grid draws the outer ring itself.
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetLook(glXP);
   g->SetFitCellsInGrid(false);
@@ -497,7 +497,7 @@ TEST(AdvGridLooks, TheLookBorderFramesTheGridAfterEveryPaint) {
 
 // The header gradient's mirror colours resolve system colours when set and show at once.
 TEST(AdvGridLooks, MirrorGradientColoursResolveAndRepaint) {
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetLook(glXP);
   g->SetZOLGradientMirrorFrom(clBtnFace);
@@ -517,7 +517,7 @@ TEST(AdvGridLooks, MirrorGradientColoursResolveAndRepaint) {
 // A clear (clNone) look gradient colour stays clear, whether it is set on the grid or through
 // the control look: the header then paints its plain gradient down to its bottom, not white.
 TEST(AdvGridLooks, ClearGradientColoursStayClear) {
-  TGridForm f;
+  TLooksForm f;
   DEreDuzeroVaro* g = f.grid;
   g->SetLook(glXP);
   using TSetter = void (DEreDuzeroVaro::*)(TColor);

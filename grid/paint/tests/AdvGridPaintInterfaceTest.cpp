@@ -37,7 +37,7 @@ int CountIf(TBitmap& Shot, const TRect& R, const std::function<bool(TColor)>& Te
   return n;
 }
 
-bool Dark(TColor C) { return (C & 0xFF) < 90 && ((C >> 8) & 0xFF) < 90 && ((C >> 16) & 0xFF) < 90; }
+bool IsDarkInk(TColor C) { return (C & 0xFF) < 90 && ((C >> 8) & 0xFF) < 90 && ((C >> 16) & 0xFF) < 90; }
 
 TEST(AdvGridPaintInterface, TheObjectDrawsOverTheTextOrUnderItAsTheBackground) {
   for (bool background : {false, true}) {
@@ -69,14 +69,14 @@ TEST(AdvGridPaintInterface, TheObjectDrawsOverTheTextOrUnderItAsTheBackground) {
     EXPECT_GT(blue, cell.Width() * cell.Height() * 8 / 10);
     // Over the text it hides it; as the background the text stays on it, in the cell's own
     // font colour (the object's changed tools do not reach it).
-    const int text = CountIf(*shot, cell, Dark);
+    const int text = CountIf(*shot, cell, IsDarkInk);
     if (background) EXPECT_GT(text, 20);
     else EXPECT_EQ(text, 0);
     EXPECT_EQ(CountIf(*shot, cell, [](TColor c) { return c == clLime || c == clRed; }), 0);
     // Its neighbour is untouched and keeps its text.
     const TRect next = g->CellRect(3, 2);
     EXPECT_EQ(CountIf(*shot, next, [](TColor c) { return c == clBlue; }), 0);
-    EXPECT_GT(CountIf(*shot, next, Dark), 20);
+    EXPECT_GT(CountIf(*shot, next, IsDarkInk), 20);
     // Drawn once per paint, in one of the two places.
     obj.Rects.clear();
     g->Invalidate();

@@ -18,10 +18,10 @@
 
 namespace {
 
-struct TGridForm {
+struct THiddenRowsForm {
   TForm form{nullptr};
   DEreDuzeroVaro* grid = new DEreDuzeroVaro(&form);
-  TGridForm(int Cols, int Rows) {
+  THiddenRowsForm(int Cols, int Rows) {
     form.SetBounds(50, 50, 600, 400);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 560, 360);
@@ -46,7 +46,7 @@ struct TGridForm {
   }
 };
 
-std::vector<String> Rows(std::initializer_list<int> Real) {
+std::vector<String> RowTexts(std::initializer_list<int> Real) {
   std::vector<String> v;
   for (int r : Real) v.push_back(u"1," + IntToStr(r));
   return v;
@@ -55,7 +55,7 @@ std::vector<String> Rows(std::initializer_list<int> Real) {
 }  // namespace
 
 TEST(AdvGridHidden, HiddenColumnsKeepTheirCellsAndIndexesMapBothWays) {
-  TGridForm f(6, 4);
+  THiddenRowsForm f(6, 4);
   DEreDuzeroVaro* g = f.grid;
   g->HideColumn(1);
   g->HideColumn(3);
@@ -92,7 +92,7 @@ TEST(AdvGridHidden, HiddenColumnsKeepTheirCellsAndIndexesMapBothWays) {
 // In a grid wider than the hideable columns, each display column shows its own real column
 // on both sides of column 511, and the last one shows the last real column.
 TEST(AdvGridHidden, ColumnsPastTheHideableOnesKeepTheirOwnDisplayColumn) {
-  TGridForm f(600, 2);
+  THiddenRowsForm f(600, 2);
   DEreDuzeroVaro* g = f.grid;
   g->HideColumn(3);
   g->HideColumn(10);
@@ -111,7 +111,7 @@ TEST(AdvGridHidden, ColumnsPastTheHideableOnesKeepTheirOwnDisplayColumn) {
 // Merged areas are kept by real column: a column hidden beside or inside an area leaves the
 // area whole where it shows, and the columns right of it show their own cells.
 TEST(AdvGridHidden, MergedAreasStayWholeBesideAndOverHiddenColumns) {
-  TGridForm f(7, 7);
+  THiddenRowsForm f(7, 7);
   DEreDuzeroVaro* g = f.grid;
   g->MergeCells(3, 1, 1, 3);  // real column 3, rows 1-3
   g->MergeCells(1, 5, 3, 1);  // real columns 1-3 of row 5
@@ -141,7 +141,7 @@ TEST(AdvGridHidden, MergedAreasStayWholeBesideAndOverHiddenColumns) {
 }
 
 TEST(AdvGridHidden, AColumnComesBackWithItsWidthAtItsPlaceAndTheLastShownOneStays) {
-  TGridForm f(5, 4);
+  THiddenRowsForm f(5, 4);
   DEreDuzeroVaro* g = f.grid;
   g->SetColWidths(2, 120);
   g->SetColWidths(3, 77);
@@ -160,7 +160,7 @@ TEST(AdvGridHidden, AColumnComesBackWithItsWidthAtItsPlaceAndTheLastShownOneStay
 }
 
 TEST(AdvGridHidden, RowIndexesMapAroundHiddenRows) {
-  TGridForm f(3, 10);
+  THiddenRowsForm f(3, 10);
   DEreDuzeroVaro* g = f.grid;
   g->HideRows(2, 3);
   EXPECT_EQ(g->RowCount(), 8);
@@ -175,14 +175,14 @@ TEST(AdvGridHidden, RowIndexesMapAroundHiddenRows) {
   EXPECT_TRUE(g->IsHiddenRow(2, list));
   ASSERT_TRUE(list);
   EXPECT_FALSE(g->IsHiddenRow(5, list));
-  EXPECT_EQ(f.Column1(), Rows({0, 1, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(f.Column1(), RowTexts({0, 1, 4, 5, 6, 7, 8, 9}));
   // A stored row is read by its real index.
   EXPECT_EQ(g->GetCellsEx(1, 3), u"1,3");
   EXPECT_EQ(g->GetCellsEx(1, 4), u"1,4");
 }
 
 TEST(AdvGridHidden, HidingARangeStoresEachRowFromItsOwnPlaceInOrder) {
-  TGridForm f(3, 10);
+  THiddenRowsForm f(3, 10);
   DEreDuzeroVaro* g = f.grid;
   g->HideRow(3);
   g->HideRows(2, 5);
@@ -195,7 +195,7 @@ TEST(AdvGridHidden, HidingARangeStoresEachRowFromItsOwnPlaceInOrder) {
     EXPECT_EQ(items->Strings(1), u"1," + IntToStr(order[i]));
     EXPECT_EQ(g->DisplRowIndex(order[i]), 2);  // each stored by its own real index
   }
-  EXPECT_EQ(f.Column1(), Rows({0, 1, 6, 7, 8, 9}));
+  EXPECT_EQ(f.Column1(), RowTexts({0, 1, 6, 7, 8, 9}));
   g->HideRows(2, 5);  // all hidden already
   EXPECT_EQ(g->RowCount(), 6);
 }
@@ -219,7 +219,7 @@ TEST(AdvGridHidden, ShowingRowsRestoresTextsHeightsAndRecords) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TGridForm f(4, 10);
+    THiddenRowsForm f(4, 10);
     DEreDuzeroVaro* g = f.grid;
     for (int r = 0; r < 10; ++r) g->SetRowHeights(r, 20 + r);
     TCellProperties* rec = g->CellProperties(2, 3);
@@ -241,22 +241,22 @@ TEST(AdvGridHidden, ShowingRowsRestoresTextsHeightsAndRecords) {
 }
 
 TEST(AdvGridHidden, FilterLevelsHideListedRowsAndShowThemAgain) {
-  TGridForm f(3, 12);
+  THiddenRowsForm f(3, 12);
   DEreDuzeroVaro* g = f.grid;
   const std::vector<String> all = f.Column1();
   TIntList odd(-1, -1);
   for (int r = 1; r < 12; r += 2) odd.Add(r);
   g->HideRowList(&odd);
   EXPECT_EQ(g->FilterLevel(), 1);
-  EXPECT_EQ(f.Column1(), Rows({0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(f.Column1(), RowTexts({0, 2, 4, 6, 8, 10}));
   TIntList second(-1, -1);
   second.Add(2);  // display row 2 (real row 4)
   g->HideRowList(&second);
-  EXPECT_EQ(f.Column1(), Rows({0, 2, 6, 8, 10}));
+  EXPECT_EQ(f.Column1(), RowTexts({0, 2, 6, 8, 10}));
 
   g->UnHideRowList();
   g->SetFilterLevel(g->FilterLevel() - 1);
-  EXPECT_EQ(f.Column1(), Rows({0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(f.Column1(), RowTexts({0, 2, 4, 6, 8, 10}));
   EXPECT_EQ(g->NumHiddenRows(), 6);
   g->UnHideRowList();
   g->SetFilterLevel(0);
@@ -265,7 +265,7 @@ TEST(AdvGridHidden, FilterLevelsHideListedRowsAndShowThemAgain) {
 }
 
 TEST(AdvGridHidden, NoRowOrColumnRangeEmptiesTheGrid) {
-  TGridForm f(3, 5);
+  THiddenRowsForm f(3, 5);
   DEreDuzeroVaro* g = f.grid;
   g->HideRows(0, 4);
   g->HideRows(-5, 100);
@@ -278,7 +278,7 @@ TEST(AdvGridHidden, NoRowOrColumnRangeEmptiesTheGrid) {
 }
 
 TEST(AdvGridHidden, AClickOnARowBelowHiddenOnesSelectsItsRealRow) {
-  TGridForm f(4, 10);
+  THiddenRowsForm f(4, 10);
   DEreDuzeroVaro* g = f.grid;
   g->HideRows(2, 4);
   TRect r = g->CellRect(2, 3);
@@ -293,7 +293,7 @@ TEST(AdvGridHidden, AClickOnARowBelowHiddenOnesSelectsItsRealRow) {
 }
 
 TEST(AdvGridHidden, MovesCarryCellsAndEmbeddedControlPositions) {
-  TGridForm f(5, 6);
+  THiddenRowsForm f(5, 6);
   DEreDuzeroVaro* g = f.grid;
   TButton a(nullptr), b(nullptr);
   g->ControlList()->AddControl(1, 2, &a);
@@ -310,7 +310,7 @@ TEST(AdvGridHidden, MovesCarryCellsAndEmbeddedControlPositions) {
 }
 
 TEST(AdvGridHidden, TopRowRowAndScrollingIntoView) {
-  TGridForm f(4, 100);
+  THiddenRowsForm f(4, 100);
   DEreDuzeroVaro* g = f.grid;
   g->SetTopRow(0);  // below FixedRows
   EXPECT_EQ(g->TopRow(), 1);
@@ -336,7 +336,7 @@ TEST(AdvGridHidden, TopRowRowAndScrollingIntoView) {
 }
 
 TEST(AdvGridHidden, TheSelectionHidesOutsideTheGridAndComesBack) {
-  TGridForm f(4, 6);
+  THiddenRowsForm f(4, 6);
   DEreDuzeroVaro* g = f.grid;
   g->SetSelection(TGridRect{1, 2, 2, 3});
   g->HideSelection();
@@ -352,7 +352,7 @@ TEST(AdvGridHidden, TheSelectionHidesOutsideTheGridAndComesBack) {
 }
 
 TEST(AdvGridHidden, UsedCellsAndSizingBorders) {
-  TGridForm f(4, 6);
+  THiddenRowsForm f(4, 6);
   DEreDuzeroVaro* g = f.grid;
   g->ClearRect(0, 0, 3, 5);
   EXPECT_EQ(g->UsedCells(), (TGridRect{0, 0, 0, 0}));
@@ -401,7 +401,7 @@ namespace {
 
 // Every display row maps to the real row it shows and back; every hidden real row answers
 // as hidden and is read from the store.
-void ExpectIndexesMatchTheCells(TGridForm& f, int Total) {
+void ExpectIndexesMatchTheCells(THiddenRowsForm& f, int Total) {
   DEreDuzeroVaro* g = f.grid;
   std::vector<bool> shown(static_cast<size_t>(Total));
   for (int d = 0; d < g->RowCount(); ++d) {
@@ -427,7 +427,7 @@ TEST(AdvGridHidden, ScatteredRowsOverSeveralLevelsKeepRealIndexesAndComeBackWhol
   for (bool varied : {true, false}) {
     SCOPED_TRACE(varied ? "varied heights" : "one height");
     const int total = 300;
-    TGridForm f(4, total);
+    THiddenRowsForm f(4, total);
     DEreDuzeroVaro* g = f.grid;
     // Rows of differing heights move with their heights; rows of one height close up in the
     // walk that fills the store.
@@ -482,7 +482,7 @@ TEST(AdvGridHidden, ScatteredRowsOverSeveralLevelsKeepRealIndexesAndComeBackWhol
 TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
   // Texts and records of a hidden row follow column moves, swaps, inserts and removals as
   // those of the shown rows do.
-  TGridForm f(5, 8);
+  THiddenRowsForm f(5, 8);
   DEreDuzeroVaro* g = f.grid;
   g->SetColors(1, 4, clRed);
   g->HideRow(4);
@@ -532,7 +532,7 @@ TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
        [](DEreDuzeroVaro& g) { g.RemoveLastFilter(); g.RemoveLastFilter(); }, {3}},
   };
   for (const TCase& k : cases) {
-    TGridForm t(4, 7);
+    THiddenRowsForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.MergeCells(2, 1, 1, 3);
     g.SetCells(2, 1, u"note");
@@ -553,12 +553,12 @@ TEST(AdvGridHidden, AMergedAreaSpansOnlyItsShownRowsAndTakesItsRowsBack) {
     EXPECT_EQ(g.GridCells(2, 1), u"note") << k.What;
     EXPECT_EQ(g.GridCells(2, 2), u"2,2") << k.What << ": the covered cells keep their own texts";
     EXPECT_EQ(g.GridCells(2, 3), u"2,3") << k.What;
-    EXPECT_EQ(t.Column1(), Rows({0, 1, 2, 3, 4, 5, 6})) << k.What;
+    EXPECT_EQ(t.Column1(), RowTexts({0, 1, 2, 3, 4, 5, 6})) << k.What;
   }
 }
 
 TEST(AdvGridHidden, AColumnDraggedPastAHiddenOneLeavesItHiddenWithItsWidth) {
-  TGridForm t(8, 4);
+  THiddenRowsForm t(8, 4);
   t.grid->SetOptions(t.grid->Options() + goColMoving);
   for (int c = 0; c < 8; ++c) t.grid->SetCells(c, 1, IntToStr(c));
   t.grid->SetColWidths(3, 77);
@@ -648,7 +648,7 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
   for (const TCase& h : hides)
     for (const TChange& k : changes) {
       const std::string what = std::string(h.What) + ", " + k.What;
-      TGridForm t(4, 9);
+      THiddenRowsForm t(4, 9);
       DEreDuzeroVaro& g = *t.grid;
       for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 4; ++c) g.SetCells(c, r, own(c, r));
@@ -1049,7 +1049,7 @@ TEST(AdvGridHidden, ARowShownAgainNeverComesBackInsideAnAreaMergedAcrossIt) {
   };
   const std::vector<String> texts{u"A", u"X", u"A", u"B"};
   for (const TCase& k : cases) {
-    TGridForm t(4, 6);
+    THiddenRowsForm t(4, 6);
     DEreDuzeroVaro& g = *t.grid;
     for (int r = 1; r <= 4; ++r) g.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
     k.Hide(g);
@@ -1070,7 +1070,7 @@ TEST(AdvGridHidden, ARowShownAgainNeverComesBackInsideAnAreaMergedAcrossIt) {
 // Rows that come back inside the rest of an area they left take it back; a row that never
 // belonged to it, shown in between, cuts it.
 TEST(AdvGridHidden, ARowShownInsideTheRestOfAnAreaCutsItUnlessItLeftThatArea) {
-  TGridForm t(4, 8);
+  THiddenRowsForm t(4, 8);
   DEreDuzeroVaro& g = *t.grid;
   g.HideRow(3);
   g.MergeCells(2, 1, 1, 4);  // real rows 1, 2, 4, 5
@@ -1115,7 +1115,7 @@ void TypeOverWithF2(DEreDuzeroVaro& g, const String& Shown, const String& Typed,
 TEST(AdvGridHidden, EscapeOnAnAreasShownRestWhileItsBaseRowIsHiddenKeepsTheArea) {
   for (int hidden : {1, 2}) {
     SCOPED_TRACE(testing::Message() << hidden << " rows hidden");
-    TGridForm t(4, 7);
+    THiddenRowsForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.SetOptions(g.Options() + goEditing);
     g.MergeCells(2, 1, 1, 3);
@@ -1177,7 +1177,7 @@ TEST(AdvGridHidden, AnEditOfAnAreasShownRestWhileItsBaseRowIsHiddenChangesTheAre
        [](DEreDuzeroVaro& g) { g.UnHideRow(1); }},
   };
   for (const TCase& k : cases) {
-    TGridForm t(4, 7);
+    THiddenRowsForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&t.form);
     g.SetUndoRedo(undo);
@@ -1238,7 +1238,7 @@ TEST(AdvGridHidden, AnAreasShownRestStandsForTheAreaOverARowHiddenWhenItWasMerge
   for (const TCase& k : cases)
     for (const bool paste : {false, true}) {
       SCOPED_TRACE(testing::Message() << k.What << (paste ? ", a paste" : ", an edit"));
-      TGridForm t(4, 8);
+      THiddenRowsForm t(4, 8);
       DEreDuzeroVaro& g = *t.grid;
       g.SetOptions(g.Options() + goEditing);
       g.Navigation()->SetAllowClipboardShortCuts(true);
@@ -1281,7 +1281,7 @@ TEST(AdvGridHidden, AnAreasShownRestFollowsItsColumnWhileItsBaseRowIsHidden) {
       {"MoveColumn", [](DEreDuzeroVaro& g) { g.MoveColumn(2, 3); }},
   };
   for (const TCase& k : cases) {
-    TGridForm t(4, 7);
+    THiddenRowsForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.SetOptions(g.Options() + goEditing);
     g.MergeCells(2, 1, 1, 3);
@@ -1319,7 +1319,7 @@ std::vector<std::pair<const char*, std::function<void(DEreDuzeroVaro&)>>> SortsT
 // as a cell of its own, not into an area with the row that was the area's base.
 TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
   for (const auto& [what, sort] : SortsThatSplit()) {
-    TGridForm t(4, 7);
+    THiddenRowsForm t(4, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.SortSettings()->SetAutoColumnMerge(true);
     g.MergeCells(2, 1, 1, 3);
@@ -1340,7 +1340,7 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortTookApartStaysACellOfItsOwn) {
 // (the hidden base row the area's), and neither the new row nor any other is taken into an area
 // when the hidden rows come back.
 TEST(AdvGridHidden, ARowInsertedInsideAnAreaWhoseBaseRowIsHiddenSplitsIt) {
-  TGridForm t(5, 7);
+  THiddenRowsForm t(5, 7);
   DEreDuzeroVaro& g = *t.grid;
   g.MergeCells(2, 1, 2, 3);  // columns 2 and 3, rows 1 to 3
   g.SetCells(2, 1, u"note");
@@ -1374,7 +1374,7 @@ TEST(AdvGridHidden, ASplitOfAnAreasShownRestTakesTheWholeAreaApart) {
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.What);
-    TGridForm t(5, 7);
+    THiddenRowsForm t(5, 7);
     DEreDuzeroVaro& g = *t.grid;
     g.MergeCells(2, 1, k.W, k.H);
     g.SetCells(2, 1, u"note");
@@ -1400,7 +1400,7 @@ TEST(AdvGridHidden, ASplitOfAnAreasShownRestTakesTheWholeAreaApart) {
 // another area: the row comes back as a cell of its own, every cell of every area covered by
 // its own base.
 TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
-  TGridForm t(4, 7);
+  THiddenRowsForm t(4, 7);
   DEreDuzeroVaro& g = *t.grid;
   // Sorted by column 2 the merged column holds b over rows 2-3 and 5-6; row 6 (key 7, the
   // area's covered row) is hidden; the unsort puts it back at real row 5, and the merged column
@@ -1434,7 +1434,7 @@ TEST(AdvGridHidden, ARowBackFromAnAreaASortMergedAnewTakesUpNoneOfIt) {
 // and the base row comes back as cells of their own.
 TEST(AdvGridHidden, ASortTakesApartAnAreaWhoseBaseRowIsHidden) {
   for (const auto& [what, sort] : SortsThatSplit()) {
-    TGridForm t(5, 6);
+    THiddenRowsForm t(5, 6);
     DEreDuzeroVaro& g = *t.grid;
     g.SortSettings()->SetAutoColumnMerge(true);
     g.MergeCells(2, 2, 2, 2);
