@@ -1127,7 +1127,7 @@ private:
   TColor FZOLGradDownFrom = clNone, FZOLGradDownTo = clNone, FZOLGradDownMirrorFrom = clNone,
          FZOLGradDownMirrorTo = clNone, FZOLGradDownBorder = clNone;
   TPoint FXYOffset{2, 2};
-  TPoint FHoverFixedCell{-1, -1}, FCellButtonPushed{-1, -1}, FClipTopLeft{-1, -1}, FLastHintPos{-1, -1};
+  TPoint FHoverFixedCell{-1, -1}, FCellButtonPushed{-1, -1}, FLastHintPos{-1, -1};
   TPoint FClickedCell{-1, -1};
   int FLastTabCol = -1, FLastTabRow = -1, FHoverLink = -1, FDragColumn = -1;
   int FLastDesignChoice = -1, FMouseSelectStart = -1, FLastSelectedRow = -1, FComboIndex = -1;
@@ -1138,7 +1138,6 @@ private:
   bool FEditChange = false;
   bool FEditMode = false;
   TEditorType FCurrentEditor = edNormal;
-  int FPrintPageFrom = 1, FPrintPageTo = 1, FPrintPageCount = 0;
 
   // ==== Hidden columns and rows: state (AdvGridHidden.cpp) ====
   // One hidden row: its cells moved out of the cell store whole (no cell is copied), its real
@@ -1336,12 +1335,18 @@ private:
   struct TMouseState;   // grid/input/AdvGridMouseState_p.h
   struct TDragDropState;    // grid/input/AdvGridMouseState_p.h
   struct TEditorsState;     // grid/edit/AdvGridEditorsState_p.h
+  struct TClipboardState;   // grid/input/AdvGridClipboardState_p.h
+  struct TSortState;        // grid/sort/AdvGridSortState_p.h
+  struct TPrintState;       // grid/print/AdvGridPrintRun_p.h
   struct TAreaStateDelete {
     void operator()(TFindState* P) const;
     void operator()(TFooterState* P) const;
     void operator()(TMouseState* P) const;
     void operator()(TDragDropState* P) const;
     void operator()(TEditorsState* P) const;
+    void operator()(TClipboardState* P) const;
+    void operator()(TSortState* P) const;
+    void operator()(TPrintState* P) const;
   };
   template <class T>
   using TAreaState = std::unique_ptr<T, TAreaStateDelete>;
@@ -1350,6 +1355,12 @@ private:
   static T& AreaState(TAreaState<T>& Holder) {
     if (!Holder) Holder.reset(new T);
     return *Holder;
+  }
+  // The state in Holder, or the defaults of a state not made yet: for readers, which make none.
+  template <class T>
+  static const T& AreaStateRead(const TAreaState<T>& Holder) {
+    static const T Defaults;
+    return Holder ? *Holder : Defaults;
   }
   // ==== end of areas' own state ====
 

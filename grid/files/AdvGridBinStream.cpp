@@ -1344,7 +1344,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
 void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   const TRecord& head = L.Rec.Head;
   const TValue* fullv = head.Get(4, TValue::kBool);
-  L.Full = fullv && fullv->Int && !FStreamAsBlock;
+  L.Full = fullv && fullv->Int && !StreamAsBlock();
   // A full-grid stream lists the width and height of each of its columns and rows; those lists
   // are checked before the grid is sized, so that the counts never exceed what the stream holds.
   if (!L.Full) return;

@@ -7,6 +7,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridCsvReader_p.h"
+#include "grid/input/AdvGridClipboardState_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -24,6 +25,12 @@ UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
 }  // namespace
 
 bool DEreDuzeroVaro::UseFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
+
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TClipboardState* P) const { delete P; }
+
+TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardState).FClipTopLeft; }
+DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
+bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
 
 void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation Op) {
   (void)TopLeft;
@@ -81,7 +88,7 @@ String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
-  FClipTopLeft = TPoint{R.Left, R.Top};
+  ClipboardState().FClipTopLeft = TPoint{R.Left, R.Top};
   ExportNotification(esExportStart, -1);
   TMouseActions* ma = FMouseActions.get();
   String text;
@@ -139,7 +146,7 @@ void DEreDuzeroVaro::AdjustSelectionToMerges() {
 
 void DEreDuzeroVaro::CopyToClipBoard() {
   CopyRectToClipboard(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, false);
-  FClipLastOp = coCopy;
+  ClipboardState().FClipLastOp = coCopy;
 }
 
 void DEreDuzeroVaro::CopySelectionToClipboard() {
@@ -155,7 +162,7 @@ void DEreDuzeroVaro::CopySelectionToClipboard() {
   } else {
     CopyRectToClipboard(TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, true);
   }
-  FClipLastOp = coCopy;
+  ClipboardState().FClipLastOp = coCopy;
 }
 
 void DEreDuzeroVaro::CutToClipboard() {
@@ -168,7 +175,7 @@ void DEreDuzeroVaro::CutToClipboard() {
     }
   if (FShowModified->Enabled())
     for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(RealRowIndex(r), true);
-  FClipLastOp = coCut;
+  ClipboardState().FClipLastOp = coCut;
 }
 
 void DEreDuzeroVaro::CutSelectionToClipboard() {
@@ -202,7 +209,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       for (int c = s.Left; c <= s.Right; ++c)
         for (int r = s.Top; r <= s.Bottom; ++r) FreeCellProperties(RealColIndex(c), r);
   }
-  FClipLastOp = coCut;
+  ClipboardState().FClipLastOp = coCut;
   CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
   if (NumHiddenColumns() > 0) Invalidate();
 }
@@ -217,7 +224,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   Rows = Cols = 0;
   const bool always = FNavigation->AllowClipboardAlways();
   if (ACol < 0 || ARow < 0 || !PasteAllowed()) return 0;
-  if (UndoRedo() && !FPasteRun) UndoRedo()->StartSequence();
+  if (UndoRedo() && !ClipboardState().FPasteRun) UndoRedo()->StartSequence();
   int i = ARow, j = ACol, k = 0, maxCol = ACol, maxRow = ARow;
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   auto usable = [&](int col, int row) {
@@ -253,7 +260,7 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
     reader.Next(fields);
     const bool textFollows = !reader.AtEnd();
     ++Rows;
-    ImportNotification(FWholeGridPaste ? isImportNewRow : isImportSelRow, i);
+    ImportNotification(ClipboardState().FWholeGridPaste ? isImportNewRow : isImportSelRow, i);
     if (insert && !(fields.size() == 1 && fields[0].empty())) InsertRows(i, 1);
     // The columns grow once per line, to hold all of its fields.
     if (FNavigation->AllowClipboardColGrow()) {
@@ -279,8 +286,9 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   }
   // A line break at the end of the text ends its last line; it starts no empty record, so one
   // value copied from a program that ends every copy with a line break counts one field.
-  if (UndoRedo() && !FPasteRun) UndoRedo()->StopSequence();
-  CellsPasted(FClipTopLeft, TRect{ACol, ARow, maxCol, maxRow}, FClipLastOp);
+  if (UndoRedo() && !ClipboardState().FPasteRun) UndoRedo()->StopSequence();
+  const TClipboardState& clip = ClipboardState();
+  CellsPasted(clip.FClipTopLeft, TRect{ACol, ARow, maxCol, maxRow}, clip.FClipLastOp);
   CellsChanged(TRect{RealColIndex(ACol), ARow, RealColIndex(maxCol), maxRow});
   return k;
 }
@@ -297,7 +305,7 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   Stream->SetPosition(start);
   // A paste or a drop writes the block where it lands and leaves every other cell: a whole
   // grid's stream too, which a file's load would read as the new table.
-  TValueScope asBlock(FStreamAsBlock, true);
+  TValueScope asBlock(ClipboardState().FStreamAsBlock, true);
   if (UndoRedo() == nullptr) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
   // own text (never a highlight's tags) is compared, as the stream writes a covered cell's text
@@ -315,12 +323,12 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
     LoadAtPointFromBinStream(At, Stream);
   }
   const std::vector<String> after = texts();
-  if (!FPasteRun) UndoRedo()->StartSequence();
+  if (!ClipboardState().FPasteRun) UndoRedo()->StartSequence();
   size_t i = 0;
   for (int r = std::max(At.Y, 0); r <= bottom; ++r)
     for (int c = std::max(At.X, 0); c <= right; ++c, ++i)
       if (before[i] != after[i]) UndoRedo()->RegisterChange(RealColIndex(c), r, before[i], after[i]);
-  if (!FPasteRun) UndoRedo()->StopSequence();
+  if (!ClipboardState().FPasteRun) UndoRedo()->StopSequence();
 }
 
 int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
@@ -342,8 +350,8 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
     }
     ms.SetPosition(0);
     LoadBlockAsStep(TPoint{ACol, ARow}, &ms);
-    CellsPasted(h.ID == FStreamID ? FClipTopLeft : TPoint{-1, -1},
-                TRect{ACol, ARow, ACol + h.Cols - 1, ARow + h.Rows - 1}, FClipLastOp);
+    CellsPasted(h.ID == FStreamID ? ClipboardState().FClipTopLeft : TPoint{-1, -1},
+                TRect{ACol, ARow, ACol + h.Cols - 1, ARow + h.Rows - 1}, ClipboardState().FClipLastOp);
     AfterPaste();
     return h.Cols * h.Rows;
   }
@@ -367,16 +375,16 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
 
 void DEreDuzeroVaro::PasteFromClipboard() {
   ImportNotification(isImportStart, -1);
-  FWholeGridPaste = true;
+  ClipboardState().FWholeGridPaste = true;
   int rows = 0, cols = 0;
   PasteFromClipboardAt(SaveStartCol(), SaveStartRow(), rows, cols);
-  FWholeGridPaste = false;
+  ClipboardState().FWholeGridPaste = false;
   ImportNotification(isImportDone, -1);
 }
 
 void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   ImportNotification(isImportStart, -1);
-  FWholeGridPaste = false;
+  ClipboardState().FWholeGridPaste = false;
   AdjustSelectionToMerges();
   const TGridRect s = Selection();
   // The selection rests on a header or footer row only while no data row shows (a filter kept
@@ -386,12 +394,13 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     return;
   }
   // The paste and its fill are one undo step: the paste records its changes into this run.
-  const bool outer = !FPasteRun;
+  TClipboardState& clip = ClipboardState();
+  const bool outer = !clip.FPasteRun;
   if (outer && UndoRedo()) UndoRedo()->StartSequence();
   TScopeGuard stopRun([this, outer] {
     if (outer && UndoRedo()) UndoRedo()->StopSequence();
   });
-  TValueScope inRun(FPasteRun, true);
+  TValueScope inRun(clip.FPasteRun, true);
   int rows = 0, cols = 0;
   const bool stream = UseFmtClipboard() && Clipboard()->HasFormat(CellsFormat());
   const int n = PasteFromClipboardAt(Options().Contains(goRowSelect) ? FixedCols() : s.Left, s.Top, rows, cols);
@@ -414,7 +423,7 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     bool allow = true;
     if (!topLeft && OnClipboardBeforePasteCell) OnClipboardBeforePasteCell(this, c, r, v, allow);
     if (allow) PasteInCell(c, r, v);
-    CellsPasted(FClipTopLeft, TRect{c, r, c, r}, coCopy);
+    CellsPasted(clip.FClipTopLeft, TRect{c, r, c, r}, coCopy);
     if (!topLeft && OnClipboardAfterPasteCell) OnClipboardAfterPasteCell(this, c, r, v);
   };
   auto textOf = [&](int c, int r) {
@@ -461,11 +470,13 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     if (oneCol) {
       for (int r = s.Top + p; r <= s.Bottom; ++r)
         if (editable(s.Left, r)) PasteInCell(s.Left, r, textOf(s.Left, r - p));
-      if (s.Top + p <= s.Bottom) CellsPasted(FClipTopLeft, TRect{s.Left, s.Top + p, s.Left, s.Bottom}, FClipLastOp);
+      if (s.Top + p <= s.Bottom)
+        CellsPasted(clip.FClipTopLeft, TRect{s.Left, s.Top + p, s.Left, s.Bottom}, clip.FClipLastOp);
     } else {
       for (int c = s.Left + p; c <= s.Right; ++c)
         if (editable(c, s.Top)) PasteInCell(c, s.Top, textOf(c - p, s.Top));
-      if (s.Left + p <= s.Right) CellsPasted(FClipTopLeft, TRect{s.Left + p, s.Top, s.Right, s.Top}, FClipLastOp);
+      if (s.Left + p <= s.Right)
+        CellsPasted(clip.FClipTopLeft, TRect{s.Left + p, s.Top, s.Right, s.Top}, clip.FClipLastOp);
     }
   } else if (n > 1 && !oneCol && !oneRow) {
     // A one-row block pastes again in every further selected row, a one-column block in every

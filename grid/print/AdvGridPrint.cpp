@@ -4,6 +4,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/AdvObjPrint.h"
+#include "grid/print/AdvGridPrintRun_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Printers.h"
 #include "platform/win/Gdi.h"
@@ -14,8 +15,26 @@ TGridRect WholeGrid(DEreDuzeroVaro& G) { return TGridRect{0, 0, G.ColCount() - 1
 
 }  // namespace
 
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TPrintState* P) const { delete P; }
+
+int DEreDuzeroVaro::PreviewPage() const { return AreaStateRead(FPrintState).FPrintPageFrom; }
+void DEreDuzeroVaro::SetPreviewPage(int Value) {
+  TPrintState& state = PrintState();
+  state.FPrintPageFrom = state.FPrintPageTo = Value;
+}
+int DEreDuzeroVaro::PrintNrOfPages() const { return AreaStateRead(FPrintState).FPrintPageCount; }
+bool DEreDuzeroVaro::PageInPrintRange(int Page) const {
+  const TPrintState& state = AreaStateRead(FPrintState);
+  return Page >= state.FPrintPageFrom && Page <= state.FPrintPageTo;
+}
+TRect DEreDuzeroVaro::PrintPageRect() const { return AreaStateRead(FPrintState).FPrintPageRect; }
+int DEreDuzeroVaro::PrintPageWidth() const { return AreaStateRead(FPrintState).FPrintPageWidth; }
+int DEreDuzeroVaro::PrintColStart() const { return AreaStateRead(FPrintState).FPrintColStart; }
+int DEreDuzeroVaro::PrintColEnd() const { return AreaStateRead(FPrintState).FPrintColEnd; }
+
 int DEreDuzeroVaro::MapFontHeight(int Size) const {
-  return -static_cast<int>(std::trunc(static_cast<double>(Size * 254) / 72.0 * Fontscalefactor));
+  const double scale = AreaStateRead(FPrintState).Fontscalefactor;
+  return -static_cast<int>(std::trunc(static_cast<double>(Size * 254) / 72.0 * scale));
 }
 
 int DEreDuzeroVaro::MapFontSize(int Height) const { return static_cast<int>(std::trunc(Height * 72.0 / 254.0)); }
@@ -53,37 +72,40 @@ void DEreDuzeroVaro::PrintSelectedCols() { PrintGridRange(WholeGrid(*this), true
 void DEreDuzeroVaro::PrintDraw(TCanvas* Canvas, TRect DrawRect) { PrintDrawRect(Canvas, DrawRect, WholeGrid(*this)); }
 
 void DEreDuzeroVaro::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect GridRect) {
-  FPrintRect = GridRect;
-  PrevRect = DrawRect;
-  FPrintPageFrom = FPrintPageTo = FPrintPageCount = 1;
+  TPrintState& state = PrintState();
+  state.FPrintRect = GridRect;
+  state.PrevRect = DrawRect;
+  state.FPrintPageFrom = state.FPrintPageTo = state.FPrintPageCount = 1;
   LayoutPrintPages(Canvas, plPrint, false, 1);
 }
 
 void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool SelectedOnly, TGridRect GridRect) {
   ExportNotification(esExportStart, -1);
-  FPrintRect = GridRect;
+  TPrintState& state = PrintState();
+  state.FPrintRect = GridRect;
   TScopeGuard done([this] {
     ExportNotification(esExportDone, -1);
     FIsPrintPreview = false;
   });
-  PrevRect = DisplayRect;
+  state.PrevRect = DisplayRect;
   int pages = 1;
   if (!FFastPrint) {
     pages = LayoutPrintPages(Canvas, plCountForPreview, SelectedOnly, -1);
-    FPrintPageCount = pages;
+    state.FPrintPageCount = pages;
   }
   int from = 1, to = pages;
   FIsPrintPreview = true;
   if (OnPrintStart) OnPrintStart(this, pages, from, to);
   if (from > 0 && to > 0 && to >= from) {
-    PrevRect = DisplayRect;
+    state.PrevRect = DisplayRect;
     LayoutPrintPages(Canvas, plPreview, SelectedOnly, pages);
   }
 }
 
 void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   ExportNotification(esExportStart, -1);
-  FPrintRect = GridRect;
+  TPrintState& state = PrintState();
+  state.FPrintRect = GridRect;
   TPrinter* printer = Printer();
   if (!FPrintSettings->UseDefaultOrientation()) printer->SetOrientation(FPrintSettings->Orientation());
   printer->SetTitle(FPrintSettings->JobName());
@@ -95,21 +117,21 @@ void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   });
   HDC dc = printer->Canvas()->Handle();
   const int dpiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
-  PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
-                   static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
+  state.PrevRect = TRect(0, 0, static_cast<int>(std::lround(254.0 / dpiX * printer->PageWidth())),
+                         static_cast<int>(std::lround(254.0 / dpiY * printer->PageHeight())));
   const int pages = FFastPrint ? 2147483647 : LayoutPrintPages(printer->Canvas(), plCountForPrint, SelectedOnly, -1);
-  FPrintPageFrom = 1;
-  FPrintPageTo = FPrintPageCount = pages;
+  state.FPrintPageFrom = 1;
+  state.FPrintPageTo = state.FPrintPageCount = pages;
   if (OnPrintStart) {
     printer->Abort();
-    OnPrintStart(this, pages, FPrintPageFrom, FPrintPageTo);
-    if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
+    OnPrintStart(this, pages, state.FPrintPageFrom, state.FPrintPageTo);
+    if (state.FPrintPageFrom == 0 || state.FPrintPageTo == 0 || state.FPrintPageTo < state.FPrintPageFrom) {
       ExportNotification(esExportDone, -1);
       return;
     }
     printer->BeginDoc();
   }
-  FPrintPageCount = FPrintPageTo;
+  state.FPrintPageCount = state.FPrintPageTo;
   // A fast print has not counted its pages: its page numbers go without a total, as a fast
   // preview's do.
   LayoutPrintPages(printer->Canvas(), plPrint, SelectedOnly, FFastPrint ? 1 : pages);

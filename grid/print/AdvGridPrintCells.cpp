@@ -177,14 +177,15 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
 void DEreDuzeroVaro::CalcPrintColWidths() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
+  const TGridRect& range = PrintState().FPrintRect;
   r.MeasuredRows.clear();
-  for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) MaxWidths[c] = 0;
+  for (int c = range.Left; c <= range.Right; ++c) MaxWidths[c] = 0;
   // Fixed columns left of the range are measured too when they repeat beside the bands: they
   // print as wide as their texts there as well.
-  const int fixedLeft = ps->RepeatFixedCols() ? std::min(FixedCols(), FPrintRect.Left) : 0;
+  const int fixedLeft = ps->RepeatFixedCols() ? std::min(FixedCols(), range.Left) : 0;
   if (ps->NoAutoSize()) {
-    for (int c = 0; c <= FPrintRect.Right; ++c)
-      if ((c < fixedLeft || c >= FPrintRect.Left) && IsPrintedCol(c))
+    for (int c = 0; c <= range.Right; ++c)
+      if ((c < fixedLeft || c >= range.Left) && IsPrintedCol(c))
         MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
     return;
   }
@@ -192,18 +193,18 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
   // measured (fit to page may change the fonts later; then the rows are measured again).
   // (A size event sees every cell at both measurings.)
   bool keep = !ps->UseFixedWidth() && !OnCustomCellSize;
-  for (int c = FPrintRect.Left; keep && c <= FPrintRect.Right; ++c) keep = IsPrintedCol(c);
+  for (int c = range.Left; keep && c <= range.Right; ++c) keep = IsPrintedCol(c);
   r.MeasuredRows.clear();
   int row = 0;
-  while (row <= FPrintRect.Bottom || (ps->RepeatFixedRows() && row <= FixedRows())) {
+  while (row <= range.Bottom || (ps->RepeatFixedRows() && row <= FixedRows())) {
     if (row >= RowCount()) break;
-    if (row < FPrintRect.Top && !(ps->RepeatFixedRows() && row < FixedRows())) {
-      row = FPrintRect.Top;
+    if (row < range.Top && !(ps->RepeatFixedRows() && row < FixedRows())) {
+      row = range.Top;
       continue;
     }
     int high = 0, last = 0;
-    for (int c = 0; c <= FPrintRect.Right; ++c) {
-      if (c == fixedLeft) c = std::max(c, FPrintRect.Left);
+    for (int c = 0; c <= range.Right; ++c) {
+      if (c == fixedLeft) c = std::max(c, range.Left);
       if (!IsPrintedCol(c)) continue;
       const int rc = DisplToRealCol(c);
       int w;
@@ -214,7 +215,7 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
         MeasurePrintCell(rc, row, s);
         w = s.X;
         // The row heights are the range's columns' only.
-        if (c >= FPrintRect.Left) {
+        if (c >= range.Left) {
           last = s.Y;
           if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
         }
@@ -232,11 +233,12 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
 void DEreDuzeroVaro::FitPrintColumns() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
+  const TGridRect& range = PrintState().FPrintRect;
   if (ps->FitToPage() == fpNever) return;
   int64_t total = 0;
-  for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c)
+  for (int c = range.Left; c <= range.Right; ++c)
     if (IsPrintedCol(c)) total += MaxWidths[c] + r.Spacing;
-  const int64_t spacing = static_cast<int64_t>(FPrintRect.Right - FPrintRect.Left + 1) * r.Spacing;
+  const int64_t spacing = static_cast<int64_t>(range.Right - range.Left + 1) * r.Spacing;
   double scale = 1.0;
   if (total - spacing != 0)
     scale = static_cast<double>(r.W - ps->RightSize() - ps->LeftSize() - spacing) / static_cast<double>(total - spacing);
@@ -261,7 +263,7 @@ void DEreDuzeroVaro::FitPrintColumns() {
       break;
   }
   if (scale != 1)
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c)
+    for (int c = range.Left; c <= range.Right; ++c)
       MaxWidths[c] = static_cast<int>(std::trunc(MaxWidths[c] * scale));
   r.FitScale = scale;
 }
@@ -269,6 +271,7 @@ void DEreDuzeroVaro::FitPrintColumns() {
 int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
+  TPrintState& state = PrintState();
   if (ARow == r.CachedRow) return r.CachedHeight;
   if (ps->NoAutoSizeRow()) return static_cast<int>(std::lround(RowHeights(ARow) * r.PixelFactor)) - 4;
   int h = 0;
@@ -281,15 +284,15 @@ int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
     if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow, h);
   } else {
     int last = 0;
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
-      Fontscalefactor = r.FitScale;
+    for (int c = state.FPrintRect.Left; c <= state.FPrintRect.Right; ++c) {
+      state.Fontscalefactor = r.FitScale;
       TPoint s;
       const int rc = DisplToRealCol(c);
       MeasurePrintCell(rc, ARow, s);
       last = s.Y;
       if (!IsYMergedCell(rc, ARow)) h = std::max(h, s.Y);
     }
-    Fontscalefactor = 1.0;
+    state.Fontscalefactor = 1.0;
     if (h == 0) h = last;
     h += h >> 3;
     if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow, h);
@@ -302,11 +305,12 @@ int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
 int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  Fontscalefactor = r.FitScale;
+  TPrintState& state = PrintState();
+  state.Fontscalefactor = r.FitScale;
   const int P = GetPrintRowHeight(ARow) + 2 * r.Gap + ps->RowSpacing();
-  Fontscalefactor = r.FitScale;
+  state.Fontscalefactor = r.FitScale;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) {
-    Fontscalefactor = 1.0;
+    state.Fontscalefactor = 1.0;
     return P;
   }
   for (int c = std::max(FromCol, 0); c <= ToCol && c + 1 < static_cast<int>(Indents.size()); ++c) {
@@ -346,7 +350,7 @@ int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
     if (IsBaseCell(rc, ARow)) PrintCellContent(c, rc, ARow, Y, P, cell, borders, pen.Width());
     PrintCellBorders(c, rc, ARow, Y, P, FromCol, cell, borders, pen.Width(), pen.Color());
   }
-  Fontscalefactor = 1.0;
+  state.Fontscalefactor = 1.0;
   return P;
 }
 

@@ -113,6 +113,7 @@ void DEreDuzeroVaro::CheckPrintRoom() {
 }
 
 int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, bool SelectedOnly, int Total) {
+  TPrintState& state = PrintState();
   TPrintRun run;
   run.Canvas = Canvas;
   run.Mode = Mode;
@@ -125,11 +126,12 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, boo
   SetUpPrintPage();
   CheckPrintRoom();
   MeasurePrintColumns();
-  run.RowState =
-      FixedRows() < FPrintRect.Top || RowCount() - 1 - FixedFooters() > FPrintRect.Bottom ? esExportSelRow : esExportNewRow;
+  run.RowState = FixedRows() < state.FPrintRect.Top || RowCount() - 1 - FixedFooters() > state.FPrintRect.Bottom
+                     ? esExportSelRow
+                     : esExportNewRow;
 
-  int start = FPrintRect.Left;
-  while (start <= FPrintRect.Right && !run.Cancel) {
+  int start = state.FPrintRect.Left;
+  while (start <= state.FPrintRect.Right && !run.Cancel) {
     ++run.Band;
     run.PageInBand = 0;
     int width = 0;
@@ -139,10 +141,10 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, boo
     if (run.Drawing() && OnPrintPage) OnPrintPage(this, Canvas, run.PagesDone + 1, run.W, run.H);
     PrintBandRows(start, end);
     start = end + 1;
-    if (start <= FPrintRect.Right && !run.Cancel) BeginPrintPage();
+    if (start <= state.FPrintRect.Right && !run.Cancel) BeginPrintPage();
     ++run.PagesDone;
   }
-  Fontscalefactor = 1.0;
+  state.Fontscalefactor = 1.0;
   return run.PagesDone;
 }
 
@@ -162,7 +164,7 @@ void DEreDuzeroVaro::SetUpPrintRun() {
   run.DevY = (dpiY > 0 ? dpiY : 96) / 254.0;
   run.DeviceRatio = dpiX > 0 ? static_cast<double>(dpiX) / screenDpi : 1.0;
   run.PixelFactor = 254.0 / screenDpi;
-  Fontscalefactor = 1.0;
+  PrintState().Fontscalefactor = 1.0;
 
   TPen* pen = Canvas->Pen();
   pen->SetColor(clBlack);
@@ -185,11 +187,12 @@ void DEreDuzeroVaro::SetUpPrintRun() {
 
 void DEreDuzeroVaro::SetUpPrintPage() {
   TPrintRun& run = *FPrintRun;
+  TPrintState& state = PrintState();
   if (run.Mode == plPreview || run.Mode == plCountForPreview) {
-    run.OrgX = PrevRect.Left;
-    run.OrgY = PrevRect.Top;
-    run.W = run.LX(PrevRect.Right - PrevRect.Left);
-    run.H = -run.LY(PrevRect.Bottom - PrevRect.Top);
+    run.OrgX = state.PrevRect.Left;
+    run.OrgY = state.PrevRect.Top;
+    run.W = run.LX(state.PrevRect.Right - state.PrevRect.Left);
+    run.H = -run.LY(state.PrevRect.Bottom - state.PrevRect.Top);
   } else if (run.Mode == plPrint) {
     const TRect clip = run.Canvas->ClipRect();
     run.OrgX = clip.Left;
@@ -197,34 +200,35 @@ void DEreDuzeroVaro::SetUpPrintPage() {
     run.W = run.LX(clip.Right - clip.Left);
     run.H = -run.LY(clip.Bottom - clip.Top);
   } else {
-    run.W = PrevRect.Right - PrevRect.Left;
-    run.H = -PrevRect.Bottom - PrevRect.Top;
+    run.W = state.PrevRect.Right - state.PrevRect.Left;
+    run.H = -state.PrevRect.Bottom - state.PrevRect.Top;
   }
-  FPrintPageRect = TRect(0, 0, run.W, run.H);
+  state.FPrintPageRect = TRect(0, 0, run.W, run.H);
   run.LeftIndent = FPrintSettings->LeftSize();
   run.Spacing = FPrintSettings->UseFixedWidth() ? 0 : static_cast<int>(std::min<int64_t>(int64_t(FPrintSettings->ColumnSpacing()) + 20, kPrintSizeBound));
 }
 
 void DEreDuzeroVaro::MeasurePrintColumns() {
   TPrintRun& run = *FPrintRun;
+  TGridRect& range = PrintState().FPrintRect;
   // The tables hold every column of the grid and one more right edge (at least the 512
   // columns callers have always been able to read).
-  const size_t cols = static_cast<size_t>(std::max({ColCount(), FPrintRect.Right + 1, 511})) + 1;
+  const size_t cols = static_cast<size_t>(std::max({ColCount(), range.Right + 1, 511})) + 1;
   MaxWidths.assign(cols, 0);
   Indents.assign(cols + 1, 0);
-  FPrintRect.Left = std::max(0, FPrintRect.Left);
-  FPrintRect.Top = std::max(0, FPrintRect.Top);
-  FPrintRect.Right = std::min(FPrintRect.Right, ColCount() - 1);
-  FPrintRect.Bottom = std::min(FPrintRect.Bottom, RowCount() - 1);
+  range.Left = std::max(0, range.Left);
+  range.Top = std::max(0, range.Top);
+  range.Right = std::min(range.Right, ColCount() - 1);
+  range.Bottom = std::min(range.Bottom, RowCount() - 1);
 
   CalcPrintColWidths();
   FitPrintColumns();
   if (OnPrintSetColumnWidth)
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) OnPrintSetColumnWidth(this, c, MaxWidths[c]);
+    for (int c = range.Left; c <= range.Right; ++c) OnPrintSetColumnWidth(this, c, MaxWidths[c]);
   // A column wider than the page is cut to the page's width, so that it prints on a page of
   // its own from the left margin and the columns after it still find a page.
   const int usable = std::max(1, PrintBandLimit() - run.Spacing);
-  for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) MaxWidths[c] = std::clamp(MaxWidths[c], 0, usable);
+  for (int c = range.Left; c <= range.Right; ++c) MaxWidths[c] = std::clamp(MaxWidths[c], 0, usable);
   run.FixedCols = std::min(FixedCols(), static_cast<int>(cols) - 1);
 }
 
@@ -237,8 +241,9 @@ int DEreDuzeroVaro::PrintBandLimit() const {
 int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
   TPrintRun& run = *FPrintRun;
   const std::vector<int>& widths = MaxWidths;
+  TPrintState& state = PrintState();
   run.RepeatCols = FPrintSettings->RepeatFixedCols() && run.FixedCols >= 1 &&
-                   (Start > FPrintRect.Left || FPrintRect.Left > run.FixedCols);
+                   (Start > state.FPrintRect.Left || state.FPrintRect.Left > run.FixedCols);
   const int limit = PrintBandLimit();
   run.FixedWidth = 0;
   if (run.RepeatCols)
@@ -252,12 +257,12 @@ int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
   // As many columns as fit between the margins, and at least the first one (which is never
   // wider than the page).
   int x = run.FixedWidth + widths[Start] + run.Spacing, end = Start;
-  while (end < FPrintRect.Right && x + widths[end + 1] + run.Spacing <= limit) {
+  while (end < state.FPrintRect.Right && x + widths[end + 1] + run.Spacing <= limit) {
     ++end;
     x += widths[end] + run.Spacing;
   }
-  run.SeveralBands = run.SeveralBands || end < FPrintRect.Right;
-  FPrintPageWidth = x;
+  run.SeveralBands = run.SeveralBands || end < state.FPrintRect.Right;
+  state.FPrintPageWidth = x;
   run.StartCol = Start;
   run.EndCol = end;
   Width = x;
@@ -268,13 +273,14 @@ void DEreDuzeroVaro::PlacePrintBandColumns(int Start, int End, int Width) {
   TPrintRun& run = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   const std::vector<int>& widths = MaxWidths;
+  TPrintState& state = PrintState();
   std::vector<int>& indents = Indents;
   const int fixedCols = run.FixedCols;
   indents[Start] = indents[0] = ps->Centered() ? 0 : run.LeftIndent;
   for (int c = Start; c <= End; ++c)
     indents[c + 1] = IsPrintedCol(c) ? indents[c] + widths[c] + run.Spacing : indents[c];
-  FPrintColStart = Start;
-  FPrintColEnd = End;
+  state.FPrintColStart = Start;
+  state.FPrintColEnd = End;
   if (run.RepeatCols)
     for (int c = 1; c < fixedCols; ++c) indents[c] = indents[c - 1] + widths[c - 1] + run.Spacing;
   if (ps->Centered() && Width < run.W) {
@@ -289,10 +295,11 @@ void DEreDuzeroVaro::PlacePrintBandColumns(int Start, int End, int Width) {
 
 void DEreDuzeroVaro::PrintBandRows(int Start, int End) {
   TPrintRun& run = *FPrintRun;
+  const TGridRect& range = PrintState().FPrintRect;
   int y = 0;
-  int row = FPrintRect.Top;
+  int row = range.Top;
   run.RowsOnPage = 0;
-  while (row <= FPrintRect.Bottom && !run.Cancel) {
+  while (row <= range.Bottom && !run.Cancel) {
     ExportNotification(run.RowState, row);
     if (run.RowsOnPage == 0) y = PrintPageHead(row, Start, End);
     if (IsPrintedRow(row)) {
@@ -313,7 +320,8 @@ int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
   TPrintSettings* ps = FPrintSettings.get();
   int y = -run.HeaderHeight;
   y = y - ps->TitleSpacing() - PrintHeaderFooter();
-  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= FPrintRect.Top) && ps->RepeatFixedRows() && FixedRows() > 0) {
+  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= PrintState().FPrintRect.Top) && ps->RepeatFixedRows() &&
+      FixedRows() > 0) {
     for (int r = 0; r < FixedRows(); ++r) {
       if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, r);
       y -= PrintRowCells(y, Start, End, r);
@@ -325,22 +333,23 @@ int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
 
 void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Start, int End) {
   TPrintRun& run = *FPrintRun;
-  const bool full = ARow <= FPrintRect.Bottom ? Y - GetPrintRowHeight(ARow) < run.H + run.FooterHeight
-                                              : Y < run.H + run.FooterHeight;
-  if (run.Drawing() && !(!full && ARow <= FPrintRect.Bottom && !NewPage)) {
+  TPrintState& state = PrintState();
+  const bool full = ARow <= state.FPrintRect.Bottom ? Y - GetPrintRowHeight(ARow) < run.H + run.FooterHeight
+                                                    : Y < run.H + run.FooterHeight;
+  if (run.Drawing() && !(!full && ARow <= state.FPrintRect.Bottom && !NewPage)) {
     if (OnPrintPageDone) OnPrintPageDone(this, run.Canvas, ARow, Y, run.PagesDone + 1, run.W, run.H);
     if (OnPrintCancel) OnPrintCancel(this, run.PagesDone + 1, run.Cancel);
   }
   // A forced break after the last row makes no empty page, nor does a cancel: the page that
   // cancelled is the last one.
-  if ((full || NewPage) && ARow <= FPrintRect.Bottom && !run.Cancel) {
+  if ((full || NewPage) && ARow <= state.FPrintRect.Bottom && !run.Cancel) {
     FinishPrintPage(Start, End, Y);
     run.RowsOnPage = 0;
     run.LastBreakRow = ARow;
     BeginPrintPage();
     // A fast run lays out no further than it draws: past the last page asked for (a preview's
     // page and the next), not past the first, which would cut a print short.
-    if (FFastPrint && FPrintPageTo < run.PagesDone) ARow = FPrintRect.Bottom + 1;
+    if (FFastPrint && state.FPrintPageTo < run.PagesDone) ARow = state.FPrintRect.Bottom + 1;
     ++run.PagesDone;
     ++run.PageInBand;
     ComputeHeaderFooterHeights();
@@ -350,7 +359,8 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
 void DEreDuzeroVaro::BeginPrintPage() {
   TPrintRun& r = *FPrintRun;
   if (!PageInPrintRange(r.PagesDone + 2)) return;
-  if (r.Mode == plPrint && r.PagesDone + 1 >= FPrintPageFrom && r.Canvas == Printer()->Canvas() && Printer()->Printing())
+  if (r.Mode == plPrint && r.PagesDone + 1 >= PrintState().FPrintPageFrom && r.Canvas == Printer()->Canvas() &&
+      Printer()->Printing())
     Printer()->NewPage();
   if (r.Drawing() && OnPrintPage) OnPrintPage(this, r.Canvas, r.PagesDone + 2, r.W, r.H);
 }
@@ -396,9 +406,10 @@ String DEreDuzeroVaro::GetPrintPageNumText() {
 int DEreDuzeroVaro::PrintHeaderFooter() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  Fontscalefactor = r.FitScale;
+  TPrintState& state = PrintState();
+  state.Fontscalefactor = r.FitScale;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) {
-    Fontscalefactor = 1.0;
+    state.Fontscalefactor = 1.0;
     return 0;
   }
   enum { TopLeft, TopRight, TopCenter, BottomLeft, BottomRight, BottomCenter, None };
@@ -487,6 +498,6 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
 
   c->Font()->Assign(&savedFont);
   c->Brush()->Assign(&savedBrush);
-  Fontscalefactor = 1.0;
+  state.Fontscalefactor = 1.0;
   return result;
 }

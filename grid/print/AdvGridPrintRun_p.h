@@ -119,3 +119,20 @@ struct DEreDuzeroVaro::TPrintRun {
     Canvas->LineTo(DX(X1), DY(Y1));
   }
 };
+
+// What the print runs keep between calls.
+struct DEreDuzeroVaro::TPrintState {
+  // The cells a run prints and the area it lays the pages out on (0.1 mm; the device's for a
+  // draw).
+  TGridRect FPrintRect{};
+  TRect PrevRect;
+  // The fit-to-page factor MapFontHeight scales by while a page is drawn.
+  double Fontscalefactor = 1.0;
+  // The pages the print start event asked for (the preview's page) and the page count.
+  int FPrintPageFrom = 1, FPrintPageTo = 1, FPrintPageCount = 0;
+  // The last run's page and its last band's width and columns.
+  TRect FPrintPageRect;
+  int FPrintPageWidth = 0, FPrintColStart = 0, FPrintColEnd = 0;
+};
+
+inline DEreDuzeroVaro::TPrintState& DEreDuzeroVaro::PrintState() { return AreaState(FPrintState); }

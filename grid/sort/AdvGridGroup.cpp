@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/sort/AdvGridSortState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -62,9 +63,10 @@ void DEreDuzeroVaro::Group(int Colindex) {
   TScopeGuard end([this] { EndUpdate(); });
 
   FGroupColumn = k;
-  FGroupWidth = AllColWidths(k);
-  if (FixedRows() > 0) FGroupCaption = GridCells(k, 0);
-  if (FixedFooters() > 0) FGroupFooter = GridCells(k, RowCount() - 1);
+  TSortState& state = SortState();
+  state.FGroupWidth = AllColWidths(k);
+  if (FixedRows() > 0) state.FGroupCaption = GridCells(k, 0);
+  if (FixedFooters() > 0) state.FGroupFooter = GridCells(k, RowCount() - 1);
   SortForGrouping(k);
   const std::vector<TGroupRun> runs = GroupRuns(k);
   if (!runs.empty()) AddGroupRows(k, runs);
@@ -73,8 +75,8 @@ void DEreDuzeroVaro::Group(int Colindex) {
   if (!IsHiddenColumn(k))
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == DisplColIndex(k)) c.X = ParkedMark;
-  FGroupParked.clear();
-  for (const TGridItem& h : HiddenRows()) FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
+  state.FGroupParked.clear();
+  for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
   RemoveCols(k, 1);
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
@@ -100,7 +102,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
 void DEreDuzeroVaro::SortForGrouping(int k) {
   // Grouping puts header rows between the rows and takes column k out: the areas earlier
   // sorts split are merged again neither by its sort nor later.
-  FSplitAreas.clear();
+  SortState().FSplitAreas.clear();
   NoteSplitRecords();
   if (!FSortSettings->AutoSortForGrouping()) return;
   FSortSettings->SetColumn(k);
@@ -108,7 +110,7 @@ void DEreDuzeroVaro::SortForGrouping(int k) {
   TScopeGuard refused([this] { FGroupColumn = -1; });
   QSort();
   refused.Dismiss();
-  FSplitAreas.clear();
+  SortState().FSplitAreas.clear();
   NoteSplitRecords();
 }
 
@@ -233,9 +235,10 @@ void DEreDuzeroVaro::UnGroup() {
   InsertCols(k, 1);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X == ParkedMark) c.X = DisplColIndex(k);
-  SetAllColWidths(k, FGroupWidth);
-  if (FixedRows() > 0) SetCells(k, 0, FGroupCaption);
-  if (FixedFooters() > 0) SetCells(k, RowCount() - 1, FGroupFooter);
+  TSortState& state = SortState();
+  SetAllColWidths(k, state.FGroupWidth);
+  if (FixedRows() > 0) SetCells(k, 0, state.FGroupCaption);
+  if (FixedFooters() > 0) SetCells(k, RowCount() - 1, state.FGroupFooter);
   for (int r = 0; r < n; ++r)
     if (const int i = groupOf[static_cast<size_t>(r)]; i >= -1)
       SetCells(k, r, i < 0 ? String() : headers[static_cast<size_t>(i)].Value);
@@ -245,10 +248,10 @@ void DEreDuzeroVaro::UnGroup() {
   const String* value = nullptr;
   for (TGridItem& h : HiddenRows()) {
     while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
-    if (value != nullptr && !FGroupParked.contains(h.Idx())) SetHiddenCell(h, k, *value, h.Object(k));
+    if (value != nullptr && !state.FGroupParked.contains(h.Idx())) SetHiddenCell(h, k, *value, h.Object(k));
   }
-  std::map<int, TCell> parked = std::move(FGroupParked);
-  FGroupParked.clear();
+  std::map<int, TCell> parked = std::move(state.FGroupParked);
+  state.FGroupParked.clear();
   std::vector<int> shownBack;
   for (const auto& [real, cell] : parked) {
     if (TGridItem* h = HiddenRowOf(real)) {

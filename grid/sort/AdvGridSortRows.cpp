@@ -22,6 +22,7 @@
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
+#include "grid/sort/AdvGridSortState_p.h"
 #include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -397,10 +398,10 @@ void DEreDuzeroVaro::OrderStateFollows(int Start, const std::vector<int>& Order,
   }
 
   SortXRefFollows(Start, Order);
-  if (FSortRow >= Start && FSortRow < Start + n) {
+  if (int& sortRow = SortState().FSortRow; sortRow >= Start && sortRow < Start + n) {
     for (int k = 0; k < n; ++k)
-      if (Order[static_cast<size_t>(k)] == FSortRow) {
-        FSortRow = Start + k;
+      if (Order[static_cast<size_t>(k)] == sortRow) {
+        sortRow = Start + k;
         break;
       }
   }
@@ -662,16 +663,18 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     for (const TPoint& r : rests) SplitCells(r.X, r.Y);
   }
   // An area merged again by hand and split once more is remembered once, as it is now.
-  if (!FSplitAreas.empty() && !bases.empty()) {
+  if (FSortState && !FSortState->FSplitAreas.empty() && !bases.empty()) {
     std::unordered_set<TObject*> now;
     for (const TPoint& b : bases) now.insert(GridObjects(b.X, b.Y));
-    std::erase_if(FSplitAreas, [&now](const TSplitArea& a) { return now.contains(a.Cells.front()); });
+    std::erase_if(FSortState->FSplitAreas,
+                  [&now](const TSortState::TSplitArea& a) { return now.contains(a.Cells.front()); });
   }
   for (const TPoint& b : bases) {
     const TPoint span = CellSpan(b.X, b.Y);
     // The listed columns are merged again by their texts.
     if (listed->IndexOf(b.X) < 0 && !restsOfHiddenBases.contains(GridObjects(b.X, b.Y))) {
-      TSplitArea& a = FSplitAreas.emplace_back(TSplitArea{b.X, span.X, span.Y, {}, {}});
+      TSortState::TSplitArea& a =
+          SortState().FSplitAreas.emplace_back(TSortState::TSplitArea{b.X, span.X, span.Y, {}, {}});
       for (int r = b.Y; r <= b.Y + span.Y; ++r)
         for (int c = b.X; c <= b.X + span.X; ++c) {
           a.Cells.push_back(GridObjects(c, r));
@@ -687,11 +690,12 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
 }
 
 void DEreDuzeroVaro::MergeSplitAreasTogether() {
-  if (FSplitAreas.empty()) return;
+  if (!FSortState || FSortState->FSplitAreas.empty()) return;
+  std::vector<TSortState::TSplitArea>& splitAreas = FSortState->FSplitAreas;
   // Where each area's base record stands now.
   std::unordered_map<TObject*, int> baseRow;
   std::vector<int> cols;
-  for (const TSplitArea& a : FSplitAreas) {
+  for (const TSortState::TSplitArea& a : splitAreas) {
     baseRow.emplace(a.Cells.front(), -1);
     if (std::find(cols.begin(), cols.end(), a.Col) == cols.end()) cols.push_back(a.Col);
   }
@@ -705,7 +709,7 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
   // no hidden row between them (it would come back inside the area), is one again; the others
   // wait for a later sort. One whose covered cells hold other texts than the split left them
   // is forgotten: merging would hide what was written there.
-  std::erase_if(FSplitAreas, [&](const TSplitArea& a) {
+  std::erase_if(splitAreas, [&](const TSortState::TSplitArea& a) {
     const int top = baseRow[a.Cells.front()];
     if (top < 0 || top + a.SpanY >= RowCount() || a.Col + a.SpanX >= AllColCount()) return false;
     if (RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) return false;
@@ -725,14 +729,22 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
 }
 
 void DEreDuzeroVaro::ForgetSplitRecord(TObject* Props) {
-  if (FSplitRecords.empty() || !FSplitRecords.contains(Props)) return;
-  std::erase_if(FSplitAreas, [Props](const TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); });
+  if (!FSortState || FSortState->FSplitRecords.empty() || !FSortState->FSplitRecords.contains(Props)) return;
+  std::erase_if(FSortState->FSplitAreas,
+                [Props](const TSortState::TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); });
   NoteSplitRecords();
 }
 
+void DEreDuzeroVaro::TAreaStateDelete::operator()(TSortState* P) const { delete P; }
+
+int DEreDuzeroVaro::SortRow() const { return AreaStateRead(FSortState).FSortRow; }
+
 void DEreDuzeroVaro::NoteSplitRecords() {
-  FSplitRecords.clear();
-  for (const TSplitArea& a : FSplitAreas) FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
+  // With no state made there is nothing split.
+  if (!FSortState) return;
+  FSortState->FSplitRecords.clear();
+  for (const TSortState::TSplitArea& a : FSortState->FSplitAreas)
+    FSortState->FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
 }
 
 void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
@@ -761,13 +773,14 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
     for (int r = first; r <= last; ++r) column0.emplace_back(GridCells(0, r), GridObjects(0, r));
   const int top = TopRow();
   BeginUpdate();
-  FSortRow = Row();
+  int& sortRow = SortState().FSortRow;
+  sortRow = Row();
   const int oldRow = Row();
   bool done = false;
   TScopeGuard restore([&] {
     const bool disjunct = FMouseActions->DisjunctRowSelect();
     const bool moveRow = FNavigation->MoveRowOnSort();
-    if ((Indexed || Group || !disjunct) && moveRow && FSortRow >= 0 && FSortRow < RowCount()) SetRow(FSortRow);
+    if ((Indexed || Group || !disjunct) && moveRow && sortRow >= 0 && sortRow < RowCount()) SetRow(sortRow);
     if (done && !Indexed && !Group && !moveRow && OnRowUpdate) OnRowUpdate(this, oldRow, Row());
     if (keepColumn0)
       for (int r = first; r <= last && r - first < static_cast<int>(column0.size()); ++r) {

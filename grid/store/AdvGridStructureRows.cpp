@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/sort/AdvGridSortState_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -202,15 +203,18 @@ void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
   if (RowCount() - vis > 1 && TopRow() >= RowCount() - vis + fixed - 2) SetTopRow(RowCount() - vis + fixed - 2);
 }
 
-bool DEreDuzeroVaro::RealRowsFollowed() const { return UndoRedo() != nullptr || !FGroupParked.empty(); }
+bool DEreDuzeroVaro::RealRowsFollowed() const {
+  return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty();
+}
 
 void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
   if (UndoRedo() != nullptr) UndoRedo()->RowsMoved(Where);
-  if (FGroupParked.empty()) return;
+  if (!FSortState || FSortState->FGroupParked.empty()) return;
+  std::map<int, TCell>& parked = FSortState->FGroupParked;
   std::map<int, TCell> moved;
-  for (auto& [real, cell] : FGroupParked)
+  for (auto& [real, cell] : parked)
     if (const int to = Where(real); to >= 0) moved.emplace(to, std::move(cell));
-  FGroupParked = std::move(moved);
+  parked = std::move(moved);
 }
 
 void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps) {

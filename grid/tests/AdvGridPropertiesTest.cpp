@@ -146,6 +146,18 @@ TEST(AdvGridProperties, NewGridDefaults) {
       {"AllRowCount", [&] { return g.AllRowCount(); }, 10},
       {"VersionNr", [&] { return g.VersionNr(); }, 0x06000401},
       {"flat scroll bars", [&] { return g.FlatScrollBars(); }, false},
+      // The areas' working state, read before anything made it
+      {"ClipLastOp", [&] { return g.ClipLastOp(); }, DEreDuzeroVaro::coCopy},
+      {"ClipTopLeft.X", [&] { return g.ClipTopLeft().X; }, -1},
+      {"ClipTopLeft.Y", [&] { return g.ClipTopLeft().Y; }, -1},
+      {"SortRow", [&] { return g.SortRow(); }, -1},
+      {"PreviewPage", [&] { return g.PreviewPage(); }, 1},
+      {"PrintNrOfPages", [&] { return g.PrintNrOfPages(); }, 0},
+      {"PrintPageWidth", [&] { return g.PrintPageWidth(); }, 0},
+      {"PrintColStart", [&] { return g.PrintColStart(); }, 0},
+      {"PrintColEnd", [&] { return g.PrintColEnd(); }, 0},
+      {"PrintPageRect.Bottom", [&] { return g.PrintPageRect().Bottom; }, 0},
+      {"MapFontHeight(10), unscaled", [&] { return g.MapFontHeight(10); }, -35},
   };
   for (const TCase& c : cases) EXPECT_EQ(c.get(), c.want) << c.name;
   EXPECT_EQ(g.FilterDropDownClear(), u"(All)");

@@ -177,6 +177,8 @@ TEST(GridClipboard, CutClearsEditableCellsAndPasteSkipsReadOnlyOnes) {
   g->CutSelectionToClipboard();
   EXPECT_EQ(Clipboard()->AsText(), u"p\tq");
   EXPECT_EQ(g->Cells(0, 0), u"");
+  EXPECT_EQ(g->ClipLastOp(), DEreDuzeroVaro::coCut);
+  EXPECT_EQ(g->ClipTopLeft(), (TPoint{0, 0}));
   g->CellProperties(1, 0)->SetReadOnly(true);
   g->SetSelection(TGridRect{0, 0, 0, 0});
   g->PasteSelectionFromClipboard();

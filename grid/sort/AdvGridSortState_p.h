@@ -1,0 +1,33 @@
+#pragma once
+// The sort's and the grouping's own state, kept out of the grid's header: only the sources that
+// sort, group or move the rows it follows see it.
+
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+#include "grid/AdvGrid.h"
+
+struct DEreDuzeroVaro::TSortState {
+  // The areas sorts split, outside the listed columns, by the records of their cells row by
+  // row (the records travel with their rows) and the texts the split left them: waiting to be
+  // merged again.
+  struct TSplitArea {
+    int Col = 0, SpanX = 0, SpanY = 0;
+    std::vector<TObject*> Cells;
+    std::vector<String> Texts;
+  };
+  std::vector<TSplitArea> FSplitAreas;
+  // Every record the split areas hold, so that a record leaving is looked up at once.
+  std::unordered_set<TObject*> FSplitRecords;
+  // The row that was current when the sort began, at its place now.
+  int FSortRow = -1;
+  // The grouped column's caption, footer text and width, put back by UnGroup.
+  String FGroupCaption, FGroupFooter;
+  int FGroupWidth = 0;
+  // The grouped column's cells of the rows hidden at the grouping (text and record), by real
+  // row: they follow their rows, shown again or not, until UnGroup puts them back.
+  std::map<int, TCell> FGroupParked;
+};
+
+inline DEreDuzeroVaro::TSortState& DEreDuzeroVaro::SortState() { return AreaState(FSortState); }
