@@ -285,14 +285,14 @@ int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
   } else {
     int last = 0;
     for (int c = state.FPrintRect.Left; c <= state.FPrintRect.Right; ++c) {
-      state.Fontscalefactor = r.FitScale;
+      Fontscalefactor = r.FitScale;
       TPoint s;
       const int rc = DisplToRealCol(c);
       MeasurePrintCell(rc, ARow, s);
       last = s.Y;
       if (!IsYMergedCell(rc, ARow)) h = std::max(h, s.Y);
     }
-    state.Fontscalefactor = 1.0;
+    Fontscalefactor = 1.0;
     if (h == 0) h = last;
     h += h >> 3;
     if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow, h);
@@ -305,12 +305,11 @@ int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
 int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  TPrintState& state = PrintState();
-  state.Fontscalefactor = r.FitScale;
+  Fontscalefactor = r.FitScale;
   const int P = GetPrintRowHeight(ARow) + 2 * r.Gap + ps->RowSpacing();
-  state.Fontscalefactor = r.FitScale;
+  Fontscalefactor = r.FitScale;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) {
-    state.Fontscalefactor = 1.0;
+    Fontscalefactor = 1.0;
     return P;
   }
   for (int c = std::max(FromCol, 0); c <= ToCol && c + 1 < static_cast<int>(Indents.size()); ++c) {
@@ -350,7 +349,7 @@ int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
     if (IsBaseCell(rc, ARow)) PrintCellContent(c, rc, ARow, Y, P, cell, borders, pen.Width());
     PrintCellBorders(c, rc, ARow, Y, P, FromCol, cell, borders, pen.Width(), pen.Color());
   }
-  state.Fontscalefactor = 1.0;
+  Fontscalefactor = 1.0;
   return P;
 }
 

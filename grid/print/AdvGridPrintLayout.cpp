@@ -144,7 +144,7 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, boo
     if (start <= state.FPrintRect.Right && !run.Cancel) BeginPrintPage();
     ++run.PagesDone;
   }
-  state.Fontscalefactor = 1.0;
+  Fontscalefactor = 1.0;
   return run.PagesDone;
 }
 
@@ -164,7 +164,7 @@ void DEreDuzeroVaro::SetUpPrintRun() {
   run.DevY = (dpiY > 0 ? dpiY : 96) / 254.0;
   run.DeviceRatio = dpiX > 0 ? static_cast<double>(dpiX) / screenDpi : 1.0;
   run.PixelFactor = 254.0 / screenDpi;
-  PrintState().Fontscalefactor = 1.0;
+  Fontscalefactor = 1.0;
 
   TPen* pen = Canvas->Pen();
   pen->SetColor(clBlack);
@@ -406,10 +406,9 @@ String DEreDuzeroVaro::GetPrintPageNumText() {
 int DEreDuzeroVaro::PrintHeaderFooter() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  TPrintState& state = PrintState();
-  state.Fontscalefactor = r.FitScale;
+  Fontscalefactor = r.FitScale;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) {
-    state.Fontscalefactor = 1.0;
+    Fontscalefactor = 1.0;
     return 0;
   }
   enum { TopLeft, TopRight, TopCenter, BottomLeft, BottomRight, BottomCenter, None };
@@ -498,6 +497,6 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
 
   c->Font()->Assign(&savedFont);
   c->Brush()->Assign(&savedBrush);
-  state.Fontscalefactor = 1.0;
+  Fontscalefactor = 1.0;
   return result;
 }

@@ -126,8 +126,6 @@ struct DEreDuzeroVaro::TPrintState {
   // draw).
   TGridRect FPrintRect{};
   TRect PrevRect;
-  // The fit-to-page factor MapFontHeight scales by while a page is drawn.
-  double Fontscalefactor = 1.0;
   // The pages the print start event asked for (the preview's page) and the page count.
   int FPrintPageFrom = 1, FPrintPageTo = 1, FPrintPageCount = 0;
   // The last run's page and its last band's width and columns.
