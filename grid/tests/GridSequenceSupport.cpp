@@ -614,6 +614,38 @@ private:
     RedoSteps.clear();
   }
 
+  // Real rows A and B of the model hold the same texts in every column.
+  bool SameTexts(int A, int B) const {
+    for (int c = 0; c < M.Cols(); ++c)
+      if (M.At(c, A).Text != M.At(c, B).Text) return false;
+    return true;
+  }
+  // The identities of those of Real (real rows) that hold the same texts as another of them.
+  std::set<int> Twins(const std::vector<int>& Real) const {
+    std::set<int> ids;
+    for (size_t i = 0; i < Real.size(); ++i)
+      for (size_t j = i + 1; j < Real.size(); ++j)
+        if (SameTexts(Real[i], Real[j])) ids.insert({M.Rows[Real[i]].Id, M.Rows[Real[j]].Id});
+    return ids;
+  }
+  // An order taken from the grid by matching texts tells rows of the same texts (Ids) apart by
+  // none: which of them stands where is the model's guess from then on. What names them as
+  // they stood before no longer says where each of them is: the cross-reference (the unsort's
+  // order is the grid's), and the areas a sort split over them (whether a later sort puts
+  // their rows together is the grid's to show).
+  void TwinsToldApart(const std::string& What, const std::set<int>& Ids) {
+    if (Ids.empty()) return;
+    const bool known = XRefKnown;
+    XRefKnown = false;
+    const size_t open = OpenAreas.size();
+    std::erase_if(SplitAreas, [&](const TSplitM& S) {
+      if (std::none_of(S.RowIds.begin(), S.RowIds.end(), [&](int Id) { return Ids.contains(Id); })) return false;
+      OpenAreas.push_back(S);
+      return true;
+    });
+    if (known || OpenAreas.size() > open) Note(What + ": rows of the same texts taken in the grid's order");
+  }
+
   // Rows shown again: each cuts the areas merged across it while it was away.
   void RowsShown(const std::vector<int>& Real) {
     for (int r : Real) M.CutAround(r);
@@ -922,6 +954,10 @@ private:
   // grid's to choose; the shown order is the model's, and each hidden one keeps its texts.
   bool TakeHiddenRowPlaces(const std::string& What) {
     ++OrdersTaken;
+    std::vector<int> hiddenRows;
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (M.Rows[r].Hidden) hiddenRows.push_back(r);
+    const std::set<int> twins = Twins(hiddenRows);
     std::vector<TRowM> order;
     std::vector<bool> used(M.Rows.size(), false);
     int shownSeen = 0;
@@ -945,6 +981,7 @@ private:
       used[k] = true;
       order.push_back(M.Rows[k]);
     }
+    TwinsToldApart(What, twins);
     if (order.size() != M.Rows.size()) return Fail(What + ": rows changed in number"), false;
     M.Rows = std::move(order);
     return true;
@@ -1137,15 +1174,10 @@ private:
         if (!M.ColHidden[c]) same += keyOf[Id][c] == Grid->Cells(M.DisplCol(c), first + static_cast<int>(I));
       return same;
     };
-    auto sameTexts = [&](int A, int B) {
-      for (int c = 0; c < M.Cols(); ++c)
-        if (M.At(c, A).Text != M.At(c, B).Text) return false;
-      return true;
-    };
     for (size_t i = 0; i < n; ++i)
       for (size_t j = i + 1; j < n; ++j) {
         TRowM &ri = M.Rows[slots[i]], &rj = M.Rows[slots[j]];
-        if (sameTexts(slots[i], slots[j]) && score(rj.Id, i) + score(ri.Id, j) > score(ri.Id, i) + score(rj.Id, j))
+        if (SameTexts(slots[i], slots[j]) && score(rj.Id, i) + score(ri.Id, j) > score(ri.Id, i) + score(rj.Id, j))
           std::swap(ri.Id, rj.Id);
       }
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -1249,6 +1281,43 @@ private:
         M.Merge(s.Col, w, rows);
       }
       return true;
+    });
+  }
+  // Areas a sort split over rows whose identities became guesses since (TwinsToldApart): a
+  // later sort merges one again where its rows really came together, which the model cannot
+  // tell. An area the grid shows after a sort in such an area's columns and rows' number, over
+  // rows standing together whose covered cells hold the texts the split left them, is taken as
+  // that area.
+  std::vector<TSplitM> OpenAreas;
+  void TakeOpenAreas() {
+    std::erase_if(OpenAreas, [&](const TSplitM& S) {
+      const int w = static_cast<int>(S.ColIds.size()), n = static_cast<int>(S.RowIds.size());
+      if (S.Col + w > M.Cols()) return false;
+      for (int j = 0; j < w; ++j)
+        if (M.ColIds[S.Col + j] != S.ColIds[j]) return false;
+      for (int top = M.FirstDataRow(); top + n - 1 <= M.LastDataRow(); ++top) {
+        if (Grid->CellSpan(S.Col, top) != TPoint(w - 1, n - 1) || Grid->BaseCell(S.Col, top) != TPoint(S.Col, top))
+          continue;
+        std::vector<int> rows;
+        for (int i = 0; i < n; ++i) rows.push_back(M.RealRow(top + i));
+        if (rows.back() - rows.front() != n - 1) continue;
+        size_t k = 0;
+        bool written = false;
+        std::set<int> areas;
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < w; ++j) {
+            areas.insert(M.At(S.Col + j, rows[i]).Area);
+            if (i > 0 || j > 0) written |= M.At(S.Col + j, rows[i]).Text != S.Covered[k++];
+          }
+        if (written || areas.size() != 1) continue;
+        if (const int id = *areas.begin(); id < 0) {
+          M.Merge(S.Col, w, rows);
+        } else if (const TAreaM a = M.Area(id); a.Col != S.Col || a.W != w || a.Rows != rows) {
+          continue;
+        }
+        return true;
+      }
+      return false;
     });
   }
   // After a sort whose order the model computed: the merged column merged again, then the
@@ -1357,11 +1426,13 @@ private:
       SortCol = 0;
       if (UnsortModel(what)) MergeAfterSort();
       else MergeRemembered(false);
+      TakeOpenAreas();
       return;
     }
     Note(what + (SortAscending ? " ascending" : " descending"));
     if (SortModel(rc, SortAscending, what)) MergeAfterSort();
     else MergeRemembered(false);
+    TakeOpenAreas();
   }
 
   void UnSort() {
@@ -1393,6 +1464,7 @@ private:
     }
     if (modelled) MergeAfterSort();
     else MergeRemembered(false);
+    TakeOpenAreas();
   }
 
   // After a step whose order the model does not compute: each shown row of the grid is one of
@@ -1403,6 +1475,7 @@ private:
     std::vector<int> shown;
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
+    const std::set<int> twins = Twins(shown);
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
     for (int d = 0; d < Grid->RowCount() && d < static_cast<int>(shown.size()); ++d) {
@@ -1423,6 +1496,7 @@ private:
       used[k] = true;
       order.push_back(M.Rows[shown[k]]);
     }
+    TwinsToldApart(What, twins);
     if (order.size() != shown.size() || Grid->RowCount() != static_cast<int>(shown.size())) {
       Fail(What + ": the shown rows changed in number");
       return false;
@@ -1779,6 +1853,7 @@ private:
     // Grouping takes a column out and puts header rows between the rows: the areas earlier
     // sorts split are merged again neither by its sort nor later.
     SplitAreas.clear();
+    OpenAreas.clear();
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -2057,6 +2132,7 @@ private:
     XRef.clear();
     XRefCount = 0;
     SplitAreas.clear();
+    OpenAreas.clear();
     XRefKnown = false;
     // The sort settings stay: the column sorted before (by its index) is the sorted one of the
     // new table, so the next click on it turns the direction.

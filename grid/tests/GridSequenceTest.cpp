@@ -113,6 +113,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     std::vector<uint8_t> Bytes;
     // The steps it must make, in this order (each a line of the run's log).
     std::vector<std::string> Steps;
+    // Run with the application's merged column (column 1 merged again after each sort).
+    bool MergedColumn = false;
   };
   const TKept kept[] = {
       // Copy of a column whose last row is empty, pasted: the empty row was not written.
@@ -280,11 +282,37 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 1}, {sFilter, 0}}),
        {"hide row 2", "merge 1,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 2",
         "filter cleared"}},
+      // Empty rows inserted, sorted (the cross-reference taken) and grouped; the merged column's
+      // area over two of them moved to column 0, then the unsort: the model had told the empty
+      // rows apart by their texts after the ungroup and put back together the rows of the area
+      // it split, which the grid (rightly) put apart.
+      {"the unsort of rows of the same texts told apart by an order taken from the grid",
+       {54, 136, 213, 94, 105, 160, 224, 238, 80, 140, 251, 244, 232, 34, 36, 63, 188, 125, 67, 108, 20, 160, 234, 168,
+        6, 83, 94, 121, 92, 27, 228, 160, 187, 12, 15, 98, 46, 129, 106, 232, 133, 141, 72, 173, 1, 221, 117, 123, 159,
+        207, 212, 137, 10, 51, 56, 232, 51, 94, 155, 217, 221, 107, 220, 16, 104, 1, 13, 91, 121, 115, 39, 137, 206, 92,
+        81, 193, 212, 37, 171, 177, 161, 118, 210, 18, 191, 156, 35, 95, 5, 252, 254, 21, 31, 173, 103, 243, 168, 142, 68,
+        186, 178, 152, 173, 34, 141, 140, 199, 14, 112, 66, 125, 255},
+       {"group column 3", "ungroup; every row and column shown", "ungroup: rows of the same texts taken in the grid's order",
+        "move column 1 to 0", "unsort"},
+       true},
+      // Two empty rows sorted apart by the grid's order, the merged column's area over them
+      // moved to column 0, split by the unsort that put them apart: the model, having told them
+      // apart by their texts, found them together and forgot the area, which a later sort
+      // merged again.
+      {"an area split over rows of the same texts, merged again by a later sort",
+       {108, 133, 220, 146, 8, 81, 141, 88, 169, 18, 138, 48, 32, 143, 229, 52, 134, 7, 76, 220, 207, 26, 12, 147, 210, 216,
+        252, 41, 46, 219, 154, 12, 141, 174, 140, 232, 114, 207, 226, 106, 188, 7, 116, 6, 63, 228, 137, 217, 189, 132, 16,
+        34, 219, 248, 75, 124, 228, 5, 203, 96, 174, 51, 186, 231, 98},
+       {"sort by column 1 ascending", "sort by column 1: rows of the same texts taken in the grid's order",
+        "move column 0 to 1", "unsort", "sort by column 0 descending"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
-  TGridSequence sequence(switches);
+  TGridSequence plain(switches);
+  TGridSequence merged;
   for (const TKept& k : kept) {
+    TGridSequence& sequence = k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
     // The log holds the set-up and then one line a step (a few steps note more than one).
     std::vector<std::string> log(sequence.Log().begin() + 1, sequence.Log().end());
