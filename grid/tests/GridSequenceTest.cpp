@@ -280,6 +280,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 1}, {sFilter, 0}}),
        {"hide row 2", "merge 1,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 2",
         "filter cleared"}},
+      // A cut over two rows, an area merged over them since, its base row hidden, undo: the
+      // first shown cell's text went into the hidden base row (the area's text) and was lost
+      // under the base row's own.
+      {"undo of a cut into the shown rest of an area merged since",
+       KeptTable({{sCut, 1, 1, 1, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}, {sUndo}}),
+       {"cut 1,2-1,3", "merge 1,2 1x2", "hide row 2", "undo"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
