@@ -20,15 +20,23 @@ void DEreDuzeroVaro::SetCellsEx(int ACol, int ARow, const String& Value) {
   if (d != ACol) RepaintCell(d, row);
 }
 
+// The first shown cell of an area whose base row is hidden keeps its own text, as a covered
+// cell does: the area's text, which it shows, stays in the hidden row.
 String DEreDuzeroVaro::RealRowCell(int ACol, int ARow) {
   if (HiddenRowOf(ARow) != nullptr) return GetCellsEx(ACol, ARow);
-  return ARow < 0 ? String() : TBaseGrid::RealRowCell(ACol, RealToDisplRow(ARow));
+  if (ACol < 0 || ARow < 0) return String();
+  const int row = RealToDisplRow(ARow);
+  return AreaRowAside(ACol, row) >= 0 ? GridCells(ACol, row) : TBaseGrid::RealRowCell(ACol, row);
 }
 
 void DEreDuzeroVaro::SetRealRowCell(int ACol, int ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) return;
   if (HiddenRowOf(ARow) != nullptr) return SetCellsEx(ACol, ARow, Value);
   const int row = RealToDisplRow(ARow);
+  if (AreaRowAside(ACol, row) >= 0) {
+    SetGridCells(ACol, row, Value);
+    return FooterColumnWritten(ACol);
+  }
   TBaseGrid::SetRealRowCell(ACol, row, Value);
   if (IsMergedNonBaseCell(ACol, row)) FooterColumnWritten(ACol);
   else if (const int d = RealToDisplCol(ACol); d != ACol) RepaintCell(d, row);

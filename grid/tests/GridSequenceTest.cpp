@@ -306,6 +306,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"sort by column 1 ascending", "sort by column 1: rows of the same texts taken in the grid's order",
         "move column 0 to 1", "unsort", "sort by column 0 descending"},
        true},
+      // A cut over two rows, an area merged over them since, its base row hidden, undo: the
+      // first shown cell's text went into the hidden base row (the area's text) and was lost
+      // under the base row's own.
+      {"undo of a cut into the shown rest of an area merged since",
+       KeptTable({{sCut, 1, 1, 1, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}, {sUndo}}),
+       {"cut 1,2-1,3", "merge 1,2 1x2", "hide row 2", "undo"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -217,6 +217,12 @@ TEST(AdvGridUndoCells, UndoWritesOnlyTheRecordedCellUnderAMergeMadeSince) {
          f.Type(2, 1, u"edited");
          g.UnHideRow(1);
        }, 1, {{TPoint(2, 1), u"note"}}, {{TPoint(2, 1), u"note"}, {TPoint(2, 3), u"note"}}},
+      {"an edit, then an area merged from the row above and that row hidden", [](TUndoCellsGrid& f) {
+         DEreDuzeroVaro& g = *f.grid;
+         f.Type(2, 3, u"edited");
+         g.MergeCells(2, 2, 1, 3);
+         g.HideRow(2);
+       }, 1, {}, {{TPoint(2, 2), u"s2"}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
