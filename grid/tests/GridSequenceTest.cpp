@@ -280,6 +280,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 0, 2}, {sFilter, 1, 0, 1, 1}, {sHideRow, 1}, {sFilter, 0}}),
        {"hide row 2", "merge 1,1 1x3", "filter column 0 \"a\"", "the filter left no data row", "show row 2",
         "filter cleared"}},
+      // An area's base row hidden, a row above it moved below it: the shown rows shifted past the
+      // hidden base row, and the area's shown rest went on as an area showing a covered cell's text.
+      {"a row moved past an area's hidden base row",
+       KeptTable({{sMerge, 1, 1, 0, 2}, {sHideRow, 1}, {sMoveRow, 0, 2}}), {"merge 1,2 1x3", "hide row 2", "move row 1 to 3"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
