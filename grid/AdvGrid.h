@@ -1280,6 +1280,10 @@ private:
   // Its shown rest may be an area of one row; one whose base row is its only shown row goes
   // whole with that row.
   void SplitNotedAreasAcross(int Real);
+  // The same for each noted area whose real top row and height Reaches says: with
+  // BaseRowGoesWhole, one whose base row is its only shown row keeps that row merged and only
+  // its hidden rows leave it.
+  void SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
   TGridItem* AreaBaseAside(int BCol, int BRow);

@@ -680,9 +680,14 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
-  // An area over several rows that the moved row belongs to, or lands inside, is split first;
-  // so is one whose hidden base row stays behind while the moved row shows the rest of it.
-  SplitNotedAreasAcross(RealRowIndex(FromIndex));
+  // An area over several rows that the moved row belongs to, or lands inside, is split first.
+  // The shown rows from one place to the other shift while hidden rows keep their real rows,
+  // so an area of partly hidden rows reaching in among them is split too (the moved row that
+  // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
+  if (FromIndex != ToIndex) {
+    const int first = RealRowIndex(std::min(FromIndex, ToIndex)), last = RealRowIndex(std::max(FromIndex, ToIndex));
+    SplitNotedAreasIf([=](int Top, int Height) { return Top <= last && first < Top + Height; }, true);
+  }
   for (int r : {FromIndex, ToIndex})
     SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
   {

@@ -618,21 +618,31 @@ void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
+  SplitNotedAreasIf([Real](int Top, int Height) { return Top < Real && Real < Top + Height; }, false);
+}
+
+void DEreDuzeroVaro::SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches,
+                                       bool BaseRowGoesWhole) {
   if (FAreaNoteRecords.empty()) return;
-  std::vector<std::pair<TObject*, int>> across;  // the shown rows' first record, the column
+  struct TAcross {
+    TObject* Kept;  // the shown rows' first record
+    int Col, Top;
+  };
+  std::vector<TAcross> across;
   for (const TGridItem& h : HiddenRows())
     if (const std::vector<TAreaNote>* notes = h.Areas())
       for (const TAreaNote& n : *notes) {
         const int top = h.Idx() - n.Offset;
-        if (n.Kept != nullptr && top < Real && Real < top + n.Height) across.emplace_back(n.Kept, n.Col);
+        if (n.Kept != nullptr && Reaches(top, n.Height)) across.push_back({n.Kept, n.Col, top});
       }
-  for (const auto& [kept, col] : across) {
-    if (!FAreaNoteRecords.contains(kept)) continue;
-    ForgetAreaNotes(kept);
-    // What shows of the area goes apart too.
-    for (int r = 0; r < RowCount() && col < AllColCount(); ++r)
-      if (GridObjects(col, r) == kept) {
-        if (IsMergedCell(col, r)) TBaseGrid::SplitCells(col, r);
+  for (const TAcross& a : across) {
+    if (!FAreaNoteRecords.contains(a.Kept)) continue;
+    ForgetAreaNotes(a.Kept);
+    // What shows of the area goes apart too, but for its base row shown alone.
+    for (int r = 0; r < RowCount() && a.Col < AllColCount(); ++r)
+      if (GridObjects(a.Col, r) == a.Kept) {
+        const bool baseAlone = BaseRowGoesWhole && RealRowIndex(r) == a.Top && CellSpan(a.Col, r).Y <= 0;
+        if (IsMergedCell(a.Col, r) && !baseAlone) TBaseGrid::SplitCells(a.Col, r);
         break;
       }
   }

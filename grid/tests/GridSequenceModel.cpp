@@ -240,6 +240,32 @@ void TModel::MoveRowTo(int From, int To) {
   Rows.insert(Rows.begin() + To, std::move(row));
 }
 
+std::map<int, std::vector<int>> TModel::RunsWithHiddenRows() const {
+  std::map<int, std::vector<int>> runs;
+  for (int id : AreaIds()) {
+    const TAreaM a = Area(id);
+    if (ShownMembers(a).size() == a.Rows.size()) continue;
+    for (int r = a.Rows.front(); r <= a.Rows.back(); ++r) runs[id].push_back(Rows[r].Id);
+  }
+  return runs;
+}
+
+void TModel::SplitTornRuns(const std::map<int, std::vector<int>>& Before) {
+  const std::map<int, std::vector<int>> now = RunsWithHiddenRows();
+  for (const auto& [id, run] : Before) {
+    const auto it = now.find(id);
+    if (it != now.end() && it->second == run) continue;
+    const TAreaM a = Area(id);
+    if (a.Rows.empty()) continue;
+    if (a.W == 1 || Rows[a.Rows.front()].Hidden || ShownMembers(a) != std::vector<int>{a.Rows.front()}) {
+      SplitArea(id);
+      continue;
+    }
+    for (size_t i = 1; i < a.Rows.size(); ++i)
+      for (int c = a.Col; c < a.Col + a.W; ++c) At(c, a.Rows[i]).Area = -1;
+  }
+}
+
 void TModel::MoveColTo(int From, int To) {
   if (From == To) return;
   SplitWideAreasOfCol(From);

@@ -9,6 +9,7 @@
 // row), wherever its rows are; covered cells keep their own texts.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,13 @@ struct TModel {
   void SwapRowsAt(int A, int B);
   void SwapColsAt(int A, int B);
   void MoveRowTo(int From, int To);
+  // The rows (ids) from the first to the last row of each area with a hidden row, by area.
+  std::map<int, std::vector<int>> RunsWithHiddenRows() const;
+  // Where hidden rows stand after a move is the grid's choice: an area with a hidden row whose
+  // rows no longer run as in Before (other rows between, another order) was torn and is split,
+  // but for one whose base row is its only shown row, which stays in that row without its
+  // hidden rows.
+  void SplitTornRuns(const std::map<int, std::vector<int>>& Before);
   void MoveColTo(int From, int To);
   TRowM NewRow();
 

@@ -1043,7 +1043,10 @@ private:
     if (!M.AnyHiddenRow()) return;
     std::map<int, int> baseRows;  // area -> the id of its base row
     for (int id : M.AreaIds()) baseRows[id] = M.Rows[M.Area(id).Rows.front()].Id;
-    if (TakeHiddenRowPlaces("move row")) KeepAreasAfterHiddenPlaces(baseRows);
+    const std::map<int, std::vector<int>> runs = M.RunsWithHiddenRows();
+    if (!TakeHiddenRowPlaces("move row")) return;
+    M.SplitTornRuns(runs);
+    KeepAreasAfterHiddenPlaces(baseRows);
   }
   // Where the grid put the hidden rows is its own choice, but an area keeps its base row, and
   // with it its text: a hidden row put above its area's base leaves the area, and a shown row

@@ -312,6 +312,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"undo of a cut into the shown rest of an area merged since",
        KeptTable({{sCut, 1, 1, 1, 2}, {sMerge, 1, 1, 0, 1}, {sHideRow, 1}, {sUndo}}),
        {"cut 1,2-1,3", "merge 1,2 1x2", "hide row 2", "undo"}},
+      // An area's base row hidden, a row above it moved below it: the shown rows shifted past the
+      // hidden base row, and the area's shown rest went on as an area showing a covered cell's text.
+      {"a row moved past an area's hidden base row",
+       KeptTable({{sMerge, 1, 1, 0, 2}, {sHideRow, 1}, {sMoveRow, 0, 2}}), {"merge 1,2 1x3", "hide row 2", "move row 1 to 3"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

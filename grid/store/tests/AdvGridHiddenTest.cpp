@@ -1478,3 +1478,47 @@ TEST(AdvGridHidden, ARowShownBetweenTheRowsOfAHiddenAreaCutsItWhenTheyComeBack) 
   EXPECT_EQ(g.AllGridCells(1, 4), u"last");
   EXPECT_FALSE(g.IsMergedCell(1, 5));
 }
+
+// A row moved past an area whose base row is hidden: the shown rows between its two places
+// shift while the hidden rows keep their real rows, so the area's rows no longer lie together
+// and it is split, each cell showing its own text (its base row comes back a cell of its own).
+// An area whose base row is its only shown row goes whole with that row instead.
+TEST(AdvGridHidden, ARowMovedPastAnAreaWithHiddenRowsSplitsItUnlessItsBaseRowShowsAlone) {
+  struct TCase {
+    const char* What;
+    int W;                    // the area spans columns 1 .. W over rows 2 to 4
+    std::vector<int> Hidden;  // real rows
+    int From, To;             // display rows
+    std::vector<String> Moved, Back;  // column 1 of each display row, after the move and once all rows show
+    int Wide;                 // the display row still merged over W columns once all show (-1: none)
+  };
+  const TCase cases[] = {
+      {"down past the shown rest", 1, {2}, 1, 6,
+       {u"1,0", u"1,3", u"1,4", u"1,5", u"1,6", u"1,7", u"1,1"},
+       {u"1,0", u"1,3", u"area", u"1,4", u"1,5", u"1,6", u"1,7", u"1,1"}, -1},
+      {"up past the shown rest", 1, {2}, 5, 1,
+       {u"1,0", u"1,6", u"1,1", u"1,3", u"1,4", u"1,5", u"1,7"},
+       {u"1,0", u"1,6", u"area", u"1,1", u"1,3", u"1,4", u"1,5", u"1,7"}, -1},
+      {"the base row shown alone", 2, {3, 4}, 1, 4,
+       {u"1,0", u"area", u"1,5", u"1,6", u"1,1", u"1,7"},
+       {u"1,0", u"area", u"1,5", u"1,3", u"1,4", u"1,6", u"1,1", u"1,7"}, 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(1, 2, k.W, 3);
+    g.SetCells(1, 2, u"area");
+    for (int r : k.Hidden) g.HideRow(r);
+    g.MoveRow(k.From, k.To);
+    EXPECT_EQ(t.Column1(), k.Moved);
+    for (int d = 0; d < g.RowCount(); ++d) EXPECT_EQ(g.CellSpan(1, d).Y, 0) << d;
+    g.UnHideRowsAll();
+    EXPECT_EQ(t.Column1(), k.Back);
+    for (int d = 0; d < g.RowCount(); ++d) {
+      const TPoint span = g.CellSpan(1, d);
+      EXPECT_EQ(span.X, d == k.Wide ? k.W - 1 : 0) << d;
+      EXPECT_EQ(span.Y, 0) << d;
+    }
+  }
+}
