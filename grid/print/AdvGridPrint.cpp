@@ -33,8 +33,7 @@ int DEreDuzeroVaro::PrintColStart() const { return AreaStateRead(FPrintState).FP
 int DEreDuzeroVaro::PrintColEnd() const { return AreaStateRead(FPrintState).FPrintColEnd; }
 
 int DEreDuzeroVaro::MapFontHeight(int Size) const {
-  const double scale = Fontscalefactor;
-  return -static_cast<int>(std::trunc(static_cast<double>(Size * 254) / 72.0 * scale));
+  return -static_cast<int>(std::trunc(static_cast<double>(Size * 254) / 72.0 * Fontscalefactor));
 }
 
 int DEreDuzeroVaro::MapFontSize(int Height) const { return static_cast<int>(std::trunc(Height * 72.0 / 254.0)); }
