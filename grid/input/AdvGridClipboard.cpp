@@ -41,10 +41,29 @@ void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation 
 
 void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
+  // A covered cell of a merged area keeps the field as its own text, as the copy and the cell
+  // stream carry it: the area shows the value pasted at its base, which no other field replaces.
+  if (IsMergedNonBaseCell(k, ARow)) {
+    const String before = GridCells(k, ARow);
+    if (UndoRedo() && before != Value) UndoRedo()->RegisterRealChange(k, RealRowOfDispl(ARow), before, Value);
+    SetGridCells(k, ARow, Value);
+    return;
+  }
   // The history holds texts, never a highlight's tags.
-  RecordTextChange(k, ARow, UntaggedText(Cells(k, ARow)), Value);
-  if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
-  else SetCells(k, ARow, Value);
+  const String before = UntaggedText(Cells(k, ARow));
+  if (HasCheckBox(k, ARow)) {
+    RecordTextChange(k, ARow, before, Value);
+    ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
+  } else {
+    // The text the cell holds, its line breaks as a copy gives them (LF), changes nothing: the
+    // cell keeps it and the history records no step.
+    String held = before, pasted = Value;
+    RemoveCRFromCRLF(held);
+    RemoveCRFromCRLF(pasted);
+    if (held == pasted) return;
+    RecordTextChange(k, ARow, before, Value);
+    SetCells(k, ARow, Value);
+  }
   if (k != ACol) RepaintCell(ACol, ARow);
 }
 
@@ -256,8 +275,10 @@ int DEreDuzeroVaro::PasteText(int ACol, int ARow, int& Rows, int& Cols, const St
   // field that begins with a paired quote holds TABs, line breaks and quotes (doubled).
   TCsvReader<Char> reader(Text, kTab, true);
   std::vector<String> fields;
+  ClipboardState().FFirstValue.clear();
   while (!reader.AtEnd()) {
     reader.Next(fields);
+    if (Rows == 0 && !fields.empty()) ClipboardState().FFirstValue = fields[0];
     const bool textFollows = !reader.AtEnd();
     ++Rows;
     ImportNotification(ClipboardState().FWholeGridPaste ? isImportNewRow : isImportSelRow, i);
@@ -437,7 +458,9 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   };
   BeforePaste();
   if (n == 1 && selected > 1) {
-    String v = textOf(s.Left, s.Top);
+    // The value the paste wrote at the top-left cell, events included; a top-left cell that
+    // takes no text paste leaves the fill the value as it was pasted.
+    String v = stream || editable(s.Left, s.Top) ? textOf(s.Left, s.Top) : clip.FFirstValue;
     for (int c = s.Left; c <= s.Right; ++c)
       for (int r = s.Top; r <= s.Bottom; ++r)
         if (editable(c, r)) put(c, r, v);

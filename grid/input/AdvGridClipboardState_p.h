@@ -8,6 +8,8 @@ struct DEreDuzeroVaro::TClipboardState {
   TPoint FClipTopLeft{-1, -1};
   TClipOperation FClipLastOp = coCopy;
   bool FWholeGridPaste = false;
+  // The first value the last text paste read, whether or not its cell took it.
+  String FFirstValue;
   // Set while a selection paste holds the undo run that its paste and fill record into.
   bool FPasteRun = false;
   // While set, the cell stream reader takes a whole grid's stream as a block.

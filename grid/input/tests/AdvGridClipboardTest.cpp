@@ -600,3 +600,84 @@ TEST(GridClipboard, PasteAndCutUnderAFilterMarkTheRowsTheyChanged) {
     for (int r = 1; r <= 6; ++r) EXPECT_EQ(g->RowModified(r), r == 4 || r == 6) << r;
   }
 }
+
+// One value pasted into a selection fills every cell that takes a paste with that value, also
+// when the selection's top-left cell is read-only and keeps its own text.
+TEST(GridClipboard, OneValueFillsTheSelectionPastATopLeftCellThatTakesNone) {
+  struct TCell {
+    int Col, Row;
+    const char16_t* Text;
+  };
+  struct TCase {
+    const char* Name;
+    TGridRect Selected;
+    std::vector<TCell> Expected;
+  } cases[] = {
+      {"block", TGridRect{0, 0, 1, 1}, {{0, 0, u"locked"}, {1, 0, u"X"}, {0, 1, u"X"}, {1, 1, u"X"}}},
+      {"column", TGridRect{0, 0, 0, 2}, {{0, 0, u"locked"}, {0, 1, u"X"}, {0, 2, u"X"}, {1, 0, u"beside"}}},
+  };
+  for (const TCase& c : cases) {
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 2, 3);
+    g->Navigation()->SetAllowSmartClipboard(true);
+    g->SetCells(1, 0, u"beside");
+    g->SetCells(0, 0, u"locked");
+    g->CellProperties(0, 0)->SetReadOnly(true);
+    Clipboard()->SetAsText(u"X");
+    g->SetSelection(c.Selected);
+    g->PasteSelectionFromClipboard();
+    for (const TCell& e : c.Expected) EXPECT_EQ(g->Cells(e.Col, e.Row), e.Text) << c.Name << " " << e.Col << "," << e.Row;
+  }
+}
+
+// A text pasted over a merged area leaves the area the value pasted at its base; the fields
+// that land on its covered cells are kept as those cells' own texts (as the copy and the cell
+// stream carry them), and undo takes every one back.
+TEST(GridClipboard, TextPastedOverAMergedAreaShowsTheValuePastedAtItsBase) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 2);
+  TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&f.form);
+  g->SetUndoRedo(undo);
+  g->SetCells(0, 0, u"area");
+  g->MergeCells(0, 0, 2, 1);
+  g->SetGridCells(1, 0, u"under");
+  Clipboard()->SetAsText(u"a\tb\tc");
+  g->SetSelection(TGridRect{0, 0, 0, 0});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(0, 0), u"a");
+  EXPECT_EQ(g->Cells(1, 0), u"a") << "the covered cell shows its area";
+  EXPECT_EQ(g->GridCells(1, 0), u"b");
+  EXPECT_EQ(g->Cells(2, 0), u"c");
+  // Copied again, the block is what was pasted.
+  g->SetSelection(TGridRect{0, 0, 2, 0});
+  g->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"a\tb\tc");
+  undo->Undo();
+  EXPECT_EQ(g->Cells(0, 0), u"area");
+  EXPECT_EQ(g->GridCells(1, 0), u"under");
+  EXPECT_EQ(g->Cells(2, 0), u"");
+  undo->Redo();
+  g->SplitCells(0, 0);
+  EXPECT_EQ(g->Cells(1, 0), u"b");
+}
+
+// A cell copied and pasted back onto itself changes nothing: it keeps its text, its line breaks
+// as they were, and the history records no step.
+TEST(GridClipboard, PastingACellsOwnTextBackRecordsNoStep) {
+  for (const char16_t* held : {u"x", u"two\r\nlines", u"two\nlines", u"a\tb"}) {
+    SCOPED_TRACE(StringToUTF8(held));
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    Plain(g, 2, 2);
+    TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&f.form);
+    g->SetUndoRedo(undo);
+    g->SetCells(0, 0, held);
+    g->SetSelection(TGridRect{0, 0, 0, 0});
+    g->CopySelectionToClipboard();
+    g->PasteSelectionFromClipboard();
+    EXPECT_EQ(g->Cells(0, 0), held);
+    EXPECT_EQ(undo->Items()->Count(), 0);
+  }
+}
