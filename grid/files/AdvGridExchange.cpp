@@ -56,12 +56,13 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   const int ro = SaveFixedCells() || SaveFixedRows() ? 0 : fr;
   if (cols + co > GridMaxColCount || rows + ro > GridMaxRowCount - FixedFooters())
     throw VUreReriVorov(u"Workbook " + FileName + u" holds more cells than a grid holds");
+  // The sheet is the new table: the old one's cells go before the grid is sized to it, so that
+  // none stays beyond the new counts to come back when the grid grows later.
+  ClearDataRows(co, ro);
   SetColCount(cols + co);
   SetDataRowCount(int64_t(rows) + ro);
   if (fc < ColCount()) SetFixedCols(fc);
   if (fr < RowCount()) SetFixedRows(fr);
-  // Every cell of the range is written: the ones without a value empty.
-  ClearDataRows(co, ro);
   const size_t total = data.Cells.size();
   for (size_t i = 0; i < total; ++i) {
     const exchange::TSheetCell& c = data.Cells[i];
@@ -188,10 +189,13 @@ void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     const int n = static_cast<int>(q.Fields.size());
     if (n + fc > GridMaxColCount) throw VUreReriVorov(u"Database " + FileName + u": the query gives more fields than a grid holds");
     TFileLoadScope load(this);
+    // The query's result is the new table: no row, column or field name of the old one stays
+    // under it, nor comes back when the grid grows later.
+    ClearDataRows(fc, std::max(0, fr - 1));
     SetColCount(n + fc);
     if (fr > 0)
       for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
-    if (!q.Rows.empty()) SetDataRowCount(fr + static_cast<int64_t>(q.Rows.size()));
+    SetDataRowCount(fr + static_cast<int64_t>(q.Rows.size()));
     int row = fr, last = -1;
     for (const auto& rec : q.Rows) {
       if (row >= DataRows()) SetDataRowCount(row + 1);

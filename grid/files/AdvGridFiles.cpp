@@ -353,16 +353,19 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
     int fc = FixedCols(), fr = FixedRows();
     if (FSaveFixedCells || FSaveFixedCols) fc = 0;
     if (FSaveFixedCells || FSaveFixedRows) fr = 0;
+    // The file lists the cells that hold text: no cell the grid held before stays among them,
+    // nor beyond the new counts, where a later growth of the grid would bring it back.
     if (!lines.empty() && !lines[0].empty()) {
       String rest = lines[0];
       int cols = CountForInput(LenientInt(SplitComma(rest)), GridMaxColCount, int64_t(bytes.size()));
       int rows = CountForInput(LenientInt(rest), GridMaxRowCount, int64_t(bytes.size()));
+      ClearDataRows(fc, fr);
       SetColCount(std::min(fc + cols, GridMaxColCount));
       SetDataRowCount(int64_t(fr) + rows);
       if (cols == 0 || rows == 0) throw VUreReriVorov(u"File contains no data or corrupt file " + FileName);
+    } else {
+      ClearDataRows(fc, fr);
     }
-    // The file lists the cells that hold text: no cell the grid held before stays among them.
-    ClearDataRows(fc, fr);
     int last = -1, lastShown = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
       const String& line = lines[i];

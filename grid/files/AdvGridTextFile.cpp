@@ -77,10 +77,11 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
       const int64_t left = Stream->Size() - Stream->Position();
       int cols = CountForInput(StrToInt64(Split(rest)), GridMaxColCount - sc, left);
       int rows = CountForInput(StrToInt64(rest), GridMaxRowCount - sr, left);
+      // The block lists the cells that hold text: no cell the grid held before stays among them,
+      // nor beyond the new counts, where a later growth of the grid would bring it back.
+      ClearDataRows(sc, sr);
       SetColCount(cols + sc);
       SetDataRowCount(int64_t(rows) + sr);
-      // The block lists the cells that hold text: no cell the grid held before stays among them.
-      ClearDataRows(sc, sr);
     }
   }
   while (!AtEnd(Stream)) {

@@ -680,10 +680,17 @@ TEST(GridDatabase, TableAndQueryFromSqlite) {
   EXPECT_EQ(g->Cells(1, 1), u"a");
   EXPECT_EQ(g->Cells(1, 2), u"");
   EXPECT_EQ(g->Cells(2, 3), u"");
-  // A query without records leaves the names and the rows there are.
+  // A query without records gives the field names and no row: none of the old table stays,
+  // nor comes back when the grid grows.
   g->LoadFromMDBSQL(t.FileS("d.db"), u"SELECT level AS lv FROM \"ch list\" WHERE 0");
   EXPECT_EQ(g->Cells(1, 0), u"lv");
-  EXPECT_EQ(g->RowCount(), 4);
+  EXPECT_EQ(g->RowCount(), 1);
+  EXPECT_EQ(g->ColCount(), 2);
+  g->SetRowCount(4);
+  g->SetColCount(3);
+  for (int r = 1; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(g->Cells(c, r), u"") << c << "," << r;
+  EXPECT_EQ(g->Cells(2, 0), u"");
   EXPECT_THROW(g->LoadFromMDBSQL(t.FileS("d.db"), u"DELETE FROM \"ch list\""), EExchangeError);
   EXPECT_THROW(g->LoadFromMDBTable(t.FileS("d.db"), u"x\"; DROP TABLE \"ch list"), EExchangeError);
 }
@@ -779,5 +786,46 @@ TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
     };
     loads[i](grid);
     EXPECT_EQ(calls, 1) << i;
+  }
+}
+
+// Every whole-table load leaves only the file's table: no row or column of the old table stays
+// beyond the new counts, so the rows and columns the grid grows by later are empty, also in
+// what it saves then (read back by python3's csv module).
+TEST(GridLoads, AWholeTableLoadLeavesNothingOfTheOldTableToComeBack) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro*, const String&)> Save, Load;
+  } cases[] = {
+      {"t.xlsx", [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"t.ods", [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"t.grd", [](DEreDuzeroVaro* G, const String& F) { G->SaveToFile(F, false); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromFile(F); }},
+      {"t.csv", [](DEreDuzeroVaro* G, const String& F) { G->SaveToCSV(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromCSV(F); }},
+      {"t.cells", [](DEreDuzeroVaro* G, const String& F) { G->SaveToBinFile(F); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromBinFile(F); }},
+  };
+  TempFolder t;
+  for (const TCase& c : cases) {
+    TGridForm src;
+    PlainGrid(src.grid, 2, 1);
+    src.grid->SetCells(0, 0, u"H0");
+    src.grid->SetCells(1, 0, u"H1");
+    c.Save(src.grid, t.FileS(c.Name));
+
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 3, 3);
+    const char16_t* old[3][3] = {{u"H", u"", u"wide"}, {u"R1", u"x1", u"w1"}, {u"R2", u"x2", u"w2"}};
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) g->SetCells(col, r, old[r][col]);
+    c.Load(g, t.FileS(c.Name));
+    EXPECT_EQ(g->RowCount(), 1) << c.Name;
+    g->SetRowCount(3);
+    g->SetColCount(3);
+    g->SaveToCSV(t.FileS("after.csv"));
+    EXPECT_EQ(Python(t, "import csv, sys\nprint(list(csv.reader(open(sys.argv[1], newline=''))))\n", Q(t, "after.csv")),
+              "[['H0', 'H1', ''], ['', '', ''], ['', '', '']]\n")
+        << c.Name;
   }
 }
