@@ -155,7 +155,8 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     Size = TPoint(width, r.LY(h));
   } else {
     int width = 0;
-    const std::vector<String> lines = PrintLines(text, FMultilinecells, FURLShow && !FURLFull);
+    // A turned text prints every line it holds.
+    const std::vector<String> lines = PrintLines(text, FMultilinecells || rotated, FURLShow && !FURLFull);
     for (const String& l : lines) width = std::max(width, r.LineWidth(fm, l) + g.X);
     int height = fm.LineHeight * static_cast<int>(lines.size());
     if (rotated) {
@@ -519,13 +520,13 @@ void DEreDuzeroVaro::PrintCellTextLines(const TPrintCellText& X) {
   }
 }
 
-// The first line of the text, over the cell's rows (a merged area's too), turned by the cell's
-// angle where Rotated.
+// The first line of the text, over the cell's rows (a merged area's too); where Rotated, every
+// line of it, turned by the cell's angle.
 void DEreDuzeroVaro::PrintCellTextLine(const TPrintCellText& X, bool Rotated) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   TCanvas* cv = r.Canvas;
-  const std::vector<String> lines = PrintLines(X.Text, false, FURLShow && !FURLFull);
+  const std::vector<String> lines = PrintLines(X.Text, Rotated, FURLShow && !FURLFull);
   String line = lines.empty() ? String() : lines[0];
   const TRect& area = X.Area;
   const int P = X.RowHeight;
@@ -544,18 +545,27 @@ void DEreDuzeroVaro::PrintCellTextLine(const TPrintCellText& X, bool Rotated) {
     rot.Assign(cv->Font());
     rot.SetOrientation((flip ? -10 : 10) * angle);
     const double a = angle * M_PI / 180.0;
-    const int cw = r.TextWidth(line);
+    // The lines are placed as one block: as wide as the widest, as high as all of them.
+    int cw = 0;
+    for (const String& l : lines) cw = std::max(cw, r.TextWidth(l));
     const int lh = r.TextHeight(u"gh");
+    const int bh = lh * static_cast<int>(lines.size());
     const int cwx = std::abs(static_cast<int>(std::trunc(std::cos(a) * cw)));
-    const int sh = std::abs(static_cast<int>(std::trunc(std::sin(a) * lh)));
+    const int sh = std::abs(static_cast<int>(std::trunc(std::sin(a) * bh)));
     const int sw = std::abs(static_cast<int>(std::trunc(std::sin(a) * cw)));
-    const int ch = std::abs(static_cast<int>(std::trunc(std::cos(a) * lh)));
+    const int ch = std::abs(static_cast<int>(std::trunc(std::cos(a) * bh)));
     const int haOrd = X.Align == taRightJustify ? 1 : X.Align == taCenter ? 2 : 0;
     const int vaOrd = X.VA == vtaBottom ? 2 : X.VA == vtaCenter ? 1 : 0;
     PlaceRotatedText(t, haOrd, vaOrd, -ch, -sw, sh, cwx, angle);
     cv->Font()->Assign(&rot);
     SetTextColor(cv->Handle(), ColorToRGB(X.FontColor));
-    r.TextOut(t.Left, t.Top, line);
+    // Each line starts a line's height below the one before it, across the turned text (y up).
+    const double turned = flip ? -a : a;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const double down = static_cast<double>(i) * lh;
+      r.TextOut(t.Left + static_cast<int>(std::lround(std::sin(turned) * down)),
+                t.Top - static_cast<int>(std::lround(std::cos(turned) * down)), lines[i]);
+    }
     return;
   }
   UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;

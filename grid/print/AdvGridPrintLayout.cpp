@@ -493,7 +493,7 @@ int DEreDuzeroVaro::PrintHeaderFooter() {
   for (int s : {BottomLeft, BottomRight, BottomCenter})
     if (!slots[s].empty()) r.TextOut(slotX(s, slots[s]), footerY, slots[s]);
   if (IsBottomPosition(ps->Title())) extraLines(slotOf(ps->Title()), footerY);
-  if (!htmlTitle.empty() && !IsTopPosition(ps->Title())) drawHtml(TRect(ps->LeftSize(), r.H + ps->FooterSize(), r.W, r.H));
+  if (!htmlTitle.empty() && IsBottomPosition(ps->Title())) drawHtml(TRect(ps->LeftSize(), r.H + ps->FooterSize(), r.W, r.H));
 
   c->Font()->Assign(&savedFont);
   c->Brush()->Assign(&savedBrush);

@@ -1029,3 +1029,43 @@ TEST(AdvGridPrint, AGroupCountFormatThatDoesNotFitPrintsTheCountPlainly) {
   EXPECT_NE(PdfText(dir, "group.pdf", 1).find("Group (3)"), std::string::npos) << PdfText(dir, "group.pdf", 1);
   EXPECT_THROW(g.Cells(1, 1), EConvertError);  // reading the cell still tells of the format
 }
+
+// A turned cell prints every line it holds, at each angle, whether or not cells are multi-line.
+TEST(AdvGridPrint, EveryLineOfATurnedCellReachesThePaper) {
+  TempFolder dir;
+  for (int angle : {90, 0, 270}) {
+    for (bool multiline : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << (multiline ? ", multi-line" : ""));
+      DEreDuzeroVaro g(nullptr);
+      PlainGrid(&g, 2, 2);
+      g.SetMultilinecells(multiline);
+      g.AddRotated(0, 0, angle, u"ROTFIRST\r\nROTSECOND");
+      g.SetCells(1, 1, u"beside");
+      {
+        TPdfPrinter pdf(dir.FileS("turned.pdf"));
+        g.Print();
+      }
+      const std::string text = RunIn(dir, "pdftotext turned.pdf -");
+      EXPECT_NE(text.find("ROTFIRST"), std::string::npos) << text;
+      EXPECT_NE(text.find("ROTSECOND"), std::string::npos) << text;
+    }
+  }
+}
+
+// An HTML title prints in the header or the footer its position names, and nowhere without one.
+TEST(AdvGridPrint, AnHtmlTitleWithoutAPositionIsNotPrinted) {
+  TempFolder dir;
+  DEreDuzeroVaro g(nullptr);
+  ChannelGrid(g, 3);
+  g.PrintSettings()->TitleLines()->Add(u"<b>HtmlTitleText</b>");
+  for (TPrintPosition at : {ppTopLeft, ppBottomCenter, ppNone}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    g.PrintSettings()->SetTitle(at);
+    {
+      TPdfPrinter pdf(dir.FileS("title.pdf"));
+      g.Print();
+    }
+    const std::string text = PdfText(dir, "title.pdf", 1);
+    EXPECT_EQ(Count(text, "HtmlTitleText"), at == ppNone ? 0 : 1) << text;
+  }
+}
