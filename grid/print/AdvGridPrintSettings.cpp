@@ -1,9 +1,9 @@
 // The print settings in one section of an ini file: Y/N flags, ordinals, decimal colours, font
-// style bits and the title lines joined with the two characters "\n".
+// style bits, texts (quoted where blanks end them) and the title lines joined with the two
+// characters "\n".
 #include <algorithm>
 #include <memory>
 
-#include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/AdvObjPrint.h"
 #include "platform/rtl/IniFiles.h"
@@ -45,19 +45,78 @@ int ReadPaperSize(TCustomIniFile& Ini, const String& Section, const String& Name
   return ReadBounded(Ini, Section, Name, Default, kMaxPaperSize);
 }
 
+// The ini file cuts the blanks at a value's ends: a text that has some is written in double
+// quotes, as is one that begins and ends with a quote itself, and one pair of quotes around a
+// value read is taken off.
+void WriteQuotedText(TCustomIniFile& Ini, const String& Section, const String& Name, const String& Value) {
+  const bool blankEnd = !Value.empty() && (Value.front() <= u' ' || Value.back() <= u' ');
+  const bool quoted = Value.size() >= 2 && Value.front() == u'"' && Value.back() == u'"';
+  Ini.WriteString(Section, Name, blankEnd || quoted ? u'"' + Value + u'"' : Value);
+}
+
+String ReadQuotedText(TCustomIniFile& Ini, const String& Section, const String& Name, const String& Default) {
+  const String v = Ini.ReadString(Section, Name, Default);
+  return v.size() >= 2 && v.front() == u'"' && v.back() == u'"' ? v.substr(1, v.size() - 2) : v;
+}
+
+// The title lines in one value: each line break as a backslash and "n"; a run of backslashes
+// that comes before an "n" or a line break is doubled, so that a title's own backslash and "n"
+// read back as they were. LF is dropped.
+String TitleLinesToValue(const String& Text) {
+  String out;
+  size_t run = 0;  // backslashes not yet written
+  for (Char ch : Text) {
+    if (ch == u'\\') {
+      ++run;
+    } else if (ch != u'\n') {
+      out.append(ch == u'n' || ch == u'\r' ? 2 * run : run, u'\\');
+      run = 0;
+      if (ch == u'\r') out += u"\\n";
+      else out.push_back(ch);
+    }
+  }
+  out.append(run, u'\\');
+  return out;
+}
+
+// The title lines' text of a value: an odd run of backslashes before an "n" ends with a line
+// break (CR), an even one is halved and keeps the "n"; other backslashes stay as they are, as
+// files written before doubling have them.
+String ValueToTitleLines(const String& Value) {
+  String out;
+  for (size_t i = 0; i < Value.size();) {
+    if (Value[i] != u'\\') {
+      out.push_back(Value[i++]);
+      continue;
+    }
+    size_t j = i;
+    while (j < Value.size() && Value[j] == u'\\') ++j;
+    const size_t run = j - i;
+    if (j < Value.size() && Value[j] == u'n') {
+      out.append(run / 2, u'\\');
+      out.push_back(run % 2 ? u'\r' : u'n');
+      ++j;
+    } else {
+      out.append(run, u'\\');
+    }
+    i = j;
+  }
+  return out;
+}
+
 TPrintPosition IntToPrintPosition(int Value) {
   return Value >= 1 && Value <= 6 ? static_cast<TPrintPosition>(Value) : ppNone;
 }
 
 void WriteFont(TCustomIniFile& Ini, const String& Section, const String& Prefix, TFont* Font) {
-  Ini.WriteString(Section, Prefix + u"Name", Font->Name());
+  WriteQuotedText(Ini, Section, Prefix + u"Name", Font->Name());
   Ini.WriteInteger(Section, Prefix + u"Size", Font->Size());
   Ini.WriteInteger(Section, Prefix + u"Style", FontStyleBits(Font));
   Ini.WriteInteger(Section, Prefix + u"Color", Font->Color());
 }
 
 void ReadFont(TCustomIniFile& Ini, const String& Section, const String& Prefix, TFont* Font) {
-  Font->SetName(Ini.ReadString(Section, Prefix + u"Name", u"Arial"));
+  Font->SetName(ReadQuotedText(Ini, Section, Prefix + u"Name", u"Arial"));
   Font->SetSize(ReadBounded(Ini, Section, Prefix + u"Size", 10, kMaxFontSize));
   ApplyFontStyleBits(Ini.ReadInteger(Section, Prefix + u"Style", 0), Font);
   Font->SetColor(Ini.ReadInteger(Section, Prefix + u"Color", 0));
@@ -88,8 +147,8 @@ void DEreDuzeroVaro::SavePrintSettings(const String& Key, const String& Section)
   ini.WriteInteger(Section, u"PageNr", ps->PageNr());
   ini.WriteInteger(Section, u"Title", ps->Title());
   ini.WriteInteger(Section, u"Time", ps->Time());
-  ini.WriteString(Section, u"DateFormat", ps->DateFormat());
-  ini.WriteString(Section, u"TitleText", ps->TitleText());
+  WriteQuotedText(ini, Section, u"DateFormat", ps->DateFormat());
+  WriteQuotedText(ini, Section, u"TitleText", ps->TitleText());
   ini.WriteInteger(Section, u"FooterSize", ps->FooterSize());
   ini.WriteInteger(Section, u"HeaderSize", ps->HeaderSize());
   ini.WriteInteger(Section, u"LeftSize", ps->LeftSize());
@@ -98,11 +157,11 @@ void DEreDuzeroVaro::SavePrintSettings(const String& Key, const String& Section)
   WriteFont(ini, Section, u"Font", ps->Font());
   WriteFont(ini, Section, u"HeaderFont", ps->HeaderFont());
   WriteFont(ini, Section, u"FooterFont", ps->FooterFont());
-  ini.WriteString(Section, u"PageNumSep", ps->PageNumSep());
-  ini.WriteString(Section, u"PageSuffix", ps->PageSuffix());
-  ini.WriteString(Section, u"PagePrefix", ps->PagePrefix());
+  WriteQuotedText(ini, Section, u"PageNumSep", ps->PageNumSep());
+  WriteQuotedText(ini, Section, u"PageSuffix", ps->PageSuffix());
+  WriteQuotedText(ini, Section, u"PagePrefix", ps->PagePrefix());
   ini.WriteInteger(Section, u"Orientation", ps->Orientation());
-  ini.WriteString(Section, u"TitleLines", CRToBackslashN(ps->TitleLines()->Text()));
+  WriteQuotedText(ini, Section, u"TitleLines", TitleLinesToValue(ps->TitleLines()->Text()));
   ini.WriteString(Section, u"PrintGraphics", BoolToYN(ps->PrintGraphics()));
   ini.UpdateFile();
 }
@@ -123,15 +182,15 @@ void DEreDuzeroVaro::LoadPrintSettings(const String& Key, const String& Section)
   ps->SetRepeatFixedCols(YNToBool(ini, Section, u"RepeatFixedCols", u"N"));
   ps->SetUseDisplayFont(YNToBool(ini, Section, u"UseDisplFont", u"N"));
   ps->SetUseDefaultOrientation(YNToBool(ini, Section, u"UseDefOrientation", u"N"));
-  ps->SetDateFormat(ini.ReadString(Section, u"DateFormat", String()));
-  ps->SetTitleText(ini.ReadString(Section, u"TitleText", String()));
+  ps->SetDateFormat(ReadQuotedText(ini, Section, u"DateFormat", String()));
+  ps->SetTitleText(ReadQuotedText(ini, Section, u"TitleText", String()));
   ps->SetFooterSize(ReadPaperSize(ini, Section, u"FooterSize", 100));
   ps->SetHeaderSize(ReadPaperSize(ini, Section, u"HeaderSize", 100));
   ps->SetLeftSize(ReadPaperSize(ini, Section, u"LeftSize", 100));
   ps->SetRightSize(ReadPaperSize(ini, Section, u"RightSize", 100));
-  ps->SetPageNumSep(ini.ReadString(Section, u"PageNumSep", String()));
-  ps->SetPageSuffix(ini.ReadString(Section, u"PageSuffix", String()));
-  ps->SetPagePrefix(ini.ReadString(Section, u"PagePrefix", String()));
+  ps->SetPageNumSep(ReadQuotedText(ini, Section, u"PageNumSep", String()));
+  ps->SetPageSuffix(ReadQuotedText(ini, Section, u"PageSuffix", String()));
+  ps->SetPagePrefix(ReadQuotedText(ini, Section, u"PagePrefix", String()));
   ps->SetPrintGraphics(YNToBool(ini, Section, u"PrintGraphics", u"N"));
   // Ordinals outside an enumeration's range leave the property as it is.
   int v = ini.ReadInteger(Section, u"Borders", 0);
@@ -148,7 +207,7 @@ void DEreDuzeroVaro::LoadPrintSettings(const String& Key, const String& Section)
   ReadFont(ini, Section, u"Font", ps->Font());
   ReadFont(ini, Section, u"HeaderFont", ps->HeaderFont());
   ReadFont(ini, Section, u"FooterFont", ps->FooterFont());
-  ps->TitleLines()->SetText(BackslashNToCR(ini.ReadString(Section, u"TitleLines", String())));
+  ps->TitleLines()->SetText(ValueToTitleLines(ReadQuotedText(ini, Section, u"TitleLines", String())));
   v = ini.ReadInteger(Section, u"Orientation", 0);
   if (v == poPortrait || v == poLandscape) ps->SetOrientation(static_cast<TPrinterOrientation>(v));
   // The file is written back (a missing one is created); settings that were read stay read

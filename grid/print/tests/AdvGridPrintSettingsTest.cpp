@@ -152,6 +152,39 @@ TEST(AdvGridPrintSettings, HandWrittenValuesFollowTheReadingRules) {
   EXPECT_EQ(p->PageNumSep(), u"");
 }
 
+// Texts keep their blanks, quotes and backslashes through a save and a load, and title lines
+// keep a backslash and "n" of their own apart from their line breaks; files written by hand in
+// the plain form read as before.
+TEST(AdvGridPrintSettings, TextsComeBackAsTheyWereSaved) {
+  TempFolder dir;
+  const String texts[] = {u" / ", u"Page ", u"  ", u"\"quoted\"", u"\"", u"C:\\new\\", u"a\\\\nb", u"plain"};
+  for (const String& t : texts) {
+    SCOPED_TRACE(StringToUTF8(t));
+    DEreDuzeroVaro a(nullptr);
+    TPrintSettings* ps = a.PrintSettings();
+    ps->SetPageNumSep(t);
+    ps->SetPagePrefix(t);
+    ps->SetTitleText(t);
+    ps->Font()->SetName(t);
+    ps->TitleLines()->Add(t);
+    ps->TitleLines()->Add(u"next " + t);
+    a.SavePrintSettings(dir.FileS("texts.ini"), u"P");
+    DEreDuzeroVaro b(nullptr);
+    b.LoadPrintSettings(dir.FileS("texts.ini"), u"P");
+    TPrintSettings* p = b.PrintSettings();
+    EXPECT_EQ(p->PageNumSep(), t);
+    EXPECT_EQ(p->PagePrefix(), t);
+    EXPECT_EQ(p->TitleText(), t);
+    EXPECT_EQ(p->Font()->Name(), t);
+    EXPECT_EQ(p->TitleLines()->Text(), ps->TitleLines()->Text());
+  }
+  dir.Write("hand.ini", "[P]\nTitleLines=Report\\nC:\\data\\nQ1\\n\nPagePrefix= Page \n");
+  DEreDuzeroVaro g(nullptr);
+  g.LoadPrintSettings(dir.FileS("hand.ini"), u"P");
+  EXPECT_EQ(g.PrintSettings()->TitleLines()->Text(), u"Report\r\nC:\\data\r\nQ1\r\n");
+  EXPECT_EQ(g.PrintSettings()->PagePrefix(), u"Page");
+}
+
 TEST(AdvGridPrintSettings, LoadCreatesAMissingFileAndSurvivesOneThatCannotBeWritten) {
   TempFolder dir;
   DEreDuzeroVaro g(nullptr);
