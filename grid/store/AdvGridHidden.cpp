@@ -1134,13 +1134,14 @@ void DEreDuzeroVaro::UnHideRow(int Rowindex) {
 }
 
 void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
-  if (!IsHiddenRow(FromRow)) return;
-  const bool modified = FShowModified->Enabled();
-  FShowModified->SetEnabled(false);
-  TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
+  // Every hidden row of the range comes back, whether or not its first row is one of them.
   std::vector<int> positions;
   for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
     positions.push_back(i);
+  if (positions.empty()) return;
+  const bool modified = FShowModified->Enabled();
+  FShowModified->SetEnabled(false);
+  TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
   ShowItems(positions);
   RowsChanged();
 }

@@ -216,6 +216,8 @@ TEST(AdvGridHidden, ShowingRowsRestoresTextsHeightsAndRecords) {
       // A shown row between hidden ones keeps its place and content.
       {"a range with a shown row inside", {{2, 2}, {4, 5}}, [](DEreDuzeroVaro* g) { g->UnHideRows(2, 5); }},
       {"by the extended hide", {{3, 5}}, [](DEreDuzeroVaro* g) { g->UnHideRows(3, 5); }},
+      // The range's first row is shown: the hidden ones after it come back all the same.
+      {"a range starting at a shown row", {{3, 3}, {7, 7}}, [](DEreDuzeroVaro* g) { g->UnHideRows(1, 8); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
