@@ -399,6 +399,9 @@ struct Mapping {
   QSizeF WindowExt{1, 1}, ViewportExt{1, 1};
   QTransform World;
 
+  // Whether the window and viewport extents may be set: only in the modes that scale by them.
+  bool Scalable() const { return Mode == MM_ISOTROPIC || Mode == MM_ANISOTROPIC; }
+
   // Logical coordinates to device pixels, PxPerMm the reference device's pixels per millimetre.
   QTransform Transform(QSizeF PxPerMm) const {
     double sx = 1, sy = 1;
@@ -503,16 +506,18 @@ Picture ReadEmf(const std::string& bytes) {
     switch (type) {
       case EMR_EOF: sawEof = true; keep = false; break;
       case EMR_SETMAPMODE: map.Mode = r.U32(); keep = false; mapped = true; break;
+      // The extents are the isotropic and anisotropic modes' own: set or scaled in any other
+      // mode they are ignored, as the system's drawing library ignores them.
       case EMR_SETWINDOWEXTEX: {
         const QPointF e = readPair();
-        if (e.x() != 0 && e.y() != 0) map.WindowExt = QSizeF(e.x(), e.y());
+        if (e.x() != 0 && e.y() != 0 && map.Scalable()) map.WindowExt = QSizeF(e.x(), e.y());
         keep = false;
         mapped = true;
         break;
       }
       case EMR_SETVIEWPORTEXTEX: {
         const QPointF e = readPair();
-        if (e.x() != 0 && e.y() != 0) map.ViewportExt = QSizeF(e.x(), e.y());
+        if (e.x() != 0 && e.y() != 0 && map.Scalable()) map.ViewportExt = QSizeF(e.x(), e.y());
         keep = false;
         mapped = true;
         break;
@@ -523,7 +528,7 @@ Picture ReadEmf(const std::string& bytes) {
       case EMR_SCALEVIEWPORTEXTEX: {
         const double xNum = r.I32(), xDenom = r.I32(), yNum = r.I32(), yDenom = r.I32();
         QSizeF& e = type == EMR_SCALEWINDOWEXTEX ? map.WindowExt : map.ViewportExt;
-        if (xNum != 0 && xDenom != 0 && yNum != 0 && yDenom != 0)
+        if (xNum != 0 && xDenom != 0 && yNum != 0 && yDenom != 0 && map.Scalable())
           e = QSizeF(e.width() * xNum / xDenom, e.height() * yNum / yDenom);
         keep = false;
         mapped = true;

@@ -492,6 +492,37 @@ TEST(MetafileCore, EnhancedFilesPlayThroughTheirMappingAndWorldTransform) {
   }
 }
 
+// Window and viewport extents set or scaled while the mode does not scale by them are ignored,
+// as the system's drawing library ignores them: after a switch to MM_ANISOTROPIC the extents
+// are those set in that mode, or none.
+TEST(MetafileCore, ExtentsSetOutsideTheScalingModesAreIgnored) {
+  struct TCase {
+    const char* Name;
+    std::string Before;  // records in MM_TEXT before the switch
+    std::string After;   // records in MM_ANISOTROPIC
+    QPoint Inside, Outside;
+  } cases[] = {
+      {"set in MM_TEXT", EmfRecord(9, {1000, 1000}) + EmfRecord(11, {100, 100}), "", {15, 15}, {5, 5}},
+      {"scaled in MM_TEXT", EmfRecord(32, {1, 10, 1, 10}), "", {15, 15}, {5, 5}},
+      {"window set after the switch", EmfRecord(11, {400, 400}), EmfRecord(9, {2, 2}), {12, 12}, {20, 20}},
+      {"both set after the switch", "", EmfRecord(9, {1000, 1000}) + EmfRecord(11, {100, 100}), {2, 2}, {15, 15}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string r = EmfRecord(37, {0x80000008u});  // no pen
+    r += EmfRecord(17, {1});                       // MM_TEXT
+    r += c.Before;
+    r += EmfRecord(17, {8});  // MM_ANISOTROPIC
+    r += c.After;
+    r += EmfRecord(39, {1, 0, 0x0000FF, 0});
+    r += EmfRecord(37, {1});
+    r += EmfRecord(43, {10, 10, 30, 30});  // red at (10, 10)-(30, 30) with unit extents
+    const QImage img = Played(ReadEmf(EmfOf(r)), 100, 100);
+    EXPECT_EQ(img.pixelColor(c.Inside), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(c.Outside), QColor(Qt::white));
+  }
+}
+
 // Pictures LibreOffice wrote (fixtures/make-metafiles.py) play as LibreOffice renders the same
 // drawing: a 200 x 100 mm page in 0.01 mm units through a window and viewport.
 TEST(MetafileCore, PicturesOfAnotherProgramPlayAsThatProgramRendersThem) {
