@@ -1389,7 +1389,8 @@ void WriteWorkbookSheet(const String& FileName, const String& SheetName, const T
   if (!ValidSheetName(SheetName)) Fail(kWrite, FileName, "the sheet name \"" + Utf8(SheetName) + "\" is not allowed");
   TRowReader rows(Rows);
   CheckSize(FileName, rows);
-  if (!DirectoryExists(ExtractFileDir(ExpandFileName(FileName)))) Fail(kWrite, FileName, "the folder does not exist");
+  // A missing folder is told before the sheet is built, as every save tells it.
+  if (!DirectoryExists(ExtractFileDir(ExpandFileName(FileName)))) throw EExchangeError(CreateFileErrorText(FileName, ENOENT));
   bool fresh = Replace || !FileExists(FileName);
   if (kind == TKind::Xlsx) fresh ? WriteNewXlsx(FileName, SheetName, rows) : ChangeXlsx(FileName, SheetName, rows);
   else fresh ? WriteNewOds(FileName, SheetName, rows) : ChangeOds(FileName, SheetName, rows);

@@ -1,15 +1,20 @@
 // Streams: the abstract stream, file, memory and string streams.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -65,6 +70,12 @@ String FileErrorText(const char* what, const String& name, int err) {
   return UTF8ToString(what) + u" \"" + name + u"\". " + SysErrorMessage(err);
 }
 
+}  // namespace
+
+String CreateFileErrorText(const String& FileName, int Err) { return FileErrorText("Cannot create file", FileName, Err); }
+
+namespace {
+
 // Reads Count bytes from the file Handle, fewer only at its end; -1 on an error (in errno).
 int32_t ReadUpTo(int Handle, void* Buffer, int32_t Count) {
   auto* p = static_cast<uint8_t*>(Buffer);
@@ -94,6 +105,60 @@ std::string TempPathBeside(const std::string& Path, const std::string& Suffix) {
     while (keep > 0 && (static_cast<uint8_t>(Path[nameStart + keep]) & 0xC0) == 0x80) --keep;
   }
   return Path.substr(0, nameStart + keep) + Suffix;
+}
+
+// The new files of this process's saves still being written: a name of ours not among them is
+// left from an earlier process that had the same id.
+std::mutex gLiveTempsLock;
+std::set<std::string> gLiveTemps;
+
+void NoteLiveTemp(const std::string& Temp, bool Live) {
+  std::lock_guard<std::mutex> lock(gLiveTempsLock);
+  if (Live) gLiveTemps.insert(Temp);
+  else gLiveTemps.erase(Temp);
+}
+
+// The id of the process whose save of Target names its new file Path (Target's name followed
+// by ".<process>-<serial>.tmp", cut as TempPathBeside cuts it); 0 when Path is no such name.
+pid_t TempOwner(const std::string& Target, const std::string& Path) {
+  constexpr std::string_view kTmp = ".tmp";
+  if (Path.size() <= kTmp.size() || Path.compare(Path.size() - kTmp.size(), kTmp.size(), kTmp) != 0) return 0;
+  auto digitsBefore = [&Path](size_t End) {
+    size_t i = End;
+    while (i > 0 && std::isdigit(static_cast<unsigned char>(Path[i - 1]))) --i;
+    return i;
+  };
+  const size_t serialEnd = Path.size() - kTmp.size(), serial = digitsBefore(serialEnd);
+  if (serial == serialEnd || serial < 2 || Path[serial - 1] != '-') return 0;
+  const size_t pidEnd = serial - 1, pid = digitsBefore(pidEnd);
+  if (pid == pidEnd || pidEnd - pid > 9 || pid < 2 || Path[pid - 1] != '.') return 0;
+  if (TempPathBeside(Target, Path.substr(pid - 1)) != Path) return 0;
+  return static_cast<pid_t>(std::stol(Path.substr(pid, pidEnd - pid)));
+}
+
+// Removes the new files that saves of Target killed part way left beside it: those named for a
+// process that no longer runs, or for this one but no save of it now.
+void RemoveStaleTemps(const std::string& Target) {
+  const size_t slash = Target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : Target.substr(0, slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = slash == std::string::npos ? std::string() : folder;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string path = prefix + e->d_name;
+    const pid_t owner = TempOwner(Target, path);
+    if (owner <= 0) continue;
+    bool stale = false;
+    if (owner == ::getpid()) {
+      std::lock_guard<std::mutex> lock(gLiveTempsLock);
+      stale = gLiveTemps.count(path) == 0;
+    } else {
+      stale = ::kill(owner, 0) != 0 && errno == ESRCH;
+    }
+    struct stat st {};
+    if (stale && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
 }
 
 // Makes what was written to a file, or a rename in a folder, last through a power loss. A file
@@ -153,6 +218,7 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
       Fail(errno);
     }
   }
+  NoteLiveTemp(FTemp, true);
   if (exists) FReplacedSize = st.st_size;
   if (exists) {
     // The replacement keeps the old file's permissions and, where allowed, its owner.
@@ -164,6 +230,7 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
 TReplacingFileStream::~TReplacingFileStream() {
   if (FHandle >= 0) ::close(FHandle);
   if (!FCommitted && !FTemp.empty()) ::unlink(FTemp.c_str());
+  if (!FTemp.empty()) NoteLiveTemp(FTemp, false);
 }
 
 void TReplacingFileStream::Fail(int Err) {
@@ -171,8 +238,9 @@ void TReplacingFileStream::Fail(int Err) {
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
+  if (!FTemp.empty()) NoteLiveTemp(FTemp, false);
   FTemp.clear();
-  throw EFReplaceError(FileErrorText("Cannot create file", FFileName, Err), Err, SysErrorMessage(Err));
+  throw EFReplaceError(CreateFileErrorText(FFileName, Err), Err, SysErrorMessage(Err));
 }
 
 void TReplacingFileStream::CheckOpen() {
@@ -252,7 +320,10 @@ void TReplacingFileStream::Commit() {
     Fail(err);
   }
   FCommitted = true;
+  NoteLiveTemp(FTemp, false);
   if (replaced >= 0) CloseApart(replaced);
+  // New files that saves of this file killed part way left beside it go with this save.
+  RemoveStaleTemps(FTarget);
   // The new file is in place: a folder that cannot be synced only leaves the rename less durable.
   const size_t slash = FTarget.rfind('/');
   if (int err = SyncPath(slash == std::string::npos ? "." : FTarget.substr(0, slash + 1), O_DIRECTORY))
@@ -291,7 +362,7 @@ TFileStream::TFileStream(const String& FileName, uint16_t Mode) : FFileName(File
     }
   }
   if (fd < 0) {
-    if (create) throw EFCreateError(FileErrorText("Cannot create file", FileName, err));
+    if (create) throw EFCreateError(CreateFileErrorText(FileName, err));
     throw EFOpenError(FileErrorText("Cannot open file", FileName, err));
   }
   FHandle = fd;

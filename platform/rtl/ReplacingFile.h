@@ -16,12 +16,18 @@ public:
   String Reason;
 };
 
+// What every save says when it cannot make FileName: Cannot create file "<name>". <the system's
+// text for Err>.
+String CreateFileErrorText(const String& FileName, int Err);
+
 // What is written goes to a new file in the same folder, which takes FileName's place in one
 // rename when Commit is called, so FileName is never left half written. Without Commit (an
 // error, a cancel) the new file is removed and any existing FileName stays byte for byte. An
 // existing file keeps its permission bits (and, where allowed, its owner), and a link is
 // followed to the file it names. Every failure raises EFReplaceError: a folder that cannot take
-// the new file, a full disk, or a FileName that is no regular file or may not be written.
+// the new file, a full disk, or a FileName that is no regular file or may not be written. A
+// commit removes the new files that saves of FileName killed part way left beside it (named
+// for a process that has ended).
 class TReplacingFileStream : public TStream {
 public:
   explicit TReplacingFileStream(const String& FileName);

@@ -148,7 +148,7 @@ void TPrinter::BeginDoc() {
       FPdfFile->CloseHandle();
     } catch (const EFReplaceError& e) {
       FPdfFile.reset();
-      throw EPrinter(u"Cannot write the file " + FFileName + u". " + e.Reason);
+      throw EPrinter(e.Message());
     }
     FDevice->printer.setOutputFileName(ToQString(FPdfFile->TempName()));
   }
@@ -158,7 +158,7 @@ void TPrinter::BeginDoc() {
     DeleteDeviceDC(dc);
     if (pdf) {
       FPdfFile.reset();
-      throw EPrinter(u"Cannot write the file " + FFileName + u". " + SysErrorMessage(err ? err : EIO));
+      throw EPrinter(CreateFileErrorText(FFileName, err ? err : EIO));
     }
     throw EPrinter(u"Cannot print on " + Printers()->Get(PrinterIndex()));
   }
@@ -202,7 +202,7 @@ void TPrinter::EndDoc() {
     FPdfFile->Commit();
   } catch (const EFReplaceError& e) {
     FPdfFile.reset();
-    throw EPrinter(u"Cannot write the file " + FFileName + u". " + e.Reason);
+    throw EPrinter(e.Message());
   }
   FPdfFile.reset();
 }
@@ -223,7 +223,7 @@ void TPrinter::FailPdf(int Err) {
   }
   // The print engine keeps its failed output: the next job starts on a fresh device.
   FDevice = std::make_unique<Device>();
-  throw EPrinter(u"Cannot write the file " + FFileName + u". " + SysErrorMessage(Err ? Err : EIO));
+  throw EPrinter(CreateFileErrorText(FFileName, Err ? Err : EIO));
 }
 
 void TPrinter::Abort() {

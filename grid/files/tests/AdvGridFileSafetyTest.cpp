@@ -107,10 +107,8 @@ void ExpectRefused(const TSaveCase& Case, DEreDuzeroVaro& G, const String& File,
   } catch (const Exception& e) {
     EXPECT_NE(e.Message().find(File), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
     EXPECT_NE(e.Message().find(SysErrorMessage(Reason)), String::npos) << Case.Name << ": " << StringToUTF8(e.Message());
-    // Every save format names the file one way (a print to a file says it as the printer does).
-    if (std::string(Case.Name) != "t.pdf") {
-      EXPECT_EQ(e.Message(), u"Cannot create file \"" + File + u"\". " + SysErrorMessage(Reason)) << Case.Name;
-    }
+    // Every save format names the file one way, a print to a file too.
+    EXPECT_EQ(e.Message(), u"Cannot create file \"" + File + u"\". " + SysErrorMessage(Reason)) << Case.Name;
   }
 }
 
@@ -165,6 +163,22 @@ TEST(GridFileSafety, ASaveReplacesTheFileKeepingItsPermissions) {
   }
   std::vector<std::string> names = FolderNames(dir.Path());
   EXPECT_EQ(names.size(), std::size(kSaves)) << "a temporary file was left";
+}
+
+// Every save tells a missing folder in the one form, and removes the new file that a save of
+// the same file killed part way left beside it.
+TEST(GridFileSafety, EverySaveTellsAMissingFolderAlikeAndRemovesAKilledSavesNewFile) {
+  TGridForm f;
+  FillGrid(*f.grid);
+  std::vector<TSaveCase> saves(std::begin(kSaves), std::end(kSaves));
+  saves.insert(saves.end(), std::begin(kDemoSaves), std::end(kDemoSaves));
+  for (const TSaveCase& c : saves) {
+    TempFolder dir;
+    ExpectRefused(c, *f.grid, dir.FileS(std::string("missing/") + c.Name), ENOENT);
+    dir.Write(std::string(c.Name) + ".999999999-0.tmp", "half");
+    c.Save(*f.grid, dir.FileS(c.Name));
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
+  }
 }
 
 namespace {

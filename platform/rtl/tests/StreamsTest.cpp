@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -280,6 +282,43 @@ TEST(Streams, AReplacingSaveSyncsItsFileAndFolderAndTakesLongNames) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
   EXPECT_EQ(entries, 3);
+}
+
+// A save killed part way leaves its new file beside the old one; the next save of that file
+// removes it, and every new file named for a process that ended, or for this one but none of
+// its saves in progress. Another running process's, another file's and other names stay.
+TEST(Streams, ASaveRemovesTheNewFilesKilledSavesOfTheSameFileLeft) {
+  TempFolder dir;
+  dir.Write("f.txt", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* killed = new TReplacingFileStream(dir.FileS("f.txt"));
+    killed->WriteBuffer("half", 4);
+    ::_exit(0);  // as a kill ends it: nothing is undone
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string own = std::to_string(::getpid());
+  const std::string longName(250, 'n');
+  for (const std::string& name : std::vector<std::string>{"f.txt." + own + "-999999.tmp", "f.txt.999999999-0.tmp", "f.txt.1-0.tmp", "g.txt.999999999-0.tmp",
+                                  "f.txt.x-0.tmp", "f.txt.999999999-0.tmp.keep", longName, longName.substr(0, 239) + ".999999999-0.tmp"})
+    dir.Write(name, "stale");
+  auto names = [&dir] {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names().size(), 10u);  // the killed save's new file among them
+  TReplacingFileStream inProgress(dir.FileS("f.txt"));
+  SaveFileReplacing(dir.FileS("f.txt"), "new", 3);
+  SaveFileReplacing(UTF8ToString(dir.File(longName)), "new", 3);
+  std::vector<std::string> kept{"f.txt", "f.txt.1-0.tmp", "g.txt.999999999-0.tmp", "f.txt.x-0.tmp", "f.txt.999999999-0.tmp.keep",
+                                longName, std::filesystem::path(StringToUTF8(inProgress.TempName())).filename().string()};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names(), kept);
+  EXPECT_EQ(dir.Read("f.txt"), "new");
 }
 
 // A large file that a save replaces is freed apart from the save (its last close, which frees
