@@ -409,9 +409,16 @@ TColor Contrasting(TColor Color) {
 }  // namespace
 
 void TMainForm::AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TColor CenterLine) {
-  TCanvas* c = SolidPen(Chart, ThreLine);
+  // The bars or the area over the threshold are in the over colour, which may be the line's own
+  // (the default colours have it so): an edge either side keeps the line in sight on them.
+  TCanvas* c = SolidPen(Chart, Contrasting(ThreLine));
   const TRect r = Chart->ChartRect();
   const int y = ThresholdY(Chart, Threshold);
+  for (int edge : {y - 1, y + 1}) {
+    c->MoveTo(r.Left, edge);
+    c->LineTo(r.Right, edge);
+  }
+  c->Pen()->SetColor(ThreLine);
   c->MoveTo(r.Left, y);
   c->LineTo(r.Right, y);
   const int xc = (r.Left + r.Right) / 2;
@@ -457,15 +464,6 @@ void TMainForm::Chart1AfterDraw(TObject*) {
 }
 
 void TMainForm::Chart2AfterDraw(TObject*) {
-  // The area under the points is filled, in the over colour below the threshold line, which
-  // may be the line's own colour: an edge either side keeps the line in sight on it.
-  TCanvas* c = SolidPen(Chart2, Contrasting(Colors.c2ThreLine));
-  const TRect r = Chart2->ChartRect();
-  const int y = ThresholdY(Chart2, AbVSlider3->Value());
-  for (int edge : {y - 1, y + 1}) {
-    c->MoveTo(r.Left, edge);
-    c->LineTo(r.Right, edge);
-  }
   AfterDraw(Chart2, AbVSlider3->Value(), Colors.c2ThreLine, Colors.c2CenterLine);
   if (!Analizeline1->Checked() || AnalysisSeries != 1 || AnalysisChart != Chart2) return;
   if (AnalysisPoint < 0 || AnalysisPoint >= AreaSeries1->Count()) return;

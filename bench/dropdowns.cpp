@@ -10,7 +10,10 @@
 //   of looking at every item, and the first key after a layout (which makes the keys) is timed
 //   on its own;
 // - an image picker filled from a folder of 1,000 and of 10,000 small files that are no
-//   pictures: the time per file stays the same (no quadratic cost).
+//   pictures: the time per file stays the same (no quadratic cost);
+// - the memo drop-down's one-line summary of a first line of 1,000, 20,000 and 1,000,000
+//   characters, shortened to the edit: the time stays about the same whatever the length
+//   (target under 2 ms for each).
 #include <benchmark/benchmark.h>
 
 #include <QCompleter>
@@ -20,6 +23,7 @@
 #include "dropdowns/AdvDetailDropDown.h"
 #include "dropdowns/AdvDropDownSelector.h"
 #include "dropdowns/AdvImagePickerDropDown.h"
+#include "dropdowns/AdvMemoDropDown.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "testing/TempFolder.h"
@@ -194,5 +198,34 @@ void BM_AddImagesFromFolder(benchmark::State& state) {
                                                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AddImagesFromFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_MemoSummaryOfALongLine(benchmark::State& state) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* dd = new TAdvMemoDropDown(&form);
+  dd->SetParent(&form);
+  dd->SetBounds(20, 20, 200, 24);
+  form.Show();
+  ProcessPendingEvents();
+  String line;
+  while (line.size() < static_cast<size_t>(state.range(0))) line += u"Hello world, a long caption. ";
+  line.resize(static_cast<size_t>(state.range(0)));
+  // Two lines that differ at their start, so that each write is a change.
+  const String lines[] = {u"A" + line, u"B" + line};
+  auto* memo = static_cast<TStringList*>(dd->MemoText());
+  const TNotifyEvent summary = memo->OnChange;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The memo's lines are set without the summary, which is what is timed.
+    memo->OnChange = nullptr;
+    memo->SetText(lines[i ^= 1]);
+    memo->OnChange = summary;
+    state.ResumeTiming();
+    summary(memo);
+  }
+  benchmark::DoNotOptimize(dd->EditText());
+}
+BENCHMARK(BM_MemoSummaryOfALongLine)->Arg(1000)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -106,6 +106,9 @@ void TAdvEdit::CreateLabel() {
   FLabel->SetFocusControl(this);
   FLabel->Font()->Assign(FLabelFont.get());
   FLabel->SetParentFont(ParentFont());
+  // A label made in code takes the edit's font while that follows the parent's, as Loaded
+  // has one read from a window description do.
+  if (!IsLoading() && !FIsUrl) FParentFnt = ParentFont();
   FLabel->OnClick = [this](TObject* s) { LabelClick(s); };
   FLabel->OnDblClick = [this](TObject* s) { LabelDblClick(s); };
 }

@@ -6,6 +6,7 @@
 #include "controls/AdvXPVS.h"
 #include "controls/HtmlTextRender_p.h"
 #include "controls/VevAzez.h"
+#include "platform/rtl/LongestFit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Graphics.h"
 
@@ -465,20 +466,8 @@ void THtmlRender::DrawRunText(TRect R, const String& Shown, int W) {
   String S = Shown;
   const int Limit = R.Right - R.Left;
   if (S.size() > LongRun && Limit >= 0 && W > Limit) {
-    size_t Lo = 0, Hi = LongRun;
-    while (Hi < S.size() && RunWidth(S.substr(0, Hi)) <= Limit) {
-      Lo = Hi;
-      Hi *= 2;
-    }
-    Hi = std::min(Hi, S.size());
-    while (Hi - Lo > 1) {  // RunWidth(prefix Lo) <= Limit < RunWidth(prefix Hi)
-      const size_t Mid = Lo + (Hi - Lo) / 2;
-      if (RunWidth(S.substr(0, Mid)) <= Limit)
-        Lo = Mid;
-      else
-        Hi = Mid;
-    }
-    S.resize(Hi);
+    const std::ptrdiff_t Fits = LongestFit(S.size(), [&](size_t N) { return RunWidth(S.substr(0, N)) <= Limit; });
+    S.resize(std::min(S.size(), static_cast<size_t>(Fits + 1)));
   }
   // A run that fits needs no ellipsis, nor the measuring that looks for one.
   const UINT Flags = W <= Limit ? FFlags & ~DT_END_ELLIPSIS : FFlags;

@@ -195,15 +195,20 @@ void TAdvCalculatorDropdown::CalcButtonClick(TObject*, int Index) {
   const int tag = FAdvButtonPanel->Buttons()->Items(Index)->Tag();
   // 2. Operators and clear keys end decimal entry.
   if ((tag >= 10 && tag <= 14) || (tag >= 16 && tag <= 18) || tag == 30 || tag == 32) FDecim = 0;
-  // 3. A full display takes no further digit, sign or point.
-  if (((tag >= 0 && tag <= 9) || tag == 14 || tag == 15) && MaxLength() > 0 && Length(Text()) >= MaxLength()) return;
+  // 3. A full display takes no further digit, sign or point. A digit or point that starts a new
+  // number replaces the display (a formatted "0.00" may fill it already), as a typed one does,
+  // and a decimal digit takes the place of a shown zero: neither makes the display longer.
+  const double lenient = GetFloatValue();
+  const bool digitKey = tag >= 0 && tag <= 9;
+  const bool startsNumber = digitKey ? (lenient == 0 && FDecim == 0) || FNewval : tag == 15 && FNewval;
+  const bool lengthens = digitKey ? !startsNumber && FDecim <= 0 : (tag == 14 || tag == 15) && !startsNumber;
+  if (lengthens && MaxLength() > 0 && Length(Text()) >= MaxLength()) return;
   // 4.
   switch (tag) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: {
-      const double lenient = GetFloatValue();
       // A digit extends the number away from zero: after the sign key, 4 becomes -4 and then -41.
       const double digit = lenient < 0 ? -tag : tag;
-      if ((lenient == 0 && FDecim == 0) || FNewval) {
+      if (startsNumber) {
         SetText(IntToStr(tag));
         FNewval = false;
       } else if (FDecim <= 0) {
@@ -334,8 +339,16 @@ void TAdvCalculatorDropdown::CalcKeyPress(Char& Key) {
     Select(pre + 1, 0);
   }
   // 5. A decimal separator where the display has one goes on to the edit, which moves the
-  // caret behind the display's separator: the digits that follow are the user's decimals.
-  if (Key == dec) FDecimalsTyped = true;
+  // caret behind the display's separator: the digits that follow are the user's decimals. Once
+  // the caret is behind it, a second one is swallowed: it would move the caret back.
+  if (Key == dec) {
+    const int at = Pos(dec, Text());
+    if (at > 0 && SelLength() == 0 && SelStart() - pre >= at) {
+      Key = 0;
+      return;
+    }
+    FDecimalsTyped = true;
+  }
 }
 
 bool TAdvCalculatorDropdown::ShowsOnlyZero() {

@@ -111,7 +111,7 @@ void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
   if (!Cancel || ItemSelector() == nullptr) return;
   if (FOldItemIndex != -1) SetItemIndex(FOldItemIndex);
   // Nothing was selected at opening: the restored text belongs to no item.
-  else FItemIndex = -1;
+  else TakeItemIndex(-1);
 }
 
 void TAdvDetailDropDown::DropDownFormSizing() {
@@ -142,7 +142,7 @@ void TAdvDetailDropDown::ShowItemCaption(int Index) {
 
 void TAdvDetailDropDown::SetItemIndex(int Value) {
   if (Value >= 0 && Value < FItems->Count() && Value != FItemIndex) {
-    FItemIndex = Value;
+    TakeItemIndex(Value);
     FUnannounced = false;
     ShowItemCaption(Value);
     Invalidate();
@@ -152,13 +152,25 @@ void TAdvDetailDropDown::SetItemIndex(int Value) {
     TScopeGuard done([this] { FCompleting = false; });
     FCompleting = true;
     SetText(String());
-    FItemIndex = -1;
+    TakeItemIndex(-1);
     FUnannounced = false;
   }
 }
 
+void TAdvDetailDropDown::TakeItemIndex(int Index) {
+  FItemIndex = Index;
+  FItemID = Index >= 0 ? FItems->Items(Index)->ID() : -1;
+}
+
 void TAdvDetailDropDown::ItemsChanged() {
-  if (FItemIndex >= FItems->Count()) SetItemIndex(-1);
+  // The selection follows its item where items before it come or go; it goes (with its text)
+  // when the item itself does.
+  const bool moved = FItemIndex >= 0 && (FItemIndex >= FItems->Count() || FItems->Items(FItemIndex)->ID() != FItemID);
+  if (moved) {
+    const TCollectionItem* item = FItems->FindItemID(FItemID);
+    if (item == nullptr) SetItemIndex(-1);
+    else FItemIndex = item->Index();
+  }
   if (FOldItemIndex >= FItems->Count()) FOldItemIndex = -1;
   if (FItemIdx >= FItems->Count()) FItemIdx = -1;
 }
@@ -338,7 +350,6 @@ void TAdvDetailDropDown::Complete() {
   const String text = Text();
   SetModified(!text.empty());
   const int caret = std::clamp(SelStart() - Length(Prefix()), 0, Length(text));
-  const String typed = text.substr(0, static_cast<size_t>(caret));
   const String key = ApplyCaseSensitivity(text, FMatchCase).substr(0, static_cast<size_t>(caret));
   TScopeGuard done([this] { FCompleting = false; });
   FCompleting = true;
@@ -355,12 +366,12 @@ void TAdvDetailDropDown::Complete() {
       // The whole rest of the caption, however long.
       show(text.substr(0, key.size()) + caption.substr(key.size()), Length(key));
       FUnannounced = FUnannounced || FItemIndex != i;
-      FItemIndex = i;
+      TakeItemIndex(i);
       FItemIdx = i;
       return;
     }
   }
-  if (!typed.empty()) show(typed, Length(typed));
+  // No caption starts so: the text stays as typed, with what follows the caret.
 }
 
 void TAdvDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
@@ -375,7 +386,7 @@ void TAdvDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
         const int i = FItems->IndexOf(Text());
         if (i >= 0) {
           // A completion chose the item without reporting it: Enter confirms it as a choice.
-          if (i == FItemIndex && FUnannounced) FItemIndex = -1;
+          if (i == FItemIndex && FUnannounced) TakeItemIndex(-1);
           ShowItemCaption(i);
           SetItemIndex(i);
         }

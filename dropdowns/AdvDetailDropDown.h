@@ -113,13 +113,17 @@ private:
   int TextHeight(TCanvas* Canvas, TDetailItem* Item, int ItemWidth);
   // Writes the caption of Index and selects the whole text.
   void ShowItemCaption(int Index);
-  // The items changed: a selection past their end (a Clear) goes, with its text.
+  // The items changed: the selection follows its item, or goes with its text when the item
+  // went.
   friend class TDetailItems;
   void ItemsChanged();
+  // Sets ItemIndex alone, remembering which item it is.
+  void TakeItemIndex(int Index);
 
   TItemLayout FLayout = ilCaptionRight;
   std::unique_ptr<TDetailItems> FItems;
   int FItemIndex = -1;
+  int FItemID = -1;  // the collection's identity of the item at FItemIndex
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TPickerSelector FSelector;
   int FOldItemIndex = -1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dropdowns/AdvDropDown.h"
+#include "platform/rtl/LongestFit.h"
 #include "platform/rtl/SysUtils.h"
 
 Char ThousandSeparatorChar() { return FormatSettings.ThousandSeparator; }
@@ -108,13 +109,19 @@ TSize GetTextSize(TCanvas* Canvas, const String& Text) {
 }
 
 String TruncateText(TCanvas* Canvas, const String& Text, int MaxWidth, bool AddEllipsis) {
-  if (Canvas == nullptr || Canvas->TextWidth(Text) <= MaxWidth) return Text;
-  for (size_t n = Text.size(); n-- > 0;) {
-    String candidate = Text.substr(0, n);
-    if (AddEllipsis) candidate += u"...";
-    if (Canvas->TextWidth(candidate) < MaxWidth) return candidate;
-  }
-  return Text;
+  if (Canvas == nullptr) return Text;
+  // The whole text is measured only when it may fit: a long one costs a few short beginnings.
+  const std::ptrdiff_t plain =
+      LongestFit(Text.size(), [&](size_t n) { return Canvas->TextWidth(Text.substr(0, n)) <= MaxWidth; });
+  if (plain < 0 || static_cast<size_t>(plain) == Text.size()) return Text;
+  // The longest shorter beginning that, with the ellipsis, is narrower than MaxWidth.
+  const String ellipsis = AddEllipsis ? u"..." : u"";
+  std::ptrdiff_t n = LongestFit(static_cast<size_t>(plain),
+                                [&](size_t k) { return Canvas->TextWidth(Text.substr(0, k) + ellipsis) < MaxWidth; });
+  if (n < 0) return Text;
+  // A character of two code units is kept whole or dropped whole.
+  if (n > 0 && IsHighSurrogate(Text[static_cast<size_t>(n) - 1])) --n;
+  return Text.substr(0, static_cast<size_t>(n)) + ellipsis;
 }
 
 int ClassifyNumericText(const String& Text) {

@@ -3,6 +3,7 @@
 #include "dropdowns/AdvMemoDropDown.h"
 
 #include "dropdowns/AdvDropDownBars.h"
+#include "platform/rtl/LongestFit.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -115,9 +116,13 @@ void TAdvMemoDropDown::MemoTextChanged(TObject*) {
   if (FMemoText->Count() > 0) {
     TWindowDCCanvas c(HandleAllocated() ? Handle() : nullptr);
     c.Font()->Assign(Font());
-    const int w = GetTextSize(&c, s).cx;
     const int room = FEditRect.Width();
-    if (w < room) {
+    // Whether the line is narrower than the room, told from its beginnings: a long line is not
+    // measured whole.
+    const bool narrower =
+        LongestFit(s.size(), [&](size_t n) { return GetTextSize(&c, s.substr(0, n)).cx < room; }) ==
+        static_cast<std::ptrdiff_t>(s.size());
+    if (narrower) {
       if (FMemoText->Count() > 1) s += u"...";
     } else {
       s = TruncateText(&c, s, room, true);

@@ -321,14 +321,20 @@ TCustomComPort::TCustomComPort(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TCustomComPort::~TCustomComPort() {
+  CloseForDestruction();
+  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+}
+
+void TCustomComPort::CloseForDestruction() noexcept {
   Destroying();
   try {
     Close();
   } catch (...) {
-    // a destructor cannot report; the handle is released regardless below
+    // a destructor cannot report; the handle is released regardless in the base's destructor
   }
-  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
 }
+
+TComPort::~TComPort() { CloseForDestruction(); }
 
 void TCustomComPort::AssertOwnerThread() const {
   RCV_INVARIANT(IsMainThread() || tEventThreadPort == this, "a port is used from the GUI thread or its own event thread");

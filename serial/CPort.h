@@ -424,6 +424,10 @@ protected:
   virtual void ApplyTimeouts();
   virtual void ApplyBuffer();
 
+  // Marks the port destroying and closes it, ending its event thread; for the destructors,
+  // which cannot report a failure.
+  void CloseForDestruction() noexcept;
+
 private:
   friend class TComThread;
   friend class TComTimeouts;
@@ -506,6 +510,10 @@ private:
 class TComPort : public TCustomComPort {
 public:
   using TCustomComPort::TCustomComPort;
+  // Closes the port first, so that its event thread has stopped before destruction begins:
+  // an event delivered meanwhile still finds a whole TComPort. A class derived from TComPort
+  // that overrides the event operations calls Close in its own destructor likewise.
+  ~TComPort() override;
   String ClassName() const override { return u"TComPort"; }
 };
 

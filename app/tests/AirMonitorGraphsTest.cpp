@@ -255,6 +255,22 @@ TEST_F(AirMonitorGraphsTest, ZoomMovesOnlyTheChannelAxisAndTheViewKeepsTheMenuCh
   EXPECT_FALSE(M()->Chart2->View3D());
 }
 
+// Bars over the threshold, in the over colour, do not hide the threshold line even when the line
+// has that colour (as the default colours have it): a contrasting edge runs either side of it.
+TEST_F(AirMonitorGraphsTest, TheFrequencyGraphShowsItsThresholdOverTheBars) {
+  M()->Colors.c1Over = cThre;
+  M()->setColor();
+  SetLevel(3, -60);
+  M()->AbVSlider1->SetValue(-101);
+  M()->AbVSlider1->SetValue(-100);
+  auto bmp = RenderControl(C1());
+  const int x = M()->Series1->CalcXPos(3), y = Y(C1(), -100);
+  EXPECT_EQ(PixelColor(*bmp, x, y - 10), cThre);  // the bar
+  EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
+  EXPECT_NE(PixelColor(*bmp, x, y - 1), cThre) << "the line is lost in the bar";
+  EXPECT_NE(PixelColor(*bmp, x, y + 1), cThre) << "the line is lost in the bar";
+}
+
 // The filled area under the samples, in the over colour, does not hide the threshold line even
 // when the line has that colour (as the default colours have it): a contrasting edge runs either
 // side of it. The title's level stays empty until a point is picked, then names that point's level.

@@ -611,6 +611,30 @@ TEST(AdvEdit, LabelStandsAtEachOfTheFifteenPositions) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A label made in code takes the edit's font while the edit follows its parent's: a change of
+// the form's font reaches the edit, the label and the label's place. With ParentFont off, the
+// label keeps LabelFont.
+TEST(AdvEdit, ALabelMadeInCodeFollowsTheParentsFont) {
+  for (bool parentFont : {true, false}) {
+    EditFixture f;
+    TAdvEdit* e = f.edit;
+    e->SetParentFont(parentFont);
+    e->SetLabelPosition(lpLeftCenter);
+    e->SetLabelCaption(u"Label");
+    TLabel* l = e->EditLabel();
+    const int before = l->Font()->Size();
+    f.form.Font()->SetSize(before + 10);
+    ProcessPendingEvents();
+    if (parentFont) {
+      EXPECT_EQ(e->Font()->Size(), before + 10);
+      EXPECT_EQ(l->Font()->Size(), before + 10);
+      EXPECT_EQ(l->Left() + l->Width() + e->LabelMargin(), e->Left()) << "the label was not placed again";
+    } else {
+      EXPECT_EQ(l->Font()->Size(), e->LabelFont()->Size());
+    }
+  }
+}
+
 // ---- Looks
 
 TEST(AdvEdit, LooksPaintOverTheEdit) {

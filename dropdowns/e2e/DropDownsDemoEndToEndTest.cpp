@@ -334,3 +334,67 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
   EXPECT_EQ(shown("2.50"), "2.50");
   EXPECT_TRUE(Demo.Running());
 }
+
+namespace {
+
+// A line of Length characters put on the X clipboard through a file, as another program's copy.
+std::string ClipboardLine(const e2e::ProgramSession& Session, size_t Length) {
+  std::string line;
+  while (line.size() < Length) line += "Hello world, a long caption. ";
+  line.resize(Length);
+  Session.Folder.Write("line.txt", line);
+  e2e::Shell("DISPLAY=" + Session.X.Display() + " timeout 10 xclip -selection clipboard -i '" +
+             Session.Folder.File("line.txt") + "' >/dev/null 2>&1");
+  return line;
+}
+
+}  // namespace
+
+// A line of a million characters pasted into the memo's first line costs the edit's summary no
+// more than a short one: the pop-up closes with F4 and the edit shows the line's beginning with
+// "...". Pasted into the framework drop-down, it is taken whole and the demo goes on answering.
+TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers) {
+  auto main = Main();
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  const std::string line = ClipboardLine(Session, 1000000);
+
+  // The memo drop-down at (120, 90, 200, 24).
+  const std::optional<Popup> memo = OpenByButton(*main, 120, 90, 200);
+  ASSERT_TRUE(memo) << "the button did not open the memo";
+  X.Click(memo->Place.Left + 80, memo->Place.Top + 60);
+  KeyTo(*memo, "ctrl+Home ctrl+v F4");
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 60s)) << "F4 did not close the memo";
+  X.Click(main->Left + 120 + 80, main->Top + 90 + 12);
+  Key("ctrl+a ctrl+c");
+  std::string shown;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        shown = X.Clipboard();
+        return shown.size() > 3 && shown.size() < 200 && line.compare(0, shown.size() - 3, shown, 0, shown.size() - 3) == 0 &&
+               shown.compare(shown.size() - 3, 3, "...") == 0;
+      },
+      60s))
+      << "the memo's edit shows '" << shown.substr(0, 200) << "'";
+
+  // The framework drop-down at (120, 20, 200, 24) takes the whole line in place of its text.
+  ClipboardLine(Session, 1000000);
+  X.Click(main->Left + 120 + 80, main->Top + 20 + 12);
+  Key("ctrl+a ctrl+v");
+  Key("ctrl+a ctrl+c");
+  std::string text;
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == line; }, 60s))
+      << "the framework drop-down holds " << text.size() << " characters";
+  EXPECT_TRUE(Demo.Running());
+}
+
+// A letter typed inside the detail drop-down's text that no caption continues leaves the text
+// after the caret as it was.
+TEST_F(DropDownsDemoEndToEnd, ALetterTypedInsideADetailTextKeepsWhatFollows) {
+  auto main = Main();
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  // The detail drop-down at (120, 455, 200, 24).
+  X.Click(main->Left + 120 + 80, main->Top + 455 + 12);
+  Key("ctrl+a B x y z Home Right q");
+  EXPECT_EQ(Copied("Bqxyz"), "Bqxyz");
+  EXPECT_TRUE(Demo.Running());
+}

@@ -61,6 +61,25 @@ struct CalcFixture : TDropDownHost<TAdvCalculatorDropdown> {
   }
 };
 
+struct TypedCase {
+  const char16_t* typed;
+  const char16_t* shown;  // the display after the last character
+};
+
+// Types each case into a new calculator's closed edit, and again on its open pop-up.
+void ExpectTypedShows(std::initializer_list<TypedCase> Cases) {
+  SeparatorsScope separators(u'.', u',');
+  for (bool open : {false, true}) {
+    for (const TypedCase& c : Cases) {
+      CalcFixture f;
+      if (open) f.Open();
+      if (open) f.TypeOnPopup(c.typed);
+      else f.TypeInEdit(c.typed);
+      EXPECT_EQ(f.dd->Text(), c.shown) << StringToUTF8(c.typed) << (open ? " on the pop-up" : " in the edit");
+    }
+  }
+}
+
 TEST(AdvCalculatorDropdown, StartsAsAFloatEditWithTheKeypadInA230PixelPopup) {
   CalcFixture f;
   EXPECT_EQ(f.dd->EditType(), etFloat);
@@ -146,13 +165,31 @@ TEST(AdvCalculatorDropdown, AFullDisplayTakesNoDigitSignOrPointButOperatorsWork)
     EXPECT_EQ(f.dd->Text(), u"5.00") << StringToUTF8(k);
     EXPECT_FALSE(f.dd->GetModified()) << StringToUTF8(k);
   }
-  // Operators still work (and the display stays full for digits).
+  // Operators still work, and the digit after one starts a new number over the full display.
   f.Clicks("+ 2");
   EXPECT_TRUE(f.dd->GetModified());
-  f.Click(u"=");
-  EXPECT_DOUBLE_EQ(f.dd->Value(), 10);
+  f.Clicks("= * 3 =");
+  EXPECT_DOUBLE_EQ(f.dd->Value(), 21);
   // MaxLength limits digits typed, not the result shown.
-  EXPECT_EQ(f.dd->Text(), u"10.00");
+  EXPECT_EQ(f.dd->Text(), u"21.00");
+}
+
+// A formatted zero ("0.00") fills a display of four characters already: a digit or point that
+// starts a new number replaces it, and a decimal digit takes the place of a shown zero, so the
+// keypad computes as typed keys do.
+TEST(AdvCalculatorDropdown, AFullDisplayOfZeroTakesTheDigitThatStartsANumber) {
+  SeparatorsScope separators(u'.', u',');
+  struct Case {
+    const char* keys;
+    const char16_t* shown;
+  } cases[] = {{"5 + 2 =", u"7.00"}, {". 5 + 1 =", u"1.50"}, {"C 9", u"9.00"}, {"7 * 3 =", u"21.00"}};
+  for (const Case& c : cases) {
+    CalcFixture f;
+    f.dd->SetMaxLength(4);
+    f.Open();
+    ASSERT_EQ(f.dd->Text(), u"0.00");
+    EXPECT_EQ(StringToUTF8(f.Clicks(c.keys).back()), StringToUTF8(c.shown)) << c.keys;
+  }
 }
 
 TEST(AdvCalculatorDropdown, ThousandSeparatorsAreShownAndReadBack) {
@@ -306,23 +343,16 @@ TEST(AdvCalculatorDropdown, CtrlASelectsTheDisplayAndADigitOnZeroStartsANewNumbe
 // starts "0.", and a digit typed over "Error" starts a new number: in the closed edit and on
 // the open pop-up alike.
 TEST(AdvCalculatorDropdown, ASeparatorOrDigitThatStartsANewNumberIsKept) {
-  SeparatorsScope separators(u'.', u',');
-  struct Case {
-    const char16_t* typed;
-    const char16_t* shown;
-  } cases[] = {
+  ExpectTypedShows({
       {u"2+.5=", u"2.50"},     {u"3=.25*4=", u"1.00"}, {u"c.5+1=", u"1.50"},
       {u"7/0=4+1=", u"5.00"},  {u"7/0=.5+1=", u"1.50"}, {u"2*.5", u"0.50"},
-  };
-  for (bool open : {false, true}) {
-    for (const Case& c : cases) {
-      CalcFixture f;
-      if (open) f.Open();
-      if (open) f.TypeOnPopup(c.typed);
-      else f.TypeInEdit(c.typed);
-      EXPECT_EQ(f.dd->Text(), c.shown) << StringToUTF8(c.typed) << (open ? " on the pop-up" : " in the edit");
-    }
-  }
+  });
+}
+
+// A second separator typed behind the first is swallowed: it neither moves the caret back nor
+// costs the decimals typed after it.
+TEST(AdvCalculatorDropdown, ASecondSeparatorTypedLeavesTheDecimalsAsTyped) {
+  ExpectTypedShows({{u"1.5.5=", u"1.55"}, {u"1..5=", u"1.50"}, {u"2+1.2.5=", u"3.25"}});
 }
 
 TEST(AdvCalculatorDropdown, TextThatIsNoNumberReadsAsZero) {

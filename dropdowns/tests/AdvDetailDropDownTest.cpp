@@ -167,6 +167,42 @@ TEST(DetailDropDown, ClearingTheItemsClearsTheSelectionAndItsText) {
   EXPECT_EQ(f.dd->Text(), u"Damson");
 }
 
+// The selection follows its item when items before it come, go or move, so that ItemIndex
+// names the caption the edit shows; when the item itself goes, the selection goes with its text.
+TEST(DetailDropDown, TheSelectionFollowsItsItemWhenOthersComeGoOrMove) {
+  DetailFixture f;
+  f.dd->SetItemIndex(3);  // "<b>Bl</b>ueberry"
+  const String shown = f.dd->Text();
+  auto named = [&] { return f.dd->Items()->Items(f.dd->ItemIndex())->Caption(); };
+  f.dd->Items()->Delete(0);
+  EXPECT_EQ(f.dd->ItemIndex(), 2);
+  EXPECT_EQ(named(), shown);
+  f.dd->Items()->Insert(0)->SetCaption(u"Almond");
+  EXPECT_EQ(f.dd->ItemIndex(), 3);
+  EXPECT_EQ(named(), shown);
+  f.dd->Items()->Items(3)->SetIndex(5);
+  EXPECT_EQ(f.dd->ItemIndex(), 5);
+  EXPECT_EQ(named(), shown);
+  EXPECT_EQ(f.dd->Text(), shown);
+  f.dd->Items()->Delete(5);
+  EXPECT_EQ(f.dd->ItemIndex(), -1);
+  EXPECT_EQ(f.dd->Text(), u"");
+  EXPECT_EQ(f.selects, 1);
+}
+
+// A letter typed inside the text that no caption continues leaves the text after the caret.
+TEST(DetailDropDown, ALetterTypedInsideTheTextKeepsWhatFollowsTheCaret) {
+  DetailFixture f;
+  f.dd->SetText(u"Bxyz");
+  f.dd->SelectAll();
+  f.dd->Select(1, 0);
+  f.Type(u"q");
+  EXPECT_EQ(f.dd->Text(), u"Bqxyz");
+  EXPECT_EQ(f.dd->SelStart(), 2);
+  EXPECT_EQ(f.dd->SelLength(), 0);
+  EXPECT_EQ(f.dd->ItemIndex(), -1);
+}
+
 TEST(DetailDropDown, ArrowsMoveTheOpenSelectionAndEscapeReturnsToTheFirst) {
   DetailFixture f;
   f.dd->SetItemIndex(1);

@@ -6,6 +6,7 @@
 // The class library's labelled controls and the drop-downs name their label position types
 // alike; both headers go together in one unit.
 #include "platform/ui/ExtCtrls.h"
+#include "platform/win/Gdi_p.h"
 
 namespace {
 
@@ -338,6 +339,29 @@ TEST(AdvDropDownRoutines, GradientBandsTextSizesAndTruncation) {
   EXPECT_GT(html.cx, c->TextWidth(u"Bold"));
   EXPECT_GT(html.cy, 0);
   EXPECT_EQ(PixelColor(bmp, 50, 10), 0x0000FF);  // nothing painted
+}
+
+// A long text is cut to the longest beginning that fits with its ellipsis after a few
+// measurements of short beginnings, however long it is.
+TEST(AdvDropDownRoutines, TruncationMeasuresAFewBeginningsWhateverTheLength) {
+  TBitmap bmp(10, 10);
+  TCanvas* c = bmp.Canvas();
+  const int room = c->TextWidth(u"Hello world, a long...");
+  for (size_t length : {size_t(100), size_t(5000), size_t(1000000)}) {
+    String text;
+    while (text.size() < length) text += u"Hello world, a long caption. ";
+    text.resize(length);
+    const uint64_t before = TextMeasurements();
+    const String cut = TruncateText(c, text, room, true);
+    EXPECT_LE(TextMeasurements() - before, 64u) << length;
+    ASSERT_GT(cut.size(), 3u);
+    const size_t kept = cut.size() - 3;
+    EXPECT_EQ(cut, text.substr(0, kept) + u"...") << length;
+    EXPECT_LT(c->TextWidth(cut), room);
+    EXPECT_GE(c->TextWidth(text.substr(0, kept + 1) + u"..."), room) << "one more character would fit";
+  }
+  // Nothing fits, not even the ellipsis alone: the text stays whole.
+  EXPECT_EQ(TruncateText(c, u"Hello", 1, true), u"Hello");
 }
 
 TEST(AdvDropDownBorders, FlatEdgeLightsUnderTheMouse) {

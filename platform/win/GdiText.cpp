@@ -18,8 +18,12 @@
 
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/Gdi_p.h"
+#include "platform/rtl/LongestFit.h"
 
 namespace {
+
+// The widths of texts taken on this thread (see TextMeasurements).
+thread_local uint64_t tMeasurements = 0;
 
 const QStringList& JapaneseFaces() {
   static const QStringList faces{QString::fromUtf8("ＭＳ Ｐゴシック"), QString::fromUtf8("ＭＳ ゴシック"),
@@ -31,6 +35,8 @@ const QStringList& JapaneseFaces() {
 }
 
 }  // namespace
+
+uint64_t TextMeasurements() { return tMeasurements; }
 
 void InstallFontSubstitutions() {
   static std::once_flag once;
@@ -487,6 +493,7 @@ TTextFontRef DCFont(HDC dc) {
 }
 
 int TextWidth(HDC dc, const TTextFont& tf, const QString& s) {
+  ++tMeasurements;
   return tf.Advance(s) + dc->state.charExtra * static_cast<int>(s.size());
 }
 
@@ -957,13 +964,24 @@ std::vector<QString> Wrap(const QString& para, int width, const TTextFont& tf, b
   return lines;
 }
 
+// The line when it fits, else its longest beginning that fits with "..." after it ("..." alone
+// when none does). A long line is measured only in beginnings about as long as what shows.
 QString Elide(const QString& s, int width, const TTextFont& tf) {
-  if (tf.Advance(s) <= width) return s;
   const QFontMetrics& fm = tf.fm;
+  auto advance = [&](const QString& t) {
+    ++tMeasurements;
+    return fm.horizontalAdvance(t);
+  };
+  const std::ptrdiff_t whole = LongestFit(static_cast<size_t>(s.size()), [&](size_t n) {
+    return advance(s.left(static_cast<qsizetype>(n))) <= width;
+  });
+  if (whole == s.size()) return s;
   const QString dots = QStringLiteral("...");
-  QString t = s;
-  while (!t.isEmpty() && fm.horizontalAdvance(t + dots) > width) t.chop(1);
-  return t + dots;
+  std::ptrdiff_t n = LongestFit(static_cast<size_t>(std::max<std::ptrdiff_t>(whole, 0)), [&](size_t k) {
+    return advance(s.left(static_cast<qsizetype>(k)) + dots) <= width;
+  });
+  if (n > 0 && s[n - 1].isHighSurrogate()) --n;
+  return s.left(std::max<qsizetype>(n, 0)) + dots;
 }
 
 int DrawTextImpl(HDC dc, const QString& source, RECT* rect, UINT format, DRAWTEXTPARAMS* params) {

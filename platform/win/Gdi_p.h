@@ -138,6 +138,11 @@ struct HICON__ {
   QPoint hotSpot;
 };
 
+// How many widths of a text the text calls have taken on this thread so far (a text's extent,
+// each line DrawText lays out or shortens): tests read it to see that a long text is measured a
+// bounded number of times.
+uint64_t TextMeasurements();
+
 // Drawing helpers shared by the GDI units.
 namespace gdi {
 // Sets the painter's composition mode for a ROP2 code and returns the colour to draw with;

@@ -49,6 +49,11 @@ void PumpFor(int ms) {
 
 String Name(const std::string& s) { return UTF8ToString(s); }
 
+// A port freed by its own handler. The ordering of that handler after the GUI thread's last
+// touch of the port goes through the device, which ThreadSanitizer cannot see: scripts/tsan.supp
+// names this function (and nothing else) for it.
+[[gnu::noinline]] void FreePortFromItsHandler(TComPort* Port) { delete Port; }
+
 // A port on a fake device, opened with window delivery.
 struct FakePort {
   TFakeCommDevice dev;
@@ -337,7 +342,7 @@ TEST(ComPort, AHandlerClosesFreesOrReopensItsOwnPort) {
         }
         std::atomic<bool>* finished = &done;
         if (a == CloseIt) port->Close();
-        else delete port;  // frees this handler too: nothing of it is touched afterwards
+        else FreePortFromItsHandler(port);  // frees this handler too: nothing of it is touched afterwards
         *finished = true;
       };
       port->Open();

@@ -386,6 +386,31 @@ TEST(Gdi, DrawTextEndEllipsisFitsTheRectangle) {
   DeleteObject(font);
 }
 
+// A long line is shortened from a few measurements of its beginnings, whatever its length, and
+// shows as a short line with the same beginning does.
+TEST(Gdi, DrawTextEndEllipsisOfALongLineMeasuresAFewBeginnings) {
+  std::vector<RECT> inks;
+  for (size_t length : {size_t(60), size_t(1000000)}) {
+    TSurface s(200, 30);
+    HFONT font = MakeFont(u"Arial", -12);
+    SelectObject(s.dc, font);
+    SetBkMode(s.dc, TRANSPARENT);
+    String text;
+    while (text.size() < length) text += u"A rather long caption text ";
+    text.resize(length);
+    RECT r(0, 0, 60, 20);
+    const uint64_t before = TextMeasurements();
+    DrawText(s.dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    EXPECT_LE(TextMeasurements() - before, 64u) << length;
+    inks.push_back(s.Ink());
+    SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+  }
+  EXPECT_EQ(inks[0].Left, inks[1].Left);
+  EXPECT_EQ(inks[0].Right, inks[1].Right);
+  EXPECT_LE(inks[1].Right, 60);
+}
+
 TEST(Gdi, ClipRegionsLimitDrawingAndReportTheirBox) {
   TSurface s(20, 20);
   HRGN rgn = CreateEllipticRgn(0, 0, 20, 20);
