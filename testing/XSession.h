@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/TempFolder.h"
@@ -64,7 +65,8 @@ struct Awaited {
 };
 // A place the pointer goes in a drag, and what the test waits for once it is there.
 struct DragStep {
-  int X = 0, Y = 0;
+  DragStep(int X_, int Y_, Awaited Then_ = {}) : X(X_), Y(Y_), Then(std::move(Then_)) {}
+  int X, Y;
   Awaited Then;
 };
 

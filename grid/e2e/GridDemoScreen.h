@@ -92,16 +92,16 @@ protected:
   // Waits until the demo's pop-ups have gone: a menu closed by its command holds the pointer
   // until then, and a click meant for the grid would close it instead.
   bool PopupsGone() const { return X.Alone(DemoId); }
-  // Waits until the pixels of B differ from Before's; false when they never did.
-  bool Changes(const e2e::Screen& Before, const e2e::Box& B) {
-    return e2e::Eventually([&] {
-      const e2e::Screen s = Shot();
-      if (s.Rgb.empty()) return false;
-      for (int y = B.Top; y <= B.Bottom; ++y)
-        if (std::memcmp(Px(s, B.Left, y), Px(Before, B.Left, y), static_cast<size_t>(B.Right - B.Left + 1) * 3) != 0)
-          return true;
-      return false;
-    }, e2e::XServer::Patience);
+  // A step's wait (What) until the pixels of B differ from Before's (which must outlive it).
+  e2e::Awaited ChangeIn(const std::string& What, const e2e::Screen& Before, const e2e::Box& B) {
+    return {What, [this, &Before, B] {
+              const e2e::Screen s = Shot();
+              if (s.Rgb.empty()) return false;
+              for (int y = B.Top; y <= B.Bottom; ++y)
+                if (std::memcmp(Px(s, B.Left, y), Px(Before, B.Left, y), static_cast<size_t>(B.Right - B.Left + 1) * 3) != 0)
+                  return true;
+              return false;
+            }};
   }
   // A menu command by its keys (Keys: the menu's, then the item's), pressed once the demo's
   // window holds the keyboard; a menu left open by an earlier try is closed first. False, with
