@@ -374,23 +374,45 @@ public:
       if (other != Id && other != RootWindow() && Title(other) == title) others.push_back(other);
     return others;
   }
-  // Waits until a window titled as the window Id shows beside it (a pop-up menu or list of its
-  // program, or a message); its id, empty when none came.
-  std::string PopupOf(const std::string& Id, std::chrono::milliseconds Timeout = Patience) const {
+  // Waits until a window titled as the window Id shows beside it that is not among Showing (its
+  // program's pop-ups as they were before the step that opens one): a pop-up menu or list, or a
+  // message. Its id, empty when none came.
+  std::string PopupOf(const std::string& Id, const std::vector<std::string>& Showing = {},
+                      std::chrono::milliseconds Timeout = Patience) const {
     std::string popup;
     Eventually(
         [&] {
-          const std::vector<std::string> others = TitledAs(Id);
-          if (!others.empty()) popup = others.back();
+          for (const std::string& other : TitledAs(Id))
+            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) popup = other;
           return !popup.empty();
         },
         Timeout);
     return popup;
   }
-  // Waits until no window titled as the window Id shows beside it: its pop-ups and messages have
-  // gone (and their grabs of the pointer and the keys with them).
-  bool Alone(const std::string& Id, std::chrono::milliseconds Timeout = Patience) const {
-    return Eventually([&] { return TitledAs(Id).empty(); }, Timeout);
+  // Waits until the windows titled as the window Id beside it are among Showing again: the
+  // pop-ups and messages opened since have gone (and their holds on the pointer and the keys
+  // with them). A balloon or a hint that was showing may go meanwhile.
+  bool PopupsGone(const std::string& Id, const std::vector<std::string>& Showing = {},
+                  std::chrono::milliseconds Timeout = Patience) const {
+    return Eventually(
+        [&] {
+          for (const std::string& other : TitledAs(Id))
+            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) return false;
+          return true;
+        },
+        Timeout);
+  }
+
+  // Waits until the program of the window Id has handled the input given before, where nothing
+  // on the screen may show it (a step that must change nothing): a menu opened by its key
+  // (MenuKey) shows only after them, and is closed again. False when the window did not take
+  // the key, or the menu did not show or did not close.
+  bool Handled(const std::string& Id, const std::string& MenuKey) const {
+    const std::vector<std::string> showing = TitledAs(Id);
+    if (!KeyToWindow(Id, MenuKey)) return false;
+    const bool shown = !PopupOf(Id, showing).empty();
+    Key("Escape");
+    return PopupsGone(Id, showing) && shown;
   }
 
   // How long the program may take to show what a step waits for (a window, a pop-up, pixels,

@@ -22,10 +22,11 @@ protected:
   // items (the item's distance from the window's left edge, its index from the top), clicked
   // once the menu shows; true once it has gone again.
   bool PickMenu(int CaptionX, int ItemX, int Index) {
+    const std::vector<std::string> before = Popups();
     X.Click(Win.Left + CaptionX, GridTop - 20);
-    if (!PopupShown()) return false;
+    if (!PopupShown(before)) return false;
     X.Click(Win.Left + ItemX, GridTop + 1 + Index * 22);
-    return PopupsGone();
+    return PopupsGone(before);
   }
   void CtrlClick(const Box& B) {
     X.Xdo("keydown ctrl");

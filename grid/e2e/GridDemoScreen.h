@@ -87,11 +87,16 @@ protected:
         if (std::memcmp(Px(S, x, y), a, 3) != 0) return true;
     return false;
   }
-  // Waits until a pop-up of the demo's (a menu, a list, a message) shows over its window.
-  bool PopupShown() const { return !X.PopupOf(DemoId).empty(); }
-  // Waits until the demo's pop-ups have gone: a menu closed by its command holds the pointer
-  // until then, and a click meant for the grid would close it instead.
-  bool PopupsGone() const { return X.Alone(DemoId); }
+  // The demo's pop-ups showing now (menus, messages, balloons, hints: its windows that carry its
+  // title), to tell the one a step opens.
+  std::vector<std::string> Popups() const { return X.TitledAs(DemoId); }
+  // Waits until a pop-up of the demo's (a menu, a message) shows that was not among Before.
+  bool PopupShown(const std::vector<std::string>& Before) const { return !X.PopupOf(DemoId, Before).empty(); }
+  // Waits until the pop-ups opened since Before have gone: a menu closed by its command holds
+  // the pointer until then, and a click meant for the grid would close it instead.
+  bool PopupsGone(const std::vector<std::string>& Before) const { return X.PopupsGone(DemoId, Before); }
+  // Waits until the demo has handled the input given before (its Sizing menu, opened and closed).
+  bool Handled() const { return X.Handled(DemoId, "alt+s"); }
   // A step's wait (What) until the pixels of B differ from Before's (which must outlive it).
   e2e::Awaited ChangeIn(const std::string& What, const e2e::Screen& Before, const e2e::Box& B) {
     return {What, [this, &Before, B] {
@@ -117,10 +122,11 @@ protected:
   // closed, when it never showed or did not close.
   bool MenuCommand(const std::string& Menu, const std::string& Item) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::vector<std::string> before = Popups();
       if (!MenuKeys(Menu)) return false;
-      if (!PopupShown()) continue;
+      if (!PopupShown(before)) continue;
       X.Key(Item);
-      return PopupsGone();
+      return PopupsGone(before);
     }
     return false;
   }

@@ -41,10 +41,11 @@ protected:
         X.Key("Escape");
         X.Key("Escape");
       }
+      const std::vector<std::string> before = X.TitledAs(demo);
       X.Key("alt+s");
-      if (X.PopupOf(demo).empty()) continue;
+      if (X.PopupOf(demo, before).empty()) continue;
       X.Key(Key);
-      return X.Alone(demo) && Eventually(Done, e2e::XServer::Patience);
+      return X.PopupsGone(demo, before) && Eventually(Done, e2e::XServer::Patience);
     }
     return false;
   }
@@ -53,12 +54,13 @@ protected:
   bool SizingItemChecked(int Index) {
     const std::string demo = X.WindowIds("^String grid$").at(0);
     if (!X.KeyboardWith("^String grid")) return false;
+    const std::vector<std::string> before = X.TitledAs(demo);
     X.Key("alt+s");
-    const std::string menu = X.PopupOf(demo);
+    const std::string menu = X.PopupOf(demo, before);
     const std::optional<Box> at = menu.empty() ? std::nullopt : X.Geometry(menu);
     const bool checked = at && grid_e2e::MenuItemChecked(Shot(), *at, Index);
     X.Key("Escape");
-    return X.Alone(demo) && checked;
+    return X.PopupsGone(demo, before) && checked;
   }
   // The title of the visible window whose title matches Pattern, empty when none shows.
   std::string TitleOf(const std::string& Pattern) const {
