@@ -405,8 +405,9 @@ public:
 
   // Waits until the program of the window Id has handled the input given before, where nothing
   // on the screen may show it (a step that must change nothing): a menu opened by its key
-  // (MenuKey) shows only after them, and is closed again. False when the window did not take
-  // the key, or the menu did not show or did not close.
+  // (MenuKey) shows only after them, and is closed again. The window must be active (clicked,
+  // not left without the focus by a dialog that has gone): a menu's key needs it. False when
+  // the window did not take the key, or the menu did not show or did not close.
   bool Handled(const std::string& Id, const std::string& MenuKey) const {
     const std::vector<std::string> showing = TitledAs(Id);
     if (!KeyToWindow(Id, MenuKey)) return false;

@@ -23,12 +23,16 @@ protected:
                       e2e::XServer::Patience);
   }
   // Opens File through Exchange > Open and waits until the demo has read it: the dialog has
-  // gone, and the demo has come back to take a menu key (it reads the file before it handles
-  // the next input).
+  // gone, and the Exchange menu, clicked, shows (the demo reads the file before it handles the
+  // next input; a click, as the window has not the focus back from the dialog).
   void OpenThrough(const std::string& File) {
     UseDialog("o", "Open into the grid", File);
     ASSERT_TRUE(X.Gone("Open into the grid")) << "the Open dialog stayed for " << File;
-    ASSERT_TRUE(Handled()) << "the demo did not come back from opening " << File;
+    const std::vector<std::string> before = Popups();
+    ASSERT_TRUE(X.ClickForKeys(Win.Left + 242, Win.Top + 8)) << "the demo's window did not take the keyboard";
+    ASSERT_TRUE(PopupShown(before)) << "the demo did not come back from opening " << File;
+    X.Key("Escape");
+    ASSERT_TRUE(PopupsGone(before)) << "the Exchange menu did not close";
   }
   // Opens the Exchange menu with a click on its caption (the keyboard may still be with a
   // dialog that has just gone: the menu's key waits until the window clicked has it), picks an
