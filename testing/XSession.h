@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/TempFolder.h"
@@ -55,6 +56,19 @@ inline bool Eventually(const std::function<bool()>& Predicate, std::chrono::mill
   }
   return true;
 }
+
+// What a step of a test waits for: a description to name it by when it never comes, and the
+// condition that shows it came (none: the step waits for nothing).
+struct Awaited {
+  std::string What;
+  std::function<bool()> Came;
+};
+// A place the pointer goes in a drag, and what the test waits for once it is there.
+struct DragStep {
+  DragStep(int X_, int Y_, Awaited Then_ = {}) : X(X_), Y(Y_), Then(std::move(Then_)) {}
+  int X, Y;
+  Awaited Then;
+};
 
 // A child process of the test, ended (SIGTERM, then SIGKILL) when the object goes.
 class Child {
@@ -250,11 +264,49 @@ public:
     Key(Keys);
     return true;
   }
+  // A click as a person makes it: the pointer rests a moment before the button, and the next
+  // click comes no sooner than the double-click time (400 ms) after, so that two clicks on one
+  // place stay two. These pauses pace the input; they wait for nothing of the program's.
   void Click(int X, int Y, int Button = 1) const {
     Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
     std::this_thread::sleep_for(100ms);
     Xdo("click " + std::to_string(Button));
     std::this_thread::sleep_for(300ms);
+  }
+  // The steps of a drag with button 1, each waiting until the program shows what the test waits
+  // for there (Then; none: the step waits for nothing), as a user looks before the next step:
+  // the press at (X, Y), a move to (X, Y) with the button held, the release where the pointer
+  // is. Each returns what never came, empty when it came.
+  std::string Press(int X, int Y, const Awaited& Then = {}) const {
+    Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
+    Xdo("mousedown 1");
+    return Await(Then);
+  }
+  std::string MoveTo(int X, int Y, const Awaited& Then = {}) const {
+    Xdo("mousemove --sync " + std::to_string(X) + " " + std::to_string(Y));
+    return Await(Then);
+  }
+  std::string Release(const Awaited& Then = {}) const {
+    Xdo("mouseup 1");
+    return Await(Then);
+  }
+  // A whole drag: pressed at Path's first place, moved through the others and let go where the
+  // last left it, each step waiting as above. Empty when everything came; else what never came
+  // (the drag stops there and the button is let go).
+  std::string Drag(const std::vector<DragStep>& Path, const Awaited& Released = {}) const {
+    std::string missing;
+    for (size_t i = 0; i < Path.size() && missing.empty(); ++i)
+      missing = i == 0 ? Press(Path[i].X, Path[i].Y, Path[i].Then) : MoveTo(Path[i].X, Path[i].Y, Path[i].Then);
+    if (!missing.empty()) {
+      Release();
+      return missing;
+    }
+    return Release(Released);
+  }
+  // Waits until what Step waits for came: empty then (or when it waits for nothing), else what
+  // never came.
+  std::string Await(const Awaited& Step, std::chrono::milliseconds Timeout = Patience) const {
+    return !Step.Came || Eventually(Step.Came, Timeout) ? std::string() : Step.What;
   }
   // Clicks at (X, Y) for keys that follow, and waits until the window clicked holds the
   // keyboard: a program gives a window that did not have it the keyboard as it handles the
@@ -265,6 +317,8 @@ public:
   }
   // Presses Keys for the window the keys go to now: one waited for (KeyboardWith, KeyTo,
   // KeyToWindow, ClickForKeys; a window that has just shown or been clicked may not have them yet).
+  // Keys are paced as a person types them, with a pause after (a pace, not a wait: a step that
+  // needs the keys' effect waits for it).
   void Key(const std::string& Keys) const {
     Xdo("key --delay 60 " + Keys);
     std::this_thread::sleep_for(300ms);
@@ -300,9 +354,73 @@ public:
     return copied;
   }
 
-  // How long a window may take to get the keyboard on a loaded machine: only a failure waits
-  // this long.
-  static constexpr std::chrono::milliseconds KeyboardPatience = 30s;
+  // Waits until no visible window's title matches Name; false when one still shows.
+  bool Gone(const std::string& Name, std::chrono::milliseconds Timeout = Patience) const {
+    return Eventually([&] { return WindowIds(Name).empty(); }, Timeout);
+  }
+  // The title of the window Id as the window manager would show it; empty when it has none.
+  std::string Title(const std::string& Id) const {
+    std::string name = Xdo("getwindowname " + Id);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    return name;
+  }
+  // The other visible windows titled as the window Id, as they are now: its program's pop-ups
+  // (menus and lists, which carry the title though a search by name does not find them) and
+  // messages.
+  std::vector<std::string> TitledAs(const std::string& Id) const {
+    const std::string title = Title(Id);
+    std::vector<std::string> others;
+    for (const std::string& other : WindowIds(""))
+      if (other != Id && other != RootWindow() && Title(other) == title) others.push_back(other);
+    return others;
+  }
+  // Waits until a window titled as the window Id shows beside it that is not among Showing (its
+  // program's pop-ups as they were before the step that opens one): a pop-up menu or list, or a
+  // message. Its id, empty when none came.
+  std::string PopupOf(const std::string& Id, const std::vector<std::string>& Showing = {},
+                      std::chrono::milliseconds Timeout = Patience) const {
+    std::string popup;
+    Eventually(
+        [&] {
+          for (const std::string& other : TitledAs(Id))
+            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) popup = other;
+          return !popup.empty();
+        },
+        Timeout);
+    return popup;
+  }
+  // Waits until the windows titled as the window Id beside it are among Showing again: the
+  // pop-ups and messages opened since have gone (and their holds on the pointer and the keys
+  // with them). A balloon or a hint that was showing may go meanwhile.
+  bool PopupsGone(const std::string& Id, const std::vector<std::string>& Showing = {},
+                  std::chrono::milliseconds Timeout = Patience) const {
+    return Eventually(
+        [&] {
+          for (const std::string& other : TitledAs(Id))
+            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) return false;
+          return true;
+        },
+        Timeout);
+  }
+
+  // Waits until the program of the window Id has handled the input given before, where nothing
+  // on the screen may show it (a step that must change nothing): a menu opened by its key
+  // (MenuKey) shows only after them, and is closed again. The window must be active (clicked,
+  // not left without the focus by a dialog that has gone): a menu's key needs it. False when
+  // the window did not take the key, or the menu did not show or did not close.
+  bool Handled(const std::string& Id, const std::string& MenuKey) const {
+    const std::vector<std::string> showing = TitledAs(Id);
+    if (!KeyToWindow(Id, MenuKey)) return false;
+    const bool shown = !PopupOf(Id, showing).empty();
+    Key("Escape");
+    return PopupsGone(Id, showing) && shown;
+  }
+
+  // How long the program may take to show what a step waits for (a window, a pop-up, pixels,
+  // the clipboard, a file) on a loaded machine: only a failure waits this long.
+  static constexpr std::chrono::milliseconds Patience = 30s;
+  // How long a window may take to get the keyboard on a loaded machine.
+  static constexpr std::chrono::milliseconds KeyboardPatience = Patience;
 
 private:
   Child FServer;

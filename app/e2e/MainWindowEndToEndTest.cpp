@@ -148,6 +148,31 @@ protected:
     Click(barX + 40, barY + 52);  // the control page's tab
     ASSERT_TRUE(KeyToMain("Right")) << "the main window did not take the keyboard";
   }
+  // Waits until the hour counter at the top bar's left (client area at (barX, barY)) has moved on
+  // Seconds times: the tool's own clock, so that a check that nothing comes up gives the tool's
+  // loop and timers that long, however slowly the machine runs them. False when it stood still.
+  bool ToolSecondsPass(int barX, int barY, int Seconds) {
+    const Box counter{barX + 4, barY + 4, barX + 135, barY + 35};
+    auto shown = [&] {
+      const Screen s = Shot();
+      std::string rgb;
+      if (s.Rgb.empty()) return rgb;
+      for (int y = counter.Top; y <= counter.Bottom; ++y)
+        rgb.append(reinterpret_cast<const char*>(&s.Rgb[(static_cast<size_t>(y) * s.Width + counter.Left) * 3]),
+                   static_cast<size_t>(counter.Right - counter.Left + 1) * 3);
+      return rgb;
+    };
+    std::string last = shown();
+    for (int i = 0; i < Seconds; ++i)
+      if (!Eventually([&] {
+            const std::string now = shown();
+            if (now.empty() || now == last) return false;
+            last = now;
+            return true;
+          }, Patience))
+        return false;
+    return true;
+  }
   std::string Clipboard() { return X.Clipboard(); }
   // The text of the message box titled Title, taken as an operator can: Ctrl+C in the box
   // copies it; Enter then closes it.
@@ -372,7 +397,7 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
   Click(barX + 40, barY + 52);  // back to the control page, the sampling running
   Click(barX + 658, barY + 20);  // the port button closes the port
   ASSERT_TRUE(Eventually([&] { return Shot().Find(*main, 0, 0, 128).Empty(); }, Patience)) << "the port did not close";
-  std::this_thread::sleep_for(1s);  // several sample periods
+  ASSERT_TRUE(ToolSecondsPass(barX, barY, 2)) << "the tool's hour counter stood still";  // several sample periods
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up at the close";
   const size_t linesAtClose = Sim->Lines().size();
 
@@ -426,10 +451,12 @@ TEST_F(MainWindowEndToEnd, EmptyingAChannelBoxWhileTypingBringsUpNoMessage) {
 
   Click(barX + 630, barY + 153);  // the start channel box at (606, 64, 80, 22) on the frequency page
   ASSERT_TRUE(KeyToMain("ctrl+a BackSpace"));
-  std::this_thread::sleep_for(1s);  // time for a message to come up, were there one
+  // Time for a message to come up, were there one: the keys' change is handled long before.
+  ASSERT_TRUE(ToolSecondsPass(barX, barY, 2)) << "the tool's hour counter stood still";
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up for the empty box";
   Xdo("type --delay 80 2");
   Key("Tab");
+  ASSERT_TRUE(ToolSecondsPass(barX, barY, 1)) << "the tool's hour counter stood still";
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up";
 
   const size_t before = Sim->Lines().size();
@@ -620,9 +647,14 @@ TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {
       [&] {
         step = (step + 1) % 8;
         Xdo("mousemove " + std::to_string(left + 40 + step) + " " + std::to_string(top + 12));
-        std::this_thread::sleep_for(1500ms);
-        hint = Shot().Find(Box{left - 10, top + 24, left + 600, top + 80}, 252, 252, 222);
-        return !hint.Empty();
+        // The mouse rests there until the hint shows; a pixel further brings it anew should it
+        // have come and gone between two looks.
+        return Eventually(
+            [&] {
+              hint = Shot().Find(Box{left - 10, top + 24, left + 600, top + 80}, 252, 252, 222);
+              return !hint.Empty();
+            },
+            5s);
       },
       Patience);
   ASSERT_FALSE(hint.Empty()) << "no hint showed over the port box";

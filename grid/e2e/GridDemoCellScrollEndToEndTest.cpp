@@ -25,10 +25,7 @@ protected:
         return false;
     return true;
   }
-  void MoveTo(int X_, int Y_) const {
-    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
-    std::this_thread::sleep_for(300ms);
-  }
+  void MoveTo(int X_, int Y_) const { X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_)); }
 };
 
 }  // namespace
@@ -38,19 +35,23 @@ TEST_F(GridDemoCellScrollEndToEnd, TheNotesScrollBarScrollsItsTextAndBack) {
   // The log's text, left of the bar.
   const Box text{cell.Left + 2, cell.Top + 1, cell.Right - 22, cell.Bottom - 1};
   MoveTo(cell.Left + 40, cell.Top + 8);
-  const e2e::Screen first = Shot();
-  ASSERT_FALSE(first.Rgb.empty());
-  ASSERT_TRUE(Differs(first, text)) << "the note shows no text";
+  // The note under the pointer shows its text and its bar.
+  const Box bar{cell.Right - 16, cell.Top + 1, cell.Right - 1, cell.Bottom - 1};
+  e2e::Screen first;
+  ASSERT_TRUE(Eventually([&] {
+    first = Shot();
+    return !first.Rgb.empty() && Differs(first, text) && Differs(first, bar);
+  }, e2e::XServer::Patience)) << "the note shows no text, or no bar";
   // Two clicks on the down arrow at the bar's lower end: the text moves up.
   const int barX = cell.Right - 8;
   X.Click(barX, cell.Bottom - 3);
   X.Click(barX, cell.Bottom - 3);
-  ASSERT_TRUE(Eventually([&] { return !Same(first, Shot(), text); }, 5s)) << "the down arrow did not scroll the note";
+  ASSERT_TRUE(Eventually([&] { return !Same(first, Shot(), text); }, e2e::XServer::Patience)) << "the down arrow did not scroll the note";
   // As many clicks on the up arrow at its upper end: the first lines are back.
   X.Click(barX, cell.Top + 3);
   X.Click(barX, cell.Top + 3);
-  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, 5s)) << "the up arrow did not scroll the note back";
+  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, e2e::XServer::Patience)) << "the up arrow did not scroll the note back";
   // Another cell of the grid takes the bar away, and the note shows its text as it is scrolled.
   MoveTo(Cell(1, 8).Left + 10, Cell(1, 8).Top + 8);
-  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, 5s));
+  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, e2e::XServer::Patience));
 }

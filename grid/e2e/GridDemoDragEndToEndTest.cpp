@@ -10,9 +10,15 @@ using namespace grid_e2e;
 
 class GridDemoDragEndToEnd : public GridDemoScreen {
 protected:
-  void MoveTo(int X_, int Y_) const {
-    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
-    std::this_thread::sleep_for(100ms);
+  // What a move of a drag out waits for: the drag's image, a window of the demo's beside the
+  // pointer, has followed it to (X_, Y_).
+  e2e::Awaited ImageAt(int X_, int Y_) const {
+    return {"the dragged cells' image at (" + std::to_string(X_) + ", " + std::to_string(Y_) + ")", [this, X_, Y_] {
+              for (const std::string& id : X.TitledAs(DemoId))
+                if (const std::optional<e2e::Box> at = X.Geometry(id))
+                  if (at->Left >= X_ && at->Left <= X_ + 16 && at->Top >= Y_ && at->Top <= Y_ + 16) return true;
+              return false;
+            }};
   }
 };
 
@@ -20,35 +26,33 @@ protected:
 
 TEST_F(GridDemoDragEndToEnd, SelectedCellsDragOutIntoTheSecondGridWindow) {
   // Drag > Drag cells out, then Drag > Second grid window, put below the demo's window.
-  X.Key("alt+d");
-  X.Key("c");
-  X.Key("alt+d");
-  X.Key("s");
+  ASSERT_TRUE(MenuCommand("alt+d", "c")) << "the Drag menu did not show, or did not close";
+  ASSERT_TRUE(MenuCommand("alt+d", "s")) << "the Drag menu did not show, or did not close";
   ASSERT_TRUE(X.Window("^Second grid$")) << "the second grid window did not show";
   X.Xdo("search --onlyvisible --name '^Second grid$' windowmove 100 600");
   std::optional<e2e::Box> second;
-  ASSERT_TRUE(e2e::Eventually([&] { return (second = X.WindowNow("^Second grid$")) && second->Top >= 590; }, 5s))
+  ASSERT_TRUE(e2e::Eventually([&] { return (second = X.WindowNow("^Second grid$")) && second->Top >= 590; }, e2e::XServer::Patience))
       << "the second grid window did not move";
   // Its cell (2, 3): columns of 64 pixels, rows of 22, inside a 2-pixel edge.
   const int toX = second->Left + 2 + 2 * 64 + 32, toY = second->Top + 2 + 3 * 22 + 11;
 
   // The frequencies of channels 5 and 6 selected by a drag over them.
   const e2e::Box from = Cell(1, 5), to = Cell(1, 6);
-  MoveTo(from.CentreX(), from.CentreY());
-  X.Xdo("mousedown 1");
-  MoveTo(from.CentreX(), from.CentreY() + 8);
-  MoveTo(to.CentreX(), to.CentreY());
-  X.Xdo("mouseup 1");
-  std::this_thread::sleep_for(300ms);
-  // Pressed again, the block drags out.
-  MoveTo(from.CentreX(), from.CentreY());
-  X.Xdo("mousedown 1");
-  std::this_thread::sleep_for(100ms);
-  for (int i = 1; i <= 8; ++i)
-    MoveTo(from.CentreX() + (toX - from.CentreX()) * i / 8, from.CentreY() + (toY - from.CentreY()) * i / 8);
-  MoveTo(toX + 1, toY);
-  X.Xdo("mouseup 1");
-  std::this_thread::sleep_for(500ms);
+  const e2e::Screen start = Shot();
+  ASSERT_FALSE(start.Rgb.empty());
+  ASSERT_EQ(X.Drag({{from.CentreX(), from.CentreY(), ChangeIn("the pressed cell (1, 5) drawn anew", start, from)},
+                    {from.CentreX(), from.CentreY() + 8},
+                    {to.CentreX(), to.CentreY(), ChangeIn("the cell (1, 6) dragged to drawn selected", start, to)}}),
+            "");
+  // Pressed again, the block drags out: each move waits until the drag's image follows.
+  std::vector<e2e::DragStep> out{{from.CentreX(), from.CentreY()}};
+  for (int i = 1; i <= 8; ++i) {
+    const int x = from.CentreX() + (toX - from.CentreX()) * i / 8, y = from.CentreY() + (toY - from.CentreY()) * i / 8;
+    out.push_back({x, y, ImageAt(x, y)});
+  }
+  out.push_back({toX + 1, toY, ImageAt(toX + 1, toY)});
+  const e2e::Awaited dropped = ImageAt(toX + 1, toY);
+  ASSERT_EQ(X.Drag(out, {"the drag's image gone after the drop", [&] { return !dropped.Came(); }}), "");
   ASSERT_TRUE(Demo.Running()) << "the demo ended on the drag (status " << Demo.ExitStatus() << ")";
 
   // The demo's cells moved out: nothing to copy there (the clipboard is still empty).

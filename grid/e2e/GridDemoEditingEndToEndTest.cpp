@@ -25,6 +25,18 @@ long Ink(const e2e::Screen& S, const Box& B) {
   return sum;
 }
 
+// The share of the pixels inside B in the colour of the current cell's ground: it fills a current
+// cell whose editor is closed, and an open editor covers it.
+double CurrentGround(const e2e::Screen& S, const Box& B) {
+  int ground = 0;
+  for (int y = B.Top; y <= B.Bottom; ++y)
+    for (int x = B.Left; x <= B.Right; ++x) {
+      const unsigned char* p = &S.Rgb[(static_cast<size_t>(y) * S.Width + x) * 3];
+      ground += p[0] == 0xB6 && p[1] == 0xCA && p[2] == 0xEA;
+    }
+  return static_cast<double>(ground) / ((B.Right - B.Left + 1) * (B.Bottom - B.Top + 1));
+}
+
 class GridDemoEditingEndToEnd : public ::testing::Test {
 protected:
   e2e::ProgramSession Session;
@@ -39,12 +51,15 @@ protected:
   // first menu, "Editor kinds..." its first item. Empty when it did not show or did not take
   // the keyboard.
   std::optional<Box> OpenKinds(const Box& Main) {
+    const std::string demo = X.WindowIds("^String grid$").at(0);
     std::optional<Box> kinds;
     for (int attempt = 0; attempt < 3 && !kinds; ++attempt) {
+      const std::vector<std::string> before = X.TitledAs(demo);
       X.Click(Main.Left + 25, Main.Top + 10);
-      std::this_thread::sleep_for(400ms);
+      if (X.PopupOf(demo, before).empty()) continue;  // the click did not open the menu
       X.Click(Main.Left + 50, Main.Top + 35);
-      kinds = X.Window("^Editor kinds$", 3s);
+      kinds = X.Window("^Editor kinds$", e2e::XServer::Patience);
+      break;
     }
     if (kinds && !X.KeyboardWith(KindsTitle)) return std::nullopt;
     return kinds;
@@ -59,17 +74,30 @@ protected:
   static Box FirstDate(const Box& Kinds) {
     return Box{Kinds.Left + 64 + 4, Kinds.Top + 22 + 3, Kinds.Left + 64 + 85, Kinds.Top + 22 + 17};
   }
+  // Waits until the editor of the current cell in Cell shows (Open) or has closed; the screen
+  // then, empty when it did not come to.
+  e2e::Screen EditorShown(const Box& Cell, bool Open, const std::string& Shot) {
+    e2e::Screen s;
+    if (!Eventually([&] {
+          s = X.Shot(Folder.File(Shot));
+          return !s.Rgb.empty() && (Open ? CurrentGround(s, Cell) < 0.2 : CurrentGround(s, Cell) > 0.5);
+        }, e2e::XServer::Patience))
+      return e2e::Screen{};
+    return s;
+  }
   // Selects Cell, opens its editor with F2, types Keys (none: the editor as it opened) and stores
-  // them with Enter; the cell's ink afterwards, or -1 without a screen shot.
+  // them with Enter; the cell's ink once the editor has closed, or -1 when it did not open or close.
   long EditAndStore(const Box& Cell, const std::string& Keys, const std::string& Shot) {
     X.Click(Cell.Left + 20, Cell.Top + 7);
     KeyToKinds("F2");
-    std::this_thread::sleep_for(500ms);
+    if (EditorShown(Cell, true, Shot).Rgb.empty()) {
+      ADD_FAILURE() << "no editor opened for " << Keys;
+      return -1;
+    }
     if (!Keys.empty()) X.Key(Keys);
-    std::this_thread::sleep_for(300ms);
     X.Key("Return");
-    std::this_thread::sleep_for(800ms);
-    e2e::Screen s = X.Shot(Folder.File(Shot));
+    e2e::Screen s = EditorShown(Cell, false, Shot);
+    if (s.Rgb.empty()) ADD_FAILURE() << "the editor stayed open after " << Keys << " and Enter";
     return s.Rgb.empty() ? -1L : Ink(s, Cell);
   }
 };
@@ -90,17 +118,16 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     return before < static_cast<long>(3 * 255) * (cell.Right - cell.Left + 1) * (cell.Bottom - cell.Top + 1);
   }, 15s)) << "the date cell shows no text";
 
-  // Selected, the cell changes its colours: what the edit changes is measured from here.
+  // Clicked, the cell (current from the start) opens its editor: what the edit changes is
+  // measured from here.
   X.Click(cell.Left + 20, cell.Top + 7);
-  std::this_thread::sleep_for(500ms);
-  e2e::Screen selected = X.Shot(Folder.File("selected.ppm"));
-  ASSERT_FALSE(selected.Rgb.empty());
+  e2e::Screen selected = EditorShown(cell, true, "selected.ppm");
+  ASSERT_FALSE(selected.Rgb.empty()) << "no editor opened in the clicked cell";
   before = Ink(selected, cell);
   KeyToKinds("F2");
-  std::this_thread::sleep_for(500ms);
   X.Key("Up");
   X.Key("Return");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_FALSE(EditorShown(cell, false, "stored.ppm").Rgb.empty()) << "the editor stayed open after Enter";
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
 
   long after = before;
@@ -109,7 +136,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     if (s.Rgb.empty()) return false;
     after = Ink(s, cell);
     return after != before;
-  }, 10s)) << "the edited date cell looks as before";
+  }, e2e::XServer::Patience)) << "the edited date cell looks as before";
 }
 
 // A digit typed on the selected date cell opens its picker holding the digit in its first
@@ -121,17 +148,16 @@ TEST_F(GridDemoEditingEndToEnd, ADigitTypedOnADateCellStartsThePickersYear) {
   ASSERT_TRUE(kinds) << "the Editing menu did not open the window of editor kinds, or it did not take the keyboard";
   const Box cell = FirstDate(*kinds);
   X.Click(cell.Left + 20, cell.Top + 7);
-  std::this_thread::sleep_for(500ms);
-  e2e::Screen selected = X.Shot(Folder.File("selected.ppm"));
-  ASSERT_FALSE(selected.Rgb.empty());
+  e2e::Screen selected = EditorShown(cell, true, "selected.ppm");
+  ASSERT_FALSE(selected.Rgb.empty()) << "no editor opened in the clicked cell";
   const long before = Ink(selected, cell);
   KeyToKinds("1 9 9 9 Return");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_FALSE(EditorShown(cell, false, "stored.ppm").Rgb.empty()) << "the editor stayed open after Enter";
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing the date (status " << Demo.ExitStatus() << ")";
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = X.Shot(Folder.File("after.ppm"));
     return !s.Rgb.empty() && Ink(s, cell) != before;
-  }, 10s)) << "the date typed into looks as before";
+  }, e2e::XServer::Patience)) << "the date typed into looks as before";
 }
 
 // The "Date and time" column is 90 pixels wide, too narrow for the date and the time side by
@@ -149,21 +175,24 @@ TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt)
   const Box below{cell.Left, cell.Top + 22, cell.Right, cell.Bottom + 22};
   X.Click(cell.Left + 20, cell.Top + 7);
   KeyToKinds("F2");
-  std::this_thread::sleep_for(500ms);
+  const e2e::Screen opened = EditorShown(cell, true, "opened.ppm");
+  ASSERT_FALSE(opened.Rgb.empty()) << "no editor opened on F2";
   // The whole date in the locale's order (year, month, day), then the time's hour.
   X.Key("2 0 2 7 0 3 0 4");
-  std::this_thread::sleep_for(500ms);
-  e2e::Screen dated = X.Shot(Folder.File("dated.ppm"));
-  ASSERT_FALSE(dated.Rgb.empty());
+  e2e::Screen dated;
+  ASSERT_TRUE(Eventually([&] {
+    dated = X.Shot(Folder.File("dated.ppm"));
+    return !dated.Rgb.empty() && Ink(dated, cell) != Ink(opened, cell);
+  }, e2e::XServer::Patience)) << "the typed date does not show";
   const long before = Ink(dated, below);
   X.Key("9 5");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = X.Shot(Folder.File("timed.ppm"));
     return !s.Rgb.empty() && Ink(s, below) != before;
-  }, 10s)) << "the time typed into does not show under the date";
+  }, e2e::XServer::Patience)) << "the time typed into does not show under the date";
   X.Key("Return");
-  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(EditorShown(cell, false, "stored.ppm").Rgb.empty()) << "the editor stayed open after Enter";
   EXPECT_TRUE(Demo.Running());
 }
 

@@ -73,7 +73,7 @@ TEST_F(GridDemoEndToEnd, TheGridIsDrawnTakesAClickAndAKeyAndTheProgramEndsWhenCl
       << "the demo's window did not take the keyboard";
   X.Key("Down");
   X.Key("Right");
-  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(X.Handled(X.WindowIds("^String grid$").at(0), "alt+s")) << "the demo did not come back from the keys";
   ASSERT_TRUE(Demo.Running()) << "the demo ended after a click and a key (status " << Demo.ExitStatus() << ")";
 
   std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");

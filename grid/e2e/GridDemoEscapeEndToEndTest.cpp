@@ -18,12 +18,10 @@ TEST_F(GridDemoEscapeEndToEnd, EscapeOnAPastedTextInALevelCellKeepsIt) {
   X.Click(level.CentreX(), level.CentreY());
   X.Key("Escape");
   X.Key("ctrl+v");
-  std::this_thread::sleep_for(300ms);
-  // The level's editor opens on the pasted mode and closes by Escape.
+  // The level's editor opens on the pasted mode and closes by Escape (a child of the window: it
+  // takes the keys in their order, and the copy below comes after them).
   X.Key("F2");
-  std::this_thread::sleep_for(300ms);
   X.Key("Escape");
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_EQ(CopiedAt(level), "One-shot");
   // A level the editor holds stays as well.

@@ -19,7 +19,20 @@ namespace {
 class GridDemoExchangeEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
   bool DialogShown(const std::string& Title) {
-    return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, 10s);
+    return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); },
+                      e2e::XServer::Patience);
+  }
+  // Opens File through Exchange > Open and waits until the demo has read it: the dialog has
+  // gone, and the Exchange menu, clicked, shows (the demo reads the file before it handles the
+  // next input; a click, as the window has not the focus back from the dialog).
+  void OpenThrough(const std::string& File) {
+    UseDialog("o", "Open into the grid", File);
+    ASSERT_TRUE(X.Gone("Open into the grid")) << "the Open dialog stayed for " << File;
+    const std::vector<std::string> before = Popups();
+    ASSERT_TRUE(X.ClickForKeys(Win.Left + 242, Win.Top + 8)) << "the demo's window did not take the keyboard";
+    ASSERT_TRUE(PopupShown(before)) << "the demo did not come back from opening " << File;
+    X.Key("Escape");
+    ASSERT_TRUE(PopupsGone(before)) << "the Exchange menu did not close";
   }
   // Opens the Exchange menu with a click on its caption (the keyboard may still be with a
   // dialog that has just gone: the menu's key waits until the window clicked has it), picks an
@@ -48,21 +61,23 @@ protected:
     for (int attempt = 0; attempt < 2 && !written; ++attempt) {
       if (attempt > 0) {
         X.Key("Escape");
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(X.Gone(Title)) << "the dialog " << Title << " stayed after Escape";
       }
       UseDialog(ItemKey, Title, File);
-      written = Eventually([&] { return std::ifstream(File).good(); }, 15s);
+      written = Eventually([&] { return std::ifstream(File).good(); }, e2e::XServer::Patience);
     }
+    // Written whole: the file takes its name once its content is on the disk.
     EXPECT_TRUE(written) << "not written: " << File;
-    std::this_thread::sleep_for(1s);
   }
   // Nodes > Floating footer with totals (the menu two to the right of Exchange).
   void ShowFooterWithTotals() {
     auto main = X.Window("^String grid$");
     ASSERT_TRUE(main);
+    const std::vector<std::string> before = Popups();
     ASSERT_TRUE(X.ClickForKeys(main->Left + 242, main->Top + 8)) << "the demo's window did not take the keyboard";
+    ASSERT_TRUE(PopupShown(before)) << "the Exchange menu did not show";
     for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(PopupsGone(before)) << "the Nodes menu did not close";
   }
   // The visible windows titled as the demo: its own and its messages (their ids).
   std::vector<std::string> DemoWindows() {
@@ -75,11 +90,11 @@ protected:
   // keyboard: a key pressed before that (long on a loaded machine) goes to the blocked window.
   void CloseMessageByReturn(const std::string& Main, const std::string& What) {
     std::vector<std::string> ids;
-    ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; }, 15s)) << "no message for " << What;
+    ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; }, e2e::XServer::Patience)) << "no message for " << What;
     ASSERT_EQ(std::count(ids.begin(), ids.end(), Main), 1) << "the demo's window went with the message for " << What;
     const std::string message = ids[0] == Main ? ids[1] : ids[0];
     ASSERT_TRUE(X.KeyToWindow(message, "Return")) << "the message for " << What << " did not take the keyboard";
-    ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }, 10s))
+    ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }, e2e::XServer::Patience))
         << "the message for " << What << " did not close";
   }
   std::string Python(const std::string& Script) {
@@ -95,8 +110,7 @@ TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
 
   const std::string book = Folder.File("channels.xlsx");
   UseDialog("s", "Save the grid as", book);
-  ASSERT_TRUE(Eventually([&] { return std::ifstream(book).good(); }, 15s)) << "no workbook was written";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(book).good(); }, e2e::XServer::Patience)) << "no workbook was written";
   std::string out = Python("import openpyxl\nws = openpyxl.load_workbook('" + book +
                            "')['Channels']\nprint(ws['A1'].value, ws['B1'].value, ws['A2'].value, ws['D2'].value)\n"
                            "print(ws['B2'].value, ws['B2'].number_format, ws['B3'].value, ws['B3'].number_format, ws['C2'].value)\n");
@@ -116,11 +130,9 @@ TEST_F(GridDemoExchangeEndToEnd, SavesAndReopensACsvWithQuotesAndLineBreaks) {
       "[['Ch', 'Note'], ['1', 'say \"hi\"'], ['2', 'two\\r\\nlines'], ['3', 'a,\"b\"\\nc'], ['4', '\"\"']]";
   Python("import csv\nrows = " + rows + "\ncsv.writer(open('" + in + "', 'w', newline='')).writerows(rows)\n");
   auto saveAs = [&](const std::string& File) { SaveThrough("s", "Save the grid as", File); };
-  UseDialog("o", "Open into the grid", in);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(in);
   saveAs(out);
-  UseDialog("o", "Open into the grid", out);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(out);
   saveAs(again);
   std::string got = Python("import csv\nrows = " + rows + "\nback = [[c.replace('\\x0b', '\\r\\n') for c in r[:2]] for r in "
                            "csv.reader(open('" + again + "', encoding='utf-8-sig', newline=''))]\nprint(back == rows, len(back), "
@@ -138,11 +150,9 @@ TEST_F(GridDemoExchangeEndToEnd, AOneColumnCsvOfLevelsAndDatesStaysOneColumn) {
   const std::string in = Folder.File("levels.csv"), out = Folder.File("out.csv"), again = Folder.File("again.csv");
   const std::string rows = "[['Ch-A'], ['-60'], ['-70'], ['2026-12-13'], [';'], ['&'], ['see: a;b'], ['two\\r\\nlines']]";
   Python("import csv\ncsv.writer(open('" + in + "', 'w', newline='')).writerows(" + rows + ")\n");
-  UseDialog("o", "Open into the grid", in);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(in);
   SaveThrough("s", "Save the grid as", out);
-  UseDialog("o", "Open into the grid", out);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(out);
   SaveThrough("s", "Save the grid as", again);
   std::string got = Python("import csv\nrows = " + rows + "\nback = [[c.replace('\\x0b', '\\r\\n') for c in r] for r in "
                            "csv.reader(open('" + again + "', encoding='utf-8-sig', newline=''))]\nprint([r[:1] for r in back] == rows and "
@@ -171,8 +181,7 @@ TEST_F(GridDemoExchangeEndToEnd, ADamagedXlsIsReportedAndASoundOneOpensAfterIt) 
   const std::string good = Folder.File("good.xls"), out = Folder.File("good.csv");
   Python("import xlwt\nwb = xlwt.Workbook(); s = wb.add_sheet('S')\nfor r, row in enumerate([['Ch', 'Note'], ['7', 'seven']]):\n"
          "    for c, v in enumerate(row): s.write(r, c, v)\nwb.save('" + good + "')\n");
-  UseDialog("o", "Open into the grid", good);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(good);
   SaveThrough("s", "Save the grid as", out);
   std::string got = Python("import csv\nprint([r[:2] for r in csv.reader(open('" + out + "', encoding='utf-8-sig', newline=''))][:2])\n");
   EXPECT_EQ(got, "[['Ch', 'Note'], ['7', 'seven']]\n");
@@ -189,8 +198,7 @@ TEST_F(GridDemoExchangeEndToEnd, OpenReplacesTheTable) {
          "con.executemany('INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)', [(c, '426.%d' % c, -90 + c, 'Toggle', 'n%d' % c, 'x%d' % c) "
          "for c in range(1, 5)])\ncon.commit()\n"
          "csv.writer(open('" + in + "', 'w', newline='')).writerows([['a', 'b', 'c', 'd'], ['1', '2', '3', '4'], ['5', '6', '7', '8']])\n");
-  UseDialog("o", "Open into the grid", db);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(db);
   const std::string html = Folder.File("db.html"), dbCsv = Folder.File("db.csv");
   SaveThrough("s", "Save the grid as", html);
   SaveThrough("s", "Save the grid as", dbCsv);
@@ -201,8 +209,7 @@ TEST_F(GridDemoExchangeEndToEnd, OpenReplacesTheTable) {
       "print(back == rows, 'ROWSPAN' in open('" + html + "').read().upper())\nprint(back)\n");
   EXPECT_EQ(got.substr(0, got.find('\n')), "True False") << got;
 
-  UseDialog("o", "Open into the grid", in);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(in);
   const std::string out = Folder.File("out.csv");
   SaveThrough("s", "Save the grid as", out);
   got = Python("import csv\nprint(list(csv.reader(open('" + out + "', encoding='utf-8-sig', newline=''))) == "
@@ -227,16 +234,14 @@ TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
   const std::string cells = Folder.File("t.cells");
   SaveThrough("s", "Save the grid as", cells);
   UseDialog("o", "Open into the grid", cells);
-  EXPECT_TRUE(Eventually([&] { return crop(Shot()) == shown; }, 10s)) << "the graphics differ after the cell stream was opened";
+  EXPECT_TRUE(Eventually([&] { return crop(Shot()) == shown; }, e2e::XServer::Patience)) << "the graphics differ after the cell stream was opened";
 
   ShowFooterWithTotals();
   const std::string a = Folder.File("a.csv"), b = Folder.File("b.csv"), c = Folder.File("c.csv");
   SaveThrough("s", "Save the grid as", a);
-  UseDialog("o", "Open into the grid", a);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(a);
   SaveThrough("s", "Save the grid as", b);
-  UseDialog("o", "Open into the grid", b);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(b);
   SaveThrough("s", "Save the grid as", c);
   std::string got = Python("import csv\nrows = [list(csv.reader(open(f, encoding='utf-8-sig', newline=''))) for f in ('" + a + "', '" + b +
                            "', '" + c + "')]\nprint(rows[0] == rows[1] == rows[2], len(rows[0]), any('Average' in ''.join(r) for r in rows[0]))\n");
@@ -293,8 +298,20 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
   ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
   ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
       << "the progress window stayed";
-  std::this_thread::sleep_for(1s);
-  e2e::Screen s = Shot();
+  // Until the table is back above the panel and the strip between them is the grid's white.
+  auto strip = [&](const e2e::Screen& S) {
+    for (int y = top - 2; y < top; ++y)
+      for (int x = left; x <= right; x += 4) {
+        const unsigned char* p = Px(S, x, y);
+        if (!(p[0] == 255 && p[1] == 255 && p[2] == 255)) return false;
+      }
+    return true;
+  };
+  e2e::Screen s;
+  Eventually([&] {
+    s = Shot();
+    return !s.Rgb.empty() && panelTop(s) == top && strip(s);
+  }, e2e::XServer::Patience);
   ASSERT_FALSE(s.Rgb.empty());
   EXPECT_EQ(panelTop(s), top) << "the panel is not where it was before the load";
   for (int y = top - 2; y < top; ++y)
@@ -313,8 +330,7 @@ TEST_F(GridDemoExchangeEndToEnd, ACellStreamOpensWholeUnderTheFooterWithItsNoteO
   SaveThrough("s", "Save the grid as", before);
   SaveThrough("s", "Save the grid as", cells);
   ShowFooterWithTotals();
-  UseDialog("o", "Open into the grid", cells);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(cells);
   SaveThrough("s", "Save the grid as", after);
   std::string got = Python("import csv\nrows = [list(csv.reader(open(f, encoding='utf-8-sig', newline=''))) for f in ('" + before +
                            "', '" + after + "')]\nprint(rows[0] == rows[1], len(rows[1]), rows[1][-1][0], [r[4] != '' for r in rows[1][1:4]])\n");
@@ -333,8 +349,7 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   Python("import csv, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws['A1'] = 'corner'\nws['XFD1048576'] = 'far'\nwb.save('" +
          huge + "')\ncsv.writer(open('" + small + "', 'w', newline='')).writerows([['a', 'b'], ['1', '2']])\n"
          "open('" + hugeCsv + "', 'w').write('old')\n");
-  UseDialog("o", "Open into the grid", huge);
-  std::this_thread::sleep_for(2s);
+  OpenThrough(huge);
   UseDialog("s", "Save the grid as", hugeCsv);
   // The window shows with the save's first step: a hundredth of the sheet's rows.
   ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
@@ -344,7 +359,7 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   ASSERT_TRUE(X.KeyTo("^Saving$", "Escape")) << "the progress window did not take the keyboard";
   ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
       << "the progress window stayed";
-  std::this_thread::sleep_for(1s);
+  // A cancelled save leaves the old file: the new one never takes its name.
   EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
   // An HTML page holds every cell: it is refused at once with a message, the old file kept.
   const std::string hugeHtml = Folder.File("huge.html");
@@ -354,8 +369,7 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   CloseMessageByReturn(main, "the HTML page");
   EXPECT_EQ(Python("print(open('" + hugeHtml + "').read())\n"), "old\n");
 
-  UseDialog("o", "Open into the grid", small);
-  std::this_thread::sleep_for(2s);
+  OpenThrough(small);
   SaveThrough("s", "Save the grid as", back);
   std::string got = Python("import csv\nprint(list(csv.reader(open('" + back + "', encoding='utf-8-sig', newline=''))))\n");
   EXPECT_EQ(got, "[['a', 'b'], ['1', '2']]\n");
@@ -376,8 +390,7 @@ protected:
                   "print([(r[a], r[b]) for r in rows[1:]])\n");
   }
   void OpenAndCheck(const std::string& File, const std::string& Want) {
-    UseDialog("o", "Open into the grid", File);
-    std::this_thread::sleep_for(1s);
+    OpenThrough(File);
     const std::string after = File + ".csv";
     SaveThrough("s", "Save the grid as", after);
     EXPECT_EQ(Channels(after), Want) << File;

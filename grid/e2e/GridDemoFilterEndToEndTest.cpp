@@ -40,27 +40,23 @@ protected:
     while (!v.empty() && v.front() == ' ') v.erase(v.begin());
     return v;
   }
+  // Opens the filter list of column C with a click on its button. The list is a child of the
+  // demo's window: the keys and clicks that follow reach it in their order.
   void OpenList(int C) {
     const e2e::Box h = Cell(C, 0, FilterColWidth);
     // The pointer leaves the button first: a move onto where it stands would wait in vain.
     X.Xdo("mousemove --sync " + std::to_string(h.Right - 24) + " " + std::to_string(h.Top + 8));
     X.Click(h.Right - 8, h.Top + 8);
   }
-  // Mouse > Filter lists on the headers, by its keys: tries again until the "On" header shows
-  // its filter button.
+  // Mouse > Filter lists on the headers, by its keys; true once the "On" header shows its
+  // filter button.
   bool FilterListsOn() {
     const e2e::Box on = Cell(5, 0, FilterColWidth);
     const e2e::Box button{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3};
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!MenuKeys("alt+m")) return false;
-      X.Key("f");
-      if (e2e::Eventually([&] {
-            e2e::Screen s = Shot();
-            return !s.Rgb.empty() && Differs(s, button);
-          }, 3s))
-        return true;
-    }
-    return false;
+    return MenuCommand("alt+m", "f") && e2e::Eventually([&] {
+             e2e::Screen s = Shot();
+             return !s.Rgb.empty() && Differs(s, button);
+           }, e2e::XServer::Patience);
   }
 
   // The channel (1 to 10) of a row read back, by its frequency.
@@ -155,7 +151,7 @@ protected:
         }
       }
       return bandTop >= 0 && bandBottom > bandTop + 8;
-    }, 3s);
+    }, e2e::XServer::Patience);
     ASSERT_GT(bandBottom - bandTop, 8) << "no highlighted entry in the list of column " << C;
     const int itemHeight = bandBottom - bandTop;
     const int visible = (top + ListSize - 3 - bandTop) / itemHeight;
@@ -163,8 +159,8 @@ protected:
     if (Entry >= visible) {
       // The wheel over the list scrolls it to its end.
       X.Xdo("mousemove --sync " + std::to_string(left + 30) + " " + std::to_string(top + 40));
+      // The list takes the turns before the click that follows.
       for (int i = 0; i < 4; ++i) X.Xdo("click 5");
-      std::this_thread::sleep_for(300ms);
       first = Entries - visible;
     }
     X.Click(left + 30, bandTop + (Entry - first) * itemHeight + itemHeight / 2);
@@ -264,7 +260,6 @@ TEST_F(GridDemoFilterEndToEnd, TextTypedOverTheNoteWhileItsBaseRowIsFilteredOutI
   X.Click(cell.CentreX(), cell.CentreY());
   X.Xdo("type --delay 80 typed");
   X.Key("Return");
-  std::this_thread::sleep_for(300ms);
   ByKeys(3, 0);
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
   const auto after = ShownRows();
@@ -302,8 +297,8 @@ TEST_F(GridDemoFilterEndToEnd, PicksThatLeaveNoRowLeaveTheCaptionsAsTheyAre) {
   X.Click(caption.Left + 30, caption.Top + 6);
   X.Key("x");
   X.Key("Return");
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+  ASSERT_TRUE(Handled()) << "the demo did not take the keys";
   EXPECT_TRUE(sameCaption(Shot())) << "the caption changed while no channel was shown";
   ByKeys(2, 0);
   ByKeys(1, 0);

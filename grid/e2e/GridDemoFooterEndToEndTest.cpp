@@ -19,12 +19,14 @@ protected:
     e2e::Screen before = Shot();
     if (before.Rgb.empty()) return 0;
     int changed = 0;
-    for (int attempt = 0; attempt < 3 && changed == 0; ++attempt) {
-      // The Exchange menu's caption, then two menus to the right.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // The Exchange menu's caption, then, once it shows, two menus to the right.
       MenuKeys("Escape");
+      const std::vector<std::string> menus = Popups();
       X.Click(Win.Left + 242, Win.Top + 8);
-      std::this_thread::sleep_for(400ms);
+      if (!PopupShown(menus)) continue;
       for (const char* key : {"Right", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
+      if (!PopupsGone(menus)) return 0;
       e2e::Eventually([&] {
         e2e::Screen s = Shot();
         if (s.Rgb.empty()) return false;
@@ -34,7 +36,8 @@ protected:
             return true;
           }
         return false;
-      }, 3s);
+      }, e2e::XServer::Patience);
+      break;
     }
     return changed;
   }
@@ -56,7 +59,7 @@ protected:
     X.Xdo("keyup shift");
     X.Key("Escape ctrl+c");
     std::string copied;
-    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); }, 5s);
+    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); }, e2e::XServer::Patience);
     std::vector<std::string> rows;
     std::istringstream lines(copied);
     for (std::string line; std::getline(lines, line);) {
@@ -90,13 +93,13 @@ TEST_F(GridDemoFooterEndToEnd, APasteGrowsTheRowsAboveTheFooter) {
              " timeout 20 xclip -selection clipboard -i >/dev/null 2>&1");
   X.Key("ctrl+v");
   std::vector<std::string> got;
-  EXPECT_TRUE(e2e::Eventually([&] { return (got = Rows(12)).size() == 12 && got[11] != " "; }, 10s));
+  EXPECT_TRUE(e2e::Eventually([&] { return (got = Rows(12)).size() == 12 && got[11] != " "; }, e2e::XServer::Patience));
   ASSERT_EQ(got.size(), 12u);
   EXPECT_EQ(got[8], "426.1250 -59");
   EXPECT_EQ(got[9], "426.1500 -41");
   EXPECT_EQ(got[10], "426.1625 -32");
   EXPECT_EQ(got[11], "426.1750 -23");
-  EXPECT_TRUE(e2e::Eventually([&] { return Strip(Shot(), caption) == captionShown; }, 5s))
+  EXPECT_TRUE(e2e::Eventually([&] { return Strip(Shot(), caption) == captionShown; }, e2e::XServer::Patience))
       << "the footer's caption changed";
   EXPECT_TRUE(Session.Program.Running());
 }

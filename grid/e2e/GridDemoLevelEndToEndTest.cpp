@@ -23,14 +23,16 @@ protected:
       }
     return sum;
   }
-  // Editing is the menu bar's first menu; its second item switches the level check on.
-  void LevelCheckOn() {
+  // Editing is the menu bar's first menu; its second item switches the level check on. True
+  // once the menu has shown and gone.
+  bool LevelCheckOn() {
+    const std::vector<std::string> before = Popups();
     X.Click(Win.Left + 25, Win.Top + 10);
-    std::this_thread::sleep_for(400ms);
+    if (!PopupShown(before)) return false;
     X.Key("Down");
     X.Key("Down");
     X.Key("Return");
-    std::this_thread::sleep_for(400ms);
+    return PopupsGone(before);
   }
 };
 
@@ -39,7 +41,9 @@ protected:
 TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheCheckOffAndOn) {
   for (bool checkOn : {false, true}) {
     SCOPED_TRACE(checkOn ? "check on" : "check off");
-    if (checkOn) LevelCheckOn();
+    if (checkOn) {
+      ASSERT_TRUE(LevelCheckOn()) << "the Editing menu did not show, or did not close";
+    }
     const int row = checkOn ? 4 : 3;
     const std::string before = checkOn ? "-104" : "-113";
     const Box cell = Cell(2, row);
@@ -48,15 +52,13 @@ TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheChec
     const Box below{cell.Left, cell.Bottom + 8, cell.Left + 220, cell.Bottom + 40};
     const long ground = Ink(Shot(), below);
     X.Click(cell.CentreX(), cell.CentreY());
-    std::this_thread::sleep_for(300ms);
     X.Key("5");
     X.Key("Return");
     EXPECT_TRUE(Eventually([&] {
       e2e::Screen s = Shot();
       return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
-    }, 5s)) << "no balloon below the cell";
+    }, e2e::XServer::Patience)) << "no balloon below the cell";
     X.Key("Escape");
-    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CopiedAt(cell), before);
   }
   EXPECT_TRUE(Demo.Running());
@@ -83,19 +85,16 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
-  }, 5s)) << "no balloon below the cell at the dot";
+  }, e2e::XServer::Patience)) << "no balloon below the cell at the dot";
   X.Key("Return");
-  std::this_thread::sleep_for(300ms);
   EXPECT_EQ(CopiedAt(cell), "-5");
 
   // Editing > Refuse non-numeric levels, then Ctrl+V of a mode onto another level.
-  LevelCheckOn();
+  ASSERT_TRUE(LevelCheckOn()) << "the Editing menu did not show, or did not close";
   ASSERT_EQ(CopiedAt(Cell(3, 1)), "One-shot");
   const Box other = Cell(2, 3);
   X.Click(other.CentreX(), other.CentreY());
-  std::this_thread::sleep_for(300ms);
   X.Key("ctrl+v");
-  std::this_thread::sleep_for(300ms);
   EXPECT_EQ(CopiedAt(other), "-113");
   EXPECT_TRUE(Demo.Running());
 }

@@ -25,25 +25,24 @@ constexpr int ModeHidden[] = {40, 100, 64, 180, 40, 90, 100};
 
 class GridDemoMergeEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
-  void MoveTo(int X_, int Y_) const {
-    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
-    std::this_thread::sleep_for(100ms);
-  }
+  void MoveTo(int X_, int Y_) const { X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_)); }
   // The background of a cell: a pixel inside its bottom-left corner, clear of texts and glyphs.
   static const unsigned char* Back(const e2e::Screen& S, const Box& B) { return Px(S, B.Left + 1, B.Bottom - 1); }
   static bool Same(const unsigned char* A, const unsigned char* B) { return std::memcmp(A, B, 3) == 0; }
   static std::string Rgb(const unsigned char* P) {
     return std::to_string(P[0]) + "," + std::to_string(P[1]) + "," + std::to_string(P[2]);
   }
-  // Pops up the menu of header cell H's drop-down button and picks its item Item (1-based).
-  void HeaderMenu(const Box& H, int Item) {
+  // Pops up the menu of header cell H's drop-down button and, once it shows, picks its item
+  // Item (1-based); true once the menu has gone.
+  bool HeaderMenu(const Box& H, int Item) {
+    const std::vector<std::string> before = Popups();
     MoveTo(H.Left + 10, H.CentreY());
     MoveTo(H.Right - 8, H.CentreY());
     X.Xdo("click 1");
-    std::this_thread::sleep_for(500ms);
+    if (!PopupShown(before)) return false;
     for (int i = 0; i < Item; ++i) X.Key("Down");
     X.Key("Return");
-    std::this_thread::sleep_for(500ms);
+    return PopupsGone(before);
   }
   // True when the line between rows R and R + 1 of display column C is drawn at the column's
   // left end (where no text reaches), compared with a line the grid surely draws there.
@@ -64,7 +63,7 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && !Same(Back(s, Cell(2, 1)), Back(s, Cell(2, 2)));
-  }, 5s)) << "the bands did not show";
+  }, e2e::XServer::Patience)) << "the bands did not show";
   e2e::Screen s = Shot();
   for (int r = 1; r <= 4; ++r)
     EXPECT_TRUE(Same(Back(s, Cell(5, r)), Back(s, Cell(2, r))))
@@ -77,11 +76,11 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
 
   // 3. "Hide column" on "Mode": the note moves left beside "Level" and stays one area over
   // rows 1 to 3; the check boxes right of it show in every row, still on their bands.
-  HeaderMenu(mode, 3);
+  ASSERT_TRUE(HeaderMenu(mode, 3)) << "the header's menu did not show, or did not close";
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && LineBelow(t, 3, 5, ModeHidden) && !LineBelow(t, 3, 1, ModeHidden);
-  }, 5s)) << "the note column did not move left, or its area is cut into rows";
+  }, e2e::XServer::Patience)) << "the note column did not move left, or its area is cut into rows";
   s = Shot();
   EXPECT_FALSE(LineBelow(s, 3, 2, ModeHidden)) << "the note is cut between rows 2 and 3";
   EXPECT_TRUE(LineBelow(s, 3, 3, ModeHidden)) << "the note reaches past row 3";
@@ -94,11 +93,11 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   // 4. "Sort descending" on "Level": channels 3, 2, 1 end in rows 8 to 10, turned round, so
   // the note stays with channel 1 in row 10 and its area is split, each row a cell of its own;
   // no error stops the sort.
-  HeaderMenu(Cell(2, 0, ModeHidden), 2);
+  ASSERT_TRUE(HeaderMenu(Cell(2, 0, ModeHidden), 2)) << "the header's menu did not show, or did not close";
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && LineBelow(t, 3, 1, ModeHidden) && LineBelow(t, 3, 8, ModeHidden) && LineBelow(t, 3, 9, ModeHidden);
-  }, 5s)) << "the note's area was not split by the sort";
+  }, e2e::XServer::Patience)) << "the note's area was not split by the sort";
   s = Shot();
   for (int r = 1; r <= 9; ++r) EXPECT_TRUE(LineBelow(s, 3, r, ModeHidden)) << "rows " << r << " and " << r + 1;
   EXPECT_TRUE(Differs(s, Box{Cell(3, 10, ModeHidden).Left + 2, Cell(3, 10, ModeHidden).Top + 2,
@@ -111,11 +110,11 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
 
   // 5. "Sort ascending" on "Level": the channels stand in their order again and the note covers
   // channels 1 to 3, one area again.
-  HeaderMenu(Cell(2, 0, ModeHidden), 1);
+  ASSERT_TRUE(HeaderMenu(Cell(2, 0, ModeHidden), 1)) << "the header's menu did not show, or did not close";
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && !LineBelow(t, 3, 1, ModeHidden) && !LineBelow(t, 3, 2, ModeHidden) && LineBelow(t, 3, 3, ModeHidden);
-  }, 5s)) << "the note did not cover channels 1 to 3 again";
+  }, e2e::XServer::Patience)) << "the note did not cover channels 1 to 3 again";
   EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window is gone";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
@@ -134,10 +133,10 @@ TEST_F(GridDemoMergeEndToEnd, AWheelTurnOntoTheNoteShowsTheWholeNoteAsTheCurrent
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && Rgb(Back(t, five)) != plain;
-  }, 5s)) << "the click did not make channel 5's note cell current";
+  }, e2e::XServer::Patience)) << "the click did not make channel 5's note cell current";
   X.Click(five.CentreX(), five.CentreY(), 4);
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && Rgb(Back(t, low)) != plain && Rgb(Back(t, five)) == plain;
-  }, 5s)) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
+  }, e2e::XServer::Patience)) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
 }

@@ -23,19 +23,6 @@ using grid_e2e::RowHeight;
 
 class GridDemoMouseEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
-  void Press(int X_, int Y_) const {
-    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
-    X.Xdo("mousedown 1");
-    std::this_thread::sleep_for(100ms);
-  }
-  void MoveTo(int X_, int Y_) const {
-    X.Xdo("mousemove --sync " + std::to_string(X_) + " " + std::to_string(Y_));
-    std::this_thread::sleep_for(100ms);
-  }
-  void Release() const {
-    X.Xdo("mouseup 1");
-    std::this_thread::sleep_for(300ms);
-  }
   // The share of equal pixels of a block of S at (AX, AY) and of T at (BX, BY), W x H.
   static double Same(const e2e::Screen& S, int AX, int AY, const e2e::Screen& T, int BX, int BY, int W, int H) {
     int same = 0;
@@ -52,10 +39,12 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
 
   // 1. A drag from (2, 2) to (3, 4) selects the block: its cells take the selection colour.
   const Box from = Cell(2, 2), to = Cell(3, 4);
-  Press(from.CentreX(), from.CentreY());
-  MoveTo(from.CentreX() + 20, from.CentreY() + 10);
-  MoveTo(to.CentreX(), to.CentreY());
-  Release();
+  const e2e::Screen start = Shot();
+  ASSERT_FALSE(start.Rgb.empty());
+  ASSERT_EQ(X.Drag({{from.CentreX(), from.CentreY(), ChangeIn("the pressed cell (2, 2) drawn anew", start, from)},
+                    {from.CentreX() + 20, from.CentreY() + 10},
+                    {to.CentreX(), to.CentreY(), ChangeIn("the cell (3, 4) dragged to drawn selected", start, to)}}),
+            "");
   e2e::Screen s = Shot();
   ASSERT_FALSE(s.Rgb.empty());
   // (2, 3) is selected and not current: its corner shows the selection colour.
@@ -77,26 +66,36 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
   X.Xdo("keydown shift");
   X.Click(Cell(3, 9).CentreX(), Cell(3, 9).CentreY());
   X.Xdo("keyup shift");
-  std::this_thread::sleep_for(300ms);
-  s = Shot();
+  // (3, 8) is selected and not current once the Shift+click took.
+  const Box inRange = Cell(3, 8);
+  ASSERT_TRUE(Eventually([&] {
+    s = Shot();
+    return !s.Rgb.empty() && std::memcmp(Px(s, inRange.Left + 3, inRange.Top + 3), sel, 3) == 0;
+  }, e2e::XServer::Patience)) << "the Shift+click did not select (3, 8)";
   b = s.Find(grid, sel[0], sel[1], sel[2]);
   EXPECT_LE(std::abs(b.Top - Cell(2, 7).Top), 2) << "the Shift+click range starts at the clicked cell";
   EXPECT_GE(b.Bottom, Cell(2, 9).Bottom - 2);
   EXPECT_GE(b.Right, Cell(3, 8).Right - 2);
 
   // 3. The header of column 3 ("Mode") dragged onto column 2's moves the column there.
+  // The click takes the selection off the rows compared below.
   X.Click(Cell(6, 1).CentreX(), Cell(6, 1).CentreY());
-  e2e::Screen before = Shot();
+  e2e::Screen before;
+  ASSERT_TRUE(Eventually([&] {
+    before = Shot();
+    return !before.Rgb.empty() && std::memcmp(Px(before, inRange.Left + 3, inRange.Top + 3), sel, 3) != 0;
+  }, e2e::XServer::Patience)) << "the click did not take the selection away";
   const Box h3 = Cell(3, 0), h2 = Cell(2, 0);
-  Press(h3.CentreX(), h3.CentreY());
-  MoveTo(h3.CentreX() - 10, h3.CentreY());
-  MoveTo(h2.Left + 10, h2.CentreY());
-  Release();
-  e2e::Screen after = Shot();
-  // Rows 5 to 9 of the old column 3 now stand where column 2 began.
+  // Rows 5 to 9 of the old column 3 then stand where column 2 began.
   const int blockTop = Cell(3, 5).Top, blockH = 5 * RowHeight - 1;
-  const double moved = Same(before, Cell(3, 5).Left, blockTop, after, Cell(2, 5).Left, blockTop, ColWidth[3] - 1, blockH);
-  EXPECT_GT(moved, 0.95) << "the moved column's cells are not at its new place";
+  e2e::Screen after;
+  EXPECT_EQ(X.Drag({{h3.CentreX(), h3.CentreY()}, {h3.CentreX() - 10, h3.CentreY()}, {h2.Left + 10, h2.CentreY()}},
+                   {"the moved column's cells at its new place", [&] {
+                      after = Shot();
+                      return !after.Rgb.empty() && Same(before, Cell(3, 5).Left, blockTop, after, Cell(2, 5).Left,
+                                                        blockTop, ColWidth[3] - 1, blockH) > 0.95;
+                    }}),
+            "");
   ASSERT_TRUE(Demo.Running());
 
   // 4. A double click on the right border of column 2's header sizes it to its texts: the
@@ -104,20 +103,25 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
   const int widths[] = {40, 100, 90, 64, 180, 40, 90, 100};
   const Box n2 = Cell(2, 0, widths);
   X.Xdo("mousemove --sync " + std::to_string(n2.Right) + " " + std::to_string(n2.CentreY()));
-  std::this_thread::sleep_for(100ms);
   X.Xdo("click --repeat 2 --delay 80 1");
-  std::this_thread::sleep_for(500ms);
-  e2e::Screen sized = Shot();
+  // Until the third column shows again, moved sideways.
   const Box n3 = Cell(3, 5, widths);
   int best = 0;
   double bestSame = 0;
-  for (int dx = -60; dx <= 60; ++dx) {
-    const double v = Same(after, n3.Left, blockTop, sized, n3.Left + dx, blockTop, widths[3] - 1, blockH);
-    if (v > bestSame) {
-      bestSame = v;
-      best = dx;
+  Eventually([&] {
+    e2e::Screen sized = Shot();
+    if (sized.Rgb.empty()) return false;
+    best = 0;
+    bestSame = 0;
+    for (int dx = -60; dx <= 60; ++dx) {
+      const double v = Same(after, n3.Left, blockTop, sized, n3.Left + dx, blockTop, widths[3] - 1, blockH);
+      if (v > bestSame) {
+        bestSame = v;
+        best = dx;
+      }
     }
-  }
+    return bestSame > 0.95 && best != 0;
+  }, e2e::XServer::Patience);
   EXPECT_GT(bestSame, 0.95) << "the third column was not found again";
   EXPECT_NE(best, 0) << "the double click did not size the column";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
@@ -128,15 +132,16 @@ TEST_F(GridDemoMouseEndToEnd, AHeaderDraggedPastTheRightEdgeScrollsTheColumns) {
   // scrolls one column, so column 2's cells come to stand where column 1's began.
   e2e::Screen before = Shot();
   const Box h3 = Cell(3, 0);
-  Press(h3.CentreX(), h3.CentreY());
-  MoveTo(h3.CentreX() + 10, h3.CentreY());
-  MoveTo(GridLeft + 700, h3.CentreY());
-  MoveTo(GridLeft + 702, h3.CentreY());
-  e2e::Screen during = Shot();
-  Release();
   const int blockTop = Cell(2, 5).Top, blockH = 5 * RowHeight - 1;
-  EXPECT_GT(Same(before, Cell(2, 5).Left, blockTop, during, Cell(1, 5).Left, blockTop, ColWidth[2] - 1, blockH), 0.95)
-      << "the columns did not scroll";
+  EXPECT_EQ(X.Drag({{h3.CentreX(), h3.CentreY()},
+                    {h3.CentreX() + 10, h3.CentreY()},
+                    {GridLeft + 700, h3.CentreY()},
+                    {GridLeft + 702, h3.CentreY(), {"the columns scrolled by one", [&] {
+                       const e2e::Screen during = Shot();
+                       return !during.Rgb.empty() && Same(before, Cell(2, 5).Left, blockTop, during, Cell(1, 5).Left,
+                                                          blockTop, ColWidth[2] - 1, blockH) > 0.95;
+                     }}}}),
+            "");
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 
@@ -147,22 +152,24 @@ TEST_F(GridDemoMouseEndToEnd, AHeadersDropDownButtonPopsUpItsMenu) {
   e2e::Screen before = Shot();
 
   // A click on the button pops the menu up under it; its third item hides the column.
-  MoveTo(h2.Right - 8, h2.CentreY());
+  X.Xdo("mousemove --sync " + std::to_string(h2.Right - 8) + " " + std::to_string(h2.CentreY()));
   X.Xdo("click 1");
   // The menu covers the grid line between columns 3 and 4 along rows 1 to 3.
   const int lineX = Cell(3, 1).Right + 1, lineTop = Cell(3, 1).Top, lineH = 3 * RowHeight - 2;
-  ASSERT_TRUE(Eventually([&] { return Same(before, lineX, lineTop, Shot(), lineX, lineTop, 1, lineH) < 0.5; }, 5s))
+  ASSERT_TRUE(Eventually([&] { return Same(before, lineX, lineTop, Shot(), lineX, lineTop, 1, lineH) < 0.5; },
+                         e2e::XServer::Patience))
       << "no menu came up under the button";
   X.Key("Down");
   X.Key("Down");
   X.Key("Down");
   X.Key("Return");
-  std::this_thread::sleep_for(500ms);
-  e2e::Screen after = Shot();
-  // Column 3's cells now stand where column 2 was.
+  // Column 3's cells then stand where column 2 was.
   const int blockTop = Cell(3, 5).Top, blockH = 5 * RowHeight - 1;
-  EXPECT_GT(Same(before, Cell(3, 5).Left, blockTop, after, Cell(2, 5).Left, blockTop, ColWidth[3] - 1, blockH), 0.95)
-      << "the column was not hidden";
+  EXPECT_TRUE(Eventually([&] {
+    const e2e::Screen after = Shot();
+    return !after.Rgb.empty() &&
+           Same(before, Cell(3, 5).Left, blockTop, after, Cell(2, 5).Left, blockTop, ColWidth[3] - 1, blockH) > 0.95;
+  }, e2e::XServer::Patience)) << "the column was not hidden";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 
@@ -176,13 +183,10 @@ TEST_F(GridDemoMouseEndToEnd, ARowDraggedIntoTheNoteSplitsItAndEveryChannelKeeps
   bool on = false;
   for (int attempt = 0; attempt < 3 && !on; ++attempt) {
     // The sixth item after the first: "Move rows by their header".
-    MenuKeys("alt+m Down Down Down Down Down Down Return");
+    if (!MenuCommand("alt+m", "Down Down Down Down Down Down Return")) continue;
     // Channel 5's header dragged onto channel 2's moves the row there.
     const Box h5 = Cell(0, 5), h2 = Cell(0, 2);
-    Press(h5.CentreX(), h5.CentreY());
-    MoveTo(h5.CentreX(), h5.CentreY() - 10);
-    MoveTo(h2.CentreX(), h2.CentreY() - 4);
-    Release();
+    X.Drag({{h5.CentreX(), h5.CentreY()}, {h5.CentreX(), h5.CentreY() - 10}, {h2.CentreX(), h2.CentreY() - 4}});
     on = CopiedAt(Cell(1, 2)) == "426.0750";  // channel 5's frequency
   }
   ASSERT_TRUE(on) << "channel 5's row did not move to the second place";
@@ -198,7 +202,6 @@ TEST_F(GridDemoMouseEndToEnd, ARowDraggedIntoTheNoteSplitsItAndEveryChannelKeeps
   X.Click(ch2.CentreX(), ch2.CentreY());
   X.Xdo("type --delay 80 two");
   X.Key("Return");
-  std::this_thread::sleep_for(300ms);
   EXPECT_EQ(CopiedAt(Cell(1, 3)), "426.0375") << "channel 2 is the third row";
   EXPECT_EQ(CopiedAt(Cell(4, 3)), "two");
   EXPECT_EQ(CopiedAt(Cell(4, 1)), note) << "channel 1 keeps the note";

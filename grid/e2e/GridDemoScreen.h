@@ -24,6 +24,13 @@ constexpr int RowHeight = 22;
 // The demo's look (Windows XP) frames the grid in this colour (red, green, blue).
 constexpr unsigned char LookBorder[] = {0x7F, 0x9D, 0xB9};
 
+// Whether item Index (from 0) of the open pop-up menu Menu shows its check: items of 22 pixels
+// from the menu's top, the check drawn dark left of the captions.
+inline bool MenuItemChecked(const e2e::Screen& S, const e2e::Box& Menu, int Index) {
+  const int top = Menu.Top + Index * 22;
+  return !S.Rgb.empty() && !S.Find(e2e::Box{Menu.Left + 4, top + 4, Menu.Left + 24, top + 18}, 0, 0, 0).Empty();
+}
+
 class GridDemoScreen : public ::testing::Test {
 protected:
   e2e::ProgramSession Session;
@@ -80,6 +87,27 @@ protected:
         if (std::memcmp(Px(S, x, y), a, 3) != 0) return true;
     return false;
   }
+  // The demo's pop-ups showing now (menus, messages, balloons, hints: its windows that carry its
+  // title), to tell the one a step opens.
+  std::vector<std::string> Popups() const { return X.TitledAs(DemoId); }
+  // Waits until a pop-up of the demo's (a menu, a message) shows that was not among Before.
+  bool PopupShown(const std::vector<std::string>& Before) const { return !X.PopupOf(DemoId, Before).empty(); }
+  // Waits until the pop-ups opened since Before have gone: a menu closed by its command holds
+  // the pointer until then, and a click meant for the grid would close it instead.
+  bool PopupsGone(const std::vector<std::string>& Before) const { return X.PopupsGone(DemoId, Before); }
+  // Waits until the demo has handled the input given before (its Sizing menu, opened and closed).
+  bool Handled() const { return X.Handled(DemoId, "alt+s"); }
+  // A step's wait (What) until the pixels of B differ from Before's (which must outlive it).
+  e2e::Awaited ChangeIn(const std::string& What, const e2e::Screen& Before, const e2e::Box& B) {
+    return {What, [this, &Before, B] {
+              const e2e::Screen s = Shot();
+              if (s.Rgb.empty()) return false;
+              for (int y = B.Top; y <= B.Bottom; ++y)
+                if (std::memcmp(Px(s, B.Left, y), Px(Before, B.Left, y), static_cast<size_t>(B.Right - B.Left + 1) * 3) != 0)
+                  return true;
+              return false;
+            }};
+  }
   // A menu command by its keys (Keys: the menu's, then the item's), pressed once the demo's
   // window holds the keyboard; a menu left open by an earlier try is closed first. False, with
   // nothing pressed, when the window did not take the keyboard.
@@ -88,22 +116,30 @@ protected:
     X.Key(Keys);
     return true;
   }
-  // Mouse > Header drop-down menus, by its keys; tries again until header cell H, hovered,
-  // shows its drop-down button (a black down triangle in its right 16 pixels).
-  bool HeaderButtonsOn(const e2e::Box& H) {
-    const e2e::Box button{H.Right - 14, H.Top + 2, H.Right - 2, H.Bottom - 2};
+  // A menu command: the menu by its key (Menu: "alt+m"), then, once it shows, its item by Item's
+  // keys; true once the menu has gone again (the command ran and the menu's hold on the pointer
+  // with it). Tries again when the menu did not show (its key was lost); false, with the menu
+  // closed, when it never showed or did not close.
+  bool MenuCommand(const std::string& Menu, const std::string& Item) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!MenuKeys("alt+m")) return false;
-      X.Key("h");
-      X.Xdo("mousemove --sync " + std::to_string(H.Left + 10) + " " + std::to_string(H.CentreY()));
-      std::this_thread::sleep_for(100ms);
-      if (e2e::Eventually([&] {
-            e2e::Screen s = Shot();
-            return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
-          }, 3s))
-        return true;
+      const std::vector<std::string> before = Popups();
+      if (!MenuKeys(Menu)) return false;
+      if (!PopupShown(before)) continue;
+      X.Key(Item);
+      return PopupsGone(before);
     }
     return false;
+  }
+  // Mouse > Header drop-down menus, by its keys; true once header cell H, hovered, shows its
+  // drop-down button (a black down triangle in its right 16 pixels).
+  bool HeaderButtonsOn(const e2e::Box& H) {
+    const e2e::Box button{H.Right - 14, H.Top + 2, H.Right - 2, H.Bottom - 2};
+    if (!MenuCommand("alt+m", "h")) return false;
+    X.Xdo("mousemove --sync " + std::to_string(H.Left + 10) + " " + std::to_string(H.CentreY()));
+    return e2e::Eventually([&] {
+      e2e::Screen s = Shot();
+      return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
+    }, e2e::XServer::Patience);
   }
   // Opens the search panel with the menu keys; the screen row of its top edge (0: it did not show).
   int ShowSearchPanel() {
@@ -113,21 +149,17 @@ protected:
     if (before.Rgb.empty()) return 0;
     const std::string empty(reinterpret_cast<const char*>(Px(before, probeX, belowRows)), 3);
     int panelTop = 0;
-    for (int attempt = 0; attempt < 3 && panelTop == 0; ++attempt) {
-      if (!(attempt > 0 ? KeyToDemo("Escape") : X.HoldsKeyboard(DemoId))) return 0;
-      X.Key("alt+i");
-      X.Key("s");
-      e2e::Eventually([&] {
-        e2e::Screen s = Shot();
-        if (s.Rgb.empty()) return false;
-        for (int y = belowRows; y < GridTop + 368; ++y)
-          if (std::memcmp(Px(s, probeX, y), empty.data(), 3) != 0) {
-            panelTop = y;
-            return true;
-          }
-        return false;
-      }, 5s);
-    }
+    if (!MenuCommand("alt+i", "s")) return 0;
+    e2e::Eventually([&] {
+      e2e::Screen s = Shot();
+      if (s.Rgb.empty()) return false;
+      for (int y = belowRows; y < GridTop + 368; ++y)
+        if (std::memcmp(Px(s, probeX, y), empty.data(), 3) != 0) {
+          panelTop = y;
+          return true;
+        }
+      return false;
+    }, e2e::XServer::Patience);
     return panelTop;
   }
   // Screen rectangle of cell (C, R) with the widths given (the demo's unless changed).

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "grid/e2e/GridDemoScreen.h"
@@ -31,20 +30,37 @@ protected:
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
   }
   e2e::Screen Shot() { return X.Shot(Folder.File("shot" + std::to_string(Shots++) + ".ppm")); }
-  // Runs a Sizing menu item by its mnemonic once the demo's window holds the keyboard; True
-  // once Done holds.
+  // Runs a Sizing menu item by its mnemonic once the demo's window holds the keyboard and
+  // once the menu shows; tries again when it did not (its key was lost). True once the menu
+  // has gone (and its hold on the pointer with it) and Done holds.
   bool MenuItem(const std::string& Key, const std::function<bool()>& Done) {
+    const std::string demo = X.WindowIds("^String grid$").at(0);
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (!X.KeyboardWith("^String grid")) return false;
       if (attempt > 0) {  // close a menu a lost key left open
         X.Key("Escape");
         X.Key("Escape");
       }
+      const std::vector<std::string> before = X.TitledAs(demo);
       X.Key("alt+s");
+      if (X.PopupOf(demo, before).empty()) continue;
       X.Key(Key);
-      if (Eventually(Done, 5s)) return true;
+      return X.PopupsGone(demo, before) && Eventually(Done, e2e::XServer::Patience);
     }
     return false;
+  }
+  // Whether the Sizing menu, opened to look, shows its item Index (from 0) checked; the menu is
+  // closed again.
+  bool SizingItemChecked(int Index) {
+    const std::string demo = X.WindowIds("^String grid$").at(0);
+    if (!X.KeyboardWith("^String grid")) return false;
+    const std::vector<std::string> before = X.TitledAs(demo);
+    X.Key("alt+s");
+    const std::string menu = X.PopupOf(demo, before);
+    const std::optional<Box> at = menu.empty() ? std::nullopt : X.Geometry(menu);
+    const bool checked = at && grid_e2e::MenuItemChecked(Shot(), *at, Index);
+    X.Key("Escape");
+    return X.PopupsGone(demo, before) && checked;
   }
   // The title of the visible window whose title matches Pattern, empty when none shows.
   std::string TitleOf(const std::string& Pattern) const {
@@ -89,26 +105,30 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
     // The vertical bar came: its column differs from the cells' white.
     return !before.Rgb.empty() && !before.Is(barX, gridTop + GridHeight / 2, 255, 255, 255);
   })) << "the rows were not added";
-  X.Key("alt+s");
-  X.Key("h");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(MenuItem("h", [] { return true; })) << "the Sizing menu did not run Scroll hints";
+  ASSERT_TRUE(SizingItemChecked(6)) << "Scroll hints is not checked";
 
-  // The thumb sits at the top, just below the bar's arrow; drag it down a third.
+  // The thumb sits at the top, just below the bar's arrow; drag it down a third. The first move
+  // waits for the hint's window beside the thumb (its title follows the hint's text from the
+  // next move on), each further one until the hint names a row further down.
   const int thumbY = gridTop + 2 + 16 + 6;
-  X.Xdo("mousemove --sync " + std::to_string(barX) + " " + std::to_string(thumbY));
-  std::this_thread::sleep_for(200ms);
-  X.Xdo("mousedown 1");
-  std::this_thread::sleep_for(200ms);
-  for (int dy = 20; dy <= 120; dy += 20) {
-    X.Xdo("mousemove --sync " + std::to_string(barX) + " " + std::to_string(thumbY + dy));
-    std::this_thread::sleep_for(100ms);
-  }
+  const std::string demo = X.WindowIds("^String grid$").at(0);
   std::string hint;
-  EXPECT_TRUE(Eventually([&] { return !(hint = TitleOf("^Row : [0-9]+")).empty(); }, 5s))
-      << "no scroll hint beside the dragged thumb";
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(hint, m, std::regex("^Row : ([0-9]+)"))) << hint;
-  const int row = std::atoi(m[1].str().c_str());
+  int row = 0;
+  ASSERT_EQ(X.Press(barX, thumbY), "");
+  ASSERT_EQ(X.MoveTo(barX, thumbY + 20, {"no scroll hint beside the dragged thumb", [&] { return !X.TitledAs(demo).empty(); }}),
+            "");
+  for (int dy = 40; dy <= 120; dy += 20) {
+    const int above = row;
+    ASSERT_EQ(X.MoveTo(barX, thumbY + dy, {"the scroll hint past row " + std::to_string(above) + " with the thumb " +
+                                                std::to_string(dy) + " pixels down (its title: '" + hint + "')",
+                                            [&] {
+                                              hint = TitleOf("^Row : [0-9]+");
+                                              row = hint.empty() ? 0 : std::atoi(hint.c_str() + 6);
+                                              return row > above;
+                                            }}),
+              "");
+  }
   EXPECT_GT(row, 100) << "the hint names a row a third down the 1000";
   EXPECT_LT(row, 900);
   // Without scrolling while dragging, the rows stay until the thumb is let go.
@@ -122,8 +142,7 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
     }
   EXPECT_EQ(same, all) << "the grid scrolled while the thumb was dragged";
 
-  X.Xdo("mouseup 1");
-  EXPECT_TRUE(Eventually([&] { return TitleOf("^Row : [0-9]+").empty(); }, 5s)) << "the hint stayed after the release";
+  EXPECT_EQ(X.Release({"the hint gone after the release", [&] { return TitleOf("^Row : [0-9]+").empty(); }}), "");
   // Now the rows below have come up: the row numbers column changed.
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen after = Shot();
@@ -134,6 +153,6 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
         if (std::memcmp(&after.Rgb[i], &before.Rgb[i], 3) != 0) return true;
       }
     return false;
-  }, 5s)) << "the grid did not scroll on the release";
+  }, e2e::XServer::Patience)) << "the grid did not scroll on the release";
   ASSERT_TRUE(Session.Program.Running());
 }

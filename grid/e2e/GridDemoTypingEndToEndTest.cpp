@@ -17,10 +17,10 @@ TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
   // to the mode, whose pick list opens at once: "T" picks "Toggle" and Enter stores it.
   const e2e::Box level = Cell(2, 1), mode = Cell(3, 1);
   X.Click((level.Left + level.Right) / 2, (level.Top + level.Bottom) / 2);
+  // The editors are children of the window: they take the keys in their order, and the copies
+  // below come after them.
   X.Key("minus 7 Return");
-  std::this_thread::sleep_for(500ms);
   X.Key("shift+t Return");
-  std::this_thread::sleep_for(500ms);
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_EQ(CopiedAt(level), "-7");
@@ -32,10 +32,10 @@ TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
   // on to the level, whose spin editor opens there and takes the next keys.
   const e2e::Box frequency = Cell(1, 5), level = Cell(2, 5);
   X.Click(frequency.CentreX(), frequency.CentreY());
+  // The editors are children of the window: they take the keys in their order, and the copies
+  // below come after them.
   X.Key("4 2 6 period 5 Return");
-  std::this_thread::sleep_for(500ms);
   X.Key("minus 5 0 Return");
-  std::this_thread::sleep_for(500ms);
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_EQ(CopiedAt(frequency), "426.5");

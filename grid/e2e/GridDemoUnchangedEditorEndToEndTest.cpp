@@ -19,22 +19,18 @@ TEST_F(GridDemoUnchangedEditorEndToEnd, ALevelSpinEditorLeftUnchangedKeepsThePas
     const e2e::Box level = Cell(2, row);
     X.Click(level.CentreX(), level.CentreY());
     X.Key("ctrl+v");
-    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(CopiedAt(level), mode);
   }
   // Row 2: F2, then a click on another cell; row 3: F2, then Enter (the mode's pick list opens
-  // on the right and Escape closes it).
+  // on the right and Escape closes it). The editors are children of the window: keys and clicks
+  // reach them in their order, and the copies below come after them.
   const e2e::Box level2 = Cell(2, 2), level3 = Cell(2, 3), elsewhere = Cell(1, 6);
   X.Click(level2.CentreX(), level2.CentreY());
   X.Key("F2");
-  std::this_thread::sleep_for(400ms);
   X.Click(elsewhere.CentreX(), elsewhere.CentreY());
-  std::this_thread::sleep_for(400ms);
   X.Click(level3.CentreX(), level3.CentreY());
   X.Key("F2");
-  std::this_thread::sleep_for(400ms);
   X.Key("Return");
-  std::this_thread::sleep_for(400ms);
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_EQ(CopiedAt(level2), mode);

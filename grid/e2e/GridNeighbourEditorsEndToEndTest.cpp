@@ -32,7 +32,6 @@ protected:
   }
   void ClickCell(int GridLeft, int C, int R) const {
     X.Click(Win.Left + GridLeft + C * CellWidth + CellWidth / 2, Win.Top + R * CellHeight + CellHeight / 2);
-    std::this_thread::sleep_for(200ms);
   }
   std::string CopiedAt(int GridLeft, int C, int R) {
     ClickCell(GridLeft, C, R);
@@ -41,10 +40,9 @@ protected:
     while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r')) copied.pop_back();
     return copied;
   }
-  void Keys(const std::string& K) const {
-    X.Key(K);
-    std::this_thread::sleep_for(400ms);
-  }
+  // The editors are children of the window: keys reach them in the order pressed, and the copy
+  // that reads a cell back comes after them.
+  void Keys(const std::string& K) const { X.Key(K); }
   // On cell (C, 1): F2, Step, Enter (which opens the next cell's editor), Step, Enter, Escape;
   // false when the program ended on the way.
   bool StepTwice(int GridLeft, int C, const std::string& Step) {

@@ -76,12 +76,14 @@ TEST(FlashTimer, FlashCodeClientsGetStateChangesOnlyAndStayInPhase) {
 }
 
 TEST(FlashTimer, RegisteringTwiceUpdatesTheRecord) {
+  TTestClock clock;
   TTickClient a;
   RegisterFlashClient(&a, 100);
+  clock.Advance(30);
   RegisterFlashClient(&a, 250);
   EXPECT_EQ(FlashClientCount(), 1);
   EXPECT_EQ(FlashClient(&a)->Interval, 250);
-  EXPECT_NEAR(static_cast<double>(FlashClient(&a)->Due), static_cast<double>(GetTickCount64() + 250), 50);
+  EXPECT_EQ(FlashClient(&a)->Due, static_cast<int64_t>(clock.Now() + 250));
   RegisterFlashClient(nullptr, 100);
   EXPECT_EQ(FlashClientCount(), 1);
 }
