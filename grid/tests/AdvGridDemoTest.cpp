@@ -620,3 +620,47 @@ TEST(GridDemo, AnOpenedLogColumnLeavesEveryColumnInView) {
   EXPECT_LE(total, g->ClientWidth());
   EXPECT_GE(g->ColWidths(4), 180);
 }
+
+// Drag > Insert dropped rows and Remove moved rows: channel 8's row dragged onto channel 5's
+// arrives whole, as moving it by its header does: its channel number, its "On" box, its signal
+// bar and its stars; the channels between move down one, and no row is lost.
+TEST(GridDemo, ARowDraggedWithinTheGridArrivesWhole) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"&Mouse", u"Select rows");
+  for (const char16_t* item : {u"Drag &cells out", u"Insert dropped rows", u"Remove moved rows"}) PickDemoItem(form, u"&Drag", item);
+  ASSERT_TRUE(g->DragDropSettings()->OleRemoveRows());
+  const int rows = g->RowCount();
+  bool on = false, moved = !on;
+  ASSERT_TRUE(g->GetCheckBoxState(5, 8, on));
+  ClickCell(g, 2, 8);
+  const TRect from = g->CellRect(2, 8), to = g->CellRect(2, 5);
+  const TPoint down((from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2);
+  SimulateMouseDown(g, mbLeft, down.X, down.Y);
+  WhileDragging([&] {
+    TShiftState held;
+    held.Include(ssLeft);
+    SimulateMouseMove(g, down.X, to.Top + 6, held);
+    SimulateMouseMove(g, down.X, to.Top + 4, held);
+    SimulateMouseUp(g, mbLeft, down.X, to.Top + 4);
+  });
+  g->OleDragFromMouse(down, down.X, down.Y - 6);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->RowCount(), rows);
+  std::vector<String> channels;
+  for (int r = 1; r <= 10; ++r) channels.push_back(g->Cells(0, r));
+  EXPECT_EQ(channels, (std::vector<String>{u"1", u"2", u"3", u"4", u"8", u"5", u"6", u"7", u"9", u"10"}));
+  EXPECT_EQ(g->Cells(1, 5), u"426.1125");
+  EXPECT_EQ(g->GetCellType(5, 5), ctCheckBox);
+  EXPECT_TRUE(g->GetCheckBoxState(5, 5, moved));
+  EXPECT_EQ(moved, on);
+  EXPECT_EQ(g->GetCellType(6, 5), ctProgress);
+  EXPECT_EQ(g->Cells(6, 5), u"80");
+  EXPECT_EQ(g->GetCellType(7, 5), ctRating);
+  EXPECT_EQ(g->Cells(7, 5), u"2");
+  // The rows it passed keep theirs.
+  EXPECT_EQ(g->GetCellType(6, 6), ctProgress);
+  EXPECT_EQ(g->Cells(6, 6), u"50");
+}
