@@ -53,3 +53,31 @@ void BM_AutoSizeColumns(benchmark::State& state) {
 BENCHMARK(BM_AutoSizeColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// One row of 200,000 fields, as a one-line CSV file gives it: AutoSizeColumns sets each
+// column's width inside its update scope, and the scroll bars follow once at its end, so the
+// sizing is linear in the columns (target: under 2 s here; it was about a minute while every
+// width summed all the others for the scroll bars). Reported with the time per column.
+constexpr int kWideCols = 200000;
+
+void BM_AutoSizeWideRow(benchmark::State& state) {
+  auto grid = std::make_unique<DEreDuzeroVaro>(nullptr);
+  grid->SetColCount(kWideCols);
+  grid->SetRowCount(2);
+  for (int c = 0; c < kWideCols; ++c) grid->SetCells(c, 0, u"f" + IntToStr(c));
+  double sizing = 0;
+  for (auto _ : state) {
+    grid->SetDefaultColWidth(64);
+    auto start = std::chrono::steady_clock::now();
+    grid->AutoSizeColumns(true, 4);
+    sizing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["autosize_ms"] = 1000 * sizing / state.iterations();
+  state.counters["us_per_column"] = 1e6 * sizing / state.iterations() / kWideCols;
+  state.counters["limit_ms"] = 2000;
+}
+BENCHMARK(BM_AutoSizeWideRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

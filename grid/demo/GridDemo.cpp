@@ -1,7 +1,10 @@
 #include "grid/demo/GridDemo.h"
 
+#include <algorithm>
+
 #include "grid/edit/AdvGridEditors.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BalloonTip.h"
 
 TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(u"String grid");
@@ -53,19 +56,24 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
   FGrid->Navigation()->SetAdvanceOnEnter(true);
   FGrid->Navigation()->SetAllowClipboardShortCuts(true);
   for (const char16_t* m : Modes) FGrid->Combobox()->Items()->Add(m);
-  FGrid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
-    if (ACol == 2) AEditor = edSpinEdit;
-    else if (ACol == 3) AEditor = edComboList;
+  FGrid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
+    const int data = DataColumn(ACol);
+    if (data == 2) AEditor = edSpinEdit;
+    else if (data == 3) AEditor = edComboList;
   };
   // A row changed by editing shows a bar at the right of its number.
   FGrid->ShowModified()->SetEnabled(true);
   FGrid->SpinEdit()->SetMinValue(-140);
   FGrid->SpinEdit()->SetMaxValue(0);
-  // A level outside those limits is refused with a balloon saying what the column takes, with
-  // the Editing menu's level check on or off.
+  // A level outside those limits, or an entry that is no number (an emptied editor, a lone
+  // "-"), is refused with a balloon saying what the column takes, with the Editing menu's
+  // level check on or off: the spin editor would store it as a level no one typed (0, -140).
   FGrid->SetInvalidEntryTitle(u"Level");
   FGrid->SetInvalidEntryText(u"Type the level in dBm as a whole number from -140 to 0.");
   FGrid->SetInvalidEntryIcon(ieWarning);
+  FGrid->OnCellValidate = [this](TObject*, int ACol, int, String& Value, bool& Valid) {
+    if (DataColumn(ACol) == 2) Valid = IsLevel(Value);
+  };
 
   // The look switch and the bands.
   FLookBox = new TComboBox(this);
@@ -93,6 +101,10 @@ TGridDemoForm::TGridDemoForm(TComponent* AOwner) : TForm(AOwner) {
     FGrid->Invalidate();
   };
 
+  // The order of the columns is kept from the start, so that each column moved by its header
+  // is known by the data it holds.
+  FGrid->SetColumnOrder();
+
   FMenu = new TMainMenu(this);
   SetFormMenu(this, FMenu);
   AddGridDemoEditing(*this);
@@ -116,6 +128,29 @@ void TGridDemoForm::MergeNoteRows() {
     if (n > 1) FGrid->MergeCells(note, r, 1, n);
     r += n;
   }
+}
+
+int TGridDemoForm::DataColumn(int RealCol) const {
+  const TIntList* order = FGrid->ColumnOrder();
+  return RealCol >= 0 && RealCol < order->Count() ? order->Items(RealCol) : RealCol;
+}
+
+bool TGridDemoForm::IsLevel(const String& Text) const {
+  int level = 0;
+  return TryStrToInt(Trim(Text), level) && level >= FGrid->SpinEdit()->MinValue() && level <= FGrid->SpinEdit()->MaxValue();
+}
+
+void TGridDemoForm::SayLevelRefused(int ACol, int ARow) {
+  if (!FGrid->HandleAllocated()) return;
+  if (FLevelBalloon == nullptr) {
+    FLevelBalloon = new TBalloonTip(this);
+    FLevelBalloon->SetInitialDelay(0);
+  }
+  FLevelBalloon->SetTitle(FGrid->InvalidEntryTitle());
+  FLevelBalloon->SetTipText(FGrid->InvalidEntryText());
+  FLevelBalloon->SetTipIcon(btiWarning);
+  const TRect r = FGrid->CellRect(ACol, ARow);
+  FLevelBalloon->Popup(FGrid->ClientToScreen(TPoint(r.Left + std::min(10, r.Width() / 2), r.Bottom)));
 }
 
 TMenuItem* TGridDemoForm::DemoMenu(const String& Caption) {

@@ -21,6 +21,13 @@ public:
   // After a sort: the note's rows that stand together again are one merged area (the sort
   // leaves the note's text in each of its rows).
   void MergeNoteRows();
+  // The table's column whose data stands in the grid's real column RealCol: a column moved by
+  // its header takes its editor and its checks along.
+  int DataColumn(int RealCol) const;
+  // Whether Text is a level the table takes: a whole number within the spin editor's limits.
+  bool IsLevel(const String& Text) const;
+  // Shows the level's refusal balloon under cell (ACol, ARow) of the grid (display indexes).
+  void SayLevelRefused(int ACol, int ARow);
 
   // The menu bar's top-level item of that caption (made on first use).
   TMenuItem* DemoMenu(const String& Caption);
@@ -32,6 +39,7 @@ private:
   TComboBox* FLookBox;
   TCheckBox* FBandsBox;
   TMainMenu* FMenu;
+  class TBalloonTip* FLevelBalloon = nullptr;
 };
 
 // Each area of the grid adds its menu and items to the demo (grid/demo/GridDemo<Area>.cpp).

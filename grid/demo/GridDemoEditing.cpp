@@ -58,6 +58,16 @@ TForm* MakeKindsWindow(TGridDemoForm& Owner) {
   grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
     if (ACol >= 1 && ACol <= kKindCount) AEditor = kKindColumns[ACol - 1].Kind;
   };
+  // An amount that is no number (the calculator's "Error" after a division by zero) is
+  // refused: the cell keeps its amount and the balloon says why.
+  grid->SetInvalidEntryTitle(u"Amount");
+  grid->SetInvalidEntryText(u"The amount is no number: type one or compute one with the calculator.");
+  grid->SetInvalidEntryIcon(ieWarning);
+  grid->OnCellValidate = [](TObject*, int ACol, int, String& Value, bool& Valid) {
+    double amount = 0;
+    if (ACol >= 1 && ACol <= kKindCount && kKindColumns[ACol - 1].Kind == edCalculatorDropDown)
+      Valid = TryStrToFloat(Trim(Value), amount);
+  };
   // The Action column's button editor tests the channel (by click or Space) and says when.
   grid->OnEllipsClick = [](TObject*, int ACol, int, String& S) {
     if (ACol >= 1 && ACol <= kKindCount && kKindColumns[ACol - 1].Kind == edButton) S = u"Tested " + TimeToStr(Now());
@@ -73,25 +83,21 @@ void AddGridDemoEditing(TGridDemoForm& Form) {
     if (kinds == nullptr) kinds = MakeKindsWindow(Form);
     kinds->Show();
   });
-  // The level check: a level that is no whole number is refused too, typed or pasted onto a
-  // level cell (a level outside -140..0 the spin editor refuses with or without it, with the
-  // same balloon; see GridDemo.cpp).
+  // The level check: a text pasted onto a level cell with Ctrl+V goes through the check a
+  // typed level does (a whole number from -140 to 0, see GridDemo.cpp); a refused one leaves
+  // the cell as it was and the balloon says why.
   auto check = std::make_shared<TMenuItem*>(nullptr);
   *check = Form.AddDemoItem(menu, u"Refuse non-numeric levels", [&Form, check] {
     DEreDuzeroVaro* grid = Form.Grid();
-    (*check)->SetChecked(!grid->OnCellValidate);
-    if (grid->OnCellValidate) {
-      grid->OnCellValidate = nullptr;
+    (*check)->SetChecked(!grid->OnClipboardBeforePasteCell);
+    if (grid->OnClipboardBeforePasteCell) {
       grid->OnClipboardBeforePasteCell = nullptr;
       return;
     }
-    grid->OnCellValidate = [](TObject*, int ACol, int, String& Value, bool& Valid) {
-      int level = 0;
-      if (ACol == 2) Valid = TryStrToInt(Trim(Value), level);
-    };
-    grid->OnClipboardBeforePasteCell = [grid](TObject*, int ACol, int, String& Value, bool& Allow) {
-      int level = 0;
-      if (grid->RealColIndex(ACol) == 2) Allow = TryStrToInt(Trim(Value), level);
+    grid->OnClipboardBeforePasteCell = [&Form, grid](TObject*, int ACol, int ARow, String& Value, bool& Allow) {
+      if (Form.DataColumn(grid->RealColIndex(ACol)) != 2 || Form.IsLevel(Value)) return;
+      Allow = false;
+      Form.SayLevelRefused(ACol, ARow);
     };
   });
 }

@@ -2,7 +2,9 @@
 // stream, aligned or fixed-width text, HTML, XML, a workbook or a document; opened from those
 // that read back, a workbook or an SQLite database; added to a document, copied as HTML; and
 // the column states and the look saved and loaded. The file name's extension chooses the format.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <new>
@@ -10,6 +12,7 @@
 #include "grid/demo/GridDemo.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -17,24 +20,61 @@
 
 namespace {
 
-// A fixed-width file holds no field positions: the demo reads one with the widths of its last
-// fixed-width save, or else with the widths the grid's texts give now.
-struct TFixedWidths {
-  std::vector<int> Widths;
-  std::unique_ptr<TIntList> Positions(DEreDuzeroVaro* G) const {
-    auto p = std::make_unique<TIntList>(0, 0);
-    int at = 1;
-    p->Add(at);
-    const int n = Widths.empty() ? G->ColCount() : static_cast<int>(Widths.size());
-    for (int i = 0; i < n; ++i) {
-      at += Widths.empty() ? G->MaxColTextLength(i) + 1 : Widths[static_cast<size_t>(i)];
-      p->Add(at);
+// A fixed-width file holds no field positions: the demo writes those of its save beside it,
+// in "<file>.positions" (the 1-based positions as one comma-separated line), and reads the file
+// at them, whatever table shows. A file without them (another program's, or the aligned text
+// of a .txt) is read at the positions its lines give: a field begins where some line has a
+// character after a place where every line has a space.
+String PositionsFile(const String& FileName) { return FileName + u".positions"; }
+
+void SavePositions(const String& FileName, const TIntList& Widths) {
+  TIntList positions(0, 0);
+  int at = 1;
+  positions.Add(at);
+  for (int i = 0; i < Widths.Count(); ++i) positions.Add(at += Widths.Items(i));
+  TStringList lines;
+  lines.Add(positions.StrValue());
+  lines.SaveToFile(PositionsFile(FileName));
+}
+
+std::shared_ptr<TIntList> FilePositions(const String& FileName) {
+  auto p = std::make_shared<TIntList>(0, 0);
+  if (FileExists(PositionsFile(FileName))) {
+    TStringList lines;
+    lines.LoadFromFile(PositionsFile(FileName));
+    try {
+      if (lines.Count() > 0) p->SetStrValue(lines.Get(0));
+    } catch (const EConvertError&) {
+      p->Clear();
     }
+    if (p->Count() < 2) throw Exception(u"The field positions of " + FileName + u" in " + PositionsFile(FileName) + u" are damaged.");
     return p;
   }
-};
+  std::vector<String> lines;
+  const String text = DecodeTextFile(ReadFileBytes(FileName, INT32_MAX));
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of(u"\r\n", at);
+    if (end == String::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+  }
+  size_t width = 0;
+  for (const String& l : lines) width = std::max(width, l.size());
+  std::vector<bool> blank(width, true);
+  for (const String& l : lines)
+    for (size_t i = 0; i < l.size(); ++i)
+      if (l[i] != u' ') blank[i] = false;
+  p->Add(1);
+  for (size_t i = 1; i < width; ++i)
+    if (blank[i - 1] && !blank[i]) p->Add(static_cast<int>(i) + 1);
+  p->Add(static_cast<int>(width) + 1);
+  return p;
+}
 
 String Ext(const String& FileName) { return LowerCase(ExtractFileExt(FileName)); }
+
+// The width of the channel table's note (GridDemo.cpp).
+constexpr int kNoteWidth = 180;
 
 // Raised out of a load or a save the operator cancelled.
 struct EStepCancelled {};
@@ -114,7 +154,7 @@ private:
 };
 
 // A save of a large table shows its progress and may be cancelled: the file is then as it was.
-void SaveAs(TGridDemoForm& Form, const String& FileName, TFixedWidths& Fixed) {
+void SaveAs(TGridDemoForm& Form, const String& FileName) {
   DEreDuzeroVaro* G = Form.Grid();
   const String e = Ext(FileName);
   TFileProgress progress(Form, FileName, u"Saving");
@@ -123,10 +163,10 @@ void SaveAs(TGridDemoForm& Form, const String& FileName, TFixedWidths& Fixed) {
   else if (e == u".cells") G->SaveToBinFile(FileName);
   else if (e == u".txt") G->SaveToASCII(FileName, true);
   else if (e == u".prn") {
+    // In Unicode, as the CSV and aligned text are, so that every character is kept.
     TIntList widths(0, 0);
-    G->SaveToFixed(FileName, &widths);
-    Fixed.Widths.clear();
-    for (int i = 0; i < widths.Count(); ++i) Fixed.Widths.push_back(widths.Items(i));
+    G->SaveToFixed(FileName, &widths, true);
+    SavePositions(FileName, widths);
   } else if (e == u".html" || e == u".htm") G->SaveToHTML(FileName);
   else if (e == u".xml") G->SaveToXML(FileName, u"channels", u"channel", nullptr, true);
   else if (e == u".xlsx" || e == u".ods") G->SaveToXLSSheet(FileName, u"Channels");
@@ -135,14 +175,13 @@ void SaveAs(TGridDemoForm& Form, const String& FileName, TFixedWidths& Fixed) {
 }
 
 // The loader of a file by its extension; an unknown extension raises.
-std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName, const TFixedWidths& Fixed) {
+std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName) {
   const String e = Ext(FileName);
   if (e == u".csv") return [=] { G->LoadFromCSV(FileName); };
   if (e == u".grd") return [=] { G->LoadFromFile(FileName); };
   if (e == u".cells") return [=] { G->LoadFromBinFile(FileName); };
-  if (e == u".prn") {
-    // The fixed-width positions come from the table as it is before the load.
-    std::shared_ptr<TIntList> positions = Fixed.Positions(G);
+  if (e == u".prn" || e == u".txt") {
+    std::shared_ptr<TIntList> positions = FilePositions(FileName);
     return [=] { G->LoadFromFixed(FileName, positions.get()); };
   }
   if (e == u".xml") return [=] { G->LoadFromXML(FileName); };
@@ -162,9 +201,9 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName, const TF
 // beyond the file's go before the load, so that nothing of the old table shows beside the
 // file's. A shown footer row keeps its texts and totals under the file's rows. A load that
 // fails puts the old table back.
-void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed) {
+void Open(TGridDemoForm& Form, const String& FileName) {
   DEreDuzeroVaro* G = Form.Grid();
-  const std::function<void()> load = Loader(G, FileName, Fixed);
+  const std::function<void()> load = Loader(G, FileName);
   // The table's rows as a full-grid stream, which holds the cells in use alone; the footer row
   // comes back from its texts and totals below.
   TMemoryStream before;
@@ -194,19 +233,33 @@ void Open(TGridDemoForm& Form, const String& FileName, const TFixedWidths& Fixed
     throw;
   }
   restoreFooter();
+  // The file's columns are the table's columns in their order from now on.
+  G->SetColumnOrder();
   // The file's columns as wide as their texts, unless the file gives their widths (the cell
   // stream, the grid text file); a sheet of more than a million cells keeps the widths it has,
-  // since measuring every cell would hold the demo up.
+  // since measuring every cell would hold the demo up. The widest column (a log's long texts)
+  // takes no more than the room the others leave in the grid, but no less than the channel
+  // table's note, so that it pushes no column out of view.
   const String e = Ext(FileName);
-  if (e != u".cells" && e != u".grd" && int64_t(G->ColCount()) * G->RowCount() <= (int64_t(1) << 20)) G->AutoSizeColumns(true, 4);
+  if (e != u".cells" && e != u".grd" && int64_t(G->ColCount()) * G->RowCount() <= (int64_t(1) << 20)) {
+    G->AutoSizeColumns(true, 4);
+    int64_t total = 0;
+    int widest = 0;
+    for (int c = 0; c < G->ColCount(); ++c) {
+      total += G->ColWidths(c);
+      if (G->ColWidths(c) > G->ColWidths(widest)) widest = c;
+    }
+    const int64_t room = G->ClientWidth() - (total - G->ColWidths(widest));
+    if (total > G->ClientWidth() && G->ColWidths(widest) > kNoteWidth)
+      G->SetColWidths(widest, static_cast<int>(std::max<int64_t>(kNoteWidth, room)));
+  }
 }
 
 }  // namespace
 
 void AddGridDemoExchange(TGridDemoForm& Form) {
   TMenuItem* menu = Form.DemoMenu(u"E&xchange");
-  auto fixed = std::make_shared<TFixedWidths>();
-  Form.AddDemoItem(menu, u"&Save as...", [&Form, fixed] {
+  Form.AddDemoItem(menu, u"&Save as...", [&Form] {
     TSaveDialog dialog(&Form);
     dialog.SetTitle(u"Save the grid as");
     dialog.SetFilter(
@@ -214,15 +267,16 @@ void AddGridDemoExchange(TGridDemoForm& Form) {
         u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Aligned text (*.txt)|*.txt|"
         u"Fixed-width text (*.prn)|*.prn");
     dialog.SetDefaultExt(u"xlsx");
-    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { SaveAs(Form, dialog.FileName(), *fixed); });
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { SaveAs(Form, dialog.FileName()); });
   });
-  Form.AddDemoItem(menu, u"&Open...", [&Form, fixed] {
+  Form.AddDemoItem(menu, u"&Open...", [&Form] {
     TOpenDialog dialog(&Form);
     dialog.SetTitle(u"Open into the grid");
     dialog.SetFilter(
         u"Workbooks (*.xlsx;*.ods;*.xls)|*.xlsx;*.ods;*.xls|XML (*.xml)|*.xml|SQLite databases (*.db;*.sqlite)|*.db;*.sqlite|"
-        u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Fixed-width text (*.prn)|*.prn");
-    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Open(Form, dialog.FileName(), *fixed); });
+        u"CSV (*.csv)|*.csv|Grid text file (*.grd)|*.grd|Cell stream (*.cells)|*.cells|Aligned text (*.txt)|*.txt|"
+        u"Fixed-width text (*.prn)|*.prn");
+    if (dialog.Execute()) Attempt(dialog.FileName(), [&] { Open(Form, dialog.FileName()); });
   });
   Form.AddDemoItem(menu, u"&Add to document...", [&Form] {
     TOpenDialog dialog(&Form);

@@ -2,6 +2,8 @@
 // test's own, the real pointer driven by xdotool. Once the Drag menu lets cells drag out, a
 // selected block pressed and dragged into the second grid window lands there and leaves the
 // demo's grid; what the cells hold is read back through the clipboard (Ctrl+C).
+#include <fstream>
+
 #include "grid/e2e/GridDemoScreen.h"
 
 namespace {
@@ -59,4 +61,54 @@ TEST_F(GridDemoDragEndToEnd, SelectedCellsDragOutIntoTheSecondGridWindow) {
   EXPECT_EQ(CopiedAt(from), "");
   EXPECT_EQ(CopiedAt(e2e::Box{toX - 10, toY - 5, toX + 10, toY + 5}), "426.0750");
   EXPECT_EQ(CopiedAt(e2e::Box{toX - 10, toY + 17, toX + 10, toY + 27}), "426.0875");
+}
+
+// Mouse > Select rows, Drag > Drag cells out, Insert dropped rows and Remove moved rows:
+// channel 8's row pressed and dragged onto channel 5's arrives there whole (its channel
+// number, its "On" box and its other cells, as a CSV save shows them), the channels between
+// move down one and none is lost.
+TEST_F(GridDemoDragEndToEnd, ARowDraggedWithinTheGridArrivesWhole) {
+  const std::string before = Folder.File("before.csv"), after = Folder.File("after.csv");
+  auto save = [&](const std::string& File) {
+    for (int attempt = 0; attempt < 2 && !std::ifstream(File).good(); ++attempt) {
+      if (attempt > 0) X.Key("Escape");
+      ASSERT_TRUE(X.ClickForKeys(Win.Left + 242, Win.Top + 8));  // the Exchange menu's caption
+      X.Key("s");
+      ASSERT_TRUE(X.KeyboardWith("Save the grid as")) << "no save dialog";
+      X.Xdo("type --delay 20 '" + File + "'");
+      X.Key("Return");
+      e2e::Eventually([&] { return std::ifstream(File).good(); }, 15s);
+    }
+    ASSERT_TRUE(std::ifstream(File).good()) << "not written: " << File;
+    std::this_thread::sleep_for(1s);
+  };
+  save(before);
+  // A menu's item by its place: the menu opened by a click on its caption (X: its place right
+  // of the window's left edge), with no item chosen, then walked down to item Item (from 1).
+  auto item = [&](int CaptionX, int Item) {
+    ASSERT_TRUE(X.ClickForKeys(Win.Left + CaptionX, Win.Top + 8)) << "the demo's window did not take the keyboard";
+    std::this_thread::sleep_for(400ms);
+    for (int i = 0; i < Item; ++i) X.Key("Down");
+    X.Key("Return");
+    std::this_thread::sleep_for(300ms);
+  };
+  item(135, 2);  // Mouse > Select rows
+  item(183, 1);  // Drag > Drag cells out
+  item(183, 4);  // Drag > Insert dropped rows
+  item(183, 7);  // Drag > Remove moved rows
+  const e2e::Box from = Cell(2, 8), to = Cell(2, 5);
+  X.Click(from.CentreX(), from.CentreY());
+  std::this_thread::sleep_for(300ms);
+  MoveTo(from.CentreX(), from.CentreY());
+  X.Xdo("mousedown 1");
+  std::this_thread::sleep_for(100ms);
+  for (int i = 1; i <= 6; ++i) MoveTo(from.CentreX(), from.CentreY() + (to.Top + 4 - from.CentreY()) * i / 6);
+  X.Xdo("mouseup 1");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Demo.Running()) << "the demo ended on the drag (status " << Demo.ExitStatus() << ")";
+  save(after);
+  const std::string got = e2e::Shell(
+      "/usr/bin/python3 -c \"import csv\nb, a = [list(csv.reader(open(f, encoding='utf-8-sig', newline=''))) for f in ('" + before +
+      "', '" + after + "')]\nprint([r[0] for r in a[1:]], a[5] == b[8], len(a) == len(b))\" 2>&1");
+  EXPECT_EQ(got, "['1', '2', '3', '4', '8', '5', '6', '7', '9', '10'] True True\n") << got;
 }

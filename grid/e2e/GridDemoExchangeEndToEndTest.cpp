@@ -376,6 +376,45 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   EXPECT_TRUE(Session.Program.Running());
 }
 
+// A fixed-width file opens at the positions it was saved with, whatever table shows and
+// whatever was saved since: the channel table saved as .prn, the floating footer shown (its
+// texts widen the columns), a table of other widths opened and saved as .prn as well, then the
+// first file opened again gives back every channel's texts.
+TEST_F(GridDemoExchangeEndToEnd, AFixedWidthFileOpensAtThePositionsItWasSavedWith) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string before = Folder.File("before.csv"), prn = Folder.File("channels.prn"), other = Folder.File("other.csv"),
+                    otherPrn = Folder.File("other.prn"), after = Folder.File("after.csv");
+  SaveThrough("s", "Save the grid as", before);
+  SaveThrough("s", "Save the grid as", prn);
+  ShowFooterWithTotals();
+  Python("import csv\ncsv.writer(open('" + other + "', 'w', newline='')).writerows([['a rather wide first column', 'x'], ['1', '2']])\n");
+  UseDialog("o", "Open into the grid", other);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", otherPrn);
+  UseDialog("o", "Open into the grid", prn);
+  std::this_thread::sleep_for(1s);
+  SaveThrough("s", "Save the grid as", after);
+  // Every text but the check boxes' (a .prn holds their states as texts).
+  std::string got = Python("import csv\nrows = [[r[:5] + r[6:] for r in csv.reader(open(f, encoding='utf-8-sig', newline=''))] for f in ('" +
+                           before + "', '" + after + "')]\nprint(rows[0] == rows[1], len(rows[1]))\nprint(rows[1][:3])\n");
+  EXPECT_EQ(got.substr(0, got.find('\n')), "True 11") << got;
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// A CSV file of one row of 200,000 fields opens: the demo sizes its columns and takes the
+// keys again, and a CSV save holds every field.
+TEST_F(GridDemoExchangeEndToEnd, AOneRowCsvOfTwoHundredThousandFieldsOpens) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string wide = Folder.File("wide.csv"), back = Folder.File("back.csv");
+  Python("open('" + wide + "', 'w').write(','.join('f%d' % i for i in range(200000)) + '\\r\\n')\n");
+  UseDialog("o", "Open into the grid", wide);
+  SaveThrough("s", "Save the grid as", back);
+  std::string got = Python("import csv\nrows = list(csv.reader(open('" + back + "', encoding='utf-8-sig', newline='')))\n"
+                           "print(len(rows), [r[:2] + r[-1:] for r in rows][:1], len(rows[0]) if rows else 0)\n");
+  EXPECT_EQ(got, "1 [['f0', 'f1', 'f199999']] 200000\n") << got;
+  EXPECT_TRUE(Session.Program.Running());
+}
+
 // Files saved from the channel table and opened while the floating footer with its totals
 // shows: every channel comes back above the footer from each format that reads back (XML, the
 // grid's text file, a workbook, fixed-width text) and from a database's table, and an XML file

@@ -98,3 +98,33 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   EXPECT_EQ(CopiedAt(other), "-113");
   EXPECT_TRUE(Demo.Running());
 }
+
+// With the level check on, "-200" that another program put on the clipboard, pasted onto a level
+// cell with Ctrl+V, is refused as typing it is; an emptied level editor ended with Enter stores
+// no level (the spin editor would have made it 0): Escape then leaves the level as it was.
+TEST_F(GridDemoLevelEndToEnd, APastedOutOfRangeLevelAndAnEmptiedEditorLeaveTheLevel) {
+  LevelCheckOn();
+  const Box cell = Cell(2, 3);
+  ASSERT_EQ(CopiedAt(cell), "-113");
+  e2e::Shell("printf '%s' -200 | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+  X.Click(cell.CentreX(), cell.CentreY());
+  std::this_thread::sleep_for(300ms);
+  X.Key("ctrl+v");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(cell), "-113");
+
+  const Box other = Cell(2, 4);
+  ASSERT_EQ(CopiedAt(other), "-104");
+  const long shut = Ink(Shot(), other);
+  X.Key("F2");
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) > 3000;
+  }, 30s)) << "no editor in the cell after F2";
+  X.Key("ctrl+a BackSpace Return");
+  std::this_thread::sleep_for(300ms);
+  X.Key("Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(other), "-104");
+  EXPECT_TRUE(Demo.Running());
+}

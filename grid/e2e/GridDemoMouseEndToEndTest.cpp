@@ -207,3 +207,37 @@ TEST_F(GridDemoMouseEndToEnd, ARowDraggedIntoTheNoteSplitsItAndEveryChannelKeeps
   EXPECT_EQ(CopiedAt(Cell(4, 1)), note) << "channel 1 keeps the note";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
+
+// The Level header dragged onto the Signal header's place: the Mode column, which now stands
+// where Level stood, edits with its pick list ("-5" typed there leaves its mode), and the level
+// in its new place keeps its spin editor, whose out-of-range level is refused.
+TEST_F(GridDemoMouseEndToEnd, AColumnMovedByItsHeaderTakesItsEditorAlong) {
+  const Box h2 = Cell(2, 0), h5 = Cell(5, 0);
+  Press(h2.CentreX(), h2.CentreY());
+  MoveTo(h2.CentreX() + 10, h2.CentreY());
+  MoveTo(h5.Left + 25, h5.CentreY());
+  Release();
+  const int widths[] = {40, 100, 90, 180, 40, 64, 90, 100};
+  ASSERT_EQ(CopiedAt(Cell(2, 3, widths)), "Switching") << "the Level column did not move";
+  ASSERT_EQ(CopiedAt(Cell(5, 3, widths)), "-113");
+  const Box mode = Cell(2, 3, widths);
+  X.Click(mode.CentreX(), mode.CentreY());
+  std::this_thread::sleep_for(300ms);
+  X.Key("minus 5 Return");
+  std::this_thread::sleep_for(300ms);
+  X.Key("Escape");
+  EXPECT_EQ(CopiedAt(mode), "Switching");
+  const Box level = Cell(5, 3, widths);
+  X.Click(level.CentreX(), level.CentreY());
+  std::this_thread::sleep_for(300ms);
+  X.Key("5 Return");
+  std::this_thread::sleep_for(300ms);
+  X.Key("Escape");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(level), "-113");
+  X.Key("Up");  // the level of channel 2, by the keys
+  X.Key("F2 ctrl+a minus 2 0 Return");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(Cell(5, 2, widths)), "-20");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}

@@ -233,7 +233,11 @@ public:
   String ClassName() const override { return u"TGridCalculatorDropDown"; }
 
 protected:
-  void BeforeEnter() override { CalcResult(); }
+  // Enter computes first; a display showing "Error" stays so (computing it would make it 0),
+  // for the grid's validation to judge.
+  void BeforeEnter() override {
+    if (Text() != u"Error") CalcResult();
+  }
   // The plain edit's change handling: the calculator's own does not run.
   void Change() override;
   void WMSetFocus(TWMSetFocus& Message) override;

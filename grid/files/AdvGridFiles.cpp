@@ -72,6 +72,18 @@ String JoinLines(const std::vector<String>& Lines) {
 
 bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::npos; }
 
+// Each line break (CR LF, a lone CR or a lone LF) as one character 11, which
+// DecodeCellLineBreaks reads back as CR LF.
+String LineBreaksToChar11(const String& S) {
+  String r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == kCR && i + 1 < S.size() && S[i + 1] == kLF) ++i;
+    r += S[i] == kCR || S[i] == kLF ? Char(11) : S[i];
+  }
+  return r;
+}
+
 // The characters the CSV reader may take for the delimiter, in the order it tries them.
 constexpr Char kDelimiterCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
 
@@ -759,7 +771,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
 
 // ---- Fixed-width text
 
-void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
+void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bool Unicode) {
   auto refuse = [](const EFReplaceError& e) { return VUreReriVorov(e.Message()); };
   CheckWholeSaveCells(u"Cannot save " + FileName, u"fixed-width text", SaveEndRow() - SaveStartRow() + 1,
                       SaveEndCol() + (FSaveHiddenCells ? NumHiddenColumns() : 0) - SaveStartCol() + 1);
@@ -772,15 +784,27 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   const int sc = SaveStartCol(), ec = SaveEndCol() + h;
+  // A line break ends the record: each one goes as character 11 (CR LF as one).
+  auto fieldText = [&](int c, int r) {
+    String t = GetSaveCellText(real(c), r);
+    if (HasLineBreak(t)) t = LineBreaksToChar11(t);
+    return t;
+  };
   for (int c = sc; c <= ec; ++c)
-    if (c - sc >= Positions->Count()) Positions->Add(MaxColTextLength(real(c)) + 1);
+    if (c - sc >= Positions->Count()) {
+      // The longest text, a text with line breaks whole as it is written.
+      int width = MaxColTextLength(real(c));
+      for (int r = SaveStartRow(); r <= SaveEndRow(); ++r)
+        if (HasLineBreak(GetSaveCellText(real(c), r))) width = std::max(width, static_cast<int>(fieldText(c, r).size()));
+      Positions->Add(width + 1);
+    }
   std::vector<String> lines;
   int last = -1;
   for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) {
     FireFileProgress(static_cast<int>(std::lround((r - SaveStartRow()) * 100.0 / std::max(1, SaveEndRow() - SaveStartRow()))), last);
     String line;
     for (int c = sc; c <= ec; ++c) {
-      String t = GetSaveCellText(real(c), r);
+      String t = fieldText(c, r);
       size_t w = static_cast<size_t>(std::max(0, Positions->Items(c - sc)));
       if (t.size() > w) t.resize(w);
       else t.append(w - t.size(), u' ');
@@ -788,7 +812,7 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions) {
     }
     lines.push_back(line);
   }
-  std::string bytes = EncodeTextFile(JoinLines(lines), TTextFileEncoding::Ansi);
+  std::string bytes = EncodeTextFile(JoinLines(lines), Unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi);
   try {
     fs->WriteAll(bytes.data(), bytes.size());
     fs->Commit();
@@ -829,6 +853,7 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
         size_t len = static_cast<size_t>(std::max(0, pos[k] - pos[k - 1]));
         String field = from < line.size() ? line.substr(from, len) : String();
         if (DoTrim) field = Trim(field);
+        DecodeCellLineBreaks(field);
         const int col = SaveStartCol() + static_cast<int>(k) - 1;
         if (row < DataRows() && col < ColCount()) LoadCell(col, row, field);
       }

@@ -6,6 +6,7 @@
 
 #include "controls/HtmlText.h"
 #include "grid/AdvGrid.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "grid/input/AdvGridMouseState_p.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/input/asgdd.h"
@@ -334,6 +335,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
                           stream.get());
     }
     const String rtf = Cells(col, row);
+    TValueScope dragging(DragDropState().FDragging, true);
     const HRESULT r = asgdd::BeginTextDrag(source, SelectedText(), rtf, stream.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     if (r != DRAGDROP_S_CANCEL) {
       if (!dd->OleCopyAlways() && effect == DROPEFFECT_MOVE) {

@@ -1,6 +1,7 @@
 // The grid as a drop target: the place markers and scrolling while something is dragged over
 // it, and what each dropped format does.
 #include <algorithm>
+#include <memory>
 
 #include "grid/AdvGrid.h"
 #include "grid/input/AdvGridMouseState_p.h"
@@ -157,6 +158,22 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   // Whole rows start at the first column that takes text: a row selection's text has no field
   // for the fixed columns, and a field put there would be lost (or fill a row header).
   if (g.Options().Contains(goRowSelect)) col = g.FixedCols();
+  // Cells dragged within this grid (a block, or whole rows with their fixed columns) arrive
+  // whole, as the grid's cell stream carries them: texts, cell objects and looks.
+  TGridRect from = g.DragDropState().FDropSelection;
+  const bool within = g.DragDropState().FDragging && !g.FMouseActions->DisjunctRowSelect() &&
+                      !g.FMouseActions->DisjunctCellSelect() && from.Left >= 0 && from.Top >= 0;
+  std::unique_ptr<TMemoryStream> dragged;
+  if (within) {
+    from = TGridRect{std::min(from.Left, from.Right), std::min(from.Top, from.Bottom), std::max(from.Left, from.Right),
+                     std::max(from.Top, from.Bottom)};
+    if (g.Options().Contains(goRowSelect)) {
+      from.Left = 0;
+      from.Right = g.ColCount() - 1;
+    }
+    cols = from.Right - from.Left + 1;
+    lines = from.Bottom - from.Top;
+  }
   // As over the drag's path: no text goes into the fixed rows (but for a grid that has only
   // its always-fixed row).
   bool allow = col >= 0 && row >= 0 && (row >= g.FixedRows() || (g.RowCount() == 1 && g.FixedRowAlways()));
@@ -170,6 +187,12 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
     return;
   }
 
+  if (within) {
+    // Read before rows are inserted above the dragged ones.
+    dragged = std::make_unique<TMemoryStream>();
+    g.SaveRectToBinStream(TRect(from.Left, from.Top, from.Right, from.Bottom), dragged.get());
+    if (g.Options().Contains(goRowSelect)) col = 0;
+  }
   // Rows inserted above a selection dragged within this grid move it down.
   if (g.DragDropState().FDropSelection.Top >= row && dd->OleRemoveRows() && dd->OleInsertRows()) {
     g.DragDropState().FDropSelection.Top += lines + 1;
@@ -192,8 +215,13 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
     ++row;
   }
   int pastedRows = 0, pastedCols = 0;
-  g.PasteText(col, row, pastedRows, pastedCols, Text);
-  const int right = g.Options().Contains(goRowSelect) ? col + cols - g.FixedCols() : col + cols - 1;
+  if (dragged) {
+    dragged->Seek(0, soBeginning);
+    g.LoadBlockAsStep(TPoint(col, row), dragged.get());
+  } else {
+    g.PasteText(col, row, pastedRows, pastedCols, Text);
+  }
+  const int right = g.Options().Contains(goRowSelect) ? (dragged ? g.ColCount() - 1 : col + cols - g.FixedCols()) : col + cols - 1;
   TGridRect block{std::max(col, g.FixedCols()), row, std::min(std::max(right, col), g.ColCount() - 1),
                   std::min(row + lines, g.RowCount() - 1)};
   g.SetSelection(block);

@@ -9,6 +9,8 @@ void DEreDuzeroVaro::BeginUpdate() {
 
 void DEreDuzeroVaro::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
+  // The scroll bars follow the sizes set inside the scope, once.
+  if (FUpdateCount == 0) ScrollBarsDue();
   if (FUpdateCount > 0 || IsDestroying() || !Visible() || !HandleAllocated()) return;
   SendMessage(Handle(), WM_SETREDRAW, 1, 0);
   InvalidateRect(Handle(), nullptr, false);

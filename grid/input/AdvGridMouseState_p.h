@@ -34,6 +34,8 @@ struct DEreDuzeroVaro::TDragDropState {
   // The block the last drop on this grid filled (Left -1: none); a move within the grid
   // clears only the dragged cells outside it.
   TGridRect FDroppedInto{-1, -1, -1, -1};
+  // This grid's own cell drag runs: a drop on the grid itself takes the dragged cells whole.
+  bool FDragging = false;
   TForm* FMoveForm = nullptr;
   THeaderDragButton* FMoveButton = nullptr;
   int FOleDragCol = -1, FOleDragIndex = -1;

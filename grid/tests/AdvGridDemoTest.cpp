@@ -10,6 +10,7 @@
 #include "grid/tests/GridDemoTestSupport.h"
 #include "platform/ui/MeasureCanvas.h"
 #include "platform/ui/BalloonTip.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TempFolder.h"
@@ -407,4 +408,259 @@ TEST(GridDemo, AutoSizedRowsAreAsTallAsTheirTallestText) {
   const int one = frame + std::max({line, 16, g->ControlLook()->CheckSize()});
   for (int r : {1, 2, 4, 5, 7, 10}) EXPECT_LE(g->RowHeights(r), one) << "row " << r;
   EXPECT_GT(g->RowHeights(6), frame + 3 * line);
+}
+
+namespace {
+
+// The balloon the demo shows for a refused level, or nullptr while none shows.
+TBalloonTip* ShownLevelBalloon(TGridDemoForm& Form) {
+  for (TComponent* owner : {static_cast<TComponent*>(&Form), static_cast<TComponent*>(Form.Grid())})
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TBalloonTip*>(owner->Components(i)); b && b->Visible() && b->Title() == u"Level") return b;
+  return nullptr;
+}
+
+void ClickCell(DEreDuzeroVaro* G, int ACol, int ARow) {
+  const TRect cell = G->CellRect(ACol, ARow);
+  SimulateClick(G, cell.Left + 5, cell.Top + 5);
+  ProcessPendingEvents();
+}
+
+void PasteOnCell(DEreDuzeroVaro* G, int ACol, int ARow, const String& Text) {
+  ClickCell(G, ACol, ARow);
+  if (G->EditMode()) SimulateKeyStroke(G->SpinEdit()->Showing() ? static_cast<TWinControl*>(G->SpinEdit()) : G, VK_ESCAPE);
+  Clipboard()->SetAsText(Text);
+  SimulateKeyStroke(G, 'V', TShiftState{ssCtrl});
+  ProcessPendingEvents();
+}
+
+}  // namespace
+
+// Dragged by its header to the Signal column's place, the Level column keeps its spin editor
+// and its check, and the Mode column standing where Level stood edits with its pick list.
+TEST(GridDemo, AColumnMovedByItsHeaderKeepsItsEditorAndItsCheck) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"Editing", u"Refuse non-numeric levels");
+  const TRect from = g->CellRect(2, 0), to = g->CellRect(5, 0);
+  SimulateMouseDown(g, mbLeft, from.Left + 10, from.Top + 5);
+  for (int x = from.Left + 20; x < to.Left + 10; x += 20) SimulateMouseMove(g, x, from.Top + 5, TShiftState{ssLeft});
+  SimulateMouseMove(g, to.Left + 10, to.Top + 5, TShiftState{ssLeft});
+  SimulateMouseUp(g, mbLeft, to.Left + 10, to.Top + 5);
+  ProcessPendingEvents();
+  ASSERT_EQ(g->Cells(5, 0), u"Level dBm");
+  ASSERT_EQ(g->Cells(2, 0), u"Mode");
+  // The mode where the level stood: a pick list, no spin editor.
+  ClickCell(g, 2, 3);
+  SimulateChar(g, u'-');
+  ProcessPendingEvents();
+  EXPECT_FALSE(g->SpinEdit()->Showing());
+  EXPECT_TRUE(g->Combobox()->Showing());
+  SimulateKeyStroke(g->Combobox()->Showing() ? static_cast<TWinControl*>(g->Combobox()) : g, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(2, 3), u"Switching");
+  // The level in its new place: the spin editor, whose out-of-range level is refused.
+  ClickCell(g, 5, 3);
+  SimulateChar(g, u'5');
+  ProcessPendingEvents();
+  ASSERT_TRUE(g->SpinEdit()->Showing());
+  SimulateKeyStroke(g->SpinEdit(), VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(5, 3), u"-113");
+  SimulateKeyStroke(g->SpinEdit(), VK_ESCAPE);
+  ProcessPendingEvents();
+  // A word pasted onto the moved level is refused; onto the mode it is a mode's text.
+  PasteOnCell(g, 5, 4, u"abc");
+  EXPECT_EQ(g->Cells(5, 4), u"-104");
+  PasteOnCell(g, 2, 4, u"abc");
+  EXPECT_EQ(g->Cells(2, 4), u"abc");
+}
+
+// With the level check on, a level pasted onto a level cell goes through the check a typed one
+// does: out of range or no whole number, the cell keeps its level and the balloon says why.
+TEST(GridDemo, APastedLevelIsCheckedAsATypedOne) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"Editing", u"Refuse non-numeric levels");
+  const struct {
+    const char16_t* Pasted;
+    const char16_t* Stored;
+  } cases[] = {{u"-200", u"-104"}, {u"5", u"-104"}, {u"abc", u"-104"}, {u"-", u"-104"}, {u"-20", u"-20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Pasted));
+    g->SetCells(2, 4, u"-104");
+    PasteOnCell(g, 2, 4, c.Pasted);
+    EXPECT_EQ(g->Cells(2, 4), c.Stored);
+    EXPECT_EQ(ShownLevelBalloon(form) != nullptr, String(c.Stored) != c.Pasted);
+    if (TBalloonTip* b = ShownLevelBalloon(form)) {
+      EXPECT_EQ(b->TipText(), u"Type the level in dBm as a whole number from -140 to 0.");
+      b->Hide();
+    }
+  }
+}
+
+// An emptied level editor, or one holding only "-", is no level: with the check off and on,
+// Enter leaves the cell's level (the spin editor would store 0 or -140), the editor stays open
+// with the balloon, and Escape ends the edit with the level as it was.
+TEST(GridDemo, AnEntryThatIsNoLevelLeavesTheCellAsItWas) {
+  for (bool checkOn : {false, true})
+    for (const char16_t* entry : {u"", u"-"}) {
+      SCOPED_TRACE(std::string(checkOn ? "check on, " : "check off, ") + "\"" + StringToUTF8(entry) + "\"");
+      TGridDemoForm form(nullptr);
+      form.Show();
+      ProcessPendingEvents();
+      DEreDuzeroVaro* g = form.Grid();
+      if (checkOn) PickDemoItem(form, u"Editing", u"Refuse non-numeric levels");
+      ClickCell(g, 2, 3);
+      SimulateKeyStroke(g, VK_F2);
+      ProcessPendingEvents();
+      TGridSpin* spin = g->SpinEdit();
+      ASSERT_TRUE(spin->Showing());
+      SimulateKeyStroke(spin, 'A', TShiftState{ssCtrl});
+      SimulateKeyStroke(spin, VK_BACK);
+      if (*entry) SimulateChar(spin, u'-');
+      ProcessPendingEvents();
+      ASSERT_EQ(spin->Text(), entry);
+      SimulateKeyStroke(spin, VK_RETURN);
+      ProcessPendingEvents();
+      EXPECT_EQ(g->Cells(2, 3), u"-113");
+      EXPECT_TRUE(spin->Showing());
+      SimulateKeyStroke(spin, VK_ESCAPE);
+      ProcessPendingEvents();
+      EXPECT_EQ(g->Cells(2, 3), u"-113");
+    }
+}
+
+// The Editor kinds window's calculator: "7/0=" shows "Error", which Enter does not store as an
+// amount; the cell keeps its amount.
+TEST(GridDemo, TheCalculatorsErrorIsNoAmount) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = OpenKindsWindow(form);
+  ASSERT_NE(g, nullptr);
+  const int amount = 5;
+  ASSERT_EQ(g->Cells(amount, 0), u"Amount");
+  const String before = g->Cells(amount, 2);
+  ClickCell(g, amount, 2);
+  SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  TGridCalculatorDropDown* calc = g->CalculatorDropDown();
+  ASSERT_TRUE(calc->Showing());
+  SimulateKeyStroke(calc, 'A', TShiftState{ssCtrl});
+  SimulateTyping(calc, u"7/0=");
+  ProcessPendingEvents();
+  ASSERT_EQ(calc->Text(), u"Error");
+  SimulateKeyStroke(calc, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(amount, 2), before);
+  SimulateKeyStroke(calc, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(amount, 2), before);
+}
+
+// A fixed-width file the demo saved opens as it was saved, whatever table shows at the Open
+// (here the floating footer, whose texts widen the columns) and in a demo started afresh:
+// characters outside the ANSI code page and a cell's line break come back too.
+TEST(GridDemo, AFixedWidthFileOpensAsItWasSavedWhateverTableShows) {
+  TempFolder tmp;
+  const String file = tmp.FileS("channels.prn");
+  std::vector<std::vector<String>> saved;
+  {
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    g->SetCells(3, 2, u"Toggle über Kanäle, naïve");
+    g->SetCells(4, 5, u"first line\r\nsecond line");
+    for (int r = 0; r < g->RowCount(); ++r) {
+      saved.emplace_back();
+      for (int c = 0; c < g->ColCount(); ++c) saved.back().push_back(g->GridCells(c, r));
+    }
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Save as...");
+  }
+  for (bool footer : {true, false}) {
+    SCOPED_TRACE(footer ? "under the footer" : "afresh");
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    if (footer) PickDemoItem(form, u"Nodes", u"Floating footer with totals");
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Open...");
+    // Every text as saved (the check boxes' column holds their states as texts).
+    for (size_t r = 0; r < saved.size(); ++r)
+      for (size_t c = 0; c < saved[r].size(); ++c) {
+        if (c == 5) continue;
+        EXPECT_EQ(g->GridCells(static_cast<int>(c), static_cast<int>(r)), saved[r][c]) << r << "," << c;
+      }
+  }
+}
+
+// The channel table saved as CSV and opened again: the columns are sized to their texts, but
+// the note column, which holds channel 6's long log, takes only the room the other columns leave,
+// so that every column stays in view.
+TEST(GridDemo, AnOpenedLogColumnLeavesEveryColumnInView) {
+  TempFolder tmp;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->SaveToCSV(tmp.FileS("channels.csv"), true);
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("channels.csv")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  ASSERT_EQ(g->Cells(4, 0), u"Note");
+  int total = 0;
+  for (int c = 0; c < g->ColCount(); ++c) total += g->ColWidths(c);
+  EXPECT_LE(total, g->ClientWidth());
+  EXPECT_GE(g->ColWidths(4), 180);
+}
+
+// Drag > Insert dropped rows and Remove moved rows: channel 8's row dragged onto channel 5's
+// arrives whole, as moving it by its header does: its channel number, its "On" box, its signal
+// bar and its stars; the channels between move down one, and no row is lost.
+TEST(GridDemo, ARowDraggedWithinTheGridArrivesWhole) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"&Mouse", u"Select rows");
+  for (const char16_t* item : {u"Drag &cells out", u"Insert dropped rows", u"Remove moved rows"}) PickDemoItem(form, u"&Drag", item);
+  ASSERT_TRUE(g->DragDropSettings()->OleRemoveRows());
+  const int rows = g->RowCount();
+  bool on = false, moved = !on;
+  ASSERT_TRUE(g->GetCheckBoxState(5, 8, on));
+  ClickCell(g, 2, 8);
+  const TRect from = g->CellRect(2, 8), to = g->CellRect(2, 5);
+  const TPoint down((from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2);
+  SimulateMouseDown(g, mbLeft, down.X, down.Y);
+  WhileDragging([&] {
+    TShiftState held;
+    held.Include(ssLeft);
+    SimulateMouseMove(g, down.X, to.Top + 6, held);
+    SimulateMouseMove(g, down.X, to.Top + 4, held);
+    SimulateMouseUp(g, mbLeft, down.X, to.Top + 4);
+  });
+  g->OleDragFromMouse(down, down.X, down.Y - 6);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->RowCount(), rows);
+  std::vector<String> channels;
+  for (int r = 1; r <= 10; ++r) channels.push_back(g->Cells(0, r));
+  EXPECT_EQ(channels, (std::vector<String>{u"1", u"2", u"3", u"4", u"8", u"5", u"6", u"7", u"9", u"10"}));
+  EXPECT_EQ(g->Cells(1, 5), u"426.1125");
+  EXPECT_EQ(g->GetCellType(5, 5), ctCheckBox);
+  EXPECT_TRUE(g->GetCheckBoxState(5, 5, moved));
+  EXPECT_EQ(moved, on);
+  EXPECT_EQ(g->GetCellType(6, 5), ctProgress);
+  EXPECT_EQ(g->Cells(6, 5), u"80");
+  EXPECT_EQ(g->GetCellType(7, 5), ctRating);
+  EXPECT_EQ(g->Cells(7, 5), u"2");
+  // The rows it passed keep theirs.
+  EXPECT_EQ(g->GetCellType(6, 6), ctProgress);
+  EXPECT_EQ(g->Cells(6, 6), u"50");
 }

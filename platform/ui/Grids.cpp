@@ -671,8 +671,18 @@ void TCustomGrid::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
+void TCustomGrid::ScrollBarsDue() {
+  if (!FScrollBarsDue || ScrollBarsWait()) return;
+  FScrollBarsDue = false;
+  UpdateScrollBars();
+}
+
 void TCustomGrid::UpdateScrollBars() {
   if (FScrolling) return;
+  if (ScrollBarsWait()) {
+    FScrollBarsDue = true;
+    return;
+  }
   TValueScope guard(FScrolling, true);
   bool allowH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   bool allowV = FScrollBars == ssVertical || FScrollBars == ssBoth;

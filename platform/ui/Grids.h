@@ -381,6 +381,11 @@ protected:
   // Runs after the grid has shown, hidden and set its scroll bars; a descendant may set them
   // otherwise (the grid sets them again on its next change).
   virtual void ScrollBarsUpdated() {}
+  // While a descendant holds an update scope its scroll bars wait: a change of counts or sizes
+  // then only marks them due, and ScrollBarsDue brings them up to date once at the scope's
+  // end, so that a bulk change of widths or heights costs one update, not one per change.
+  virtual bool ScrollBarsWait() const { return false; }
+  void ScrollBarsDue();
   // The grid's own bars, also while hidden (nullptr before first shown).
   TScrollBar* HorzBar() const { return FHorzBar.get(); }
   TScrollBar* VertBar() const { return FVertBar.get(); }
@@ -441,6 +446,7 @@ private:
   // geometry asks for it all the time).
   int FBarSize = GetSystemMetrics(SM_CXVSCROLL);
   bool FScrolling = false;  // the grid is setting its bars' positions
+  bool FScrollBarsDue = false;  // sizes changed while the bars waited
   bool FEditorMode = false;
   TInplaceEdit* FInplaceEdit = nullptr;  // owned as a component
   int FSizingIndex = -1, FSizingOfs = 0;  // the column (row) sized or moved; see CalcSizingState

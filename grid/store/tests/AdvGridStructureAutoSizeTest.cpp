@@ -2,6 +2,8 @@
 // bounds, grow-only sizing, merged and hidden columns, fixed cells in their own font, graphics.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/MeasureCanvas.h"
@@ -248,4 +250,73 @@ TEST(AdvGridAutoSize, GraphicsShowingTheirTextCountOnceInTheRowHeight) {
   f.grid->SetRowHeights(5, 5);
   f.grid->AutoSizeCells(false, 0, 0);
   EXPECT_EQ(f.grid->RowHeights(5), std::max(line, 16) + f.grid->XYOffset().Y);
+}
+
+namespace {
+
+// A grid that counts how often it brings its scroll bars up to date: each time sums every
+// column's width and every row's height.
+class TBarCountingGrid : public DEreDuzeroVaro {
+public:
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+  using DEreDuzeroVaro::HorzBar;
+  using DEreDuzeroVaro::VertBar;
+  int Updates = 0;
+
+protected:
+  void ScrollBarsUpdated() override {
+    ++Updates;
+    DEreDuzeroVaro::ScrollBarsUpdated();
+  }
+};
+
+}  // namespace
+
+// Sizing thousands of columns or rows to their texts brings the scroll bars up to date once at
+// the end, not once per column or row (which made a sizing cost the square of the count); the
+// bars then fit the new sizes.
+TEST(AdvGridAutoSize, BulkSizingUpdatesTheScrollBarsOnceAtTheEnd) {
+  constexpr int n = 3000;
+  const struct {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Size;
+    bool Columns;
+  } cases[] = {
+      {"AutoSizeColumns", [](DEreDuzeroVaro& g) { g.AutoSizeColumns(true, 4); }, true},
+      {"AutoSizeCells", [](DEreDuzeroVaro& g) { g.AutoSizeCells(true, 4, 2); }, true},
+      {"AutoSizeRows", [](DEreDuzeroVaro& g) { g.AutoSizeRows(true, 2); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 600, 400);
+    auto* g = new TBarCountingGrid(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 500, 300);
+    form.Show();
+    ProcessPendingEvents();
+    g->SetColCount(c.Columns ? n : 3);
+    g->SetRowCount(c.Columns ? 3 : n);
+    for (int i = 0; i < n; ++i) {
+      const String text = String(static_cast<size_t>(1 + i % 7), u'W') + (c.Columns ? u"" : u"\r\nsecond line");
+      if (c.Columns) g->SetCells(i, 1, text);
+      else g->SetCells(1, i, text);
+    }
+    g->SetWordWrap(!c.Columns);
+    g->Updates = 0;
+    c.Size(*g);
+    EXPECT_LE(g->Updates, 2);
+    // The bars fit the sizes: the last column (row) can be scrolled to and the bar shows.
+    if (c.Columns) {
+      ASSERT_NE(g->HorzBar(), nullptr);
+      EXPECT_TRUE(g->HorzBar()->Visible());
+      g->SetLeftCol(n - 1);
+      EXPECT_GT(g->LeftCol(), n - 100);
+      EXPECT_GT(g->ColWidths(n - 1), g->ColWidths(n - 4));  // four letters against one
+    } else {
+      ASSERT_NE(g->VertBar(), nullptr);
+      EXPECT_TRUE(g->VertBar()->Visible());
+      EXPECT_GT(g->RowHeights(n - 1), g->DefaultRowHeight());
+    }
+  }
 }
