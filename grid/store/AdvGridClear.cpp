@@ -22,6 +22,12 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   } else {
     spans.emplace_back(ACol1, ACol2);
   }
+  // An area the clear cuts goes apart first: the cells left outside show their own texts and
+  // no cell stays covered by a base whose record is gone. Records another row or column holds
+  // (FNilObjects) are that caller's to place.
+  const bool freeing = !FClearTextOnly && !FNilObjects && HasCellProps() && !destroying;
+  if (freeing)
+    for (auto [c1, c2] : spans) SplitAreasCutBy(TGridRect{std::max(0, c1), std::max(0, ARow1), c2, ARow2}, false);
   for (auto [c1, c2] : spans) {
     if (!FClearTextOnly && HasCellProps()) {
       if (FNilObjects) {
@@ -65,6 +71,7 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   // A clear of the whole grid leaves no record behind (unless only texts were cleared).
   if (!FClearTextOnly && ACol1 <= 0 && ARow1 <= 0 && ACol2 >= TotalColCount() - 1 && ARow2 >= RowCount() - 1)
     SetHasCellProps(false);
+  if (freeing) CheckMergedAreas();
   if (!destroying && !FBlockCellChange) {
     TRect r(ACol1, ARow1, ACol2, ARow2);
     if (mapped) {
