@@ -29,9 +29,8 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
     box->SetCellAngle(selected > 0 && selected < normalRows ? 1 : 0);
     box->SetCellBoolean(selected >= normalRows);
   } else {
-    const int real = RealRowIndex(ARow);
     box->SetCellAngle(0);
-    box->SetCellBoolean(real < AllRowCount() && RowSelect(real));
+    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(ARow));
   }
   box->SetCellTransparent(FControlLook->ControlStyle() == csFlat);
   return box;

@@ -686,11 +686,11 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   if (FShowModified->Enabled()) SetRowModified(real, true);
   if (hotmail && ARow >= TCustomGrid::FixedRows()) {
     // The toggle above set the row's selection.
-    const bool selected = RowSelect(real);
+    const bool selected = RowMarked(real);
     SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-    SetRowSelect(real, selected);
+    SetRealRowMark(real, selected);
     if (real != ARow) RepaintCell(0, ARow);
-    if (ARow == Row() && !RowSelect(real)) HideSelection();
+    if (ARow == Row() && !RowMarked(real)) HideSelection();
   }
   TCheckBoxState state = cbUnchecked;
   GetCheckBoxState(RCol, real, state);
@@ -701,7 +701,7 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   // A header box with CheckAllCheck gives its state to every normal row.
   if (ARow < TCustomGrid::FixedRows() && FMouseActions->CheckAllCheck()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount() - FixedFooters(); ++r) {
-      if (FMouseActions->HotmailRowSelect()) SetRowSelect(RealRowIndex(r), state == cbChecked);
+      if (FMouseActions->HotmailRowSelect()) SetRowSelect(MarkRow(r), state == cbChecked);
       else if (!SetCheckBoxState(RCol, RealRowIndex(r), state == cbChecked)) SetCheckBoxState(RCol, r, state);
     }
     Invalidate();
@@ -927,16 +927,17 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
     }
     if (FMouseActions->DisjunctRowSelect()) {
       const TShiftState keys = KeysToShiftState(Message.Keys());
+      const int mark = MarkRow(ARow);
       if (keys.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-        SetRowSelect(ARow, !RowSelect(ARow));
+        SetRowSelect(mark, !RowSelect(mark));
       } else if (RowSelectCount() > 1 && PopupMenu() != nullptr) {
-        if (!RowSelect(ARow)) {
+        if (!RowSelect(mark)) {
           ClearRowSelect();
-          SetRowSelect(ARow, true);
+          SetRowSelect(mark, true);
         }
       } else {
         ClearRowSelect();
-        SetRowSelect(ARow, true);
+        SetRowSelect(mark, true);
       }
     }
   }

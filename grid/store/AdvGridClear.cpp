@@ -126,7 +126,7 @@ void DEreDuzeroVaro::ClearAll() {
 void DEreDuzeroVaro::ClearSelection() {
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (RowMarked(MarkRow(r))) ClearRows(r, 1);
+      if (DisplRowMarked(r)) ClearRows(r, 1);
     return;
   }
   if (FMouseActions->DisjunctColSelect()) {
@@ -178,7 +178,7 @@ bool DEreDuzeroVaro::IsWideCell(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::RowIsSelected(int ARow) {
-  if (FMouseActions->DisjunctRowSelect()) return RowMarked(MarkRow(ARow));
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
   TGridRect s = Selection();
   return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
 }
@@ -212,7 +212,7 @@ void DEreDuzeroVaro::RemoveSelectedRows() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-      if (RowMarked(MarkRow(r))) rows.push_back(r);
+      if (DisplRowMarked(r)) rows.push_back(r);
     RemoveRowList(rows, true);
     ClearRowSelect();
     return;
