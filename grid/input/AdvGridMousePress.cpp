@@ -601,6 +601,9 @@ void DEreDuzeroVaro::FollowLink(const String& Anchor) {
     TPoint p;
     if (!ParseR1C1Ref(Anchor.substr(cell + 7), p)) return;
     if (p.X < FixedCols() || p.X >= ColCount() || p.Y < TCustomGrid::FixedRows() || p.Y >= RowCount()) return;
+    // A link into a merged area goes to the area's base cell (none when that is a fixed one).
+    p = DisplBaseCell(p.X, p.Y);
+    if (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) return;
     MoveColRow(p.X, p.Y, true, true);
     ScrollInView(p.X, p.Y);
     return;
@@ -912,6 +915,8 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
     MouseDown(mbLeft, TShiftState{}, X, Y);
     MouseUp(mbLeft, TShiftState{}, X, Y);
     if (IsSelected(ACol, ARow)) {
+      // The press may have made a covered cell of a merged area current: its base is.
+      MoveToBaseCell();
       bool allow = true;
       if (OnSelectCell) OnSelectCell(this, ACol, ARow, allow);
     } else {
@@ -944,7 +949,10 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
   if (valid && URLShow() && URLEdit() && IsUrl(Cells(DisplToRealCol(ACol), ARow)) && ACol >= FixedCols() &&
       ARow >= TCustomGrid::FixedRows()) {
-    MoveColRow(ACol, ARow, true, true);
+    // A link's merged area is edited at its base cell.
+    TPoint b = DisplBaseCell(ACol, ARow);
+    if (b.X < FixedCols() || b.Y < TCustomGrid::FixedRows()) b = TPoint(ACol, ARow);
+    MoveColRow(b.X, b.Y, true, true);
     TGridOptions o = Options();
     o.Include(goEditing);
     SetOptions(o);
