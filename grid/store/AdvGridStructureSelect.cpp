@@ -306,8 +306,9 @@ String DEreDuzeroVaro::SelectedText() {
   String text;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) text += u"\r\n";
-    for (int c = std::max(s.Left, 0); c <= std::min(s.Right, AllColCount() - 1); ++c) {
-      String cell = CellPlainText(c, rows[i]);
+    // The selection's columns are display columns: a hidden column's text is not shown.
+    for (int c = std::max(s.Left, 0); c <= std::min(s.Right, ColCount() - 1); ++c) {
+      String cell = CellPlainText(RealColIndex(c), rows[i]);
       if (FExcelClipboardFormat && LineCount(cell, FMultilinecells) > 1) EncodeCellLineBreaks(cell);
       if (c > s.Left) text += u"\t";
       text += cell;
