@@ -16,6 +16,8 @@
 TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   TObject* object = GetGraphicObjectEx(ACol, ARow);
+  // The shown rest of an area whose base row is hidden shows the area's graphic.
+  if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic
   if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return g;
