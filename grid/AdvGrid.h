@@ -1292,6 +1292,9 @@ private:
   int AreaRowAside(int BCol, int BRow) override;
   // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
   TCellProperties* AreaRecordAside(int BCol, int BRow);
+  // The record whose attributes a cell shows and takes: such a cell's area's, else the
+  // cell's own (nullptr without one, unless Make, which makes it).
+  TCellProperties* ShownRecord(int ACol, int ARow, bool Make);
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);

@@ -16,6 +16,8 @@
 TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   TObject* object = GetGraphicObjectEx(ACol, ARow);
+  // The shown rest of an area whose base row is hidden shows the area's graphic.
+  if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic
   if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return g;
@@ -29,9 +31,8 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
     box->SetCellAngle(selected > 0 && selected < normalRows ? 1 : 0);
     box->SetCellBoolean(selected >= normalRows);
   } else {
-    const int real = RealRowIndex(ARow);
     box->SetCellAngle(0);
-    box->SetCellBoolean(real < AllRowCount() && RowSelect(real));
+    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(ARow));
   }
   box->SetCellTransparent(FControlLook->ControlStyle() == csFlat);
   return box;

@@ -354,7 +354,7 @@ void DEreDuzeroVaro::GotoFindHit(TPoint Hit, TFindParams FindParams) {
   if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
     if (MouseActions()->DisjunctRowSelect()) {
       ClearRowSelect();
-      SetRowSelect(r, true);
+      SetRowSelect(MarkRow(r), true);
       SetRow(r);
     } else {
       SetRow(r);

@@ -205,7 +205,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
   const bool always = FNavigation->AllowClipboardAlways();
   if (ma->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (RowSelect(r)) {
+      if (DisplRowMarked(r)) {
         ClearRows(r, 1);
         if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }

@@ -198,8 +198,6 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
     g.DragDropState().FDropSelection.Top += lines + 1;
     g.DragDropState().FDropSelection.Bottom += lines + 1;
   }
-  if (g.FMouseActions->DisjunctRowSelect() && dd->OleInsertRows() && row <= int(g.FRowSelect.size()))
-    g.FRowSelect.insert(g.FRowSelect.begin() + row, size_t(lines + 1), false);
   if (row == 0 && g.RowCount() == 1 && g.FixedRowAlways()) row = 1;
   if (dd->OleInsertRows()) {
     int t = g.TopRow() > g.FixedRows() ? g.TopRow() + 1 : g.TopRow();

@@ -192,7 +192,7 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
   }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelect();
-    SetRowSelect(Row(), true);
+    SetRowSelect(MarkRow(Row()), true);
   }
 }
 

@@ -223,7 +223,7 @@ void DEreDuzeroVaro::KeySelectAll() {
   const TGridRect all{FirstNormalCol(), TCustomGrid::FixedRows(), lastCol, lastRow};
   if (all.Right < all.Left || all.Bottom < all.Top) return;
   if (FMouseActions->DisjunctRowSelect())
-    for (int r = all.Top; r <= all.Bottom; ++r) SetRowSelect(r, true);
+    for (int r = all.Top; r <= all.Bottom; ++r) SetRowSelect(MarkRow(r), true);
   TGridRect sel = all;
   BeforeSelectAll(sel);
   SetSelection(all);

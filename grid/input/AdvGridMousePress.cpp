@@ -601,6 +601,9 @@ void DEreDuzeroVaro::FollowLink(const String& Anchor) {
     TPoint p;
     if (!ParseR1C1Ref(Anchor.substr(cell + 7), p)) return;
     if (p.X < FixedCols() || p.X >= ColCount() || p.Y < TCustomGrid::FixedRows() || p.Y >= RowCount()) return;
+    // A link into a merged area goes to the area's base cell (none when that is a fixed one).
+    p = DisplBaseCell(p.X, p.Y);
+    if (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) return;
     MoveColRow(p.X, p.Y, true, true);
     ScrollInView(p.X, p.Y);
     return;
@@ -686,11 +689,11 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   if (FShowModified->Enabled()) SetRowModified(real, true);
   if (hotmail && ARow >= TCustomGrid::FixedRows()) {
     // The toggle above set the row's selection.
-    const bool selected = RowSelect(real);
+    const bool selected = RowMarked(real);
     SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-    SetRowSelect(real, selected);
+    SetRealRowMark(real, selected);
     if (real != ARow) RepaintCell(0, ARow);
-    if (ARow == Row() && !RowSelect(real)) HideSelection();
+    if (ARow == Row() && !RowMarked(real)) HideSelection();
   }
   TCheckBoxState state = cbUnchecked;
   GetCheckBoxState(RCol, real, state);
@@ -701,7 +704,7 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
   // A header box with CheckAllCheck gives its state to every normal row.
   if (ARow < TCustomGrid::FixedRows() && FMouseActions->CheckAllCheck()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount() - FixedFooters(); ++r) {
-      if (FMouseActions->HotmailRowSelect()) SetRowSelect(RealRowIndex(r), state == cbChecked);
+      if (FMouseActions->HotmailRowSelect()) SetRowSelect(MarkRow(r), state == cbChecked);
       else if (!SetCheckBoxState(RCol, RealRowIndex(r), state == cbChecked)) SetCheckBoxState(RCol, r, state);
     }
     Invalidate();
@@ -912,6 +915,8 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
     MouseDown(mbLeft, TShiftState{}, X, Y);
     MouseUp(mbLeft, TShiftState{}, X, Y);
     if (IsSelected(ACol, ARow)) {
+      // The press may have made a covered cell of a merged area current: its base is.
+      MoveToBaseCell();
       bool allow = true;
       if (OnSelectCell) OnSelectCell(this, ACol, ARow, allow);
     } else {
@@ -927,23 +932,27 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
     }
     if (FMouseActions->DisjunctRowSelect()) {
       const TShiftState keys = KeysToShiftState(Message.Keys());
+      const int mark = MarkRow(ARow);
       if (keys.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-        SetRowSelect(ARow, !RowSelect(ARow));
+        SetRowSelect(mark, !RowSelect(mark));
       } else if (RowSelectCount() > 1 && PopupMenu() != nullptr) {
-        if (!RowSelect(ARow)) {
+        if (!RowSelect(mark)) {
           ClearRowSelect();
-          SetRowSelect(ARow, true);
+          SetRowSelect(mark, true);
         }
       } else {
         ClearRowSelect();
-        SetRowSelect(ARow, true);
+        SetRowSelect(mark, true);
       }
     }
   }
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
   if (valid && URLShow() && URLEdit() && IsUrl(Cells(DisplToRealCol(ACol), ARow)) && ACol >= FixedCols() &&
       ARow >= TCustomGrid::FixedRows()) {
-    MoveColRow(ACol, ARow, true, true);
+    // A link's merged area is edited at its base cell.
+    TPoint b = DisplBaseCell(ACol, ARow);
+    if (b.X < FixedCols() || b.Y < TCustomGrid::FixedRows()) b = TPoint(ACol, ARow);
+    MoveColRow(b.X, b.Y, true, true);
     TGridOptions o = Options();
     o.Include(goEditing);
     SetOptions(o);

@@ -162,7 +162,7 @@ bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow
   if (ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow)) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     if (FMouseActions->DisjunctRowSelect() && (ctrl || FMouseActions->DisjunctRowSelectNoCtrl())) {
-      SetRowSelect(ARow, !RowSelect(ARow));
+      SetRowSelect(MarkRow(ARow), !RowSelect(MarkRow(ARow)));
       TBaseGrid::WMLButtonUp(Message);
       return true;
     }

@@ -109,7 +109,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
   TRect R = ARect;
 
   P.RCol = RealColIndex(ACol);
-  P.SelRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+  P.SelRow = FMouseActions->DisjunctRowSelect() ? RealRowIndex(ARow) : ARow;
   P.Fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
   if (ARow == FilterDropDownRow()) P.FilterGlyph = BuildFilterList(P.RCol);
 

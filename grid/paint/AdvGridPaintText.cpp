@@ -329,7 +329,7 @@ void DEreDuzeroVaro::PaintFilterGlyph(const TCellPaint& P, const TRect& R) {
 void DEreDuzeroVaro::ResetDisjunctSelectionLook(TCellPaint& P, TColor& Anchor) {
   if (P.Fixed || MouseButtonHeld()) return;
   const bool rowOff = FMouseActions->DisjunctRowSelect() &&
-                      !(P.SelRow >= 0 && P.SelRow < static_cast<int>(FRowSelect.size()) && FRowSelect[P.SelRow]);
+                      !RowMarked(P.SelRow);
   const bool colOff = FMouseActions->DisjunctColSelect() &&
                       !(P.RCol >= 0 && P.RCol < static_cast<int>(FColSelect.size()) && FColSelect[P.RCol]);
   if (!rowOff && !colOff) return;

@@ -25,8 +25,8 @@ TColor DEreDuzeroVaro::BlendColorsIf(TColor Color1, TColor Color2, bool Blend, i
 }
 
 int DEreDuzeroVaro::VisualSelectionRow(int ARow) {
-  const bool persistent = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent();
-  return persistent || FUseEnabledRows ? RealRowIndex(ARow) : ARow;
+  // Row marks are kept by real row.
+  return FMouseActions->DisjunctRowSelect() || FUseEnabledRows ? RealRowIndex(ARow) : ARow;
 }
 
 // Kept whole: its numbered steps lay the cell's look in order, each later one over the earlier.

@@ -434,37 +434,9 @@ int DEreDuzeroVaro::MoveColumnToOrder(int Start, const std::vector<int>& Order, 
 
 void DEreDuzeroVaro::RowMarksFollow(int Start, const std::vector<int>& Order) {
   const int n = static_cast<int>(Order.size());
-  // The disjunct row marks move with their rows when the rows move on a sort; persistent
-  // marks belong to real rows.
-  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort() && !FRowSelect.empty()) {
-    const bool real = FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0;
-    std::vector<int> index(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) index[static_cast<size_t>(k)] = real ? RealRowIndex(Start + k) : Start + k;
-    std::vector<int> markOrder(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) markOrder[static_cast<size_t>(k)] = index[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
-    std::vector<bool> marks(static_cast<size_t>(n));
-    const int count = static_cast<int>(FRowSelect.size());
-    // Where each marked row goes: a mark may land past the list's end, which grows for it.
-    std::unordered_map<int, int> moved;
-    for (int k = 0; k < n; ++k) {
-      const int from = markOrder[static_cast<size_t>(k)];
-      marks[static_cast<size_t>(k)] = from < count && FRowSelect[static_cast<size_t>(from)];
-      if (marks[static_cast<size_t>(k)]) moved.emplace(from, index[static_cast<size_t>(k)]);
-    }
-    for (const auto& m : moved)
-      if (m.second >= static_cast<int>(FRowSelect.size())) FRowSelect.resize(static_cast<size_t>(m.second) + 1, false);
-    for (int k = 0; k < n; ++k) {
-      const int to = index[static_cast<size_t>(k)];
-      if (to < static_cast<int>(FRowSelect.size())) FRowSelect[static_cast<size_t>(to)] = marks[static_cast<size_t>(k)];
-    }
-    // The marked rows keep their marking order and name the rows' new places.
-    for (int i = 0; i < FSelectedRows->Count(); ++i) {
-      const auto m = moved.find(FSelectedRows->Items(i));
-      if (m != moved.end()) FSelectedRows->SetItems(i, m->second);
-    }
-  }
-  // The modified marks go with their rows. The list is kept only as long as its last marked
-  // row and is indexed by real row: every moved row's mark is read and written.
+  // The modified marks go with their rows (the row marks went with what is kept by real row,
+  // in OrderStateFollows). The list is kept only as long as its last marked row and is
+  // indexed by real row: every moved row's mark is read and written.
   if (FShowModified->Enabled() && FModifiedRows->Count() > 0) {
     const bool hidden = NumHiddenRows() > 0;
     auto real = [this, hidden](int r) { return hidden ? RealRowIndex(r) : r; };
@@ -540,7 +512,8 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   std::vector<int> entries(static_cast<size_t>(total));
   for (int r = 0; r < total; ++r) entries[static_cast<size_t>(where(r))] = FSortRowXRef->Items(r);
   for (int r = 0; r < total; ++r) FSortRowXRef->SetItems(r, entries[static_cast<size_t>(r)]);
-  // The lists kept by real row: embedded controls, modified marks and persistent row marks.
+  // The lists kept by real row: embedded controls and modified marks (the row marks followed
+  // in RealRowsMoved).
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     item->SetY(where(item->Y()));
@@ -551,13 +524,6 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     for (int r = 0; r < FModifiedRows->Count(); ++r) FModifiedRows->SetItems(r, 0);
     for (int r = 0; r < static_cast<int>(marks.size()); ++r)
       if (marks[static_cast<size_t>(r)] == 1) SetRowModified(where(r), true);
-  }
-  if (FMouseActions->RowSelectPersistent() && !FRowSelect.empty()) {
-    std::vector<bool> marks(std::max(FRowSelect.size(), static_cast<size_t>(total)), false);
-    for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
-      if (FRowSelect[static_cast<size_t>(r)]) marks[static_cast<size_t>(where(r))] = true;
-    FRowSelect = std::move(marks);
-    for (int i = 0; i < FSelectedRows->Count(); ++i) FSelectedRows->SetItems(i, where(FSelectedRows->Items(i)));
   }
 }
 

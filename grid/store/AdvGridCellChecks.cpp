@@ -119,7 +119,7 @@ bool DEreDuzeroVaro::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
   // The row boxes show the selection of real row ARow, whatever column 0 holds.
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    State = BoolToCheckBoxState(RowSelect(ARow));
+    State = BoolToCheckBoxState(RowMarked(ARow));
     return true;
   }
   TBoxCell box = FindBox(*this, ACol, ARow);
@@ -171,7 +171,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) 
 bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    SetRowSelect(ARow, State);
+    SetRealRowMark(ARow, State);
     if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(ARow));
     return true;
   }
@@ -212,8 +212,8 @@ bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= RowCount()) return false;
     const int real = RealRowIndex(ARow);
-    if (RowSelect(real) != State) {
-      SetRowSelect(real, State);
+    if (RowMarked(real) != State) {
+      SetRealRowMark(real, State);
       CheckBoxChange(ACol, ARow, State);
       RepaintCell(0, ARow);
     }
@@ -285,8 +285,8 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   if (IsRowCheckBox(ACol, ARow)) {
     // A row's box is the row's selection; column 0's own text is no state to overwrite.
     const int real = RealRowIndex(ARow);
-    state = !RowSelect(real);
-    SetRowSelect(real, state);
+    state = !RowMarked(real);
+    SetRealRowMark(real, state);
   } else if (kind == ctCheckBox) {
     state = !g->CellBoolean();
     g->SetCellBoolean(state);

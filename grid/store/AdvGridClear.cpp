@@ -22,6 +22,12 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   } else {
     spans.emplace_back(ACol1, ACol2);
   }
+  // An area the clear cuts goes apart first: the cells left outside show their own texts and
+  // no cell stays covered by a base whose record is gone. Records another row or column holds
+  // (FNilObjects) are that caller's to place.
+  const bool freeing = !FClearTextOnly && !FNilObjects && HasCellProps() && !destroying;
+  if (freeing)
+    for (auto [c1, c2] : spans) SplitAreasCutBy(TGridRect{std::max(0, c1), std::max(0, ARow1), c2, ARow2}, false);
   for (auto [c1, c2] : spans) {
     if (!FClearTextOnly && HasCellProps()) {
       if (FNilObjects) {
@@ -65,6 +71,7 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   // A clear of the whole grid leaves no record behind (unless only texts were cleared).
   if (!FClearTextOnly && ACol1 <= 0 && ARow1 <= 0 && ACol2 >= TotalColCount() - 1 && ARow2 >= RowCount() - 1)
     SetHasCellProps(false);
+  if (freeing) CheckMergedAreas();
   if (!destroying && !FBlockCellChange) {
     TRect r(ACol1, ARow1, ACol2, ARow2);
     if (mapped) {
@@ -119,7 +126,7 @@ void DEreDuzeroVaro::ClearAll() {
 void DEreDuzeroVaro::ClearSelection() {
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (RowMarked(MarkRow(r))) ClearRows(r, 1);
+      if (DisplRowMarked(r)) ClearRows(r, 1);
     return;
   }
   if (FMouseActions->DisjunctColSelect()) {
@@ -171,7 +178,7 @@ bool DEreDuzeroVaro::IsWideCell(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::RowIsSelected(int ARow) {
-  if (FMouseActions->DisjunctRowSelect()) return RowMarked(MarkRow(ARow));
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
   TGridRect s = Selection();
   return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
 }
@@ -205,7 +212,7 @@ void DEreDuzeroVaro::RemoveSelectedRows() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-      if (RowMarked(MarkRow(r))) rows.push_back(r);
+      if (DisplRowMarked(r)) rows.push_back(r);
     RemoveRowList(rows, true);
     ClearRowSelect();
     return;

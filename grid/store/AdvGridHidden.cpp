@@ -694,6 +694,11 @@ TCellProperties* DEreDuzeroVaro::AreaRecordAside(int BCol, int BRow) {
   return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol)) : nullptr;
 }
 
+TCellProperties* DEreDuzeroVaro::ShownRecord(int ACol, int ARow, bool Make) {
+  if (TCellProperties* area = AreaRecordAside(ACol, ARow)) return area;
+  return Make || HasCellProperties(ACol, ARow) ? CellProperties(ACol, ARow) : nullptr;
+}
+
 void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
   const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
   for (TGridItem& h : HiddenRows()) {

@@ -131,6 +131,19 @@ void DEreDuzeroVaro::SplitTornAreas(bool Rows, int First, int Last, const std::f
   }
 }
 
+void DEreDuzeroVaro::SplitAreasCutBy(const TGridRect& R, bool Whole) {
+  if (!MergesHeld()) return;
+  std::vector<TPoint> bases = MergeBases(R, true);
+  const std::vector<TPoint> wide = MergeBases(R, false);
+  bases.insert(bases.end(), wide.begin(), wide.end());
+  for (const TPoint& b : bases) {
+    if (b.X < 0 || b.Y < 0) continue;
+    const TRect a = FullCell(b.X, b.Y);
+    const bool inside = a.Left >= R.Left && a.Right <= R.Right && a.Top >= R.Top && a.Bottom <= R.Bottom;
+    if (Whole || !inside) SplitCells(b.X, b.Y);
+  }
+}
+
 void DEreDuzeroVaro::CheckMergedAreas() {
 #if RCV_INVARIANTS_ON
   if (!MergesHeld()) return;

@@ -41,14 +41,6 @@ void EraseAt(TIntList* List, const std::vector<int>& Positions) {
   for (int v : kept) List->Add(v);
 }
 
-void EraseAt(std::vector<bool>& Flags, const std::vector<int>& Positions) {
-  if (Flags.empty() || Positions.empty() || Positions.front() >= static_cast<int>(Flags.size())) return;
-  size_t to = 0;
-  for (size_t i = 0; i < Flags.size(); ++i)
-    if (!Contains(Positions, static_cast<int>(i))) Flags[to++] = Flags[i];
-  Flags.resize(to);
-}
-
 // The stored hidden rows are in ascending real index, each once (the row changes below
 // rewrite their indexes).
 bool HiddenInOrder(const auto& Hidden) {
@@ -110,20 +102,15 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
   // Hidden rows keep their place among the remaining rows.
   for (TGridItem& h : HiddenRows()) h.SetIdx(h.Idx() - CountBelow(real, h.Idx()));
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
-  // The row lists: modified and enabled by display row, marks by display or real row.
+  // The row lists: modified and enabled by display row; the row marks follow with the rest
+  // kept by real row, below.
   EraseAt(FModifiedRows.get(), Rows);
   EraseAt(FEnabledRows.get(), Rows);
-  EraseAt(FRowSelect, FMouseActions->RowSelectPersistent() ? real : Rows);
   // The disjunct cell marks of removed rows go, the others follow their rows.
   std::erase_if(FDisjunctCells, [&Rows](const TGridCoord& C) { return Contains(Rows, C.Y); });
   for (TGridCoord& c : FDisjunctCells) c.Y -= CountBelow(Rows, c.Y);
-  // So do the cells of the undo history.
+  // So do the cells of the undo history and the row marks.
   if (RealRowsFollowed()) RealRowsMoved([&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); });
-  if (FMouseActions->DisjunctRowSelect() || FSelectedRows->Count() > 0) {
-    FSelectedRows->Clear();
-    for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
-      if (FRowSelect[r]) FSelectedRows->Add(r);
-  }
 
   if (FreeProps) {
     for (size_t i = 0; i < Rows.size();) {
@@ -204,11 +191,26 @@ void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
 }
 
 bool DEreDuzeroVaro::RealRowsFollowed() const {
-  return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty();
+  return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty() || FSelectedRows->Count() > 0;
 }
 
 void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
   if (UndoRedo() != nullptr) UndoRedo()->RowsMoved(Where);
+  if (FSelectedRows->Count() > 0) {
+    // The marked rows keep their marking order; a removed row's mark goes.
+    std::vector<bool> marks(FRowSelect.size(), false);
+    for (int i = FSelectedRows->Count() - 1; i >= 0; --i) {
+      const int to = Where(FSelectedRows->Items(i));
+      if (to < 0) {
+        FSelectedRows->Delete(i);
+        continue;
+      }
+      FSelectedRows->SetItems(i, to);
+      if (to >= static_cast<int>(marks.size())) marks.resize(static_cast<size_t>(to) + 1, false);
+      marks[static_cast<size_t>(to)] = true;
+    }
+    FRowSelect = std::move(marks);
+  }
   if (!FSortState || FSortState->FGroupParked.empty()) return;
   std::map<int, TCell>& parked = FSortState->FGroupParked;
   std::map<int, TCell> moved;
@@ -304,12 +306,6 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y >= RowIndex) c.Y += RCount;
   if (RealRowsFollowed()) RealRowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
-  const int mark = FMouseActions->RowSelectPersistent() ? real : RowIndex;
-  if (mark < static_cast<int>(FRowSelect.size())) {
-    FRowSelect.insert(FRowSelect.begin() + mark, RCount, false);
-    for (int i = 0; i < FSelectedRows->Count(); ++i)
-      if (FSelectedRows->Items(i) >= mark) FSelectedRows->SetItems(i, FSelectedRows->Items(i) + RCount);
-  }
   if (UpdateCellControls)
     for (int i = 0; i < FControlList->Count(); ++i) {
       TControlItem* item = FControlList->Control(i);

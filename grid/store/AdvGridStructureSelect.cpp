@@ -30,8 +30,9 @@ TGridRect Ordered(TGridRect R) {
 bool DEreDuzeroVaro::RowSelect(int ARow) {
   if (ARow < 0 || ARow >= AllRowCount()) throw VUreReriVorov(u"Invalid row " + IntToStr(ARow) + u" accessed");
   if (FMouseActions->DisjunctRowSelect()) {
-    Reach(FRowSelect, ARow);
-    return FRowSelect[ARow];
+    const int real = MarkRealRow(ARow);
+    Reach(FRowSelect, real);
+    return FRowSelect[real];
   }
   TGridRect s = Ordered(Selection());
   return ARow >= s.Top && ARow <= s.Bottom;
@@ -40,19 +41,24 @@ bool DEreDuzeroVaro::RowSelect(int ARow) {
 void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
   if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > TCustomGrid::FixedRows()))
     throw VUreReriVorov(u"Invalid row accessed");
+  MarkRealRowAs(MarkRealRow(ARow), ARow, Value);
+}
+
+void DEreDuzeroVaro::MarkRealRowAs(int ARealRow, int ARow, bool Value) {
+  const int real = ARealRow;
   bool allow = true;
-  if (ARow >= static_cast<int>(FRowSelect.size()) || FRowSelect[ARow] != Value) {
+  if (real >= static_cast<int>(FRowSelect.size()) || FRowSelect[real] != Value) {
     if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
     if (!allow) return;
   }
-  Reach(FRowSelect, ARow);
-  const bool was = FRowSelect[ARow];
-  if (was != Value) RepaintRow(ARow);
-  FRowSelect[ARow] = Value;
+  Reach(FRowSelect, real);
+  const bool was = FRowSelect[real];
+  if (was != Value && !IsHiddenRow(real)) RepaintRow(DisplRowIndex(real));
+  FRowSelect[real] = Value;
   if (Value) {
-    if (!FSelectedRows->HasValue(ARow)) FSelectedRows->Add(ARow);
-  } else if (FSelectedRows->HasValue(ARow)) {
-    FSelectedRows->DeleteValue(ARow);
+    if (!FSelectedRows->HasValue(real)) FSelectedRows->Add(real);
+  } else if (FSelectedRows->HasValue(real)) {
+    FSelectedRows->DeleteValue(real);
   }
   if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
@@ -86,8 +92,20 @@ void DEreDuzeroVaro::DropMarksBeyondCounts() {
     if (FSelectedRows->Items(i) >= rows) FSelectedRows->Delete(i);
 }
 
+std::vector<int> DEreDuzeroVaro::NamedMarks() {
+  std::vector<int> rows;
+  const bool all = FMouseActions->RowSelectPersistent() || NumHiddenRows() == 0;
+  for (int i = 0; i < FSelectedRows->Count(); ++i) {
+    const int r = FSelectedRows->Items(i);
+    if (r < AllRowCount() && (all || !IsHiddenRow(r))) rows.push_back(r);
+  }
+  return rows;
+}
+
 int DEreDuzeroVaro::RowSelectCount() {
   if (FMouseActions->DisjunctRowSelect()) {
+    // Without RowSelectPersistent the marks of hidden rows wait for their rows, uncounted.
+    if (!FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0) return static_cast<int>(NamedMarks().size());
     const int n = std::min(AllRowCount(), static_cast<int>(FRowSelect.size()));
     return static_cast<int>(std::count(FRowSelect.begin(), FRowSelect.begin() + n, true));
   }
@@ -136,7 +154,7 @@ void DEreDuzeroVaro::UnSelectCols(int ColIndex, int CCount) {
 void DEreDuzeroVaro::ClearRowSelect() {
   for (int r = 0; r < static_cast<int>(FRowSelect.size()); ++r)
     if (FRowSelect[r]) {
-      RepaintRow(r);
+      if (!IsHiddenRow(r)) RepaintRow(DisplRowIndex(r));
       FRowSelect[r] = false;
     }
   FSelectedRows->Clear();
@@ -189,7 +207,7 @@ bool DEreDuzeroVaro::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < TCustomGrid::FixedRows()) return false;
   if (FMouseActions->DisjunctCellSelect())
     return std::find(FDisjunctCells.begin(), FDisjunctCells.end(), TGridCoord{ACol, ARow}) != FDisjunctCells.end();
-  if (FMouseActions->DisjunctRowSelect()) return RowMarked(MarkRow(ARow));
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
   if (FMouseActions->DisjunctColSelect()) return ColMarked(ACol);
   TGridRect s = Ordered(Selection());
   return ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom;
@@ -242,13 +260,18 @@ void DEreDuzeroVaro::ClearSelectedCells() {
 }
 
 int DEreDuzeroVaro::SelectedRow(int i) {
-  if (FMouseActions->DisjunctRowSelect()) return i >= 0 && i < FSelectedRows->Count() ? FSelectedRows->Items(i) : -1;
+  if (FMouseActions->DisjunctRowSelect()) {
+    const std::vector<int> rows = NamedMarks();
+    if (i < 0 || i >= static_cast<int>(rows.size())) return -1;
+    const int real = rows[static_cast<size_t>(i)];
+    return FMouseActions->RowSelectPersistent() ? real : DisplRowIndex(real);
+  }
   TGridRect s = Ordered(Selection());
   return i >= 0 && s.Top + i <= s.Bottom ? s.Top + i : -1;
 }
 
 int DEreDuzeroVaro::SelectedRowCount() {
-  if (FMouseActions->DisjunctRowSelect()) return FSelectedRows->Count();
+  if (FMouseActions->DisjunctRowSelect()) return static_cast<int>(NamedMarks().size());
   TGridRect s = Selection();
   const int rows = std::abs(s.Top - s.Bottom) + 1;
   if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
@@ -276,15 +299,16 @@ String DEreDuzeroVaro::SelectedText() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (RowMarked(MarkRow(r))) rows.push_back(r);
+      if (DisplRowMarked(r)) rows.push_back(r);
   } else {
     for (int r = std::max(s.Top, 0); r <= std::min(s.Bottom, RowCount() - 1); ++r) rows.push_back(r);
   }
   String text;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) text += u"\r\n";
-    for (int c = std::max(s.Left, 0); c <= std::min(s.Right, AllColCount() - 1); ++c) {
-      String cell = CellPlainText(c, rows[i]);
+    // The selection's columns are display columns: a hidden column's text is not shown.
+    for (int c = std::max(s.Left, 0); c <= std::min(s.Right, ColCount() - 1); ++c) {
+      String cell = CellPlainText(RealColIndex(c), rows[i]);
       if (FExcelClipboardFormat && LineCount(cell, FMultilinecells) > 1) EncodeCellLineBreaks(cell);
       if (c > s.Left) text += u"\t";
       text += cell;

@@ -1,89 +1,83 @@
-// Per-cell attributes kept in the cell records, and the row-wide colour writes.
+// Per-cell attributes kept in the cell records, and the row-wide colour writes. The colours
+// and the font of the shown rest of an area whose base row is hidden are the area's, as it
+// is painted.
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
-
-namespace {
-// The record of a cell inside the grid, nullptr without one (never makes one).
-TCellProperties* RecordOf(TBaseGrid& G, int ACol, int ARow) {
-  return G.HasCellProperties(ACol, ARow) ? G.CellProperties(ACol, ARow) : nullptr;
-}
-}  // namespace
 
 void DEreDuzeroVaro::RepaintRealCell(int ACol, int ARow) { RepaintCell(DisplColIndex(ACol), ARow); }
 
 TColor DEreDuzeroVaro::Colors(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->BrushColor() : clNone;
 }
 
 void DEreDuzeroVaro::SetColors(int ACol, int ARow, TColor Value) {
-  CellProperties(ACol, ARow)->SetBrushColor(Value);
+  ShownRecord(ACol, ARow, true)->SetBrushColor(Value);
   if (FUpdateCount == 0) RepaintRealCell(ACol, ARow);
 }
 
 TColor DEreDuzeroVaro::ColorsTo(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->BrushColorTo() : clNone;
 }
 
 void DEreDuzeroVaro::SetColorsTo(int ACol, int ARow, TColor Value) {
-  CellProperties(ACol, ARow)->SetBrushColorTo(Value);
+  ShownRecord(ACol, ARow, true)->SetBrushColorTo(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 TCellGradientDirection DEreDuzeroVaro::Gradients(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->GradientDirection() : GradientVertical;
 }
 
 void DEreDuzeroVaro::SetGradients(int ACol, int ARow, TCellGradientDirection Value) {
-  CellProperties(ACol, ARow)->SetGradientDirection(Value);
+  ShownRecord(ACol, ARow, true)->SetGradientDirection(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 TColor DEreDuzeroVaro::FontColors(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->FontColor() : clNone;
 }
 
 void DEreDuzeroVaro::SetFontColors(int ACol, int ARow, TColor Value) {
-  CellProperties(ACol, ARow)->SetFontColor(Value);
+  ShownRecord(ACol, ARow, true)->SetFontColor(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 TFontStyles DEreDuzeroVaro::FontStyles(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->FontStyle() : TFontStyles();
 }
 
 void DEreDuzeroVaro::SetFontStyles(int ACol, int ARow, const TFontStyles& Value) {
-  CellProperties(ACol, ARow)->SetFontStyle(Value);
+  ShownRecord(ACol, ARow, true)->SetFontStyle(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 String DEreDuzeroVaro::FontNames(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->FontName() : String();
 }
 
 void DEreDuzeroVaro::SetFontNames(int ACol, int ARow, const String& Value) {
-  CellProperties(ACol, ARow)->SetFontName(Value);
+  ShownRecord(ACol, ARow, true)->SetFontName(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 int DEreDuzeroVaro::FontSizes(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
+  TCellProperties* p = ShownRecord(ACol, ARow, false);
   return p ? p->FontSize() : 0;
 }
 
 void DEreDuzeroVaro::SetFontSizes(int ACol, int ARow, int Value) {
-  CellProperties(ACol, ARow)->SetFontSize(Value);
+  ShownRecord(ACol, ARow, true)->SetFontSize(Value);
   RepaintRealCell(ACol, ARow);
 }
 
 TAlignment DEreDuzeroVaro::Alignments(int ACol, int ARow) {
-  TCellProperties* p = RecordOf(*this, ACol, ARow);
-  return p ? p->Alignment() : taLeftJustify;
+  return HasCellProperties(ACol, ARow) ? CellProperties(ACol, ARow)->Alignment() : taLeftJustify;
 }
 
 void DEreDuzeroVaro::SetAlignments(int ACol, int ARow, TAlignment Value) {

@@ -1157,6 +1157,8 @@ void TCustomGrid::SetEditorMode(bool Value) {
 void TCustomGrid::ShowEditor() {
   // Asking for the editor is what puts the grid in edit mode; CanEditShow may still refuse.
   FEditorMode = true;
+  // The editor opens over its cell: a current cell scrolled out of view comes into view first.
+  if (TCustomGrid::CanEditShow()) ScrollIntoView(FCurrent.X, FCurrent.Y);
   if (!CanEditShow()) {
     FEditorMode = false;
     return;

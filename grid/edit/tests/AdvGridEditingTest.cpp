@@ -420,3 +420,27 @@ TEST(GridEditing, ARefusedValueKeepsTheCellWhenAnotherCellIsClicked) {
     EXPECT_EQ(TPoint(g.grid->Col(), g.grid->Row()), TPoint(3, 3)) << int(kind);
   }
 }
+
+// F2 on a current cell scrolled out of view (below or right of the cells shown) brings the
+// cell into view and opens the editor over it, not over the header.
+TEST(GridEditing, F2OnACellScrolledOutOfViewOpensTheEditorOverTheCell) {
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right);
+    TEventGrid g;
+    g.grid->SetColCount(20);
+    g.grid->SetRowCount(40);
+    g.grid->FocusCell(1, 2);
+    if (right) g.grid->SetLeftCol(12);
+    else g.grid->SetTopRow(25);
+    ProcessPendingEvents();
+    SimulateKeyStroke(g.grid, VK_F2);
+    ProcessPendingEvents();
+    ASSERT_TRUE(g.TextEditing());
+    EXPECT_LE(g.grid->TopRow(), 2);
+    EXPECT_LE(g.grid->LeftCol(), 1);
+    const TRect cell = g.grid->CellRect(1, 2);
+    EXPECT_GE(g.Edit()->Top(), g.grid->RowHeights(0));
+    EXPECT_GE(g.Edit()->Left(), g.grid->ColWidths(0));
+    EXPECT_LE(std::abs(g.Edit()->Top() - cell.Top), 2);
+  }
+}

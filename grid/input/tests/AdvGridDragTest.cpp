@@ -428,3 +428,19 @@ TEST(AdvGridDrag, AfterARefusedDragTheRangeGrowsFromThePressedCell) {
   EXPECT_EQ(std::max(s.Left, s.Right), 3);
   EXPECT_EQ(std::max(s.Top, s.Bottom), 4);
 }
+
+// The text a drag of cells hands over is what the screen shows: a hidden column inside the
+// dragged block is left out, and the block's last shown column is in.
+TEST(AdvGridDrag, TheDraggedTextLeavesAHiddenColumnOut) {
+  TTwoGrids t;
+  t.a->DragDropSettings()->SetOleCopyAlways(true);
+  const char16_t* texts[2][3] = {{u"a", u"hid", u"b"}, {u"c", u"hid2", u"d"}};
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 3; ++c) t.a->SetCells(c, r, texts[r - 1][c - 1]);
+  t.a->HideColumn(2);
+  t.Drag(TGridRect{1, 1, 2, 2}, t.b, 1, 1);
+  EXPECT_EQ(t.b->Cells(1, 1), u"a");
+  EXPECT_EQ(t.b->Cells(2, 1), u"b");
+  EXPECT_EQ(t.b->Cells(1, 2), u"c");
+  EXPECT_EQ(t.b->Cells(2, 2), u"d");
+}

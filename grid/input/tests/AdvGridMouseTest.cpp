@@ -1211,3 +1211,38 @@ TEST(AdvGridMouse, TheCellCursorEventSetsTheCursorOverItsCellsOnly) {
   SimulateMouseMove(t.g, plain.Left + 5, plain.Top + 5);
   EXPECT_EQ(t.g->Cursor(), crCross);
 }
+
+// A right press with SelectOnRightClick, a right press on a link's area with URLEdit and a
+// "cell://" link, each landing on a covered cell of a merged area, make the area's base cell
+// current, and F2 then opens the editor on the area's text.
+TEST(AdvGridMouse, PressesAndLinksOntoACoveredCellMakeTheBaseCurrent) {
+  enum TWay { wRightPress, wRightPressOnALink, wLink };
+  for (TWay way : {wRightPress, wRightPressOnALink, wLink}) {
+    SCOPED_TRACE(int(way));
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goEditing, goRangeSelect});
+    t.g->SetColWidths(1, 150);
+    t.g->MergeCells(3, 2, 2, 3);
+    t.g->SetCells(3, 2, way == wRightPressOnALink ? u"http://example.org/" : u"merged");
+    const TRect covered = t.Cell(4, 4);
+    if (way == wLink) {
+      t.g->SetCells(1, 6, u"<a href=\"cell://R4C4\">go</a>");
+      t.Click(1, 6, 6, 6);
+    } else {
+      t.g->MouseActions()->SetSelectOnRightClick(way == wRightPress);
+      t.g->SetURLShow(true);
+      t.g->SetURLEdit(true);
+      SimulateClick(t.g, covered.Right - 5, covered.Bottom - 5, mbRight);
+      ProcessPendingEvents();
+    }
+    EXPECT_EQ(t.g->Col(), 3);
+    EXPECT_EQ(t.g->Row(), 2);
+    t.g->HideInplaceEdit();
+    t.g->SetFocus();
+    SimulateKeyStroke(t.g, VK_F2);
+    ProcessPendingEvents();
+    EXPECT_TRUE(t.g->EditorMode());
+    ASSERT_NE(t.g->InplaceEditor(), nullptr);
+    EXPECT_EQ(t.g->InplaceEditor()->Text(), t.g->Cells(3, 2));
+  }
+}

@@ -691,11 +691,14 @@ TEST(AdvGridCellObjects, RowCheckBoxesWriteTheRowSelection) {
   for (int r = 1; r < 6; ++r) EXPECT_FALSE(g.RowSelect(r)) << r;
   EXPECT_EQ(g.Cells(0, 2), u"two");  // the cell's own text is no state
 
-  // A hidden row is addressed by its real index in the state write.
+  // A hidden row is addressed by its real index in the state write (RowSelect by its
+  // display row: real row 3 shows as row 2).
   g.HideRow(1);
   EXPECT_TRUE(g.SetCheckBoxState(0, 3, true));
-  EXPECT_TRUE(g.RowSelect(3));
+  EXPECT_TRUE(g.RowSelect(2));
+  EXPECT_FALSE(g.RowSelect(3));
   g.UnHideRow(1);
+  EXPECT_TRUE(g.RowSelect(3));
   g.SetRowSelect(3, false);
 
   Clipboard()->SetAsText(String(u"Y\r\nN\r\nY\r\n"));

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "grid/AdvGrid.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "testing/TestSupport.h"
 
@@ -156,4 +157,65 @@ TEST(AdvGridClear, ClearsRemoveTheNodesFirstAndNoNodeOutlivesItsRow) {
   g.RemoveRows(6, 1);
   EXPECT_TRUE(g.HasNodes());
   EXPECT_EQ(g.NumNodes(), 2);
+}
+
+// A clear that takes part of a merged area splits the area first: the cells it leaves show
+// their own texts, each cell holds only itself, and a write to a cell lands in that cell.
+TEST(AdvGridClear, AClearThatCutsAnAreaSplitsItAndEachCellKeepsItsOwnText) {
+  struct TCase {
+    const char* Name;
+    bool Across;  // the area runs along row 1 (columns 1 to 3), else down column 1 (rows 1 to 3)
+    std::function<void(DEreDuzeroVaro&)> Clear;
+    std::vector<const char16_t*> Left;  // the area's three cells after the clear
+  };
+  const TCase cases[] = {
+      {"ClearRows of the base row", false, [](DEreDuzeroVaro& G) { G.ClearRows(1, 1); }, {u"", u"c2", u"c3"}},
+      {"ClearNormalRows of the last row", false, [](DEreDuzeroVaro& G) { G.ClearNormalRows(3, 1); }, {u"c1", u"c2", u""}},
+      {"ClearRect of the covered cells", false, [](DEreDuzeroVaro& G) { G.ClearRect(1, 2, 1, 3); }, {u"c1", u"", u""}},
+      {"ClearRect across the middle", false, [](DEreDuzeroVaro& G) { G.ClearRect(0, 2, 2, 2); }, {u"c1", u"", u"c3"}},
+      {"ClearCols of the base column", true, [](DEreDuzeroVaro& G) { G.ClearCols(1, 1); }, {u"", u"c2", u"c3"}},
+      {"ClearNormalCols of a covered column", true, [](DEreDuzeroVaro& G) { G.ClearNormalCols(3, 1); }, {u"c1", u"c2", u""}},
+      {"ClearSelection of a marked row", false, [](DEreDuzeroVaro& G) {
+         G.MouseActions()->SetDisjunctRowSelect(true);
+         G.SetRowSelect(2, true);
+         G.ClearSelection();
+       }, {u"c1", u"", u"c3"}},
+      {"ClearSelection of a rectangle", true, [](DEreDuzeroVaro& G) {
+         G.SelectCells(2, 1, 3, 2);
+         G.ClearSelection();
+       }, {u"c1", u"", u""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    auto at = [&c](int I) { return c.Across ? TPoint(1 + I, 1) : TPoint(1, 1 + I); };
+    for (int i = 0; i < 3; ++i) g.SetGridCells(at(i).X, at(i).Y, u"c" + IntToStr(i + 1));
+    g.SetCells(4, 4, u"outside");
+    g.MergeCells(1, 1, c.Across ? 3 : 1, c.Across ? 1 : 3);
+    c.Clear(g);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(g.IsMergedCell(at(i).X, at(i).Y)) << "cell " << i;
+      EXPECT_EQ(g.Cells(at(i).X, at(i).Y), c.Left[static_cast<size_t>(i)]) << "cell " << i;
+    }
+    EXPECT_EQ(g.Cells(4, 4), u"outside");
+    ExpectAreasHold(g, c.Name);
+  }
+}
+
+// An area wholly inside the clear goes with it, and one beside the clear stays whole.
+TEST(AdvGridClear, AreasInsideOrBesideAClearStayWhole) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(5);
+  g.SetRowCount(8);
+  for (int r = 1; r < 8; ++r) g.SetCells(1, r, u"c" + IntToStr(r));
+  g.MergeCells(1, 1, 1, 2);
+  g.MergeCells(1, 4, 1, 3);
+  g.ClearRows(1, 2);
+  EXPECT_FALSE(g.IsMergedCell(1, 1));
+  EXPECT_EQ(g.Cells(1, 2), u"");
+  EXPECT_EQ(g.CellSpan(1, 4).Y, 2);
+  EXPECT_EQ(g.Cells(1, 6), u"c4");
+  ExpectAreasHold(g, "after the clear");
 }

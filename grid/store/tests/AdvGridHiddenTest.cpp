@@ -9,6 +9,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridUndoRedo.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -1523,4 +1524,36 @@ TEST(AdvGridHidden, ARowMovedPastAnAreaWithHiddenRowsSplitsItUnlessItsBaseRowSho
       EXPECT_EQ(span.Y, 0) << d;
     }
   }
+}
+
+// The shown rest of an area whose base row is hidden shows the area's check box, which Space
+// toggles there, and answers the area's colour and font, as it is painted; a colour given
+// there is the area's.
+TEST(AdvGridHidden, TheShownRestOfAnAreaShowsAndTogglesTheAreasCheckBoxAndColour) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(4);
+  g->SetRowCount(6);
+  g->SetOptions(g->Options() + goEditing);
+  g->SetCells(1, 2, u"own2");
+  g->MergeCells(1, 1, 1, 3);
+  g->SetCells(1, 1, u"note");
+  g->AddCheckBox(1, 1, false, false);
+  g->SetColors(1, 1, clRed);
+  g->SetFontColors(1, 1, clBlue);
+  g->HideRow(1);
+  ASSERT_EQ(g->Cells(1, 1), u"note");
+  EXPECT_EQ(g->GetCellType(1, 1), ctCheckBox);
+  EXPECT_EQ(g->Colors(1, 1), clRed);
+  EXPECT_EQ(g->FontColors(1, 1), clBlue);
+  g->SetColors(1, 1, clLime);
+  g->SetFocus();
+  g->FocusCell(1, 1);
+  ProcessPendingEvents();
+  SimulateKeyStroke(g, VK_SPACE);
+  ProcessPendingEvents();
+  g->UnHideRow(1);
+  EXPECT_TRUE(g->IsChecked(1, 1));
+  EXPECT_EQ(g->Colors(1, 1), clLime);
+  EXPECT_EQ(g->CellSpan(1, 1), TPoint(0, 2));
 }

@@ -327,3 +327,84 @@ TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
     EXPECT_EQ(row, c.Left);
   }
 }
+
+// Disjunct row marks stay with the rows marked, by display row (RowSelect's rows) or by real
+// row (RowSelectPersistent), whatever filters, hides, contracts, sorts or moves the rows
+// meanwhile; what is removed as selected afterwards is the rows marked.
+TEST(AdvGridStructureSelect, RowMarksStayWithTheirRowsThroughFiltersHidingSortsAndMoves) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Before;  // before the marking, undone by After
+    int Marked;                                   // the display row marked
+    std::function<void(DEreDuzeroVaro&)> After;
+    String Expected;  // the ids of the marked rows in display order, at the end
+  };
+  const TCase cases[] = {
+      {"filter on, then off", [](DEreDuzeroVaro& G) { FilterColumn(&G, 1, u"p"); }, 3,
+       [](DEreDuzeroVaro& G) { G.SetFilterActive(false); }, u"a5"},
+      {"a row hidden above the mark", nullptr, 3, [](DEreDuzeroVaro& G) { G.HideRow(2); }, u"a3"},
+      {"a row hidden above, then shown", [](DEreDuzeroVaro& G) { G.HideRow(2); }, 3,
+       [](DEreDuzeroVaro& G) { G.UnHideRow(2); }, u"a4"},
+      {"a contracted node above", [](DEreDuzeroVaro& G) {
+         G.AddNode(1, 3);
+         G.ContractNode(1);
+       }, 2, [](DEreDuzeroVaro& G) { G.ExpandNode(1); }, u"a4"},
+      {"a sort", nullptr, 2, [](DEreDuzeroVaro& G) { G.Sort(2, sdDescending); }, u"a2"},
+      {"a row moved", nullptr, 2, [](DEreDuzeroVaro& G) { G.MoveRow(2, 4); }, u"a2"},
+      {"a row inserted above", nullptr, 2, [](DEreDuzeroVaro& G) { G.InsertRows(1, 1); }, u"a2"},
+      {"a row removed above", nullptr, 3, [](DEreDuzeroVaro& G) { G.RemoveRows(1, 1); }, u"a3"},
+  };
+  for (bool persistent : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (persistent ? ", persistent" : ""));
+      TSelGrid f;
+      DEreDuzeroVaro* g = f.grid;
+      const char16_t* texts[] = {u"p", u"q", u"p", u"q", u"p"};
+      for (int r = 1; r <= 5; ++r) {
+        g->SetCells(1, r, texts[r - 1]);
+        g->SetCells(2, r, u"a" + IntToStr(r));
+      }
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->MouseActions()->SetRowSelectPersistent(persistent);
+      if (c.Before) c.Before(*g);
+      g->SetRowSelect(persistent ? g->RealRowIndex(c.Marked) : c.Marked, true);
+      c.After(*g);
+      auto marked = [g] {
+        String ids;
+        for (int r = 1; r < g->RowCount(); ++r)
+          if (g->IsSelected(1, r)) ids += g->Cells(2, r);
+        return ids;
+      };
+      EXPECT_EQ(marked(), c.Expected);
+      EXPECT_EQ(g->SelectedRowCount(), 1);
+      // SelectedRow names the row as RowSelect does.
+      const int selected = g->SelectedRow(0);
+      EXPECT_EQ(g->Cells(2, persistent ? g->DisplRowIndex(selected) : selected), c.Expected);
+      EXPECT_TRUE(g->RowSelect(g->SelectedRow(0)));
+      const int rows = g->RowCount();
+      g->RemoveSelectedRows();
+      EXPECT_EQ(g->RowCount(), rows - 1);
+      for (int r = 1; r < g->RowCount(); ++r) EXPECT_NE(g->Cells(2, r), c.Expected) << "the marked row stayed";
+    }
+}
+
+// While a filter hides marked rows, RowSelect's counts and rows name the shown rows; their
+// marks come back with them.
+TEST(AdvGridStructureSelect, MarksOfFilteredRowsWaitForTheirRows) {
+  TSelGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  const char16_t* texts[] = {u"p", u"q", u"p", u"q", u"p"};
+  for (int r = 1; r <= 5; ++r) g->SetCells(1, r, texts[r - 1]);
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  g->SetRowSelect(2, true);
+  g->SetRowSelect(3, true);
+  FilterColumn(g, 1, u"p");
+  EXPECT_EQ(g->RowSelectCount(), 1);
+  EXPECT_EQ(g->SelectedRowCount(), 1);
+  EXPECT_EQ(g->SelectedRow(0), 2);  // row 3 shows second
+  EXPECT_FALSE(g->RowSelect(1));
+  g->SetFilterActive(false);
+  EXPECT_EQ(g->RowSelectCount(), 2);
+  EXPECT_TRUE(g->RowSelect(2));
+  EXPECT_TRUE(g->RowSelect(3));
+}
