@@ -478,6 +478,9 @@ TEST_F(GridDemoExchangeEndToEnd, AReplaceOverAHighlightSavesPlainTexts) {
 // as without: the workbook saved holds the footer's row with the average of the plain levels
 // (as a number; the footer shows -90.50).
 TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
+  // The panel first: the footer's strip then shows above it, and the panel stays put.
+  const int panelTop = ShowSearchPanel();
+  ASSERT_GT(panelTop, 0) << "the search panel did not show";
   ShowFooterWithTotals();
   auto footer = [&](const std::string& Book) {
     SaveThrough("s", "Save the grid as", Book);
@@ -486,12 +489,28 @@ TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
   };
   const std::string before = footer(Folder.File("plain.xlsx"));
   EXPECT_EQ(before, "Average, best: -90.5\n");
-  const int panelTop = ShowSearchPanel();
-  ASSERT_GT(panelTop, 0) << "the search panel did not show";
+  // The level column (2) of the channels' rows shows the highlight.
+  auto levels = [&](const e2e::Screen& S) {
+    std::string rgb;
+    for (int r = 1; r <= 10; ++r)
+      for (int y = Cell(2, r).Top; y <= Cell(2, r).Bottom; ++y)
+        rgb.append(reinterpret_cast<const char*>(Px(S, Cell(2, r).Left, y)), 3 * static_cast<size_t>(Cell(2, r).Right - Cell(2, r).Left + 1));
+    return rgb;
+  };
   X.Click(GridLeft + 2 + 25 + 40, panelTop + 16);
   X.Xdo("type --delay 80 5");
+  std::string plain;
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    if (s.Rgb.empty()) return false;
+    plain = levels(s);
+    return true;
+  }, 5s));
   X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
-  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && levels(s) != plain;
+  }, 5s)) << "the highlight did not show";
   EXPECT_EQ(footer(Folder.File("highlighted.xlsx")), before);
   EXPECT_TRUE(Session.Program.Running());
 }
