@@ -4,7 +4,8 @@
 // (target: within 2x), QUnSort against the sort itself, filtering 1,000,000 rows by
 // "contains" against a list comprehension (target: within 3x), and NarrowDown per typed
 // character on 1,000,000 rows (target: under 300 ms). Python times itself; the ratios are
-// the grid's time over Python's.
+// the grid's time over Python's. A highlight put on and taken off over 1,000,000 cells, a CSV
+// save, a find and a full repaint with it on, each beside the same without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,8 +17,10 @@
 
 #include "grid/AdvGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Forms.h"
 #include "bench/support/PythonTiming.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -173,5 +176,57 @@ void BM_NarrowDownPerCharacter(benchmark::State& state) {
   state.counters["mean_char_ms"] = total / steps * 1000;
 }
 BENCHMARK(BM_NarrowDownPerCharacter)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+
+// Find > Highlight of "ka" over 1,000,000 cells put on and taken off, and what it costs the
+// readers of the cells while it is on: a CSV save and a find for a text no cell holds, each
+// timed with the highlight on and without it in the same run.
+void BM_HighlightAndItsReaders(benchmark::State& state) {
+  TempFolder tmp;
+  const auto rows = MakeRows(250000, 4);
+  DEreDuzeroVaro g(nullptr);
+  FillGrid(g, rows);
+  const String file = UTF8ToString(tmp.File("out.csv"));
+  double on = 0, off = 0, saveOn = 0, savePlain = 0, findOn = 0, findPlain = 0;
+  auto readers = [&](double& Save, double& Find) {
+    Save += Seconds([&] { g.SaveToCSV(file); });
+    TPoint hit;
+    Find += Seconds([&] { hit = g.FindFirst(u"ZQZQ", DEreDuzeroVaro::TFindParams{}); });
+    benchmark::DoNotOptimize(hit);
+  };
+  for (auto _ : state) {
+    readers(savePlain, findPlain);
+    on += Seconds([&] { g.HilightInGrid(false, false, u"ka"); });
+    readers(saveOn, findOn);
+    off += Seconds([&] { g.UnHilightInGrid(false); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["on_ms"] = on / n * 1000;
+  state.counters["off_ms"] = off / n * 1000;
+  state.counters["save_highlighted_ms"] = saveOn / n * 1000;
+  state.counters["save_plain_ms"] = savePlain / n * 1000;
+  state.counters["find_highlighted_ms"] = findOn / n * 1000;
+  state.counters["find_plain_ms"] = findPlain / n * 1000;
+}
+BENCHMARK(BM_HighlightAndItsReaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A full repaint of a shown 1920 x 1080 grid of 100,000 rows x 10 columns, without a highlight
+// (Arg 0) and with "ka" highlighted in the whole grid (Arg 1).
+void BM_RepaintHighlighted(benchmark::State& state) {
+  TForm form{nullptr};
+  form.SetBounds(0, 0, 1920, 1080);
+  auto* g = new DEreDuzeroVaro(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight());
+  FillGrid(*g, MakeRows(100000, 10));
+  if (state.range(0) != 0) g->HilightInGrid(false, false, u"ka");
+  form.Show();
+  ProcessPendingEvents();
+  for (auto _ : state) {
+    g->Invalidate();
+    g->Update();
+  }
+}
+BENCHMARK(BM_RepaintHighlighted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,12 +34,7 @@ constexpr int kRows = 100000;
 constexpr int kCols = 10;
 
 using bench::HeapInUse;
-
-double Seconds(const std::function<void()>& Work) {
-  auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Seconds;
 
 
 // A CSV file of short numeric and text fields, some quoted, written by Python.

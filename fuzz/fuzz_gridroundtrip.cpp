@@ -3,8 +3,8 @@
 // with ROUNDTRIP_FORMATS and read back into a new grid, into one that holds cells and into one
 // with a footer shown ("clipboard": copied and pasted, as the grid's text, its cell format and
 // text as other programs put it there); any cell that does not come back as the format carries it, a saved grid
-// that does not give its cells back, or a written-only file holding the footer or a
-// highlight's tags stops the run.
+// that does not give its cells back, a written-only file holding the footer, or a reader that
+// gives another result with a highlight on ("highlight": every reader) stops the run.
 #include <cstdio>
 
 #include "fuzz/GridFuzzSupport.h"

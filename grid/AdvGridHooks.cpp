@@ -79,10 +79,9 @@ String DEreDuzeroVaro::GetFormattedCell(int ACol, int ARow) {
 String DEreDuzeroVaro::GetSaveCellText(int ACol, int ARow) {
   // A cell covered by a merged area saves its own text: the area's text is saved once, by its
   // base cell, so that a file read back holds it once. The first shown cell of an area whose
-  // base row is hidden saves its own text too: the area's stays in that row. A highlight or
-  // mark is not saved.
+  // base row is hidden saves its own text too: the area's stays in that row.
   const bool own = IsMergedNonBaseCell(ACol, ARow) || (AreaTextsAside() && AreaBaseAside(ACol, ARow) != nullptr);
-  String s = UntaggedText(FSaveVirtCells && !own ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow));
+  String s = FSaveVirtCells && !own ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow);
   const TCellType kind = GetCellType(ACol, ARow);
   if (s.empty() && kind == ctCheckBox) {
     bool checked = false;

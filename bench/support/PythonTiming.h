@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ using TClock = std::chrono::steady_clock;
 
 inline double Seconds(TClock::time_point Start) {
   return std::chrono::duration<double>(TClock::now() - Start).count();
+}
+// How long Work takes.
+inline double Seconds(const std::function<void()>& Work) {
+  const TClock::time_point start = TClock::now();
+  Work();
+  return Seconds(start);
 }
 
 // Runs `python3 -c Script File` and reads the numbers it prints, in order. The script must not

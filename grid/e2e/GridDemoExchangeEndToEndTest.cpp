@@ -480,3 +480,89 @@ TEST_F(GridDemoFooterOpenEndToEnd, ADatabaseTableKeepsEveryChannel) {
   OpensWholeUnderTheFooter("t.db");
   EXPECT_TRUE(Session.Program.Running());
 }
+
+// A highlight is only the look of the cells: "Momentary" highlighted from the search panel and
+// replaced by "Push" through the Find menu, the CSV saved holds "Push" as the other cells'
+// plain texts, no highlight's tags.
+TEST_F(GridDemoExchangeEndToEnd, AReplaceOverAHighlightSavesPlainTexts) {
+  const int panelTop = ShowSearchPanel();
+  ASSERT_GT(panelTop, 0) << "the search panel did not show";
+  // Channel 8 holds the second "Momentary" (the mode column; the search makes the first
+  // current): its cell changes as it is highlighted.
+  const e2e::Box momentary = Cell(3, 8);
+  auto pixels = [&](const e2e::Screen& S) {
+    std::string rgb;
+    for (int y = momentary.Top; y <= momentary.Bottom; ++y)
+      rgb.append(reinterpret_cast<const char*>(Px(S, momentary.Left, y)), 3 * static_cast<size_t>(momentary.Right - momentary.Left + 1));
+    return rgb;
+  };
+  X.Click(GridLeft + 2 + 25 + 40, panelTop + 16);
+  X.Xdo("type --delay 80 Momentary");
+  std::string plain;
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    if (s.Rgb.empty()) return false;
+    plain = pixels(s);
+    return true;
+  }, 5s));
+  X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && pixels(s) != plain;
+  }, 5s)) << "the highlight did not show";
+  // Find > Replace "Momentary" by "Push" (the fifth item of the menu three right of Exchange,
+  // which opens with its first item chosen).
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(X.ClickForKeys(main->Left + 242, main->Top + 8)) << "the demo's window did not take the keyboard";
+  for (const char* key : {"Right", "Right", "Right", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
+  std::this_thread::sleep_for(1s);
+  const std::string out = Folder.File("replaced.csv");
+  SaveThrough("s", "Save the grid as", out);
+  const std::string got = Python("import csv\nrows = list(csv.reader(open('" + out + "', encoding='utf-8-sig', newline='')))\n"
+                                 "modes = [r[3] for r in rows[1:]]\n"
+                                 "print(modes.count('Push'), modes.count('Momentary'), sum('<' in c for r in rows for c in r))\n");
+  EXPECT_EQ(got, "2 0 0\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// The footer's average of the levels is the same with a "5" highlighted from the search panel
+// as without: the workbook saved holds the footer's row with the average of the plain levels
+// (as a number; the footer shows -90.50).
+TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
+  // The panel first: the footer's strip then shows above it, and the panel stays put.
+  const int panelTop = ShowSearchPanel();
+  ASSERT_GT(panelTop, 0) << "the search panel did not show";
+  ShowFooterWithTotals();
+  auto footer = [&](const std::string& Book) {
+    SaveThrough("s", "Save the grid as", Book);
+    return Python("import openpyxl\nws = openpyxl.load_workbook('" + Book + "').active\n"
+                  "row = [c.value for c in ws[ws.max_row]]\nprint(row[1], row[2])\n");
+  };
+  const std::string before = footer(Folder.File("plain.xlsx"));
+  EXPECT_EQ(before, "Average, best: -90.5\n");
+  // The level column (2) of the channels' rows shows the highlight.
+  auto levels = [&](const e2e::Screen& S) {
+    std::string rgb;
+    for (int r = 1; r <= 10; ++r)
+      for (int y = Cell(2, r).Top; y <= Cell(2, r).Bottom; ++y)
+        rgb.append(reinterpret_cast<const char*>(Px(S, Cell(2, r).Left, y)), 3 * static_cast<size_t>(Cell(2, r).Right - Cell(2, r).Left + 1));
+    return rgb;
+  };
+  X.Click(GridLeft + 2 + 25 + 40, panelTop + 16);
+  X.Xdo("type --delay 80 5");
+  std::string plain;
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    if (s.Rgb.empty()) return false;
+    plain = levels(s);
+    return true;
+  }, 5s));
+  X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && levels(s) != plain;
+  }, 5s)) << "the highlight did not show";
+  EXPECT_EQ(footer(Folder.File("highlighted.xlsx")), before);
+  EXPECT_TRUE(Session.Program.Running());
+}

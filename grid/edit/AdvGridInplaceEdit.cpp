@@ -127,7 +127,6 @@ void TAdvInplaceEdit::UpdateContents() {
     SetPasswordChar(Kind() == edPassword ? FGrid->PasswordChar() : Char(0));
     TInplaceEdit::UpdateContents();
   }
-  FTyped = false;
   TCanvas* canvas = FGrid->Canvas();
   TGridDrawState state;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
@@ -169,12 +168,10 @@ void TAdvInplaceEdit::BoundsChanged() {
 void TAdvInplaceEdit::ShowCellText(const String& Value) {
   TValueScope showing(FShowingCell, true);
   SetText(Value);
-  FTyped = false;
 }
 
 void TAdvInplaceEdit::Change() {
   if (!FShowingCell) TInplaceEdit::Change();
-  if (!FShowingCell && FGrid != nullptr && !FGrid->FNoEditChange) FTyped = true;
   if (FGrid != nullptr && !FGrid->FNoEditChange && FGrid->OnEditChange)
     FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
 }

@@ -33,8 +33,6 @@ public:
   // Lookup completion: with the grid's Lookup set, the first LookupItems entry that starts with
   // the text before the caret completes it, the completed part selected.
   void DoChange();
-  // Whether the user changed the text since the editor took it from the cell.
-  bool Typed() const { return FTyped; }
   // The cell the editor took its text from.
   int EditCol() const { return FColE; }
   int EditRow() const { return FRowE; }
@@ -89,7 +87,6 @@ private:
   bool GotKey = false;
   bool FGotFocus = false;
   bool FShowingCell = false;  // inside ShowCellText
-  bool FTyped = false;
   bool Workmode = true;
   DEreDuzeroVaro* FGrid = nullptr;
   int FColE = -1, FRowE = -1;

@@ -99,13 +99,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
   // The editor shows a tagged cell without its tags: that text unchanged is the cell unchanged.
   const bool untouched =
       !Wide && !EditWithTags() && ClassifyCellText(old, EnableHTML()) == 1 && HtmlToPlainText(old) == Typed;
-  // A highlight's tags are no part of the text: the cell's text is the one they were added to,
-  // and what the user typed over a highlighted cell is stored as typed (the cell's own tags
-  // kept while its text stays), so the cell leaves the highlight.
-  const String before = Wide ? old : UntaggedText(old);
-  const TAdvInplaceEdit* typedIn = NormalEdit();
-  const bool retyped = untouched && before != old && typedIn != nullptr && typedIn->Typed();
-  const String NewValue = retyped ? before : untouched ? old : Wide ? Typed : EditorStoredText(Typed);
+  const String NewValue = untouched ? old : Wide ? Typed : EditorStoredText(Typed);
   FNewCellText = NewValue;
   if (NewValue == old && !AlwaysValidate()) {
     decided = true;
@@ -135,7 +129,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
     if (!valid) back = value != offered ? value : old;
     // Only an accepted value marks the grid and the row modified (wide text: when the typed
     // value differs, and the row only with ShowModified).
-    if (valid && (Wide ? changed : value != before)) {
+    if (valid && (Wide ? changed : value != old)) {
       FGridModified = true;
       if (Wide && ShowModified()->Enabled() && FixedCols() > 0) {
         SetRowModified(RealRowIndex(FOldRow), true);
@@ -147,8 +141,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
     }
     if (valid && !Wide) RecalcFooterCol(c);
     if (checker != nullptr && checker->AutoMarkError()) value = checker->MarkError(c, r, value);
-    // The history holds texts, never a highlight's tags.
-    if (valid && !Wide && !(retyped && value == before)) RecordTextChange(c, r, before, value);
+    if (valid && !Wide) RecordTextChange(c, r, old, value);
     if (valid && changed) CellsChanged(TRect(c, r, c, r));
   }
   decided = true;

@@ -1037,11 +1037,10 @@ void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
   const bool own = hasProp && (!G.CellProperties(c, r)->IsBaseCell() ||
                                (FSaveRowTexts && G.AreaTextsAside() && G.AreaBaseAside(c, r) != nullptr));
   const bool stored = inside && !hasProp && r != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
-  // A highlight or mark is not saved.
   W.CellRecord(d, r,
-               G.UntaggedText(!inside ? noText
-                              : stored ? G.CellText(c, r)
-                                       : (FShown = own ? G.GridCells(c, r) : G.Cells(c, r))),
+               !inside  ? noText
+               : stored ? G.CellText(c, r)
+                        : (FShown = own ? G.GridCells(c, r) : G.Cells(c, r)),
                hasProp);
   if (hasProp) WriteCellRecords(W, G.CellProperties(c, r), Merge(c, d, r, G.CellProperties(c, r)));
 }

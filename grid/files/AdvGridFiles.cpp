@@ -473,7 +473,7 @@ int DEreDuzeroVaro::MaxColTextLength(int ACol) {
 // ---- Delimited text
 
 bool DEreDuzeroVaro::SavesStoredTexts() const {
-  return TSortKeys::ShowsStoredTexts(*this) && !OnSaveCell && !OnGetFloatFormat && !FTaggedTexts;
+  return TSortKeys::ShowsStoredTexts(*this) && !OnSaveCell && !OnGetFloatFormat;
 }
 
 const String& DEreDuzeroVaro::SaveTextOf(int ACol, int ARow, bool Stored, String& Scratch) {

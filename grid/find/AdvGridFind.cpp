@@ -1,5 +1,6 @@
 // Highlighting and marking of cell texts, find, replace and the key search.
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -12,81 +13,8 @@
 namespace {
 const String kHilight = u"hi";
 const String kMark = u"e";
-
-// The cells a highlight or mark operation covers. Without DoFixed the fixed rows and columns,
-// the fixed footers and the fixed right columns stay out; Extra columns beyond the last
-// visible index are reached where the hidden columns count.
-struct TRange {
-  int C1, R1, C2, R2;
-};
-TRange ColumnArea(const DEreDuzeroVaro& G, bool DoFixed, int Col) {
-  return DoFixed ? TRange{Col, 0, Col, G.RowCount() - 1} : TRange{Col, G.FixedRows(), Col, G.RowCount() - G.FixedFooters() - 1};
-}
-// Cells take real columns: a row's cells end NumHiddenColumns past the last shown column's
-// index, so that every shown cell is tagged and untagged whatever columns are hidden.
-TRange RowArea(const DEreDuzeroVaro& G, bool DoFixed, int Row) {
-  const int last = G.ColCount() - 1 + G.NumHiddenColumns();
-  return DoFixed ? TRange{0, Row, last, Row} : TRange{G.FixedCols(), Row, last - G.FixedRightCols(), Row};
-}
-TRange GridArea(const DEreDuzeroVaro& G, bool DoFixed) {
-  const TRange r = RowArea(G, DoFixed, 0);
-  return DoFixed ? TRange{r.C1, 0, r.C2, G.RowCount() - 1}
-                 : TRange{r.C1, G.FixedRows(), r.C2, G.RowCount() - G.FixedFooters() - 1};
-}
-void TagArea(DEreDuzeroVaro& G, const String& Text, const String& Name, const TRange& R, bool DoCase) {
-  G.HilightInRange(Text, Name, R.C1, R.R1, R.C2, R.R2, DoCase);
-}
-void UntagArea(DEreDuzeroVaro& G, const String& Name, const TRange& R) { G.UnHilightInRange(Name, R.C1, R.R1, R.C2, R.R2); }
-// S, a cell's stored text, back through the taggings of tag Tag to the text the first of them
-// was made from; true when a tagging was found.
-template <class TTaggedMap>
-bool Untagged(TTaggedMap& Tagged, const String& Tag, String& S) {
-  bool restored = false;
-  for (auto it = Tagged.find(S); it != Tagged.end() && SameText(it->second.Tag, Tag) && S != it->second.Before;
-       it = Tagged.find(S)) {
-    String before = it->second.Before;
-    if (--it->second.Cells <= 0) Tagged.erase(it);
-    S = std::move(before);
-    restored = true;
-  }
-  return restored;
-}
-// Whether S holds an opening or closing tag Tag.
-bool HoldsTag(const String& S, const String& Tag) {
-  const String upper = UpperCase(S);
-  return upper.find(u"<" + UpperCase(Tag) + u">") != String::npos || upper.find(u"</" + UpperCase(Tag) + u">") != String::npos;
-}
+constexpr int kAll = std::numeric_limits<int>::max();
 }  // namespace
-
-// The whole grid's highlights or marks (tag ATag) go from every cell they tagged, not only from
-// the base cells of the range: taking them off gives every cell back as it was, also where a
-// filter or a node hid its row meanwhile (shown again, it would still show the marks and hold
-// the tags as its text), where an area merged since covers the cell (a sort's merged column
-// merges tagged texts; split again, the cell would show them) and where the row became a
-// footer row (hidden again, the footer gives the row back tagged). Covered cells and footer
-// rows give back only the texts the tags were added to.
-void DEreDuzeroVaro::UntagOutOfReach(const String& ATag, int FromCol, int ToCol) {
-  auto& tagged = FindState().Tagged;
-  for (TGridItem& h : HiddenRows())
-    for (int c = std::max(FromCol, 0); c <= ToCol && c < h.Width(); ++c) {
-      String s = h.Text(c);
-      if (Untagged(tagged, ATag, s)) FTaggedTexts = !tagged.empty();
-      else if (HoldsTag(s, ATag)) s = UnhighlightHtmlText(s, ATag);
-      else continue;
-      SetHiddenCell(h, c, s, h.Object(c));
-    }
-  const int footer = RowCount() - FixedFooters();
-  for (int r = FixedRows(); r < RowCount() && FTaggedTexts; ++r)
-    for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
-      const bool base = IsBaseCell(c, r);
-      if (base && r < footer) continue;
-      String s = base ? StoredAreaText(c, r) : GridCells(c, r);
-      if (!Untagged(tagged, ATag, s)) continue;
-      FTaggedTexts = !tagged.empty();
-      if (base) SetCells(c, r, s);
-      else SetGridCells(c, r, s);
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Highlighting and marking
@@ -100,101 +28,105 @@ String DEreDuzeroVaro::MarkText(bool DoCase, const String& S, const String& Text
 }
 String DEreDuzeroVaro::UnMarkText(const String& S) { return UnhighlightHtmlText(S, kMark); }
 
-// Removal over rows and the grid reaches the hidden columns too, and so does the highlight of
-// the whole grid without fixed cells; marking and the row highlight stop at the visible ones.
+// The cell forms reach every column (cells take real columns, so a hidden one too) and every
+// row; without DoFixed only the data cells of that moment count (THilight::DataOnly), so
+// that the forms keep out of the fixed rows, columns, footers and right columns whatever
+// their counts become.
 void DEreDuzeroVaro::HilightInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  TagArea(*this, HiText, kHilight, {Col, Row, Col, Row}, DoCase);
+  AddHilight({kHilight, HiText, DoCase, false, false, Col, Row, Col, Row});
 }
 void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  TagArea(*this, HiText, kHilight, ColumnArea(*this, DoFixed, Col), DoCase);
+  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll});
 }
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kHilight, RowArea(*this, DoFixed, Row), DoCase);
+  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row});
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kHilight, GridArea(*this, DoFixed), DoCase);
+  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll});
 }
-void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { UntagArea(*this, kHilight, {Col, Row, Col, Row}); }
-void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) { UntagArea(*this, kHilight, ColumnArea(*this, DoFixed, Col)); }
+void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { AddHilight({kHilight, {}, false, true, false, Col, Row, Col, Row}); }
+void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) {
+  AddHilight({kHilight, {}, false, true, !DoFixed, Col, 0, Col, kAll});
+}
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kHilight, RowArea(*this, DoFixed, Row));
+  AddHilight({kHilight, {}, false, true, !DoFixed, 0, Row, kAll, Row});
 }
-void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
-  const TRange r = GridArea(*this, DoFixed);
-  UntagArea(*this, kHilight, r);
-  UntagOutOfReach(kHilight, r.C1, r.C2);
-}
+void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) { AddHilight({kHilight, {}, false, true, !DoFixed, 0, 0, kAll, kAll}); }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  TagArea(*this, HiText, kMark, {Col, Row, Col, Row}, DoCase);
+  AddHilight({kMark, HiText, DoCase, false, false, Col, Row, Col, Row});
 }
 void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  TagArea(*this, HiText, kMark, ColumnArea(*this, DoFixed, Col), DoCase);
+  AddHilight({kMark, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll});
 }
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  TagArea(*this, HiText, kMark, RowArea(*this, DoFixed, Row), DoCase);
+  AddHilight({kMark, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row});
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  TagArea(*this, HiText, kMark, GridArea(*this, DoFixed), DoCase);
+  AddHilight({kMark, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll});
 }
-void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { UntagArea(*this, kMark, {Col, Row, Col, Row}); }
-void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { UntagArea(*this, kMark, ColumnArea(*this, DoFixed, Col)); }
-void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
-  UntagArea(*this, kMark, RowArea(*this, DoFixed, Row));
-}
-void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
-  const TRange r = GridArea(*this, DoFixed);
-  UntagArea(*this, kMark, r);
-  UntagOutOfReach(kMark, r.C1, r.C2);
-}
+void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { AddHilight({kMark, {}, false, true, false, Col, Row, Col, Row}); }
+void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { AddHilight({kMark, {}, false, true, !DoFixed, Col, 0, Col, kAll}); }
+void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) { AddHilight({kMark, {}, false, true, !DoFixed, 0, Row, kAll, Row}); }
+void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) { AddHilight({kMark, {}, false, true, !DoFixed, 0, 0, kAll, kAll}); }
 
-// Tagged texts are remembered with the text they were made from: saves write that text, and
-// removal puts it back exactly (the tags alone could not tell a cell's own brackets, entities
-// or tags from the ones added).
 void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
-  for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c) {
-      if (!IsBaseCell(c, r)) continue;
-      // The area's text, also where it stays in its hidden base row.
-      const String before = StoredAreaText(c, r);
-      const String source = OnGetDisplText ? Cells(c, r) : before;
-      const String tagged = HighlightHtmlText(source, AText, ATag, DoCase);
-      if (tagged == source) continue;
-      auto [it, added] = FindState().Tagged.try_emplace(tagged, TFindState::TTagged{ATag, before, 0});
-      if (!added && (it->second.Before != before || !SameText(it->second.Tag, ATag))) continue;
-      ++it->second.Cells;
-      FTaggedTexts = true;
-      SetCells(c, r, tagged);
-    }
+  AddHilight({ATag, AText, DoCase, false, false, FromCol, FromRow, ToCol, ToRow});
 }
 
 void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
-  auto& tagged = FindState().Tagged;
-  for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c) {
-      if (!IsBaseCell(c, r)) continue;
-      String s = StoredAreaText(c, r);
-      if (Untagged(tagged, ATag, s)) {
-        FTaggedTexts = !tagged.empty();
-        SetCells(c, r, s);
-        continue;
-      }
-      // Tags the grid did not add (a text typed or read with them) are taken out as they are.
-      const String shown = OnGetDisplText ? Cells(c, r) : s;
-      if (HoldsTag(shown, ATag)) SetCells(c, r, UnhighlightHtmlText(shown, ATag));
-    }
+  AddHilight({ATag, {}, false, true, false, FromCol, FromRow, ToCol, ToRow});
 }
 
-const String& DEreDuzeroVaro::TaggedSource(const String& S) const {
-  const auto& tagged = FindState().Tagged;
-  const String* s = &S;
-  // Each step goes to an older text; the count bounds the walk whatever the texts.
-  for (size_t n = 0; n < tagged.size(); ++n) {
-    const auto it = tagged.find(*s);
-    if (it == tagged.end()) break;
-    s = &it->second.Before;
+bool DEreDuzeroVaro::THilight::Holds(const THilight& H) const {
+  return C1 <= H.C1 && C2 >= H.C2 && R1 <= H.R1 && R2 >= H.R2 && (!DataOnly || H.DataOnly);
+}
+bool DEreDuzeroVaro::THilight::Meets(const THilight& H) const {
+  return C1 <= H.C2 && H.C1 <= C2 && R1 <= H.R2 && H.R1 <= R2;
+}
+
+// A removal drops the earlier entries of its tag it covers whole, and is kept only while an
+// earlier highlight of its tag may still show in its cells: so the entries stay as few as the
+// highlights that show (a search's highlight put on and taken off leaves none).
+void DEreDuzeroVaro::AddHilight(THilight H) {
+  if (H.C1 > H.C2 || H.R1 > H.R2 || (!H.Remove && H.Text.empty())) return;
+  std::vector<THilight>& list = FindState().Hilights;
+  const size_t before = list.size();
+  if (!H.Remove) {
+    list.push_back(std::move(H));
+  } else {
+    std::erase_if(list, [&](const THilight& e) { return SameText(e.Tag, H.Tag) && H.Holds(e); });
+    list.push_back(std::move(H));
+    // A removal with no earlier highlight of its tag in its cells takes nothing off.
+    for (size_t i = 0; i < list.size();) {
+      const THilight& e = list[i];
+      bool reaches = !e.Remove;
+      for (size_t j = 0; j < i && !reaches; ++j)
+        reaches = !list[j].Remove && SameText(list[j].Tag, e.Tag) && list[j].Meets(e);
+      if (reaches) ++i;
+      else list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
-  return *s;
+  FHilightsOn = !list.empty();
+  if (list.size() != before || !list.empty()) Invalidate();
+}
+
+String DEreDuzeroVaro::HilightedCells(int ACol, int ARow) {
+  String s = GetFormattedCell(ACol, ARow);
+  if (FHilightsOn) ApplyHilights(ACol, DisplColIndex(ACol), ARow, s);
+  return s;
+}
+
+void DEreDuzeroVaro::ApplyHilights(int RCol, int DCol, int ARow, String& Text) {
+  const bool data = DCol >= FixedCols() && DCol < ColCount() - FixedRightCols() && ARow >= FixedRows() &&
+                    ARow < RowCount() - FixedFooters();
+  std::vector<const THilight*> shown;
+  for (const THilight& e : FindState().Hilights) {
+    if (RCol < e.C1 || RCol > e.C2 || ARow < e.R1 || ARow > e.R2 || (e.DataOnly && !data)) continue;
+    if (!e.Remove) shown.push_back(&e);
+    else std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });
+  }
+  for (const THilight* h : shown) Text = HighlightHtmlText(Text, h->Text, h->Tag, h->DoCase);
 }
 
 // ---------------------------------------------------------------------------

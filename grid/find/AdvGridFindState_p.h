@@ -2,7 +2,6 @@
 // The find and footer areas' own state, kept out of the grid's header: only the sources of
 // grid/find see it.
 
-#include <unordered_map>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -16,13 +15,8 @@ struct DEreDuzeroVaro::TFindState {
   bool Busy = false;
   // The preset row and column of fnFindInPresetRow and fnFindInPresetCol.
   int Col = 0, Row = 0;
-  // Each text a highlight or mark wrote into cells, with its tag, the text the cells held
-  // before and how many cells it was written into (the entry goes when the last is untagged).
-  struct TTagged {
-    String Tag, Before;
-    int Cells = 0;
-  };
-  std::unordered_map<String, TTagged> Tagged;
+  // The highlights and marks in the order they were put on and taken off.
+  std::vector<THilight> Hilights;
 };
 
 struct DEreDuzeroVaro::TFooterState {

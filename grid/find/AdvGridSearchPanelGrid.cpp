@@ -161,8 +161,7 @@ void DEreDuzeroVaro::SearchPanelUnHighlight() {
 DEreDuzeroVaro::TFindParams DEreDuzeroVaro::SearchPanelParams() {
   TSearchFooter* sf = FSearchFooter.get();
   TFindParams params{fnAutoGoto};
-  // Highlighted cells carry tags: the search reads through them.
-  if (SearchPanelHighlights()) params.Include(fnIgnoreHTMLTags);
+  // The highlight is only painted: the panel searches the same texts with it on or off.
   if (FSearchPanel->FMatchCase->Checked()) params.Include(fnMatchCase);
   if (sf->SearchActiveColumnOnly()) params.Include(fnFindInCurrentCol);
   if (sf->SearchMatchStart()) params.Include(fnMatchStart);

@@ -49,8 +49,7 @@ void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
     SetGridCells(k, ARow, Value);
     return;
   }
-  // The history holds texts, never a highlight's tags.
-  const String before = UntaggedText(Cells(k, ARow));
+  const String before = Cells(k, ARow);
   if (HasCheckBox(k, ARow)) {
     RecordTextChange(k, ARow, before, Value);
     ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
@@ -218,7 +217,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       const int k = RealColIndex(c);
       for (int r = s.Top; r <= s.Bottom; ++r) {
         if (!always && !IsEditable(k, r)) continue;
-        RecordTextChange(k, r, UntaggedText(Cells(k, r)), String());
+        RecordTextChange(k, r, Cells(k, r), String());
         SetCells(k, r, String());
         if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
@@ -329,13 +328,12 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   TValueScope asBlock(ClipboardState().FStreamAsBlock, true);
   if (UndoRedo() == nullptr) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
-  // own text (never a highlight's tags) is compared, as the stream writes a covered cell's text
-  // into its own slot.
+  // own text is compared, as the stream writes a covered cell's text into its own slot.
   const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, DataRows()) - 1;
   auto texts = [&] {
     std::vector<String> t;
     for (int r = std::max(At.Y, 0); r <= bottom; ++r)
-      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(UntaggedText(GridCells(RealColIndex(c), r)));
+      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(GridCells(RealColIndex(c), r));
     return t;
   };
   const std::vector<String> before = texts();

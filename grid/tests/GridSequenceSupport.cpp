@@ -92,27 +92,6 @@ String CrLf(const String& S) {
   return out;
 }
 
-// Every occurrence of Text enclosed in the highlight tag, found case-sensitively or not.
-String HighlightText(const String& S, const String& Text, bool DoCase) {
-  if (Text.empty()) return S;
-  auto up = [](String T) {
-    for (Char& c : T)
-      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - 32);
-    return T;
-  };
-  const String hay = DoCase ? S : up(S), needle = DoCase ? Text : up(Text);
-  String out;
-  size_t i = 0;
-  for (size_t p; (p = hay.find(needle, i)) != String::npos; i = p + needle.size())
-    out += S.substr(i, p - i) + u"<hi>" + S.substr(p, needle.size()) + u"</hi>";
-  return out + S.substr(i);
-}
-String RemoveHighlight(String S) {
-  for (const String& tag : {String(u"<hi>"), String(u"</hi>")})
-    for (size_t p; (p = S.find(tag)) != String::npos;) S.erase(p, tag.size());
-  return S;
-}
-
 // The clipboard text a copy of a block of texts makes: TAB between fields, CR LF after rows
 // (after the last too when the block has more than one row). A field that holds a TAB or a line
 // break, or begins with a double quote, is quoted as spreadsheets quote it: its CR LF pairs
@@ -585,9 +564,7 @@ private:
   // a paste: the cell it changes (an area's base) takes Text, and the change is recorded.
   void Write(int Col, int Row, const String& Text, std::vector<TChangeM>& Changes) {
     auto [c, r] = M.WriteCell(Col, M.RealRow(Row));
-    // The history records a highlighted cell's text without the highlight's tags (they are the
-    // grid's look), so that undo never writes tags back once the highlight is off.
-    Changes.push_back({M.ColIds[c], M.Rows[r].Id, Untagged(M.At(c, r).Text), Text});
+    Changes.push_back({M.ColIds[c], M.Rows[r].Id, M.At(c, r).Text, Text});
     M.At(c, r).Text = Text;
   }
   // A step of the history: a new one drops what was undone.
@@ -687,10 +664,8 @@ private:
       typed = word;
       if (word.size() > 1) SimulateTyping(Grid->InplaceEditor(), word.substr(1));
     } else if (change && open == 1) {
-      // The editor holds the cell's text without a highlight's tags: they are the grid's look,
-      // and no edit stores them.
       Key(VK_END);
-      typed = Untagged(before) + word;
+      typed = before + word;
       SimulateTyping(Grid->InplaceEditor(), word);
     } else if (change) {
       typed = word;
@@ -778,9 +753,9 @@ private:
     if (change) {
       if (Kind == edComboList) {
         const auto& w = Words();
-        // The list shows the item the cell's edit text (its text without a highlight's tags)
-        // is; a text the list does not hold shows blank, which is the list's empty item.
-        auto it = std::find(w.begin(), w.end(), Untagged(before));
+        // The list shows the item the cell's text is; a text the list does not hold shows
+        // blank, which is the list's empty item.
+        auto it = std::find(w.begin(), w.end(), before);
         if (it == w.end()) it = std::find(w.begin(), w.end(), String());
         const int idx = static_cast<int>(it - w.begin());
         expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
@@ -828,8 +803,7 @@ private:
       }
       expected = now;
     }
-    // The editor holds the cell's text without a highlight's tags (see Edit).
-    if (appendable && now == Untagged(before) + expected) expected = now;
+    if (appendable && now == before + expected) expected = now;
     // The item a pick from the dropped list stores is one of the list's.
     if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
       expected = now;
@@ -1654,10 +1628,6 @@ private:
     Pushed(std::move(changes));
   }
 
-  // A highlight is the grid's look, kept apart from what the cell holds: a copy and a save take
-  // the text as it was before the highlight.
-  String Untagged(const String& S) const { return Highlighted ? RemoveHighlight(S) : S; }
-
   // The texts a copy of a block takes: each display cell's own (a covered cell's too); the
   // shown rest of an area whose base row is hidden stands for the area, so its first cell
   // takes the area's text, as it shows it.
@@ -1672,7 +1642,7 @@ private:
           const TAreaM a = M.Area(id);
           if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
         }
-        block.back().push_back(Untagged(t));
+        block.back().push_back(t);
       }
     }
     return block;
@@ -1722,7 +1692,7 @@ private:
     for (int d = 0; d < h; ++d)
       for (int c = 0; c < w; ++c) {
         const int rc = M.RealCol(t0.Left + c), rr = M.RealRow(t0.Top + d);
-        changes.push_back({M.ColIds[rc], M.Rows[rr].Id, Untagged(M.At(rc, rr).Text), block[d][c]});
+        changes.push_back({M.ColIds[rc], M.Rows[rr].Id, M.At(rc, rr).Text, block[d][c]});
         M.At(rc, rr).Text = block[d][c];
       }
     // Only real changes are history.
@@ -1953,33 +1923,11 @@ private:
     Note(M.Footer ? "footer shown" : "footer hidden");
   }
 
-  // Find > Highlight marks every occurrence of a word in the shown data cells (an area once);
-  // a save then writes the marked texts. Taken off again, the marks go from every cell they
-  // were put in, wherever it went meanwhile (a hidden row, a cell an area covers since, the
-  // footer's row): each cell is what it was before the highlight.
+  // Find > Highlight shows every occurrence of a word in the data cells. It is the grid's look
+  // only: put on or taken off, in whatever state, it changes no cell and nothing read from one.
   void HighlightStep() {
-    auto forEachShownBase = [this](const std::function<void(int, int)>& Do) {
-      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
-        const int r = M.RealRow(d);
-        for (int c = 0; c < M.Cols(); ++c) {
-          const int id = M.At(c, r).Area;
-          if (id >= 0) {
-            const TAreaM a = M.Area(id);
-            if (c != a.Col || r != M.ShownMembers(a).front()) continue;
-          }
-          Do(c, r);
-        }
-      }
-    };
     if (Highlighted) {
       Grid->UnHilightInGrid(false);
-      forEachShownBase([this](int c, int r) {
-        auto [bc, br] = M.WriteCell(c, r);
-        M.At(bc, br).Text = RemoveHighlight(M.At(bc, br).Text);
-      });
-      for (int r = 0; r < M.RowTotal(); ++r)
-        if (M.Rows[r].Hidden || M.DisplRow(r) >= M.FirstDataRow())
-          for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = RemoveHighlight(M.At(c, r).Text);
       Highlighted = false;
       return Note("highlight off");
     }
@@ -1987,10 +1935,6 @@ private:
     const String word = words[P.Pick(4)];
     const bool doCase = P.Pick(2) != 0;
     Grid->HilightInGrid(false, doCase, word);
-    forEachShownBase([&](int c, int r) {
-      auto [bc, br] = M.WriteCell(c, r);
-      M.At(bc, br).Text = HighlightText(M.At(bc, br).Text, word, doCase);
-    });
     Highlighted = true;
     Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
     if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
@@ -2040,7 +1984,7 @@ private:
       e.Skip.emplace_back();
       for (int c = 0; c < M.ShownCols(); ++c) {
         const int rc = M.RealCol(c), r = M.RealRow(d);
-        String t = Untagged(M.At(rc, r).Text);
+        String t = M.At(rc, r).Text;
         bool skip = false;
         // XML holds no control character but TAB and the line breaks.
         if (F == fXml)

@@ -579,11 +579,9 @@ TEST(GridEditingKinds, TheOpenEditorFollowsItsColumnsWidthAndPlace) {
   }
 }
 
-// An editor left unchanged leaves a highlighted cell as it was, tags and all, whichever
-// editor kind showed it and however the edit ended: the highlight is the grid's look, and
-// the text the editor showed (the cell's without its tags) is the cell's text unchanged. The
-// combo's items differ from that text only in case, which the combo matches as it loses the
-// focus.
+// An editor left unchanged leaves a highlighted cell as it was, highlight and all, whichever
+// editor kind showed it and however the edit ended. The combo's items differ from the text
+// only in case, which the combo matches as it loses the focus.
 TEST(GridEditingKinds, AnEditorLeftUnchangedKeepsAHighlightedCell) {
   for (TEditorType kind : {edNormal, edComboEdit, edComboList, edEditBtn, edSpinEdit}) {
     for (bool click : {false, true}) {
@@ -597,7 +595,7 @@ TEST(GridEditingKinds, AnEditorLeftUnchangedKeepsAHighlightedCell) {
       g->SetCells(1, 1, u"B");
       g->SetCells(1, 2, u"7");
       g->HilightInGrid(false, false, u"B");
-      ASSERT_EQ(g->Cells(1, 1), u"<hi>B</hi>");
+      ASSERT_EQ(g->HilightedCells(1, 1), u"<hi>B</hi>");
       // F2 opens the editor; its release reaches the editor.
       f.Kind = kind;
       g->FocusCell(1, 1);
@@ -614,7 +612,8 @@ TEST(GridEditingKinds, AnEditorLeftUnchangedKeepsAHighlightedCell) {
         f.Enter(f.form.ActiveControl());
       }
       EXPECT_FALSE(g->EditMode());
-      EXPECT_EQ(g->Cells(1, 1), u"<hi>B</hi>");
+      EXPECT_EQ(g->Cells(1, 1), u"B");
+      EXPECT_EQ(g->HilightedCells(1, 1), u"<hi>B</hi>");
     }
   }
 }

@@ -194,7 +194,7 @@ TEST(GridFileStates, AHighlightIsNeitherSavedNorCopiedAndComesOffExactly) {
   PlainGrid(g, 1, static_cast<int>(texts.size()));
   for (size_t r = 0; r < texts.size(); ++r) g->SetCells(0, static_cast<int>(r), texts[r]);
   g->HilightInGrid(false, true, u"Toggle");
-  ASSERT_NE(g->Cells(0, 0).find(u"<hi>"), String::npos);
+  ASSERT_NE(g->HilightedCells(0, 0).find(u"<hi>"), String::npos);
   for (const TFileKind& k : ReadBackKinds()) {
     k.Save(g, tmp.FileS(k.Name));
     TGridForm plain;
@@ -210,7 +210,10 @@ TEST(GridFileStates, AHighlightIsNeitherSavedNorCopiedAndComesOffExactly) {
   g->CopyToClipBoard();
   EXPECT_EQ(Clipboard()->AsText().find(u"<hi>"), String::npos);
   g->UnHilightInGrid(false);
-  for (size_t r = 0; r < texts.size(); ++r) EXPECT_EQ(g->Cells(0, static_cast<int>(r)), texts[r]) << r;
+  for (size_t r = 0; r < texts.size(); ++r) {
+    EXPECT_EQ(g->Cells(0, static_cast<int>(r)), texts[r]) << r;
+    EXPECT_EQ(g->HilightedCells(0, static_cast<int>(r)), texts[r]) << r;
+  }
 }
 
 // A file that holds only the header row reads into a grid of one fixed row: the header stays

@@ -1,6 +1,7 @@
 // Every file the grid writes comes back whole: a fixed table of grids with hostile texts,
 // merged areas, hidden rows and columns and a footer, saved in each format in every state (fixed
-// cells saved, a highlight on, rows hidden by a filter or a contracted node, grouped) and read
+// cells saved, rows hidden by a filter or a contracted node, grouped; each also with a highlight
+// on, which no save, copy, calculation, filter, group, sort, find or replace sees) and read
 // back into a new grid, into one that holds cells and into one with a footer shown, and copied
 // and pasted into each through the clipboard (the fuzz targets fuzz_roundtrip_<family> run the
 // same comparison over any bytes).
@@ -93,12 +94,15 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
   };
   TempFolder tmp;
   for (const TCase& c : cases)
-    for (const TState& s : states) {
-      roundtrip::TModel m = c.Model;
-      if (!s.Apply(m)) continue;
-      TGridForm f;  // the application's windows, as a grid saves with them
-      for (const std::string& d : roundtrip::Mismatches(m, tmp.Path() + "/")) ADD_FAILURE() << c.Name << ", " << s.Name << ": " << d;
-    }
+    for (const TState& s : states)
+      for (bool highlight : {false, true}) {
+        roundtrip::TModel m = c.Model;
+        if (!s.Apply(m) || (highlight && !m.Highlight.empty())) continue;
+        if (highlight) m.Highlight = u"a";
+        TGridForm f;  // the application's windows, as a grid saves with them
+        for (const std::string& d : roundtrip::Mismatches(m, tmp.Path() + "/"))
+          ADD_FAILURE() << c.Name << ", " << s.Name << (highlight ? ", highlighted" : "") << ": " << d;
+      }
 }
 
 // The fuzz targets' inputs that found faults on the way (kept in their corpus too): a table

@@ -7,8 +7,10 @@
 // footer shown (floating, or fixed rows), and every cell is compared; the footer stays under the
 // file's rows with its totals. The saved grid gives back every cell once its rows are shown and
 // its highlight and grouping are taken off. What a format cannot carry (the README lists it,
-// format by format) is left out of the comparison; the formats that are written only must hold
-// neither the footer nor a highlight's tags. The clipboard is one more way through: the grid's
+// format by format) is left out of the comparison; the formats that are written only must not
+// hold the footer. A highlight is the grid's look only: every save, copy, calculation, filter,
+// group, sort, find and replace gives what it gives a twin grid that never had one, and taken
+// off in the grid's state the grid paints as that twin does. The clipboard is one more way through: the grid's
 // copy of all it shows, pasted at the selection of the target grid as the grid's text, as its
 // cell format, or as text another program puts there (rows ended by LF, CR or CR LF); a paste
 // writes the block over the cells there and leaves the others. The grid's tests run it over a
@@ -371,7 +373,7 @@ inline String OtherProgramText(const String& S, const String& Eol) {
 }
 
 // The clipboard's ways through. Every one carries the rows and columns the grid shows (hidden
-// ones stay out, as do the footer rows and a highlight's tags), a grouped grid's rows as it
+// ones stay out, as do the footer rows), a grouped grid's rows as it
 // shows them, and each cell's own text, a cell a merged area covers too; the cell format also
 // carries the areas. The text form writes a packed wide text (it begins with "|\") unpacked, as
 // the grid shows it, and a cell's CR LF pairs as LF, the line break other programs take inside a
@@ -412,8 +414,7 @@ inline std::vector<TFormat> ClipboardFormats() {
   return f;
 }
 
-// The formats that are written only (no reader): their files must hold neither the footer row
-// nor a highlight's tags.
+// The formats that are written only (no reader): their files must not hold the footer row.
 inline std::vector<TFormat> WrittenFormats() {
   std::vector<TFormat> f;
   f.push_back({"written HTML", "g.html", [](DEreDuzeroVaro& G, const String& N) { G.SaveToHTML(N); }, nullptr, nullptr, false});
@@ -444,21 +445,11 @@ inline std::vector<std::vector<String>> ShownRows(const TModel& M, DEreDuzeroVar
   auto in = [](const std::vector<int>& L, int V) { return std::find(L.begin(), L.end(), V) != L.end(); };
   std::vector<std::vector<String>> rows;
   if (M.GroupCol >= 0) {
-    // The grouped rows as the grid made them; a highlight's tags stand in the cells while it is
-    // on, and no file holds them: the rows are read from a twin grouped without it.
-    std::unique_ptr<DEreDuzeroVaro> twin;
-    DEreDuzeroVaro* grouped = &Saved;
-    if (!M.Highlight.empty()) {
-      TModel plain = M;
-      plain.Highlight.clear();
-      twin = std::make_unique<DEreDuzeroVaro>(nullptr);
-      Build(*twin, plain);
-      grouped = twin.get();
-    }
-    for (int r = 0; r < grouped->RowCount() - grouped->FixedFooters(); ++r) {
+    // The grouped rows as the grid made them.
+    for (int r = 0; r < Saved.RowCount() - Saved.FixedFooters(); ++r) {
       std::vector<String>& row = rows.emplace_back();
-      for (int c = 0; c < grouped->ColCount(); ++c)
-        row.push_back(!F.CoveredCells && !grouped->IsBaseCell(c, r) ? String() : F.Carried(grouped->GridCells(c, r)));
+      for (int c = 0; c < Saved.ColCount(); ++c)
+        row.push_back(!F.CoveredCells && !Saved.IsBaseCell(c, r) ? String() : F.Carried(Saved.GridCells(c, r)));
     }
     return rows;
   }
@@ -565,6 +556,136 @@ inline std::string ReadBytes(const std::string& Path) {
   return out;
 }
 
+// The differences between what two grids hold (their counts and every stored cell, a hidden
+// row's too) and, with Painted, the text each shown cell is painted with.
+inline std::vector<std::string> Differences(DEreDuzeroVaro& A, DEreDuzeroVaro& B, const std::string& What, bool Painted) {
+  std::vector<std::string> out;
+  if (A.ColCount() != B.ColCount() || A.RowCount() != B.RowCount() || A.NumHiddenRows() != B.NumHiddenRows())
+    return {What + ": " + std::to_string(A.ColCount()) + " x " + std::to_string(A.RowCount()) + " cells, " +
+            std::to_string(A.NumHiddenRows()) + " hidden rows, not " + std::to_string(B.ColCount()) + " x " +
+            std::to_string(B.RowCount()) + ", " + std::to_string(B.NumHiddenRows())};
+  const int cols = A.ColCount() + A.NumHiddenColumns();
+  for (int r = 0; r < A.RowCount() + A.NumHiddenRows(); ++r)
+    for (int c = 0; c < cols; ++c)
+      if (A.AllCells(c, r) != B.AllCells(c, r))
+        out.push_back(What + ": stored cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" + Show(A.AllCells(c, r)) +
+                      "\", not \"" + Show(B.AllCells(c, r)) + "\"");
+  for (int r = 0; r < A.RowCount() && Painted; ++r)
+    for (int c = 0; c < cols; ++c)
+      if (!A.IsHiddenColumn(c) && A.HilightedCells(c, r) != B.HilightedCells(c, r))
+        out.push_back(What + ": cell " + std::to_string(c) + "," + std::to_string(r) + " is painted \"" +
+                      Show(A.HilightedCells(c, r)) + "\", not \"" + Show(B.HilightedCells(c, r)) + "\"");
+  return out;
+}
+
+// A grid with the model's highlight on against its twin without one: each of the grid's readers
+// (saves, copies, calculations and the footer, a filter, grouping, a sort, find and replace) in
+// the model's state gives the twin's result, and the highlight taken off there (and the state
+// after it) leaves a grid that holds and paints what the twin does.
+inline std::vector<std::string> HighlightMismatches(const TModel& M, const std::string& Folder, const std::string& Only) {
+  std::vector<std::string> out;
+  TModel plain = M;
+  plain.Highlight.clear();
+  // Runs Do on the grid and its twin, each built afresh, and compares what it answers and
+  // what the grids hold afterwards (a raised error is an answer too).
+  auto compare = [&](const std::string& What, const std::function<std::string(DEreDuzeroVaro&)>& Do, bool Off = false) {
+    if (std::string(What).rfind(Only, 0) != 0 && std::string("highlight").rfind(Only, 0) != 0) return;
+    auto g = std::make_unique<DEreDuzeroVaro>(nullptr), twin = std::make_unique<DEreDuzeroVaro>(nullptr);
+    Build(*g, M);
+    Build(*twin, plain);
+    auto run = [&](DEreDuzeroVaro& G) {
+      try {
+        return Do(G);
+      } catch (const Exception& e) {
+        return "raised " + StringToUTF8(e.Message());
+      }
+    };
+    const std::string got = run(*g), want = run(*twin);
+    if (got != want) {
+      // Where the answers part, printable.
+      size_t at = 0;
+      while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+      auto near = [at](const std::string& S) {
+        std::string out;
+        for (size_t i = at > 20 ? at - 20 : 0; i < S.size() && i < at + 40; ++i)
+          out += S[i] >= 0x20 && S[i] < 0x7F ? std::string(1, S[i]) : "\\x" + std::to_string(static_cast<unsigned char>(S[i]));
+        return out;
+      };
+      out.push_back("highlighted, " + What + ": from byte " + std::to_string(at) + " \"" + near(got) + "\", not \"" +
+                    near(want) + "\"");
+    }
+    for (std::string& d : Differences(*g, *twin, "highlighted, after " + What, Off)) out.push_back(std::move(d));
+  };
+  std::vector<TFormat> saves = Formats();
+  for (TFormat& f : WrittenFormats()) saves.push_back(std::move(f));
+  for (const TFormat& f : saves) {
+    // A workbook's zip records when it was written: its cells are compared as read back.
+    const std::string file = f.File;
+    if (file.ends_with(".xlsx") || file.ends_with(".ods")) continue;
+    compare(f.Name, [&](DEreDuzeroVaro& G) {
+      f.Save(G, UTF8ToString(Folder + f.File));
+      std::string bytes = ReadBytes(Folder + f.File);
+      // A whole grid's cell stream holds an ID of its own, new with each save.
+      if (const size_t id = bytes.find(std::string("\x02ID\x04", 4)); file.ends_with(".cells") && id != std::string::npos)
+        bytes.replace(id + 4, std::min<size_t>(4, bytes.size() - id - 4), 4, '\0');
+      return bytes;
+    });
+  }
+  for (bool cells : {false, true})
+    compare(cells ? "clipboard cells" : "clipboard text", [cells](DEreDuzeroVaro& G) {
+      G.Navigation()->SetAllowFmtClipboard(cells);
+      G.CopyToClipBoard();
+      return StringToUTF8(Clipboard()->AsText());
+    });
+  auto number = [](double V) { return StringToUTF8(FloatToStr(V)); };
+  compare("calculations", [&](DEreDuzeroVaro& G) {
+    std::string got;
+    const int last = G.RowCount() - 1 - G.FixedFooters() - (M.Footer ? 1 : 0);
+    for (int c = 0; c < G.ColCount(); ++c)
+      got += number(G.ColumnSum(c, 0, last)) + " " + number(G.ColumnAvg(c, 0, last)) + " " + number(G.ColumnMin(c, 0, last)) +
+             " " + number(G.ColumnMax(c, 0, last)) + " " + number(G.ColumnDistinct(c, 0, last)) + ";";
+    if (M.Footer) {
+      for (int c = 1; c < G.ColCount(); ++c) G.FloatingFooter()->SetColumnCalc(c, c % 2 ? acSUM : acAVG);
+      for (int c = 0; c < G.ColCount(); ++c) got += " " + StringToUTF8(G.Cells(c, G.RowCount() - 1));
+    }
+    return got;
+  });
+  compare("find and replace", [&](DEreDuzeroVaro& G) {
+    std::string got;
+    for (TPoint p = G.FindFirst(M.Highlight, {}); p.X >= 0 && got.size() < 4096; p = G.FindNext())
+      got += std::to_string(p.X) + "," + std::to_string(p.Y) + " ";
+    return got + std::to_string(G.Replace(M.Highlight, u"R", {}));
+  });
+  if (M.HideBy != THideBy::Filter && M.GroupCol < 0)
+    compare("filter", [&](DEreDuzeroVaro& G) {
+      TFilterData* f = G.Filter()->Add();
+      f->SetColumn(0);
+      f->SetCondition(M.Highlight);
+      G.SetFilterActive(true);
+      return std::to_string(G.RowCount());
+    });
+  if (M.GroupCol < 0 && M.Merges.empty() && M.HiddenCols.empty() && M.HideBy == THideBy::Hand && M.Cols > 1)
+    compare("group", [&](DEreDuzeroVaro& G) {
+      G.Group(1);
+      return std::to_string(G.RowCount());
+    });
+  compare("sort", [&](DEreDuzeroVaro& G) {
+    G.SortByColumn(0);
+    return std::string();
+  });
+  // Taken off in the grid's state, then the state taken off too.
+  compare("highlight off", [&](DEreDuzeroVaro& G) {
+    G.UnHilightInGrid(false);
+    return std::string();
+  }, true);
+  compare("highlight and state off", [&](DEreDuzeroVaro& G) {
+    G.UnHilightInGrid(false);
+    Restored(G, M);
+    return std::string();
+  }, true);
+  return out;
+}
+
 // Saves the model in every format (or those whose names begin with Only) into Folder (a path
 // ending in "/") in the model's state, checks that the saved grid gives its cells back, and
 // reads each file back into every kind of target grid; the differences found.
@@ -611,15 +732,14 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     }
   }
   for (const TFormat& f : WrittenFormats()) {
-    if (!wanted(f) || (!M.Footer && M.Highlight.empty())) continue;
+    if (!wanted(f) || !M.Footer) continue;
     auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
     Build(*g, M);
     f.Save(*g, UTF8ToString(Folder + f.File));
-    const std::string bytes = ReadBytes(Folder + f.File);
-    if (M.Footer && FileHolds(bytes, "Total:")) out.push_back(std::string(f.Name) + ": the file holds the footer row");
-    if (!M.Highlight.empty() && (FileHolds(bytes, "<hi>") || FileHolds(bytes, "&lt;hi&gt;")))
-      out.push_back(std::string(f.Name) + ": the file holds the highlight's tags");
+    if (FileHolds(ReadBytes(Folder + f.File), "Total:")) out.push_back(std::string(f.Name) + ": the file holds the footer row");
   }
+  if (!M.Highlight.empty())
+    for (std::string& d : HighlightMismatches(M, Folder, Only)) out.push_back(std::move(d));
   return out;
 }
 

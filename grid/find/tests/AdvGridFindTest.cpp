@@ -48,23 +48,42 @@ TEST(AdvGridFind, HilightAndMarkTextEncloseEveryOccurrenceAndComeOut) {
   EXPECT_EQ(DEreDuzeroVaro::UnMarkText(u"A<e>b</e>c"), u"Abc");
 }
 
+// Highlights and marks are painted over the cells (HilightedCells); the cells keep their texts.
 TEST(AdvGridFind, ColumnHighlightLeavesFixedAndFooterRowsUnlessAsked) {
   FindFixture f;
-  f.grid->SetCells(1, 0, u"b head");
-  f.grid->HilightInCol(false, false, 1, u"b");
-  EXPECT_EQ(f.grid->Cells(1, 0), u"b head");
-  EXPECT_EQ(f.grid->Cells(1, 2), u"<hi>B</hi>");
-  EXPECT_EQ(f.grid->Cells(1, 3), u"<hi>b</hi>");
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetCells(1, 0, u"b head");
+  g.HilightInCol(false, false, 1, u"b");
+  EXPECT_EQ(g.HilightedCells(1, 0), u"b head");
+  EXPECT_EQ(g.HilightedCells(1, 2), u"<hi>B</hi>");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"<hi>b</hi>");
+  EXPECT_EQ(g.Cells(1, 3), u"b");
   // Twice highlighted, once removed: every tag goes.
-  f.grid->HilightInCol(false, false, 1, u"b");
-  f.grid->UnHilightInGrid(false);
-  EXPECT_EQ(f.grid->Cells(1, 3), u"b");
-  f.grid->HilightInCol(true, true, 1, u"b");
-  EXPECT_EQ(f.grid->Cells(1, 0), u"<hi>b</hi> head");
-  f.grid->MarkInGrid(false, false, u"a");
-  EXPECT_EQ(f.grid->Cells(1, 1), u"<e>A</e>");
-  f.grid->UnMarkInCell(1, 1);
-  EXPECT_EQ(f.grid->Cells(1, 1), u"A");
+  g.HilightInCol(false, false, 1, u"b");
+  g.UnHilightInGrid(false);
+  EXPECT_EQ(g.HilightedCells(1, 3), u"b");
+  g.HilightInCol(true, true, 1, u"b");
+  EXPECT_EQ(g.HilightedCells(1, 0), u"<hi>b</hi> head");
+  g.MarkInGrid(false, false, u"a");
+  EXPECT_EQ(g.HilightedCells(1, 1), u"<e>A</e>");
+  g.UnMarkInCell(1, 1);
+  EXPECT_EQ(g.HilightedCells(1, 1), u"A");
+  // A removal over part of a highlight leaves the rest of it; the data rows a grid gains
+  // later are highlighted too, the footer rows are not.
+  g.UnHilightInGrid(true);
+  g.HilightInGrid(false, false, u"b");
+  g.UnHilightInCell(1, 2);
+  EXPECT_EQ(g.HilightedCells(1, 2), u"B");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"<hi>b</hi>");
+  g.UnHilightInGrid(true);
+  g.HilightInGrid(false, false, u"b");
+  g.SetRowCount(6);
+  g.SetCells(1, 4, u"b4");
+  g.SetCells(1, 5, u"b5");
+  g.SetFixedFooters(1);
+  EXPECT_EQ(g.HilightedCells(1, 4), u"<hi>b</hi>4");
+  EXPECT_EQ(g.HilightedCells(1, 5), u"b5");
+  EXPECT_EQ(g.Cells(1, 4), u"b4");
 }
 
 // With a column hidden, every row and grid form still reaches the last shown column (cells
@@ -91,11 +110,11 @@ TEST(AdvGridFind, TaggingReachesTheLastShownColumnPastAHiddenOne) {
     for (int col = 1; col < 5; ++col) g.SetCells(col, 1, u"b");
     g.HideColumn(2);
     c.tag(g);
-    EXPECT_EQ(g.Cells(4, 1), c.tagged);  // the last shown column
-    EXPECT_EQ(g.Cells(3, 1), c.tagged);
+    EXPECT_EQ(g.HilightedCells(4, 1), c.tagged);  // the last shown column
+    EXPECT_EQ(g.HilightedCells(3, 1), c.tagged);
     g.UnHilightInGrid(true);
     g.UnMarkInGrid(true);
-    for (int col = 1; col < 5; ++col) EXPECT_EQ(g.Cells(col, 1), u"b") << col;
+    for (int col = 1; col < 5; ++col) EXPECT_EQ(g.HilightedCells(col, 1), u"b") << col;
   }
 }
 
@@ -256,10 +275,9 @@ TEST(AdvGridFind, KeySearchFindsTheRowByItsStart) {
 
 }  // namespace
 
-// An edit of a highlighted cell stores exactly what was typed, without the highlight's tags
-// (also when the typed text is the cell's own); an edit left unchanged keeps the cell as it was.
-// So does a paste. Removing the highlight gives the other cells back and leaves the edited one
-// as typed, and an undo of the edit then writes back the cell's text, not its highlighted form.
+// An edit of a highlighted cell stores exactly what was typed (also when the typed text is the
+// cell's own); an edit left unchanged keeps the cell as it was. So does a paste. The highlight
+// stays painted over what the cell holds, and an undo gives the cell's text back highlighted.
 TEST(AdvGridFind, AnEditOfAHighlightedCellStoresWhatWasTyped) {
   struct TCase {
     const char* Name;
@@ -292,7 +310,7 @@ TEST(AdvGridFind, AnEditOfAHighlightedCellStoresWhatWasTyped) {
     g->SetUndoRedo(undo);
     g->SetCells(2, 1, u"ab");
     g->HilightInGrid(false, false, u"b");
-    ASSERT_EQ(g->Cells(2, 1), u"a<hi>b</hi>");
+    ASSERT_EQ(g->HilightedCells(2, 1), u"a<hi>b</hi>");
     g->SetFocus();
     g->FocusCell(2, 1);
     ProcessPendingEvents();
@@ -307,12 +325,12 @@ TEST(AdvGridFind, AnEditOfAHighlightedCellStoresWhatWasTyped) {
     SimulateKeyDown(keyboard(), VK_RETURN);
     SimulateKeyUp(keyboard(), VK_RETURN);
     ProcessPendingEvents();
-    EXPECT_EQ(g->Cells(2, 1), c.Expected == u"ab" && c.Typed.empty() ? String(u"a<hi>b</hi>") : c.Expected);
-    g->UnHilightInGrid(false);
     EXPECT_EQ(g->Cells(2, 1), c.Expected);
+    EXPECT_EQ(g->HilightedCells(2, 1), DEreDuzeroVaro::HilightText(false, c.Expected, u"b"));
     EXPECT_EQ(g->Cells(1, 2), u"B");
     undo->Undo();
     EXPECT_EQ(g->Cells(2, 1), u"ab");
+    EXPECT_EQ(g->HilightedCells(2, 1), u"a<hi>b</hi>");
   }
 }
 
@@ -337,7 +355,7 @@ TEST(AdvGridFind, AReplaceUnderAFilterMarksTheRowsItChanged) {
 }
 
 // While an area's base row is hidden its shown rest shows the area's text: a highlight put on
-// or taken off there changes that text, and the area comes back whole and untagged.
+// or taken off there shows over that text, and the area comes back whole as it was.
 TEST(AdvGridFind, AHighlightOverAnAreaWhoseBaseRowIsHiddenComesOffWhole) {
   for (bool hideFirst : {false, true}) {
     SCOPED_TRACE(hideFirst ? "highlighted while hidden" : "highlighted before the hide");
@@ -350,9 +368,10 @@ TEST(AdvGridFind, AHighlightOverAnAreaWhoseBaseRowIsHiddenComesOffWhole) {
     if (hideFirst) f.grid->HideRow(1);
     f.grid->HilightInGrid(false, false, u"o");
     if (!hideFirst) f.grid->HideRow(1);
-    EXPECT_EQ(f.grid->Cells(2, 1), u"n<hi>o</hi>te");
-    f.grid->UnHilightInGrid(false);
+    EXPECT_EQ(f.grid->HilightedCells(2, 1), u"n<hi>o</hi>te");
     EXPECT_EQ(f.grid->Cells(2, 1), u"note");
+    f.grid->UnHilightInGrid(false);
+    EXPECT_EQ(f.grid->HilightedCells(2, 1), u"note");
     f.grid->UnHideRow(1);
     EXPECT_EQ(f.grid->Cells(2, 1), u"note");
     EXPECT_EQ(f.grid->Cells(2, 3), u"note");
@@ -361,7 +380,7 @@ TEST(AdvGridFind, AHighlightOverAnAreaWhoseBaseRowIsHiddenComesOffWhole) {
   }
 }
 
-// Taking the whole grid's highlight or marks off gives back every cell, also those of rows a
+// Taking the whole grid's highlight or marks off reaches every cell, also those of rows a
 // filter or the user hid after the highlight: shown again, they hold and show their own text.
 TEST(AdvGridFind, TakingTheGridsHighlightOffReachesTheHiddenRows) {
   struct TCase {
@@ -387,7 +406,7 @@ TEST(AdvGridFind, TakingTheGridsHighlightOffReachesTheHiddenRows) {
       g.SetCells(2, 3, u"<hi>typed</hi> b");
       if (mark) g.MarkInGrid(false, false, u"b");
       else g.HilightInGrid(false, false, u"b");
-      ASSERT_NE(g.Cells(1, 3), u"b");
+      ASSERT_NE(g.HilightedCells(1, 3), u"b");
       k.Hide(g);
       if (mark) g.UnMarkInGrid(false);
       else g.UnHilightInGrid(false);
@@ -395,16 +414,16 @@ TEST(AdvGridFind, TakingTheGridsHighlightOffReachesTheHiddenRows) {
       ASSERT_EQ(g.NumHiddenRows(), 0);
       EXPECT_EQ(g.Cells(1, 1), u"A");
       EXPECT_EQ(g.Cells(1, 2), u"B");
-      EXPECT_EQ(g.Cells(1, 3), u"b");
-      // A cell's own tags stay: the removal gives back the text the highlight was made from.
+      EXPECT_EQ(g.HilightedCells(1, 3), u"b");
+      // A cell's own tags stay.
       EXPECT_EQ(g.Cells(2, 3), u"<hi>typed</hi> b");
+      EXPECT_EQ(g.HilightedCells(2, 3), u"<hi>typed</hi> b");
     }
 }
 
-// The whole grid's removal gives back the cells the highlight or marks tagged that no longer
-// are base cells of its range: a cell an area covers since (a sort's merged column merges the
-// tagged texts) and a row the floating footer took since. Split or given back to the data
-// rows, they hold and show their own text.
+// The whole grid's removal reaches the cells the highlight or marks showed in that no longer
+// are base cells of its range: a cell an area covers since and a row the floating footer took
+// since. Split or given back to the data rows, they hold and show their own text.
 TEST(AdvGridFind, TakingTheGridsHighlightOffReachesCoveredCellsAndTheFooterRow) {
   struct TCase {
     const char* What;
@@ -423,14 +442,15 @@ TEST(AdvGridFind, TakingTheGridsHighlightOffReachesCoveredCellsAndTheFooterRow) 
       DEreDuzeroVaro& g = *f.grid;
       if (mark) g.MarkInGrid(false, false, u"b");
       else g.HilightInGrid(false, false, u"b");
-      ASSERT_NE(g.GridCells(1, 3), u"b");
+      ASSERT_NE(g.HilightedCells(1, 3), u"b");
       k.Change(g);
       ProcessPendingEvents();
       if (mark) g.UnMarkInGrid(false);
       else g.UnHilightInGrid(false);
       k.Undo(g);
       ProcessPendingEvents();
-      EXPECT_EQ(g.Cells(1, 2), u"B");
-      EXPECT_EQ(g.Cells(1, 3), u"b");
+      EXPECT_EQ(g.HilightedCells(1, 2), u"B");
+      EXPECT_EQ(g.HilightedCells(1, 3), u"b");
+      EXPECT_EQ(g.GridCells(1, 3), u"b");
     }
 }

@@ -237,14 +237,14 @@ TEST_F(SearchPanelTest, MatchCaseAndTheSearchColumnNarrowTheSearch) {
   type(u"apple");  // the box had the focus: the edit's text is selected again and replaced
   EXPECT_EQ(current(), TPoint(2, 5));
   clickButton(p->HiliteButton());
-  EXPECT_EQ(g.Cells(2, 5), u"<hi>apple</hi> pie");
-  EXPECT_EQ(g.Cells(1, 3), u"an apple");  // other columns keep their text
+  EXPECT_EQ(g.HilightedCells(2, 5), u"<hi>apple</hi> pie");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"an apple");  // other columns keep their text
 
   // A search column past the last one searches and highlights every column alike.
   clickButton(p->HiliteButton());
   sf->SetSearchColumn(7);
   clickButton(p->HiliteButton());
-  EXPECT_EQ(g.Cells(1, 3), u"an <hi>apple</hi>");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"an <hi>apple</hi>");
 }
 
 // With SearchFixedCells a hit in the header row or the fixed column is found (the edit stays
@@ -270,41 +270,41 @@ TEST_F(SearchPanelTest, HighlightToggleMarksEveryOccurrenceAndTypingReHighlights
   type(u"apple");
   clickButton(p->HiliteButton());
   ASSERT_TRUE(p->HiliteButton()->Down());
-  EXPECT_EQ(g.Cells(1, 3), u"an <hi>apple</hi>");
-  EXPECT_EQ(g.Cells(3, 7), u"<hi>Apple</hi>");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"an <hi>apple</hi>");
+  EXPECT_EQ(g.HilightedCells(3, 7), u"<hi>Apple</hi>");
 
-  // Old tags go before the new search, which reads through them; the new text is marked.
+  // Old highlights go before the new search; the new text is highlighted.
   // The user goes back into the search text, at its end (the toggle took no keyboard).
   panel()->Edit()->SetFocus();
   ProcessPendingEvents();
   panel()->Edit()->SetSelStart(5);
   type(u"s");
   EXPECT_EQ(current(), TPoint(3, 2));
-  EXPECT_EQ(g.Cells(1, 3), u"an apple");
-  EXPECT_EQ(g.Cells(3, 2), u"<hi>apples</hi>");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"an apple");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"<hi>apples</hi>");
 
   clickButton(p->HiliteButton());
   EXPECT_FALSE(p->HiliteButton()->Down());
-  EXPECT_EQ(g.Cells(3, 2), u"apples");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"apples");
 
   // Hiding the footer while the toggle is down takes the marks away.
   clickButton(p->HiliteButton());
-  EXPECT_EQ(g.Cells(3, 2), u"<hi>apples</hi>");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"<hi>apples</hi>");
   sf->SetVisible(false);
-  EXPECT_EQ(g.Cells(3, 2), u"apples");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"apples");
 }
 
 TEST_F(SearchPanelTest, AlwaysHighLightMarksHitsAndEverySettingChangeClearsThem) {
   sf->SetAlwaysHighLight(true);
   type(u"apple");
-  EXPECT_EQ(g.Cells(2, 5), u"<hi>apple</hi> pie");
-  // The next keystroke still finds the text through the marks of the last one.
+  EXPECT_EQ(g.HilightedCells(2, 5), u"<hi>apple</hi> pie");
+  // The next keystroke searches the cells' own texts; the new text is highlighted.
   type(u"s");
   EXPECT_EQ(current(), TPoint(3, 2));
-  EXPECT_EQ(g.Cells(2, 5), u"apple pie");
-  EXPECT_EQ(g.Cells(3, 2), u"<hi>apples</hi>");
+  EXPECT_EQ(g.HilightedCells(2, 5), u"apple pie");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"<hi>apples</hi>");
   sf->SetColor(clYellow);
-  EXPECT_EQ(g.Cells(3, 2), u"apples");
+  EXPECT_EQ(g.HilightedCells(3, 2), u"apples");
 }
 
 TEST_F(SearchPanelTest, AnEditChangeHandlerCanStopTheSearch) {
@@ -381,14 +381,14 @@ TEST_F(SearchPanelTest, AltWithACaptionsLetterRunsItsButtonFromTheEditOrTheGrid)
   SimulateKeyStroke(&g, 'P', {ssAlt, ssShift});
   EXPECT_EQ(current(), TPoint(2, 5));
   EXPECT_FALSE(g.EditorMode());
-  EXPECT_EQ(g.Cells(2, 5), u"apple pie");
+  EXPECT_EQ(g.HilightedCells(2, 5), u"apple pie");
   // The highlight letter toggles the button as a click does.
   SimulateKeyStroke(&g, 'H', {ssAlt});
   EXPECT_TRUE(p->HiliteButton()->Down());
-  EXPECT_EQ(g.Cells(2, 5), u"<hi>apple</hi> pie");
+  EXPECT_EQ(g.HilightedCells(2, 5), u"<hi>apple</hi> pie");
   SimulateKeyStroke(&g, 'H', {ssAlt});
   EXPECT_FALSE(p->HiliteButton()->Down());
-  EXPECT_EQ(g.Cells(2, 5), u"apple pie");
+  EXPECT_EQ(g.HilightedCells(2, 5), u"apple pie");
   EXPECT_EQ(otherClicks, 1);
   // A hidden button answers nothing.
   sf->SetShowFindNext(false);

@@ -250,10 +250,17 @@ TEST_F(ValuesTest, ControlValuesPrintColumnsAndHeaders) {
 
 TEST_F(ValuesTest, HighlightWrapsMatchesOfBaseCells) {
   g.SetCells(1, 1, u"Hello hello");
-  g.HilightInRange(u"hello", u"hi", 1, 1, 1, 1, true);
-  EXPECT_EQ(g.Cells(1, 1), u"Hello <hi>hello</hi>");
-  g.UnHilightInRange(u"hi", 1, 1, 1, 1);
+  g.SetCells(1, 2, u"hello");
+  g.MergeCells(2, 1, 1, 2);
+  g.SetCells(2, 1, u"hello");
+  g.HilightInRange(u"hello", u"hi", 1, 1, 2, 1, true);
+  EXPECT_EQ(g.HilightedCells(1, 1), u"Hello <hi>hello</hi>");
+  EXPECT_EQ(g.HilightedCells(1, 2), u"hello");  // outside the range
+  EXPECT_EQ(g.HilightedCells(2, 1), u"<hi>hello</hi>");
   EXPECT_EQ(g.Cells(1, 1), u"Hello hello");
+  g.UnHilightInRange(u"hi", 1, 1, 1, 1);
+  EXPECT_EQ(g.HilightedCells(1, 1), u"Hello hello");
+  EXPECT_EQ(g.HilightedCells(2, 1), u"<hi>hello</hi>");
 }
 
 // ---- Alignment, measurement, tooltips

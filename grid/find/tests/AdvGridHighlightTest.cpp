@@ -1,0 +1,228 @@
+// A highlight is the grid's look only: whatever reads a cell's value reads the same with a
+// highlight on as without, taking it off leaves every cell as it was in any state, and the
+// highlight stays painted over whatever text the cell holds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/AdvGrid.h"
+#include "grid/find/AdvGridFloatingFooter.h"
+#include "grid/store/AdvGridUndoRedo.h"
+#include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
+#include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+constexpr TColor kMarker = clFuchsia;
+
+// Column 1 holds the texts from row 1 on; row 0 and column 0 are fixed. Highlights paint in
+// kMarker.
+void FillColumnOne(DEreDuzeroVaro& G, const std::vector<String>& Texts) {
+  G.SetHighlightColor(kMarker);
+  G.SetColCount(3);
+  G.SetRowCount(static_cast<int>(Texts.size()) + 1);
+  for (size_t i = 0; i < Texts.size(); ++i) G.SetCells(1, static_cast<int>(i) + 1, Texts[i]);
+}
+
+std::string AllTexts(DEreDuzeroVaro& G) {
+  std::string out;
+  for (int r = 0; r < G.RowCount(); ++r) {
+    for (int c = 0; c < G.ColCount(); ++c) out += StringToUTF8(G.Cells(c, r)) + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+// Whether the cell shows some pixels in the highlight colour.
+bool ShowsHighlight(DEreDuzeroVaro& G, int Col, int Row) {
+  const std::unique_ptr<TBitmap> shot = RenderControl(&G);
+  const TRect r = G.CellRect(Col, Row);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (PixelNear(*shot, x, y, kMarker, 24)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Each reader answers the same with the highlight on as without: replace and the file saved
+// after it, calculations and the footer, an exact filter, grouping, find, a sort, a copy, and a
+// save of cells whose own texts hold the highlight's tags (also of a file read while a
+// highlight was on).
+TEST(AdvGridHighlight, ReadersAnswerTheSameWithAHighlightOn) {
+  TempFolder tmp;
+  struct TCase {
+    const char* Name;
+    std::vector<String> Texts;
+    String Hilight;
+    std::function<std::string(DEreDuzeroVaro&)> Read;
+    std::string Expected;  // empty: as without the highlight
+  };
+  auto file = [&](DEreDuzeroVaro& G) {
+    G.SaveToCSV(tmp.FileS("g.csv"));
+    return tmp.Read("g.csv");
+  };
+  const std::vector<TCase> cases{
+      {"replace, then the file saved", {u"Momentary", u"Toggle", u"Momentary on"}, u"Momentary",
+       [&](DEreDuzeroVaro& G) {
+         const int count = G.Replace(u"Momentary", u"Push", {});
+         return std::to_string(count) + file(G);
+       },
+       "2\"\",\"\",\"\"\r\n\"\",Push,\"\"\r\n\"\",Toggle,\"\"\r\n\"\",Push on,\"\"\r\n"},
+      {"ColumnSum", {u"5", u"15", u"25", u"35", u"45"}, u"5",
+       [](DEreDuzeroVaro& G) { return StringToUTF8(FloatToStr(G.ColumnSum(1, 1, 5))); }, "125"},
+      {"the footer's average", {u"-60", u"-85", u"-95", u"-122"}, u"5",
+       [](DEreDuzeroVaro& G) {
+         G.SetRowCount(G.RowCount() + 1);
+         G.FloatingFooter()->SetVisible(true);
+         G.FloatingFooter()->SetColumnCalc(1, acAVG);
+         return StringToUTF8(G.Cells(1, G.RowCount() - 1));
+       },
+       "-90.50"},
+      {"an exact filter", {u"Toggle", u"Momentary", u"Toggle"}, u"Toggle",
+       [](DEreDuzeroVaro& G) {
+         FilterColumn(&G, 1, u"Toggle");
+         return std::to_string(G.RowCount());
+       },
+       "3"},
+      {"grouping", {u"Toggle", u"Momentary", u"Toggle"}, u"Toggle",
+       [](DEreDuzeroVaro& G) {
+         G.Group(1);
+         return AllTexts(G);
+       },
+       ""},
+      {"find the whole text", {u"Momentary", u"Toggle"}, u"Toggle",
+       [](DEreDuzeroVaro& G) {
+         const TPoint p = G.FindFirst(u"Toggle", {DEreDuzeroVaro::fnMatchFull});
+         return std::to_string(p.X) + "," + std::to_string(p.Y);
+       },
+       "1,2"},
+      {"a sort", {u"b2", u"a1", u"B1"}, u"b",
+       [](DEreDuzeroVaro& G) {
+         G.SortByColumn(1);
+         return AllTexts(G);
+       },
+       ""},
+      {"a copy", {u"Toggle", u"x"}, u"Toggle",
+       [](DEreDuzeroVaro& G) {
+         G.CopyToClipBoard();
+         return StringToUTF8(Clipboard()->AsText());
+       },
+       ""},
+      {"cells holding the tags themselves, saved", {u"<hi>Toggle</hi>", u"Toggle"}, u"Toggle", file, ""},
+      {"a file read while a highlight is on, saved", {u"Toggle"}, u"Toggle",
+       [&](DEreDuzeroVaro& G) {
+         tmp.Write("in.csv", "\"<hi>Toggle</hi>\",Toggle\r\n");
+         G.LoadFromCSV(tmp.FileS("in.csv"));
+         return file(G);
+       },
+       ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string plain;
+    for (bool on : {false, true}) {
+      TGridForm f;
+      FillColumnOne(*f.grid, c.Texts);
+      if (on) f.grid->HilightInGrid(false, false, c.Hilight);
+      const std::string got = c.Read(*f.grid);
+      if (!on) {
+        plain = got;
+      } else {
+        EXPECT_EQ(got, plain);
+      }
+      if (!c.Expected.empty()) {
+        EXPECT_EQ(got, c.Expected) << (on ? "highlighted" : "plain");
+      }
+    }
+  }
+}
+
+// Taken off while the grid is in some state, the highlight leaves every cell holding its own
+// text once the state is taken off too: rows under a contracted node, the covered cells of an
+// area whose base row is hidden, rows hidden by hand or a filter, the footer's row.
+TEST(AdvGridHighlight, TakenOffInAnyStateItLeavesEveryCellAsItWas) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> On, Off;
+  };
+  const std::vector<TCase> cases{
+      {"rows under a contracted node",
+       [](DEreDuzeroVaro& g) {
+         g.AddNode(4, 2);
+         g.ContractNode(4);
+       },
+       [](DEreDuzeroVaro& g) { g.ExpandAll(); }},
+      {"an area whose base row is hidden",
+       [](DEreDuzeroVaro& g) {
+         g.MergeCells(1, 1, 1, 3);
+         g.HideRow(1);
+       },
+       [](DEreDuzeroVaro& g) {
+         g.UnHideRowsAll();
+         g.SplitCells(1, 1);
+       }},
+      {"rows hidden by hand", [](DEreDuzeroVaro& g) { g.HideRows(2, 3); }, [](DEreDuzeroVaro& g) { g.UnHideRowsAll(); }},
+      {"rows hidden by a filter", [](DEreDuzeroVaro& g) { FilterColumn(&g, 1, u"!*b*"); },
+       [](DEreDuzeroVaro& g) { g.RemoveAllFilters(); }},
+      {"the footer's row", [](DEreDuzeroVaro& g) { g.FloatingFooter()->SetVisible(true); },
+       [](DEreDuzeroVaro& g) { g.FloatingFooter()->SetVisible(false); }},
+  };
+  const std::vector<String> texts{u"ab", u"b1", u"b2", u"cb", u"<hi>b</hi>"};
+  for (const TCase& c : cases)
+    for (int order = 0; order < 3; ++order) {
+      // The highlight before the state, after it, or both.
+      SCOPED_TRACE(std::string(c.Name) + (order == 0 ? ", highlighted before" : order == 1 ? ", after" : ", both"));
+      TGridForm f;
+      DEreDuzeroVaro& g = *f.grid;
+      FillColumnOne(g, texts);
+      const std::string before = AllTexts(g);
+      if (order != 1) g.HilightInGrid(false, false, u"b");
+      c.On(g);
+      ProcessPendingEvents();
+      if (order != 0) g.HilightInGrid(false, true, u"b");
+      g.UnHilightInGrid(false);
+      c.Off(g);
+      ProcessPendingEvents();
+      EXPECT_EQ(AllTexts(g), before);
+      // The last cell's own text holds the tags: it shows them.
+      for (int r = 1; r < g.RowCount() - 1; ++r) EXPECT_FALSE(ShowsHighlight(g, 1, r)) << r;
+    }
+}
+
+// The highlight stays painted over the cell whatever it holds: an edit and its undo give the
+// cell the text typed and then its own text back, each shown highlighted where it holds the
+// highlighted text.
+TEST(AdvGridHighlight, AnEditAndItsUndoKeepTheCellHighlighted) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  FillColumnOne(*g, {u"ab", u"x"});
+  g->SetOptions(g->Options() + goEditing);
+  auto* undo = new TAdvGridUndoRedo(&f.form);
+  g->SetUndoRedo(undo);
+  g->HilightInGrid(false, false, u"b");
+  EXPECT_TRUE(ShowsHighlight(*g, 1, 1));
+  EXPECT_FALSE(ShowsHighlight(*g, 1, 2));
+  g->SetFocus();
+  g->FocusCell(1, 1);
+  ProcessPendingEvents();
+  SimulateKeyStroke(g, VK_F2);
+  SimulateKeyStroke(f.form.ActiveControl(), VK_END);
+  SimulateChar(f.form.ActiveControl(), u'c');
+  SimulateKeyStroke(f.form.ActiveControl(), VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(1, 1), u"abc");
+  EXPECT_TRUE(ShowsHighlight(*g, 1, 1));
+  undo->Undo();
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(1, 1), u"ab");
+  EXPECT_TRUE(ShowsHighlight(*g, 1, 1));
+  g->UnHilightInGrid(false);
+  EXPECT_FALSE(ShowsHighlight(*g, 1, 1));
+}
