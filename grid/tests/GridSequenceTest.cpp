@@ -47,7 +47,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
-      {"MergedColumn", &TSequenceSwitches::MergedColumn}};
+      {"MergedColumn", &TSequenceSwitches::MergedColumn},
+      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour}};
   for (std::string name; names >> name;)
     for (const auto& [n, member] : known)
       if (name == n) s.*member = false;
@@ -228,8 +229,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // Q typed into that cell, the node removed and undo: the edit recorded the text the cell
       // held when it became current, before the paste, and undo wrote that back.
       {"an edit of the current cell after its text changed under it",
-       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 193,
-        232, 37, 162, 172, 42, 78, 247, 13, 249, 211, 242, 225, 4, 227, 200, 121, 43, 49, 233, 56, 188},
+       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 23, 232, 37,
+        162, 172, 42, 78, 247, 13, 249, 211, 4, 225, 4, 227, 30, 121, 43, 49, 233, 56, 18},
        {"node at 2 over 3", "contract", "header edit: Up, Q at 1,2", "expand", "remove node", "undo"}},
       // Two areas over sorted rows, every row hidden by a filter, the unsort: it put the rows
       // of one area apart while they stayed merged in the store, and they came back merged
@@ -287,11 +288,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // rows apart by their texts after the ungroup and put back together the rows of the area
       // it split, which the grid (rightly) put apart.
       {"the unsort of rows of the same texts told apart by an order taken from the grid",
-       {54, 136, 213, 94, 105, 160, 224, 238, 80, 140, 251, 244, 232, 34, 36, 63, 188, 125, 67, 108, 20, 160, 234, 168,
-        6, 83, 94, 121, 92, 27, 228, 160, 187, 12, 15, 98, 46, 129, 106, 232, 133, 141, 72, 173, 1, 221, 117, 123, 159,
-        207, 212, 137, 10, 51, 56, 232, 51, 94, 155, 217, 221, 107, 220, 16, 104, 1, 13, 91, 121, 115, 39, 137, 206, 92,
-        81, 193, 212, 37, 171, 177, 161, 118, 210, 18, 191, 156, 35, 95, 5, 252, 254, 21, 31, 173, 103, 243, 168, 142, 68,
-        186, 178, 152, 173, 34, 141, 140, 199, 14, 112, 66, 125, 255},
+       {54, 136, 213, 94, 105, 160, 224, 238, 80, 140, 251, 244, 232, 34, 36, 63, 188, 125, 67, 108, 20, 160, 234,
+        168, 6, 83, 94, 121, 92, 27, 228, 160, 187, 12, 15, 98, 46, 129, 106, 232, 133, 141, 72, 173, 1, 221, 117,
+        123, 159, 207, 212, 137, 10, 51, 56, 232, 51, 94, 155, 217, 221, 107, 220, 16, 104, 1, 13, 91, 121, 115, 39,
+        137, 206, 92, 81, 193, 212, 37, 171, 177, 161, 118, 210, 18, 191, 156, 35, 95, 5, 252, 16, 21, 31, 3, 103, 5,
+        168, 6, 68, 16, 178, 152, 3, 34, 5, 140, 29, 14, 10, 66, 125, 17},
        {"group column 3", "ungroup; every row and column shown", "ungroup: rows of the same texts taken in the grid's order",
         "move column 1 to 0", "unsort"},
        true},
@@ -300,9 +301,9 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // apart by their texts, found them together and forgot the area, which a later sort
       // merged again.
       {"an area split over rows of the same texts, merged again by a later sort",
-       {108, 133, 220, 146, 8, 81, 141, 88, 169, 18, 138, 48, 32, 143, 229, 52, 134, 7, 76, 220, 207, 26, 12, 147, 210, 216,
-        252, 41, 46, 219, 154, 12, 141, 174, 140, 232, 114, 207, 226, 106, 188, 7, 116, 6, 63, 228, 137, 217, 189, 132, 16,
-        34, 219, 248, 75, 124, 228, 5, 203, 96, 174, 51, 186, 231, 98},
+       {108, 133, 220, 146, 8, 81, 141, 88, 169, 18, 138, 48, 32, 143, 229, 52, 134, 7, 8, 220, 3, 26, 12, 147, 210,
+        12, 252, 41, 12, 219, 154, 12, 141, 174, 4, 232, 12, 207, 226, 4, 188, 7, 116, 6, 63, 24, 137, 217, 189, 132,
+        16, 34, 219, 10, 75, 124, 24, 5, 203, 96, 174, 17, 16, 231, 98},
        {"sort by column 1 ascending", "sort by column 1: rows of the same texts taken in the grid's order",
         "move column 0 to 1", "unsort", "sort by column 0 descending"},
        true},
