@@ -92,7 +92,7 @@ enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9,
   sMoveColumn = 10, sSwapRows = 11, sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18,
   sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31,
-  sHighlight = 32
+  sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -116,6 +116,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     std::vector<std::string> Steps;
     // Run with the application's merged column (column 1 merged again after each sort).
     bool MergedColumn = false;
+    // Run expecting the sound behaviour where the grid is being mended (MendedBehaviour).
+    bool Mended = false;
   };
   const TKept kept[] = {
       // Copy of a column whose last row is empty, pasted: the empty row was not written.
@@ -317,13 +319,46 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // hidden base row, and the area's shown rest went on as an area showing a covered cell's text.
       {"a row moved past an area's hidden base row",
        KeptTable({{sMerge, 1, 1, 0, 2}, {sHideRow, 1}, {sMoveRow, 0, 2}}), {"merge 1,2 1x3", "hide row 2", "move row 1 to 3"}},
+      // A highlight of "1", then the column's sum: the tagged "1" was no number and was left out.
+      {"a column sum while a highlight is on", KeptTable({{sHighlight, 2, 0, 0}, {sCalculation, 2}}),
+       {"highlight \"1\"", "file csv", "column sum of column 2"}, false, true},
+      // A highlight of "a", then "hi" replaced: the highlight's own tags were replaced.
+      {"a replace while a highlight is on", KeptTable({{sHighlight, 0, 0, 0}, {sReplace, 3, 0}}),
+       {"highlight \"a\"", "file csv", "replace \"hi\" by \"Q\""}, false, true},
+      // A clear of an area's base cell: the area stayed merged over the emptied base, hiding the
+      // covered cells' own texts.
+      {"a clear that cuts an area", KeptTable({{sMerge, 1, 1, 1, 1}, {sClear, 0, 1, 1, 1, 1}}),
+       {"merge 1,2 2x2", "clear rectangle 1,2-1,2"}, false, true},
+      // A "cell://" link to a covered cell: the covered cell became the current cell.
+      {"a link to a covered cell", KeptTable({{sMerge, 0, 0, 0, 1}, {sPress, 2, 1, 0}}),
+       {"merge 0,1 1x2", "click on a link in 1,1 to 0,2"}, false, true},
+      // Text typed into an editable combo: OnComboChange did not fire.
+      {"text typed into an editable combo", KeptTable({{sEditorKind, 3, 0, 0, 0, 0, 1}}),
+       {"editor kind 2 at 0,1 leave 0 change 1"}, false, true},
+      // A sort, a row removed, the unsort: the cross-reference still counted the removed row.
+      {"the unsort after a row was removed", KeptTable({{sSort, 0, 1}, {sRemoveRow, 0}, {sUnsort}}),
+       {"sort by column 0 ascending", "remove row 1", "unsort"}, false, true},
+      // An edit left by the focus moving to another control: the text was stored, but no step
+      // of the history recorded it.
+      {"an edit left by the focus moving away",
+       {110, 71, 198, 61, 202, 91, 233, 110, 42, 99, 73, 140, 122, 130, 210, 172, 144, 237, 137, 196, 230, 97, 203, 102,
+        167, 26, 124, 153, 146, 209, 162, 248, 45, 90, 216, 130, 25, 134, 35, 80, 17, 180, 72, 209, 4, 81, 199, 43, 202,
+        244, 4, 255, 90, 68, 197, 4, 104, 83, 188, 202, 168, 200, 137, 168, 101, 198, 239, 96, 160, 245, 123, 239, 199,
+        147, 84, 206, 43, 99, 43, 204, 149, 215, 151, 250, 83, 123, 166, 142, 133, 160, 255, 235, 167, 142, 39, 62, 209,
+        113, 162},
+       {"insert row at 3", "move column 2 to 3", "show column 3", "edit 5,7 open 2 leave 4 \"x y\""}, true},
+      // A row hidden, a row below it marked: the mark went to another row.
+      {"a row marked below a hidden row", KeptTable({{sHideRow, 0}, {sRowMarks, 1, 0, 1}}),
+       {"hide row 1", "row marks: row 2 marked"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
   TGridSequence plain(switches);
   TGridSequence merged;
+  switches.MendedBehaviour = true;
+  TGridSequence mended(switches);
   for (const TKept& k : kept) {
-    TGridSequence& sequence = k.MergedColumn ? merged : plain;
+    TGridSequence& sequence = k.Mended ? mended : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
     // The log holds the set-up and then one line a step (a few steps note more than one).
     std::vector<std::string> log(sequence.Log().begin() + 1, sequence.Log().end());
