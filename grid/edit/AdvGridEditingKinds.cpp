@@ -54,7 +54,9 @@ TDateTime DEreDuzeroVaro::CellPickerDate(TDateTimePicker* Picker, const String& 
   TDateTime d = Now();
   if (!Text.empty()) {
     if (OnCustomStrToDate) OnCustomStrToDate(this, Text, d);
-    else if (!TryStrToDateTime(Text, d)) d = Now();
+    // A date, with or without its time, else today: a time alone or a number is no date (it
+    // would show the first day of the calendar's count).
+    else if (TDateTime t = 0; TryStrToDate(Text, t) || (TryStrToDateTime(Text, t) && Trunc(t) != 0)) d = t;
   }
   // Inside the picker's limits, which it would refuse (today may lie outside them too).
   if (Picker->MaxDate() != 0 && d > Picker->MaxDate()) d = Picker->MaxDate() - 1;

@@ -135,8 +135,12 @@ void DEreDuzeroVaro::ClearSelection() {
     return;
   }
   TGridRect s = Selection();
-  ClearRect(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
-            std::max(s.Top, s.Bottom));
+  const int top = std::min(s.Top, s.Bottom), bottom = std::max(s.Top, s.Bottom);
+  const int left = std::min(s.Left, s.Right), right = std::max(s.Left, s.Right);
+  // The selection's columns are display columns: with columns hidden each is cleared at its real
+  // column (ClearRect maps them itself with SaveHiddenCells), never a hidden one beside it.
+  if (FNumHidden == 0 || FSaveHiddenCells) return ClearRect(left, top, right, bottom);
+  for (int c = left; c <= right; ++c) ClearRect(RealColIndex(c), top, RealColIndex(c), bottom);
 }
 
 // ===========================================================================

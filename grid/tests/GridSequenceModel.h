@@ -31,6 +31,8 @@ struct TRowM {
   int Level = 0;
   // The row's identity: the undo history and the unsort follow it.
   int Id = 0;
+  // The row's disjunct mark: it goes wherever the row goes.
+  bool Marked = false;
 };
 
 struct TAreaM {
@@ -65,8 +67,9 @@ struct TModel {
   int DisplCol(int Real) const;
   int RowIndexOf(int Id) const;
   int ColIndexOf(int Id) const;
-  TCellM& At(int Col, int Row) { return Rows[Row].Cells[Col]; }
-  const TCellM& At(int Col, int Row) const { return Rows[Row].Cells[Col]; }
+  // Checked: a cell outside the model is a fault of the harness, reported as the step's.
+  TCellM& At(int Col, int Row) { return Rows.at(Row).Cells.at(Col); }
+  const TCellM& At(int Col, int Row) const { return Rows.at(Row).Cells.at(Col); }
   // The first and the last display row a user can change (below the header, above a footer).
   int FirstDataRow() const { return FixedRows; }
   int LastDataRow() const { return ShownRows() - 1 - (Footer ? 1 : 0); }

@@ -1,6 +1,7 @@
 #include "grid/tests/GridSequenceSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -214,6 +216,11 @@ public:
       Grid->ClearComboString();
       for (const String& w : Words()) Grid->AddComboString(w);
     };
+    Grid->OnComboChange = [this](TObject*, int ACol, int ARow, int AItemIndex, const String& ASelection) {
+      Events.push_back("combo change " + std::to_string(ACol) + "," + std::to_string(ARow) + " item " +
+                       std::to_string(AItemIndex) + " \"" + Utf8(ASelection) + "\"");
+    };
+    Grid->OnClickSort = [this](TObject*, int ACol) { Events.push_back("click sort " + std::to_string(ACol)); };
     Form->Show();
     // Each run starts from an empty clipboard, so that a run does the same whatever ran before.
     Clipboard()->Clear();
@@ -294,6 +301,11 @@ public:
         {"footer", &TRun::FooterStep},
         {"highlight", &TRun::HighlightStep},
         {"header edit", &TRun::HeaderEdit},
+        {"clear", &TRun::ClearStep},
+        {"row marks", &TRun::RowMarks},
+        {"replace", &TRun::ReplaceStep},
+        {"column calculation", &TRun::Calculation},
+        {"press", &TRun::Press},
     };
     RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
   }
@@ -304,6 +316,17 @@ public:
     if (!Failure.empty()) return Failure;
     if (Editing()) return "an editor is still open after the step";
     if (const std::string self = M.SelfCheck(); !self.empty()) return self;
+    // The history as the model keeps it: what can be undone and redone.
+    if (Undo->CanUndo() != !UndoSteps.empty() || Undo->CanRedo() != !RedoSteps.empty())
+      return std::string("the undo history: the grid can ") + (Undo->CanUndo() ? "" : "not ") + "undo and " +
+             (Undo->CanRedo() ? "" : "not ") + "redo, the model " + (UndoSteps.empty() ? "not " : "") + "undo and " +
+             (RedoSteps.empty() ? "not " : "") + "redo";
+    if (const std::string d = Sw.MendedBehaviour ? CheckCurrent() : std::string(); !d.empty()) return d + " after the step";
+    if (Marking && Sw.MendedBehaviour)
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
+        if (Grid->RowSelect(d) != M.Rows[M.RealRow(d)].Marked)
+          return "row mark of display row " + std::to_string(d) + ": grid " + (Grid->RowSelect(d) ? "marked" : "not") +
+                 ", model " + (M.Rows[M.RealRow(d)].Marked ? "marked" : "not");
     // The header row stays fixed: the grid answers it as fixed and lays it out so while a data
     // row shows (the base grid needs a row below its fixed ones, so with none shown it lays out
     // fewer; the header then stays out of reach by the grid's answer, which the edits check).
@@ -395,6 +418,22 @@ private:
   bool LastFileNodes = false;
   // The editor kind of the edit under way (every cell's kind while it runs).
   TEditorType Kind = edNormal;
+  // The events the grid fired (OnComboChange, OnClickSort), in order, since a step last took them.
+  std::vector<std::string> Events;
+  // Disjunct row marks are on (the row marks step runs).
+  bool Marking = false;
+  std::vector<std::string> TakeEvents() { return std::exchange(Events, {}); }
+  // The events fired against those the model expects, in order.
+  void ExpectEvents(const std::string& What, const std::vector<std::string>& Expected) {
+    const std::vector<std::string> fired = TakeEvents();
+    if (fired == Expected) return;
+    std::string out = What + ": the grid fired";
+    for (const std::string& e : fired) out += " [" + e + "]";
+    out += fired.empty() ? " nothing" : "";
+    out += "; the model expects";
+    for (const std::string& e : Expected) out += " [" + e + "]";
+    Fail(out + (Expected.empty() ? " nothing" : ""));
+  }
 
   void RunStep(const TStep& Step) {
     CountStates(Step.Name);
@@ -402,14 +441,23 @@ private:
                                                     "move row", "move column", "swap rows", "swap columns",
                                                     "sort", "unsort"};
     Structure += structure.count(Step.Name) ? 1 : 0;
-    // A row inserted or removed shifts the cross-reference's entries against the rows below it,
-    // also when the same rows are back afterwards: they no longer say where a row stood.
+    // The cross-reference follows rows inserted and removed: a removed row's entry goes, an
+    // inserted row takes its place among its neighbours (InsertRow); a row that came otherwise
+    // gets an entry whose place is the grid's.
     std::vector<int> idsBefore = RowIds();
     std::sort(idsBefore.begin(), idsBefore.end());
     TScopeGuard rowsCameOrWent([&] {
       std::vector<int> ids = RowIds();
       std::sort(ids.begin(), ids.end());
-      if (ids != idsBefore) XRefKnown = false;
+      if (ids == idsBefore || XRefCount == 0) return;
+      if (!Sw.MendedBehaviour) {
+        XRefKnown = false;
+        return;
+      }
+      std::erase_if(XRef, [&](int Id) { return !std::binary_search(ids.begin(), ids.end(), Id); });
+      for (int id : ids)
+        if (std::find(XRef.begin(), XRef.end(), id) == XRef.end()) XRef.push_back(id), XRefKnown = false;
+      XRefCount = static_cast<int>(XRef.size());
     });
     try {
       (this->*Step.Run)();
@@ -575,16 +623,30 @@ private:
     RedoSteps.clear();
   }
   // A change recorded for a cell whose row or column is gone can no longer be placed: the
-  // whole history goes.
+  // whole history goes. (Whether the grid keeps the rest of such a history is left open: where it
+  // does, its history is reset too, so that both go on from none.)
   void DropHistoryIfGone() {
     for (auto* list : {&UndoSteps, &RedoSteps})
       for (const auto& step : *list)
         for (const TChangeM& c : step)
           if (M.RowIndexOf(c.RowId) < 0 || M.ColIndexOf(c.ColId) < 0) {
-            UndoSteps.clear();
-            RedoSteps.clear();
+            ClearHistory();
+            if (Undo->CanUndo() || Undo->CanRedo()) {
+              Undo->Reset();
+              Note("the history named a row or column removed: it starts afresh");
+            }
             return;
           }
+    // A row order taken from the grid told rows of the same texts apart by a guess: the row
+    // removed may be the one a change names for the grid.
+    bool guessed = false;
+    for (auto* list : {&UndoSteps, &RedoSteps})
+      for (const auto& step : *list)
+        for (const TChangeM& c : step) guessed |= c.Taken < OrdersTaken;
+    if (guessed && !Undo->CanUndo() && !Undo->CanRedo()) {
+      ClearHistory();
+      Note("the grid dropped a history that named a row of the same texts as the one removed");
+    }
   }
   void ClearHistory() {
     UndoSteps.clear();
@@ -743,6 +805,7 @@ private:
     const String before = M.Get(col, row);
     std::ostringstream line;
     line << "editor kind " << int(Kind) << " at " << col << "," << row << " leave " << leave << " change " << change;
+    TakeEvents();
     Key(VK_F2);
     if (!Editing()) {
       CloseEditor();
@@ -750,15 +813,26 @@ private:
     }
     String expected = before;
     bool dateKind = false, appendable = false;
+    // The events a list combo fires: the first item selected as it opens on a text that is no
+    // item, then each item a key selects.
+    std::vector<std::string> comboEvents;
+    auto comboEvent = [&](int Index) {
+      comboEvents.push_back("combo change " + std::to_string(col) + "," + std::to_string(row) + " item " +
+                            std::to_string(Index) + " \"" + Utf8(Words()[Index]) + "\"");
+    };
+    if (Kind == edComboList && std::find(Words().begin(), Words().end(), Untagged(before)) == Words().end())
+      comboEvent(0);
     if (change) {
       if (Kind == edComboList) {
         const auto& w = Words();
-        // The list shows the item the cell's text is; a text the list does not hold shows
-        // blank, which is the list's empty item.
-        auto it = std::find(w.begin(), w.end(), before);
-        if (it == w.end()) it = std::find(w.begin(), w.end(), String());
+        // The list shows the item the cell's edit text (its text without a highlight's tags)
+        // is, the exact text (an item that differs in case is another); a text the list does not
+        // hold shows the first item.
+        auto it = std::find(w.begin(), w.end(), Untagged(before));
+        if (it == w.end()) it = w.begin();
         const int idx = static_cast<int>(it - w.begin());
         expected = w[std::min(idx + 1, static_cast<int>(w.size()) - 1)];
+        if (idx + 1 < static_cast<int>(w.size())) comboEvent(idx + 1);
         if (change == 2) {
           // The combo's pick: the list dropped by F4, Down, and Enter takes the item.
           Key(VK_F4);
@@ -778,11 +852,29 @@ private:
         appendable = Kind == edComboEdit || Kind == edEditBtn;
       }
     }
+    // The events of the edit: those fired while the editor was open.
+    const std::vector<std::string> editEvents = TakeEvents();
     if (Editing()) Leave(leave, col, row);
     CloseEditor();
+    Events = editEvents;
     Grid->SetFocus();
     ProcessPendingEvents();
     Note(line.str());
+    if (Kind == edComboList) ExpectEvents(line.str(), comboEvents);
+    if (Kind == edComboEdit && Sw.MendedBehaviour) {
+      // Typed text changes the editable combo's text: each change fires OnComboChange, the
+      // last with the text typed.
+      const std::vector<std::string> fired = TakeEvents();
+      const std::string tail = " \"" + Utf8(change ? expected : String()) + "\"";
+      const std::string appended = " \"" + Utf8(Untagged(before) + expected) + "\"";
+      auto endsWith = [&](const std::string& E, const std::string& T) {
+        return E.size() >= T.size() && E.compare(E.size() - T.size(), T.size(), T) == 0;
+      };
+      if (change && (fired.empty() || !(endsWith(fired.back(), tail) || endsWith(fired.back(), appended))))
+        Fail(line.str() + ": OnComboChange did not tell the typed text" +
+             (fired.empty() ? std::string(" (no event)") : " (last: " + fired.back() + ")"));
+      if (!change && !fired.empty()) Fail(line.str() + ": OnComboChange fired without a change: " + fired.front());
+    }
     auto [bc, br] = M.WriteCell(col, M.RealRow(row));
     const String now = Grid->AllGridCells(bc, br);
     // A pick from the dropped list is the editor's value until the edit ends: Escape takes it
@@ -795,18 +887,17 @@ private:
       return;
     }
     if (dateKind) {
-      // A date in the grid's short date format.
+      // The picker shows the cell's date (today's where the text is no date); Up steps its
+      // year; the cell takes it in the short date format.
       TDateTime d = 0;
-      if (!TryStrToDate(now, d) || DateToStr(d) != now) {
-        Fail("the date picker stored \"" + Utf8(now) + "\", no date in the short date format");
-        return;
-      }
-      expected = now;
+      if (!TryStrToDate(Untagged(before), d)) d = Date();
+      expected = DateToStr(IncMonth(d, 12));
+      if (now != expected)
+        return Fail("the date picker over \"" + Utf8(before) + "\" stepped by Up stored \"" + Utf8(now) + "\", the model \"" +
+                    Utf8(expected) + "\"");
     }
-    if (appendable && now == before + expected) expected = now;
-    // The item a pick from the dropped list stores is one of the list's.
-    if (Kind == edComboList && change == 2 && std::find(Words().begin(), Words().end(), now) != Words().end())
-      expected = now;
+    // The editor holds the cell's text without a highlight's tags (see Edit).
+    if (appendable && now == Untagged(before) + expected) expected = now;
     if (expected != before) {
       std::vector<TChangeM> changes;
       Write(col, row, expected, changes);
@@ -885,6 +976,16 @@ private:
     const int r = d < ShownRows() ? M.RealRow(d) : M.RowTotal();
     Grid->InsertRows(d, 1);
     M.InsertRowAt(r);
+    // The new row's entry in the cross-reference stands between its neighbours' where they stand
+    // together there (else the grid's choice).
+    if (XRefCount > 0 && Sw.MendedBehaviour) {
+      const int above = M.Rows[r - 1].Id, below = r + 1 < M.RowTotal() ? M.Rows[r + 1].Id : -1;
+      const auto at = std::find(XRef.begin(), XRef.end(), above);
+      if (at != XRef.end() && (below < 0 ? at + 1 == XRef.end() : at + 1 != XRef.end() && at[1] == below)) {
+        XRef.insert(at + 1, M.Rows[r].Id);
+        ++XRefCount;
+      }
+    }
     Note("insert row at " + std::to_string(d));
   }
 
@@ -1103,38 +1204,61 @@ private:
   // consistently the model computes the order; where it does not (a column of numbers and
   // words compares each pair by the first text's kind), every neighbouring pair the comparison
   // orders one way only must stand in that order, and the model takes the grid's order.
-  bool SortModel(int Col, bool Ascending, const std::string& What) {
-    const int first = M.FirstDataRow(), last = M.LastDataRow();
-    if (last <= first) return true;
-    std::vector<int> slots;  // the real rows of display rows first .. last
-    for (int d = first; d <= last; ++d) slots.push_back(M.RealRow(d));
-    std::vector<std::vector<String>> keys;
-    for (int r : slots) {
+  // The header sort's view of the shown data rows: their real rows, their keys (each column's
+  // shown text without a highlight's tags: the highlight is the grid's look), the comparison,
+  // and whether it orders the keys consistently.
+  struct TSortRows {
+    std::vector<int> Slots;
+    std::vector<std::vector<String>> Keys;
+    std::function<int(const std::vector<String>&, const std::vector<String>&)> Compare;
+    bool Consistent = true;
+  };
+  TSortRows SortRows(int Col, bool Ascending) const {
+    TSortRows s;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) s.Slots.push_back(M.RealRow(d));
+    for (int r : s.Slots) {
       std::vector<String> k;
-      for (int c = 0; c < M.Cols(); ++c) k.push_back(M.Shown(c, r));
-      keys.push_back(std::move(k));
+      for (int c = 0; c < M.Cols(); ++c) k.push_back(Value(M.Shown(c, r)));
+      s.Keys.push_back(std::move(k));
     }
-    const int dir = Ascending ? 1 : -1;
-    auto compare = [&](const std::vector<String>& a, const std::vector<String>& b) {
-      for (int c = Col; c < M.Cols(); ++c)
+    const int dir = Ascending ? 1 : -1, cols = M.Cols();
+    s.Compare = [Col, dir, cols](const std::vector<String>& a, const std::vector<String>& b) {
+      for (int c = Col; c < cols; ++c)
         if (int r = CompareTexts(a[c], b[c]); r != 0) return r * dir;
       return 0;
     };
-    const size_t n = keys.size();
-    bool consistent = true;
-    for (size_t i = 0; i < n && consistent; ++i)
-      for (size_t j = 0; j < n && consistent; ++j) {
+    const size_t n = s.Keys.size();
+    const auto& keys = s.Keys;
+    const auto& compare = s.Compare;
+    for (size_t i = 0; i < n && s.Consistent; ++i)
+      for (size_t j = 0; j < n && s.Consistent; ++j) {
         const int ij = compare(keys[i], keys[j]);
-        consistent = ij == -compare(keys[j], keys[i]);
-        for (size_t k = 0; k < n && consistent; ++k)
-          if (ij <= 0 && compare(keys[j], keys[k]) <= 0) consistent = compare(keys[i], keys[k]) <= 0;
+        s.Consistent = ij == -compare(keys[j], keys[i]);
+        for (size_t k = 0; k < n && s.Consistent; ++k)
+          if (ij <= 0 && compare(keys[j], keys[k]) <= 0) s.Consistent = compare(keys[i], keys[k]) <= 0;
       }
-    if (consistent) {
-      std::vector<size_t> order(n);
-      for (size_t i = 0; i < n; ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(keys[a], keys[b]) < 0; });
-      std::vector<TRowM> rows;
-      for (size_t i : order) rows.push_back(M.Rows[slots[i]]);
+    return s;
+  }
+  // The rows as a consistent comparison orders them, equal rows keeping their order.
+  std::vector<TRowM> SortedRows(const TSortRows& S) const {
+    std::vector<size_t> order(S.Keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return S.Compare(S.Keys[a], S.Keys[b]) < 0; });
+    std::vector<TRowM> rows;
+    for (size_t i : order) rows.push_back(M.Rows[S.Slots[i]]);
+    return rows;
+  }
+
+  bool SortModel(int Col, bool Ascending, const std::string& What) {
+    const int first = M.FirstDataRow(), last = M.LastDataRow();
+    if (last <= first) return true;
+    const TSortRows sorted = SortRows(Col, Ascending);
+    const std::vector<int>& slots = sorted.Slots;
+    const auto& keys = sorted.Keys;
+    const auto& compare = sorted.Compare;
+    const size_t n = keys.size();
+    if (sorted.Consistent) {
+      const std::vector<TRowM> rows = SortedRows(sorted);
       for (size_t i = 0; i < n; ++i) M.Rows[slots[i]] = rows[i];
       return true;
     }
@@ -1148,7 +1272,7 @@ private:
     auto score = [&](int Id, size_t I) {
       int same = 0;
       for (int c = 0; c < M.Cols(); ++c)
-        if (!M.ColHidden[c]) same += keyOf[Id][c] == Grid->Cells(M.DisplCol(c), first + static_cast<int>(I));
+        if (!M.ColHidden[c]) same += keyOf[Id][c] == Value(Grid->Cells(M.DisplCol(c), first + static_cast<int>(I)));
       return same;
     };
     for (size_t i = 0; i < n; ++i)
@@ -1178,7 +1302,7 @@ private:
     std::vector<std::vector<int>> runs;
     int start = first;
     for (int d = first + 1; d <= last + 1; ++d) {
-      if (d <= last && M.Shown(k, M.RealRow(d)) == M.Shown(k, M.RealRow(d - 1))) continue;
+      if (d <= last && Value(M.Shown(k, M.RealRow(d))) == Value(M.Shown(k, M.RealRow(d - 1)))) continue;
       if (d - start > 1) {
         runs.emplace_back();
         for (int y = start; y < d; ++y) runs.back().push_back(M.RealRow(y));
@@ -1395,8 +1519,11 @@ private:
       SortAscending = true;
       SortCol = M.ColIds[rc];
     }
+    TakeEvents();
     ClickCell(dc, 0);
     CloseEditor();
+    // The click tells that it sorted, once, with the column sorted (-1 after the unsort).
+    ExpectEvents(what, {"click sort " + std::to_string(undo ? -1 : rc)});
     SplitForSort();
     if (undo) {
       Note(what + ": third click (unsort)");
@@ -1538,15 +1665,6 @@ private:
   // ---- Undo and redo write back exactly the cells they recorded, wherever their rows and
   // columns went.
 
-  // A history the grid dropped after rows or columns moved is allowed (its steps can write
-  // nothing then); one dropped otherwise is not.
-  bool GridDroppedHistory(const std::vector<std::vector<TChangeM>>& Steps, bool GridHas) {
-    if (Steps.empty() || GridHas || Steps.back().front().Structure == Structure) return false;
-    ClearHistory();
-    Note("the grid dropped its history after rows or columns moved");
-    return true;
-  }
-
   // A row order the model took from the grid by matching texts tells identical rows apart by
   // nothing: which of them a change recorded before names is the grid's to say. When the grid
   // wrote Text into a row identical to the one the model names, the two rows swap identities.
@@ -1575,7 +1693,6 @@ private:
   }
 
   void UndoStep() {
-    if (GridDroppedHistory(UndoSteps, Undo->CanUndo())) return;
     Undo->Undo();
     ProcessPendingEvents();
     if (UndoSteps.empty()) return Note("undo: nothing");
@@ -1590,7 +1707,6 @@ private:
   }
 
   void RedoStep() {
-    if (GridDroppedHistory(RedoSteps, Undo->CanRedo())) return;
     Undo->Redo();
     ProcessPendingEvents();
     if (RedoSteps.empty()) return Note("redo: nothing");
@@ -1627,6 +1743,11 @@ private:
       }
     Pushed(std::move(changes));
   }
+
+  // A highlight is only painted: the cells' texts, the grid's and the model's, never hold its
+  // tags, so a cell's value is its text with a highlight on or not.
+  String Untagged(const String& S) const { return S; }
+  String Value(const String& S) const { return S; }
 
   // The texts a copy of a block takes: each display cell's own (a covered cell's too); the
   // shown rest of an area whose base row is hidden stands for the area, so its first cell
@@ -1778,7 +1899,7 @@ private:
     std::vector<int> failing;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
       const int r = M.RealRow(d);
-      const bool match = word.empty() || ((Trimmed(M.Shown(c, r)) == pattern) != negate);
+      const bool match = word.empty() || ((Trimmed(Value(M.Shown(c, r))) == pattern) != negate);
       if (!match) failing.push_back(r);
     }
     // The grid keeps a row: a level that would hide every row (no fixed row above) hides none.
@@ -1827,6 +1948,19 @@ private:
     // sorts split are merged again neither by its sort nor later.
     SplitAreas.clear();
     OpenAreas.clear();
+    // After the ungroup the rows stand as the grouping's sort put them (by the column, in the
+    // sort's direction, equal rows keeping their order): the model computes that order where
+    // every row shows, no area spans rows and the comparison orders the rows consistently.
+    const bool sorts = Grid->SortSettings()->AutoSortForGrouping();
+    std::vector<std::vector<String>> order;
+    if (!sorts || (!M.AnyHiddenRow() && !M.Footer && M.TallShownAreas().empty())) {
+      const TSortRows rows = SortRows(k, SortAscending);
+      if (!sorts || rows.Consistent)
+        for (const TRowM& r : sorts ? SortedRows(rows) : std::vector<TRowM>(M.Rows.begin() + M.FixedRows, M.Rows.end())) {
+          order.emplace_back();
+          for (const TCellM& c : r.Cells) order.back().push_back(c.Text);
+        }
+    }
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -1859,15 +1993,20 @@ private:
     // where cells are (the grid's history is cleared to go on).
     Undo->Reset();
     ClearHistory();
-    SortCol = Grid->SortSettings()->Column() >= 0 && Grid->SortSettings()->Column() < M.Cols()
-                  ? M.ColIds[Grid->SortSettings()->Column()]
-                  : 0;
-    SortAscending = Grid->SortSettings()->Direction() == sdAscending;
+    // The grouping's sort made the grouped column the sorted one; the column taken out took the
+    // sort with it (the sort column follows columns removed and inserted): none is sorted.
+    if (sorts) SortCol = 0;
     if (Grid->RowCount() != M.RowTotal() || Grid->ColCount() != M.Cols()) {
       Fail("ungrouped: " + std::to_string(Grid->ColCount()) + " x " + std::to_string(Grid->RowCount()) +
            ", model " + std::to_string(M.Cols()) + " x " + std::to_string(M.RowTotal()));
       return;
     }
+    for (size_t i = 0; i < order.size(); ++i)
+      for (int c = 0; c < M.Cols(); ++c)
+        if (Grid->AllGridCells(c, M.FixedRows + static_cast<int>(i)) != order[i][c])
+          return Fail("ungrouped: display row " + std::to_string(M.FixedRows + i) + " holds \"" +
+                      Utf8(Grid->AllGridCells(c, M.FixedRows + static_cast<int>(i))) + "\" in column " +
+                      std::to_string(c) + ", the model's order \"" + Utf8(order[i][c]) + "\"");
     TakeRowOrder("ungroup");
   }
 
@@ -1938,6 +2077,353 @@ private:
     Highlighted = true;
     Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
     if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
+  }
+
+  // ---- Clears
+
+  // Empties cells (real column, real row): an area with a cell among them is split first, every
+  // cell keeping its own text, then the cells are emptied. No clear is a step of the history.
+  // An area a sort split and remembers is forgotten once a clear writes into it.
+  void ClearCells(const std::set<std::pair<int, int>>& Cells) {
+    for (auto [c, r] : Cells)
+      if (const int id = M.At(c, r).Area; id >= 0) M.SplitArea(id);
+    for (auto [c, r] : Cells) M.At(c, r).Text.clear();
+    std::erase_if(SplitAreas, [&](const TSplitM& S) {
+      for (int row : S.RowIds)
+        for (int col : S.ColIds)
+          if (Cells.contains({M.ColIndexOf(col), M.RowIndexOf(row)})) return true;
+      return false;
+    });
+  }
+  // The cells of display rows From .. To over real columns C1 .. C2.
+  std::set<std::pair<int, int>> CellsOf(int From, int To, int C1, int C2) const {
+    std::set<std::pair<int, int>> cells;
+    for (int d = From; d <= To; ++d)
+      for (int c = C1; c <= C2; ++c) cells.insert({c, M.RealRow(d)});
+    return cells;
+  }
+
+  // The grid's clears: a rectangle (real columns, display rows), whole rows (hidden columns
+  // too), the data cells of rows, whole columns (every shown row, the header and the footer's
+  // too), the data cells of columns, and the selection.
+  void ClearStep() {
+    if (NoRows()) return Note("clear: no rows shown");
+    const int kind = P.Pick(6);
+    std::set<std::pair<int, int>> cells;
+    std::ostringstream line;
+    std::function<void()> clear;
+    if (kind == 0) {
+      int c1 = P.Pick(M.Cols()), c2 = P.Pick(M.Cols()), d1 = PickRow(), d2 = PickRow();
+      if (c1 > c2) std::swap(c1, c2);
+      if (d1 > d2) std::swap(d1, d2);
+      clear = [=, this] { Grid->ClearRect(c1, d1, c2, d2); };
+      cells = CellsOf(d1, d2, c1, c2);
+      line << "clear rectangle " << c1 << "," << d1 << "-" << c2 << "," << d2;
+    } else if (kind <= 2) {
+      const int d = PickRow(), n = std::min(1 + P.Pick(2), M.LastDataRow() - d + 1);
+      clear = [=, this] { kind == 1 ? Grid->ClearRows(d, n) : Grid->ClearNormalRows(d, n); };
+      cells = CellsOf(d, d + n - 1, 0, M.Cols() - 1);
+      line << (kind == 1 ? "clear rows " : "clear the data cells of rows ") << d << " count " << n;
+    } else if (kind <= 4) {
+      const int c = P.Pick(M.Cols()), n = std::min(1 + P.Pick(2), M.Cols() - c);
+      clear = [=, this] { kind == 3 ? Grid->ClearCols(c, n) : Grid->ClearNormalCols(c, n); };
+      cells = kind == 3 ? CellsOf(0, ShownRows() - 1, c, c + n - 1) : CellsOf(M.FirstDataRow(), M.LastDataRow(), c, c + n - 1);
+      line << (kind == 3 ? "clear columns " : "clear the data cells of columns ") << c << " count " << n;
+    } else {
+      SelectBlock();
+      const TGridRect s = Grid->Selection();
+      clear = [this] { Grid->ClearSelection(); };
+      for (int d = s.Top; d <= s.Bottom; ++d)
+        for (int c = s.Left; c <= s.Right; ++c) cells.insert({M.RealCol(c), M.RealRow(d)});
+      line << "clear selection " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom;
+    }
+    if (!Sw.MendedBehaviour && std::any_of(cells.begin(), cells.end(), [&](auto C) { return M.At(C.first, C.second).Area >= 0; }))
+      return Note(line.str() + ": over an area (off)");
+    clear();
+    ProcessPendingEvents();
+    ClearCells(cells);
+    Note(line.str());
+  }
+
+  // ---- Disjunct row marks
+
+  // The texts a copy of marked rows takes: each marked shown data row's cells in every shown
+  // column, as the clipboard then reads back.
+  std::vector<std::vector<String>> MarkedRowsAsPasted() {
+    std::vector<std::vector<String>> block;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
+      if (M.Rows[M.RealRow(d)].Marked) block.push_back(OwnTexts(TGridRect{0, d, M.ShownCols() - 1, d}).front());
+    return PastedFields(ClipboardText(block));
+  }
+
+  // Rows marked by Ctrl+clicks, or all shown data rows by Ctrl+A (filters and hidden rows may be
+  // on); a few steps that hide, show, sort and move rows while marked; then an operation on the
+  // marked rows (remove, clear, cut, hide or copy them). A mark belongs to its row wherever it
+  // goes. Afterwards the marks are cleared and the marking is off again.
+  void RowMarks() {
+    if (NoRows()) return Note("row marks: no rows shown");
+    Grid->MouseActions()->SetRowSelectPersistent(true);
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->ClearRowSelect();
+    Marking = true;
+    TScopeGuard off([this] {
+      Grid->ClearRowSelect();
+      Grid->MouseActions()->SetDisjunctRowSelect(false);
+      Grid->MouseActions()->SetRowSelectPersistent(false);
+      Marking = false;
+      for (TRowM& r : M.Rows) r.Marked = false;
+    });
+    if (P.Pick(2) == 0) {
+      Key('A', TShiftState{ssCtrl});
+      // Ctrl+A passes a click on the last cell to the grid, which then starts editing it (not
+      // settled yet: the editor is closed).
+      if (Editing()) Note("row marks: Ctrl+A opened an editor"), CloseEditor();
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) M.Rows[M.RealRow(d)].Marked = true;
+      Note("row marks: Ctrl+A");
+    } else {
+      // Rows marked one by one as the application marks them (a Ctrl+click marks the row
+      // selected before it, not the clicked one: left to be mended).
+      for (int n = 1 + P.Pick(3); n > 0; --n) {
+        const int d = PickRow();
+        TRowM& row = M.Rows[M.RealRow(d)];
+        if (row.Marked) Grid->UnSelectRows(d, 1);
+        else Grid->SelectRows(d, 1);
+        ProcessPendingEvents();
+        row.Marked = !row.Marked;
+        Note(std::string("row marks: row ") + std::to_string(d) + (row.Marked ? " marked" : " unmarked"));
+      }
+    }
+    if (!(Failure = Check()).empty()) return;
+    static const TStep inner[] = {{"hide row", &TRun::HideRow},   {"filter", &TRun::Filter},
+                                  {"sort", &TRun::Sort},          {"unsort", &TRun::UnSort},
+                                  {"move row", &TRun::MoveRow},   {"swap rows", &TRun::SwapRows},
+                                  {"insert row", &TRun::InsertRow}, {"remove row", &TRun::RemoveRow}};
+    for (int n = P.Pick(4); n > 0 && Failure.empty(); --n) {
+      RunStep(inner[P.Pick(static_cast<int>(std::size(inner)))]);
+      if (Failure.empty()) Failure = Check();
+    }
+    if (!Failure.empty()) return;
+    // Without the marks going with their rows the model takes the grid's marks of the shown rows.
+    if (!Sw.MendedBehaviour)
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) M.Rows[M.RealRow(d)].Marked = Grid->RowSelect(d);
+    std::vector<int> marked;  // display rows
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
+      if (M.Rows[M.RealRow(d)].Marked) marked.push_back(d);
+    const bool all = static_cast<int>(marked.size()) == M.LastDataRow() - M.FirstDataRow() + 1;
+    if (!Sw.MendedBehaviour && M.AnyHiddenRow()) return Note("an operation on marked rows while rows are hidden (off)");
+    const bool areas = std::any_of(marked.begin(), marked.end(), [&](int d) {
+      return std::any_of(M.Rows[M.RealRow(d)].Cells.begin(), M.Rows[M.RealRow(d)].Cells.end(), [](const TCellM& C) { return C.Area >= 0; });
+    });
+    switch (P.Pick(5)) {
+      case 0:
+        if (all) return Note("remove marked rows: every row marked");
+        Grid->RemoveSelectedRows();
+        ProcessPendingEvents();
+        for (auto d = marked.rbegin(); d != marked.rend(); ++d) M.RemoveRowAt(M.RealRow(*d));
+        for (TRowM& r : M.Rows) r.Marked = false;
+        DropHistoryIfGone();
+        return Note("remove marked rows");
+      case 1: {
+        if (areas && !Sw.MendedBehaviour) return Note("clear marked rows over an area (off)");
+        Grid->ClearSelection();
+        ProcessPendingEvents();
+        std::set<std::pair<int, int>> cells;
+        for (int d : marked) cells.merge(CellsOf(d, d, 0, M.Cols() - 1));
+        ClearCells(cells);
+        return Note("clear marked rows");
+      }
+      case 2:
+      case 3: {
+        const bool cut = P.Pick(2) != 0;
+        if (areas && cut && !Sw.MendedBehaviour) return Note("cut of marked rows over an area (off)");
+        const std::vector<std::vector<String>> expected = MarkedRowsAsPasted();
+        Clipboard()->Clear();
+        Key(cut ? 'X' : 'C', TShiftState{ssCtrl});
+        const String text = Clipboard()->AsText();
+        Note(std::string(cut ? "cut" : "copy") + " of the marked rows");
+        if (Sw.MendedBehaviour && PastedFields(text) != expected && !(expected.empty() && text.empty()))
+          return Fail(std::string(cut ? "cut" : "copy") + " of the marked rows put \"" + Utf8(text) +
+                      "\" on the clipboard");
+        if (!cut) return;
+        std::set<std::pair<int, int>> cells;
+        for (int d : marked) cells.merge(CellsOf(d, d, 0, M.Cols() - 1));
+        return ClearCells(cells);
+      }
+      default: {
+        if (all) return Note("hide marked rows: every row marked");
+        Grid->HideSelectedRows();
+        ProcessPendingEvents();
+        std::vector<int> rows;
+        for (int d : marked) rows.push_back(M.RealRow(d));
+        for (int r : rows) M.Rows[r].Hidden = true, M.Rows[r].Level = 0;
+        return Note("hide marked rows");
+      }
+    }
+  }
+
+  // ---- Find and replace, calculations
+
+  static String Upper(String T) {
+    for (Char& c : T)
+      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - 32);
+    return T;
+  }
+  // Every occurrence of What in S replaced by By, letter case ignored.
+  static String ReplacedNoCase(const String& S, const String& What, const String& By) {
+    const String hay = Upper(S), needle = Upper(What);
+    String out;
+    size_t i = 0;
+    for (size_t p; (p = hay.find(needle, i)) != String::npos; i = p + needle.size()) out += S.substr(i, p - i) + By;
+    return out + S.substr(i);
+  }
+
+  // Replace walks the shown data cells column by column and replaces, letter case ignored, in
+  // every cell whose value holds the text (an area once, through its base), the value as it is
+  // without a highlight's tags; it answers the number of cells it changed. No replace is a step
+  // of the history.
+  void ReplaceStep() {
+    static const String finds[] = {u"a", u"b", u"1", u"hi", u"x"};
+    static const String bys[] = {u"Q", u"", u"zz", u"-"};
+    const String what = finds[P.Pick(5)], by = bys[P.Pick(4)];
+    if (Highlighted && !Sw.MendedBehaviour) return Note("replace while a highlight is on (off)");
+    const int n = Grid->Replace(what, by, DEreDuzeroVaro::TFindParams());
+    ProcessPendingEvents();
+    Note("replace \"" + Utf8(what) + "\" by \"" + Utf8(by) + "\"");
+    int count = 0;
+    for (int dc = 0; dc < M.ShownCols() && !NoRows(); ++dc)
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+        const int c = M.RealCol(dc), r = M.RealRow(d);
+        const String value = Untagged(M.Shown(c, r));
+        if (Upper(value).find(Upper(what)) == String::npos) continue;
+        ++count;
+        auto [bc, br] = M.WriteCell(c, r);
+        const String replaced = ReplacedNoCase(value, what, by);
+        M.At(bc, br).Text = replaced;
+      }
+    if (n != count)
+      Fail("replace: the grid answers " + std::to_string(n) + " cells changed, the model " + std::to_string(count));
+  }
+
+  // ColumnSum over the shown data rows: every base cell's value that is a number (an empty
+  // text and "-" count 0; a text that is no number is left out), read without a highlight's
+  // tags. The shown rest of an area whose base row is hidden may be read by its own text or by
+  // the area's.
+  void Calculation() {
+    if (NoRows()) return Note("column calculation: no rows shown");
+    const int dc = PickCol(), c = M.RealCol(dc);
+    const double sum = Grid->ColumnSum(c, M.FirstDataRow(), M.LastDataRow());
+    Note("column sum of column " + std::to_string(c));
+    if (Highlighted && !Sw.MendedBehaviour) return;
+    double byArea = 0, byOwn = 0;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+      const int r = M.RealRow(d), id = M.At(c, r).Area;
+      if (id >= 0) {
+        const TAreaM a = M.Area(id);
+        const std::vector<int> shown = M.ShownMembers(a);
+        if ((a.W > 1 || shown.size() > 1) && (c != a.Col || r != shown.front())) continue;
+      }
+      // Empty and "-" count 0, a whole number its value, a text without a digit is no value; how
+      // a text that holds digits but is no number reads is left open (the check is skipped).
+      bool open = false;
+      auto value = [&open](const String& T) {
+        double v = 0;
+        if (T.empty() || T == u"-") return 0.0;
+        if (TryStrToFloat(T, v) && T.front() > u' ' && T.back() > u' ') return v;
+        open |= std::any_of(T.begin(), T.end(), [](Char ch) { return ch >= u'0' && ch <= u'9'; });
+        return 0.0;
+      };
+      byArea += value(Untagged(M.Shown(c, r)));
+      byOwn += value(Untagged(M.At(c, r).Text));
+      if (open) return Note("the column holds a text with digits that is no number");
+    }
+    auto near = [&](double V) { return std::abs(V - sum) <= 1e-9 * std::max(1.0, std::abs(V)); };
+    if (!near(byArea) && !near(byOwn))
+      Fail("column sum of column " + std::to_string(c) + ": the grid " + std::to_string(sum) + ", the model " +
+           std::to_string(byArea));
+  }
+
+  // ---- Presses
+
+  // The display cell (column, row) where a cell of Row's Col area is based: the current cell a
+  // press on it makes.
+  std::pair<int, int> BaseOf(int DisplCol, int DisplRow) const {
+    const int rc = M.RealCol(DisplCol), r = M.RealRow(DisplRow), id = M.At(rc, r).Area;
+    if (id < 0) return {DisplCol, DisplRow};
+    const TAreaM a = M.Area(id);
+    const std::vector<int> shown = M.ShownMembers(a);
+    if (a.W == 1 && shown.size() == 1) return {DisplCol, DisplRow};
+    int first = a.Col;
+    while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+    return {M.DisplCol(first), M.DisplRow(shown.front())};
+  }
+
+  // A press on a cell, a covered cell of an area where one shows: a right press (with
+  // SelectOnRightClick), a double click that edits the area, or a click on a "cell://" link to it.
+  // The current cell is the area's base each time.
+  void Press() {
+    if (NoRows()) return Note("press: no rows shown");
+    const int how = P.Pick(3), k = P.Pick(256), word = 1 + P.Pick(static_cast<int>(Words().size()) - 1);
+    std::vector<std::pair<int, int>> covered, plain;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
+      for (int c = 0; c < M.ShownCols(); ++c)
+        (BaseOf(c, d) == std::make_pair(c, d) ? plain : covered).push_back({c, d});
+    const auto [dc, d] = covered.empty() ? plain[k % plain.size()] : covered[k % covered.size()];
+    const std::pair<int, int> base = BaseOf(dc, d);
+    std::ostringstream line;
+    if (how == 0) {
+      Grid->MouseActions()->SetSelectOnRightClick(true);
+      TScopeGuard off([this] { Grid->MouseActions()->SetSelectOnRightClick(false); });
+      const TPoint p = Mid(dc, d);
+      SimulateClick(Grid, p.X, p.Y, mbRight);
+      ProcessPendingEvents();
+      CloseEditor();
+      line << "right press on " << dc << "," << d;
+    } else if (how == 1) {
+      Kind = edNormal;
+      Grid->Navigation()->SetAdvanceOnEnter(false);
+      const TPoint p = Mid(dc, d);
+      SimulateDblClick(Grid, p.X, p.Y);
+      ProcessPendingEvents();
+      line << "double click on " << dc << "," << d;
+      if (!Editing()) {
+        CloseEditor();
+        return Note(line.str() + ": no editor");
+      }
+      const int col = Grid->RealCol(), row = Grid->Row();
+      const String before = M.Get(col, row);
+      String typed = Untagged(before) + Words()[word];
+      Key(VK_END);
+      SimulateTyping(Grid->InplaceEditor(), Words()[word]);
+      Key(VK_RETURN);
+      CloseEditor();
+      auto [bc, br] = M.WriteCell(col, M.RealRow(row));
+      if (const String now = Grid->AllGridCells(bc, br); now != typed && now == CrLf(typed)) typed = now;
+      std::vector<TChangeM> changes;
+      Write(col, row, typed, changes);
+      Pushed(std::move(changes));
+      line << " typed \"" << Utf8(Words()[word]) << "\"";
+    } else {
+      // The link in a cell of its own elsewhere, its text given back afterwards.
+      const auto [lc, ld] = plain[k % plain.size()];
+      const int lrc = M.RealCol(lc);
+      const String old = Grid->Cells(lrc, ld);
+      Grid->SetCells(lrc, ld, u"<a href=\"cell://R" + IntToStr(d) + u"C" + IntToStr(dc) + u"\">go</a>");
+      TScopeGuard back([&] {
+        Grid->SetCells(lrc, ld, old);
+        ProcessPendingEvents();
+      });
+      Grid->ScrollInView(lc, ld);
+      ProcessPendingEvents();
+      const TRect r = Grid->CellRect(lc, ld);
+      SimulateClick(Grid, r.Left + 6, (r.Top + r.Bottom) / 2);
+      ProcessPendingEvents();
+      CloseEditor();
+      line << "click on a link in " << lc << "," << ld << " to " << dc << "," << d;
+    }
+    Note(line.str());
+    if (Sw.MendedBehaviour && (Grid->Col() != base.first || Grid->Row() != base.second))
+      Fail(line.str() + ": the current cell is " + std::to_string(Grid->Col()) + "," + std::to_string(Grid->Row()) +
+           ", the model " + std::to_string(base.first) + "," + std::to_string(base.second));
   }
 
   // ---- Files

@@ -47,7 +47,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
-      {"MergedColumn", &TSequenceSwitches::MergedColumn}};
+      {"MergedColumn", &TSequenceSwitches::MergedColumn},
+      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour}};
   for (std::string name; names >> name;)
     for (const auto& [n, member] : known)
       if (name == n) s.*member = false;
@@ -91,7 +92,7 @@ enum : uint8_t {
   sEdit = 0, sEditorKind = 2, sHideRow = 3, sHideColumn = 4, sInsertRow = 5, sRemoveRow = 6, sMoveRow = 9,
   sMoveColumn = 10, sSwapRows = 11, sSwapColumns = 12, sMerge = 13, sSplit = 15, sSort = 16, sUnsort = 17, sUndo = 18,
   sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31,
-  sHighlight = 32
+  sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
@@ -115,6 +116,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     std::vector<std::string> Steps;
     // Run with the application's merged column (column 1 merged again after each sort).
     bool MergedColumn = false;
+    // Run expecting the sound behaviour where the grid is being mended (MendedBehaviour).
+    bool Mended = false;
   };
   const TKept kept[] = {
       // Copy of a column whose last row is empty, pasted: the empty row was not written.
@@ -228,8 +231,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // Q typed into that cell, the node removed and undo: the edit recorded the text the cell
       // held when it became current, before the paste, and undo wrote that back.
       {"an edit of the current cell after its text changed under it",
-       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 193,
-        232, 37, 162, 172, 42, 78, 247, 13, 249, 211, 242, 225, 4, 227, 200, 121, 43, 49, 233, 56, 188},
+       {196, 92, 242, 25, 103, 246, 22, 18, 10, 183, 68, 194, 244, 156, 99, 16, 91, 160, 195, 93, 181, 23, 232, 37,
+        162, 172, 42, 78, 247, 13, 249, 211, 4, 225, 4, 227, 30, 121, 43, 49, 233, 56, 18},
        {"node at 2 over 3", "contract", "header edit: Up, Q at 1,2", "expand", "remove node", "undo"}},
       // Two areas over sorted rows, every row hidden by a filter, the unsort: it put the rows
       // of one area apart while they stayed merged in the store, and they came back merged
@@ -287,11 +290,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // rows apart by their texts after the ungroup and put back together the rows of the area
       // it split, which the grid (rightly) put apart.
       {"the unsort of rows of the same texts told apart by an order taken from the grid",
-       {54, 136, 213, 94, 105, 160, 224, 238, 80, 140, 251, 244, 232, 34, 36, 63, 188, 125, 67, 108, 20, 160, 234, 168,
-        6, 83, 94, 121, 92, 27, 228, 160, 187, 12, 15, 98, 46, 129, 106, 232, 133, 141, 72, 173, 1, 221, 117, 123, 159,
-        207, 212, 137, 10, 51, 56, 232, 51, 94, 155, 217, 221, 107, 220, 16, 104, 1, 13, 91, 121, 115, 39, 137, 206, 92,
-        81, 193, 212, 37, 171, 177, 161, 118, 210, 18, 191, 156, 35, 95, 5, 252, 254, 21, 31, 173, 103, 243, 168, 142, 68,
-        186, 178, 152, 173, 34, 141, 140, 199, 14, 112, 66, 125, 255},
+       {54, 136, 213, 94, 105, 160, 224, 238, 80, 140, 251, 244, 232, 34, 36, 63, 188, 125, 67, 108, 20, 160, 234,
+        168, 6, 83, 94, 121, 92, 27, 228, 160, 187, 12, 15, 98, 46, 129, 106, 232, 133, 141, 72, 173, 1, 221, 117,
+        123, 159, 207, 212, 137, 10, 51, 56, 232, 51, 94, 155, 217, 221, 107, 220, 16, 104, 1, 13, 91, 121, 115, 39,
+        137, 206, 92, 81, 193, 212, 37, 171, 177, 161, 118, 210, 18, 191, 156, 35, 95, 5, 252, 16, 21, 31, 3, 103, 5,
+        168, 6, 68, 16, 178, 152, 3, 34, 5, 140, 29, 14, 10, 66, 125, 17},
        {"group column 3", "ungroup; every row and column shown", "ungroup: rows of the same texts taken in the grid's order",
         "move column 1 to 0", "unsort"},
        true},
@@ -300,9 +303,9 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // apart by their texts, found them together and forgot the area, which a later sort
       // merged again.
       {"an area split over rows of the same texts, merged again by a later sort",
-       {108, 133, 220, 146, 8, 81, 141, 88, 169, 18, 138, 48, 32, 143, 229, 52, 134, 7, 76, 220, 207, 26, 12, 147, 210, 216,
-        252, 41, 46, 219, 154, 12, 141, 174, 140, 232, 114, 207, 226, 106, 188, 7, 116, 6, 63, 228, 137, 217, 189, 132, 16,
-        34, 219, 248, 75, 124, 228, 5, 203, 96, 174, 51, 186, 231, 98},
+       {108, 133, 220, 146, 8, 81, 141, 88, 169, 18, 138, 48, 32, 143, 229, 52, 134, 7, 8, 220, 3, 26, 12, 147, 210,
+        12, 252, 41, 12, 219, 154, 12, 141, 174, 4, 232, 12, 207, 226, 4, 188, 7, 116, 6, 63, 24, 137, 217, 189, 132,
+        16, 34, 219, 10, 75, 124, 24, 5, 203, 96, 174, 17, 16, 231, 98},
        {"sort by column 1 ascending", "sort by column 1: rows of the same texts taken in the grid's order",
         "move column 0 to 1", "unsort", "sort by column 0 descending"},
        true},
@@ -316,13 +319,46 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // hidden base row, and the area's shown rest went on as an area showing a covered cell's text.
       {"a row moved past an area's hidden base row",
        KeptTable({{sMerge, 1, 1, 0, 2}, {sHideRow, 1}, {sMoveRow, 0, 2}}), {"merge 1,2 1x3", "hide row 2", "move row 1 to 3"}},
+      // A highlight of "1", then the column's sum: the tagged "1" was no number and was left out.
+      {"a column sum while a highlight is on", KeptTable({{sHighlight, 2, 0, 0}, {sCalculation, 2}}),
+       {"highlight \"1\"", "file csv", "column sum of column 2"}, false, true},
+      // A highlight of "a", then "hi" replaced: the highlight's own tags were replaced.
+      {"a replace while a highlight is on", KeptTable({{sHighlight, 0, 0, 0}, {sReplace, 3, 0}}),
+       {"highlight \"a\"", "file csv", "replace \"hi\" by \"Q\""}, false, true},
+      // A clear of an area's base cell: the area stayed merged over the emptied base, hiding the
+      // covered cells' own texts.
+      {"a clear that cuts an area", KeptTable({{sMerge, 1, 1, 1, 1}, {sClear, 0, 1, 1, 1, 1}}),
+       {"merge 1,2 2x2", "clear rectangle 1,2-1,2"}, false, true},
+      // A "cell://" link to a covered cell: the covered cell became the current cell.
+      {"a link to a covered cell", KeptTable({{sMerge, 0, 0, 0, 1}, {sPress, 2, 1, 0}}),
+       {"merge 0,1 1x2", "click on a link in 1,1 to 0,2"}, false, true},
+      // Text typed into an editable combo: OnComboChange did not fire.
+      {"text typed into an editable combo", KeptTable({{sEditorKind, 3, 0, 0, 0, 0, 1}}),
+       {"editor kind 2 at 0,1 leave 0 change 1"}, false, true},
+      // A sort, a row removed, the unsort: the cross-reference still counted the removed row.
+      {"the unsort after a row was removed", KeptTable({{sSort, 0, 1}, {sRemoveRow, 0}, {sUnsort}}),
+       {"sort by column 0 ascending", "remove row 1", "unsort"}, false, true},
+      // An edit left by the focus moving to another control: the text was stored, but no step
+      // of the history recorded it.
+      {"an edit left by the focus moving away",
+       {110, 71, 198, 61, 202, 91, 233, 110, 42, 99, 73, 140, 122, 130, 210, 172, 144, 237, 137, 196, 230, 97, 203, 102,
+        167, 26, 124, 153, 146, 209, 162, 248, 45, 90, 216, 130, 25, 134, 35, 80, 17, 180, 72, 209, 4, 81, 199, 43, 202,
+        244, 4, 255, 90, 68, 197, 4, 104, 83, 188, 202, 168, 200, 137, 168, 101, 198, 239, 96, 160, 245, 123, 239, 199,
+        147, 84, 206, 43, 99, 43, 204, 149, 215, 151, 250, 83, 123, 166, 142, 133, 160, 255, 235, 167, 142, 39, 62, 209,
+        113, 162},
+       {"insert row at 3", "move column 2 to 3", "show column 3", "edit 5,7 open 2 leave 4 \"x y\""}, true},
+      // A row hidden, a row below it marked: the mark went to another row.
+      {"a row marked below a hidden row", KeptTable({{sHideRow, 0}, {sRowMarks, 1, 0, 1}}),
+       {"hide row 1", "row marks: row 2 marked"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
   TGridSequence plain(switches);
   TGridSequence merged;
+  switches.MendedBehaviour = true;
+  TGridSequence mended(switches);
   for (const TKept& k : kept) {
-    TGridSequence& sequence = k.MergedColumn ? merged : plain;
+    TGridSequence& sequence = k.Mended ? mended : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
     // The log holds the set-up and then one line a step (a few steps note more than one).
     std::vector<std::string> log(sequence.Log().begin() + 1, sequence.Log().end());

@@ -600,6 +600,24 @@ TEST(GridEditingFlow, EnterOpensTheSameEditorKindInTheNextCellRightOrDown) {
 // stands (it would store its own reading of it). The same after a text edit of another cell,
 // which has the cell show an editor's changes as they happen: the editor's own change as it
 // closes (a spin showing its limit) is no change of the user's.
+// A cell whose text is no date (a number, a time alone, a word) opens the date picker on today.
+TEST(GridEditingFlow, TheDatePickerOpensOnTodayOverATextThatIsNoDate) {
+  for (const char16_t* text : {u"10", u"1", u"n/a"}) {
+    SCOPED_TRACE(StringToUTF8(text));
+    TFlowGrid g;
+    g.Kind = edDateEdit;
+    g.grid->SetCells(1, 1, text);
+    g.grid->FocusCell(1, 1);
+    g.grid->SetCol(1);
+    g.grid->SetRow(1);
+    g.Key(VK_F2);
+    ASSERT_TRUE(g.grid->EditMode());
+    EXPECT_EQ(Trunc(g.grid->DateTimePicker()->Date()), Trunc(Date()));
+    g.Key(VK_ESCAPE);
+    EXPECT_EQ(g.grid->Cells(1, 1), text);
+  }
+}
+
 TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
   enum TEnd { eEnter, eTab, eClick, eDirectClick, eFocusLoss };
   struct TKind {

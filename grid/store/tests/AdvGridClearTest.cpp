@@ -58,6 +58,21 @@ TEST(AdvGridClear, TextOnlyClearKeepsColoursMergesAndTheRecordFlag) {
   EXPECT_TRUE(g.HasCellProps());
 }
 
+// With a column hidden, clearing the selection empties the cells selected, which the screen
+// shows, and leaves the hidden column's cells as they were.
+TEST(AdvGridClear, ClearingTheSelectionLeavesAHiddenColumnAlone) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  for (int c = 0; c < 4; ++c) g.SetCells(c, 1, u"c" + IntToStr(c));
+  g.HideColumn(1);
+  g.SetSelection(TGridRect{1, 1, 2, 1});  // display columns 1 and 2: real columns 2 and 3
+  g.ClearSelection();
+  EXPECT_EQ(g.AllGridCells(0, 1), u"c0");
+  EXPECT_EQ(g.AllGridCells(1, 1), u"c1");
+  EXPECT_EQ(g.AllGridCells(2, 1), u"");
+  EXPECT_EQ(g.AllGridCells(3, 1), u"");
+}
+
 TEST(AdvGridClear, TrimRectTrimsThroughTheMergedCells) {
   DEreDuzeroVaro g(nullptr);
   g.SetCells(1, 1, u"  a  ");
