@@ -79,14 +79,31 @@ constexpr int kNoteWidth = 180;
 // Raised out of a load or a save the operator cancelled.
 struct EStepCancelled {};
 
+// What is wrong with the file, in words that name it: the readers' own messages of an empty
+// file, a damaged cell stream and XML that is not well-formed say neither in words.
+String FileFault(const String& FileName, const Exception& E) {
+  const String m = E.Message();
+  auto endsWith = [&m](const String& Tail) { return m.size() >= Tail.size() && m.compare(m.size() - Tail.size(), Tail.size(), Tail) == 0; };
+  if (m == u"File is empty") return FileName + u" is empty: it holds no line to read.";
+  if (m.find(u"XMLDOM Parsing error") != String::npos) {
+    const size_t at = m.find(u" on line ");
+    String line = at == String::npos ? String() : m.substr(at + 9);
+    line = line.substr(0, line.find(u' '));
+    return FileName + u" is no well-formed XML" + (line.empty() ? String() : u": it cannot be read past line " + line) + u".";
+  }
+  if (endsWith(u"Invalid stream format")) return FileName + u" is no cell stream saved by the grid: its records are not a cell stream's.";
+  if (endsWith(u"Stream read error")) return FileName + u" ends before its cells do: the cell stream is cut short or damaged.";
+  return m.find(FileName) == String::npos && m.find(ExtractFileName(FileName)) == String::npos ? FileName + u": " + m : m;
+}
+
 // Runs an exchange step on a file; a failure is shown to the operator, never lost, and names
-// the file when memory ran out. A cancelled step has put things back and needs no message.
+// the file. A cancelled step has put things back and needs no message.
 void Attempt(const String& FileName, const std::function<void()>& Step) {
   try {
     Step();
   } catch (const EStepCancelled&) {
   } catch (const Exception& e) {
-    ShowMessage(e.Message());
+    ShowMessage(FileFault(FileName, e));
   } catch (const std::bad_alloc&) {
     ShowMessage(u"Not enough memory for " + FileName + u".");
   }

@@ -122,10 +122,14 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
   // the rows holding it, "(All)" shows every row again.
   // The two headers whose texts fill their columns get room for the button beside them (the
   // widths they had come back when the buttons go).
+  // The view scrolled to reach the wider columns goes back to where it stood, so that no strip
+  // is left empty right of the narrower columns.
   TMenuItem* filters = Form.AddDemoItem(menu, u"&Filter lists on the headers", nullptr);
-  filters->OnClick = [&Form, filters](TObject*) {
+  auto leftCol = std::make_shared<int>(-1);
+  filters->OnClick = [&Form, filters, leftCol](TObject*) {
     DEreDuzeroVaro* g = Form.Grid();
     const bool on = !g->FilterDropDownAuto();
+    if (on) *leftCol = g->LeftCol();
     if (!on) g->SetFilterActive(false);
     g->SetFilterDropDownAuto(on);
     static const struct {
@@ -136,6 +140,7 @@ void AddGridDemoMouse(TGridDemoForm& Form) {
       for (int c = 0; c < g->ColCount(); ++c)
         if (g->Cells(c, 0) == r.Header && g->ColWidths(c) == (on ? r.Narrow : r.Width))
           g->SetColWidths(c, on ? r.Width : r.Narrow);
+    if (!on && *leftCol >= g->FixedCols() && *leftCol < g->LeftCol()) g->SetLeftCol(*leftCol);
     filters->SetChecked(on);
     g->Invalidate();
   };

@@ -99,20 +99,11 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   EXPECT_TRUE(Demo.Running());
 }
 
-// With the level check on, "-200" that another program put on the clipboard, pasted onto a level
-// cell with Ctrl+V, is refused as typing it is; an emptied level editor ended with Enter stores
-// no level (the spin editor would have made it 0): Escape then leaves the level as it was.
-TEST_F(GridDemoLevelEndToEnd, APastedOutOfRangeLevelAndAnEmptiedEditorLeaveTheLevel) {
-  LevelCheckOn();
-  const Box cell = Cell(2, 3);
-  ASSERT_EQ(CopiedAt(cell), "-113");
-  e2e::Shell("printf '%s' -200 | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
-  X.Click(cell.CentreX(), cell.CentreY());
-  std::this_thread::sleep_for(300ms);
-  X.Key("ctrl+v");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(CopiedAt(cell), "-113");
-
+// An emptied level editor ended with Enter stores no level (the spin editor would have made it
+// 0): the editor stays and Escape leaves the level as it was. With the level check on, "-200"
+// that another program put on the clipboard, pasted onto a level cell with Ctrl+V, is refused
+// as typing it is.
+TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLevel) {
   const Box other = Cell(2, 4);
   ASSERT_EQ(CopiedAt(other), "-104");
   const long shut = Ink(Shot(), other);
@@ -126,5 +117,13 @@ TEST_F(GridDemoLevelEndToEnd, APastedOutOfRangeLevelAndAnEmptiedEditorLeaveTheLe
   X.Key("Escape");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(CopiedAt(other), "-104");
+
+  LevelCheckOn();
+  const Box cell = Cell(2, 3);
+  ASSERT_EQ(CopiedAt(cell), "-113");  // the level is the current cell, its editor shut
+  e2e::Shell("printf '%s' -200 | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+  X.Key("ctrl+v");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CopiedAt(cell), "-113");
   EXPECT_TRUE(Demo.Running());
 }

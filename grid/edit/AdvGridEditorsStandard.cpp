@@ -202,6 +202,13 @@ bool TGridSpin::GridKey(Word& Key, TShiftState Shift) {
 void TGridSpin::KeyPress(Char& Key) {
   TGridEditorLink::GridKeyPress(FGrid, FGrid, Key);
   if (Key == 9 || Key == 13 || Key == 27) Key = 0;
+  // Ctrl+V, Ctrl+C and Ctrl+X are the edit's paste, copy and cut (as Shift+Insert, Ctrl+Insert
+  // and Shift+Delete are), which the typing filter would refuse as control characters.
+  if (Key == 22 || Key == 3 || Key == 24) {
+    Perform(Key == 22 ? WM_PASTE : Key == 3 ? WM_COPY : WM_CUT, 0, 0);
+    Key = 0;
+    return;
+  }
   if (FRefused && Key >= 32) {
     Key = 0;
     MessageBeep(0);

@@ -190,8 +190,9 @@ void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
         SetInts(c, R, FGroupColumn != -1 ? static_cast<int>(ColumnAggregate(c, F, L, TColumnCalcKind::Count))
                                          : RowCount() - 1 - FixedRows() + h);
         break;
-      case acMIN: SetFloats(c, R, ColumnMin(c, F, L)); break;
-      case acMAX: SetFloats(c, R, ColumnMax(c, F, L)); break;
+      // Texts are left out of a minimum or maximum too, as they are of the average.
+      case acMIN: SetFloats(c, R, ColumnAggregate(c, F, L, TColumnCalcKind::Min, true)); break;
+      case acMAX: SetFloats(c, R, ColumnAggregate(c, F, L, TColumnCalcKind::Max, true)); break;
       case acCUSTOM: {
         String value;
         if (OnFooterCalc) OnFooterCalc(this, c, R + h, value);

@@ -100,7 +100,7 @@ String DEreDuzeroVaro::CalcCellText(int ACol, int r, int d, const TGridItem* Ite
 // ===========================================================================
 // Column calculations
 
-double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumnCalcKind Kind) {
+double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumnCalcKind Kind, bool SkipTexts) {
   CalcRange(FromRow, ToRow);
   const bool real = CalcInRealRows(ToRow);
   const bool grouped = FGroupColumn != -1;
@@ -118,7 +118,7 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
       ++result;
       return;
     }
-    if (!started) {
+    if (!started && !SkipTexts) {
       // The first counted row is the start of a minimum or maximum; its error reaches the caller.
       result = CalcNumber(CalcCellText(ACol, r, d, Item, real));
       started = true;
@@ -126,6 +126,11 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
     }
     double v = 0;
     if (!CalcValue(CalcCellText(ACol, r, d, Item, real), v)) return;  // a cell without a number is left out
+    if (!started) {
+      result = v;
+      started = true;
+      return;
+    }
     switch (Kind) {
       case TColumnCalcKind::Sum: result += v; break;
       case TColumnCalcKind::Min: if (v < result) result = v; break;

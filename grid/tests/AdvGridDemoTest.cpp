@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "grid/edit/AdvGridEditors.h"
@@ -663,4 +665,113 @@ TEST(GridDemo, ARowDraggedWithinTheGridArrivesWhole) {
   // The rows it passed keep theirs.
   EXPECT_EQ(g->GetCellType(6, 6), ctProgress);
   EXPECT_EQ(g->Cells(6, 6), u"50");
+}
+
+namespace {
+
+// Opens File through the demo's Exchange > Open...; the text of the message box the Open shows
+// (empty when none shows), which is closed.
+String OpenWithMessage(TGridDemoForm& Form, const String& File) {
+  auto message = std::make_shared<String>();
+  std::function<void(int)> next = [message, &next](int Tries) {
+    WhenModal([message, &next, Tries](const String& Text) {
+      // The file dialog may still be up a moment after its answer.
+      if (Text == u"Open into the grid") {
+        if (Tries > 0) next(Tries - 1);
+        return;
+      }
+      *message = Text;
+      CloseModal();
+    }, 3000);
+  };
+  WhenModal([&](const String&) {
+    AnswerFileDialog(File);
+    next(500);
+  });
+  PickDemoItem(Form, u"E&xchange", u"&Open...");
+  ProcessPendingEvents();
+  return *message;
+}
+
+}  // namespace
+
+// An Open that fails says which file and what is wrong with it in words: an empty CSV file,
+// XML that is not well-formed, a cell stream cut short and a file that is no cell stream.
+TEST(GridDemo, AFailedOpenNamesTheFileAndWhatIsWrong) {
+  TempFolder tmp;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->SaveToBinFile(tmp.FileS("whole.cells"));
+  const std::string whole = tmp.Read("whole.cells");
+  tmp.Write("empty.csv", "");
+  tmp.Write("bad.xml", "no xml at all");
+  tmp.Write("cut.cells", whole.substr(0, whole.size() / 2));
+  tmp.Write("other.cells", "just some text, no cells");
+  const struct {
+    const char* File;
+    const char16_t* Says;
+  } cases[] = {{"empty.csv", u"is empty"},
+               {"bad.xml", u"is no well-formed XML"},
+               {"cut.cells", u"cut short or damaged"},
+               {"other.cells", u"is no cell stream"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const String file = tmp.FileS(c.File);
+    const String said = OpenWithMessage(form, file);
+    EXPECT_NE(said.find(file), String::npos) << StringToUTF8(said);
+    EXPECT_NE(said.find(c.Says), String::npos) << StringToUTF8(said);
+    EXPECT_EQ(g->Cells(1, 1), u"426.0250");  // the table stays
+  }
+}
+
+// Ctrl+V in the level's spin editor pastes, as Shift+Insert does.
+TEST(GridDemo, CtrlVPastesIntoTheLevelsSpinEditor) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  ClickCell(g, 2, 3);
+  SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(g->SpinEdit()->Showing());
+  Clipboard()->SetAsText(u"-7");
+  SimulateKeyStroke(g->SpinEdit(), 'A', TShiftState{ssCtrl});
+  SimulateKeyStroke(g->SpinEdit(), 'V', TShiftState{ssCtrl});
+  ProcessPendingEvents();
+  EXPECT_EQ(g->SpinEdit()->Text(), u"-7");
+  SimulateKeyStroke(g->SpinEdit(), VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(g->Cells(2, 3), u"-7");
+}
+
+// A file of text columns opened under the floating footer with its totals: the totals leave
+// the texts out (as the average does) and the file opens without a message.
+TEST(GridDemo, AFileOfTextsOpensUnderTheFooter) {
+  TempFolder tmp;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  PickDemoItem(form, u"Nodes", u"Floating footer with totals");
+  tmp.Write("t.csv", "a,b,c,d,e,f,g\r\nx,y,z,w,v,u,t\r\n");
+  EXPECT_EQ(OpenWithMessage(form, tmp.FileS("t.csv")), u"");
+  EXPECT_EQ(g->Cells(6, 1), u"t");
+  EXPECT_EQ(g->Cells(2, 1), u"z");
+}
+
+// After the filter lists go, the view scrolled to reach their wider columns goes back: no strip
+// is left empty right of the last column.
+TEST(GridDemo, TheViewGoesBackWhenTheFilterListsGo) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  const int left = g->LeftCol();
+  PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
+  g->SetLeftCol(g->ColCount() - 1);
+  ASSERT_GT(g->LeftCol(), left);
+  PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
+  EXPECT_EQ(g->LeftCol(), left);
 }
