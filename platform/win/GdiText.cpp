@@ -972,8 +972,11 @@ QString Elide(const QString& s, int width, const TTextFont& tf) {
     ++tMeasurements;
     return fm.horizontalAdvance(t);
   };
+  // The whole line and its beginnings through the font's own measure, which keeps a short
+  // text's width for the next paint.
   const std::ptrdiff_t whole = LongestFit(static_cast<size_t>(s.size()), [&](size_t n) {
-    return advance(s.left(static_cast<qsizetype>(n))) <= width;
+    ++tMeasurements;
+    return tf.Advance(s.left(static_cast<qsizetype>(n))) <= width;
   });
   if (whole == s.size()) return s;
   const QString dots = QStringLiteral("...");
