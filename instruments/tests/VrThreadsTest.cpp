@@ -121,8 +121,10 @@ TEST(VrTimer, ThreadTimerKeepsItsPeriodAcrossPropertyWrites) {
     TickLog log;
     timer.OnTimer = log.Handler();
     timer.SetInterval(100);
-    const auto end = Clock::now() + std::chrono::seconds(1);
-    for (bool flip = true; Clock::now() < end; flip = !flip) {
+    // Until three ticks have come: a write that restarted the period would hold them all back.
+    // The ticks' own time is the thread's; only a failure reaches the end.
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    for (bool flip = true; log.count < 3 && Clock::now() < end; flip = !flip) {
       PumpFor(25);
       if (priority) timer.SetPriority(flip ? tpHigher : tpNormal);
       else timer.SetInterval(flip ? 101 : 100);
