@@ -47,21 +47,12 @@ void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
     const String before = GridCells(k, ARow);
     if (UndoRedo() && before != Value) UndoRedo()->RegisterRealChange(k, RealRowOfDispl(ARow), before, Value);
     SetGridCells(k, ARow, Value);
-    return;
-  }
-  const String before = Cells(k, ARow);
-  if (HasCheckBox(k, ARow)) {
-    RecordTextChange(k, ARow, before, Value);
-    ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
   } else {
-    // The text the cell holds, its line breaks as a copy gives them (LF), changes nothing: the
-    // cell keeps it and the history records no step.
-    String held = before, pasted = Value;
-    RemoveCRFromCRLF(held);
-    RemoveCRFromCRLF(pasted);
-    if (held == pasted) return;
-    RecordTextChange(k, ARow, before, Value);
-    SetCells(k, ARow, Value);
+    // The text the cell holds already is no change, for which the history records no step.
+    const String before = Cells(k, ARow);
+    if (before != Value) RecordTextChange(k, ARow, before, Value);
+    if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
+    else SetCells(k, ARow, Value);
   }
   if (k != ACol) RepaintCell(ACol, ARow);
 }

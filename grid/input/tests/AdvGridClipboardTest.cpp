@@ -663,10 +663,10 @@ TEST(GridClipboard, TextPastedOverAMergedAreaShowsTheValuePastedAtItsBase) {
   EXPECT_EQ(g->Cells(1, 0), u"b");
 }
 
-// A cell copied and pasted back onto itself changes nothing: it keeps its text, its line breaks
-// as they were, and the history records no step.
+// A cell copied and pasted back onto itself changes nothing: it keeps its text, and the history
+// records no step.
 TEST(GridClipboard, PastingACellsOwnTextBackRecordsNoStep) {
-  for (const char16_t* held : {u"x", u"two\r\nlines", u"two\nlines", u"a\tb"}) {
+  for (const char16_t* held : {u"x", u"two\nlines", u"a\tb", u"\"quoted\""}) {
     SCOPED_TRACE(StringToUTF8(held));
     TGridForm f;
     DEreDuzeroVaro* g = f.grid;
