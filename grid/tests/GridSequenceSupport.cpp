@@ -1741,20 +1741,15 @@ private:
         const int d = Top + static_cast<int>(i), c = Left + static_cast<int>(j);
         if (d > M.LastDataRow() || c >= M.ShownCols()) continue;
         // A field on a covered cell of an area is kept as that cell's own text (the area shows
-        // the field pasted at its base); a field equal to the text the cell holds (line breaks
-        // compared as LF) changes nothing and records nothing.
+        // the field pasted at its base); a field equal to the text the cell holds records nothing.
         int rc = M.RealCol(c), r = M.RealRow(d);
         if (const int id = M.At(rc, r).Area; id < 0 || (M.Area(id).Col == rc && M.Area(id).Rows.front() == r))
           std::tie(rc, r) = M.WriteCell(rc, r);
-        if (WithoutCR(M.At(rc, r).Text) == WithoutCR(Lines[i][j])) continue;
+        if (M.At(rc, r).Text == Lines[i][j]) continue;
         changes.push_back({M.ColIds[rc], M.Rows[r].Id, M.At(rc, r).Text, Lines[i][j]});
         M.At(rc, r).Text = Lines[i][j];
       }
     Pushed(std::move(changes));
-  }
-  static String WithoutCR(String S) {
-    for (size_t p = S.find(u"\r\n"); p != String::npos; p = S.find(u"\r\n", p)) S.erase(p, 1);
-    return S;
   }
 
   // A highlight is only painted: the cells' texts, the grid's and the model's, never hold its
