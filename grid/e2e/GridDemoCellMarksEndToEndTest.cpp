@@ -1,11 +1,15 @@
 // The grid demo's cells marked with Ctrl+click as a user meets them: the real program on an X
 // server of the test's own, menus and cells clicked with the real pointer: the marks stay on
 // their cells when the rows are grouped, and when a group above them is contracted and
-// expanded again.
+// expanded again. Rows marked with Ctrl+click stay with their channels when a filter goes, and
+// a cut of a marked row leaves the note's other rows cells of their own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
@@ -84,5 +88,96 @@ TEST_F(GridDemoCellMarksEndToEnd, MarkedCellsStayOnTheirCellsWhenGroupsContractA
     return !s.Rgb.empty() && Marked(s, Cell(2, 7), sel) && Marked(s, Cell(2, 11), sel) &&
            !Marked(s, Cell(2, 5), sel) && !Marked(s, Cell(2, 9), sel);
   }, e2e::XServer::Patience)) << "the marks did not come back with their rows";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
+namespace {
+
+// The channel (1 to 10) of a row copied from the table, by its frequency (its first field).
+int ChannelOf(const std::string& Line) {
+  const std::string first = Line.substr(0, Line.find('\t'));
+  for (int i = 1; i <= 10; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.4f", 426.025 + 0.0125 * (i - 1));
+    if (first == text) return i;
+  }
+  return 0;
+}
+
+// The channels of the rows a copy holds, in their order.
+std::vector<int> ChannelsOf(const std::string& Copied) {
+  std::vector<int> channels;
+  std::istringstream lines(Copied);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != "\r") channels.push_back(ChannelOf(line));
+  return channels;
+}
+
+}  // namespace
+
+// Mouse > Select rows with Ctrl (disjunct): channel 1 marked with Ctrl+click and cut with
+// Ctrl+X takes the first row of the note (merged over channels 1 to 3) with it; the note's other
+// rows are cells of their own then, and what is typed into channel 2's note stays there.
+TEST_F(GridDemoCellMarksEndToEnd, ACutMarkedRowSplitsTheNoteAndTypingStaysInTheRowTyped) {
+  PickMenu(133, 228, 2);
+  CtrlClick(Cell(1, 1));
+  ASSERT_TRUE(KeyToDemo("ctrl+x"));
+  std::this_thread::sleep_for(300ms);
+  // Back to selecting cells: channel 2's note, F2, a text over the editor's and Enter.
+  PickMenu(133, 228, 0);
+  const Box note2 = Cell(4, 2);
+  ASSERT_TRUE(X.ClickForKeys(note2.CentreX(), note2.CentreY()));
+  X.Key("F2 ctrl+a");
+  X.Xdo("type --delay 30 typed");
+  X.Key("Return");
+  std::this_thread::sleep_for(300ms);
+  Shot();  // shot of the table after the typing (see the test folder when it fails)
+  EXPECT_EQ(CopiedAt(Cell(4, 1)), "") << "channel 1's note, cut, holds the text typed into channel 2's";
+  EXPECT_EQ(CopiedAt(Cell(4, 2)), "typed");
+  EXPECT_EQ(CopiedAt(Cell(1, 2)), "426.0375") << "channel 2's row lost its frequency";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
+// Mouse > Filter lists on the headers and Select rows with Ctrl (disjunct): rows marked under a
+// mode's filter are the same channels once "(All)" shows every row again.
+TEST_F(GridDemoCellMarksEndToEnd, RowsMarkedUnderAFilterStayMarkedWhenTheFilterGoes) {
+  using grid_e2e::FilterColWidth;
+  // Mouse > Filter lists on the headers: the mode header shows its filter button.
+  const Box mode = Cell(3, 0, FilterColWidth);
+  ASSERT_TRUE(Eventually([&] {
+    if (!MenuKeys("alt+m")) return false;
+    X.Key("f");
+    std::this_thread::sleep_for(300ms);
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && Differs(s, Box{mode.Right - 12, mode.Top + 3, mode.Right - 3, mode.Bottom - 3});
+  }, 20s)) << "the headers show no filter buttons";
+  auto pickMode = [&](int Entry) {
+    X.Xdo("mousemove --sync " + std::to_string(mode.Right - 24) + " " + std::to_string(mode.Top + 8));
+    X.Click(mode.Right - 8, mode.Top + 8);
+    std::this_thread::sleep_for(300ms);
+    std::string keys;
+    for (int i = 0; i < Entry; ++i) keys += "Down ";
+    X.Key(keys + "Return");
+    std::this_thread::sleep_for(300ms);
+  };
+  // A mode of the list that three channels hold: the channels it shows, read back as a copy of
+  // every cell.
+  std::vector<int> shown;
+  for (int entry = 1; entry <= 4 && shown.size() < 3; ++entry) {
+    pickMode(entry);
+    shown = ChannelsOf(X.CopyWith("ctrl+Home ctrl+shift+End ctrl+c ctrl+Home"));
+  }
+  ASSERT_GE(shown.size(), 3u) << "no mode's filter shows three channels";
+  ASSERT_NE(shown[1], 2) << "the filter shows the first channels: nothing to tell apart";
+  // Its second and third rows marked with Ctrl+click.
+  PickMenu(133, 228, 2);
+  CtrlClick(Cell(1, 2, FilterColWidth));
+  CtrlClick(Cell(1, 3, FilterColWidth));
+  // "(All)": the marked rows are those channels, wherever they stand now.
+  pickMode(0);
+  std::this_thread::sleep_for(300ms);
+  const std::vector<int> marked = ChannelsOf(X.CopyWith("ctrl+c"));
+  Shot();  // the table with its marked rows
+  EXPECT_EQ(marked, (std::vector<int>{shown[1], shown[2]}));
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }

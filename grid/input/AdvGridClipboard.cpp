@@ -203,6 +203,12 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
     for (int c = FixedCols(); c < ColCount(); ++c)
       if (ColSelect(c)) ClearCols(c, 1);
   } else {
+    // The cell format's cut takes the block's records (below): every area it holds or cuts
+    // goes apart first, so that each cell's own text is cleared and none comes out from
+    // under its area, and no cell outside is left covered by a base without its record.
+    if (FNavigation->AllowFmtClipboard())
+      for (int c = s.Left; c <= s.Right; ++c)
+        SplitAreasCutBy(TGridRect{RealColIndex(c), s.Top, RealColIndex(c), s.Bottom}, true);
     if (UndoRedo()) UndoRedo()->StartSequence();
     for (int c = s.Left; c <= s.Right; ++c) {
       const int k = RealColIndex(c);

@@ -45,20 +45,19 @@ void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
 }
 
 void DEreDuzeroVaro::MarkRealRowAs(int ARealRow, int ARow, bool Value) {
-  const int real = ARealRow;
   bool allow = true;
-  if (real >= static_cast<int>(FRowSelect.size()) || FRowSelect[real] != Value) {
+  if (ARealRow >= static_cast<int>(FRowSelect.size()) || FRowSelect[ARealRow] != Value) {
     if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
     if (!allow) return;
   }
-  Reach(FRowSelect, real);
-  const bool was = FRowSelect[real];
-  if (was != Value && !IsHiddenRow(real)) RepaintRow(DisplRowIndex(real));
-  FRowSelect[real] = Value;
+  Reach(FRowSelect, ARealRow);
+  const bool was = FRowSelect[ARealRow];
+  if (was != Value && !IsHiddenRow(ARealRow)) RepaintRow(DisplRowIndex(ARealRow));
+  FRowSelect[ARealRow] = Value;
   if (Value) {
-    if (!FSelectedRows->HasValue(real)) FSelectedRows->Add(real);
-  } else if (FSelectedRows->HasValue(real)) {
-    FSelectedRows->DeleteValue(real);
+    if (!FSelectedRows->HasValue(ARealRow)) FSelectedRows->Add(ARealRow);
+  } else if (FSelectedRows->HasValue(ARealRow)) {
+    FSelectedRows->DeleteValue(ARealRow);
   }
   if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }

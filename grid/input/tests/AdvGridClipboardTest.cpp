@@ -680,4 +680,25 @@ TEST(GridClipboard, PastingACellsOwnTextBackRecordsNoStep) {
     EXPECT_EQ(g->Cells(0, 0), held);
     EXPECT_EQ(undo->Items()->Count(), 0);
   }
+
+// A cut of the grid's cell format takes the records of the block: the merged areas it holds
+// or cuts are split first, so the block is empty afterwards (no covered cell's own text comes
+// out from under its area) and the cells of a cut area outside it show their own texts.
+TEST(GridClipboard, ACellFormatCutSplitsTheAreasItTakesAndLeavesNoHiddenTextBehind) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 4);
+  g->Navigation()->SetAllowFmtClipboard(true);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) g->SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+  g->MergeCells(1, 0, 2, 1);  // inside the block
+  g->MergeCells(2, 1, 1, 3);  // cut by the block's bottom edge
+  g->SetSelection(TGridRect{0, 0, 3, 1});
+  g->CutSelectionToClipboard();
+  for (int r = 0; r <= 1; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, r), u"") << c << "," << r;
+  EXPECT_EQ(g->Cells(2, 2), u"2,2");
+  EXPECT_EQ(g->Cells(2, 3), u"2,3");
+  EXPECT_FALSE(g->IsMergedCell(2, 2));
+  ExpectAreasHold(*g, "after the cut");
 }

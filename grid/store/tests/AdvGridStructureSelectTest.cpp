@@ -408,3 +408,35 @@ TEST(AdvGridStructureSelect, MarksOfFilteredRowsWaitForTheirRows) {
   EXPECT_TRUE(g->RowSelect(2));
   EXPECT_TRUE(g->RowSelect(3));
 }
+
+// Ctrl+A and Ctrl+click under a filter mark the rows shown; once the filter goes, those rows
+// are the ones marked, and the rows it hid are not.
+TEST(AdvGridStructureSelect, RowsMarkedByKeyAndMouseUnderAFilterStayTheRowsMarked) {
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Ctrl+A" : "Ctrl+click");
+    TSelGrid f;
+    DEreDuzeroVaro* g = f.grid;
+    const char16_t* texts[] = {u"p", u"q", u"p", u"q", u"p"};
+    for (int r = 1; r <= 5; ++r) {
+      g->SetCells(1, r, texts[r - 1]);
+      g->SetCells(2, r, u"a" + IntToStr(r));
+    }
+    g->SetOptions(g->Options() + goRowSelect + goRangeSelect);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    FilterColumn(g, 1, u"p");
+    g->SetFocus();
+    ProcessPendingEvents();
+    if (byKey) {
+      SimulateKeyStroke(g, 'A', TShiftState{ssCtrl});
+    } else {
+      const TRect third = g->CellRect(2, 3);
+      SimulateClick(g, third.Left + 5, third.Top + 5, mbLeft, TShiftState{ssCtrl});
+    }
+    ProcessPendingEvents();
+    g->SetFilterActive(false);
+    String ids;
+    for (int r = 1; r < g->RowCount(); ++r)
+      if (g->IsSelected(1, r)) ids += g->Cells(2, r);
+    EXPECT_EQ(ids, byKey ? u"a1a3a5" : u"a5");
+  }
+}
