@@ -135,13 +135,9 @@ void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
   const int added0 = static_cast<int>(Runs.size()) * per;
-  const bool xref = FSortRowXRef->Count() == AllRowCount();
-  const int realAdded = RealRowsOf({last + 1}).front();
+  // The new rows get cross-reference entries of their own, so that the entries go on
+  // following the data rows; UnGroup takes them out again.
   InsertRows(last + 1, added0);
-  // The new rows get cross-reference entries of their own (past the others), so that the
-  // entries go on following the data rows; UnGroup takes them out again.
-  if (xref)
-    for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
   std::vector<int> order;
   order.reserve(static_cast<size_t>(last + 1 - first) + Runs.size() * static_cast<size_t>(per));
   int added = last + 1;
@@ -275,10 +271,6 @@ void DEreDuzeroVaro::UnGroup() {
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);
   // The header and summary rows' cross-reference entries go with them: the data rows keep
   // theirs, and an unsort puts them back as before the grouping.
-  if (FSortRowXRef->Count() == AllRowCount()) {
-    const std::vector<int> real = RealRowsOf(drop);
-    for (auto it = real.rbegin(); it != real.rend(); ++it) FSortRowXRef->Delete(*it);
-  }
   RemoveRowList(drop, false);
   FGroupColumn = -1;
   Invalidate();

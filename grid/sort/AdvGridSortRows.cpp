@@ -496,6 +496,48 @@ void DEreDuzeroVaro::RenewSortXRef() {
   if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
 }
 
+void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
+  const int n = FSortRowXRef->Count();
+  if (n == 0 || n != AllRowCount() || Count <= 0 || Real < 0 || Real > n) return;
+  // The new rows take the entry of the row they went in before; that row and every row
+  // after it in the unsorted order move on by Count.
+  const int at = Real < n ? FSortRowXRef->Items(Real) : n;
+  std::vector<int> entries(static_cast<size_t>(n + Count));
+  for (int r = 0, k = 0; r < n + Count; ++r) {
+    if (r >= Real && r < Real + Count) {
+      entries[static_cast<size_t>(r)] = at + (r - Real);
+      continue;
+    }
+    const int x = FSortRowXRef->Items(k++);
+    entries[static_cast<size_t>(r)] = x >= at ? x + Count : x;
+  }
+  FSortRowXRef->Clear();
+  for (int x : entries) FSortRowXRef->Add(x);
+}
+
+void DEreDuzeroVaro::SortXRefRowsRemoved(const std::vector<int>& Real) {
+  const int n = FSortRowXRef->Count();
+  if (n == 0 || n != AllRowCount() || Real.empty()) return;
+  // The entries left close up over those of the removed rows.
+  std::vector<int> gone;
+  gone.reserve(Real.size());
+  for (int r : Real)
+    if (r >= 0 && r < n) gone.push_back(FSortRowXRef->Items(r));
+  std::sort(gone.begin(), gone.end());
+  std::vector<int> entries;
+  entries.reserve(static_cast<size_t>(n));
+  for (int r = 0, k = 0; r < n; ++r) {
+    if (k < static_cast<int>(Real.size()) && Real[static_cast<size_t>(k)] == r) {
+      ++k;
+      continue;
+    }
+    const int x = FSortRowXRef->Items(r);
+    entries.push_back(x - static_cast<int>(std::lower_bound(gone.begin(), gone.end(), x) - gone.begin()));
+  }
+  FSortRowXRef->Clear();
+  for (int x : entries) FSortRowXRef->Add(x);
+}
+
 void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   const int total = AllRowCount();
   if (NumHiddenRows() == 0 || FSortRowXRef->Count() != total) return;

@@ -14,6 +14,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -1085,6 +1086,59 @@ TEST(AdvGridSort, TheUnsortFollowsRowsMovedBetweenSorts) {
     std::vector<String> rows;
     for (int r = 1; r < g.RowCount(); ++r) rows.push_back(g.Cells(1, r));
     EXPECT_EQ(rows, (std::vector<String>{u"r1", u"r2", u"r3", u"r4", u"r5", u"r6"}));
+  }
+}
+
+// Rows inserted or removed after a sort: the unsort puts the others back in their order,
+// and a new row stands before the row it went in before (past the last row: last), whether
+// the rows came by code, by the Insert key or by a new row count.
+TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
+  struct TCase {
+    const char* What;
+    void (*Between)(TGridForm& f);
+    std::vector<String> Unsorted;
+  };
+  // Sorted, the rows read a b c d e f from row 1.
+  const TCase cases[] = {
+      {"RemoveRows", [](TGridForm& f) { f.grid->RemoveRows(3, 1); }, {u"a", u"f", u"b", u"e", u"d"}},
+      {"RemoveRows of two", [](TGridForm& f) { f.grid->RemoveRows(4, 2); }, {u"c", u"a", u"f", u"b"}},
+      {"InsertRows", [](TGridForm& f) { f.grid->InsertRows(4, 1); }, {u"c", u"a", u"f", u"b", u"e", u"", u"d"}},
+      {"Insert key",
+       [](TGridForm& f) {
+         f.grid->Navigation()->SetAllowInsertRow(true);
+         f.grid->SetFocus();
+         f.grid->SetRow(1);
+         SimulateKeyStroke(f.grid, VK_INSERT);
+       },
+       {u"c", u"", u"a", u"f", u"b", u"e", u"d"}},
+      {"a row hidden, one removed, one inserted",
+       [](TGridForm& f) {
+         f.grid->HideRow(2);  // b
+         f.grid->RemoveRows(1, 1);  // a
+         f.grid->InsertRows(1, 1);  // before c
+         f.grid->UnHideRowsAll();
+       },
+       {u"", u"c", u"f", u"b", u"e", u"d"}},
+      {"a larger row count", [](TGridForm& f) { f.grid->SetRowCount(9); }, {u"c", u"a", u"f", u"b", u"e", u"d", u"", u""}},
+      {"a smaller row count", [](TGridForm& f) { f.grid->SetRowCount(5); }, {u"c", u"a", u"b", u"d"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(2);
+    g.SetRowCount(7);
+    const char16_t* texts[] = {u"c", u"a", u"f", u"b", u"e", u"d"};
+    for (int r = 1; r < 7; ++r) g.SetCells(1, r, texts[r - 1]);
+    g.Sort(1, sdAscending);
+    ASSERT_EQ(Column(g, 1), (std::vector<String>{u"a", u"b", u"c", u"d", u"e", u"f"}));
+    c.Between(f);
+    g.QUnSort();
+    EXPECT_EQ(Column(g, 1), c.Unsorted);
+    // The cross-reference is the identity again: another sort and unsort come back here.
+    g.Sort(1, sdDescending);
+    g.QUnSort();
+    EXPECT_EQ(Column(g, 1), c.Unsorted);
   }
 }
 
