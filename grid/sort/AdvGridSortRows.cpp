@@ -560,6 +560,22 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     to[static_cast<size_t>(r)] = next++;
   }
   auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
+  // A hidden row's note of an area it left goes when the unsort puts the area's rows apart:
+  // the row comes back as cells of its own, not into an area over rows it was never merged
+  // with.
+  std::vector<TObject*> tornKept;
+  for (TGridItem& h : HiddenRows())
+    if (std::vector<TAreaNote>* notes = h.Areas())
+      std::erase_if(*notes, [&](const TAreaNote& n) {
+        const int top = h.Idx() - n.Offset;
+        for (int i = 1; i < n.Height; ++i)
+          if (where(top + i) != where(top) + i) {
+            if (n.Kept != nullptr) tornKept.push_back(n.Kept);
+            return true;
+          }
+        return false;
+      });
+  for (TObject* kept : tornKept) ForgetAreaNotes(kept);
   // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
   // no longer stand together in their order, each cell keeping its own text, as the sort
   // splits the areas of shown rows.

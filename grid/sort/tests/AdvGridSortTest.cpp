@@ -698,26 +698,43 @@ TEST(AdvGridSort, RowsMergedOverSeveralRowsRefuseTheSort) {
 // Areas whose rows are all hidden stay merged in the store; an unsort that puts their rows
 // apart splits them, so that no row comes back inside an area with a row it was never merged
 // with (here the first area's base row would meet the second area's covered row), and every
-// cell shows its own text.
+// cell shows its own text. So does an area a row left before the others were hidden: the note
+// the row keeps of it goes.
 TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
-  DEreDuzeroVaro g{nullptr};
-  g.SetColCount(3);
-  g.SetRowCount(6);
-  const char16_t* unsorted[] = {u"2", u"1", u"4", u"3", u"5"};
-  for (int r = 1; r <= 5; ++r) g.SetCells(0, r, unsorted[r - 1]);
-  g.SortSettings()->SetAutoColumnMerge(true);
-  g.SortSettings()->SetColumn(0);
-  g.QSort();
-  for (int r = 1; r <= 5; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
-  g.MergeCells(1, 1, 1, 2);
-  g.MergeCells(1, 3, 1, 2);
-  g.HideRows(1, 5);
-  g.QUnSort();
-  g.UnHideRowsAll();
-  for (int r = 1; r <= 5; ++r) {
-    EXPECT_EQ(g.Cells(0, r), unsorted[r - 1]) << r;
-    EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
-    EXPECT_EQ(g.Cells(1, r), u"t" + g.Cells(0, r)) << r;
+  for (const bool oneFirst : {false, true}) {
+    SCOPED_TRACE(oneFirst ? "one row hidden first" : "all rows hidden at once");
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(3);
+    g.SetRowCount(6);
+    const char16_t* const unsorted = oneFirst ? u"21345" : u"21435";
+    for (int r = 1; r <= 5; ++r) g.SetCells(0, r, String(1, unsorted[r - 1]));
+    g.SortSettings()->SetAutoColumnMerge(true);
+    if (oneFirst) g.MergedColumns()->Add(2);  // empty: one area over the data rows
+    g.SortSettings()->SetColumn(0);
+    g.QSort();
+    for (int r = 1; r <= 5; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
+    if (oneFirst) {
+      ASSERT_EQ(g.CellSpan(2, 1), TPoint(0, 4));
+      g.HideRow(1);
+      FilterColumn(&g, 0, u"none");
+    } else {
+      g.MergeCells(1, 1, 1, 2);
+      g.MergeCells(1, 3, 1, 2);
+      g.HideRows(1, 5);
+    }
+    g.QUnSort();
+    g.SetFilterActive(false);
+    // The row hidden by hand stays hidden: no area shows over the others.
+    for (int r = 1; r < g.RowCount(); ++r) EXPECT_FALSE(g.IsMergedCell(oneFirst ? 2 : 1, r)) << r;
+    g.UnHideRowsAll();
+    for (int r = 1; r <= 5; ++r) {
+      EXPECT_EQ(g.Cells(0, r), String(1, unsorted[r - 1])) << r;
+      for (int c : {1, 2}) {
+        EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+        EXPECT_EQ(g.BaseCell(c, r), TPoint(c, r)) << c << "," << r;
+      }
+      EXPECT_EQ(g.Cells(1, r), u"t" + g.Cells(0, r)) << r;
+    }
   }
 }
 
