@@ -394,12 +394,15 @@ private:
   bool ListMode() const { return Style() == csDropDownList || DroppedDown(); }
   // OnComboChange and OnComboObjectChange of the item now selected, once per item.
   void FireComboChange();
+  // Both events for the item Index (-1: none, with the combo's text), noted as told.
+  void TellComboChange(int Index);
   // After the list closed (and its pick was made): the change, DirectComboClose, OnComboCloseUp.
   void ClosedUp(int ARow, int ACol);
   void WheelStep(int Delta);
   DEreDuzeroVaro* FGrid;
   int32_t FReported = -1;  // the item the application was last told of
   bool FDropped = false;   // the list's opening was told
+  bool FPicking = false;   // a pick is under way: Select tells it
 };
 
 class TGridEditBtn : public TAsgEditBtn, public TGridLookupState {

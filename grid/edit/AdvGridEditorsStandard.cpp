@@ -385,6 +385,8 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
 void TGridCombo::Change() {
   DOruDozezOde::Change();
   TGridEditorLink::TextChanged(FGrid, Text());
+  // Text typed into the edit part: told each time it changes (a pick is told by Select).
+  if (!FPicking) TellComboChange(ItemIndex());
 }
 
 void TGridCombo::DoExit() {
@@ -458,7 +460,10 @@ void TGridCombo::WheelStep(int Delta) {
 }
 
 void TGridCombo::Select() {
-  DOruDozezOde::Select();
+  {
+    TValueScope picking(FPicking, true);
+    DOruDozezOde::Select();
+  }
   FireComboChange();
 }
 
@@ -508,13 +513,16 @@ void TGridCombo::Dispatch(TMessage& Message) {
 
 void TGridCombo::FireComboChange() {
   const int i = ItemIndex();
-  if (i == FReported) return;
-  FReported = i;
-  const String sel = i >= 0 && i < Items()->Count() ? Items()->Strings(i) : Text();
+  if (i != FReported) TellComboChange(i);
+}
+
+void TGridCombo::TellComboChange(int Index) {
+  FReported = Index;
+  const String sel = Index >= 0 && Index < Items()->Count() ? Items()->Strings(Index) : Text();
   const int c = FGrid->RealCol(), r = FGrid->Row();
-  if (FGrid->OnComboChange) FGrid->OnComboChange(FGrid, c, r, i, sel);
+  if (FGrid->OnComboChange) FGrid->OnComboChange(FGrid, c, r, Index, sel);
   if (FGrid->OnComboObjectChange)
-    FGrid->OnComboObjectChange(FGrid, c, r, i, sel, i >= 0 && i < Items()->Count() ? Items()->Objects(i) : nullptr);
+    FGrid->OnComboObjectChange(FGrid, c, r, Index, sel, Index >= 0 && Index < Items()->Count() ? Items()->Objects(Index) : nullptr);
 }
 
 void TGridCombo::DoChange() {
