@@ -46,6 +46,9 @@ public:
   static bool StoreAndValidate(DEreDuzeroVaro* Grid, const String& Text);
   // The user changed the open editor's value since it was shown.
   static bool EditorChanged(DEreDuzeroVaro* Grid);
+  // A special editor lost the focus: the edit ends, and the value it stored is validated at
+  // once (one undo step), as the text editor's is, rather than at a later cell move.
+  static void EditorLeft(DEreDuzeroVaro* Grid);
   static const String& NewCellText(DEreDuzeroVaro* Grid) { return Grid->FNewCellText; }
   static const String& CellCache(DEreDuzeroVaro* Grid) { return Grid->FCellCache; }
   // The refused key must not advance the current cell.
@@ -135,7 +138,7 @@ protected:
     Base::KeyPress(Key);
   }
   void DoExit() override {
-    FGrid->HideInplaceEdit();
+    TGridEditorLink::EditorLeft(FGrid);
     Base::DoExit();
   }
   void Change() override {

@@ -114,7 +114,7 @@ void TGridCheckBox::KeyPress(Char& Key) {
 }
 
 void TGridCheckBox::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TCheckBox::DoExit();
 }
 
@@ -235,7 +235,7 @@ void TGridSpin::Change() {
 }
 
 void TGridSpin::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgSpinEdit::DoExit();
 }
 
@@ -392,7 +392,7 @@ void TGridCombo::Change() {
 void TGridCombo::DoExit() {
   const String t = Text();
   if (FGrid->LookupHistory() && !t.empty() && Items()->IndexOf(t) < 0) Items()->Add(t);
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   DOruDozezOde::DoExit();
 }
 
@@ -652,7 +652,7 @@ void TGridEditBtn::Change() {
 }
 
 void TGridEditBtn::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgEditBtn::DoExit();
 }
 
@@ -764,7 +764,7 @@ void TGridUnitEditBtn::Change() {
 }
 
 void TGridUnitEditBtn::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgUnitEditBtn::DoExit();
 }
 
@@ -858,7 +858,7 @@ void TGridDatePicker::Change() {
 }
 
 void TGridDatePicker::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgDateTimePicker::DoExit();
 }
 
