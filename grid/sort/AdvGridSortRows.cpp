@@ -490,10 +490,11 @@ void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
 void DEreDuzeroVaro::InitSortXRef() {
   FSortRowXRef->Clear();
   for (int r = 0; r < AllRowCount(); ++r) FSortRowXRef->Add(r);
+  if (FSortState) FSortState->FXRefRowsChanged = false;
 }
 
 void DEreDuzeroVaro::RenewSortXRef() {
-  if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
+  if (FSortRowXRef->Count() != AllRowCount() || AreaStateRead(FSortState).FXRefRowsChanged) InitSortXRef();
 }
 
 void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
@@ -501,6 +502,7 @@ void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
   if (n == 0 || n != AllRowCount() || Count <= 0 || Real < 0 || Real > n) return;
   // The new rows take the entry of the row they went in before; that row and every row
   // after it in the unsorted order move on by Count.
+  SortState().FXRefRowsChanged = true;
   const int at = Real < n ? FSortRowXRef->Items(Real) : n;
   std::vector<int> entries(static_cast<size_t>(n + Count));
   for (int r = 0, k = 0; r < n + Count; ++r) {
@@ -518,6 +520,7 @@ void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
 void DEreDuzeroVaro::SortXRefRowsRemoved(const std::vector<int>& Real) {
   const int n = FSortRowXRef->Count();
   if (n == 0 || n != AllRowCount() || Real.empty()) return;
+  SortState().FXRefRowsChanged = true;
   // The entries left close up over those of the removed rows.
   std::vector<int> gone;
   gone.reserve(Real.size());
@@ -788,8 +791,9 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
 
 void DEreDuzeroVaro::ForgetSplitRecord(TObject* Props) {
   if (!FSortState || FSortState->FSplitRecords.empty() || !FSortState->FSplitRecords.contains(Props)) return;
-  std::erase_if(FSortState->FSplitAreas,
-                [Props](const TSortState::TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); });
+  auto holds = [Props](const TSortState::TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); };
+  std::erase_if(FSortState->FSplitAreas, holds);
+  std::erase_if(FSortState->FGroupAreas, holds);
   NoteSplitRecords();
 }
 
@@ -801,8 +805,9 @@ void DEreDuzeroVaro::NoteSplitRecords() {
   // With no state made there is nothing split.
   if (!FSortState) return;
   FSortState->FSplitRecords.clear();
-  for (const TSortState::TSplitArea& a : FSortState->FSplitAreas)
-    FSortState->FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
+  for (const auto* areas : {&FSortState->FSplitAreas, &FSortState->FGroupAreas})
+    for (const TSortState::TSplitArea& a : *areas) FSortState->FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
+  FSortState->FSplitRecords.erase(nullptr);
 }
 
 void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
