@@ -3,6 +3,7 @@
 #include "grid/AdvGrid.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "grid/AdvGridModule.h"
 
@@ -478,6 +479,14 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
   // come back later are cells of their own, not part of an area whose base they would write.
   if (Value >= 0 && Value < RowCount())
     SplitTornAreas(true, Value, RowCount() - 1, [Value](int R) { return R < Value ? R : -1; });
+  // The sort cross-reference follows the rows that come or go at the end.
+  if (Value > old) {
+    SortXRefRowsInserted(AllRowCount(), Value - old);
+  } else if (Value >= 0 && Value < old && SortRowXRef()->Count() > 0) {
+    std::vector<int> gone(static_cast<size_t>(old - Value));
+    std::iota(gone.begin(), gone.end(), Value);
+    SortXRefRowsRemoved(RealRowsOf(gone));
+  }
   TBaseGrid::SetRowCount(Value);
   NoteHeaderRows();
   FMaxRowCount = std::max(FMaxRowCount, RowCount());

@@ -274,6 +274,11 @@ void DEreDuzeroVaro::PostEditingDone(WPARAM WParam, LPARAM LParam) {
   if (HandleAllocated()) PostMessage(Handle(), GridEditDoneMessage(), WParam, LParam);
 }
 
+bool DEreDuzeroVaro::ValidateCurrentCell() {
+  const TPoint cur = BaseCell(RealCol(), Row());
+  return IsWideCell(cur.X, cur.Y) ? ValidateCellWide(WideCells(cur.X, cur.Y)) : ValidateCell(GetCurrentCell());
+}
+
 // ---- The cell gate
 
 void DEreDuzeroVaro::CellChanging(int NewCol, int NewRow, bool& Allow) {
@@ -369,8 +374,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   if (FEditing && !inplaceFocused) {
     // A special editor is open: its value is validated before the cell is left.
     const String saved = FCellCache;
-    const TPoint cur = BaseCell(RealCol(), Row());
-    result = IsWideCell(cur.X, cur.Y) ? ValidateCellWide(WideCells(cur.X, cur.Y)) : ValidateCell(GetCurrentCell());
+    result = ValidateCurrentCell();
     CellChanging(ACol, ARow, allow);
     if (!allow) result = false;
     if (result) result = TBaseGrid::SelectCell(ACol, ARow);

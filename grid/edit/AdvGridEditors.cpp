@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Forms.h"
 #include "platform/win/Windows.h"
 #include "platform/win/WinUser.h"
 
@@ -69,6 +70,16 @@ bool TGridEditorLink::StoreAndValidate(DEreDuzeroVaro* Grid, const String& Text)
 }
 
 bool TGridEditorLink::EditorChanged(DEreDuzeroVaro* Grid) { return !Grid->EditorUnchanged(); }
+
+void TGridEditorLink::EditorLeft(DEreDuzeroVaro* Grid) {
+  Grid->HideInplaceEdit();
+  if (Grid->ComponentState().Contains(csDestroying) || !Grid->FEditing || Grid->FEditMode) return;
+  // The focus going to the grid (a press on a cell) reaches its cell gate, which validates;
+  // going anywhere else, nothing would until the grid is entered again.
+  const TCustomForm* form = GetParentForm(Grid);
+  TWinControl* to = form != nullptr ? form->ActiveControl() : nullptr;
+  if (to == nullptr || !Grid->ContainsControl(to)) Grid->ValidateCurrentCell();
+}
 
 void TGridEditorLink::NoAutoAdvance(DEreDuzeroVaro* Grid, bool Value) { Grid->FNoAutoAdvance = Value; }
 

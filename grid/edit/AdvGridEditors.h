@@ -46,6 +46,9 @@ public:
   static bool StoreAndValidate(DEreDuzeroVaro* Grid, const String& Text);
   // The user changed the open editor's value since it was shown.
   static bool EditorChanged(DEreDuzeroVaro* Grid);
+  // A special editor lost the focus: the edit ends, and the value it stored is validated at
+  // once (one undo step), as the text editor's is, rather than at a later cell move.
+  static void EditorLeft(DEreDuzeroVaro* Grid);
   static const String& NewCellText(DEreDuzeroVaro* Grid) { return Grid->FNewCellText; }
   static const String& CellCache(DEreDuzeroVaro* Grid) { return Grid->FCellCache; }
   // The refused key must not advance the current cell.
@@ -135,7 +138,7 @@ protected:
     Base::KeyPress(Key);
   }
   void DoExit() override {
-    FGrid->HideInplaceEdit();
+    TGridEditorLink::EditorLeft(FGrid);
     Base::DoExit();
   }
   void Change() override {
@@ -398,12 +401,15 @@ private:
   bool ListMode() const { return Style() == csDropDownList || DroppedDown(); }
   // OnComboChange and OnComboObjectChange of the item now selected, once per item.
   void FireComboChange();
+  // Both events for the item Index (-1: none, with the combo's text), noted as told.
+  void TellComboChange(int Index);
   // After the list closed (and its pick was made): the change, DirectComboClose, OnComboCloseUp.
   void ClosedUp(int ARow, int ACol);
   void WheelStep(int Delta);
   DEreDuzeroVaro* FGrid;
   int32_t FReported = -1;  // the item the application was last told of
   bool FDropped = false;   // the list's opening was told
+  bool FPicking = false;   // a pick is under way: Select tells it
 };
 
 class TGridEditBtn : public TAsgEditBtn, public TGridLookupState {

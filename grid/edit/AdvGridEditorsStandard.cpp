@@ -114,7 +114,7 @@ void TGridCheckBox::KeyPress(Char& Key) {
 }
 
 void TGridCheckBox::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TCheckBox::DoExit();
 }
 
@@ -242,7 +242,7 @@ void TGridSpin::Change() {
 }
 
 void TGridSpin::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgSpinEdit::DoExit();
 }
 
@@ -392,12 +392,14 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
 void TGridCombo::Change() {
   DOruDozezOde::Change();
   TGridEditorLink::TextChanged(FGrid, Text());
+  // Text typed into the edit part: told each time it changes (a pick is told by Select).
+  if (!FPicking) TellComboChange(ItemIndex());
 }
 
 void TGridCombo::DoExit() {
   const String t = Text();
   if (FGrid->LookupHistory() && !t.empty() && Items()->IndexOf(t) < 0) Items()->Add(t);
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   DOruDozezOde::DoExit();
 }
 
@@ -465,7 +467,10 @@ void TGridCombo::WheelStep(int Delta) {
 }
 
 void TGridCombo::Select() {
-  DOruDozezOde::Select();
+  {
+    TValueScope picking(FPicking, true);
+    DOruDozezOde::Select();
+  }
   FireComboChange();
 }
 
@@ -515,13 +520,16 @@ void TGridCombo::Dispatch(TMessage& Message) {
 
 void TGridCombo::FireComboChange() {
   const int i = ItemIndex();
-  if (i == FReported) return;
-  FReported = i;
-  const String sel = i >= 0 && i < Items()->Count() ? Items()->Strings(i) : Text();
+  if (i != FReported) TellComboChange(i);
+}
+
+void TGridCombo::TellComboChange(int Index) {
+  FReported = Index;
+  const String sel = Index >= 0 && Index < Items()->Count() ? Items()->Strings(Index) : Text();
   const int c = FGrid->RealCol(), r = FGrid->Row();
-  if (FGrid->OnComboChange) FGrid->OnComboChange(FGrid, c, r, i, sel);
+  if (FGrid->OnComboChange) FGrid->OnComboChange(FGrid, c, r, Index, sel);
   if (FGrid->OnComboObjectChange)
-    FGrid->OnComboObjectChange(FGrid, c, r, i, sel, i >= 0 && i < Items()->Count() ? Items()->Objects(i) : nullptr);
+    FGrid->OnComboObjectChange(FGrid, c, r, Index, sel, Index >= 0 && Index < Items()->Count() ? Items()->Objects(Index) : nullptr);
 }
 
 void TGridCombo::DoChange() {
@@ -651,7 +659,7 @@ void TGridEditBtn::Change() {
 }
 
 void TGridEditBtn::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgEditBtn::DoExit();
 }
 
@@ -763,7 +771,7 @@ void TGridUnitEditBtn::Change() {
 }
 
 void TGridUnitEditBtn::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgUnitEditBtn::DoExit();
 }
 
@@ -857,7 +865,7 @@ void TGridDatePicker::Change() {
 }
 
 void TGridDatePicker::DoExit() {
-  FGrid->HideInplaceEdit();
+  TGridEditorLink::EditorLeft(FGrid);
   TAsgDateTimePicker::DoExit();
 }
 

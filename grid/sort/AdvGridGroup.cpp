@@ -77,6 +77,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
       if (c.X == DisplColIndex(k)) c.X = ParkedMark;
   state.FGroupParked.clear();
   for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
+  NoteGroupAreas(k);
   RemoveCols(k, 1);
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
@@ -135,13 +136,13 @@ void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
   const int added0 = static_cast<int>(Runs.size()) * per;
-  const bool xref = FSortRowXRef->Count() == AllRowCount();
-  const int realAdded = RealRowsOf({last + 1}).front();
-  InsertRows(last + 1, added0);
-  // The new rows get cross-reference entries of their own (past the others), so that the
-  // entries go on following the data rows; UnGroup takes them out again.
-  if (xref)
-    for (int i = 0; i < added0; ++i) FSortRowXRef->Insert(realAdded + i, FSortRowXRef->Count());
+  // The new rows get cross-reference entries of their own, so that the entries go on
+  // following the data rows; UnGroup takes them out again. Rows the grouping adds and takes
+  // away leave the cross-reference to the next sort as it is.
+  {
+    TValueScope kept(SortState().FXRefRowsChanged);
+    InsertRows(last + 1, added0);
+  }
   std::vector<int> order;
   order.reserve(static_cast<size_t>(last + 1 - first) + Runs.size() * static_cast<size_t>(per));
   int added = last + 1;
@@ -275,13 +276,68 @@ void DEreDuzeroVaro::UnGroup() {
     if (dropped[static_cast<size_t>(r)]) drop.push_back(r);
   // The header and summary rows' cross-reference entries go with them: the data rows keep
   // theirs, and an unsort puts them back as before the grouping.
-  if (FSortRowXRef->Count() == AllRowCount()) {
-    const std::vector<int> real = RealRowsOf(drop);
-    for (auto it = real.rbegin(); it != real.rend(); ++it) FSortRowXRef->Delete(*it);
+  {
+    TValueScope kept(state.FXRefRowsChanged);
+    RemoveRowList(drop, false);
   }
-  RemoveRowList(drop, false);
   FGroupColumn = -1;
+  MergeGroupAreasBack();
   Invalidate();
+}
+
+void DEreDuzeroVaro::NoteGroupAreas(int k) {
+  TSortState& state = SortState();
+  state.FGroupAreas.clear();
+  // The bases left of column k and in it, found by their records.
+  std::vector<std::pair<TPoint, TCellProperties*>> bases;
+  if (MergesHeld())
+    ForEachObject(TGridRect{0, 0, k, RowCount() - 1}, [&](int ACol, int ARow, TObject* Obj) {
+      auto* p = dynamic_cast<TCellProperties*>(Obj);
+      if (p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0 && ACol + p->CellSpanX() >= k)
+        bases.emplace_back(TPoint{ACol, ARow}, p);
+    });
+  for (const auto& [b, p] : bases) {
+    TSortState::TSplitArea a{b.X, p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+    for (int y = b.Y; y <= b.Y + a.SpanY && y < RowCount(); ++y)
+      for (int x = a.Col; x <= a.Col + a.SpanX; ++x) {
+        // The grouped column's cells go with it: UnGroup makes them anew.
+        a.Cells.push_back(x == k ? nullptr : GridObjects(x, y));
+        a.Texts.push_back(GridCells(x, y));
+      }
+    state.FGroupAreas.push_back(std::move(a));
+  }
+  NoteSplitRecords();
+}
+
+void DEreDuzeroVaro::MergeGroupAreasBack() {
+  if (!FSortState || FSortState->FGroupAreas.empty()) return;
+  std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
+  FSortState->FGroupAreas.clear();
+  NoteSplitRecords();
+  for (const TSortState::TSplitArea& a : areas) {
+    // The area's first cell outside the grouped column finds its rows: the records travel with
+    // them.
+    const size_t first = static_cast<size_t>(std::ranges::find_if(a.Cells, [](TObject* p) { return p != nullptr; }) - a.Cells.begin());
+    if (first >= a.Cells.size() || a.Cells.size() != static_cast<size_t>((a.SpanX + 1) * (a.SpanY + 1))) continue;
+    const int w = a.SpanX + 1, dx = static_cast<int>(first) % w, dy = static_cast<int>(first) / w;
+    if (a.Col + a.SpanX >= AllColCount()) continue;
+    int top = -1;
+    for (int r = 0; r < RowCount() && top < 0; ++r)
+      if (GridObjects(a.Col + dx, r) == a.Cells[first]) top = r - dy;
+    if (top < 0 || top + a.SpanY >= RowCount() || RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) continue;
+    // Merged again only as grouping left it: its cells in no other area, the covered ones
+    // holding the texts they had (merging would hide what was written there).
+    bool whole = true;
+    size_t i = 0;
+    for (int y = top; y <= top + a.SpanY && whole; ++y)
+      for (int x = a.Col; x <= a.Col + a.SpanX && whole; ++x, ++i) {
+        auto* p = dynamic_cast<TCellProperties*>(GridObjects(x, y));
+        if (a.Cells[i] != nullptr && p != a.Cells[i]) whole = false;
+        else if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) whole = false;
+        else if (i > 0 && GridCells(x, y) != a.Texts[i]) whole = false;
+      }
+    if (whole) MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+  }
 }
 
 // ===========================================================================

@@ -462,10 +462,55 @@ void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
 void DEreDuzeroVaro::InitSortXRef() {
   FSortRowXRef->Clear();
   for (int r = 0; r < AllRowCount(); ++r) FSortRowXRef->Add(r);
+  if (FSortState) FSortState->FXRefRowsChanged = false;
 }
 
 void DEreDuzeroVaro::RenewSortXRef() {
-  if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
+  if (FSortRowXRef->Count() != AllRowCount() || AreaStateRead(FSortState).FXRefRowsChanged) InitSortXRef();
+}
+
+void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
+  const int n = FSortRowXRef->Count();
+  if (n == 0 || n != AllRowCount() || Count <= 0 || Real < 0 || Real > n) return;
+  // The new rows take the entry of the row they went in before; that row and every row
+  // after it in the unsorted order move on by Count.
+  SortState().FXRefRowsChanged = true;
+  const int at = Real < n ? FSortRowXRef->Items(Real) : n;
+  std::vector<int> entries(static_cast<size_t>(n + Count));
+  for (int r = 0, k = 0; r < n + Count; ++r) {
+    if (r >= Real && r < Real + Count) {
+      entries[static_cast<size_t>(r)] = at + (r - Real);
+      continue;
+    }
+    const int x = FSortRowXRef->Items(k++);
+    entries[static_cast<size_t>(r)] = x >= at ? x + Count : x;
+  }
+  FSortRowXRef->Clear();
+  for (int x : entries) FSortRowXRef->Add(x);
+}
+
+void DEreDuzeroVaro::SortXRefRowsRemoved(const std::vector<int>& Real) {
+  const int n = FSortRowXRef->Count();
+  if (n == 0 || n != AllRowCount() || Real.empty()) return;
+  SortState().FXRefRowsChanged = true;
+  // The entries left close up over those of the removed rows.
+  std::vector<int> gone;
+  gone.reserve(Real.size());
+  for (int r : Real)
+    if (r >= 0 && r < n) gone.push_back(FSortRowXRef->Items(r));
+  std::sort(gone.begin(), gone.end());
+  std::vector<int> entries;
+  entries.reserve(static_cast<size_t>(n));
+  for (int r = 0, k = 0; r < n; ++r) {
+    if (k < static_cast<int>(Real.size()) && Real[static_cast<size_t>(k)] == r) {
+      ++k;
+      continue;
+    }
+    const int x = FSortRowXRef->Items(r);
+    entries.push_back(x - static_cast<int>(std::lower_bound(gone.begin(), gone.end(), x) - gone.begin()));
+  }
+  FSortRowXRef->Clear();
+  for (int x : entries) FSortRowXRef->Add(x);
 }
 
 void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
@@ -490,6 +535,22 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     to[static_cast<size_t>(r)] = next++;
   }
   auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
+  // A hidden row's note of an area it left goes when the unsort puts the area's rows apart:
+  // the row comes back as cells of its own, not into an area over rows it was never merged
+  // with.
+  std::vector<TObject*> tornKept;
+  for (TGridItem& h : HiddenRows())
+    if (std::vector<TAreaNote>* notes = h.Areas())
+      std::erase_if(*notes, [&](const TAreaNote& n) {
+        const int top = h.Idx() - n.Offset;
+        for (int i = 1; i < n.Height; ++i)
+          if (where(top + i) != where(top) + i) {
+            if (n.Kept != nullptr) tornKept.push_back(n.Kept);
+            return true;
+          }
+        return false;
+      });
+  for (TObject* kept : tornKept) ForgetAreaNotes(kept);
   // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
   // no longer stand together in their order, each cell keeping its own text, as the sort
   // splits the areas of shown rows.
@@ -696,8 +757,9 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
 
 void DEreDuzeroVaro::ForgetSplitRecord(TObject* Props) {
   if (!FSortState || FSortState->FSplitRecords.empty() || !FSortState->FSplitRecords.contains(Props)) return;
-  std::erase_if(FSortState->FSplitAreas,
-                [Props](const TSortState::TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); });
+  auto holds = [Props](const TSortState::TSplitArea& a) { return std::ranges::find(a.Cells, Props) != a.Cells.end(); };
+  std::erase_if(FSortState->FSplitAreas, holds);
+  std::erase_if(FSortState->FGroupAreas, holds);
   NoteSplitRecords();
 }
 
@@ -709,8 +771,9 @@ void DEreDuzeroVaro::NoteSplitRecords() {
   // With no state made there is nothing split.
   if (!FSortState) return;
   FSortState->FSplitRecords.clear();
-  for (const TSortState::TSplitArea& a : FSortState->FSplitAreas)
-    FSortState->FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
+  for (const auto* areas : {&FSortState->FSplitAreas, &FSortState->FGroupAreas})
+    for (const TSortState::TSplitArea& a : *areas) FSortState->FSplitRecords.insert(a.Cells.begin(), a.Cells.end());
+  FSortState->FSplitRecords.erase(nullptr);
 }
 
 void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {

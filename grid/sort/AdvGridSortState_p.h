@@ -18,10 +18,17 @@ struct DEreDuzeroVaro::TSortState {
     std::vector<String> Texts;
   };
   std::vector<TSplitArea> FSplitAreas;
-  // Every record the split areas hold, so that a record leaving is looked up at once.
+  // The areas grouping split as it took its column out, as the split areas are kept (the
+  // grouped column's cells by no record): UnGroup merges them again.
+  std::vector<TSplitArea> FGroupAreas;
+  // Every record the split areas and the grouping's areas hold, so that a record leaving is
+  // looked up at once.
   std::unordered_set<TObject*> FSplitRecords;
   // The row that was current when the sort began, at its place now.
   int FSortRow = -1;
+  // Rows were inserted or removed since the sort cross-reference was made: an unsort still
+  // follows them, the next sort makes the cross-reference anew.
+  bool FXRefRowsChanged = false;
   // The grouped column's caption, footer text and width, put back by UnGroup.
   String FGroupCaption, FGroupFooter;
   int FGroupWidth = 0;

@@ -88,6 +88,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProp
     }
   }
   const std::vector<int> real = RealRowsOf(Rows);
+  SortXRefRowsRemoved(real);
 
   // The controls of removed rows are hidden and leave the list; the others follow their rows.
   for (int i = FControlList->Count() - 1; i >= 0; --i) {
@@ -296,6 +297,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
   SplitNotedAreasAcross(real);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
+  SortXRefRowsInserted(real, RCount);
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
   for (TGridItem& h : HiddenRows())

@@ -166,7 +166,11 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   // tall: the hidden rows' notes know the whole area.
   for (int r : {ARow1, ARow2}) SplitNotedAreasAcross(RealRowIndex(r));
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
-  for (int c = 0; c < TotalColCount(); ++c) SwapCells(TGridCoord{c, ARow1}, TGridCoord{c, ARow2});
+  // The stored rows change places whole: texts and records, also those of columns past a
+  // count cut since, as a sort moves them.
+  TCellRow row1 = TakeRowCells(ARow1);
+  PutRowCells(ARow1, TakeRowCells(ARow2));
+  PutRowCells(ARow2, std::move(row1));
   const int h = RowHeights(ARow1);
   SetRowHeights(ARow1, RowHeights(ARow2));
   SetRowHeights(ARow2, h);

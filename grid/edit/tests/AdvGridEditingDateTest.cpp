@@ -1,10 +1,12 @@
 // The date and time editors over a cell: opened with F2 from the cell's text, and what they
-// hold written back when Enter ends the edit.
+// hold written back when Enter or a click elsewhere ends the edit.
 #include <gtest/gtest.h>
 
 #include "grid/edit/AdvGridEditors.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 // An editable grid whose column 1 edits dates and column 2 times.
@@ -97,4 +99,43 @@ TEST(GridDateEditors, TypedDigitsFillEachFieldBeforeTheNext) {
     ProcessPendingEvents();
     EXPECT_EQ(g->Cells(c.Col, 1), c.Col == 1 ? DateToStr(c.Stored) : TimeToStr(c.Stored));
   }
+}
+
+// The date picker left by a click on another control ends the edit as one undo step, also
+// where the grid's own cell gate would not see it: the node column's cell of a contracted
+// node, current because the only other column was hidden.
+TEST(GridDateEditors, APickerLeftForAnotherControlIsOneUndoStep) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  auto* other = new TEdit(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(0, 320, 100, 24);
+  auto* undo = new TAdvGridUndoRedo(&f.form);
+  g->SetUndoRedo(undo);
+  g->SetFixedCols(0);
+  g->SetColCount(2);
+  g->SetRowCount(6);
+  g->SetOptions(g->Options() + goEditing);
+  g->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edDateEdit; };
+  const String day = DateToStr(EncodeDate(2026, 3, 4));
+  for (int r = 1; r < 6; ++r) g->SetCells(0, r, day);
+  g->AddNode(1, 3);
+  g->ContractNode(1);
+  g->SetFocus();
+  g->SetCol(1);
+  g->SetRow(1);
+  g->HideColumn(1);
+  ProcessPendingEvents();
+  ASSERT_EQ(g->Col(), 0);
+  SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(g->DateTimePicker()->Showing());
+  SimulateKeyStroke(g->DateTimePicker(), VK_UP);
+  SimulateClick(other, 5, 5);
+  ProcessPendingEvents();
+  EXPECT_FALSE(g->DateTimePicker()->Showing());
+  EXPECT_NE(g->Cells(0, 1), day);
+  ASSERT_TRUE(undo->CanUndo());
+  undo->Undo();
+  EXPECT_EQ(g->Cells(0, 1), day);
 }

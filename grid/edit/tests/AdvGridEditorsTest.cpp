@@ -488,6 +488,47 @@ TEST(GridCombo, EachPickFiresTheComboEventsInOrderAndDirectCloseStoresIt) {
   }
 }
 
+// Text typed into the editable combo is told as it changes, with no item and the text so
+// far, in the cell's real column; a pick from its list is told once, with the item.
+TEST(GridCombo, TypedTextIsToldAtEachChangeAndAPickOnce) {
+  TEditorForm f;
+  f.grid->HideColumn(1);  // real column 2 shows as column 1
+  f.grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edComboEdit;
+  };
+  f.grid->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+    f.grid->ClearComboString();
+    for (const char16_t* item : {u"Alpha", u"Beta"}) f.grid->AddComboString(item);
+  };
+  std::vector<String> events;
+  f.grid->OnComboChange = [&](TObject* Sender, int ACol, int ARow, int Index, const String& Sel) {
+    EXPECT_EQ(Sender, f.grid);
+    events.push_back(u"change " + IntToStr(ACol) + u"," + IntToStr(ARow) + u" " + IntToStr(Index) + u" " + Sel);
+  };
+  f.grid->OnComboObjectChange = [&](TObject*, int, int, int Index, const String& Sel, TObject* Obj) {
+    events.push_back(u"object " + IntToStr(Index) + u" " + Sel + (Obj == nullptr ? u" nil" : u" obj"));
+  };
+  f.grid->SetCol(1);
+  f.grid->SetRow(2);
+  ProcessPendingEvents();
+  SimulateKeyStroke(f.grid, VK_F2);
+  ProcessPendingEvents();
+  TGridCombo* combo = f.grid->Combobox();
+  ASSERT_TRUE(combo->Visible());
+  SimulateChar(combo, u'x');
+  SimulateChar(combo, u'y');
+  ProcessPendingEvents();
+  EXPECT_EQ(events, (std::vector<String>{u"change 2,2 -1 x", u"object -1 x nil", u"change 2,2 -1 xy", u"object -1 xy nil"}));
+  events.clear();
+  SimulateKeyStroke(combo, VK_F4);
+  ProcessPendingEvents();
+  ASSERT_TRUE(combo->DroppedDown());
+  SimulateKeyStroke(combo, VK_DOWN);
+  SimulateKeyStroke(combo, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(events, (std::vector<String>{u"change 2,2 1 Beta", u"object 1 Beta nil"}));
+}
+
 TEST(GridCombo, TypingCompletesFromTheItemsThenTheLookupItems) {
   TEditorForm f;
   f.grid->SetLookup(true);

@@ -524,7 +524,7 @@ namespace {
 
 // Areas the grouping tears (by its header rows or by taking the grouped column out), also in
 // rows hidden meanwhile, are split, each cell keeping its own text; no area is left behind
-// whose cells do not name it, after Group and after UnGroup.
+// whose cells do not name it, after Group and after UnGroup (which may merge one again).
 TEST_F(GroupTest, AreasTheGroupingTearsAreSplitEachCellKeepingItsText) {
   struct TCase {
     const char* What;
@@ -564,6 +564,51 @@ TEST_F(GroupTest, AreasTheGroupingTearsAreSplitEachCellKeepingItsText) {
       const String row = g.GridCells(0, d).substr(2);
       for (int c = 0; c < 4; ++c) EXPECT_EQ(g.GridCells(c, d), u"c" + IntToStr(c) + row) << "row " << d;
     }
+    ExpectAreasHold(g, "ungrouped");
+  }
+}
+
+// An area of shown rows over the grouped column and others is split while the column is out
+// and merged again by UnGroup, wherever the grouping's sort put its row; one whose covered
+// cell was written meanwhile stays split, showing what was written.
+TEST_F(GroupTest, UnGroupMergesAgainTheAreasOverTheGroupedColumn) {
+  struct TCase {
+    const char* What;
+    int Col, Cols;  // the area's base column and width, in row 2
+    bool Written;
+  };
+  const TCase cases[] = {
+      {"from the left", 0, 2, false},
+      {"across", 1, 3, false},
+      {"from the grouped column", 2, 2, false},
+      {"a covered cell written while grouped", 1, 3, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetFixedCols(0);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    const char16_t* kinds[] = {u"H", u"b", u"a", u"b"};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, c == 2 ? String(kinds[r]) : u"c" + IntToStr(c) + IntToStr(r));
+    g.MergeCells(k.Col, 2, k.Cols, 1);
+    g.Group(2);
+    if (k.Written) {
+      for (int r = 0; r < g.RowCount(); ++r) {
+        if (g.GridCells(1, r) == u"c12") g.SetCells(2, r, u"typed");  // column 3 before the grouping
+      }
+    }
+    g.UnGroup();
+    int row = -1;
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.GridCells(0, r) == u"c02" || g.GridCells(1, r) == u"c12") row = r;
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(g.CellSpan(k.Col, row), k.Written ? TPoint(0, 0) : TPoint(k.Cols - 1, 0));
+    // The grouped column's cell has its own text back; the area shows its base's.
+    EXPECT_EQ(g.GridCells(2, row), u"a");
+    EXPECT_EQ(g.Cells(k.Col + k.Cols - 1, row), k.Written ? String(u"typed") : g.GridCells(k.Col, row));
     ExpectAreasHold(g, "ungrouped");
   }
 }

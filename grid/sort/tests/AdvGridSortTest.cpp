@@ -14,6 +14,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
+#include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -697,26 +698,43 @@ TEST(AdvGridSort, RowsMergedOverSeveralRowsRefuseTheSort) {
 // Areas whose rows are all hidden stay merged in the store; an unsort that puts their rows
 // apart splits them, so that no row comes back inside an area with a row it was never merged
 // with (here the first area's base row would meet the second area's covered row), and every
-// cell shows its own text.
+// cell shows its own text. So does an area a row left before the others were hidden: the note
+// the row keeps of it goes.
 TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
-  DEreDuzeroVaro g{nullptr};
-  g.SetColCount(3);
-  g.SetRowCount(6);
-  const char16_t* unsorted[] = {u"2", u"1", u"4", u"3", u"5"};
-  for (int r = 1; r <= 5; ++r) g.SetCells(0, r, unsorted[r - 1]);
-  g.SortSettings()->SetAutoColumnMerge(true);
-  g.SortSettings()->SetColumn(0);
-  g.QSort();
-  for (int r = 1; r <= 5; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
-  g.MergeCells(1, 1, 1, 2);
-  g.MergeCells(1, 3, 1, 2);
-  g.HideRows(1, 5);
-  g.QUnSort();
-  g.UnHideRowsAll();
-  for (int r = 1; r <= 5; ++r) {
-    EXPECT_EQ(g.Cells(0, r), unsorted[r - 1]) << r;
-    EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
-    EXPECT_EQ(g.Cells(1, r), u"t" + g.Cells(0, r)) << r;
+  for (const bool oneFirst : {false, true}) {
+    SCOPED_TRACE(oneFirst ? "one row hidden first" : "all rows hidden at once");
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(3);
+    g.SetRowCount(6);
+    const char16_t* const unsorted = oneFirst ? u"21345" : u"21435";
+    for (int r = 1; r <= 5; ++r) g.SetCells(0, r, String(1, unsorted[r - 1]));
+    g.SortSettings()->SetAutoColumnMerge(true);
+    if (oneFirst) g.MergedColumns()->Add(2);  // empty: one area over the data rows
+    g.SortSettings()->SetColumn(0);
+    g.QSort();
+    for (int r = 1; r <= 5; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
+    if (oneFirst) {
+      ASSERT_EQ(g.CellSpan(2, 1), TPoint(0, 4));
+      g.HideRow(1);
+      FilterColumn(&g, 0, u"none");
+    } else {
+      g.MergeCells(1, 1, 1, 2);
+      g.MergeCells(1, 3, 1, 2);
+      g.HideRows(1, 5);
+    }
+    g.QUnSort();
+    g.SetFilterActive(false);
+    // The row hidden by hand stays hidden: no area shows over the others.
+    for (int r = 1; r < g.RowCount(); ++r) EXPECT_FALSE(g.IsMergedCell(oneFirst ? 2 : 1, r)) << r;
+    g.UnHideRowsAll();
+    for (int r = 1; r <= 5; ++r) {
+      EXPECT_EQ(g.Cells(0, r), String(1, unsorted[r - 1])) << r;
+      for (int c : {1, 2}) {
+        EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+        EXPECT_EQ(g.BaseCell(c, r), TPoint(c, r)) << c << "," << r;
+      }
+      EXPECT_EQ(g.Cells(1, r), u"t" + g.Cells(0, r)) << r;
+    }
   }
 }
 
@@ -1085,6 +1103,59 @@ TEST(AdvGridSort, TheUnsortFollowsRowsMovedBetweenSorts) {
     std::vector<String> rows;
     for (int r = 1; r < g.RowCount(); ++r) rows.push_back(g.Cells(1, r));
     EXPECT_EQ(rows, (std::vector<String>{u"r1", u"r2", u"r3", u"r4", u"r5", u"r6"}));
+  }
+}
+
+// Rows inserted or removed after a sort: the unsort puts the others back in their order,
+// and a new row stands before the row it went in before (past the last row: last), whether
+// the rows came by code, by the Insert key or by a new row count.
+TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
+  struct TCase {
+    const char* What;
+    void (*Between)(TGridForm& f);
+    std::vector<String> Unsorted;
+  };
+  // Sorted, the rows read a b c d e f from row 1.
+  const TCase cases[] = {
+      {"RemoveRows", [](TGridForm& f) { f.grid->RemoveRows(3, 1); }, {u"a", u"f", u"b", u"e", u"d"}},
+      {"RemoveRows of two", [](TGridForm& f) { f.grid->RemoveRows(4, 2); }, {u"c", u"a", u"f", u"b"}},
+      {"InsertRows", [](TGridForm& f) { f.grid->InsertRows(4, 1); }, {u"c", u"a", u"f", u"b", u"e", u"", u"d"}},
+      {"Insert key",
+       [](TGridForm& f) {
+         f.grid->Navigation()->SetAllowInsertRow(true);
+         f.grid->SetFocus();
+         f.grid->SetRow(1);
+         SimulateKeyStroke(f.grid, VK_INSERT);
+       },
+       {u"c", u"", u"a", u"f", u"b", u"e", u"d"}},
+      {"a row hidden, one removed, one inserted",
+       [](TGridForm& f) {
+         f.grid->HideRow(2);  // b
+         f.grid->RemoveRows(1, 1);  // a
+         f.grid->InsertRows(1, 1);  // before c
+         f.grid->UnHideRowsAll();
+       },
+       {u"", u"c", u"f", u"b", u"e", u"d"}},
+      {"a larger row count", [](TGridForm& f) { f.grid->SetRowCount(9); }, {u"c", u"a", u"f", u"b", u"e", u"d", u"", u""}},
+      {"a smaller row count", [](TGridForm& f) { f.grid->SetRowCount(5); }, {u"c", u"a", u"b", u"d"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(2);
+    g.SetRowCount(7);
+    const char16_t* texts[] = {u"c", u"a", u"f", u"b", u"e", u"d"};
+    for (int r = 1; r < 7; ++r) g.SetCells(1, r, texts[r - 1]);
+    g.Sort(1, sdAscending);
+    ASSERT_EQ(Column(g, 1), (std::vector<String>{u"a", u"b", u"c", u"d", u"e", u"f"}));
+    c.Between(f);
+    g.QUnSort();
+    EXPECT_EQ(Column(g, 1), c.Unsorted);
+    // The cross-reference is the identity again: another sort and unsort come back here.
+    g.Sort(1, sdDescending);
+    g.QUnSort();
+    EXPECT_EQ(Column(g, 1), c.Unsorted);
   }
 }
 

@@ -430,6 +430,20 @@ TEST(AdvGridStructure, ACountThatCutsAMergedAreaSplitsIt) {
   }
 }
 
+// Texts kept past a column count cut since go with their rows when rows change places, as in
+// a sort: the grid grown again shows each row whole.
+TEST(AdvGridStructure, SwappedRowsTakeTheirCellsPastACutColumnCount) {
+  TStructGrid t(5, 4);
+  DEreDuzeroVaro& g = *t.grid;
+  g.SetColCount(3);
+  g.SwapRows(1, 3);
+  g.SetColCount(5);
+  for (int c : {0, 2, 3, 4}) {
+    EXPECT_EQ(g.Cells(c, 1), IntToStr(c) + u",3") << c;
+    EXPECT_EQ(g.Cells(c, 3), IntToStr(c) + u",1") << c;
+  }
+}
+
 // The class library's block row operations move the store's rows alone; on the string grid rows
 // come and go through InsertRows and RemoveRows, so the block operations are not offered.
 template <class G>
