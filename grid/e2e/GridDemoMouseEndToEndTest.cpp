@@ -213,11 +213,8 @@ TEST_F(GridDemoMouseEndToEnd, ARowDraggedIntoTheNoteSplitsItAndEveryChannelKeeps
 // in its new place keeps its spin editor, whose out-of-range level is refused.
 TEST_F(GridDemoMouseEndToEnd, AColumnMovedByItsHeaderTakesItsEditorAlong) {
   const Box h2 = Cell(2, 0), h5 = Cell(5, 0);
-  Press(h2.CentreX(), h2.CentreY());
-  MoveTo(h2.CentreX() + 10, h2.CentreY());
-  MoveTo(h5.Left + 25, h5.CentreY());
-  Release();
   const int widths[] = {40, 100, 90, 180, 40, 64, 90, 100};
+  ASSERT_EQ(X.Drag({{h2.CentreX(), h2.CentreY()}, {h2.CentreX() + 10, h2.CentreY()}, {h5.Left + 25, h5.CentreY()}}), "");
   ASSERT_EQ(CopiedAt(Cell(2, 3, widths)), "Switching") << "the Level column did not move";
   ASSERT_EQ(CopiedAt(Cell(5, 3, widths)), "-113");
   const Box mode = Cell(2, 3, widths);
