@@ -680,6 +680,7 @@ TEST(GridClipboard, PastingACellsOwnTextBackRecordsNoStep) {
     EXPECT_EQ(g->Cells(0, 0), held);
     EXPECT_EQ(undo->Items()->Count(), 0);
   }
+}
 
 // A cut of the grid's cell format takes the records of the block: the merged areas it holds
 // or cuts are split first, so the block is empty afterwards (no covered cell's own text comes
