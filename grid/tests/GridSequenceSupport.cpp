@@ -325,8 +325,9 @@ public:
     if (const std::string d = Sw.MendedBehaviour ? CheckCurrent() : std::string(); !d.empty()) return d + " after the step";
     if (Marking && Sw.MendedBehaviour)
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
-        if (Grid->RowSelect(d) != M.Rows[M.RealRow(d)].Marked)
-          return "row mark of display row " + std::to_string(d) + ": grid " + (Grid->RowSelect(d) ? "marked" : "not") +
+        // With RowSelectPersistent a mark is read by the real row.
+        if (Grid->RowSelect(M.RealRow(d)) != M.Rows[M.RealRow(d)].Marked)
+          return "row mark of display row " + std::to_string(d) + ": grid " + (Grid->RowSelect(M.RealRow(d)) ? "marked" : "not") +
                  ", model " + (M.Rows[M.RealRow(d)].Marked ? "marked" : "not");
     // The header row stays fixed: the grid answers it as fixed and lays it out so while a data
     // row shows (the base grid needs a row below its fixed ones, so with none shown it lays out
@@ -2213,7 +2214,7 @@ private:
     if (!Failure.empty()) return;
     // Without the marks going with their rows the model takes the grid's marks of the shown rows.
     if (!Sw.MendedBehaviour)
-      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) M.Rows[M.RealRow(d)].Marked = Grid->RowSelect(d);
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) M.Rows[M.RealRow(d)].Marked = Grid->RowSelect(M.RealRow(d));
     std::vector<int> marked;  // display rows
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
       if (M.Rows[M.RealRow(d)].Marked) marked.push_back(d);
