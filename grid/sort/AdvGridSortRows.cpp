@@ -889,7 +889,9 @@ void DEreDuzeroVaro::QUnSort() {
   // over them, stay as they are.
   const bool remerge = SplitRowMergesForSort(TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
   // The hidden rows go back to their places first; the shown rows then take theirs among them.
-  PlaceHiddenRowsUnsorted();
+  // Once rows were inserted or removed since the sort, the hidden rows keep their places and
+  // only the shown rows go back to their order among them.
+  if (!AreaStateRead(FSortState).FXRefRowsChanged) PlaceHiddenRowsUnsorted();
   FUnSortRowXRef->Clear();
   if (NumHiddenRows() == 0) {
     for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
@@ -916,6 +918,12 @@ void DEreDuzeroVaro::QUnSort() {
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   QuickSortUnsort(0, RowCount() - 1);
+  // The rows stand in their unsorted order: the cross-reference names them as they stand (where
+  // hidden rows kept their places it would not otherwise); the next sort still makes it anew.
+  if (AreaStateRead(FSortState).FXRefRowsChanged) {
+    InitSortXRef();
+    SortState().FXRefRowsChanged = true;
+  }
   if (remerge) MergeListedColumns(*this);
   MergeSplitAreasTogether();
 }
