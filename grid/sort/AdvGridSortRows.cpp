@@ -918,12 +918,6 @@ void DEreDuzeroVaro::QUnSort() {
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   QuickSortUnsort(0, RowCount() - 1);
-  // The rows stand in their unsorted order: the cross-reference names them as they stand (where
-  // hidden rows kept their places it would not otherwise); the next sort still makes it anew.
-  if (AreaStateRead(FSortState).FXRefRowsChanged) {
-    InitSortXRef();
-    SortState().FXRefRowsChanged = true;
-  }
   if (remerge) MergeListedColumns(*this);
   MergeSplitAreasTogether();
 }
