@@ -119,18 +119,22 @@ std::vector<int> ChannelsOf(const std::string& Copied) {
 // Ctrl+X takes the first row of the note (merged over channels 1 to 3) with it; the note's other
 // rows are cells of their own then, and what is typed into channel 2's note stays there.
 TEST_F(GridDemoCellMarksEndToEnd, ACutMarkedRowSplitsTheNoteAndTypingStaysInTheRowTyped) {
-  PickMenu(133, 228, 2);
+  ASSERT_TRUE(PickMenu(133, 228, 2)) << "the Mouse menu did not show or did not close";
   CtrlClick(Cell(1, 1));
   ASSERT_TRUE(KeyToDemo("ctrl+x"));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+X";
   // Back to selecting cells: channel 2's note, F2, a text over the editor's and Enter.
-  PickMenu(133, 228, 0);
+  ASSERT_TRUE(PickMenu(133, 228, 0)) << "the Mouse menu did not show or did not close";
   const Box note2 = Cell(4, 2);
   ASSERT_TRUE(X.ClickForKeys(note2.CentreX(), note2.CentreY()));
-  X.Key("F2 ctrl+a");
+  const e2e::Screen shut = Shot();
+  ASSERT_FALSE(shut.Rgb.empty());
+  X.Key("F2");
+  ASSERT_EQ(X.Await(ChangeIn("channel 2's note editor shown after F2", shut, note2)), "");
+  X.Key("ctrl+a");
   X.Xdo("type --delay 30 typed");
   X.Key("Return");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle the note's Return";
   Shot();  // shot of the table after the typing (see the test folder when it fails)
   EXPECT_EQ(CopiedAt(Cell(4, 1)), "") << "channel 1's note, cut, holds the text typed into channel 2's";
   EXPECT_EQ(CopiedAt(Cell(4, 2)), "typed");
@@ -144,21 +148,19 @@ TEST_F(GridDemoCellMarksEndToEnd, RowsMarkedUnderAFilterStayMarkedWhenTheFilterG
   using grid_e2e::FilterColWidth;
   // Mouse > Filter lists on the headers: the mode header shows its filter button.
   const Box mode = Cell(3, 0, FilterColWidth);
+  ASSERT_TRUE(MenuCommand("alt+m", "f")) << "the Mouse menu did not show, or did not close";
   ASSERT_TRUE(Eventually([&] {
-    if (!MenuKeys("alt+m")) return false;
-    X.Key("f");
-    std::this_thread::sleep_for(300ms);
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && Differs(s, Box{mode.Right - 12, mode.Top + 3, mode.Right - 3, mode.Bottom - 3});
-  }, 20s)) << "the headers show no filter buttons";
+  }, e2e::XServer::Patience)) << "the headers show no filter buttons";
+  // The mode's filter list opened by its button, entry Entry picked. The list is a child of the
+  // demo's window: the keys reach it in their order, and the copy after them waits for its text.
   auto pickMode = [&](int Entry) {
     X.Xdo("mousemove --sync " + std::to_string(mode.Right - 24) + " " + std::to_string(mode.Top + 8));
     X.Click(mode.Right - 8, mode.Top + 8);
-    std::this_thread::sleep_for(300ms);
     std::string keys;
     for (int i = 0; i < Entry; ++i) keys += "Down ";
     X.Key(keys + "Return");
-    std::this_thread::sleep_for(300ms);
   };
   // A mode of the list that three channels hold: the channels it shows, read back as a copy of
   // every cell.
@@ -170,12 +172,11 @@ TEST_F(GridDemoCellMarksEndToEnd, RowsMarkedUnderAFilterStayMarkedWhenTheFilterG
   ASSERT_GE(shown.size(), 3u) << "no mode's filter shows three channels";
   ASSERT_NE(shown[1], 2) << "the filter shows the first channels: nothing to tell apart";
   // Its second and third rows marked with Ctrl+click.
-  PickMenu(133, 228, 2);
+  ASSERT_TRUE(PickMenu(133, 228, 2)) << "the Mouse menu did not show or did not close";
   CtrlClick(Cell(1, 2, FilterColWidth));
   CtrlClick(Cell(1, 3, FilterColWidth));
   // "(All)": the marked rows are those channels, wherever they stand now.
   pickMode(0);
-  std::this_thread::sleep_for(300ms);
   const std::vector<int> marked = ChannelsOf(X.CopyWith("ctrl+c"));
   Shot();  // the table with its marked rows
   EXPECT_EQ(marked, (std::vector<int>{shown[1], shown[2]}));

@@ -80,31 +80,36 @@ TEST_F(GridDemoDragEndToEnd, ARowDraggedWithinTheGridArrivesWhole) {
       e2e::Eventually([&] { return std::ifstream(File).good(); }, 15s);
     }
     ASSERT_TRUE(std::ifstream(File).good()) << "not written: " << File;
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(X.Gone("Save the grid as")) << "the save dialog stayed after writing " << File;
   };
   save(before);
   // A menu's item by its place: the menu opened by a click on its caption (X: its place right
   // of the window's left edge), with no item chosen, then walked down to item Item (from 1).
   auto item = [&](int CaptionX, int Item) {
+    const std::vector<std::string> before = Popups();
     ASSERT_TRUE(X.ClickForKeys(Win.Left + CaptionX, Win.Top + 8)) << "the demo's window did not take the keyboard";
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(PopupShown(before)) << "the menu at " << CaptionX << " did not show";
     for (int i = 0; i < Item; ++i) X.Key("Down");
     X.Key("Return");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(PopupsGone(before)) << "the menu at " << CaptionX << " did not close after item " << Item;
   };
   item(135, 2);  // Mouse > Select rows
   item(183, 1);  // Drag > Drag cells out
   item(183, 4);  // Drag > Insert dropped rows
   item(183, 7);  // Drag > Remove moved rows
   const e2e::Box from = Cell(2, 8), to = Cell(2, 5);
+  const e2e::Screen unselected = Shot();
+  ASSERT_FALSE(unselected.Rgb.empty());
   X.Click(from.CentreX(), from.CentreY());
-  std::this_thread::sleep_for(300ms);
-  MoveTo(from.CentreX(), from.CentreY());
-  X.Xdo("mousedown 1");
-  std::this_thread::sleep_for(100ms);
-  for (int i = 1; i <= 6; ++i) MoveTo(from.CentreX(), from.CentreY() + (to.Top + 4 - from.CentreY()) * i / 6);
-  X.Xdo("mouseup 1");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(X.Await(ChangeIn("channel 8's row drawn selected", unselected, from)), "");
+  // Pressed again, the row drags: past the first move, each waits until the drag's image follows.
+  std::vector<e2e::DragStep> path{{from.CentreX(), from.CentreY()}};
+  for (int i = 1; i <= 6; ++i) {
+    const int y = from.CentreY() + (to.Top + 4 - from.CentreY()) * i / 6;
+    path.push_back({from.CentreX(), y, i == 1 ? e2e::Awaited{} : ImageAt(from.CentreX(), y)});
+  }
+  const e2e::Awaited dropped = ImageAt(from.CentreX(), to.Top + 4);
+  ASSERT_EQ(X.Drag(path, {"the drag's image gone after the drop", [&] { return !dropped.Came(); }}), "");
   ASSERT_TRUE(Demo.Running()) << "the demo ended on the drag (status " << Demo.ExitStatus() << ")";
   save(after);
   const std::string got = e2e::Shell(

@@ -388,11 +388,9 @@ TEST_F(GridDemoExchangeEndToEnd, AFixedWidthFileOpensAtThePositionsItWasSavedWit
   SaveThrough("s", "Save the grid as", prn);
   ShowFooterWithTotals();
   Python("import csv\ncsv.writer(open('" + other + "', 'w', newline='')).writerows([['a rather wide first column', 'x'], ['1', '2']])\n");
-  UseDialog("o", "Open into the grid", other);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(other);
   SaveThrough("s", "Save the grid as", otherPrn);
-  UseDialog("o", "Open into the grid", prn);
-  std::this_thread::sleep_for(1s);
+  OpenThrough(prn);
   SaveThrough("s", "Save the grid as", after);
   // Every text but the check boxes' (a .prn holds their states as texts).
   std::string got = Python("import csv\nrows = [[r[:5] + r[6:] for r in csv.reader(open(f, encoding='utf-8-sig', newline=''))] for f in ('" +
@@ -504,19 +502,24 @@ TEST_F(GridDemoExchangeEndToEnd, AReplaceOverAHighlightSavesPlainTexts) {
     if (s.Rgb.empty()) return false;
     plain = pixels(s);
     return true;
-  }, 5s));
+  }, e2e::XServer::Patience));
   X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
+  e2e::Screen lit;
   EXPECT_TRUE(Eventually([&] {
-    e2e::Screen s = Shot();
-    return !s.Rgb.empty() && pixels(s) != plain;
-  }, 5s)) << "the highlight did not show";
+    lit = Shot();
+    return !lit.Rgb.empty() && pixels(lit) != plain;
+  }, e2e::XServer::Patience)) << "the highlight did not show";
   // Find > Replace "Momentary" by "Push" (the fifth item of the menu three right of Exchange,
   // which opens with its first item chosen).
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main);
+  const std::vector<std::string> menus = Popups();
   ASSERT_TRUE(X.ClickForKeys(main->Left + 242, main->Top + 8)) << "the demo's window did not take the keyboard";
+  ASSERT_TRUE(PopupShown(menus)) << "the Exchange menu did not show";
   for (const char* key : {"Right", "Right", "Right", "Down", "Down", "Down", "Down", "Return"}) X.Key(key);
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(PopupsGone(menus)) << "the Find menu did not close";
+  ASSERT_FALSE(lit.Rgb.empty());
+  ASSERT_EQ(X.Await(ChangeIn("channel 8's mode drawn replaced", lit, momentary)), "");
   const std::string out = Folder.File("replaced.csv");
   SaveThrough("s", "Save the grid as", out);
   const std::string got = Python("import csv\nrows = list(csv.reader(open('" + out + "', encoding='utf-8-sig', newline='')))\n"

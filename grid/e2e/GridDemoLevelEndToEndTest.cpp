@@ -113,9 +113,11 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
     return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) > 3000;
   }, 30s)) << "no editor in the cell after F2";
   X.Key("ctrl+a BackSpace Return");
-  std::this_thread::sleep_for(300ms);
   X.Key("Escape");
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) <= 3000;
+  }, e2e::XServer::Patience)) << "the editor did not close on Escape, or the cell did not show its level again";
   EXPECT_EQ(CopiedAt(other), "-104");
 
   LevelCheckOn();
@@ -123,7 +125,7 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
   ASSERT_EQ(CopiedAt(cell), "-113");  // the level is the current cell, its editor shut
   e2e::Shell("printf '%s' -200 | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
   X.Key("ctrl+v");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+V";
   EXPECT_EQ(CopiedAt(cell), "-113");
   EXPECT_TRUE(Demo.Running());
 }

@@ -218,23 +218,31 @@ TEST_F(GridDemoMouseEndToEnd, AColumnMovedByItsHeaderTakesItsEditorAlong) {
   ASSERT_EQ(CopiedAt(Cell(2, 3, widths)), "Switching") << "the Level column did not move";
   ASSERT_EQ(CopiedAt(Cell(5, 3, widths)), "-113");
   const Box mode = Cell(2, 3, widths);
+  e2e::Screen s = Shot();
+  ASSERT_FALSE(s.Rgb.empty());
   X.Click(mode.CentreX(), mode.CentreY());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(X.Await(ChangeIn("the mode cell (2, 3) drawn current", s, mode)), "");
   X.Key("minus 5 Return");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle the keys typed into the mode";
   X.Key("Escape");
   EXPECT_EQ(CopiedAt(mode), "Switching");
   const Box level = Cell(5, 3, widths);
+  s = Shot();
+  ASSERT_FALSE(s.Rgb.empty());
   X.Click(level.CentreX(), level.CentreY());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(X.Await(ChangeIn("the level cell (5, 3) drawn current", s, level)), "");
+  // Below the level, where the balloon that refuses "5" comes.
+  const Box below{level.Left, level.Bottom + 8, level.Left + 220, level.Bottom + 40};
+  s = Shot();
+  ASSERT_FALSE(s.Rgb.empty());
   X.Key("5 Return");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(X.Await(ChangeIn("the balloon below the level refusing 5", s, below)), "");
   X.Key("Escape");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle Escape in the level's editor";
   EXPECT_EQ(CopiedAt(level), "-113");
   X.Key("Up");  // the level of channel 2, by the keys
   X.Key("F2 ctrl+a minus 2 0 Return");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Handled()) << "the demo did not handle the level typed for channel 2";
   EXPECT_EQ(CopiedAt(Cell(5, 2, widths)), "-20");
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
