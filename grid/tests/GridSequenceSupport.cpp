@@ -1743,9 +1743,14 @@ private:
         if (d > M.LastDataRow() || c >= M.ShownCols()) continue;
         // A field on a covered cell of an area is kept as that cell's own text (the area shows
         // the field pasted at its base); a field equal to the text the cell holds records nothing.
+        // The first cell of the shown rest of an area whose base row is hidden stands for the
+        // area, as in a copy.
         int rc = M.RealCol(c), r = M.RealRow(d);
-        if (const int id = M.At(rc, r).Area; id < 0 || (M.Area(id).Col == rc && M.Area(id).Rows.front() == r))
-          std::tie(rc, r) = M.WriteCell(rc, r);
+        const int id = M.At(rc, r).Area;
+        const bool standsFor = id >= 0 && M.Area(id).Col == rc &&
+                               (M.Area(id).Rows.front() == r ||
+                                (M.Rows[M.Area(id).Rows.front()].Hidden && M.ShownMembers(M.Area(id)).front() == r));
+        if (id < 0 || standsFor) std::tie(rc, r) = M.WriteCell(rc, r);
         if (M.At(rc, r).Text == Lines[i][j]) continue;
         changes.push_back({M.ColIds[rc], M.Rows[r].Id, M.At(rc, r).Text, Lines[i][j]});
         M.At(rc, r).Text = Lines[i][j];

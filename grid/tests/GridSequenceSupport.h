@@ -45,7 +45,7 @@ struct TSequenceSwitches {
   // a clear that cuts an area splits it first, and the editable combo tells typed text by
   // OnComboChange. Off, the model leaves those open:
   // it takes the grid's marks and unsort order there and does not check the rest.
-  bool MendedBehaviour = true;
+  bool MendedBehaviour = false;
 };
 
 class TGridSequence {
