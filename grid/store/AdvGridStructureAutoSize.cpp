@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
@@ -99,13 +100,18 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
   if (ARow < 0 || ARow >= RowCount()) return;
   TSizingScope measuring(this);
   int tallest = 0;
+  // Cells whose scroll bar takes its range from the text: measured in the width beside the
+  // bar, as the range is, and told the row's new height once it is set.
+  std::vector<int> autoRangeBars;
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = RealColIndex(c);
     if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(c)) continue;
-    TPoint text;
-    GetCellTextSize(rc, ARow, text, false, WordWrap());
-    int th = text.Y, gh = 0;
     TCellGraphic* g = GetCellGraphic(rc, ARow);
+    const bool autoRangeBar = g && g->CellType() == ctScrollbar && g->CellBoolean();
+    if (autoRangeBar) autoRangeBars.push_back(rc);
+    TPoint text;
+    GetCellTextSize(rc, ARow, text, autoRangeBar, WordWrap());
+    int th = text.Y, gh = 0;
     if (g) {
       gh = GetCellGraphicSize(rc, ARow).Y;
       if (g->CellVAlign() == vaFull) gh = th != 0 ? 0 : DefaultRowHeight();
@@ -131,6 +137,8 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
 
   if (!GrowOnly || RowHeights(ARow) < height)
     SetRowHeights(ARow, std::max(0, ClampToLimits(height, FMinRowHeight, FMaxRowHeight)));
+  // A bar whose page is the row's old height would still be shown over text that now fits.
+  for (int rc : autoRangeBars) CellTextChanged(rc, ARow);
 
   if (typing && TopRow() + VisibleRowCount() < RowCount()) {
     ShowInplaceEdit();
@@ -141,8 +149,11 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
 void DEreDuzeroVaro::AutoSizeRow(int ARow, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
   SizeRowToContent(ARow, FSizeGrowOnly);
-  if (Padding != 0)
+  if (Padding != 0) {
     SetRowHeights(ARow, std::max(0, ClampToLimits(RowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight)));
+    for (int c = 0; c < ColCount(); ++c)
+      if (HasAutoRangeScrollBar(RealColIndex(c), ARow)) CellTextChanged(RealColIndex(c), ARow);
+  }
 }
 
 void DEreDuzeroVaro::AutoSizeRows(bool DoFixedRows, int Padding) {

@@ -45,6 +45,20 @@ struct CellScrollBarTest : ::testing::Test {
     ProcessPendingEvents();
   }
   TScrollBar* bar() { return g.CellScrollBar(); }
+  // A wrapped log in cell (1, 4), its column as narrow as makes the text one line longer beside
+  // a bar than at the cell's full width; Beside: the text's size beside the bar.
+  bool WrapWhereTheBarCostsALine(TPoint& Beside) {
+    g.SetWordWraps(1, 4, true);
+    g.SetCells(1, 4, u"Channel 6 log: paired with transmitter 01, level -86 dBm, toggle mode checked, range test passed.");
+    for (int width = 60; width < 400; ++width) {
+      g.SetColWidths(1, width);
+      TPoint full;
+      g.GetCellTextSize(1, 4, full, false, true);
+      g.GetCellTextSize(1, 4, Beside, true, true);
+      if (Beside.Y > full.Y) return true;
+    }
+    return false;
+  }
   TRect expectedBounds(int ACol, int ARow) {
     const TRect r = g.CellRect(ACol, ARow);
     const int l = g.GridLineWidth();
@@ -122,20 +136,31 @@ TEST_F(CellScrollBarTest, ArrowsStepTenPageAreasAHundredAndTheCellFollows) {
 // An automatic range covers the text as it wraps beside the bar, however many more lines that
 // makes than the cell's full width would.
 TEST_F(CellScrollBarTest, AutomaticRangeCoversTheTextWrappedBesideTheBar) {
-  g.SetWordWraps(1, 4, true);
-  g.SetCells(1, 4, u"Channel 6 log: paired with transmitter 01, level -86 dBm, toggle mode checked, range test passed.");
-  TPoint full, beside;
-  int width = 60;
-  for (; width < 400; ++width) {
-    g.SetColWidths(1, width);
-    g.GetCellTextSize(1, 4, full, false, true);
-    g.GetCellTextSize(1, 4, beside, true, true);
-    if (beside.Y > full.Y) break;
-  }
-  ASSERT_LT(width, 400) << "no width where the bar costs a line";
+  TPoint beside;
+  ASSERT_TRUE(WrapWhereTheBarCostsALine(beside)) << "no width where the bar costs a line";
   g.AddScrollBar(1, 4, true);
   EXPECT_EQ(g.GetScrollProp(1, 4).Range, beside.Y);
   EXPECT_EQ(g.GetScrollProp(1, 4).PageSize, g.RowHeights(4));
+}
+
+// A row sized to its contents takes the whole text of a cell whose bar follows the text: the
+// bar's range is what fits, its page the row's new height, and no bar is left over the text.
+// (At a width where the bar costs a line, sizing at the full width left the row a line short.)
+TEST_F(CellScrollBarTest, ARowSizedToItsContentsShowsTheWholeTextOfAnAutomaticRangeCell) {
+  TPoint beside;
+  ASSERT_TRUE(WrapWhereTheBarCostsALine(beside)) << "no width where the bar costs a line";
+  g.AddScrollBar(1, 4, true);
+  ASSERT_GT(g.GetScrollProp(1, 4).Range, g.GetScrollProp(1, 4).PageSize) << "the text fits before the sizing";
+  for (int padding : {0, 2}) {
+    SCOPED_TRACE(padding);
+    g.SetWordWrap(true);
+    g.AutoSizeRows(false, padding);
+    const TScrollProp prop = g.GetScrollProp(1, 4);
+    EXPECT_EQ(prop.PageSize, g.RowHeights(4));
+    EXPECT_GE(prop.PageSize, prop.Range) << "the row is shorter than the text beside the bar";
+    g.SetRowHeights(4, g.DefaultRowHeight());
+    g.SetCells(1, 4, g.Cells(1, 4));  // the page back to the short row
+  }
 }
 
 TEST_F(CellScrollBarTest, StaysWithItsCellWhenTheGridScrollsAndResizes) {
