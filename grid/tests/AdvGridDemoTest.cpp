@@ -410,6 +410,10 @@ TEST(GridDemo, AutoSizedRowsAreAsTallAsTheirTallestText) {
   const int one = frame + std::max({line, 16, g->ControlLook()->CheckSize()});
   for (int r : {1, 2, 4, 5, 7, 10}) EXPECT_LE(g->RowHeights(r), one) << "row " << r;
   EXPECT_GT(g->RowHeights(6), frame + 3 * line);
+  // The whole log shows: its bar, which follows the text, has nothing left to scroll.
+  const TScrollProp log = g->GetScrollProp(4, 6);
+  EXPECT_EQ(log.PageSize, g->RowHeights(6));
+  EXPECT_GE(log.PageSize, log.Range) << "channel 6's row is shorter than its log";
 }
 
 namespace {
