@@ -319,10 +319,12 @@ void TAdvWatch::ProcessKey(Word Key) {
     FInternalCall = false;
   };
   switch (Key) {
-    case 65: case 97:
+    // The letters' keys, whatever the case typed: key codes 97 and 112 are the keypad's 1 and
+    // F1, which must not move a time a user set to the other half of the day.
+    case 'A':
       if (h > 11) SetHour(h - 12);
       break;
-    case 80: case 112:
+    case 'P':
       if (h < 12) SetHour(h + 12);
       break;
     case 33:

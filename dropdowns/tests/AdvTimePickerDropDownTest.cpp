@@ -183,6 +183,31 @@ TEST(AdvTimePickerDropDown, TextFollowsTheClockAndCancelGoesBackToTheOpening) {
   EXPECT_EQ(f.TimeString(), u"1:15:0");
 }
 
+// Only the letters A and P switch the open clock between the morning and the afternoon: F1 and
+// the keypad's 1, whose key codes are those of the letters typed small, leave the time alone.
+TEST(AdvTimePickerDropDown, OnlyTheLettersAAndPSwitchTheOpenClocksHalfOfTheDay) {
+  PickerFixture f;
+  f.dd->SetAnimation(false);
+  f.dd->SetTime(EncodeTime(9, 10, 0, 0));
+  f.Key(f.dd, VK_F4);
+  ASSERT_TRUE(f.dd->DroppedDown());
+  TWinControl* keys = f.dd->DropDownForm();
+  f.Key(keys, VK_F1);
+  f.Key(keys, VK_NUMPAD1);
+  EXPECT_EQ(f.dd->EditText(), u"09:10:00");
+  EXPECT_EQ(f.timeChanges, 0);
+  f.Key(keys, 'P');
+  EXPECT_EQ(f.dd->EditText(), u"21:10:00");
+  f.Key(keys, VK_NUMPAD1);
+  f.Key(keys, VK_F1);
+  EXPECT_EQ(f.dd->EditText(), u"21:10:00");
+  f.Key(keys, 'A');
+  EXPECT_EQ(f.dd->EditText(), u"09:10:00");
+  EXPECT_EQ(f.timeChanges, 2);
+  f.ClosingKey(keys, VK_RETURN);
+  EXPECT_EQ(f.TimeString(), u"9:10:0");
+}
+
 TEST(AdvTimePickerDropDown, TheClockGetsTheDropDownsLookAndSettingsAtEachOpening) {
   PickerFixture f;
   f.dd->SetComponentStyle(tsWindows7);
