@@ -21,6 +21,13 @@ struct PickerFixture : TDropDownHost<TAdvTimePickerDropDown> {
     SimulateKeyStroke(Target, K, Shift);
     ProcessPendingEvents();
   }
+  // Opens the pop-up by F4 over the time H:M (no animation); the window its keys go to.
+  TWinControl* OpenAt(int H, int M) {
+    dd->SetAnimation(false);
+    dd->SetTime(EncodeTime(H, M, 0, 0));
+    Key(dd, VK_F4);
+    return dd->DropDownForm();
+  }
   String TimeString() const {
     uint16_t h, m, s, ms;
     DecodeTime(dd->Time(), h, m, s, ms);
@@ -187,11 +194,8 @@ TEST(AdvTimePickerDropDown, TextFollowsTheClockAndCancelGoesBackToTheOpening) {
 // the keypad's 1, whose key codes are those of the letters typed small, leave the time alone.
 TEST(AdvTimePickerDropDown, OnlyTheLettersAAndPSwitchTheOpenClocksHalfOfTheDay) {
   PickerFixture f;
-  f.dd->SetAnimation(false);
-  f.dd->SetTime(EncodeTime(9, 10, 0, 0));
-  f.Key(f.dd, VK_F4);
+  TWinControl* keys = f.OpenAt(9, 10);
   ASSERT_TRUE(f.dd->DroppedDown());
-  TWinControl* keys = f.dd->DropDownForm();
   f.Key(keys, VK_F1);
   f.Key(keys, VK_NUMPAD1);
   EXPECT_EQ(f.dd->EditText(), u"09:10:00");
