@@ -228,6 +228,11 @@ public:
   TItemLayout ItemLayout() const { return FAdvItemSelector->ItemLayout(); }
   TCustomImageList* Images() const { return FAdvItemSelector->Images(); }
   TItemAppearance* Appearance() const { return FAdvItemSelector->ItemAppearance(); }
+  TSelectionColorStyle ItemColorStyle() const { return Appearance()->ColorStyle(); }
+  TColor ItemColorHot() const { return Appearance()->ColorHot(); }
+  TColor ItemColorHotTo() const { return Appearance()->ColorHotTo(); }
+  TColor ItemColorSelected() const { return Appearance()->ColorSelected(); }
+  TColor ItemColorSelectedTo() const { return Appearance()->ColorSelectedTo(); }
   int ColorBoxWidth() const { return FAdvItemSelector->ColorBoxWidth(); }
   int ColorBoxHeight() const { return FAdvItemSelector->ColorBoxHeight(); }
 

@@ -228,6 +228,22 @@ TEST(ItemSelector, PanelNeedsASelectorAsOwner) {
   }
 }
 
+// The panel shows the host's item colours: its views read what the host was given.
+TEST(ItemSelector, ThePanelsColourViewsReadTheHosts) {
+  SelectorFixture f;
+  TItemAppearance* look = f.sel->ItemAppearance();
+  look->SetColorStyle(scWindowsVista);
+  look->SetColorHot(0x010203);
+  look->SetColorHotTo(0x040506);
+  look->SetColorSelected(0x070809);
+  look->SetColorSelectedTo(0x0A0B0C);
+  EXPECT_EQ(f.panel()->ItemColorStyle(), scWindowsVista);
+  EXPECT_EQ(f.panel()->ItemColorHot(), TColor(0x010203));
+  EXPECT_EQ(f.panel()->ItemColorHotTo(), TColor(0x040506));
+  EXPECT_EQ(f.panel()->ItemColorSelected(), TColor(0x070809));
+  EXPECT_EQ(f.panel()->ItemColorSelectedTo(), TColor(0x0A0B0C));
+}
+
 TEST(ItemSelector, MousePressSelectsAndMoveMakesHot) {
   SelectorFixture f;
   f.Add({u"a", u"b", u"c"});
