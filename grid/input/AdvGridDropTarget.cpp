@@ -39,6 +39,12 @@ private:
   // The cell under the screen point; a point at or below the last row's bottom gives the
   // last row with Append when whole rows are appended.
   void DropCell(TPoint Pt, int& ACol, int& ARow, bool& Append);
+  // Makes room for Rows dropped rows at ARow: with OleInsertRows they go in as new rows there
+  // (below the last row with Append), so that no row is written over; an append without it
+  // grows the grid by them. Rows inserted above the rows of a drag within this grid move its
+  // selection along, so that the source removes the rows it moved. ARow becomes the row the
+  // block goes to.
+  void MakeRoomForDrop(int& ARow, bool Append, int Rows);
   void EndDragScroll() {
     bool accept = true;
     FGrid->DragOver(nullptr, 0, 0, dsDragLeave, accept);
@@ -149,7 +155,6 @@ void DEreDuzeroVaro::TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, asgd
 
 void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   DEreDuzeroVaro& g = *FGrid;
-  TDragDropSettings* dd = g.DragDropSettings();
   int col = -1, row = -1;
   bool append = false;
   DropCell(Pt, col, row, append);
@@ -193,25 +198,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
     g.SaveRectToBinStream(TRect(from.Left, from.Top, from.Right, from.Bottom), dragged.get());
     if (g.Options().Contains(goRowSelect)) col = 0;
   }
-  // Rows inserted above a selection dragged within this grid move it down.
-  if (g.DragDropState().FDropSelection.Top >= row && dd->OleRemoveRows() && dd->OleInsertRows()) {
-    g.DragDropState().FDropSelection.Top += lines + 1;
-    g.DragDropState().FDropSelection.Bottom += lines + 1;
-  }
-  if (row == 0 && g.RowCount() == 1 && g.FixedRowAlways()) row = 1;
-  if (dd->OleInsertRows()) {
-    int t = g.TopRow() > g.FixedRows() ? g.TopRow() + 1 : g.TopRow();
-    if (append) {
-      g.SetRowCount(g.RowCount() + lines + 1);
-      ++row;
-    } else {
-      g.InsertRows(row, lines + 1);
-    }
-    if (t > 0) g.SetTopRow(std::min(t, g.RowCount() - 1));
-  } else if (append) {
-    g.SetRowCount(g.RowCount() + lines + 1);
-    ++row;
-  }
+  MakeRoomForDrop(row, append, lines + 1);
   int pastedRows = 0, pastedCols = 0;
   if (dragged) {
     dragged->Seek(0, soBeginning);
@@ -227,6 +214,30 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   if (g.OnOleDropped) g.OnOleDropped(&g, block);
 }
 
+void DEreDuzeroVaro::TGridDropTarget::MakeRoomForDrop(int& ARow, bool Append, int Rows) {
+  DEreDuzeroVaro& g = *FGrid;
+  TDragDropSettings* dd = g.DragDropSettings();
+  TGridRect& dragged = g.DragDropState().FDropSelection;
+  if (g.DragDropState().FDragging && dragged.Top >= ARow && dd->OleRemoveRows() && dd->OleInsertRows()) {
+    dragged.Top += Rows;
+    dragged.Bottom += Rows;
+  }
+  if (ARow == 0 && g.RowCount() == 1 && g.FixedRowAlways()) ARow = 1;
+  if (dd->OleInsertRows()) {
+    const int t = g.TopRow() > g.FixedRows() ? g.TopRow() + 1 : g.TopRow();
+    if (Append) {
+      g.SetRowCount(g.RowCount() + Rows);
+      ++ARow;
+    } else {
+      g.InsertRows(ARow, Rows);
+    }
+    if (t > 0) g.SetTopRow(std::min(t, g.RowCount() - 1));
+  } else if (Append) {
+    g.SetRowCount(g.RowCount() + Rows);
+    ++ARow;
+  }
+}
+
 void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Stream) {
   DEreDuzeroVaro& g = *FGrid;
   int col = -1, row = -1;
@@ -238,6 +249,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Strea
     return;
   }
   Stream->Seek(0, soBeginning);
+  const int rows = g.ReadBinHeader(Stream).Rows;
+  Stream->Seek(0, soBeginning);
+  if (rows > 0) MakeRoomForDrop(row, false, rows);
   g.LoadBlockAsStep(TPoint(col, row), Stream);
   g.DragDropState().FDroppedInto = g.Selection();
   if (g.OnOleDropped) g.OnOleDropped(&g, g.Selection());

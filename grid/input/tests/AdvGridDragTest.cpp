@@ -216,6 +216,27 @@ TEST(AdvGridDrag, DragMovesCellsToAnotherGridUnlessCopyingOrRefused) {
   }
 }
 
+// Cells dragged as the grid's cell stream (the source offers it with the cell clipboard format)
+// go in as new rows where the target inserts dropped rows: the rows that stood there move down,
+// none is overwritten.
+TEST(AdvGridDrag, ACellStreamDroppedWhereRowsAreInsertedOverwritesNoRow) {
+  for (bool insert : {false, true}) {
+    SCOPED_TRACE(insert);
+    TTwoGrids t;
+    t.a->Navigation()->SetAllowFmtClipboard(true);
+    t.a->DragDropSettings()->SetOleCopyAlways(true);
+    t.b->DragDropSettings()->SetOleInsertRows(insert);
+    for (int r = 1; r < 8; ++r) t.b->SetCells(1, r, u"kept" + IntToStr(r));
+    t.Drag(TGridRect{1, 2, 2, 3}, t.b, 1, 4);
+    EXPECT_EQ(t.b->Cells(1, 4), u"b2");
+    EXPECT_EQ(t.b->Cells(2, 5), u"c3");
+    EXPECT_EQ(t.b->RowCount(), insert ? 10 : 8);
+    EXPECT_EQ(t.b->Cells(1, 3), u"kept3");
+    EXPECT_EQ(t.b->Cells(1, 6), insert ? u"kept4" : u"kept6");
+    EXPECT_EQ(t.b->Cells(1, 9), insert ? u"kept7" : u"");
+  }
+}
+
 // Whole rows moved between grids with row selection and a fixed column: each field lands in
 // its own column, none in the row header, so the move loses nothing.
 TEST(AdvGridDrag, RowsMovedIntoWholeRowsKeepEveryColumn) {
@@ -243,6 +264,20 @@ TEST(AdvGridDrag, MoveOntoItsOwnCellsKeepsWhatWasDropped) {
   EXPECT_EQ(t.a->Cells(3, 3), u"c2");
   EXPECT_EQ(t.a->Cells(1, 1), u"");
   EXPECT_EQ(t.a->Cells(2, 1), u"");
+}
+
+// Whole rows moved within a grid as its cell stream, inserted where they are dropped and removed
+// where they came from: every row is there once, in its new place.
+TEST(AdvGridDrag, RowsMovedWithinAGridAsItsCellStreamArriveOnceAndLeaveNothing) {
+  TTwoGrids t;
+  t.a->SetOptions(t.a->Options() + goRowSelect);
+  t.a->Navigation()->SetAllowFmtClipboard(true);
+  t.a->DragDropSettings()->SetOleInsertRows(true);
+  t.a->DragDropSettings()->SetOleRemoveRows(true);
+  t.Drag(TGridRect{0, 5, 4, 6}, t.a, 1, 2);
+  ASSERT_EQ(t.a->RowCount(), 8);
+  const char16_t* order[] = {u"1", u"5", u"6", u"2", u"3", u"4", u"7"};
+  for (int r = 1; r < 8; ++r) EXPECT_EQ(t.a->Cells(1, r), String(u"b") + order[r - 1]) << r;
 }
 
 TEST(AdvGridDrag, DeadZoneAndRefusalsOfTheDragStart) {
