@@ -3,8 +3,9 @@
 // cells saved, rows hidden by a filter or a contracted node, grouped; each also with a highlight
 // on, which no save, copy, calculation, filter, group, sort, find or replace sees) and read
 // back into a new grid, into one that holds cells and into one with a footer shown, and copied
-// and pasted into each through the clipboard (the fuzz targets fuzz_roundtrip_<family> run the
-// same comparison over any bytes).
+// and pasted into each through the clipboard (also past read-only cells and over a merged
+// area); each table is also written into a database and read back as a table and as a query
+// (the fuzz targets fuzz_roundtrip_<family> run the same comparison over any bytes).
 #include <gtest/gtest.h>
 
 #include "grid/files/tests/GridRoundTripSupport.h"
@@ -40,6 +41,8 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
                  u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12"})},
       {"a column merged down", Table(2, {u"a", u"b", u"c", u"", u"e_x0041_", u"\r\x0b\n"})},
       {"quotes alone", Table(2, {u"\"\"", u"\"", u"\"\"\"", u"x"})},
+      // A database of these has field names (two alike but for case, one empty) and no record.
+      {"one row of names", Table(3, {u"Ch-A", u"ch-a", u""})},
   };
   cases[7].Model.Merges.push_back({1, 0, 1, 3});  // records of one field below the first
   cases[6].Model.Merges.push_back({0, 1, 2, 2});
@@ -120,3 +123,4 @@ TEST(GridRoundTrip, InputsThatFoundFaultsComeBackWhole) {
       ADD_FAILURE() << "input " << (&in - inputs) << ": " << d;
   }
 }
+
