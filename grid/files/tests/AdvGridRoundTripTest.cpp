@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/files/tests/GridRoundTripSupport.h"
+#include "grid/tests/GridDemoTestSupport.h"
 #include "grid/tests/GridTestSupport.h"
 #include "testing/TempFolder.h"
 
@@ -124,3 +125,68 @@ TEST(GridRoundTrip, InputsThatFoundFaultsComeBackWhole) {
   }
 }
 
+// The demo's channel table with its Level column moved by its header: each format the Exchange
+// menu saves and opens again gives the table back as it showed (each cell's own text in the
+// columns' shown order, a check box as its state), and after the Open the moved column keeps its spin editor and its
+// level check, and the Mode column standing where Level stood edits with its pick list.
+TEST(GridRoundTrip, TheDemosTableWithAMovedColumnComesBackFromEveryFormat) {
+  TempFolder tmp;
+  auto roundTrip = [&tmp](const char* ext) {
+    SCOPED_TRACE(ext);
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    PickDemoItem(form, u"Editing", u"Refuse non-numeric levels");
+    g->MoveColumn(2, 5);  // as the header's drag does
+    ASSERT_EQ(g->Cells(5, 0), u"Level dBm");
+    // Each cell's own text, a check box's state as the files write it.
+    auto table = [g] {
+      std::vector<std::vector<String>> t;
+      for (int r = 0; r < g->RowCount() - g->FixedFooters(); ++r) {
+        std::vector<String>& row = t.emplace_back();
+        for (int c = 0; c < g->ColCount(); ++c) {
+          const int k = g->RealColIndex(c);
+          bool checked = false;
+          row.push_back(!g->HasCheckBox(k, r) ? g->GridCells(k, r) : !g->GetCheckBoxState(k, r, checked) ? String()
+                                                                    : checked                            ? g->CheckTrue()
+                                                                                                         : g->CheckFalse());
+        }
+      }
+      return t;
+    };
+    const std::vector<std::vector<String>> shown = table();
+    const String file = tmp.FileS(std::string("channels.") + ext);
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Save as...");
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Open...");
+    const std::vector<std::vector<String>> opened = table();
+    ASSERT_EQ(opened.size(), shown.size());
+    for (size_t r = 0; r < shown.size(); ++r) {
+      ASSERT_EQ(opened[r].size(), shown[r].size()) << "row " << r;
+      for (size_t c = 0; c < shown[r].size(); ++c)
+        EXPECT_EQ(opened[r][c], shown[r][c]) << "cell " << c << "," << r;
+    }
+    // The level where it was moved to: the spin editor, and a pasted word is refused.
+    ClickCell(g, 5, 3);
+    SimulateChar(g, u'5');
+    ProcessPendingEvents();
+    EXPECT_TRUE(g->SpinEdit()->Showing());
+    if (g->EditMode()) SimulateKeyStroke(g->SpinEdit()->Showing() ? static_cast<TWinControl*>(g->SpinEdit()) : g, VK_ESCAPE);
+    ProcessPendingEvents();
+    PasteOnCell(g, 5, 4, u"abc");
+    EXPECT_EQ(g->Cells(5, 4), shown[4][5]);
+    // The mode where the level stood: its pick list, and it takes a word.
+    ClickCell(g, 2, 3);
+    SimulateChar(g, u'-');
+    ProcessPendingEvents();
+    EXPECT_FALSE(g->SpinEdit()->Showing());
+    EXPECT_TRUE(g->Combobox()->Showing());
+    if (g->EditMode()) SimulateKeyStroke(g->Combobox()->Showing() ? static_cast<TWinControl*>(g->Combobox()) : g, VK_ESCAPE);
+    ProcessPendingEvents();
+    PasteOnCell(g, 2, 4, u"abc");
+    EXPECT_EQ(g->Cells(2, 4), u"abc");
+  };
+  for (const char* ext : {"csv", "grd", "cells", "txt", "prn", "xml", "xlsx", "ods"}) roundTrip(ext);
+}
