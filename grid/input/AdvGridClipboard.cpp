@@ -32,10 +32,13 @@ TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardStat
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
 bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
 
-// A read-only cell, or one the application refuses to edit, keeps its own text and look under a
-// pasted block, as under a pasted text; a grid that is not being edited still takes the block.
+// In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
+// own text and look under a pasted block, as under a pasted text; a grid that is not edited
+// takes the block whole, as it always has.
 bool DEreDuzeroVaro::PasteSkipsCell(int ACol, int ARow) {
-  return AreaStateRead(FClipboardState).FStreamPaste && !FNavigation->AllowClipboardAlways() && !IsEditableCell(ACol, ARow);
+  if (!AreaStateRead(FClipboardState).FStreamPaste || FNavigation->AllowClipboardAlways()) return false;
+  const bool editing = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
+  return editing && !IsEditableCell(ACol, ARow);
 }
 
 void DEreDuzeroVaro::NoteFirstPastedValue(const String& Value) {

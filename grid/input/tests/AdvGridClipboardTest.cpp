@@ -735,6 +735,14 @@ TEST(GridClipboard, ACellFormatPastePassesOverReadOnlyCells) {
   EXPECT_EQ(g->Cells(1, 0), u"locked");
   EXPECT_EQ(g->Cells(0, 1), u"a");
   EXPECT_EQ(g->Cells(1, 1), u"a");
+
+  // A grid that is not edited takes the block whole, a cell with a look of its own too.
+  g->SetOptions(g->Options() - goEditing);
+  g->Navigation()->SetAllowSmartClipboard(false);
+  g->SetColors(2, 2, clRed);
+  g->SetSelection(TGridRect{2, 2, 2, 2});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(2, 2), u"a");
 }
 
 // A block pasted in the cell format over a merged area leaves the area merged, showing the
