@@ -2,9 +2,11 @@
 // columns, a footer, and the state it is saved in) is saved in the formats whose names begin
 // with ROUNDTRIP_FORMATS and read back into a new grid, into one that holds cells and into one
 // with a footer shown ("clipboard": copied and pasted, as the grid's text, its cell format and
-// text as other programs put it there); any cell that does not come back as the format carries it, a saved grid
-// that does not give its cells back, a written-only file holding the footer, or a reader that
-// gives another result with a highlight on ("highlight": every reader) stops the run.
+// text as other programs put it there, also past read-only cells and over a merged area;
+// "database": the model's table written into an SQLite file, read as a table and a query);
+// any cell that does not come back as the format carries it, a saved grid that does not give
+// its cells back, a written-only file holding the footer, or a reader that gives another
+// result with a highlight on ("highlight": every reader) stops the run.
 #include <cstdio>
 
 #include "fuzz/GridFuzzSupport.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "grid/demo/GridDemo.h"
 #include "platform/exchange/Exchange.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-// A fixed-width file holds no field positions: the demo writes those of its save beside it,
-// in "<file>.positions" (the 1-based positions as one comma-separated line), and reads the file
-// at them, whatever table shows. A file without them (another program's, or the aligned text
-// of a .txt) is read at the positions its lines give: a field begins where some line has a
-// character after a place where every line has a space.
+// A fixed-width file holds no field positions: the demo writes those of its save (a .prn or
+// the aligned text of a .txt) beside it, in "<file>.positions" (the 1-based positions as one
+// comma-separated line), and reads the file at them, whatever table shows. A file without them
+// (another program's) is read at the positions its lines give: a field begins where some line
+// has a character after a place where every line has a space.
 String PositionsFile(const String& FileName) { return FileName + u".positions"; }
 
 void SavePositions(const String& FileName, const TIntList& Widths) {
@@ -35,6 +36,12 @@ void SavePositions(const String& FileName, const TIntList& Widths) {
   TStringList lines;
   lines.Add(positions.StrValue());
   lines.SaveToFile(PositionsFile(FileName));
+}
+
+// The widths of the aligned text's fields as the grid writes them: each column's longest text
+// and one space.
+void AlignedWidths(DEreDuzeroVaro* G, TIntList& Widths) {
+  for (int c = G->SaveStartCol(); c <= G->SaveEndCol(); ++c) Widths.Add(G->MaxColTextLength(G->RealColIndex(c)) + 1);
 }
 
 std::shared_ptr<TIntList> FilePositions(const String& FileName) {
@@ -178,7 +185,14 @@ void SaveAs(TGridDemoForm& Form, const String& FileName) {
   if (e == u".csv") G->SaveToCSV(FileName, true);
   else if (e == u".grd") G->SaveToFile(FileName, true);
   else if (e == u".cells") G->SaveToBinFile(FileName);
-  else if (e == u".txt") G->SaveToASCII(FileName, true);
+  else if (e == u".txt") {
+    // Its field positions beside it too: a caption's blank would split a column where the
+    // lines alone give the positions.
+    G->SaveToASCII(FileName, true);
+    TIntList widths(0, 0);
+    AlignedWidths(G, widths);
+    SavePositions(FileName, widths);
+  }
   else if (e == u".prn") {
     // In Unicode, as the CSV and aligned text are, so that every character is kept.
     TIntList widths(0, 0);
@@ -214,6 +228,34 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName) {
   throw Exception(u"Unknown file type: " + FileName);
 }
 
+// The captions of the table's columns, by the column of data each holds (DataColumn).
+std::vector<String> CaptionsByData(TGridDemoForm& Form) {
+  DEreDuzeroVaro* G = Form.Grid();
+  std::vector<String> captions(static_cast<size_t>(G->ColCount()));
+  for (int c = 0; c < G->ColCount() && G->FixedRows() > 0; ++c)
+    if (const int d = Form.DataColumn(c); d >= 0 && d < G->ColCount()) captions[static_cast<size_t>(d)] = G->GridCells(c, 0);
+  return captions;
+}
+
+// The opened file's columns are the table's columns in their order from now on; a file whose
+// header names each of the table's columns once (the table saved with a column moved) is the
+// table: each column is known by its data again, and keeps its editor and checks.
+void KnowColumnsByCaption(TGridDemoForm& Form, const std::vector<String>& Captions) {
+  DEreDuzeroVaro* G = Form.Grid();
+  G->SetColumnOrder();
+  if (G->FixedRows() == 0 || G->ColCount() != static_cast<int>(Captions.size())) return;
+  std::vector<int> order;
+  std::vector<bool> taken(Captions.size());
+  for (int c = 0; c < G->ColCount(); ++c) {
+    size_t d = 0;
+    while (d < Captions.size() && (taken[d] || Captions[d].empty() || Captions[d] != G->GridCells(c, 0))) ++d;
+    if (d == Captions.size()) return;
+    taken[d] = true;
+    order.push_back(static_cast<int>(d));
+  }
+  for (int c = 0; c < G->ColCount(); ++c) G->ColumnOrder()->SetItems(c, order[static_cast<size_t>(c)]);
+}
+
 // The file replaces the table: its cells, cell objects, merges and the columns and rows
 // beyond the file's go before the load, so that nothing of the old table shows beside the
 // file's. A shown footer row keeps its texts and totals under the file's rows. A load that
@@ -221,6 +263,7 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName) {
 void Open(TGridDemoForm& Form, const String& FileName) {
   DEreDuzeroVaro* G = Form.Grid();
   const std::function<void()> load = Loader(G, FileName);
+  const std::vector<String> captions = CaptionsByData(Form);
   // The table's rows as a full-grid stream, which holds the cells in use alone; the footer row
   // comes back from its texts and totals below.
   TMemoryStream before;
@@ -250,8 +293,7 @@ void Open(TGridDemoForm& Form, const String& FileName) {
     throw;
   }
   restoreFooter();
-  // The file's columns are the table's columns in their order from now on.
-  G->SetColumnOrder();
+  KnowColumnsByCaption(Form, captions);
   // The file's columns as wide as their texts, unless the file gives their widths (the cell
   // stream, the grid text file); a sheet of more than a million cells keeps the widths it has,
   // since measuring every cell would hold the demo up. The widest column (a log's long texts)

@@ -1385,6 +1385,10 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
     L.OriginCol = col;
     L.OriginRow = row;
   }
+  if (L.First) {
+    const TValue* text = cell.Get(2, TValue::kString);
+    NoteFirstPastedValue(text ? text->Text : L.Empty);
+  }
   if (L.First && full)
     ApplyBinGridSizes(L, std::clamp<int64_t>(col, 0, GridMaxColCount), std::clamp<int64_t>(row, 0, GridMaxRowCount));
   L.First = false;
@@ -1401,6 +1405,8 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   // columns are stored.
   L.Tc = L.Inside ? RealColIndex(static_cast<int>(tc64)) : 0;
   L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
+  // A pasted block passes over the cells that take no paste.
+  if (L.Inside && PasteSkipsCell(L.Tc, L.Tr)) L.Inside = false;
   if (L.Inside) {
     if (L.Tr != L.LastRow) {
       L.LastRow = L.Tr;
@@ -1415,8 +1421,9 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
 void DEreDuzeroVaro::PutBinCellText(TBinLoad& L, bool Covered) {
   if (!L.Inside) return;
   const TValue* text = L.Rec.Cell.Get(2, TValue::kString);
-  // A cell the stream covers by a merged area gets its own text back, not the area's.
-  if (Covered) SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+  // A cell the stream covers by a merged area gets its own text back, not the area's; so does a
+  // cell an area of the grid covers, whose area keeps showing the text of its base.
+  if (Covered || IsMergedNonBaseCell(L.Tc, L.Tr)) SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
   else SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
 }
 

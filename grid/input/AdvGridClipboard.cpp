@@ -32,6 +32,19 @@ TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardStat
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
 bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
 
+// In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
+// own text and look under a pasted block, as under a pasted text; a grid that is not edited
+// takes the block whole, as it always has.
+bool DEreDuzeroVaro::PasteSkipsCell(int ACol, int ARow) {
+  if (!AreaStateRead(FClipboardState).FStreamPaste || FNavigation->AllowClipboardAlways()) return false;
+  const bool editing = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
+  return editing && !IsEditableCell(ACol, ARow);
+}
+
+void DEreDuzeroVaro::NoteFirstPastedValue(const String& Value) {
+  if (AreaStateRead(FClipboardState).FStreamPaste) ClipboardState().FFirstValue = Value;
+}
+
 void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation Op) {
   (void)TopLeft;
   (void)Op;
@@ -365,7 +378,11 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
       if (FNavigation->ClipboardPasteAction() == paInsert) InsertRows(ARow, h.Rows);
     }
     ms.SetPosition(0);
-    LoadBlockAsStep(TPoint{ACol, ARow}, &ms);
+    ClipboardState().FFirstValue.clear();
+    {
+      TValueScope pasting(ClipboardState().FStreamPaste, true);
+      LoadBlockAsStep(TPoint{ACol, ARow}, &ms);
+    }
     CellsPasted(h.ID == FStreamID ? ClipboardState().FClipTopLeft : TPoint{-1, -1},
                 TRect{ACol, ARow, ACol + h.Cols - 1, ARow + h.Rows - 1}, ClipboardState().FClipLastOp);
     AfterPaste();
@@ -454,8 +471,8 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
   BeforePaste();
   if (n == 1 && selected > 1) {
     // The value the paste wrote at the top-left cell, events included; a top-left cell that
-    // takes no text paste leaves the fill the value as it was pasted.
-    String v = stream || editable(s.Left, s.Top) ? textOf(s.Left, s.Top) : clip.FFirstValue;
+    // takes no paste leaves the fill the value as it was pasted.
+    String v = editable(s.Left, s.Top) ? textOf(s.Left, s.Top) : clip.FFirstValue;
     for (int c = s.Left; c <= s.Right; ++c)
       for (int r = s.Top; r <= s.Bottom; ++r)
         if (editable(c, r)) put(c, r, v);

@@ -14,6 +14,8 @@ struct DEreDuzeroVaro::TClipboardState {
   bool FPasteRun = false;
   // While set, the cell stream reader takes a whole grid's stream as a block.
   bool FStreamAsBlock = false;
+  // While set, the cell stream reader writes a paste: only into cells that take one.
+  bool FStreamPaste = false;
 };
 
 inline DEreDuzeroVaro::TClipboardState& DEreDuzeroVaro::ClipboardState() { return AreaState(FClipboardState); }

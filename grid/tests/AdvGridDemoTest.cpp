@@ -426,20 +426,6 @@ TBalloonTip* ShownLevelBalloon(TGridDemoForm& Form) {
   return nullptr;
 }
 
-void ClickCell(DEreDuzeroVaro* G, int ACol, int ARow) {
-  const TRect cell = G->CellRect(ACol, ARow);
-  SimulateClick(G, cell.Left + 5, cell.Top + 5);
-  ProcessPendingEvents();
-}
-
-void PasteOnCell(DEreDuzeroVaro* G, int ACol, int ARow, const String& Text) {
-  ClickCell(G, ACol, ARow);
-  if (G->EditMode()) SimulateKeyStroke(G->SpinEdit()->Showing() ? static_cast<TWinControl*>(G->SpinEdit()) : G, VK_ESCAPE);
-  Clipboard()->SetAsText(Text);
-  SimulateKeyStroke(G, 'V', TShiftState{ssCtrl});
-  ProcessPendingEvents();
-}
-
 }  // namespace
 
 // Dragged by its header to the Signal column's place, the Level column keeps its spin editor
@@ -482,6 +468,36 @@ TEST(GridDemo, AColumnMovedByItsHeaderKeepsItsEditorAndItsCheck) {
   EXPECT_EQ(g->Cells(5, 4), u"-104");
   PasteOnCell(g, 2, 4, u"abc");
   EXPECT_EQ(g->Cells(2, 4), u"abc");
+}
+
+// The table saved with its Level column moved and opened again is the table: each column is
+// known by its data, so the level keeps its spin editor where it was moved to. A file of other
+// columns is a new table whose columns are known by their places.
+TEST(GridDemo, ATableSavedWithAMovedColumnOpensWithItsEditorsAlong) {
+  TempFolder tmp;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  g->MoveColumn(2, 5);
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("moved.csv")); });
+  PickDemoItem(form, u"E&xchange", u"&Save as...");
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("moved.csv")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  ASSERT_EQ(g->Cells(5, 0), u"Level dBm");
+  EXPECT_EQ(form.DataColumn(5), 2);
+  EXPECT_EQ(form.DataColumn(2), 3);
+  ClickCell(g, 5, 3);
+  SimulateChar(g, u'5');
+  ProcessPendingEvents();
+  EXPECT_TRUE(g->SpinEdit()->Showing());
+  SimulateKeyStroke(g->SpinEdit()->Showing() ? static_cast<TWinControl*>(g->SpinEdit()) : g, VK_ESCAPE);
+  ProcessPendingEvents();
+
+  tmp.Write("other.csv", "A,B,C,D,E,F,G,H\r\n1,2,3,4,5,6,7,8\r\n");
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("other.csv")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(form.DataColumn(c), c);
 }
 
 // With the level check on, a level pasted onto a level cell goes through the check a typed one
@@ -606,6 +622,32 @@ TEST(GridDemo, AFixedWidthFileOpensAsItWasSavedWhateverTableShows) {
         EXPECT_EQ(g->GridCells(static_cast<int>(c), static_cast<int>(r)), saved[r][c]) << r << "," << c;
       }
   }
+}
+
+// The channel table saved as aligned text (.txt) opens as it was saved: a caption's blank
+// ("Frequency MHz") splits no column, as the positions its save wrote beside it say where each
+// field begins.
+TEST(GridDemo, TheAlignedTextTheDemoSavedOpensAsItWasSaved) {
+  TempFolder tmp;
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  std::vector<std::vector<String>> saved;
+  for (int r = 0; r < g->RowCount(); ++r) {
+    saved.emplace_back();
+    for (int c = 0; c < g->ColCount(); ++c) saved.back().push_back(g->GridCells(c, r));
+  }
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("channels.txt")); });
+  PickDemoItem(form, u"E&xchange", u"&Save as...");
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("channels.txt")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  ASSERT_EQ(g->ColCount(), static_cast<int>(saved[0].size()));
+  for (size_t r = 0; r < saved.size(); ++r)
+    for (size_t c = 0; c < saved[r].size(); ++c) {
+      if (c == 5) continue;  // the check boxes' column holds their states as texts
+      EXPECT_EQ(g->GridCells(static_cast<int>(c), static_cast<int>(r)), saved[r][c]) << r << "," << c;
+    }
 }
 
 // The channel table saved as CSV and opened again: the columns are sized to their texts, but

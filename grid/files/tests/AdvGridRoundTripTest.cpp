@@ -3,11 +3,13 @@
 // cells saved, rows hidden by a filter or a contracted node, grouped; each also with a highlight
 // on, which no save, copy, calculation, filter, group, sort, find or replace sees) and read
 // back into a new grid, into one that holds cells and into one with a footer shown, and copied
-// and pasted into each through the clipboard (the fuzz targets fuzz_roundtrip_<family> run the
-// same comparison over any bytes).
+// and pasted into each through the clipboard (also past read-only cells and over a merged
+// area); each table is also written into a database and read back as a table and as a query
+// (the fuzz targets fuzz_roundtrip_<family> run the same comparison over any bytes).
 #include <gtest/gtest.h>
 
 #include "grid/files/tests/GridRoundTripSupport.h"
+#include "grid/tests/GridDemoTestSupport.h"
 #include "grid/tests/GridTestSupport.h"
 #include "testing/TempFolder.h"
 
@@ -40,6 +42,8 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
                  u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12"})},
       {"a column merged down", Table(2, {u"a", u"b", u"c", u"", u"e_x0041_", u"\r\x0b\n"})},
       {"quotes alone", Table(2, {u"\"\"", u"\"", u"\"\"\"", u"x"})},
+      // A database of these has field names (two alike but for case, one empty) and no record.
+      {"one row of names", Table(3, {u"Ch-A", u"ch-a", u""})},
   };
   cases[7].Model.Merges.push_back({1, 0, 1, 3});  // records of one field below the first
   cases[6].Model.Merges.push_back({0, 1, 2, 2});
@@ -119,4 +123,70 @@ TEST(GridRoundTrip, InputsThatFoundFaultsComeBackWhole) {
     for (const std::string& d : roundtrip::Mismatches(roundtrip::ModelFrom(in.data(), in.size()), tmp.Path() + "/"))
       ADD_FAILURE() << "input " << (&in - inputs) << ": " << d;
   }
+}
+
+// The demo's channel table with its Level column moved by its header: each format the Exchange
+// menu saves and opens again gives the table back as it showed (each cell's own text in the
+// columns' shown order, a check box as its state), and after the Open the moved column keeps its spin editor and its
+// level check, and the Mode column standing where Level stood edits with its pick list.
+TEST(GridRoundTrip, TheDemosTableWithAMovedColumnComesBackFromEveryFormat) {
+  TempFolder tmp;
+  auto roundTrip = [&tmp](const char* ext) {
+    SCOPED_TRACE(ext);
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    PickDemoItem(form, u"Editing", u"Refuse non-numeric levels");
+    g->MoveColumn(2, 5);  // as the header's drag does
+    ASSERT_EQ(g->Cells(5, 0), u"Level dBm");
+    // Each cell's own text, a check box's state as the files write it.
+    auto table = [g] {
+      std::vector<std::vector<String>> t;
+      for (int r = 0; r < g->RowCount() - g->FixedFooters(); ++r) {
+        std::vector<String>& row = t.emplace_back();
+        for (int c = 0; c < g->ColCount(); ++c) {
+          const int k = g->RealColIndex(c);
+          bool checked = false;
+          row.push_back(!g->HasCheckBox(k, r) ? g->GridCells(k, r) : !g->GetCheckBoxState(k, r, checked) ? String()
+                                                                    : checked                            ? g->CheckTrue()
+                                                                                                         : g->CheckFalse());
+        }
+      }
+      return t;
+    };
+    const std::vector<std::vector<String>> shown = table();
+    const String file = tmp.FileS(std::string("channels.") + ext);
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Save as...");
+    WhenModal([&](const String&) { AnswerFileDialog(file); });
+    PickDemoItem(form, u"E&xchange", u"&Open...");
+    const std::vector<std::vector<String>> opened = table();
+    ASSERT_EQ(opened.size(), shown.size());
+    for (size_t r = 0; r < shown.size(); ++r) {
+      ASSERT_EQ(opened[r].size(), shown[r].size()) << "row " << r;
+      for (size_t c = 0; c < shown[r].size(); ++c)
+        EXPECT_EQ(opened[r][c], shown[r][c]) << "cell " << c << "," << r;
+    }
+    // The level where it was moved to: the spin editor, and a pasted word is refused.
+    ClickCell(g, 5, 3);
+    SimulateChar(g, u'5');
+    ProcessPendingEvents();
+    EXPECT_TRUE(g->SpinEdit()->Showing());
+    if (g->EditMode()) SimulateKeyStroke(g->SpinEdit()->Showing() ? static_cast<TWinControl*>(g->SpinEdit()) : g, VK_ESCAPE);
+    ProcessPendingEvents();
+    PasteOnCell(g, 5, 4, u"abc");
+    EXPECT_EQ(g->Cells(5, 4), shown[4][5]);
+    // The mode where the level stood: its pick list, and it takes a word.
+    ClickCell(g, 2, 3);
+    SimulateChar(g, u'-');
+    ProcessPendingEvents();
+    EXPECT_FALSE(g->SpinEdit()->Showing());
+    EXPECT_TRUE(g->Combobox()->Showing());
+    if (g->EditMode()) SimulateKeyStroke(g->Combobox()->Showing() ? static_cast<TWinControl*>(g->Combobox()) : g, VK_ESCAPE);
+    ProcessPendingEvents();
+    PasteOnCell(g, 2, 4, u"abc");
+    EXPECT_EQ(g->Cells(2, 4), u"abc");
+  };
+  for (const char* ext : {"csv", "grd", "cells", "txt", "prn", "xml", "xlsx", "ods"}) roundTrip(ext);
 }

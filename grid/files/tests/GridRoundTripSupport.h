@@ -13,8 +13,10 @@
 // off in the grid's state the grid paints as that twin does. The clipboard is one more way through: the grid's
 // copy of all it shows, pasted at the selection of the target grid as the grid's text, as its
 // cell format, or as text another program puts there (rows ended by LF, CR or CR LF); a paste
-// writes the block over the cells there and leaves the others. The grid's tests run it over a
-// fixed table of grids, the fuzz targets fuzz_roundtrip_<family> over any bytes.
+// writes the block over the cells there and leaves the others, passes over read-only cells and
+// leaves a merged area merged. A database is the last way: the model's table written into an
+// SQLite file by the test and read back as a table and as a query. The grid's tests run it over
+// a fixed table of grids, the fuzz targets fuzz_roundtrip_<family> over any bytes.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
@@ -216,6 +220,12 @@ inline std::vector<std::string> Restored(DEreDuzeroVaro& G, const TModel& M) {
 // the rows above it, or a fixed footer row.
 enum class TTarget { New, Occupied, FloatingFooter, FixedFooter };
 
+inline const char* TargetName(TTarget T) {
+  static const char* names[] = {"", " into a grid holding cells", " into a grid holding cells under a floating footer",
+                                " into a grid holding cells over a fixed footer row"};
+  return names[static_cast<int>(T)];
+}
+
 inline void Occupy(DEreDuzeroVaro& G, TTarget T) {
   if (T == TTarget::New) return;
   G.SetFixedRows(0);
@@ -250,6 +260,8 @@ struct TFormat {
   // grid where it needs to; the clipboard holds no text for a block of one empty cell when
   // EmptyIsNoText, and the paste then changes nothing.
   bool Pastes = false, EmptyIsNoText = false;
+  // Whether the format carries the merged areas (the cell format of the clipboard).
+  bool Areas = false;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
@@ -400,6 +412,7 @@ inline std::vector<TFormat> ClipboardFormats() {
   f.back().EmptyIsNoText = true;
   f.push_back({"clipboard cells", "", [copy](DEreDuzeroVaro& G, const String&) { copy(G, true); }, paste(true),
                [](const String& S) { return S; }, true, false});
+  f.back().Areas = true;
   for (const char* eol : {"\n", "\r", "\r\n"}) {
     static const char* names[] = {"clipboard text, LF", "clipboard text, CR", "clipboard text, CR LF"};
     const String e = UTF8ToString(eol);
@@ -468,6 +481,19 @@ inline std::vector<std::vector<String>> ShownRows(const TModel& M, DEreDuzeroVar
   return rows;
 }
 
+// The model's merged areas where they stand in the block a copy carries: hidden rows and
+// columns left out (none passes through an area).
+inline std::vector<TModel::TMerge> BlockAreas(const TModel& M, DEreDuzeroVaro& Saved) {
+  std::vector<TModel::TMerge> out;
+  const std::vector<int> hidden = HiddenRowsOf(Saved, M);
+  for (TModel::TMerge g : M.Merges) {
+    g.Col -= static_cast<int>(std::count_if(M.HiddenCols.begin(), M.HiddenCols.end(), [&](int C) { return C < g.Col; }));
+    g.Row -= static_cast<int>(std::count_if(hidden.begin(), hidden.end(), [&](int R) { return R < g.Row; }));
+    out.push_back(g);
+  }
+  return out;
+}
+
 // What reading the file back must give: the rows shown, the footer row where the format
 // saves it, from the first used row and column where the format reads from there.
 inline std::vector<std::vector<String>> Expected(const TModel& M, DEreDuzeroVaro& Saved, const TFormat& F) {
@@ -512,29 +538,78 @@ inline std::vector<std::string> Compare(DEreDuzeroVaro& G, const std::vector<std
   return out;
 }
 
+// How a grid that holds cells is set up for a paste at its cell (1, 1): as it is; with
+// read-only cells in the paste's region; with a merged area inside the region; or, with the
+// smart clipboard, a selection of 2 x 3 cells whose read-only top-left cell takes no paste,
+// filled with a block of one value.
+struct TPasteSetup {
+  const char* Name = "";
+  std::vector<TPoint> ReadOnly;
+  std::optional<TModel::TMerge> Area;
+  bool Fill = false;
+  // The selection pasted at; none keeps the grid's own.
+  std::optional<TGridRect> Selected;
+};
+
+inline std::vector<TPasteSetup> PasteSetups() {
+  const TGridRect at{1, 1, 1, 1};
+  std::vector<TPasteSetup> s(1);
+  s.push_back({", past read-only cells", {TPoint{2, 1}, TPoint{1, 2}}, std::nullopt, false, at});
+  s.push_back({", over a merged area", {}, TModel::TMerge{2, 1, 2, 2}, false, at});
+  s.push_back({", one value filling a selection from a read-only cell", {TPoint{1, 1}}, std::nullopt, true, TGridRect{1, 1, 2, 3}});
+  return s;
+}
+
+inline void Prepare(DEreDuzeroVaro& G, const TPasteSetup& S) {
+  for (const TPoint& p : S.ReadOnly) G.SetReadOnly(p.X, p.Y, true);
+  if (S.Area) G.MergeCells(S.Area->Col, S.Area->Row, S.Area->Width, S.Area->Height);
+  G.Navigation()->SetAllowSmartClipboard(S.Fill);
+  if (S.Selected) G.SetSelection(*S.Selected);
+}
+
 // The differences between a grid after a paste and what it held before with the block written
 // over it from its selection's top-left cell, grown to hold it above its footer rows, whose
-// texts (a fixed footer's) stay.
+// texts (a fixed footer's) stay. A read-only cell keeps its text; a field that lands on a cell
+// a merged area covers is that cell's own text, the area staying merged and showing the text
+// of its base; one value fills a selection's cells but the read-only ones.
 struct TPasteCheck {
   std::vector<std::vector<String>> Want, Footer;
   int Cols = 0;
-  TPasteCheck(DEreDuzeroVaro& G, const std::vector<std::vector<String>>& Block, bool NoText) {
+  // The target's area that stays merged: not when a block's own areas (BlockAreas, where
+  // they land) cut it.
+  std::optional<TModel::TMerge> Area;
+  TPasteCheck(DEreDuzeroVaro& G, const std::vector<std::vector<String>>& Block, bool NoText, const TPasteSetup& S = {},
+              const std::vector<TModel::TMerge>& BlockAreas = {}) {
     const int footers = G.FixedFooters(), data = G.RowCount() - footers;
     for (int r = 0; r < G.RowCount(); ++r) {
       std::vector<String>& row = (r < data ? Want : Footer).emplace_back();
       for (int c = 0; c < G.ColCount(); ++c) row.push_back(G.GridCells(c, r));
     }
     Cols = G.ColCount();
+    Area = S.Area;
     if (NoText) return;
     const TGridRect s = G.Selection();
+    auto locked = [&S](int C, int R) {
+      return std::any_of(S.ReadOnly.begin(), S.ReadOnly.end(), [&](const TPoint& P) { return P.X == C && P.Y == R; });
+    };
     const int height = static_cast<int>(Block.size()), width = Block.empty() ? 0 : static_cast<int>(Block[0].size());
+    if (S.Fill) {
+      for (int r = s.Top; r <= s.Bottom; ++r)
+        for (int c = s.Left; c <= s.Right; ++c)
+          if (!locked(c, r)) Want[static_cast<size_t>(r)][static_cast<size_t>(c)] = Block[0][0];
+      return;
+    }
     Cols = std::max(Cols, s.Left + width);
     while (static_cast<int>(Want.size()) < s.Top + height) Want.emplace_back();
     for (std::vector<String>& row : Want) row.resize(static_cast<size_t>(Cols));
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c)
-        Want[static_cast<size_t>(s.Top + r)][static_cast<size_t>(s.Left + c)] =
-            Block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        if (!locked(s.Left + c, s.Top + r))
+          Want[static_cast<size_t>(s.Top + r)][static_cast<size_t>(s.Left + c)] = Block[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    for (const TModel::TMerge& b : BlockAreas)
+      if (Area && s.Left + b.Col < Area->Col + Area->Width && Area->Col < s.Left + b.Col + b.Width &&
+          s.Top + b.Row < Area->Row + Area->Height && Area->Row < s.Top + b.Row + b.Height)
+        Area.reset();
   }
   std::vector<std::string> Mismatches(DEreDuzeroVaro& G, const std::string& What) const;
 };
@@ -686,6 +761,102 @@ inline std::vector<std::string> HighlightMismatches(const TModel& M, const std::
   return out;
 }
 
+// A name quoted for SQL.
+inline String SqlName(const String& Name) { return u"\"" + StringReplace(Name, u"\"", u"\"\"", {rfReplaceAll}) + u"\""; }
+
+// The model's table written into an SQLite database by the test itself, as another program
+// writes one: its first row the field names, the others records of texts. SQLite takes two
+// names that differ in ASCII case only as one, so a later one of them gets quotes appended.
+// The names written.
+inline std::vector<String> WriteDatabase(const TModel& M, const std::string& Path, const String& Table) {
+  std::remove(Path.c_str());
+  sqlite3* db = nullptr;
+  sqlite3_open(Path.c_str(), &db);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close);
+  auto folded = [](String S) {
+    for (Char& c : S)
+      if (c >= u'A' && c <= u'Z') c = static_cast<Char>(c + 32);
+    return S;
+  };
+  std::vector<String> names;
+  String create = u"CREATE TABLE " + SqlName(Table) + u" (", insert = u"INSERT INTO " + SqlName(Table) + u" VALUES (";
+  for (int c = 0; c < M.Cols; ++c) {
+    String n = M.Text(c, 0);
+    while (std::any_of(names.begin(), names.end(), [&](const String& Had) { return folded(Had) == folded(n); })) n += u"'";
+    names.push_back(n);
+    create += (c ? u", " : u"") + SqlName(n);
+    insert += c ? u", ?" : u"?";
+  }
+  sqlite3_exec(db, StringToUTF8(create + u")").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, StringToUTF8(insert + u")").c_str(), -1, &st, nullptr);
+  for (int r = 1; r < M.Rows; ++r) {
+    for (int c = 0; c < M.Cols; ++c)
+      sqlite3_bind_text16(st, c + 1, M.Text(c, r).data(), static_cast<int>(M.Text(c, r).size() * sizeof(Char)), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  return names;
+}
+
+// The model's table read from a database into every kind of target grid, as a table and as a
+// query that names each field as the model's first row does (two alike too): a grid with
+// header rows holds the field names in its last one, the records below them from its first
+// data column; a table of no record gives the names and no data row. Nothing of the grid's
+// old table stays, nor comes back when the grid grows afterwards.
+inline std::vector<std::string> DatabaseMismatches(const TModel& M, const std::string& Folder) {
+  std::vector<std::string> out;
+  const std::string path = Folder + "g.db";
+  const String table = u"round trip";
+  const std::vector<String> names = WriteDatabase(M, path, table);
+  String query = u"SELECT ";
+  for (int c = 0; c < M.Cols; ++c) query += (c ? u", " : u"") + SqlName(names[static_cast<size_t>(c)]) + u" AS " + SqlName(M.Text(c, 0));
+  query += u" FROM " + SqlName(table);
+  for (bool sql : {false, true})
+    for (TTarget target : {TTarget::New, TTarget::Occupied, TTarget::FloatingFooter, TTarget::FixedFooter}) {
+      const std::string what = std::string(sql ? "database query" : "database table") + TargetName(target);
+      auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
+      Occupy(*g, target);
+      const int fc = g->FixedCols(), fr = g->FixedRows();
+      std::vector<std::vector<String>> rows;
+      for (int r = 0; r < fr; ++r) {
+        std::vector<String>& row = rows.emplace_back(static_cast<size_t>(fc + M.Cols));
+        for (int c = 0; c < fc + M.Cols; ++c) row[static_cast<size_t>(c)] = c < g->ColCount() ? g->GridCells(c, r) : String();
+      }
+      for (int r = 1; r < M.Rows; ++r) {
+        std::vector<String>& row = rows.emplace_back(static_cast<size_t>(fc));
+        for (int c = 0; c < M.Cols; ++c) row.push_back(M.Text(c, r));
+      }
+      for (int c = 0; c < M.Cols && fr > 0; ++c)
+        rows[static_cast<size_t>(fr - 1)][static_cast<size_t>(fc + c)] = sql ? M.Text(c, 0) : names[static_cast<size_t>(c)];
+      try {
+        if (sql) g->LoadFromMDBSQL(UTF8ToString(path), query);
+        else g->LoadFromMDBTable(UTF8ToString(path), table);
+      } catch (const Exception& e) {
+        out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
+        continue;
+      }
+      // A grid keeps one row: with no header row, the one of a table without records is empty.
+      const int data = g->RowCount() - g->FixedFooters(), want = static_cast<int>(rows.size());
+      if (g->ColCount() != fc + M.Cols || (data != want && !(want == 0 && g->RowCount() == 1)))
+        out.push_back(what + ": " + std::to_string(g->ColCount()) + " x " + std::to_string(data) + " cells, not " +
+                      std::to_string(fc + M.Cols) + " x " + std::to_string(want));
+      for (std::string& d : Compare(*g, rows, fc + M.Cols, false, what)) out.push_back(std::move(d));
+      if (g->FixedFooters() > 0) continue;
+      // Grown afterwards, the grid shows empty rows and columns.
+      const int cols = g->ColCount();
+      g->SetColCount(cols + 2);
+      g->SetRowCount(g->RowCount() + 3);
+      for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+          if ((r >= want || c >= cols) && !g->GridCells(c, r).empty())
+            out.push_back(what + ": grown afterwards, cell " + std::to_string(c) + "," + std::to_string(r) + " holds \"" +
+                          Show(g->GridCells(c, r)) + "\"");
+    }
+  return out;
+}
+
 // Saves the model in every format (or those whose names begin with Only) into Folder (a path
 // ending in "/") in the model's state, checks that the saved grid gives its cells back, and
 // reads each file back into every kind of target grid; the differences found.
@@ -698,38 +869,43 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     if (!wanted(f)) continue;
     const String file = UTF8ToString(Folder + f.File);
     std::vector<std::vector<String>> expected;
+    std::vector<TModel::TMerge> areas;
     try {
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Build(*g, M);
       expected = Expected(M, *g, f);
+      if (f.Areas) areas = BlockAreas(M, *g);
       f.Save(*g, file);
       for (std::string& d : Restored(*g, M)) out.push_back(std::string(f.Name) + ", " + d);
     } catch (const Exception& e) {
       out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
       continue;
     }
-    for (TTarget target : {TTarget::New, TTarget::Occupied, TTarget::FloatingFooter, TTarget::FixedFooter}) {
-      static const char* names[] = {"", " into a grid holding cells", " into a grid holding cells under a floating footer",
-                                    " into a grid holding cells over a fixed footer row"};
-      auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
-      Occupy(*g, target);
-      const std::string what = std::string(f.Name) + names[static_cast<int>(target)];
-      std::optional<TPasteCheck> pasted;
-      if (f.Pastes)
-        pasted.emplace(*g, expected, f.EmptyIsNoText && expected.size() == 1 && expected[0].size() == 1 && expected[0][0].empty());
-      try {
-        f.Load(*g, file);
-      } catch (const Exception& e) {
-        out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
-        continue;
+    const bool oneCell = expected.size() == 1 && expected[0].size() == 1;
+    for (TTarget target : {TTarget::New, TTarget::Occupied, TTarget::FloatingFooter, TTarget::FixedFooter})
+      for (const TPasteSetup& setup : f.Pastes && target != TTarget::New ? PasteSetups() : std::vector<TPasteSetup>(1)) {
+        if (setup.Fill && !oneCell) continue;
+        auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
+        Occupy(*g, target);
+        const std::string what = std::string(f.Name) + TargetName(target) + setup.Name;
+        std::optional<TPasteCheck> pasted;
+        if (f.Pastes) {
+          Prepare(*g, setup);
+          pasted.emplace(*g, expected, f.EmptyIsNoText && oneCell && expected[0][0].empty(), setup, areas);
+        }
+        try {
+          f.Load(*g, file);
+        } catch (const Exception& e) {
+          out.push_back(what + ": the load raised " + StringToUTF8(e.Message()));
+          continue;
+        }
+        if (pasted) {
+          for (std::string& d : pasted->Mismatches(*g, what)) out.push_back(std::move(d));
+          continue;
+        }
+        const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
+        for (std::string& d : Compare(*g, expected, cols, f.KeepsCounts && target == TTarget::New, what)) out.push_back(std::move(d));
       }
-      if (pasted) {
-        for (std::string& d : pasted->Mismatches(*g, what)) out.push_back(std::move(d));
-        continue;
-      }
-      const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
-      for (std::string& d : Compare(*g, expected, cols, f.KeepsCounts && target == TTarget::New, what)) out.push_back(std::move(d));
-    }
   }
   for (const TFormat& f : WrittenFormats()) {
     if (!wanted(f) || !M.Footer) continue;
@@ -738,6 +914,8 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     f.Save(*g, UTF8ToString(Folder + f.File));
     if (FileHolds(ReadBytes(Folder + f.File), "Total:")) out.push_back(std::string(f.Name) + ": the file holds the footer row");
   }
+  if (std::string("database").rfind(Only, 0) == 0)
+    for (std::string& d : DatabaseMismatches(M, Folder)) out.push_back(std::move(d));
   if (!M.Highlight.empty())
     for (std::string& d : HighlightMismatches(M, Folder, Only)) out.push_back(std::move(d));
   return out;
@@ -745,6 +923,17 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
 
 inline std::vector<std::string> TPasteCheck::Mismatches(DEreDuzeroVaro& G, const std::string& What) const {
   std::vector<std::string> out = Compare(G, Want, Cols, true, What);
+  if (Area) {
+    const TModel::TMerge& a = *Area;
+    const TPoint span = G.CellSpan(a.Col, a.Row);
+    if (!G.IsBaseCell(a.Col, a.Row) || span.X != a.Width - 1 || span.Y != a.Height - 1)
+      out.push_back(What + ": the merged area at " + std::to_string(a.Col) + "," + std::to_string(a.Row) + " is no longer whole");
+    for (int r = a.Row; r < a.Row + a.Height; ++r)
+      for (int c = a.Col; c < a.Col + a.Width; ++c)
+        if (G.Cells(c, r) != G.Cells(a.Col, a.Row))
+          out.push_back(What + ": covered cell " + std::to_string(c) + "," + std::to_string(r) + " shows \"" + Show(G.Cells(c, r)) +
+                        "\", not its area's \"" + Show(G.Cells(a.Col, a.Row)) + "\"");
+  }
   const int footers = G.FixedFooters();
   if (footers != static_cast<int>(Footer.size()))
     out.push_back(What + ": " + std::to_string(footers) + " footer rows, not " + std::to_string(Footer.size()));

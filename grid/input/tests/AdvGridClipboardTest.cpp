@@ -703,3 +703,68 @@ TEST(GridClipboard, ACellFormatCutSplitsTheAreasItTakesAndLeavesNoHiddenTextBehi
   EXPECT_FALSE(g->IsMergedCell(2, 2));
   ExpectAreasHold(*g, "after the cut");
 }
+
+// A block pasted in the grid's cell format passes over a read-only cell, which keeps its text
+// and stays read-only, as a pasted text does; one value so pasted fills the selection's other
+// cells, also when the top-left one is read-only.
+TEST(GridClipboard, ACellFormatPastePassesOverReadOnlyCells) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 3, 3);
+  g->Navigation()->SetAllowFmtClipboard(true);
+  g->SetCells(0, 2, u"a");
+  g->SetCells(1, 2, u"b");
+  g->SetSelection(TGridRect{0, 2, 1, 2});
+  g->CopySelectionToClipboard();
+  g->SetCells(1, 0, u"locked");
+  g->SetReadOnly(1, 0, true);
+  g->SetSelection(TGridRect{0, 0, 0, 0});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(0, 0), u"a");
+  EXPECT_EQ(g->Cells(1, 0), u"locked");
+  EXPECT_TRUE(g->ReadOnly(1, 0));
+
+  g->SetSelection(TGridRect{0, 2, 0, 2});
+  g->CopySelectionToClipboard();
+  g->Navigation()->SetAllowSmartClipboard(true);
+  g->SetReadOnly(0, 0, true);
+  g->SetCells(0, 0, u"mine");
+  g->SetSelection(TGridRect{0, 0, 1, 1});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(0, 0), u"mine");
+  EXPECT_EQ(g->Cells(1, 0), u"locked");
+  EXPECT_EQ(g->Cells(0, 1), u"a");
+  EXPECT_EQ(g->Cells(1, 1), u"a");
+
+  // A grid that is not edited takes the block whole, a cell with a look of its own too.
+  g->SetOptions(g->Options() - goEditing);
+  g->Navigation()->SetAllowSmartClipboard(false);
+  g->SetColors(2, 2, clRed);
+  g->SetSelection(TGridRect{2, 2, 2, 2});
+  g->PasteSelectionFromClipboard();
+  EXPECT_EQ(g->Cells(2, 2), u"a");
+}
+
+// A block pasted in the cell format over a merged area leaves the area merged, showing the
+// value pasted at its base; the value that lands on its covered cell is that cell's own text.
+TEST(GridClipboard, ACellFormatPasteOverAMergedAreaShowsTheValuePastedAtItsBase) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 2);
+  g->Navigation()->SetAllowFmtClipboard(true);
+  g->SetCells(0, 1, u"a");
+  g->SetCells(1, 1, u"b");
+  g->SetCells(2, 1, u"c");
+  g->SetSelection(TGridRect{0, 1, 2, 1});
+  g->CopySelectionToClipboard();
+  g->SetCells(0, 0, u"area");
+  g->MergeCells(0, 0, 2, 1);
+  g->SetSelection(TGridRect{0, 0, 0, 0});
+  g->PasteSelectionFromClipboard();
+  EXPECT_TRUE(g->IsBaseCell(0, 0));
+  EXPECT_EQ(g->CellSpan(0, 0).X, 1);
+  EXPECT_EQ(g->Cells(0, 0), u"a");
+  EXPECT_EQ(g->Cells(1, 0), u"a") << "the covered cell shows its area";
+  EXPECT_EQ(g->GridCells(1, 0), u"b");
+  EXPECT_EQ(g->Cells(2, 0), u"c");
+}
