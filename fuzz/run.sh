@@ -14,6 +14,7 @@ targets=(fuzz_ini fuzz_replies fuzz_emf fuzz_wmf fuzz_bmp fuzz_jpeg fuzz_ico fuz
          fuzz_mask fuzz_advedit fuzz_dragdrop fuzz_rtf fuzz_gridcsv fuzz_gridfile fuzz_gridbin fuzz_gridhtml fuzz_gridxml
          fuzz_gridvisual fuzz_gridcolstates fuzz_gridprint fuzz_xlsx fuzz_ods fuzz_xls fuzz_docx fuzz_odt fuzz_sqlite
          fuzz_roundtrip_text fuzz_roundtrip_cell fuzz_roundtrip_csv fuzz_roundtrip_xml fuzz_roundtrip_xlsx fuzz_roundtrip_ods fuzz_roundtrip_written fuzz_roundtrip_clipboard fuzz_roundtrip_database
+         fuzz_roundtrip_highlight
          fuzz_gridsequence)
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
