@@ -918,6 +918,11 @@ void DEreDuzeroVaro::QUnSort() {
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   QuickSortUnsort(0, RowCount() - 1);
+  // The rows now stand in their unsorted order, and the cross-reference names them as they
+  // stand: where hidden rows kept their places (rows came or went since the sort), their
+  // entries would otherwise still pull them elsewhere once shown, and a second unsort would
+  // move rows again.
+  if (FSortRowXRef->Count() == AllRowCount()) InitSortXRef();
   if (remerge) MergeListedColumns(*this);
   MergeSplitAreasTogether();
 }

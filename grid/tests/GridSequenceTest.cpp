@@ -350,6 +350,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // A row hidden, a row below it marked: the mark went to another row.
       {"a row marked below a hidden row", KeptTable({{sHideRow, 0}, {sRowMarks, 1, 0, 1}}),
        {"hide row 1", "row marks: row 2 marked"}, false, true},
+      // A sort, a row inserted and one removed, a row hidden, the unsort, every row shown, the
+      // unsort again: the hidden row kept its place but not its entry, which the second unsort
+      // then followed.
+      {"a second unsort after one that left a hidden row in place",
+       KeptTable({{sSort, 0, 0}, {sInsertRow, 2}, {sRemoveRow, 2}, {sHideRow, 0}, {sUnsort}, {sUnsort}}),
+       {"sort by column 0 ascending", "insert row at 3", "remove row 3", "hide row 1", "unsort",
+        "unsort: every row shown again to take the order", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
