@@ -357,6 +357,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sSort, 0, 0}, {sInsertRow, 2}, {sRemoveRow, 2}, {sHideRow, 0}, {sUnsort}, {sUnsort}}),
        {"sort by column 0 ascending", "insert row at 3", "remove row 3", "hide row 1", "unsort",
         "unsort: every row shown again to take the order", "unsort"}},
+      // A row marked, the floating footer shown over the last row, the unsort (of a sort made
+      // before the footer showed) put the marked row there: the clear of the marked rows
+      // emptied the footer's row.
+      {"a marked row the unsort put into the footer's row",
+       {200, 123, 49, 0, 62, 57, 101, 15, 253, 220, 240, 77, 194, 40, 170, 174, 46, 134, 204, 14, 245, 155,
+        167, 32, 99, 142, 115, 121, 167, 161, 245, 47, 72, 74, 207, 66, 220, 192, 51, 149, 166, 59, 165, 184,
+        162, 85, 68, 186, 16, 104, 68, 109, 35, 77, 62, 206, 101, 206, 210, 115, 74, 212, 207, 111},
+       {"sort by column 2 ascending", "footer shown", "row marks: row 6 marked", "unsort",
+        "sort by column 2 descending", "clear marked rows"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
