@@ -367,6 +367,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"sort by column 2 ascending", "footer shown", "row marks: row 6 marked", "unsort",
         "sort by column 2 descending", "clear marked rows"},
        true},
+      // An area split by a sort, its rows hidden by a filter, the unsort (the model showed every
+      // row again after it), the unsort again: the grid merged the area again, its rows now
+      // shown together; the model had judged the area forgotten from rows it showed itself.
+      {"an area split by a sort, its rows hidden while the unsort ran",
+       {30, 64, 77, 62, 130, 71, 91, 216, 127, 104, 150, 31, 124, 216, 244, 117, 185, 146, 195, 170, 205, 168,
+        84, 127, 7, 186, 108, 98, 29, 88, 215, 176, 216, 196, 13, 218, 191, 204, 167, 26, 246, 239, 136, 138,
+        35, 161, 230, 199, 92, 199, 163, 35, 138, 227, 92, 166, 250, 24, 121, 21, 138, 201, 128, 233, 231, 99,
+        157, 183, 204, 31, 11, 127, 141, 145, 166, 214, 69, 67, 5, 237, 96, 2, 30, 141, 191, 30, 62, 169, 211,
+        82, 209, 201, 39, 44, 218, 208, 152, 217, 195, 62, 55, 42, 71, 144, 103, 164, 250, 191, 212, 212},
+       {"merge 2,2 1x3", "sort by column 2 descending", "filter column 4 \"z\"", "unsort",
+        "unsort: every row shown again to take the order", "unsort"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
