@@ -1651,6 +1651,9 @@ private:
       for (int c = 0; c < M.Cols(); ++c) {
         const TPoint span = Grid->CellSpan(c, d);
         if (span.X == 0 && span.Y == 0) continue;
+        // The footer-only area spans its columns there: it is kept as it is, not taken anew as
+        // an area of that one row (which would show the row's own texts).
+        if (footerOnly.contains(M.At(c, M.RealRow(d)).Area)) continue;
         const TPoint base = Grid->BaseCell(c, d);
         const TPoint bspan = Grid->CellSpan(base.X, base.Y);
         if (base.X < 0 || base.Y < 0 || base.X + bspan.X >= M.Cols() || base.Y + bspan.Y >= Grid->RowCount() ||

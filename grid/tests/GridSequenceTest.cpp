@@ -379,6 +379,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"merge 2,2 1x3", "sort by column 2 descending", "filter column 4 \"z\"", "unsort",
         "unsort: every row shown again to take the order", "unsort"},
        true},
+      // An area showing only in the footer's row (its base row hidden by a filter that left no
+      // data row), then the unsort: the model, taking the grid's areas, took the footer's cells
+      // as an area of that row alone, showing its own texts instead of the area's.
+      {"an area that shows only in the footer's row, after the unsort",
+       {122, 100, 177, 66, 74, 60, 45, 6, 191, 15, 47, 226, 43, 240, 188, 245, 42, 141, 197, 118, 145, 208, 114,
+        241, 250, 248, 190, 58, 95, 244, 175, 63, 6, 181, 23, 101, 141, 80, 248, 108, 57, 158, 202, 235, 193, 73,
+        26, 57, 155, 246, 215, 45, 54, 158, 253, 172, 119, 96, 11, 68, 214, 35, 204, 100, 226, 138, 29, 81, 175,
+        99, 132, 111, 131, 135, 207, 203, 186, 60, 225, 206, 19, 155, 160, 120, 221, 250, 86, 196, 240, 231, 94,
+        43, 250, 45, 20, 6, 83, 162, 224, 53, 101, 193, 251, 29, 31, 28, 217, 216, 218, 187, 212},
+       {"merge 1,2 3x3", "footer shown", "filter column 1 \"b\"", "the filter left no data row", "unsort"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
