@@ -1510,8 +1510,14 @@ private:
     } else {
       TakeRowOrder(What);
     }
-    XRefKnown = XRefCount == M.RowTotal();
-    if (XRefKnown) XRef = RowIds(), XRefTaken = OrdersTaken;
+    // The grid's list follows the rows inserted and removed since it was taken, so that it
+    // holds an entry for every row: the unsort leaves it naming all the rows as they stand.
+    if (XRefCount > 0) {
+      XRef = RowIds();
+      XRefCount = M.RowTotal();
+      XRefKnown = true;
+      XRefTaken = OrdersTaken;
+    }
     return computed;
   }
 

@@ -390,6 +390,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         43, 250, 45, 20, 6, 83, 162, 224, 53, 101, 193, 251, 29, 31, 28, 217, 216, 218, 187, 212},
        {"merge 1,2 3x3", "footer shown", "filter column 1 \"b\"", "the filter left no data row", "unsort"},
        true},
+      // A sort, a row removed, the unsort, two rows swapped, a sort and its unsort: the unsort
+      // had left the cross-reference naming the rows as they stood, so the last unsort swapped
+      // the rows back; the model had taken the order anew at the sort, after the swap.
+      {"a swap after an unsort that followed a removed row",
+       KeptTable({{sSort, 0, 0}, {sRemoveRow, 0}, {sUnsort}, {sSwapRows, 1, 2}, {sSort, 0, 0}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "remove row 1", "unsort", "swap rows 2 3", "sort by column 0 descending",
+        "sort by column 0: third click (unsort)"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
