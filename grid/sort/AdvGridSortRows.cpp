@@ -684,7 +684,10 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&](int ACol, int ARow, TObject* Obj) {
       if (!FAreaNoteRecords.contains(Obj)) return;
       ForgetAreaNotes(Obj);
-      if (auto* p = dynamic_cast<TCellProperties*>(Obj); p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0)
+      // What shows over several rows is among the bases below, split there and remembered
+      // like any other area (a split here first would leave it remembered as one cell).
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj);
+          p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0 && p->CellSpanY() <= 0)
         rests.push_back(TPoint{ACol, ARow});
     });
     for (const TPoint& r : rests) SplitCells(r.X, r.Y);

@@ -397,6 +397,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sSort, 0, 0}, {sRemoveRow, 0}, {sUnsort}, {sSwapRows, 1, 2}, {sSort, 0, 0}, {sSort, 0, 0}}),
        {"sort by column 0 ascending", "remove row 1", "unsort", "swap rows 2 3", "sort by column 0 descending",
         "sort by column 0: third click (unsort)"}},
+      // An area of two columns, its last row hidden, the unsort: the sort split what showed of
+      // it before remembering it, and did not merge it again over its rows still together.
+      {"an area of two columns with its last row hidden, sorted",
+       KeptTable({{sMerge, 1, 0, 1, 2}, {sHideRow, 2}, {sUnsort}}), {"merge 1,1 2x3", "hide row 3", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

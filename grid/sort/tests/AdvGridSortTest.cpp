@@ -898,6 +898,25 @@ TEST(AdvGridSort, TheRestOfAnAreaWhoseBaseRowIsHiddenIsNotMergedAgain) {
   EXPECT_EQ(Column(g, 3), (std::vector<String>{u"note", u"own2", u"own3", u"own4", u"own5", u"own6"}));
 }
 
+// An area whose last row is hidden shows over its other rows; a sort splits what shows and,
+// those rows standing together (nothing moved), merges it again over them.
+TEST(AdvGridSort, TheShownPartOfAnAreaWithItsLastRowHiddenIsMergedAgain) {
+  for (bool unsort : {false, true}) {
+    SCOPED_TRACE(unsort ? "QUnSort" : "Sort");
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(4);
+    g.SetRowCount(7);
+    for (int r = 1; r <= 6; ++r) g.SetCells(1, r, IntToStr(r));
+    g.MergeCells(2, 1, 2, 3);
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.HideRow(3);
+    ASSERT_EQ(g.CellSpan(2, 1), TPoint(1, 1));
+    if (unsort) g.QUnSort();
+    else g.Sort(1, sdAscending);  // nothing moves
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(1, 1));
+  }
+}
+
 // Grouping sorts its column and puts a header row above each run: a split area whose rows that
 // sort brings together is not merged again over the header rows, and after Ungroup every row
 // holds its own texts, none of them covered.
