@@ -684,7 +684,10 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&](int ACol, int ARow, TObject* Obj) {
       if (!FAreaNoteRecords.contains(Obj)) return;
       ForgetAreaNotes(Obj);
-      if (auto* p = dynamic_cast<TCellProperties*>(Obj); p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0)
+      // What shows over several rows is among the bases below, split there and remembered
+      // like any other area (a split here first would leave it remembered as one cell).
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj);
+          p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0 && p->CellSpanY() <= 0)
         rests.push_back(TPoint{ACol, ARow});
     });
     for (const TPoint& r : rests) SplitCells(r.X, r.Y);
@@ -918,6 +921,11 @@ void DEreDuzeroVaro::QUnSort() {
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   QuickSortUnsort(0, RowCount() - 1);
+  // The rows now stand in their unsorted order, and the cross-reference names them as they
+  // stand: where hidden rows kept their places (rows came or went since the sort), their
+  // entries would otherwise still pull them elsewhere once shown, and a second unsort would
+  // move rows again.
+  if (FSortRowXRef->Count() == AllRowCount()) InitSortXRef();
   if (remerge) MergeListedColumns(*this);
   MergeSplitAreasTogether();
 }

@@ -1329,6 +1329,8 @@ private:
     std::vector<String> Covered;  // row by row, the base left out
   };
   std::vector<TSplitM> SplitAreas;
+  // Split areas an unsort over hidden rows leaves remembered whatever the rows show afterwards.
+  std::vector<TSplitM> HeldSplitAreas;
   void SplitForSort() {
     for (int id : M.TallShownAreas()) {
       const TAreaM a = M.Area(id);
@@ -1360,6 +1362,11 @@ private:
   // others wait for a later sort. With Merge false (the grid's areas were taken) the areas
   // together are only forgotten.
   void MergeRemembered(bool Merge) {
+    // The areas an unsort over hidden rows held apart wait for a later sort.
+    TScopeGuard held([this] {
+      SplitAreas.insert(SplitAreas.end(), HeldSplitAreas.begin(), HeldSplitAreas.end());
+      HeldSplitAreas.clear();
+    });
     std::erase_if(SplitAreas, [&](const TSplitM& s) {
       const int top = M.RowIndexOf(s.RowIds.front()), w = static_cast<int>(s.ColIds.size());
       if (top < 0 || top + static_cast<int>(s.RowIds.size()) > M.RowTotal() || s.Col + w > M.Cols()) return false;
@@ -1483,14 +1490,34 @@ private:
         if (rowsOf(M.Area(id)) != ids) M.SplitArea(id);
       computed = true;
     } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
+      // The grid's unsort saw the rows hidden: an area a sort split with a row hidden (or
+      // between its rows) was not merged again by it, nor forgotten; showing the rows here
+      // does not make it the grid's choice to leave it split.
+      for (const TSplitM& a : SplitAreas) {
+        const int top = M.RowIndexOf(a.RowIds.front()), bottom = M.RowIndexOf(a.RowIds.back());
+        bool hidden = top < 0 || bottom < 0;
+        for (int r = std::min(top, bottom); !hidden && r <= std::max(top, bottom); ++r) hidden = M.Rows[r].Hidden;
+        for (int id : a.RowIds) hidden = hidden || M.RowIndexOf(id) < 0 || M.Rows[M.RowIndexOf(id)].Hidden;
+        if (hidden) HeldSplitAreas.push_back(a);
+      }
+      std::erase_if(SplitAreas, [&](const TSplitM& a) {
+        return std::any_of(HeldSplitAreas.begin(), HeldSplitAreas.end(),
+                           [&](const TSplitM& h) { return h.RowIds == a.RowIds && h.ColIds == a.ColIds; });
+      });
       ShowAll();
       Note(What + ": every row shown again to take the order");
       TakeRowOrder(What);
     } else {
       TakeRowOrder(What);
     }
-    XRefKnown = XRefCount == M.RowTotal();
-    if (XRefKnown) XRef = RowIds(), XRefTaken = OrdersTaken;
+    // The grid's list follows the rows inserted and removed since it was taken, so that it
+    // holds an entry for every row: the unsort leaves it naming all the rows as they stand.
+    if (XRefCount > 0) {
+      XRef = RowIds();
+      XRefCount = M.RowTotal();
+      XRefKnown = true;
+      XRefTaken = OrdersTaken;
+    }
     return computed;
   }
 
@@ -1630,6 +1657,9 @@ private:
       for (int c = 0; c < M.Cols(); ++c) {
         const TPoint span = Grid->CellSpan(c, d);
         if (span.X == 0 && span.Y == 0) continue;
+        // The footer-only area spans its columns there: it is kept as it is, not taken anew as
+        // an area of that one row (which would show the row's own texts).
+        if (footerOnly.contains(M.At(c, M.RealRow(d)).Area)) continue;
         const TPoint base = Grid->BaseCell(c, d);
         const TPoint bspan = Grid->CellSpan(base.X, base.Y);
         if (base.X < 0 || base.Y < 0 || base.X + bspan.X >= M.Cols() || base.Y + bspan.Y >= Grid->RowCount() ||

@@ -350,6 +350,57 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // A row hidden, a row below it marked: the mark went to another row.
       {"a row marked below a hidden row", KeptTable({{sHideRow, 0}, {sRowMarks, 1, 0, 1}}),
        {"hide row 1", "row marks: row 2 marked"}, false, true},
+      // A sort, a row inserted and one removed, a row hidden, the unsort, every row shown, the
+      // unsort again: the hidden row kept its place but not its entry, which the second unsort
+      // then followed.
+      {"a second unsort after one that left a hidden row in place",
+       KeptTable({{sSort, 0, 0}, {sInsertRow, 2}, {sRemoveRow, 2}, {sHideRow, 0}, {sUnsort}, {sUnsort}}),
+       {"sort by column 0 ascending", "insert row at 3", "remove row 3", "hide row 1", "unsort",
+        "unsort: every row shown again to take the order", "unsort"}},
+      // A row marked, the floating footer shown over the last row, the unsort (of a sort made
+      // before the footer showed) put the marked row there: the clear of the marked rows
+      // emptied the footer's row.
+      {"a marked row the unsort put into the footer's row",
+       {200, 123, 49, 0, 62, 57, 101, 15, 253, 220, 240, 77, 194, 40, 170, 174, 46, 134, 204, 14, 245, 155,
+        167, 32, 99, 142, 115, 121, 167, 161, 245, 47, 72, 74, 207, 66, 220, 192, 51, 149, 166, 59, 165, 184,
+        162, 85, 68, 186, 16, 104, 68, 109, 35, 77, 62, 206, 101, 206, 210, 115, 74, 212, 207, 111},
+       {"sort by column 2 ascending", "footer shown", "row marks: row 6 marked", "unsort",
+        "sort by column 2 descending", "clear marked rows"},
+       true},
+      // An area split by a sort, its rows hidden by a filter, the unsort (the model showed every
+      // row again after it), the unsort again: the grid merged the area again, its rows now
+      // shown together; the model had judged the area forgotten from rows it showed itself.
+      {"an area split by a sort, its rows hidden while the unsort ran",
+       {30, 64, 77, 62, 130, 71, 91, 216, 127, 104, 150, 31, 124, 216, 244, 117, 185, 146, 195, 170, 205, 168,
+        84, 127, 7, 186, 108, 98, 29, 88, 215, 176, 216, 196, 13, 218, 191, 204, 167, 26, 246, 239, 136, 138,
+        35, 161, 230, 199, 92, 199, 163, 35, 138, 227, 92, 166, 250, 24, 121, 21, 138, 201, 128, 233, 231, 99,
+        157, 183, 204, 31, 11, 127, 141, 145, 166, 214, 69, 67, 5, 237, 96, 2, 30, 141, 191, 30, 62, 169, 211,
+        82, 209, 201, 39, 44, 218, 208, 152, 217, 195, 62, 55, 42, 71, 144, 103, 164, 250, 191, 212, 212},
+       {"merge 2,2 1x3", "sort by column 2 descending", "filter column 4 \"z\"", "unsort",
+        "unsort: every row shown again to take the order", "unsort"},
+       true},
+      // An area showing only in the footer's row (its base row hidden by a filter that left no
+      // data row), then the unsort: the model, taking the grid's areas, took the footer's cells
+      // as an area of that row alone, showing its own texts instead of the area's.
+      {"an area that shows only in the footer's row, after the unsort",
+       {122, 100, 177, 66, 74, 60, 45, 6, 191, 15, 47, 226, 43, 240, 188, 245, 42, 141, 197, 118, 145, 208, 114,
+        241, 250, 248, 190, 58, 95, 244, 175, 63, 6, 181, 23, 101, 141, 80, 248, 108, 57, 158, 202, 235, 193, 73,
+        26, 57, 155, 246, 215, 45, 54, 158, 253, 172, 119, 96, 11, 68, 214, 35, 204, 100, 226, 138, 29, 81, 175,
+        99, 132, 111, 131, 135, 207, 203, 186, 60, 225, 206, 19, 155, 160, 120, 221, 250, 86, 196, 240, 231, 94,
+        43, 250, 45, 20, 6, 83, 162, 224, 53, 101, 193, 251, 29, 31, 28, 217, 216, 218, 187, 212},
+       {"merge 1,2 3x3", "footer shown", "filter column 1 \"b\"", "the filter left no data row", "unsort"},
+       true},
+      // A sort, a row removed, the unsort, two rows swapped, a sort and its unsort: the unsort
+      // had left the cross-reference naming the rows as they stood, so the last unsort swapped
+      // the rows back; the model had taken the order anew at the sort, after the swap.
+      {"a swap after an unsort that followed a removed row",
+       KeptTable({{sSort, 0, 0}, {sRemoveRow, 0}, {sUnsort}, {sSwapRows, 1, 2}, {sSort, 0, 0}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "remove row 1", "unsort", "swap rows 2 3", "sort by column 0 descending",
+        "sort by column 0: third click (unsort)"}},
+      // An area of two columns, its last row hidden, the unsort: the sort split what showed of
+      // it before remembering it, and did not merge it again over its rows still together.
+      {"an area of two columns with its last row hidden, sorted",
+       KeptTable({{sMerge, 1, 0, 1, 2}, {sHideRow, 2}, {sUnsort}}), {"merge 1,1 2x3", "hide row 3", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -898,6 +898,25 @@ TEST(AdvGridSort, TheRestOfAnAreaWhoseBaseRowIsHiddenIsNotMergedAgain) {
   EXPECT_EQ(Column(g, 3), (std::vector<String>{u"note", u"own2", u"own3", u"own4", u"own5", u"own6"}));
 }
 
+// An area whose last row is hidden shows over its other rows; a sort splits what shows and,
+// those rows standing together (nothing moved), merges it again over them.
+TEST(AdvGridSort, TheShownPartOfAnAreaWithItsLastRowHiddenIsMergedAgain) {
+  for (bool unsort : {false, true}) {
+    SCOPED_TRACE(unsort ? "QUnSort" : "Sort");
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(4);
+    g.SetRowCount(7);
+    for (int r = 1; r <= 6; ++r) g.SetCells(1, r, IntToStr(r));
+    g.MergeCells(2, 1, 2, 3);
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.HideRow(3);
+    ASSERT_EQ(g.CellSpan(2, 1), TPoint(1, 1));
+    if (unsort) g.QUnSort();
+    else g.Sort(1, sdAscending);  // nothing moves
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(1, 1));
+  }
+}
+
 // Grouping sorts its column and puts a header row above each run: a split area whose rows that
 // sort brings together is not merged again over the header rows, and after Ungroup every row
 // holds its own texts, none of them covered.
@@ -1106,6 +1125,15 @@ TEST(AdvGridSort, TheUnsortFollowsRowsMovedBetweenSorts) {
   }
 }
 
+// Rows c a f b e d in column 1 from row 1, sorted: a b c d e f.
+void SixRowsSorted(DEreDuzeroVaro& g) {
+  g.SetColCount(2);
+  g.SetRowCount(7);
+  const char16_t* texts[] = {u"c", u"a", u"f", u"b", u"e", u"d"};
+  for (int r = 1; r < 7; ++r) g.SetCells(1, r, texts[r - 1]);
+  g.Sort(1, sdAscending);
+}
+
 // Rows inserted or removed after a sort: the unsort puts the others back in their order,
 // and a new row stands before the row it went in before (past the last row: last), whether
 // the rows came by code, by the Insert key or by a new row count.
@@ -1115,7 +1143,6 @@ TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
     void (*Between)(TGridForm& f);
     std::vector<String> Unsorted;
   };
-  // Sorted, the rows read a b c d e f from row 1.
   const TCase cases[] = {
       {"RemoveRows", [](TGridForm& f) { f.grid->RemoveRows(3, 1); }, {u"a", u"f", u"b", u"e", u"d"}},
       {"RemoveRows of two", [](TGridForm& f) { f.grid->RemoveRows(4, 2); }, {u"c", u"a", u"f", u"b"}},
@@ -1143,11 +1170,7 @@ TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
     SCOPED_TRACE(c.What);
     TGridForm f;
     DEreDuzeroVaro& g = *f.grid;
-    g.SetColCount(2);
-    g.SetRowCount(7);
-    const char16_t* texts[] = {u"c", u"a", u"f", u"b", u"e", u"d"};
-    for (int r = 1; r < 7; ++r) g.SetCells(1, r, texts[r - 1]);
-    g.Sort(1, sdAscending);
+    SixRowsSorted(g);
     ASSERT_EQ(Column(g, 1), (std::vector<String>{u"a", u"b", u"c", u"d", u"e", u"f"}));
     c.Between(f);
     g.QUnSort();
@@ -1157,6 +1180,26 @@ TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
     g.QUnSort();
     EXPECT_EQ(Column(g, 1), c.Unsorted);
   }
+}
+
+// An unsort after rows came or went while a row is hidden leaves the hidden row where it is;
+// afterwards the rows stand in their unsorted order: with the row shown again, another unsort
+// moves nothing, and a sort and its unsort come back to the same order.
+TEST(AdvGridSort, AnUnsortLeavesTheOrderItMadeAsTheUnsortedOne) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  SixRowsSorted(g);
+  g.InsertRows(4, 1);  // before d
+  g.HideRow(2);        // b
+  g.QUnSort();
+  g.UnHideRowsAll();
+  const std::vector<String> unsorted = Column(g, 1);
+  ASSERT_EQ(unsorted.size(), 7u);
+  g.QUnSort();
+  EXPECT_EQ(Column(g, 1), unsorted);
+  g.Sort(1, sdDescending);
+  g.QUnSort();
+  EXPECT_EQ(Column(g, 1), unsorted);
 }
 
 }  // namespace

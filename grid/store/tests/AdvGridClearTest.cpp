@@ -234,3 +234,42 @@ TEST(AdvGridClear, AreasInsideOrBesideAClearStayWhole) {
   EXPECT_EQ(g.Cells(1, 6), u"c4");
   ExpectAreasHold(g, "after the clear");
 }
+
+// A marked row that an unsort puts back into the floating footer's row (the sort was made
+// before the footer showed) is no data row there: the operations on the marked rows leave the
+// footer's row alone, and act on the other marked rows.
+TEST(AdvGridClear, TheFloatingFootersRowIsNoMarkedRow) {
+  struct TCase {
+    const char* What;
+    void (*Act)(DEreDuzeroVaro& G);
+  };
+  const TCase cases[] = {
+      {"ClearSelection", [](DEreDuzeroVaro& G) { G.ClearSelection(); }},
+      {"RemoveSelectedRows", [](DEreDuzeroVaro& G) { G.RemoveSelectedRows(); }},
+      {"HideSelectedRows", [](DEreDuzeroVaro& G) { G.HideSelectedRows(); }},
+      {"CutSelectionToClipboard", [](DEreDuzeroVaro& G) { G.CutSelectionToClipboard(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(2);
+    g.SetRowCount(6);
+    const char16_t* texts[] = {u"e", u"d", u"c", u"b", u"a"};
+    for (int r = 1; r < 6; ++r) g.SetCells(1, r, texts[r - 1]);
+    g.Sort(1, sdAscending);
+    g.FloatingFooter()->SetVisible(true);
+    g.MouseActions()->SetRowSelectPersistent(true);
+    g.MouseActions()->SetDisjunctRowSelect(true);
+    g.SetRowSelect(1, true);  // "a", which stood last before the sort
+    g.SetRowSelect(2, true);  // "b"
+    g.QUnSort();
+    ASSERT_EQ(g.Cells(1, 5), u"a");
+    c.Act(g);
+    EXPECT_EQ(g.RowCount(), c.Act == cases[0].Act || c.Act == cases[3].Act ? 6 : 5);
+    EXPECT_EQ(g.Cells(1, g.RowCount() - 1), u"a");
+    String rest;
+    for (int r = 1; r < g.RowCount() - 1; ++r) rest += g.Cells(1, r) + u",";
+    EXPECT_EQ(rest, g.RowCount() == 6 ? u"e,d,c,," : u"e,d,c,");
+  }
+}
