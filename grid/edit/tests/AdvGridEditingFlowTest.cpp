@@ -933,3 +933,54 @@ TEST(GridEditingFlow, AnEditAfterASortUnderTheCurrentCellRecordsTheTextItReplace
   for (int r = 1; r <= 4; ++r) column.push_back(g.grid->Cells(1, r));
   EXPECT_EQ(column, (std::vector<String>{u"a", u"b", u"c", u"d"}));
 }
+
+// A covered cell of a merged area is never made current: Col, Row and FocusCell onto one make
+// the area's base cell current (range selection on, as by default), and F2 there edits the area.
+TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea) {
+  TFlowGrid g;
+  ASSERT_TRUE(g.grid->Options().Contains(goRangeSelect));
+  g.grid->SetCells(2, 2, u"area");
+  g.grid->MergeCells(2, 2, 2, 2);
+  struct TCase {
+    const char* How;
+    std::function<void()> Move;
+  };
+  const TCase cases[] = {
+      {"Col", [&] { g.grid->SetRow(2); g.grid->SetCol(3); }},
+      {"Row", [&] { g.grid->SetCol(3); g.grid->SetRow(3); }},
+      {"FocusCell", [&] { g.grid->FocusCell(3, 3); }},
+  };
+  for (const TCase& c : cases) {
+    g.grid->SetCol(1);
+    g.grid->SetRow(1);
+    c.Move();
+    ProcessPendingEvents();
+    EXPECT_EQ(g.Current(), TPoint(2, 2)) << c.How;
+    g.Key(VK_F2);
+    ASSERT_TRUE(g.TextEditing()) << c.How;
+    EXPECT_EQ(g.Edit()->Text(), u"area") << c.How;
+    g.Key(VK_ESCAPE);
+  }
+  // The current cell left inside an area by a merge around it: F2 edits the area from its base.
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  g.Key(VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  EXPECT_EQ(g.Edit()->Text(), u"area");
+  SimulateTyping(g.Edit(), u"new");
+  g.Key(VK_RETURN);
+  EXPECT_EQ(g.grid->Cells(2, 2), u"new");
+  EXPECT_EQ(g.grid->GridCells(2, 2), u"new");
+  // So does a typed first character.
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  SimulateChar(g.grid, u'z');
+  ProcessPendingEvents();
+  ASSERT_TRUE(g.TextEditing());
+  g.Key(VK_RETURN);
+  EXPECT_EQ(g.grid->GridCells(2, 2), u"z");
+}
