@@ -294,6 +294,29 @@ TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
   EXPECT_EQ(updates[1], TPoint(2, 4));
 }
 
+// A header click's sort tells of the current row too: left in place it now holds other data
+// (the same row reported); with MoveRowOnSort it followed its data to another row.
+TEST(GridEditingFlow, AHeaderClickSortFiresRowUpdateForTheCurrentRow) {
+  TFlowGrid g;
+  g.grid->SortSettings()->SetShow(true);
+  const char16_t* texts[] = {u"d", u"c", u"b", u"a"};
+  for (int r = 1; r <= 4; ++r) g.grid->SetCells(1, r, texts[r - 1]);
+  std::vector<TPoint> updates;
+  g.grid->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { updates.push_back(TPoint(OldRow, NewRow)); };
+  g.Click(2, 2);
+  updates.clear();
+  g.Click(1, 0);
+  ASSERT_EQ(g.grid->Cells(1, 1), u"a");
+  EXPECT_EQ(updates, (std::vector<TPoint>{TPoint(2, 2)}));
+  EXPECT_EQ(g.Current(), TPoint(2, 2));
+  updates.clear();
+  g.grid->Navigation()->SetMoveRowOnSort(true);
+  g.Click(1, 0);  // "b" in row 2 goes to row 3
+  ASSERT_EQ(g.grid->Cells(1, 1), u"d");
+  EXPECT_EQ(updates, (std::vector<TPoint>{TPoint(2, 3)}));
+  EXPECT_EQ(g.Current(), TPoint(2, 3));
+}
+
 // After a move by key or mouse the window shows the active row, the active cell's headers and
 // the row indicator at the new cell only: what painting left on screen is read back.
 TEST(GridEditingFlow, AMoveRepaintsTheActiveRowHeadersAndIndicatorForTheNewCell) {
