@@ -1006,4 +1006,15 @@ TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea
   ASSERT_TRUE(g.TextEditing());
   g.Key(VK_RETURN);
   EXPECT_EQ(g.grid->GridCells(2, 2), u"z");
+  // And F2 where editing is switched on by the key itself (RangeSelectAndEdit).
+  g.grid->SetOptions(g.grid->Options() - goEditing);
+  g.grid->MouseActions()->SetRangeSelectAndEdit(true);
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  g.Key(VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  EXPECT_EQ(g.Edit()->Text(), u"z");
+  EXPECT_EQ(g.Current(), TPoint(2, 2));
 }
