@@ -376,6 +376,9 @@ public:
   int FixedRowsHeight() const;
   // Moves the current cell to its base cell when it lies in a merged area.
   void MoveToBaseCell();
+  // The cell that a move onto display cell (ACol, ARow) makes current: the base cell of the
+  // merged area the cell lies in (as far as that lies outside the fixed cells), else the cell.
+  TPoint CurrentCellFor(int ACol, int ARow) const;
 
   // ---- Painting any cell on any canvas: completely, or background and lines only.
   void PaintCell(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState);

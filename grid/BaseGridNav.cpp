@@ -5,11 +5,16 @@
 
 #include <algorithm>
 
+TPoint TBaseGrid::CurrentCellFor(int ACol, int ARow) const {
+  if (Record(RealColIndex(ACol), ARow) == nullptr) return TPoint(ACol, ARow);
+  const TPoint b = DisplBaseCell(ACol, ARow);
+  return TPoint(b.X >= FixedCols() ? b.X : ACol, b.Y >= FixedRows() ? b.Y : ARow);
+}
+
 void TBaseGrid::MoveToBaseCell() {
-  if (Record(RealColIndex(Col()), Row()) == nullptr) return;
-  TPoint b = DisplBaseCell(Col(), Row());
-  if (b.X != Col() && b.X >= FixedCols()) SetCol(b.X);
-  if (b.Y != Row() && b.Y >= FixedRows()) SetRow(b.Y);
+  const TPoint b = CurrentCellFor(Col(), Row());
+  if (b.X != Col()) SetCol(b.X);
+  if (b.Y != Row()) SetRow(b.Y);
 }
 
 bool TBaseGrid::SelectCell(int ACol, int ARow) {
@@ -54,6 +59,10 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
       if (p != nullptr && by + spanY >= Row() && Row() < RowCount() - 1 && by < RowCount() - 1 &&
           by + spanY < RowCount())
         SetRow(by + spanY);
+      break;
+    // An edit of a merged area opens on its base cell.
+    case VK_F2:
+      if (p != nullptr) MoveToBaseCell();
       break;
     default: break;
   }

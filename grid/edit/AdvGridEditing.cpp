@@ -66,6 +66,8 @@ bool DEreDuzeroVaro::CanEditShow() {
 }
 
 void DEreDuzeroVaro::ShowEditorChar(Char Ch) {
+  // Typing into a merged area edits it from its base cell.
+  MoveToBaseCell();
   FStartEditChar = Ch;
   TBaseGrid::ShowEditorChar(Ch);
   FStartEditChar = 0;

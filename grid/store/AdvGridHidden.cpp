@@ -1290,10 +1290,13 @@ void DEreDuzeroVaro::UnHideSelection() {
 
 void DEreDuzeroVaro::SetRow(int Value) {
   if (Col() < 0 || Col() >= ColCount()) MoveColRow(FixedCols(), Value, true, true);
-  TCustomGrid::SetRow(Value);
-  if (Value != FLastReportedRow && OnRowUpdate) {
-    OnRowUpdate(this, FLastReportedRow, Value);
-    FLastReportedRow = Value;
+  // A covered cell of a merged area is never current: its base cell becomes current instead.
+  const TPoint to = Value >= 0 && Value < RowCount() ? CurrentCellFor(Col(), Value) : TPoint(Col(), Value);
+  if (to.X != Col()) MoveColRow(to.X, to.Y, true, true);
+  else TCustomGrid::SetRow(to.Y);
+  if (to.Y != FLastReportedRow && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, to.Y);
+    FLastReportedRow = to.Y;
   }
   TStringGrid* sync = FSyncGrid->Grid();
   if (sync != nullptr && FSyncGrid->SelectionRow() && Value >= sync->FixedRows() && Value < sync->RowCount())
@@ -1301,7 +1304,10 @@ void DEreDuzeroVaro::SetRow(int Value) {
 }
 
 void DEreDuzeroVaro::SetCol(int Value) {
-  TCustomGrid::SetCol(Value);
+  const TPoint to = Value >= 0 && Value < ColCount() && Row() >= 0 && Row() < RowCount() ? CurrentCellFor(Value, Row())
+                                                                                         : TPoint(Value, Row());
+  if (to.Y != Row()) MoveColRow(to.X, to.Y, true, true);
+  else TCustomGrid::SetCol(to.X);
   TStringGrid* sync = FSyncGrid->Grid();
   if (sync != nullptr && FSyncGrid->SelectionColumn() && Col() >= sync->FixedCols() && Col() < sync->ColCount())
     sync->SetCol(Col());
@@ -1311,7 +1317,11 @@ void DEreDuzeroVaro::SetTopRow(int Value) {
   if (Value >= TCustomGrid::FixedRows() && Value <= RowCount() - 1) TCustomGrid::SetTopRow(Value);
 }
 
-void DEreDuzeroVaro::FocusCell(int ACol, int ARow) { SetSelection(TGridRect{ACol, ARow, ACol, ARow}); }
+void DEreDuzeroVaro::FocusCell(int ACol, int ARow) {
+  const bool inGrid = ACol >= 0 && ACol < ColCount() && ARow >= 0 && ARow < RowCount();
+  const TPoint to = inGrid ? CurrentCellFor(ACol, ARow) : TPoint(ACol, ARow);
+  SetSelection(TGridRect{to.X, to.Y, to.X, to.Y});
+}
 
 TGridRect DEreDuzeroVaro::UsedCells() {
   TGridRect r{ColCount(), RowCount(), -1, -1};

@@ -125,6 +125,10 @@ public:
     const QPoint p = area_->viewport()->mapTo(area_, me->position().toPoint());
     const WPARAM keys = MouseKeys(me->modifiers(), me->buttons());
     GuardedCall([&] { control_->Perform(msg, keys, MAKELPARAM(WORD(p.x()), WORD(p.y()))); });
+    // A press that took the mouse capture grabbed the area, which passes its mouse input to no
+    // one: the viewport holds the grab instead, so that the moves and the release reach the view
+    // (a list's check box toggles on the release) as well as the control.
+    if (QWidget::mouseGrabber() == area_ && area_->viewport()->isVisible()) area_->viewport()->grabMouse();
     return false;
   }
 

@@ -1091,7 +1091,10 @@ void WatchCapture() {
 void EndCapture(HWND next) {
   HWND old = gCapture;
   gCapture = nullptr;
-  if (QWidget* w = WindowWidget(old); w != nullptr && QWidget::mouseGrabber() == w) w->releaseMouse();
+  // The grab is the window's when its widget or a part of it without a window of its own (a
+  // scroll area's viewport) holds it.
+  if (QWidget* g = QWidget::mouseGrabber(); g != nullptr && old != nullptr && WindowOfWidget(g) == old)
+    g->releaseMouse();
   if (old != nullptr && Valid(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(next));
 }
 
@@ -1116,7 +1119,7 @@ HWND SetCapture(HWND hWnd) {
   QWidget* w = WindowWidget(hWnd);
   if (w == nullptr || !w->isVisible()) return old;
   gCapture = hWnd;
-  if (QWidget::mouseGrabber() != w) w->grabMouse();
+  if (WindowOfWidget(QWidget::mouseGrabber()) != hWnd) w->grabMouse();
   return old;
 }
 

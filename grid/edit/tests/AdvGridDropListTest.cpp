@@ -166,6 +166,30 @@ TEST(AdvGridDropList, CheckingEntriesShowsRowsMatchingAnyAndKeepsTheListOpen) {
   EXPECT_EQ(t.Shown(), (std::vector<String>{u"x y"}));
 }
 
+// Entries are checked and unchecked with the mouse on their boxes as with Space.
+TEST(AdvGridDropList, ClicksOnTheBoxesCheckEntriesAndKeepTheListOpen) {
+  TDropGrid t;
+  t.g->SetFilterDropDownCheck(true);
+  t.ClickHeader(1);
+  TDropCheckList* list = t.g->DropCheckList();
+  ASSERT_TRUE(list->Visible());
+  auto clickBox = [&](int Index) {
+    const TRect item = list->ItemRect(Index);
+    SimulateClick(list, item.Left + 10, (item.Top + item.Bottom) / 2);
+    ProcessPendingEvents();
+  };
+  clickBox(1);
+  EXPECT_TRUE(list->Checked(1));
+  EXPECT_EQ(t.Shown(), (std::vector<String>{u"a"}));
+  clickBox(4);
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(t.Shown(), (std::vector<String>{u"a", u"x y"}));
+  clickBox(1);
+  EXPECT_FALSE(list->Checked(1));
+  EXPECT_EQ(t.Shown(), (std::vector<String>{u"x y"}));
+  EXPECT_TRUE(list->Visible());
+}
+
 // The list of a column of numbers goes by value, the empty value first.
 TEST(AdvGridDropList, AColumnOfNumbersListsItsValuesByNumber) {
   TDropGrid t;

@@ -294,6 +294,29 @@ TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
   EXPECT_EQ(updates[1], TPoint(2, 4));
 }
 
+// A header click's sort tells of the current row too: left in place it now holds other data
+// (the same row reported); with MoveRowOnSort it followed its data to another row.
+TEST(GridEditingFlow, AHeaderClickSortFiresRowUpdateForTheCurrentRow) {
+  TFlowGrid g;
+  g.grid->SortSettings()->SetShow(true);
+  const char16_t* texts[] = {u"d", u"c", u"b", u"a"};
+  for (int r = 1; r <= 4; ++r) g.grid->SetCells(1, r, texts[r - 1]);
+  std::vector<TPoint> updates;
+  g.grid->OnRowUpdate = [&](TObject*, int OldRow, int NewRow) { updates.push_back(TPoint(OldRow, NewRow)); };
+  g.Click(2, 2);
+  updates.clear();
+  g.Click(1, 0);
+  ASSERT_EQ(g.grid->Cells(1, 1), u"a");
+  EXPECT_EQ(updates, (std::vector<TPoint>{TPoint(2, 2)}));
+  EXPECT_EQ(g.Current(), TPoint(2, 2));
+  updates.clear();
+  g.grid->Navigation()->SetMoveRowOnSort(true);
+  g.Click(1, 0);  // "b" in row 2 goes to row 3
+  ASSERT_EQ(g.grid->Cells(1, 1), u"d");
+  EXPECT_EQ(updates, (std::vector<TPoint>{TPoint(2, 3)}));
+  EXPECT_EQ(g.Current(), TPoint(2, 3));
+}
+
 // After a move by key or mouse the window shows the active row, the active cell's headers and
 // the row indicator at the new cell only: what painting left on screen is read back.
 TEST(GridEditingFlow, AMoveRepaintsTheActiveRowHeadersAndIndicatorForTheNewCell) {
@@ -932,4 +955,66 @@ TEST(GridEditingFlow, AnEditAfterASortUnderTheCurrentCellRecordsTheTextItReplace
   std::vector<String> column;
   for (int r = 1; r <= 4; ++r) column.push_back(g.grid->Cells(1, r));
   EXPECT_EQ(column, (std::vector<String>{u"a", u"b", u"c", u"d"}));
+}
+
+// A covered cell of a merged area is never made current: Col, Row and FocusCell onto one make
+// the area's base cell current (range selection on, as by default), and F2 there edits the area.
+TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea) {
+  TFlowGrid g;
+  ASSERT_TRUE(g.grid->Options().Contains(goRangeSelect));
+  g.grid->SetCells(2, 2, u"area");
+  g.grid->MergeCells(2, 2, 2, 2);
+  struct TCase {
+    const char* How;
+    std::function<void()> Move;
+  };
+  const TCase cases[] = {
+      {"Col", [&] { g.grid->SetRow(2); g.grid->SetCol(3); }},
+      {"Row", [&] { g.grid->SetCol(3); g.grid->SetRow(3); }},
+      {"FocusCell", [&] { g.grid->FocusCell(3, 3); }},
+  };
+  for (const TCase& c : cases) {
+    g.grid->SetCol(1);
+    g.grid->SetRow(1);
+    c.Move();
+    ProcessPendingEvents();
+    EXPECT_EQ(g.Current(), TPoint(2, 2)) << c.How;
+    g.Key(VK_F2);
+    ASSERT_TRUE(g.TextEditing()) << c.How;
+    EXPECT_EQ(g.Edit()->Text(), u"area") << c.How;
+    g.Key(VK_ESCAPE);
+  }
+  // The current cell left inside an area by a merge around it: F2 edits the area from its base.
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  g.Key(VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  EXPECT_EQ(g.Edit()->Text(), u"area");
+  SimulateTyping(g.Edit(), u"new");
+  g.Key(VK_RETURN);
+  EXPECT_EQ(g.grid->Cells(2, 2), u"new");
+  EXPECT_EQ(g.grid->GridCells(2, 2), u"new");
+  // So does a typed first character.
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  SimulateChar(g.grid, u'z');
+  ProcessPendingEvents();
+  ASSERT_TRUE(g.TextEditing());
+  g.Key(VK_RETURN);
+  EXPECT_EQ(g.grid->GridCells(2, 2), u"z");
+  // And F2 where editing is switched on by the key itself (RangeSelectAndEdit).
+  g.grid->SetOptions(g.grid->Options() - goEditing);
+  g.grid->MouseActions()->SetRangeSelectAndEdit(true);
+  g.grid->SplitCells(2, 2);
+  g.grid->SetCol(3);
+  g.grid->SetRow(3);
+  g.grid->MergeCells(2, 2, 2, 2);
+  g.Key(VK_F2);
+  ASSERT_TRUE(g.TextEditing());
+  EXPECT_EQ(g.Edit()->Text(), u"z");
+  EXPECT_EQ(g.Current(), TPoint(2, 2));
 }

@@ -386,6 +386,28 @@ TEST(AdvGridSort, EqualRowsAreNeverExchangedAndTheCurrentRowCanFollow) {
   EXPECT_EQ(g.Cells(1, g.Row()), u"8");
 }
 
+// Image cells sort by their image index; a cell without an image (-1) comes first.
+TEST(AdvGridSort, ImageCellsSortByTheirImageIndexes) {
+  DEreDuzeroVaro g(nullptr);
+  TImageList images(nullptr);
+  g.SetGridImages(&images);
+  g.SetColCount(2);
+  g.SetRowCount(5);
+  const char16_t* names[] = {u"five", u"two", u"none", u"nine"};
+  const int indexes[] = {5, 2, -1, 9};
+  for (int r = 1; r <= 4; ++r) {
+    g.SetCells(1, r, names[r - 1]);
+    if (indexes[r - 1] >= 0) g.AddImageIdx(0, r, indexes[r - 1], haLeft, vaTop);
+  }
+  g.OnGetFormat = [](TObject*, int, TSortStyle& AStyle, String&, String&) { AStyle = ssImages; };
+  EXPECT_EQ(g.GetCellImageValue(0, 1), 5);
+  EXPECT_EQ(g.GetCellImageValue(0, 3), -1);
+  EXPECT_EQ(g.CompareCells(0, 1, 2, sdAscending), 1);
+  g.SortSettings()->SetColumn(0);
+  g.QSort();
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"none", u"two", u"five", u"nine"}));
+}
+
 // A grid that shows column 1 negated, through its own display text.
 struct TNegatingGrid : DEreDuzeroVaro {
   using DEreDuzeroVaro::DEreDuzeroVaro;

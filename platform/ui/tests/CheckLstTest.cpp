@@ -39,3 +39,37 @@ TEST(CheckListBox, StatesSurviveAddedItemsAndSpaceTogglesTheCurrentOne) {
   list->Items()->Add(u"four");
   EXPECT_FALSE(list->Checked(0));
 }
+
+// A click on an item's box toggles it and reports the toggle; a click on the item's text beside
+// the box only makes the item current.
+TEST(CheckListBox, AClickOnAnItemsBoxTogglesIt) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* list = new TCheckListBox(&form);
+  list->SetParent(&form);
+  list->SetBounds(10, 10, 150, 100);
+  list->Items()->Add(u"one");
+  list->Items()->Add(u"two");
+  form.Show();
+  ProcessPendingEvents();
+  int clicks = 0;
+  list->OnClickCheck = [&clicks](TObject*) { ++clicks; };
+  const TRect item = list->ItemRect(1);
+  const int midY = (item.Top + item.Bottom) / 2;
+  auto click = [&](int X) {
+    SimulateClick(list, X, midY);
+    ProcessPendingEvents();
+  };
+  click(item.Left + 60);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_FALSE(list->Checked(1)) << "the text is no box";
+  EXPECT_EQ(clicks, 0);
+  click(item.Left + 10);
+  EXPECT_TRUE(list->Checked(1));
+  EXPECT_FALSE(list->Checked(0));
+  EXPECT_EQ(clicks, 1);
+  click(item.Left + 10);
+  EXPECT_FALSE(list->Checked(1));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(GetCapture(), nullptr) << "the release ends the capture the press took";
+}
