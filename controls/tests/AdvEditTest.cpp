@@ -561,6 +561,48 @@ TEST(AdvEdit, ClipboardEventsCanRefuse) {
   EXPECT_EQ(f.edit->Text(), u"ve");
 }
 
+// The edit's clipboard methods take the type's, the first line's and the events' say as
+// the keys do.
+TEST(AdvEdit, ClipboardMethodsGoThroughTheEditsOwnHandling) {
+  EditFixture f;
+  f.edit->SetEditType(etNumeric);
+  f.edit->SetText(u"5");
+  f.Focus();
+  f.edit->SetSelStart(1);
+  Clipboard()->SetAsText(u"12abc");
+  f.edit->PasteFromClipboard();
+  EXPECT_EQ(f.edit->Text(), u"5");
+  f.edit->SetSelStart(1);
+  Clipboard()->SetAsText(u"7\r\n8");
+  f.edit->PasteFromClipboard();
+  EXPECT_EQ(f.edit->Text(), u"57");
+
+  f.edit->SetEditType(etString);
+  f.edit->SetText(u"abcd");
+  String seen;
+  f.edit->OnClipboardCopy = [&](TObject*, const String& v, bool& allow) {
+    seen = v;
+    allow = false;
+  };
+  f.edit->OnClipboardCut = [&](TObject*, const String& v, bool& allow) {
+    seen = v + u"!";
+    allow = false;
+  };
+  Clipboard()->SetAsText(u"old");
+  f.edit->Select(1, 2);
+  f.edit->CopyToClipboard();
+  EXPECT_EQ(seen, u"bc");
+  f.edit->CutToClipboard();
+  EXPECT_EQ(seen, u"bc!");
+  EXPECT_EQ(f.edit->Text(), u"abcd");
+  EXPECT_EQ(Clipboard()->AsText(), u"old");
+  f.edit->OnClipboardCopy = nullptr;
+  f.edit->OnClipboardCut = nullptr;
+  f.edit->CutToClipboard();
+  EXPECT_EQ(f.edit->Text(), u"ad");
+  EXPECT_EQ(Clipboard()->AsText(), u"bc");
+}
+
 // ---- Label
 
 TEST(AdvEdit, LabelStandsAtEachOfTheFifteenPositions) {
