@@ -1052,21 +1052,31 @@ TEST(AdvEdit, PersistsValueAndHistoryInAnIniFile) {
   EXPECT_EQ(Crudini(dir.File("edit.ini"), "AdvEdit1", "LOOKUPDISPL2"), "two");
   EXPECT_EQ(Crudini(dir.File("edit.ini"), "AdvEdit1", "LOOKUPVAL1"), "1");
 
-  // A new edit with the same default section reads it back when it loads.
-  TForm form(nullptr);
-  form.BeginLoading();
-  auto* e = new TAdvEdit(&form);
-  e->SetName(u"AdvEdit1");
-  e->SetParent(&form);
-  e->SetPrefix(u"$");
-  e->Persistence()->SetEnable(true);
-  e->Persistence()->SetKey(file);
-  e->Lookup()->SetEnabled(true);
-  e->Lookup()->SetHistory(true);
-  form.EndLoading();
-  EXPECT_EQ(e->Text(), u"42");
-  ASSERT_EQ(e->Lookup()->DisplayList()->Count(), 2);
-  EXPECT_EQ(e->Lookup()->ValueList()->Strings(1), u"2");
+  // A new edit reads it back when it loads, from the section named; without a section it
+  // reads nothing and keeps its value.
+  for (const String section : {u"AdvEdit1", u""}) {
+    TForm form(nullptr);
+    form.BeginLoading();
+    auto* e = new TAdvEdit(&form);
+    e->SetName(u"AdvEdit1");
+    e->SetParent(&form);
+    e->SetPrefix(u"$");
+    e->SetText(u"zz");
+    e->Persistence()->SetEnable(true);
+    e->Persistence()->SetKey(file);
+    e->Persistence()->SetSection(section);
+    e->Lookup()->SetEnabled(true);
+    e->Lookup()->SetHistory(true);
+    form.EndLoading();
+    if (section.empty()) {
+      EXPECT_EQ(e->Text(), u"zz");
+      EXPECT_EQ(e->Lookup()->DisplayList()->Count(), 0);
+      continue;
+    }
+    EXPECT_EQ(e->Text(), u"42");
+    ASSERT_EQ(e->Lookup()->DisplayList()->Count(), 2);
+    EXPECT_EQ(e->Lookup()->ValueList()->Strings(1), u"2");
+  }
 }
 
 bool IniHasKey(const std::string& file, const std::string& section, const std::string& key) {
@@ -1089,6 +1099,7 @@ TEST(AdvEdit, SavingTheHistoryLeavesNoStaleEntriesAndKeepsEmptyValues) {
     e->SetParent(&form);
     e->Persistence()->SetEnable(true);
     e->Persistence()->SetKey(dir.FileS("edit.ini"));
+    e->Persistence()->SetSection(u"AdvEdit1");
     e->Lookup()->SetEnabled(true);
     e->Lookup()->SetHistory(true);
     return e;
@@ -1158,7 +1169,8 @@ void InRegistry(TAdvEdit& e, const String& Section) {
   e.Persistence()->SetSection(Section);
 }
 
-// A section names a subkey; without one the key itself holds the value, both ways.
+// A section names a subkey; without one the key itself holds the value, and nothing is
+// loaded.
 TEST(AdvEdit, PersistsThroughTheRegistry) {
   TempConfigFolder config;
   for (const String section : {u"Edits", u""}) {
@@ -1173,33 +1185,51 @@ TEST(AdvEdit, PersistsThroughTheRegistry) {
     EXPECT_EQ(reg.ReadString(section, u"Amount", u""), u"<" + section + u">");
     TAdvEdit e(nullptr);
     InRegistry(e, section);
+    e.SetText(u"zz");
     e.LoadPersist();
-    EXPECT_EQ(e.Text(), u"<" + section + u">");
+    EXPECT_EQ(e.Text(), section.empty() ? u"zz" : u"<" + section + u">");
   }
 }
 
-// Without a file or section named, both ways use the executable's settings file and the
-// component's name.
+// Without a file named, both ways use the executable's path with ".INI" and saving names the
+// section after the component, so a later load reads it back; a file "<exe>.ini" that earlier
+// builds wrote is read while the ".INI" file lacks the section.
 TEST(AdvEdit, LoadingReadsWhereSavingWroteByDefault) {
   ASSERT_NE(Application, nullptr);
-  const String settings = ChangeFileExt(Application->ExeName(), u".ini");
+  const String settings = ChangeFileExt(Application->ExeName(), u".INI");
+  const String older = ChangeFileExt(Application->ExeName(), u".ini");
   ASSERT_FALSE(FileExists(settings)) << "the test would overwrite it";
-  {
-    TAdvEdit e(nullptr);
-    e.SetName(u"AdvEdit1");
-    e.Persistence()->SetEnable(true);
-    e.SetText(u"kept");
-    e.SavePersist();
-    EXPECT_EQ(e.Persistence()->Key(), settings);
-    EXPECT_EQ(e.Persistence()->Section(), u"AdvEdit1");
-  }
+  ASSERT_FALSE(FileExists(older)) << "the test would overwrite it";
+  TScopeGuard remove([&] {
+    DeleteFile(settings);
+    DeleteFile(older);
+  });
+  TAdvEdit e(nullptr);
+  e.SetName(u"AdvEdit1");
+  e.Persistence()->SetEnable(true);
+  e.SetText(u"kept");
+  e.SavePersist();
+  EXPECT_EQ(e.Persistence()->Key(), settings);
+  EXPECT_EQ(e.Persistence()->Section(), u"AdvEdit1");
   EXPECT_EQ(Crudini(StringToUTF8(settings), "AdvEdit1", "AdvEdit1"), "kept");
-  TAdvEdit back(nullptr);
-  back.SetName(u"AdvEdit1");
-  back.Persistence()->SetEnable(true);
-  back.LoadPersist();
-  DeleteFile(settings);
-  EXPECT_EQ(back.Text(), u"kept");
+  EXPECT_FALSE(FileExists(older));
+  e.SetText(u"zz");
+  e.LoadPersist();
+  EXPECT_EQ(e.Text(), u"kept");
+
+  {
+    TIniFile old(older);
+    old.WriteString(u"Older", u"Older", u"from before");
+    old.WriteString(u"AdvEdit1", u"AdvEdit1", u"stale");
+  }
+  for (const String name : {u"Older", u"AdvEdit1"}) {
+    TAdvEdit back(nullptr);
+    back.SetName(name);
+    back.Persistence()->SetEnable(true);
+    back.Persistence()->SetSection(name);
+    back.LoadPersist();
+    EXPECT_EQ(back.Text(), name == u"Older" ? u"from before" : u"kept");
+  }
 }
 
 TEST(AdvEdit, HostileStoresAreReadAsFarAsSound) {
