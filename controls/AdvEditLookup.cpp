@@ -397,12 +397,12 @@ void TAdvEdit::SavePersist() {
   if (!p->Enable()) return;
   if (p->Section().empty() && p->Location() == plInifile) p->SetSection(Name());
   std::unique_ptr<TCustomIniFile> ini = OpenStore();
-  // All entries in one write of the store.
+  // The value and the history's entries in one write of the store.
   std::vector<std::pair<String, String>> entries{{Name(), WindowText()}};
-  if (FLookup->Enabled() && FLookup->History()) {
+  const bool history = FLookup->Enabled() && FLookup->History();
+  if (history) {
     TStringList* d = FLookup->DisplayList();
     TStringList* v = FLookup->ValueList();
-    entries.emplace_back(u"LOOKUPCOUNT", IntToStr(d->Count()));
     for (int n = 1; n <= d->Count(); ++n) {
       entries.emplace_back(u"LOOKUPDISPL" + IntToStr(n), d->Strings(n - 1));
       if (FLookup->HasValue(n - 1)) entries.emplace_back(u"LOOKUPVAL" + IntToStr(n), v->Strings(n - 1));
@@ -420,4 +420,6 @@ void TAdvEdit::SavePersist() {
     }
   }
   ini->WriteStrings(p->Section(), entries);
+  // The count is a number: the registry keeps it as an integer value.
+  if (history) ini->WriteInteger(p->Section(), u"LOOKUPCOUNT", FLookup->DisplayList()->Count());
 }

@@ -1191,6 +1191,30 @@ TEST(AdvEdit, PersistsThroughTheRegistry) {
   }
 }
 
+// The history's count is an integer value of the registry, also where an earlier save wrote it
+// as text; a count kept as text is still read.
+TEST(AdvEdit, TheRegistryKeepsTheLookupCountAsAnInteger) {
+  TempConfigFolder config;
+  {
+    TRegistryIniFile reg(u"Software\\RcvTest");
+    reg.WriteString(u"Edits", u"LOOKUPCOUNT", u"1");
+    reg.WriteString(u"Edits", u"LOOKUPDISPL1", u"one");
+  }
+  TAdvEdit e(nullptr);
+  InRegistry(e, u"Edits");
+  e.Lookup()->SetEnabled(true);
+  e.Lookup()->SetHistory(true);
+  e.LoadPersist();
+  ASSERT_EQ(e.Lookup()->DisplayList()->Count(), 1);
+  e.Lookup()->AddDisplay(u"two");
+  e.SavePersist();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"Software\\RcvTest\\Edits"));
+  EXPECT_EQ(reg.GetDataType(u"LOOKUPCOUNT"), rdInteger);
+  EXPECT_EQ(reg.ReadInteger(u"LOOKUPCOUNT"), 2);
+  EXPECT_EQ(reg.ReadString(u"LOOKUPDISPL2"), u"two");
+}
+
 // Without a file named, both ways use the executable's path with ".INI" and saving names the
 // section after the component, so a later load reads it back; a file "<exe>.ini" that earlier
 // builds wrote is read while the ".INI" file lacks the section.
