@@ -348,18 +348,24 @@ void TAdvEdit::LookupListMouseUp(TObject*, TMouseButton, TShiftState, int, int) 
 std::unique_ptr<TCustomIniFile> TAdvEdit::OpenStore() {
   TPersistence* p = FPersistence.get();
   if (p->Location() == plRegistry) return std::make_unique<TRegistryIniFile>(p->Key());
-  // The executable's settings file unless another is named (the same default for both ways).
-  if (p->Key().empty() && Application != nullptr) p->SetKey(ChangeFileExt(Application->ExeName(), u".ini"));
+  // The executable's path with ".INI" unless another file is named (the same default for both
+  // ways).
+  if (p->Key().empty() && Application != nullptr) p->SetKey(ChangeFileExt(Application->ExeName(), u".INI"));
   return std::make_unique<TIniFile>(p->Key());
 }
 
 void TAdvEdit::LoadPersist() {
   TPersistence* p = FPersistence.get();
-  if (!p->Enable()) return;
-  // The same store and section as saving: an INI file's empty section is the component's
-  // name, the registry's stays as it is.
-  if (p->Section().empty() && p->Location() == plInifile) p->SetSection(Name());
+  // Without a section there is nothing named to read: the value stays as it is.
+  if (!p->Enable() || p->Section().empty()) return;
   std::unique_ptr<TCustomIniFile> ini = OpenStore();
+  // Earlier builds kept the default file as "<exe>.ini": while the default file has no such
+  // section, the section is read from there.
+  if (p->Location() == plInifile && Application != nullptr &&
+      p->Key() == ChangeFileExt(Application->ExeName(), u".INI") && !ini->SectionExists(p->Section())) {
+    const String older = ChangeFileExt(Application->ExeName(), u".ini");
+    if (older != p->Key() && FileExists(older)) ini = std::make_unique<TIniFile>(older);
+  }
   // The section is read once: every entry looked up in it, in time linear in the store.
   TStringList lines;
   ini->ReadSectionValues(p->Section(), &lines);
@@ -391,12 +397,12 @@ void TAdvEdit::SavePersist() {
   if (!p->Enable()) return;
   if (p->Section().empty() && p->Location() == plInifile) p->SetSection(Name());
   std::unique_ptr<TCustomIniFile> ini = OpenStore();
-  // All entries in one write of the store.
+  // The value and the history's entries in one write of the store.
   std::vector<std::pair<String, String>> entries{{Name(), WindowText()}};
-  if (FLookup->Enabled() && FLookup->History()) {
+  const bool history = FLookup->Enabled() && FLookup->History();
+  if (history) {
     TStringList* d = FLookup->DisplayList();
     TStringList* v = FLookup->ValueList();
-    entries.emplace_back(u"LOOKUPCOUNT", IntToStr(d->Count()));
     for (int n = 1; n <= d->Count(); ++n) {
       entries.emplace_back(u"LOOKUPDISPL" + IntToStr(n), d->Strings(n - 1));
       if (FLookup->HasValue(n - 1)) entries.emplace_back(u"LOOKUPVAL" + IntToStr(n), v->Strings(n - 1));
@@ -414,4 +420,6 @@ void TAdvEdit::SavePersist() {
     }
   }
   ini->WriteStrings(p->Section(), entries);
+  // The count is a number: the registry keeps it as an integer value.
+  if (history) ini->WriteInteger(p->Section(), u"LOOKUPCOUNT", FLookup->DisplayList()->Count());
 }

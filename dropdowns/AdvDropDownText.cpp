@@ -783,11 +783,10 @@ void TAdvCustomDropDown::WMCut(TMessage& Message) {
     const int s = std::clamp(SelStart() - Length(FPrefix), 0, Length(v));
     OnClipboardCut(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Length(v) - s))), allow);
   }
-  if (allow) CutToClipboard();
+  if (allow) TCustomMaskEdit::Dispatch(Message);
 }
 
 void TAdvCustomDropDown::WMCopy(TMessage& Message) {
-  (void)Message;
   bool allow = true;
   if (OnClipboardCopy && !FBlockCopy) {
     const String v = Text();
@@ -795,7 +794,7 @@ void TAdvCustomDropDown::WMCopy(TMessage& Message) {
     OnClipboardCopy(this, v.substr(size_t(s), size_t(std::clamp(SelLength(), 0, Length(v) - s))), allow);
   }
   FBlockCopy = false;
-  if (allow) CopyToClipboard();
+  if (allow) TCustomMaskEdit::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------------------

@@ -561,6 +561,48 @@ TEST(AdvEdit, ClipboardEventsCanRefuse) {
   EXPECT_EQ(f.edit->Text(), u"ve");
 }
 
+// The edit's clipboard methods take the type's, the first line's and the events' say as
+// the keys do.
+TEST(AdvEdit, ClipboardMethodsGoThroughTheEditsOwnHandling) {
+  EditFixture f;
+  f.edit->SetEditType(etNumeric);
+  f.edit->SetText(u"5");
+  f.Focus();
+  f.edit->SetSelStart(1);
+  Clipboard()->SetAsText(u"12abc");
+  f.edit->PasteFromClipboard();
+  EXPECT_EQ(f.edit->Text(), u"5");
+  f.edit->SetSelStart(1);
+  Clipboard()->SetAsText(u"7\r\n8");
+  f.edit->PasteFromClipboard();
+  EXPECT_EQ(f.edit->Text(), u"57");
+
+  f.edit->SetEditType(etString);
+  f.edit->SetText(u"abcd");
+  String seen;
+  f.edit->OnClipboardCopy = [&](TObject*, const String& v, bool& allow) {
+    seen = v;
+    allow = false;
+  };
+  f.edit->OnClipboardCut = [&](TObject*, const String& v, bool& allow) {
+    seen = v + u"!";
+    allow = false;
+  };
+  Clipboard()->SetAsText(u"old");
+  f.edit->Select(1, 2);
+  f.edit->CopyToClipboard();
+  EXPECT_EQ(seen, u"bc");
+  f.edit->CutToClipboard();
+  EXPECT_EQ(seen, u"bc!");
+  EXPECT_EQ(f.edit->Text(), u"abcd");
+  EXPECT_EQ(Clipboard()->AsText(), u"old");
+  f.edit->OnClipboardCopy = nullptr;
+  f.edit->OnClipboardCut = nullptr;
+  f.edit->CutToClipboard();
+  EXPECT_EQ(f.edit->Text(), u"ad");
+  EXPECT_EQ(Clipboard()->AsText(), u"bc");
+}
+
 // ---- Label
 
 TEST(AdvEdit, LabelStandsAtEachOfTheFifteenPositions) {
@@ -1010,21 +1052,31 @@ TEST(AdvEdit, PersistsValueAndHistoryInAnIniFile) {
   EXPECT_EQ(Crudini(dir.File("edit.ini"), "AdvEdit1", "LOOKUPDISPL2"), "two");
   EXPECT_EQ(Crudini(dir.File("edit.ini"), "AdvEdit1", "LOOKUPVAL1"), "1");
 
-  // A new edit with the same default section reads it back when it loads.
-  TForm form(nullptr);
-  form.BeginLoading();
-  auto* e = new TAdvEdit(&form);
-  e->SetName(u"AdvEdit1");
-  e->SetParent(&form);
-  e->SetPrefix(u"$");
-  e->Persistence()->SetEnable(true);
-  e->Persistence()->SetKey(file);
-  e->Lookup()->SetEnabled(true);
-  e->Lookup()->SetHistory(true);
-  form.EndLoading();
-  EXPECT_EQ(e->Text(), u"42");
-  ASSERT_EQ(e->Lookup()->DisplayList()->Count(), 2);
-  EXPECT_EQ(e->Lookup()->ValueList()->Strings(1), u"2");
+  // A new edit reads it back when it loads, from the section named; without a section it
+  // reads nothing and keeps its value.
+  for (const String section : {u"AdvEdit1", u""}) {
+    TForm form(nullptr);
+    form.BeginLoading();
+    auto* e = new TAdvEdit(&form);
+    e->SetName(u"AdvEdit1");
+    e->SetParent(&form);
+    e->SetPrefix(u"$");
+    e->SetText(u"zz");
+    e->Persistence()->SetEnable(true);
+    e->Persistence()->SetKey(file);
+    e->Persistence()->SetSection(section);
+    e->Lookup()->SetEnabled(true);
+    e->Lookup()->SetHistory(true);
+    form.EndLoading();
+    if (section.empty()) {
+      EXPECT_EQ(e->Text(), u"zz");
+      EXPECT_EQ(e->Lookup()->DisplayList()->Count(), 0);
+      continue;
+    }
+    EXPECT_EQ(e->Text(), u"42");
+    ASSERT_EQ(e->Lookup()->DisplayList()->Count(), 2);
+    EXPECT_EQ(e->Lookup()->ValueList()->Strings(1), u"2");
+  }
 }
 
 bool IniHasKey(const std::string& file, const std::string& section, const std::string& key) {
@@ -1047,6 +1099,7 @@ TEST(AdvEdit, SavingTheHistoryLeavesNoStaleEntriesAndKeepsEmptyValues) {
     e->SetParent(&form);
     e->Persistence()->SetEnable(true);
     e->Persistence()->SetKey(dir.FileS("edit.ini"));
+    e->Persistence()->SetSection(u"AdvEdit1");
     e->Lookup()->SetEnabled(true);
     e->Lookup()->SetHistory(true);
     return e;
@@ -1116,7 +1169,8 @@ void InRegistry(TAdvEdit& e, const String& Section) {
   e.Persistence()->SetSection(Section);
 }
 
-// A section names a subkey; without one the key itself holds the value, both ways.
+// A section names a subkey; without one the key itself holds the value, and nothing is
+// loaded.
 TEST(AdvEdit, PersistsThroughTheRegistry) {
   TempConfigFolder config;
   for (const String section : {u"Edits", u""}) {
@@ -1131,33 +1185,75 @@ TEST(AdvEdit, PersistsThroughTheRegistry) {
     EXPECT_EQ(reg.ReadString(section, u"Amount", u""), u"<" + section + u">");
     TAdvEdit e(nullptr);
     InRegistry(e, section);
+    e.SetText(u"zz");
     e.LoadPersist();
-    EXPECT_EQ(e.Text(), u"<" + section + u">");
+    EXPECT_EQ(e.Text(), section.empty() ? u"zz" : u"<" + section + u">");
   }
 }
 
-// Without a file or section named, both ways use the executable's settings file and the
-// component's name.
+// The history's count is an integer value of the registry, also where an earlier save wrote it
+// as text; a count kept as text is still read.
+TEST(AdvEdit, TheRegistryKeepsTheLookupCountAsAnInteger) {
+  TempConfigFolder config;
+  {
+    TRegistryIniFile reg(u"Software\\RcvTest");
+    reg.WriteString(u"Edits", u"LOOKUPCOUNT", u"1");
+    reg.WriteString(u"Edits", u"LOOKUPDISPL1", u"one");
+  }
+  TAdvEdit e(nullptr);
+  InRegistry(e, u"Edits");
+  e.Lookup()->SetEnabled(true);
+  e.Lookup()->SetHistory(true);
+  e.LoadPersist();
+  ASSERT_EQ(e.Lookup()->DisplayList()->Count(), 1);
+  e.Lookup()->AddDisplay(u"two");
+  e.SavePersist();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"Software\\RcvTest\\Edits"));
+  EXPECT_EQ(reg.GetDataType(u"LOOKUPCOUNT"), rdInteger);
+  EXPECT_EQ(reg.ReadInteger(u"LOOKUPCOUNT"), 2);
+  EXPECT_EQ(reg.ReadString(u"LOOKUPDISPL2"), u"two");
+}
+
+// Without a file named, both ways use the executable's path with ".INI" and saving names the
+// section after the component, so a later load reads it back; a file "<exe>.ini" that earlier
+// builds wrote is read while the ".INI" file lacks the section.
 TEST(AdvEdit, LoadingReadsWhereSavingWroteByDefault) {
   ASSERT_NE(Application, nullptr);
-  const String settings = ChangeFileExt(Application->ExeName(), u".ini");
+  const String settings = ChangeFileExt(Application->ExeName(), u".INI");
+  const String older = ChangeFileExt(Application->ExeName(), u".ini");
   ASSERT_FALSE(FileExists(settings)) << "the test would overwrite it";
-  {
-    TAdvEdit e(nullptr);
-    e.SetName(u"AdvEdit1");
-    e.Persistence()->SetEnable(true);
-    e.SetText(u"kept");
-    e.SavePersist();
-    EXPECT_EQ(e.Persistence()->Key(), settings);
-    EXPECT_EQ(e.Persistence()->Section(), u"AdvEdit1");
-  }
+  ASSERT_FALSE(FileExists(older)) << "the test would overwrite it";
+  TScopeGuard remove([&] {
+    DeleteFile(settings);
+    DeleteFile(older);
+  });
+  TAdvEdit e(nullptr);
+  e.SetName(u"AdvEdit1");
+  e.Persistence()->SetEnable(true);
+  e.SetText(u"kept");
+  e.SavePersist();
+  EXPECT_EQ(e.Persistence()->Key(), settings);
+  EXPECT_EQ(e.Persistence()->Section(), u"AdvEdit1");
   EXPECT_EQ(Crudini(StringToUTF8(settings), "AdvEdit1", "AdvEdit1"), "kept");
-  TAdvEdit back(nullptr);
-  back.SetName(u"AdvEdit1");
-  back.Persistence()->SetEnable(true);
-  back.LoadPersist();
-  DeleteFile(settings);
-  EXPECT_EQ(back.Text(), u"kept");
+  EXPECT_FALSE(FileExists(older));
+  e.SetText(u"zz");
+  e.LoadPersist();
+  EXPECT_EQ(e.Text(), u"kept");
+
+  {
+    TIniFile old(older);
+    old.WriteString(u"Older", u"Older", u"from before");
+    old.WriteString(u"AdvEdit1", u"AdvEdit1", u"stale");
+  }
+  for (const String name : {u"Older", u"AdvEdit1"}) {
+    TAdvEdit back(nullptr);
+    back.SetName(name);
+    back.Persistence()->SetEnable(true);
+    back.Persistence()->SetSection(name);
+    back.LoadPersist();
+    EXPECT_EQ(back.Text(), name == u"Older" ? u"from before" : u"kept");
+  }
 }
 
 TEST(AdvEdit, HostileStoresAreReadAsFarAsSound) {

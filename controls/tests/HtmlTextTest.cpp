@@ -163,6 +163,13 @@ TEST(HtmlText, HighlightWrapsMatchesOfTheVisibleText) {
       {u"xxX", u"x", false, u"<hi>x</hi><hi>x</hi><hi>X</hi>"},  // matches side by side
       {u"aaaa", u"aa", true, u"<hi>aa</hi><hi>aa</hi>"},
       {u"x<b>ab</b>", u"xa", true, u"<hi>x<b>a</hi>b</b>"},  // a match may span tags,
+      {u"a<b>bc</b>", u"bc", true, u"a<hi><b>bc</hi></b>"},  // opens before the tags ahead of it
+      {u"x<b>x</b>", u"x", true, u"<hi>x</hi><hi><b>x</hi></b>"},  // but after the last match's end
+      {u"a &amp; amp", u"amp", true, u"a &amp; <hi>amp</hi>"},  // never inside an entity
+      {u"&#233;t&#233;&lt;", u"23", true, u"&#233;t&#233;&lt;"},
+      {u"&lt;a&gt;", u";a&", true, u"&lt;a&gt;"},  // nor across an entity's edge
+      {u"x&amp;y", u"x&amp;y", true, u"<hi>x&amp;y</hi>"},  // whole entities may be matched
+      {u"AT&T &", u"T &", true, u"AT&<hi>T &</hi>"},  // a '&' that starts no entity is text
       {u"a < b", u"b", true, u"a &lt; <hi>b</hi>"},  // plain '<' in the text: escaped form
       {u"abc", u"", true, u"abc"},
   };

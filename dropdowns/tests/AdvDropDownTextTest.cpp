@@ -560,6 +560,36 @@ TEST(AdvDropDownClipboard, CutAndCopyRaiseTheirOwnEventWithTheSelectedValue) {
   Clipboard()->Clear();
 }
 
+// The clipboard methods are the clipboard messages: the type filter and the events hold.
+TEST(AdvDropDownClipboard, MethodsTakeTheKeysRoad) {
+  DropDownFixture f;
+  int cuts = 0, copies = 0;
+  f.dd->OnClipboardCut = [&](TObject*, String, bool& a) {
+    ++cuts;
+    a = false;
+  };
+  f.dd->OnClipboardCopy = [&](TObject*, String, bool& a) {
+    ++copies;
+    a = false;
+  };
+  f.dd->SetEditType(etNumeric);
+  f.dd->SetText(u"1");
+  f.Focus();
+  f.dd->Select(1, 0);
+  Clipboard()->SetAsText(u"2a");
+  f.dd->PasteFromClipboard();
+  EXPECT_EQ(f.dd->Text(), u"1");
+  Clipboard()->SetAsText(u"before");
+  f.dd->Select(0, 1);
+  f.dd->CopyToClipboard();
+  f.dd->CutToClipboard();
+  EXPECT_EQ(copies, 1);
+  EXPECT_EQ(cuts, 1);
+  EXPECT_EQ(f.dd->Text(), u"1");
+  EXPECT_EQ(Clipboard()->AsText(), u"before");
+  Clipboard()->Clear();
+}
+
 TEST(AdvDropDownFocus, EnteringSelectsTheValueOrPutsTheCaretBeforeTheDecimals) {
   SeparatorsScope sep(u'.', u',');
   DropDownFixture f;

@@ -318,9 +318,8 @@ int32_t TRegistryIniFile::ReadInteger(const String& Section, const String& Ident
 
 void TRegistryIniFile::WriteInteger(const String& Section, const String& Ident, int32_t Value) {
   OpenSection(Section, true);
-  // A value kept as text stays text.
-  if (FReg.GetDataType(Ident) == rdString) FReg.WriteString(Ident, IntToStr(Value));
-  else FReg.WriteInteger(Ident, Value);
+  // Always an integer value (also over one kept as text), which TRegistry::ReadInteger reads.
+  FReg.WriteInteger(Ident, Value);
 }
 
 void TRegistryIniFile::ReadSection(const String& Section, TStrings* Strings) {

@@ -78,7 +78,8 @@ private:
 };
 
 // An INI-file view of a registry key under the current user: sections are its subkeys,
-// keys are their values. Integer values may be stored as integers or as text.
+// keys are their values. WriteInteger stores an integer value; ReadInteger also reads a
+// number stored as text, and ReadString an integer as its decimal text.
 class TRegistryIniFile : public TCustomIniFile {
 public:
   explicit TRegistryIniFile(const String& FileName);

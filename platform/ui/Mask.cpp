@@ -428,9 +428,7 @@ void TCustomMaskEdit::Dispatch(TMessage& Message) {
   if (FMask && !FReadOnly && (Message.Msg == WM_PASTE || Message.Msg == WM_CUT || Message.Msg == WM_CLEAR)) {
     // The user's clipboard keys: the masked edit of the selection, which marks the text modified.
     const String before = EditText();
-    if (Message.Msg == WM_PASTE) PasteFromClipboard();
-    else if (Message.Msg == WM_CUT) CutToClipboard();
-    else ClearSelection();
+    TCustomEdit::Dispatch(Message);
     if (EditText() != before) FModified = true;
     return;
   }

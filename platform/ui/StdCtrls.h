@@ -141,6 +141,8 @@ public:
   void SelectAll();
   void ClearSelection() { SetSelText(String()); }
   void Clear() { SetText(String()); }
+  // Send WM_COPY, WM_CUT and WM_PASTE to the control, whose default handling copies the
+  // selection, cuts it (not when ReadOnly) or replaces it by the clipboard's text (likewise).
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
@@ -231,6 +233,8 @@ private:
   void ApplyEditRect();
   // The EM_POSFROMCHAR answer.
   LRESULT PosFromChar(int Index);
+  // Puts the selected text on the clipboard (nothing when none is selected).
+  void CopySelection();
   TRect FEditRect;
   bool FHasEditRect = false;
 };

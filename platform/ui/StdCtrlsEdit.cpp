@@ -478,20 +478,17 @@ void TCustomEdit::Select(int AStart, int ALength) {
 
 void TCustomEdit::SelectAll() { Select(0, int(GetText().size())); }
 
-void TCustomEdit::CopyToClipboard() {
+// The clipboard methods are the clipboard messages: a control that handles WM_COPY, WM_CUT
+// or WM_PASTE is reached whether the user or the code asks.
+void TCustomEdit::CopyToClipboard() { Perform(WM_COPY, 0, 0); }
+
+void TCustomEdit::CutToClipboard() { Perform(WM_CUT, 0, 0); }
+
+void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
+
+void TCustomEdit::CopySelection() {
   String s = SelText();
   if (!s.empty()) QApplication::clipboard()->setText(ToQString(s));
-}
-
-void TCustomEdit::CutToClipboard() {
-  if (FReadOnly) return;
-  CopyToClipboard();
-  ClearSelection();
-}
-
-void TCustomEdit::PasteFromClipboard() {
-  if (FReadOnly) return;
-  SetSelText(FromQString(QApplication::clipboard()->text()));
 }
 
 void TCustomEdit::Undo() {
@@ -606,14 +603,17 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE) Change();
       return;
+    // The edit's own clipboard handling, which the controls' handlers of these messages call.
     case WM_PASTE:
-      PasteFromClipboard();
+      if (!FReadOnly) SetSelText(FromQString(QApplication::clipboard()->text()));
       return;
     case WM_COPY:
-      CopyToClipboard();
+      CopySelection();
       return;
     case WM_CUT:
-      CutToClipboard();
+      if (FReadOnly) return;
+      CopySelection();
+      ClearSelection();
       return;
     case WM_CLEAR:
       if (!FReadOnly) ClearSelection();

@@ -117,21 +117,27 @@ TEST_F(RegistryTest, RegistryIniFileMapsSectionsToSubkeys) {
     ini.WriteInteger(u"Col0", u"Width", 64);
     ini.WriteString(u"Col0", u"Title", u"ID");
     ini.WriteString(u"Col1", u"Width", u"80");
-    ini.WriteInteger(u"Col1", u"Width", 90);  // a text value stays text
+    ini.WriteInteger(u"Col1", u"Width", 90);  // a text value becomes an integer
+    ini.WriteString(u"Col2", u"Width", u"70");
   }
   TRegistryIniFile ini(u"Software\\Grid");
   EXPECT_EQ(ini.ReadInteger(u"col0", u"width", 0), 64);
   EXPECT_EQ(ini.ReadString(u"Col0", u"Width", u""), u"64");
   EXPECT_EQ(ini.ReadInteger(u"Col1", u"Width", 0), 90);
+  EXPECT_EQ(ini.ReadString(u"Col1", u"Width", u""), u"90");
+  EXPECT_EQ(ini.ReadInteger(u"Col2", u"Width", 0), 70);  // a number kept as text reads as one
   EXPECT_EQ(ini.ReadInteger(u"Col9", u"Width", 5), 5);
   TStringList l;
   ini.ReadSections(&l);
-  EXPECT_EQ(l.CommaText(), u"Col0,Col1");
+  EXPECT_EQ(l.CommaText(), u"Col0,Col1,Col2");
   ini.ReadSectionValues(u"Col0", &l);
   EXPECT_EQ(l.CommaText(), u"Width=64,Title=ID");
   ini.EraseSection(u"Col0");
   EXPECT_FALSE(ini.SectionExists(u"Col0"));
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(u"Software\\Grid\\Col1"));
+  EXPECT_EQ(reg.GetDataType(u"Width"), rdInteger);
+  EXPECT_EQ(reg.ReadInteger(u"Width"), 90);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\Software\\Grid\\Col2"));
   EXPECT_EQ(reg.GetDataType(u"Width"), rdString);
 }

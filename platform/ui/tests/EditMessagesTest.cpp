@@ -106,6 +106,39 @@ TEST(EditMessages, ClipboardKeysBecomeMessagesTheControlMayRefuse) {
   EXPECT_EQ(s.edit->Text(), u"ohellhell");
 }
 
+TEST(EditMessages, ClipboardMethodsAreTheMessagesTheControlMayRefuse) {
+  Shown s;
+  s.edit->SetText(u"hello");
+  s.edit->Select(0, 4);
+  s.edit->Seen.clear();
+  Clipboard()->SetAsText(u"before");
+  s.edit->RefuseClipboard = true;
+  s.edit->CopyToClipboard();
+  s.edit->CutToClipboard();
+  s.edit->PasteFromClipboard();
+  EXPECT_EQ(s.edit->Seen, (std::vector<UINT>{WM_COPY, WM_CUT, WM_PASTE}));
+  EXPECT_EQ(Clipboard()->AsText(), u"before");
+  EXPECT_EQ(s.edit->Text(), u"hello");
+  // Let through, the edit's own handling copies, cuts and pastes; a read-only edit only copies.
+  s.edit->RefuseClipboard = false;
+  s.edit->CopyToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"hell");
+  s.edit->SetReadOnly(true);
+  s.edit->Select(1, 2);
+  s.edit->CutToClipboard();
+  s.edit->PasteFromClipboard();
+  EXPECT_EQ(s.edit->Text(), u"hello");
+  EXPECT_EQ(Clipboard()->AsText(), u"hell");
+  s.edit->SetReadOnly(false);
+  s.edit->Select(1, 2);
+  s.edit->CutToClipboard();
+  EXPECT_EQ(s.edit->Text(), u"hlo");
+  EXPECT_EQ(Clipboard()->AsText(), u"el");
+  s.edit->SetSelStart(3);
+  s.edit->PasteFromClipboard();
+  EXPECT_EQ(s.edit->Text(), u"hloel");
+}
+
 TEST(EditMessages, StylesAlignTheTextAndMayChangeInPlace) {
   Shown s;
   s.edit->SetText(u"ab");
