@@ -98,8 +98,10 @@ void TAdvInplaceEdit::Dispatch(TMessage& Message) {
     case WM_COPY:
     case WM_CUT: {
       bool allow = true;
-      auto& event = Message.Msg == WM_COPY ? FGrid->OnClipboardCopy : FGrid->OnClipboardCut;
-      if (FGrid != nullptr && event) event(this, SelText(), allow);
+      if (FGrid != nullptr) {
+        auto& event = Message.Msg == WM_COPY ? FGrid->OnClipboardCopy : FGrid->OnClipboardCut;
+        if (event) event(this, SelText(), allow);
+      }
       if (allow) TInplaceEdit::Dispatch(Message);
       return;
     }
