@@ -11,6 +11,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridCellLines_p.h"
 #include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
@@ -175,19 +176,6 @@ String SplitComma(String& Rest) {
   return head;
 }
 
-// The text file variant writes every line break encoded (CR 9, LF 8, #0 1), also a text with
-// LF but no CR, which would otherwise be read back as a line of its own.
-String EncodeFileCellText(const String& S) {
-  if (!HasLineBreak(S)) return S;
-  String r = S;
-  for (Char& c : r) {
-    if (c == kCR) c = 9;
-    else if (c == kLF) c = 8;
-    else if (c == 0) c = 1;
-  }
-  return r;
-}
-
 // How the first records of a text split at a candidate D: the field count every sampled record
 // that is not blank shares (0 when they differ), and whether each split cleanly: every quoted
 // field closed right before D or its record's end, and no quote inside an unquoted field.
@@ -279,6 +267,57 @@ Char GuessDelimiter(std::basic_string_view<TChar> Text) {
 
 }  // namespace
 
+// ---- The cell texts of the text grid file and stream (AdvGridCellLines_p.h)
+
+String EncodeGridCellText(const String& S, bool LineBreaksToo, bool& Exact) {
+  Exact = false;
+  // A text without a line break or a backspace is written as it is and read back so.
+  if (S.find_first_of(u"\r\n\b") == String::npos) return S;
+  // The file codes every line break, also an LF without a CR, which would otherwise be read
+  // back as a line of its own; the stream's lines end at CR only.
+  String coded = S;
+  if (LineBreaksToo ? HasLineBreak(S) : S.find(kCR) != String::npos)
+    for (Char& c : coded) c = c == kCR ? Char(9) : c == kLF ? Char(8) : c == 0 ? Char(1) : c;
+  if (DecodeLineBreakChars(coded, true) == S) return coded;
+  Exact = true;
+  String r;
+  r.reserve(S.size() + 8);
+  for (Char c : S) {
+    switch (c) {
+      case kCR: r.push_back(9); break;
+      case kLF: r.push_back(8); break;
+      case 0: r.push_back(1); break;
+      case 9: r += u"\x1b" u"t"; break;
+      case 8: r += u"\x1b" u"b"; break;
+      case 1: r += u"\x1b" u"a"; break;
+      case 27: r += u"\x1b" u"e"; break;
+      default: r.push_back(c);
+    }
+  }
+  return r;
+}
+
+String DecodeGridCellText(const String& S, bool Exact) {
+  if (!Exact) return DecodeLineBreakChars(S, true);
+  String r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    Char c = S[i];
+    if (c == 27 && i + 1 < S.size()) {
+      const Char e = S[i + 1];
+      const Char plain = e == u't' ? 9 : e == u'b' ? 8 : e == u'a' ? 1 : e == u'e' ? 27 : 0;
+      // Character 27 before any other character stays as it is.
+      if (plain != 0) {
+        r.push_back(plain);
+        ++i;
+        continue;
+      }
+    }
+    r.push_back(c == 9 ? kCR : c == 8 ? kLF : c == 1 ? Char(0) : c);
+  }
+  return r;
+}
+
 DEreDuzeroVaro::TFileLoadScope::TFileLoadScope(DEreDuzeroVaro* Grid) : FGrid(Grid) {
   if (Grid->FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
   Grid->FFileLoading = true;
@@ -343,7 +382,10 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
     ExportNotification(esExportNextRow, r);
     auto put = [&](int c) {
       String text = GetSaveCellText(real(c), r);
-      if (!text.empty()) lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
+      if (text.empty()) return;
+      bool exact;
+      String coded = EncodeGridCellText(text, true, exact);
+      lines.push_back(IntToStr(c) + (exact ? u",+" : u",") + IntToStr(r) + u"," + coded);
     };
     if (held) {
       for (int c : HeldSaveColumns(r, sc, ec, cols)) put(c);
@@ -394,14 +436,16 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       // Without a second "," the text after the first one is the row and the cell text is empty;
       // without any "," the whole line is the text of cell (0, 0).
       int row = LenientInt(rowText);
+      bool exact = ExactGridCellRow(rowText);
       String text = rest;
       if (line.find(u',') == String::npos) {
         col = row = 0;
+        exact = false;
         text = line;
       }
       // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
       if (col >= 0 && col < ColCount() && row >= 0 && row < DataRows())
-        LoadCell(col, row, DecodeLineBreakChars(text, true));
+        LoadCell(col, row, DecodeGridCellText(text, exact));
       if (!load.Alive) return;
       int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
       FireFileProgress(progress, last);

@@ -260,18 +260,6 @@ inline String WithoutXmlForbidden(const String& S) {
   return out;
 }
 
-// The text grid file (LfToo) writes a text that holds a CR or an LF, the stream one that holds
-// a CR, with every CR as character 9, LF as 8 and #0 as 1; both read a text that holds an 8
-// with 9, 8 and 1 as CR, LF and #0.
-inline String LineCodes(const String& S, bool LfToo) {
-  String out = S;
-  if (S.find(u'\r') != String::npos || (LfToo && S.find(u'\n') != String::npos))
-    for (Char& c : out) c = c == 13 ? 9 : c == 10 ? 8 : c == 0 ? 1 : c;
-  if (out.find(Char(8)) != String::npos)
-    for (Char& c : out) c = c == 9 ? 13 : c == 8 ? 10 : c == 1 ? 0 : c;
-  return out;
-}
-
 // A spreadsheet's line break inside a cell, whatever it was, comes back as CR LF.
 inline String SheetLines(const String& S) {
   String out;
@@ -290,8 +278,7 @@ inline std::vector<TFormat> Formats() {
   auto same = [](const String& S) { return S; };
   std::vector<TFormat> f;
   f.push_back({"text grid file", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToFile(N, true); },
-               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromFile(N); }, [](const String& S) { return LineCodes(S, true); },
-               true});
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromFile(N); }, same, true});
   f.push_back({"text grid stream", "g.stream",
                [](DEreDuzeroVaro& G, const String& N) {
                  TMemoryStream m;
@@ -304,7 +291,7 @@ inline std::vector<TFormat> Formats() {
                  m.SetPosition(0);
                  G.LoadFromStream(&m);
                },
-               [](const String& S) { return LineCodes(S, false); }, true, false});
+               same, true, false});
   // The cell stream holds the columns shown, the merged areas and every covered cell's own text.
   f.push_back({"cell stream", "g.cells", [](DEreDuzeroVaro& G, const String& N) { G.SaveToBinFile(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromBinFile(N); }, same, true, false});
