@@ -73,6 +73,20 @@ String JoinLines(const std::vector<String>& Lines) {
 
 bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::npos; }
 
+// A file written in a code page holds each text as it was or is not written: a character the
+// code page cannot carry refuses the save before the file is touched, naming the file, where
+// the character stands (a cell, or a line of the file appended to) and the character.
+void CheckCodePageText(const String& Text, const char* CodePage, const String& FileName, int Col, int Row) {
+  const size_t at = CodePageMisfit(Text, CodePage);
+  if (at >= Text.size()) return;
+  const bool pair = Text[at] >= 0xD800 && Text[at] < 0xDC00 && at + 1 < Text.size();
+  const uint32_t code = pair ? 0x10000 + ((uint32_t(Text[at]) - 0xD800) << 10) + (uint32_t(Text[at + 1]) - 0xDC00) : Text[at];
+  const String where = Col < 0 ? u"line " + IntToStr(Row + 1) + u" of the file" : u"cell [" + IntToStr(Col) + u", " + IntToStr(Row) + u"]";
+  throw VUreReriVorov(u"Cannot save " + FileName + u": " + where + u" holds the character \"" + Text.substr(at, pair ? 2 : 1) +
+                      u"\" (U+" + IntToHex(code, 4) + u"), which the code page " + UTF8ToString(CodePage) +
+                      u" cannot hold; save the file as Unicode");
+}
+
 // Each line break (CR LF, a lone CR or a lone LF) as one character 11, which
 // DecodeCellLineBreaks reads back as CR LF.
 String LineBreaksToChar11(const String& S) {
@@ -383,6 +397,7 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
     auto put = [&](int c) {
       String text = GetSaveCellText(real(c), r);
       if (text.empty()) return;
+      if (!Unicode) CheckCodePageText(text, AnsiCodePage, FileName, real(c), r);
       bool exact;
       String coded = EncodeGridCellText(text, true, exact);
       lines.push_back(IntToStr(c) + (exact ? u",+" : u",") + IntToStr(r) + u"," + coded);
@@ -538,7 +553,14 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   const Char D = FDelimiter ? FDelimiter : u',';
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   String out;
-  if (Append) out = JoinLines(ReadTextLines(FileName));
+  if (Append) {
+    std::vector<String> old = ReadTextLines(FileName);
+    if (!Unicode)
+      for (size_t i = 0; i < old.size(); ++i) CheckCodePageText(old[i], AnsiCodePage, FileName, -1, static_cast<int>(i));
+    out = JoinLines(old);
+  }
+  // The code page the fields are written in, when one: no field loses a character to it.
+  const char* page = FOemConvert ? OemCodePage : Unicode ? nullptr : AnsiCodePage;
   // Written in pieces, so that a large grid needs no second copy of itself in memory.
   const TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi;
   TReplacingFileStream fs(FileName);
@@ -584,8 +606,10 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       for (int k : HeldSaveColumns(r, sc, ec, cols)) {
         empties(k);
         if (c > sc) out.push_back(D);
-        AppendCsvField(out, SaveTextOf(FSaveHiddenCells ? c : DisplToRealCol(c), r, stored, scratch), D, FAlwaysQuotes,
-                       FQuoteEmptyCells);
+        const int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
+        const String& t = SaveTextOf(rc, r, stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         ++c;
       }
       empties(ec + 1);
@@ -594,10 +618,13 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       if (c > sc) out.push_back(D);
       int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
       if (direct) {
-        AppendCsvField(out, SaveTextOf(rc, r, stored, scratch), D, FAlwaysQuotes, FQuoteEmptyCells);
+        const String& t = SaveTextOf(rc, r, stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         continue;
       }
       String t = GetSaveCellText(rc, r);
+      if (page) CheckCodePageText(t, page, FileName, rc, r);
       const Char special[] = {D, kQuote, kCR, kLF, 0};
       const bool other = HoldsOtherCandidate(t, D);
       // A field without delimiter, quote, line break or other candidate is written as it is.
@@ -758,6 +785,8 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   CheckWholeSaveCells(u"Cannot save " + FileName, u"aligned text", er - fr + 1, cols - fc);
   std::vector<String> lines;
   if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
+  if (!Unicode)
+    for (size_t i = 0; i < lines.size(); ++i) CheckCodePageText(lines[i], AnsiCodePage, FileName, -1, static_cast<int>(i));
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   // Column widths in characters, by stored column.
   std::vector<int> width(static_cast<size_t>(std::max(cols, TotalColCount())), 0);
@@ -785,6 +814,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
       };
       const size_t start = line.size();
       String t = GetSaveCellText(k, r);
+      if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, k, r);
       size_t br = t.find(u"\r\n");
       if (br != String::npos && FMultilinecells) {
         String rest = t.substr(br + 2);
@@ -849,6 +879,7 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
     String line;
     for (int c = sc; c <= ec; ++c) {
       String t = fieldText(c, r);
+      if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, real(c), r);
       size_t w = static_cast<size_t>(std::max(0, Positions->Items(c - sc)));
       if (t.size() > w) t.resize(w);
       else t.append(w - t.size(), u' ');

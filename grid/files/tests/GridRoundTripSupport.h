@@ -250,6 +250,8 @@ struct TFormat {
   // grid where it needs to; the clipboard holds no text for a block of one empty cell when
   // EmptyIsNoText, and the paste then changes nothing.
   bool Pastes = false, EmptyIsNoText = false;
+  // A text the save refuses to write (it raises, naming the cell); none when empty.
+  std::function<bool(const String&)> Refuses;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
@@ -315,11 +317,9 @@ inline std::vector<TFormat> Formats() {
   f.push_back({"XML", "g.xml", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXML(N, u"list", u"record", nullptr, true); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); },
                // QuoteEmptyCells writes an empty cell as two double quotes, so such a text reads back empty.
-               [](const String& S) {
-                 const String t = WithoutXmlForbidden(S);
-                 return t == u"\"\"" ? String() : t;
-               },
-               false, true, false, false});
+               [](const String& S) { return S == u"\"\"" ? String() : S; }, false, true, false, false});
+  // A character XML 1.0 cannot hold refuses the save.
+  f.back().Refuses = [](const String& S) { return WithoutXmlForbidden(S) != S; };
   f.push_back({"xlsx", "g.xlsx", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); }, same, false, false, true, true, true});
   f.push_back({"ods", "g.ods", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
@@ -402,15 +402,16 @@ inline std::vector<TFormat> ClipboardFormats() {
 }
 
 // The formats that are written only (no reader): their files must not hold the footer row.
+// They are written as Unicode, which holds every text.
 inline std::vector<TFormat> WrittenFormats() {
   std::vector<TFormat> f;
   f.push_back({"written HTML", "g.html", [](DEreDuzeroVaro& G, const String& N) { G.SaveToHTML(N); }, nullptr, nullptr, false});
-  f.push_back({"written aligned text", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToASCII(N, false); }, nullptr,
+  f.push_back({"written aligned text", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToASCII(N, true); }, nullptr,
                nullptr, false});
   f.push_back({"written fixed-width text", "g.prn",
                [](DEreDuzeroVaro& G, const String& N) {
                  TIntList widths(0, 0);
-                 G.SaveToFixed(N, &widths);
+                 G.SaveToFixed(N, &widths, true);
                },
                nullptr, nullptr, false});
   return f;
@@ -685,14 +686,25 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     if (!wanted(f)) continue;
     const String file = UTF8ToString(Folder + f.File);
     std::vector<std::vector<String>> expected;
+    bool refused = false;
     try {
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Build(*g, M);
       expected = Expected(M, *g, f);
+      if (f.Refuses) {
+        TFormat asIs = f;
+        asIs.Carried = [](const String& S) { return S; };
+        for (const std::vector<String>& row : ShownRows(M, *g, asIs))
+          for (const String& t : row) refused = refused || f.Refuses(t);
+      }
       f.Save(*g, file);
+      if (refused) {
+        out.push_back(std::string(f.Name) + ": the save wrote a text it cannot hold");
+        continue;
+      }
       for (std::string& d : Restored(*g, M)) out.push_back(std::string(f.Name) + ", " + d);
     } catch (const Exception& e) {
-      out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
+      if (!refused) out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
       continue;
     }
     for (TTarget target : {TTarget::New, TTarget::Occupied, TTarget::FloatingFooter, TTarget::FixedFooter}) {
