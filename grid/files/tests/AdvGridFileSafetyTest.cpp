@@ -494,7 +494,9 @@ TEST(GridFileSafety, ASaveThatCannotHoldACharacterNamesItAndKeepsTheOldFile) {
       const String m = e.Message();
       EXPECT_NE(m.find(dir.FileS(c.Name)), String::npos) << c.Name << ": " << StringToUTF8(m);
       EXPECT_NE(m.find(c.Says), String::npos) << c.Name << ": " << StringToUTF8(m);
-      if (c.Text != u"ok") EXPECT_NE(m.find(u"cell [3, 5]"), String::npos) << c.Name << ": " << StringToUTF8(m);
+      if (c.Text != u"ok") {
+        EXPECT_NE(m.find(u"cell [3, 5]"), String::npos) << c.Name << ": " << StringToUTF8(m);
+      }
     }
     EXPECT_TRUE(dir.Read(c.Name) == c.Old) << c.Name;
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;

@@ -251,7 +251,7 @@ struct TFormat {
   // EmptyIsNoText, and the paste then changes nothing.
   bool Pastes = false, EmptyIsNoText = false;
   // A text the save refuses to write (it raises, naming the cell); none when empty.
-  std::function<bool(const String&)> Refuses;
+  std::function<bool(const String&)> Refuses = nullptr;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
