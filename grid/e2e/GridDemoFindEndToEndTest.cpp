@@ -66,6 +66,21 @@ TEST_F(GridDemoFindEndToEnd, TypingAndTheButtonsOfTheSearchPanelMoveTheCurrentCe
   ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
 }
 
+// Ctrl+F pressed in the grid, as the demo's guide promises, shows the hidden search panel with
+// the caret in its edit, so that the text typed next is searched for; pressed again it stays.
+TEST_F(GridDemoFindEndToEnd, CtrlFInTheGridShowsTheSearchPanel) {
+  const Box first = Cell(1, 4);
+  ASSERT_TRUE(X.ClickForKeys(first.Left + 10, first.Top + 8)) << "the grid did not take the keyboard";
+  ASSERT_GT(ShowSearchPanel("ctrl+f"), 0) << "Ctrl+F did not show the search panel";
+  X.Xdo("type --delay 80 toggle");
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; }, e2e::XServer::Patience)) << "the typed text found no row 2";
+  X.Click(first.Left + 10, first.Top + 8);
+  X.Key("ctrl+f");
+  X.Key("alt+n");
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "Alt+N did not move to row 6";
+  ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
+}
+
 TEST_F(GridDemoFindEndToEnd, CtrlFAndTheCaptionsAltLettersDriveTheSearchPanelFromTheKeyboard) {
   ASSERT_GT(ShowSearchPanel(), 0) << "the search panel did not show";
   // Back into the grid with the pointer, then Ctrl+F: the typed text goes into the panel's

@@ -141,15 +141,17 @@ protected:
       return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
     }, e2e::XServer::Patience);
   }
-  // Opens the search panel with the menu keys; the screen row of its top edge (0: it did not show).
-  int ShowSearchPanel() {
+  // Opens the search panel with the menu keys, or with the keys given to the window that has
+  // the keyboard; the screen row of its top edge (0: it did not show).
+  int ShowSearchPanel(const char* Keys = nullptr) {
     const int probeX = GridLeft + 2 + 137;  // between the edit and the next button
     const int belowRows = Cell(0, 10).Bottom + 4;
     e2e::Screen before = Shot();
     if (before.Rgb.empty()) return 0;
     const std::string empty(reinterpret_cast<const char*>(Px(before, probeX, belowRows)), 3);
     int panelTop = 0;
-    if (!MenuCommand("alt+i", "s")) return 0;
+    if (Keys) X.Key(Keys);
+    else if (!MenuCommand("alt+i", "s")) return 0;
     e2e::Eventually([&] {
       e2e::Screen s = Shot();
       if (s.Rgb.empty()) return false;

@@ -11,6 +11,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridCellLines_p.h"
 #include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
@@ -71,6 +72,20 @@ String JoinLines(const std::vector<String>& Lines) {
 }
 
 bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::npos; }
+
+// A file written in a code page holds each text as it was or is not written: a character the
+// code page cannot carry refuses the save before the file is touched, naming the file, where
+// the character stands (a cell, or a line of the file appended to) and the character.
+void CheckCodePageText(const String& Text, const char* CodePage, const String& FileName, int Col, int Row) {
+  const size_t at = CodePageMisfit(Text, CodePage);
+  if (at >= Text.size()) return;
+  const bool pair = Text[at] >= 0xD800 && Text[at] < 0xDC00 && at + 1 < Text.size();
+  const uint32_t code = pair ? 0x10000 + ((uint32_t(Text[at]) - 0xD800) << 10) + (uint32_t(Text[at + 1]) - 0xDC00) : Text[at];
+  const String where = Col < 0 ? u"line " + IntToStr(Row + 1) + u" of the file" : u"cell [" + IntToStr(Col) + u", " + IntToStr(Row) + u"]";
+  throw VUreReriVorov(u"Cannot save " + FileName + u": " + where + u" holds the character \"" + Text.substr(at, pair ? 2 : 1) +
+                      u"\" (U+" + IntToHex(code, 4) + u"), which the code page " + UTF8ToString(CodePage) +
+                      u" cannot hold; save the file as Unicode");
+}
 
 // Each line break (CR LF, a lone CR or a lone LF) as one character 11, which
 // DecodeCellLineBreaks reads back as CR LF.
@@ -175,19 +190,6 @@ String SplitComma(String& Rest) {
   return head;
 }
 
-// The text file variant writes every line break encoded (CR 9, LF 8, #0 1), also a text with
-// LF but no CR, which would otherwise be read back as a line of its own.
-String EncodeFileCellText(const String& S) {
-  if (!HasLineBreak(S)) return S;
-  String r = S;
-  for (Char& c : r) {
-    if (c == kCR) c = 9;
-    else if (c == kLF) c = 8;
-    else if (c == 0) c = 1;
-  }
-  return r;
-}
-
 // How the first records of a text split at a candidate D: the field count every sampled record
 // that is not blank shares (0 when they differ), and whether each split cleanly: every quoted
 // field closed right before D or its record's end, and no quote inside an unquoted field.
@@ -279,6 +281,57 @@ Char GuessDelimiter(std::basic_string_view<TChar> Text) {
 
 }  // namespace
 
+// ---- The cell texts of the text grid file and stream (AdvGridCellLines_p.h)
+
+String EncodeGridCellText(const String& S, bool LineBreaksToo, bool& Exact) {
+  Exact = false;
+  // A text without a line break or a backspace is written as it is and read back so.
+  if (S.find_first_of(u"\r\n\b") == String::npos) return S;
+  // The file codes every line break, also an LF without a CR, which would otherwise be read
+  // back as a line of its own; the stream's lines end at CR only.
+  String coded = S;
+  if (LineBreaksToo ? HasLineBreak(S) : S.find(kCR) != String::npos)
+    for (Char& c : coded) c = c == kCR ? Char(9) : c == kLF ? Char(8) : c == 0 ? Char(1) : c;
+  if (DecodeLineBreakChars(coded, true) == S) return coded;
+  Exact = true;
+  String r;
+  r.reserve(S.size() + 8);
+  for (Char c : S) {
+    switch (c) {
+      case kCR: r.push_back(9); break;
+      case kLF: r.push_back(8); break;
+      case 0: r.push_back(1); break;
+      case 9: r += u"\x1b" u"t"; break;
+      case 8: r += u"\x1b" u"b"; break;
+      case 1: r += u"\x1b" u"a"; break;
+      case 27: r += u"\x1b" u"e"; break;
+      default: r.push_back(c);
+    }
+  }
+  return r;
+}
+
+String DecodeGridCellText(const String& S, bool Exact) {
+  if (!Exact) return DecodeLineBreakChars(S, true);
+  String r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    Char c = S[i];
+    if (c == 27 && i + 1 < S.size()) {
+      const Char e = S[i + 1];
+      const Char plain = e == u't' ? 9 : e == u'b' ? 8 : e == u'a' ? 1 : e == u'e' ? 27 : 0;
+      // Character 27 before any other character stays as it is.
+      if (plain != 0) {
+        r.push_back(plain);
+        ++i;
+        continue;
+      }
+    }
+    r.push_back(c == 9 ? kCR : c == 8 ? kLF : c == 1 ? Char(0) : c);
+  }
+  return r;
+}
+
 DEreDuzeroVaro::TFileLoadScope::TFileLoadScope(DEreDuzeroVaro* Grid) : FGrid(Grid) {
   if (Grid->FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
   Grid->FFileLoading = true;
@@ -343,7 +396,11 @@ void DEreDuzeroVaro::SaveToFile(const String& FileName, bool Unicode) {
     ExportNotification(esExportNextRow, r);
     auto put = [&](int c) {
       String text = GetSaveCellText(real(c), r);
-      if (!text.empty()) lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeFileCellText(text));
+      if (text.empty()) return;
+      if (!Unicode) CheckCodePageText(text, AnsiCodePage, FileName, real(c), r);
+      bool exact;
+      String coded = EncodeGridCellText(text, true, exact);
+      lines.push_back(IntToStr(c) + (exact ? u",+" : u",") + IntToStr(r) + u"," + coded);
     };
     if (held) {
       for (int c : HeldSaveColumns(r, sc, ec, cols)) put(c);
@@ -394,14 +451,16 @@ void DEreDuzeroVaro::LoadFromFile(const String& FileName) {
       // Without a second "," the text after the first one is the row and the cell text is empty;
       // without any "," the whole line is the text of cell (0, 0).
       int row = LenientInt(rowText);
+      bool exact = ExactGridCellRow(rowText);
       String text = rest;
       if (line.find(u',') == String::npos) {
         col = row = 0;
+        exact = false;
         text = line;
       }
       // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
       if (col >= 0 && col < ColCount() && row >= 0 && row < DataRows())
-        LoadCell(col, row, DecodeLineBreakChars(text, true));
+        LoadCell(col, row, DecodeGridCellText(text, exact));
       if (!load.Alive) return;
       int progress = static_cast<int>(std::lround(std::clamp(row, 0, RowCount() - 1) * 100.0 / std::max(1, RowCount() - 1)));
       FireFileProgress(progress, last);
@@ -494,7 +553,14 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   const Char D = FDelimiter ? FDelimiter : u',';
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   String out;
-  if (Append) out = JoinLines(ReadTextLines(FileName));
+  if (Append) {
+    std::vector<String> old = ReadTextLines(FileName);
+    if (!Unicode)
+      for (size_t i = 0; i < old.size(); ++i) CheckCodePageText(old[i], AnsiCodePage, FileName, -1, static_cast<int>(i));
+    out = JoinLines(old);
+  }
+  // The code page the fields are written in, when one: no field loses a character to it.
+  const char* page = FOemConvert ? OemCodePage : Unicode ? nullptr : AnsiCodePage;
   // Written in pieces, so that a large grid needs no second copy of itself in memory.
   const TTextFileEncoding enc = Unicode ? TTextFileEncoding::Utf8 : TTextFileEncoding::Ansi;
   TReplacingFileStream fs(FileName);
@@ -540,8 +606,10 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       for (int k : HeldSaveColumns(r, sc, ec, cols)) {
         empties(k);
         if (c > sc) out.push_back(D);
-        AppendCsvField(out, SaveTextOf(FSaveHiddenCells ? c : DisplToRealCol(c), r, stored, scratch), D, FAlwaysQuotes,
-                       FQuoteEmptyCells);
+        const int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
+        const String& t = SaveTextOf(rc, r, stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         ++c;
       }
       empties(ec + 1);
@@ -550,10 +618,13 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       if (c > sc) out.push_back(D);
       int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
       if (direct) {
-        AppendCsvField(out, SaveTextOf(rc, r, stored, scratch), D, FAlwaysQuotes, FQuoteEmptyCells);
+        const String& t = SaveTextOf(rc, r, stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         continue;
       }
       String t = GetSaveCellText(rc, r);
+      if (page) CheckCodePageText(t, page, FileName, rc, r);
       const Char special[] = {D, kQuote, kCR, kLF, 0};
       const bool other = HoldsOtherCandidate(t, D);
       // A field without delimiter, quote, line break or other candidate is written as it is.
@@ -714,6 +785,8 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
   CheckWholeSaveCells(u"Cannot save " + FileName, u"aligned text", er - fr + 1, cols - fc);
   std::vector<String> lines;
   if (Append && FileExists(FileName)) lines = ReadTextLines(FileName);
+  if (!Unicode)
+    for (size_t i = 0; i < lines.size(); ++i) CheckCodePageText(lines[i], AnsiCodePage, FileName, -1, static_cast<int>(i));
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   // Column widths in characters, by stored column.
   std::vector<int> width(static_cast<size_t>(std::max(cols, TotalColCount())), 0);
@@ -741,6 +814,7 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
       };
       const size_t start = line.size();
       String t = GetSaveCellText(k, r);
+      if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, k, r);
       size_t br = t.find(u"\r\n");
       if (br != String::npos && FMultilinecells) {
         String rest = t.substr(br + 2);
@@ -805,6 +879,7 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
     String line;
     for (int c = sc; c <= ec; ++c) {
       String t = fieldText(c, r);
+      if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, real(c), r);
       size_t w = static_cast<size_t>(std::max(0, Positions->Items(c - sc)));
       if (t.size() > w) t.resize(w);
       else t.append(w - t.size(), u' ');

@@ -1,7 +1,7 @@
 // The text grid stream: a block of UTF-16 lines (each ended by CR LF) that the grid writes and
 // reads at a stream's position, so that a block can sit inside a larger stream.
-#include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/files/AdvGridCellLines_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -60,7 +60,9 @@ void DEreDuzeroVaro::SaveToStream(TStream* Stream) {
     for (int c = sc; c <= SaveEndCol(); ++c) {
       String text = GetSaveCellText(DisplToRealCol(c), r);
       if (text.empty()) continue;
-      WriteLine(Stream, IntToStr(c - sc) + u"," + IntToStr(r - sr) + u"," + EncodeLineBreakChars(text));
+      bool exact;
+      String coded = EncodeGridCellText(text, false, exact);
+      WriteLine(Stream, IntToStr(c - sc) + (exact ? u",+" : u",") + IntToStr(r - sr) + u"," + coded);
     }
   }
   ExportNotification(esExportDone, -1);
@@ -110,7 +112,7 @@ void DEreDuzeroVaro::LoadFromStream(TStream* Stream) {
     int col = sc + StrToInt(colText), row = sr + StrToInt(rowText);
     // Every line of a cell comes back, whatever MultilineCells says: a load loses no text.
     if (col >= 0 && col < ColCount() && row >= 0 && row < DataRows())
-      LoadCell(col, row, DecodeLineBreakChars(rest, true));
+      LoadCell(col, row, DecodeGridCellText(rest, ExactGridCellRow(rowText)));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
 }

@@ -14,7 +14,10 @@
 
 namespace {
 
-String XmlEscape(const String& S) {
+// The text as XML character data; Misfit receives the index of the first character XML 1.0
+// cannot hold (a control other than TAB, LF and CR, a lone surrogate), S.size() when none.
+String XmlEscape(const String& S, size_t& Misfit) {
+  Misfit = S.size();
   String r;
   r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
@@ -24,7 +27,10 @@ String XmlEscape(const String& S) {
       r += S[++i];
       continue;
     }
-    if (!exchange::IsXmlChar(c)) continue;  // controls and lone surrogates XML cannot hold
+    if (!exchange::IsXmlChar(c)) {
+      Misfit = i;
+      return r;
+    }
     switch (c) {
       case u'&': r += u"&amp;"; break;
       case u'>': r += u"&gt;"; break;
@@ -179,8 +185,18 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
       if (QuoteEmptyCells() && t.empty()) t = u"\"\"";
       const int i = c - sc;
       String name = FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : String();
+      // A name that is no element name is written as the column's number, which the reader
+      // takes back to that column.
       if (!exchange::IsXmlName(name)) name = u"FIELD" + IntToStr(i);
-      line(u"<" + name + u">" + XmlEscape(t) + u"</" + name + u">");
+      size_t misfit;
+      String escaped = XmlEscape(t, misfit);
+      // No character reference can stand for such a character either: the save is refused
+      // before the file is touched, rather than the cell reading back without it.
+      if (misfit < t.size())
+        throw VUreReriVorov(u"Cannot save " + FileName + u": cell [" + IntToStr(rc) + u", " + IntToStr(r) +
+                            u"] holds the character U+" + IntToHex(static_cast<uint32_t>(t[misfit]), 4) +
+                            u", which XML cannot hold");
+      line(u"<" + name + u">" + escaped + u"</" + name + u">");
     };
     if (held) {
       for (int c : HeldSaveColumns(r, sc, ec, cols)) field(c);

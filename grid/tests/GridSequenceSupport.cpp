@@ -2505,6 +2505,8 @@ private:
     std::vector<std::vector<String>> Cells;  // [display row][display column]
     std::vector<std::vector<bool>> Skip;
     int Top = 0, Left = 0;
+    // The save is refused: XML cannot hold a control character but TAB and the line breaks.
+    bool Refused = false;
   };
   TExpected Expected(int F) const {
     TExpected e;
@@ -2516,18 +2518,15 @@ private:
         const int rc = M.RealCol(c), r = M.RealRow(d);
         String t = M.At(rc, r).Text;
         bool skip = false;
-        // XML holds no control character but TAB and the line breaks.
-        if (F == fXml)
-          t.erase(std::remove_if(t.begin(), t.end(), [](Char ch) { return ch < 32 && ch != 9 && ch != 10 && ch != 13; }),
-                  t.end());
-        // The text grid file's lines end at every line break: a text holding one does not come
-        // back whole.
-        if (F == fText) skip = t.find(u'\r') != String::npos || t.find(u'\n') != String::npos;
         e.Cells.back().push_back(t);
+        // XML leaves out what the cells a merged area covers hold.
         if (F == fXml && M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           skip = !(rc == a.Col && r == a.Rows.front());
         }
+        if (F == fXml && !skip &&
+            std::any_of(t.begin(), t.end(), [](Char ch) { return ch < 32 && ch != 9 && ch != 10 && ch != 13; }))
+          e.Refused = true;
         e.Skip.back().push_back(skip);
       }
     }
@@ -2572,6 +2571,14 @@ private:
     back.SetFixedCols(0);
     back.SetFixedRows(1);
     const TExpected expected = Expected(f);
+    if (expected.Refused) {
+      try {
+        Save(f, file);
+      } catch (const Exception&) {
+        return Note(std::string("file ") + FormatNames[f] + ": a text it cannot hold refused");
+      }
+      return Fail(std::string("file ") + FormatNames[f] + ": a text it cannot hold was saved");
+    }
     try {
       Save(f, file);
       Load(back, f, file);

@@ -89,6 +89,28 @@ bool EncodeCodePage(const String& Text, const char* CodePage, std::string& Bytes
                  SkipInvalid, sizeof(Char), Text.size() * 2);
 }
 
+size_t CodePageMisfit(const String& Text, const char* CodePage) {
+  const size_t n = Text.size();
+  // ASCII is the same in every code page used here.
+  size_t i = 0;
+  while (i < n && Text[i] < 0x80) ++i;
+  if (i == n) return n;
+  const size_t first = i;
+  auto carries = [&](const String& Piece) {
+    std::string bytes;
+    String back;
+    return EncodeCodePage(Piece, CodePage, bytes) && DecodeCodePage(bytes, CodePage, back) && back == Piece;
+  };
+  if (carries(Text)) return n;
+  // The character that does not come back, one at a time from the first beyond ASCII.
+  while (i < n) {
+    const size_t k = Text[i] >= 0xD800 && Text[i] < 0xDC00 && i + 1 < n && Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000 ? 2 : 1;
+    if (Text[i] >= 0x80 && !carries(Text.substr(i, k))) return i;
+    i += k;
+  }
+  return first;
+}
+
 String DecodeTextFile(std::string_view Bytes, TTextFileEncoding* Found) {
   auto starts = [&](std::string_view mark) { return Bytes.substr(0, mark.size()) == mark; };
   TTextFileEncoding enc = TTextFileEncoding::Ansi;

@@ -13,6 +13,9 @@ bool DecodeCodePage(std::string_view Bytes, const char* CodePage, String& Text, 
 // False when Text holds a character the encoding cannot carry: Bytes then hold what came
 // before it, or, with SkipInvalid, everything else (each such character left out).
 bool EncodeCodePage(const String& Text, const char* CodePage, std::string& Bytes, bool SkipInvalid = false);
+// The index of the first character of Text (a surrogate pair counting as one) that the
+// encoding cannot carry so that it reads back as it was; Text.size() when it carries all.
+size_t CodePageMisfit(const String& Text, const char* CodePage);
 // Whether the converter knows the encoding.
 bool CodePageKnown(const char* CodePage);
 

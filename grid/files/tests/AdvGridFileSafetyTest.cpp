@@ -445,6 +445,77 @@ TEST(GridFileSafety, EverySaveTellsItsProgressAndACancelKeepsTheOldFile) {
   }
 }
 
+// A save never changes a text on its way into the file: a file written in the code page
+// (CP932) refuses a character it lacks, and XML one it cannot hold even as a reference, with a
+// message naming the file, the cell (or the line of a file appended to) and the character, and
+// any old file stays as it was; texts the code page holds are written and read back.
+TEST(GridFileSafety, ASaveThatCannotHoldACharacterNamesItAndKeepsTheOldFile) {
+  const String lacked = u"caf\u00E9";
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&, const String&)> Save;
+    String Text, Says;
+    std::string Old = "old\r\n";
+  } cases[] = {
+      {"t.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, false); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      {"t.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      {"a.csv", [](DEreDuzeroVaro& G, const String& F) { G.AppendToCSV(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      {"o.csv",
+       [](DEreDuzeroVaro& G, const String& F) {
+         G.SetOemConvert(true);
+         TScopeGuard off([&G] { G.SetOemConvert(false); });
+         G.SaveToCSV(F, true);
+       },
+       lacked, u"\"\u00E9\" (U+00E9)"},
+      {"t.txt", [](DEreDuzeroVaro& G, const String& F) { G.SaveToASCII(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      {"a.txt", [](DEreDuzeroVaro& G, const String& F) { G.AppendToASCII(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      {"t.prn",
+       [](DEreDuzeroVaro& G, const String& F) {
+         TIntList positions(0, 0);
+         G.SaveToFixed(F, &positions);
+       },
+       String(u"\U0001F600 x"), String(u"\"\U0001F600\" (U+1F600)")},
+      {"t.xml", [](DEreDuzeroVaro& G, const String& F) { G.SaveToXML(F, u"list", u"record", nullptr); }, u"x\x01y",
+       u"U+0001"},
+      // A line of the file appended to that the code page lacks is named by its number.
+      {"l.csv", [](DEreDuzeroVaro& G, const String& F) { G.AppendToCSV(F); }, u"ok", u"line 2 of the file",
+       "\xEF\xBB\xBFold\r\nna\xC3\xAFve\r\n"},
+  };
+  for (const TCase& c : cases) {
+    TempFolder dir;
+    TGridForm f;
+    FillGrid(*f.grid);
+    f.grid->SetCells(3, 5, c.Text);
+    dir.Write(c.Name, c.Old);
+    try {
+      c.Save(*f.grid, dir.FileS(c.Name));
+      ADD_FAILURE() << c.Name << ": the save reported success";
+    } catch (const VUreReriVorov& e) {
+      const String m = e.Message();
+      EXPECT_NE(m.find(dir.FileS(c.Name)), String::npos) << c.Name << ": " << StringToUTF8(m);
+      EXPECT_NE(m.find(c.Says), String::npos) << c.Name << ": " << StringToUTF8(m);
+      if (c.Text != u"ok") {
+        EXPECT_NE(m.find(u"cell [3, 5]"), String::npos) << c.Name << ": " << StringToUTF8(m);
+      }
+    }
+    EXPECT_TRUE(dir.Read(c.Name) == c.Old) << c.Name;
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
+  }
+  // What the code page holds goes into the file and comes back.
+  TempFolder dir;
+  TGridForm f;
+  FillGrid(*f.grid);
+  const String held = u"\u30C6\u30B9\u30C8 \uFF83\uFF77\uFF7D\uFF84 \u00A7";
+  f.grid->SetCells(3, 5, held);
+  f.grid->SaveToFile(dir.FileS("k.grd"), false);
+  f.grid->SaveToCSV(dir.FileS("k.csv"));
+  TGridForm file, csv;
+  file.grid->LoadFromFile(dir.FileS("k.grd"));
+  csv.grid->LoadFromCSV(dir.FileS("k.csv"));
+  EXPECT_EQ(file.grid->Cells(3, 5), held);
+  EXPECT_EQ(csv.grid->Cells(3, 5), held);
+}
+
 // The saves that build the whole file in memory hold every cell, empty ones too: a sheet of
 // billions of cells holding two is refused at once with a message naming the file, which
 // stays as it was, instead of filling the memory for minutes; so is a copy of it as HTML.

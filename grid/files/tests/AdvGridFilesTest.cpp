@@ -263,6 +263,56 @@ TEST(GridTextFile, ALoadDuringALoadIsRefused) {
   g->LoadFromFile(tmp.FileS("a.txt"));  // the guard is released after the load
 }
 
+// The line codes (CR 9, LF 8, #0 1) cannot tell a text's own 9, 8 and 1 from them, nor a lone
+// CR; such texts go on lines marked with a "+" before the row in an exact form, and come back
+// as they were through the file (Unicode and ANSI), the stream and a copy between grids.
+TEST(GridTextFile, TextsTheLineCodesCannotTellApartComeBackExactly) {
+  const String texts[] = {u"tab\tand\r\nbreak", u"bs\bx", u"cr\ronly", String(u"nul\0\x01one\r\n", 11), u"esc\x1b" u"e\x1b" u"t\b",
+                          u"\x1b", u"x\r\n\ty\x1b", u"plain", u"two\r\nlines"};
+  const int n = static_cast<int>(std::size(texts));
+  TempFolder tmp;
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 2, n);
+  for (int r = 0; r < n; ++r) g->SetCells(1, r, texts[r]);
+  auto expectAll = [&](DEreDuzeroVaro* G, const char* Way) {
+    for (int r = 0; r < n; ++r) EXPECT_EQ(G->Cells(1, r), texts[r]) << Way << ", row " << r;
+  };
+  for (bool unicode : {true, false}) {
+    g->SaveToFile(tmp.FileS("g.txt"), unicode);
+    TGridForm back;
+    back.grid->LoadFromFile(tmp.FileS("g.txt"));
+    expectAll(back.grid, unicode ? "file" : "ANSI file");
+  }
+  // Texts the codes give back are written as before, without the mark.
+  g->SaveToFile(tmp.FileS("u.txt"), true);
+  const std::string written = Utf16ToAscii(tmp.Read("u.txt").substr(2));
+  EXPECT_NE(written.find("1,7,plain\r\n"), std::string::npos);
+  EXPECT_NE(written.find("1,8,two\x09\x08lines\r\n"), std::string::npos);
+  EXPECT_NE(written.find("1,+1,bs\x1b" "bx\r\n"), std::string::npos);
+  TMemoryStream ms;
+  g->SaveToStream(&ms);
+  ms.SetPosition(0);
+  TGridForm streamed;
+  streamed.grid->LoadFromStream(&ms);
+  expectAll(streamed.grid, "stream");
+  TGridForm copy;
+  copy.grid->AssignCells(g);
+  expectAll(copy.grid, "AssignCells");
+}
+
+// A file written before the exact form reads as it always did.
+TEST(GridTextFile, FilesWithoutTheExactFormReadAsBefore) {
+  TempFolder tmp;
+  tmp.Write("old.txt", std::string("2,3\r\n0,0,a\x09" "b\x08" "c\r\n1,1,bs\x08x\r\n1,2,cr\x09only\r\n0,2,esc\x1b" "t\r\n"));
+  TGridForm f;
+  f.grid->LoadFromFile(tmp.FileS("old.txt"));
+  EXPECT_EQ(f.grid->Cells(0, 0), u"a\rb\nc");
+  EXPECT_EQ(f.grid->Cells(1, 1), u"bs\nx");
+  EXPECT_EQ(f.grid->Cells(1, 2), u"cr\tonly");
+  EXPECT_EQ(f.grid->Cells(0, 2), u"esc\x1b" u"t");
+}
+
 TEST(GridTextFile, StreamKeepsAnLFOnlyTextAndStopsAtTheNextBlock) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;

@@ -39,7 +39,8 @@ TEST(GridRoundTrip, EveryFormatGivesBackEveryCell) {
       {"blanks only", Table(3, {u" ", u"\t", u"\r\n", u"  \n ", u"", u"\r"})},
       {"hostile texts",
        Table(3, {u"q\"uote", u"a" + vt + u"b", u"~^", u"&amp;&lt;", u"日本語ﾃｷｽﾄ", String(u"\U0001F600"), u"c" + esc + u"d",
-                 u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12"})},
+                 u"tab\tand\r\nbreak", u"_x000B_", u"=1+1", u"e" + one + bs + u"f", u"+12", u"bs" + bs + u"x", u"cr\ronly",
+                 u"x\r\n" + esc + u"t\t" + one})},
       {"a column merged down", Table(2, {u"a", u"b", u"c", u"", u"e_x0041_", u"\r\x0b\n"})},
       {"quotes alone", Table(2, {u"\"\"", u"\"", u"\"\"\"", u"x"})},
       // A database of these has field names (two alike but for case, one empty) and no record.

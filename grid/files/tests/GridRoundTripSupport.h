@@ -262,6 +262,8 @@ struct TFormat {
   bool Pastes = false, EmptyIsNoText = false;
   // Whether the format carries the merged areas (the cell format of the clipboard).
   bool Areas = false;
+  // A text the save refuses to write (it raises, naming the cell); none when empty.
+  std::function<bool(const String&)> Refuses = nullptr;
 };
 
 // Characters XML 1.0 forbids: controls other than TAB, LF and CR.
@@ -269,18 +271,6 @@ inline String WithoutXmlForbidden(const String& S) {
   String out;
   for (Char c : S)
     if (c >= 0x20 || c == 9 || c == 10 || c == 13) out.push_back(c);
-  return out;
-}
-
-// The text grid file (LfToo) writes a text that holds a CR or an LF, the stream one that holds
-// a CR, with every CR as character 9, LF as 8 and #0 as 1; both read a text that holds an 8
-// with 9, 8 and 1 as CR, LF and #0.
-inline String LineCodes(const String& S, bool LfToo) {
-  String out = S;
-  if (S.find(u'\r') != String::npos || (LfToo && S.find(u'\n') != String::npos))
-    for (Char& c : out) c = c == 13 ? 9 : c == 10 ? 8 : c == 0 ? 1 : c;
-  if (out.find(Char(8)) != String::npos)
-    for (Char& c : out) c = c == 9 ? 13 : c == 8 ? 10 : c == 1 ? 0 : c;
   return out;
 }
 
@@ -302,8 +292,7 @@ inline std::vector<TFormat> Formats() {
   auto same = [](const String& S) { return S; };
   std::vector<TFormat> f;
   f.push_back({"text grid file", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToFile(N, true); },
-               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromFile(N); }, [](const String& S) { return LineCodes(S, true); },
-               true});
+               [](DEreDuzeroVaro& G, const String& N) { G.LoadFromFile(N); }, same, true});
   f.push_back({"text grid stream", "g.stream",
                [](DEreDuzeroVaro& G, const String& N) {
                  TMemoryStream m;
@@ -316,7 +305,7 @@ inline std::vector<TFormat> Formats() {
                  m.SetPosition(0);
                  G.LoadFromStream(&m);
                },
-               [](const String& S) { return LineCodes(S, false); }, true, false});
+               same, true, false});
   // The cell stream holds the columns shown, the merged areas and every covered cell's own text.
   f.push_back({"cell stream", "g.cells", [](DEreDuzeroVaro& G, const String& N) { G.SaveToBinFile(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromBinFile(N); }, same, true, false});
@@ -340,11 +329,9 @@ inline std::vector<TFormat> Formats() {
   f.push_back({"XML", "g.xml", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXML(N, u"list", u"record", nullptr, true); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXML(N); },
                // QuoteEmptyCells writes an empty cell as two double quotes, so such a text reads back empty.
-               [](const String& S) {
-                 const String t = WithoutXmlForbidden(S);
-                 return t == u"\"\"" ? String() : t;
-               },
-               false, true, false, false});
+               [](const String& S) { return S == u"\"\"" ? String() : S; }, false, true, false, false});
+  // A character XML 1.0 cannot hold refuses the save.
+  f.back().Refuses = [](const String& S) { return WithoutXmlForbidden(S) != S; };
   f.push_back({"xlsx", "g.xlsx", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
                [](DEreDuzeroVaro& G, const String& N) { G.LoadFromXLS(N); }, same, false, false, true, true, true});
   f.push_back({"ods", "g.ods", [](DEreDuzeroVaro& G, const String& N) { G.SaveToXLS(N); },
@@ -428,15 +415,16 @@ inline std::vector<TFormat> ClipboardFormats() {
 }
 
 // The formats that are written only (no reader): their files must not hold the footer row.
+// They are written as Unicode, which holds every text.
 inline std::vector<TFormat> WrittenFormats() {
   std::vector<TFormat> f;
   f.push_back({"written HTML", "g.html", [](DEreDuzeroVaro& G, const String& N) { G.SaveToHTML(N); }, nullptr, nullptr, false});
-  f.push_back({"written aligned text", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToASCII(N, false); }, nullptr,
+  f.push_back({"written aligned text", "g.txt", [](DEreDuzeroVaro& G, const String& N) { G.SaveToASCII(N, true); }, nullptr,
                nullptr, false});
   f.push_back({"written fixed-width text", "g.prn",
                [](DEreDuzeroVaro& G, const String& N) {
                  TIntList widths(0, 0);
-                 G.SaveToFixed(N, &widths);
+                 G.SaveToFixed(N, &widths, true);
                },
                nullptr, nullptr, false});
   return f;
@@ -870,15 +858,26 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
     const String file = UTF8ToString(Folder + f.File);
     std::vector<std::vector<String>> expected;
     std::vector<TModel::TMerge> areas;
+    bool refused = false;
     try {
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Build(*g, M);
       expected = Expected(M, *g, f);
       if (f.Areas) areas = BlockAreas(M, *g);
+      if (f.Refuses) {
+        TFormat asIs = f;
+        asIs.Carried = [](const String& S) { return S; };
+        for (const std::vector<String>& row : ShownRows(M, *g, asIs))
+          for (const String& t : row) refused = refused || f.Refuses(t);
+      }
       f.Save(*g, file);
+      if (refused) {
+        out.push_back(std::string(f.Name) + ": the save wrote a text it cannot hold");
+        continue;
+      }
       for (std::string& d : Restored(*g, M)) out.push_back(std::string(f.Name) + ", " + d);
     } catch (const Exception& e) {
-      out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
+      if (!refused) out.push_back(std::string(f.Name) + ": the save raised " + StringToUTF8(e.Message()));
       continue;
     }
     const bool oneCell = expected.size() == 1 && expected[0].size() == 1;
