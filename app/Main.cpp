@@ -549,6 +549,7 @@ void TMainForm::VrDemoButton8Click(TObject*) { QueueQuery(qkNone, u"ID ALL /E");
 void TMainForm::VrDemoButton47Click(TObject*) { QueueQuery(qkNone, u"ID ALL /R"); }
 
 void TMainForm::SpeedButton1Click(TObject*) {
+  DropCommandCompletion();
   String text = CommandBox1->Text();
   if (text != HistoryLast) {
     CommandBox1->Items()->Add(text);
@@ -565,8 +566,18 @@ void TMainForm::ShowCommandLength() {
   LabeledEdit3->SetText(IntToStr(static_cast<int32_t>(CommandBox1->Text().size())));
 }
 
+// A history completion the operator has not taken (moved into, or picked from the list) is no
+// part of the command: the line goes back to the text typed, which is what a send sends.
+void TMainForm::DropCommandCompletion() {
+  const String typed = CommandBox1->TypedText();
+  if (typed == CommandBox1->Text()) return;
+  CommandBox1->SetText(typed);
+  ShowCommandLength();
+}
+
 void TMainForm::CommandBox1Change(TObject*) { ShowCommandLength(); }
 void TMainForm::CommandBox1Enter(TObject*) { ShowCommandLength(); }
+void TMainForm::CommandBox1Exit(TObject*) { DropCommandCompletion(); }
 void TMainForm::CommandBox1DblClick(TObject*) { CommandBox1->SetText(String()); }
 void TMainForm::SpeedButton7Click(TObject*) { CommandBox1->SetText(String()); }
 

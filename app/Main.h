@@ -149,6 +149,7 @@ public:
   void CommandBox1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void CommandBox1Change(TObject* Sender);
   void CommandBox1Enter(TObject* Sender);
+  void CommandBox1Exit(TObject* Sender);
   void CommandBox1DblClick(TObject* Sender);
   void SpeedButton7Click(TObject* Sender);
   void AbLED1StatusChanged(TObject* Sender);
@@ -315,6 +316,7 @@ private:
   void ShowPortPanel();
   void QueueQuery(int32_t Kind, const String& Line);
   void ShowCommandLength();
+  void DropCommandCompletion();
   void WriteFailed();
   void DrainAdapter(int Chunk);
   void AddAdapterLines(int Count);
