@@ -19,7 +19,6 @@ namespace {
 
 // A monitor holding more characters is emptied.
 constexpr int32_t MonitorTextLimit = 30000;
-const String AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
 const String PortOpenText = u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。";
 
 // Code of a text among four names: "00", "01", "10", "11"; empty for any other text.
