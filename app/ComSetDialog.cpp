@@ -158,6 +158,12 @@ void TComSetDlg::CancelBtnClick(TObject*) {
 
 void TComSetDlg::Button1Click(TObject*) {
   ApplyAll();
-  if (TCustomComPort* port = ComComboBox1->ComPort()) port->StoreSettings(stIniFile, SettingsFilePath());
+  if (TCustomComPort* port = ComComboBox1->ComPort()) {
+    // Through the settings store, so that the port's section takes the file's layout (each
+    // section followed by one empty line) as the other sections have it.
+    TSettingsStore store = OpenSettings(SettingsFilePath());
+    port->StoreSettings(*store.Ini);
+    SaveSettings(store);
+  }
   ShowMessage(u"Saved to initial setting file.");
 }

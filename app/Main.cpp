@@ -19,7 +19,6 @@ namespace {
 
 // A monitor holding more characters is emptied.
 constexpr int32_t MonitorTextLimit = 30000;
-const String AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
 const String PortOpenText = u"COMﾎﾟｰﾄを開く事が出来ません。ﾊﾟﾗﾒｰﾀをﾁｪｯｸして下さい。";
 
 // Code of a text among four names: "00", "01", "10", "11"; empty for any other text.
@@ -549,6 +548,7 @@ void TMainForm::VrDemoButton8Click(TObject*) { QueueQuery(qkNone, u"ID ALL /E");
 void TMainForm::VrDemoButton47Click(TObject*) { QueueQuery(qkNone, u"ID ALL /R"); }
 
 void TMainForm::SpeedButton1Click(TObject*) {
+  DropCommandCompletion();
   String text = CommandBox1->Text();
   if (text != HistoryLast) {
     CommandBox1->Items()->Add(text);
@@ -565,8 +565,18 @@ void TMainForm::ShowCommandLength() {
   LabeledEdit3->SetText(IntToStr(static_cast<int32_t>(CommandBox1->Text().size())));
 }
 
+// A history completion the operator has not taken (moved into, or picked from the list) is no
+// part of the command: the line goes back to the text typed, which is what a send sends.
+void TMainForm::DropCommandCompletion() {
+  const String typed = CommandBox1->TypedText();
+  if (typed == CommandBox1->Text()) return;
+  CommandBox1->SetText(typed);
+  ShowCommandLength();
+}
+
 void TMainForm::CommandBox1Change(TObject*) { ShowCommandLength(); }
 void TMainForm::CommandBox1Enter(TObject*) { ShowCommandLength(); }
+void TMainForm::CommandBox1Exit(TObject*) { DropCommandCompletion(); }
 void TMainForm::CommandBox1DblClick(TObject*) { CommandBox1->SetText(String()); }
 void TMainForm::SpeedButton7Click(TObject*) { CommandBox1->SetText(String()); }
 

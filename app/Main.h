@@ -149,6 +149,7 @@ public:
   void CommandBox1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void CommandBox1Change(TObject* Sender);
   void CommandBox1Enter(TObject* Sender);
+  void CommandBox1Exit(TObject* Sender);
   void CommandBox1DblClick(TObject* Sender);
   void SpeedButton7Click(TObject* Sender);
   void AbLED1StatusChanged(TObject* Sender);
@@ -234,6 +235,8 @@ public:
   // ---- Air monitor helpers
   // Title line 1 of a graph before any memo or file is written into it.
   static constexpr const char16_t* GraphTitle1 = u"< Air monitor >   Model name:     File name:     Date: ";
+  // The application's error message (five leading spaces).
+  static constexpr const char16_t* AppErrorText = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
   // A channel's command text: "F1".."F9" for 1 to 9, "FA" for 10, else empty.
   static String ChannelCommandText(int32_t Channel);
   // A level as the graphs write it: -95 gives "-95".
@@ -315,6 +318,7 @@ private:
   void ShowPortPanel();
   void QueueQuery(int32_t Kind, const String& Line);
   void ShowCommandLength();
+  void DropCommandCompletion();
   void WriteFailed();
   void DrainAdapter(int Chunk);
   void AddAdapterLines(int Count);
@@ -333,9 +337,10 @@ private:
   void StartScan(int32_t Start, int32_t End);
   void StartSampling(int32_t Channel);
   void BarClicked(TBarSeries* Series, int32_t Kind, int ValueIndex, TColor LineColor);
-  String TimeChannelRefusal() const;
-  // The time graph's title line 3: its channel, and the level of the point picked last (none
-  // before a pick).
+  // The scan's channel boxes as numbers. False while either is empty (being typed); other text
+  // that is not a number also gets the application's error message.
+  bool ScanBoxes(int32_t& Start, int32_t& End);
+  // The time graph's title line 3: its channel, and the level of point AnalysisPoint.
   void ShowTimeChannelTitle();
   void DrawMarker(int Point);
   void DrawAnalysisLines(TChart* Chart, int X, int Y, TColor Color);

@@ -38,7 +38,7 @@ void StopMeasurement(TMainForm* F, TVrTimer* Timer) {
   Timer->SetEnabled(false);
 }
 
-// A channel box's number; False while its text is none (an edit the operator has not finished).
+// A channel box's number; False when its text is none.
 bool ChannelOfBox(TComboBox* Box, int32_t& Channel) { return TryStrToInt(Box->Text(), Channel); }
 
 }  // namespace
@@ -81,9 +81,12 @@ bool TMainForm::ChannelInModel(int32_t Channel) const {
   return Channel >= CurrentModel.MinCh && Channel <= CurrentModel.MaxCh && Channel >= 0 && Channel < ChannelSlots;
 }
 
-String TMainForm::TimeChannelRefusal() const {
-  return u"測定ﾁｬﾝﾈﾙは" + IntToStr(std::max(CurrentModel.MinCh, 0)) + u"から" +
-         IntToStr(std::min(CurrentModel.MaxCh, ChannelSlots - 1)) + u"までの番号を入れて下さい｡";
+bool TMainForm::ScanBoxes(int32_t& Start, int32_t& End) {
+  // A box emptied to type another number is no error yet.
+  if (ComboBox2->Text().empty() || ComboBox3->Text().empty()) return false;
+  if (ChannelOfBox(ComboBox2, Start) && ChannelOfBox(ComboBox3, End)) return true;
+  Warn(AppErrorText);
+  return false;
 }
 
 void TMainForm::ColourBar(int Channel) {
@@ -98,12 +101,13 @@ void TMainForm::ColourPoint(int Point) {
 
 void TMainForm::AbColBitBtn15StatusChanged(TObject*) {
   if (!AbColBitBtn15->Checked()) return StopMeasurement(this, VrTimer2);
-  // The range is read and checked before anything changes: a bad box starts nothing.
+  // The range is read before anything changes: a box that is not a number, or a channel the
+  // model lacks (whose channel command would name no channel), starts nothing. The order is
+  // the boxes' own check.
   int32_t start = 0, end = 0;
-  if (!ChannelOfBox(ComboBox2, start)) return Refuse(AbColBitBtn15, StartChannelText);
-  if (!ChannelOfBox(ComboBox3, end)) return Refuse(AbColBitBtn15, EndChannelText);
-  if (!ChannelInModel(start) || start > end) return Refuse(AbColBitBtn15, StartChannelText);
-  if (!ChannelInModel(end)) return Refuse(AbColBitBtn15, EndChannelText);
+  if (!ChannelOfBox(ComboBox2, start) || !ChannelOfBox(ComboBox3, end) || !ChannelInModel(start) ||
+      !ChannelInModel(end))
+    return Refuse(AbColBitBtn15, AppErrorText);
   StartScan(start, end);
 }
 
@@ -157,22 +161,17 @@ void TMainForm::RedrawSweep() {
   }
 }
 
-// While either box is not yet a number (emptied to type another), nothing is checked: the
-// start button refuses such a box.
+// The order of the range; a channel the model lacks is refused by the start button.
 void TMainForm::ComboBox2Change(TObject*) {
   AbColBitBtn15->SetChecked(false);
   int32_t start = 0, end = 0;
-  if (!ChannelOfBox(ComboBox2, start) || !ChannelOfBox(ComboBox3, end)) return;
-  if (!ChannelInModel(start) || start > end) Warn(StartChannelText);
-  else if (!ChannelInModel(end)) Warn(EndChannelText);
+  if (ScanBoxes(start, end) && start > end) Warn(StartChannelText);
 }
 
 void TMainForm::ComboBox3Change(TObject*) {
   AbColBitBtn15->SetChecked(false);
   int32_t start = 0, end = 0;
-  if (!ChannelOfBox(ComboBox2, start) || !ChannelOfBox(ComboBox3, end)) return;
-  if (!ChannelInModel(end) || start > end) Warn(EndChannelText);
-  else if (!ChannelInModel(start)) Warn(StartChannelText);
+  if (ScanBoxes(start, end) && start > end) Warn(EndChannelText);
 }
 
 void TMainForm::SpeedButton17Click(TObject*) {
@@ -193,8 +192,9 @@ void TMainForm::CheckBox3Click(TObject*) {
 
 void TMainForm::AbColBitBtn1StatusChanged(TObject*) {
   if (!AbColBitBtn1->Checked()) return StopMeasurement(this, VrTimer3);
+  // A box that is not a number, or a channel the model lacks, starts nothing.
   int32_t channel = 0;
-  if (!ChannelOfBox(ComboBox4, channel) || !ChannelInModel(channel)) return Refuse(AbColBitBtn1, TimeChannelRefusal());
+  if (!ChannelOfBox(ComboBox4, channel) || !ChannelInModel(channel)) return Refuse(AbColBitBtn1, AppErrorText);
   StartSampling(channel);
 }
 
@@ -254,18 +254,14 @@ void TMainForm::DrawMarker(int Point) {
 }
 
 void TMainForm::ShowTimeChannelTitle() {
-  // The level of the point picked last; before a pick there is none to name.
-  const bool picked = AnalysisSeries == 1 && AnalysisChart == Chart2;
-  const int32_t point = std::clamp(AnalysisPoint, 0, SampleSlots - 1);
-  SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + (picked ? LevelText(Samples[At(point)]) : String()) + u"dBm"));
+  const int point = AnalysisPoint;
+  const double level = point >= 0 && point < AreaSeries1->Count() ? AreaSeries1->YValue(point) : LevelFloor;
+  SetTitleLine(Chart2, 2, TimeChannelTitle(u"Level:  " + LevelText(level) + u"dBm"));
 }
 
 void TMainForm::ComboBox4Change(TObject*) {
   AbColBitBtn1->SetChecked(false);
   ShowTimeChannelTitle();
-  // A number outside the model's channels is refused at once; other text when the sampling starts.
-  int32_t channel = 0;
-  if (ChannelOfBox(ComboBox4, channel) && !ChannelInModel(channel)) Warn(TimeChannelRefusal());
 }
 
 void TMainForm::AbNumSpin3ValueChanged(TObject*) {
@@ -399,26 +395,12 @@ TCanvas* SolidPen(TChart* Chart, TColor Color) {
 int ThresholdY(TChart* Chart, double Threshold) {
   return Chart->LeftAxis()->CalcYPosValue(static_cast<double>(Round(Threshold)));
 }
-
-// White beside a dark colour, black beside a light one.
-TColor Contrasting(TColor Color) {
-  const uint32_t c = static_cast<uint32_t>(ColorToRGB(Color));
-  const uint32_t luma = ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
-  return luma < 128 ? clWhite : clBlack;
-}
 }  // namespace
 
 void TMainForm::AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TColor CenterLine) {
-  // The bars or the area over the threshold are in the over colour, which may be the line's own
-  // (the default colours have it so): an edge either side keeps the line in sight on them.
-  TCanvas* c = SolidPen(Chart, Contrasting(ThreLine));
+  TCanvas* c = SolidPen(Chart, ThreLine);
   const TRect r = Chart->ChartRect();
   const int y = ThresholdY(Chart, Threshold);
-  for (int edge : {y - 1, y + 1}) {
-    c->MoveTo(r.Left, edge);
-    c->LineTo(r.Right, edge);
-  }
-  c->Pen()->SetColor(ThreLine);
   c->MoveTo(r.Left, y);
   c->LineTo(r.Right, y);
   const int xc = (r.Left + r.Right) / 2;

@@ -394,6 +394,7 @@ void TMainForm::CreateControlPage() {
   WithHint(CommandBox1, u"ﾃﾞｰﾀ入力ﾗｲﾝ1：　発行するｺﾏﾝﾄﾞを入力、表示します。");
   CommandBox1->OnChange = [this](TObject* s) { CommandBox1Change(s); };
   CommandBox1->OnEnter = [this](TObject* s) { CommandBox1Enter(s); };
+  CommandBox1->OnExit = [this](TObject* s) { CommandBox1Exit(s); };
   CommandBox1->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { CommandBox1KeyDown(s, k, sh); };
   CommandBox1->OnDblClick = [this](TObject* s) { CommandBox1DblClick(s); };
 

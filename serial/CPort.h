@@ -378,6 +378,8 @@ public:
   void LoadSettings(TStoreType StoreType, const String& LoadFrom);
   // The same from an INI store the caller has open (a settings file read once for many readers).
   void LoadSettings(TCustomIniFile& Ini);
+  // The same into an INI store the caller has open and writes back itself.
+  void StoreSettings(TCustomIniFile& Ini);
 
   // The one error path: raises EComPort, or calls OnException when assigned.
   void ReportPortError(uint16_t Code, int64_t WinError = 0);
@@ -438,6 +440,8 @@ private:
   // Loads the settings Read reads (false: the store has no settings of this port), taking
   // them all back when the driver refuses them.
   void LoadSettingsWith(const std::function<bool()>& Read);
+  // Runs Write; a False or an exception from it is the store error.
+  void StoreSettingsWith(const std::function<bool()>& Write);
 
   // Shared with the code running a delivery: false once Close has begun, so that the rest
   // of a delivery stops without touching a port a handler may have closed or freed.

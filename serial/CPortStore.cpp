@@ -275,16 +275,30 @@ bool OpenSettingsKey(TRegistry& Reg, const String& Path, const String& Name) {
 }  // namespace
 
 void TCustomComPort::StoreSettings(TStoreType StoreType, const String& StoreTo) {
-  bool failed = false;
-  try {
+  StoreSettingsWith([&] {
     if (StoreType == stIniFile) {
       TIniFile ini(StoreTo);
       StoreIniFile(ini);
-    } else {
-      TRegistry reg;
-      if (!OpenSettingsKey(reg, StoreTo, Name())) failed = true;
-      else StoreRegistry(reg);
+      return true;
     }
+    TRegistry reg;
+    if (!OpenSettingsKey(reg, StoreTo, Name())) return false;
+    StoreRegistry(reg);
+    return true;
+  });
+}
+
+void TCustomComPort::StoreSettings(TCustomIniFile& Ini) {
+  StoreSettingsWith([&] {
+    StoreIniFile(Ini);
+    return true;
+  });
+}
+
+void TCustomComPort::StoreSettingsWith(const std::function<bool()>& Write) {
+  bool failed = false;
+  try {
+    failed = !Write();
   } catch (...) {
     failed = true;
   }

@@ -253,6 +253,39 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   EXPECT_TRUE(Tool.Running());
 }
 
+// The command line offers an earlier line that the text typed begins, but Enter sends what
+// was typed: the output-mode query stays a query. End takes the offered line on purpose.
+TEST_F(MainWindowEndToEnd, EnterSendsTheCommandTypedNotTheEarlierLineItCompletesTo) {
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(Connect(main, barX, barY));
+  Box memo = Landmark(*main, 0, 0, 128);
+  ASSERT_FALSE(memo.Empty()) << "the control page did not show";
+
+  Click(memo.Left + 183, memo.Top + 463);  // the command line below the monitor
+  ASSERT_TRUE(KeyToMain("ctrl+a"));
+  Xdo("type --delay 80 'MD 11/W'");
+  Key("Return");
+  ASSERT_TRUE(Sim->WaitForLines(2, PatienceMs)) << "Enter in the command line sent nothing";
+  EXPECT_EQ(Sim->Lines()[1], "MD 11/W");
+
+  Key("ctrl+a");
+  Xdo("type --delay 80 MD");
+  Key("Return");
+  ASSERT_TRUE(Sim->WaitForLines(3, PatienceMs)) << "Enter in the command line sent nothing";
+  EXPECT_EQ(Sim->Lines()[2], "MD");
+
+  Key("ctrl+a");
+  Xdo("type --delay 80 MD");
+  Key("End");
+  Key("Return");
+  ASSERT_TRUE(Sim->WaitForLines(4, PatienceMs)) << "Enter in the command line sent nothing";
+  EXPECT_EQ(Sim->Lines()[3], "MD 11/W");
+  EXPECT_EQ(Sim->Lines().size(), 4u);
+  EXPECT_TRUE(Tool.Running());
+}
+
 // The options window, the image viewer and the conversion window, each opened the way the
 // operator opens it and used once, then closed.
 TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {

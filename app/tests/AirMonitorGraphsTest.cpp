@@ -255,43 +255,42 @@ TEST_F(AirMonitorGraphsTest, ZoomMovesOnlyTheChannelAxisAndTheViewKeepsTheMenuCh
   EXPECT_FALSE(M()->Chart2->View3D());
 }
 
-// Bars over the threshold, in the over colour, do not hide the threshold line even when the line
-// has that colour (as the default colours have it): a contrasting edge runs either side of it.
-TEST_F(AirMonitorGraphsTest, TheFrequencyGraphShowsItsThresholdOverTheBars) {
-  M()->Colors.c1Over = cThre;
-  M()->setColor();
+// The threshold line is one pixel row of its colour across the plot: over a bar or the filled
+// area the rows beside it show what lies beneath.
+TEST_F(AirMonitorGraphsTest, TheThresholdLineIsOneRowOfItsColourOverBarsAndArea) {
   SetLevel(3, -60);
   M()->AbVSlider1->SetValue(-101);
   M()->AbVSlider1->SetValue(-100);
   auto bmp = RenderControl(C1());
-  const int x = M()->Series1->CalcXPos(3), y = Y(C1(), -100);
-  EXPECT_EQ(PixelColor(*bmp, x, y - 10), cThre);  // the bar
+  int x = M()->Series1->CalcXPos(3), y = Y(C1(), -100);
   EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
-  EXPECT_NE(PixelColor(*bmp, x, y - 1), cThre) << "the line is lost in the bar";
-  EXPECT_NE(PixelColor(*bmp, x, y + 1), cThre) << "the line is lost in the bar";
-}
+  EXPECT_EQ(PixelColor(*bmp, x, y - 1), cOver);
+  EXPECT_EQ(PixelColor(*bmp, x, y + 1), cOver);
 
-// The filled area under the samples, in the over colour, does not hide the threshold line even
-// when the line has that colour (as the default colours have it): a contrasting edge runs either
-// side of it. The title's level stays empty until a point is picked, then names that point's level.
-TEST_F(AirMonitorGraphsTest, TheTimeGraphShowsItsThresholdOverTheAreaAndALevelOnlyOncePicked) {
   ToTimePage();
   TChart* c2 = M()->Chart2;
-  M()->Colors.c2Over = cThre;
-  M()->setColor();
   for (int p = 0; p <= 40; ++p) {
     M()->Samples[static_cast<size_t>(p)] = -60;
     M()->AreaSeries1->SetYValue(p, -60);
   }
   M()->AbVSlider3->SetValue(-101);
   M()->AbVSlider3->SetValue(-100);
-  auto bmp = RenderControl(c2);
-  const int x = M()->AreaSeries1->CalcXPos(20), y = c2->CalcYPosValue(-100);
-  EXPECT_EQ(PixelColor(*bmp, x, y - 10), cThre);  // the area
+  bmp = RenderControl(c2);
+  x = M()->AreaSeries1->CalcXPos(20), y = c2->CalcYPosValue(-100);
   EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
-  EXPECT_NE(PixelColor(*bmp, x, y - 1), cThre) << "the line is lost in the area";
-  EXPECT_NE(PixelColor(*bmp, x, y + 1), cThre) << "the line is lost in the area";
+  EXPECT_EQ(PixelColor(*bmp, x, y - 1), cOver);
+  EXPECT_EQ(PixelColor(*bmp, x, y + 1), cOver);
+}
 
+// The time graph's title line 3 names its channel and the level of the point picked last,
+// point 0 before any pick.
+TEST_F(AirMonitorGraphsTest, TheTimeGraphsTitleNamesTheLevelOfThePickedPoint) {
+  ToTimePage();
+  TChart* c2 = M()->Chart2;
+  for (int p = 1; p <= 30; ++p) {
+    M()->Samples[static_cast<size_t>(p)] = -60;
+    M()->AreaSeries1->SetYValue(p, -60);
+  }
   auto channel = [&](const String& Text) {
     M()->ComboBox4->SetText(Text);
     M()->ComboBox4Change(M()->ComboBox4);
@@ -304,9 +303,9 @@ TEST_F(AirMonitorGraphsTest, TheTimeGraphShowsItsThresholdOverTheAreaAndALevelOn
     ProcessPendingEvents();
     return c2->Title()->Text()->Strings(2);
   };
-  M()->AnalysisSeries = 0;
-  EXPECT_EQ(reentered(), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  dBm");
-  EXPECT_EQ(channel(u"2"), u"Channel: 2ch  /  Freq.: 426.0375MHz  /  Level:  dBm");
+  EXPECT_EQ(c2->Title()->Text()->Strings(2), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  -140dBm");
+  EXPECT_EQ(reentered(), u"Channel: 1ch  /  Freq.: 426.0250MHz  /  Level:  -140dBm");
+  EXPECT_EQ(channel(u"2"), u"Channel: 2ch  /  Freq.: 426.0375MHz  /  Level:  -140dBm");
   SimulateClick(c2, M()->AreaSeries1->CalcXPos(20), c2->CalcYPosValue(-120));
   ProcessPendingEvents();
   ASSERT_EQ(M()->AnalysisPoint, 20);

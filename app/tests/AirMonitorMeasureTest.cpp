@@ -132,20 +132,21 @@ TEST_F(AirMonitorTest, ScanRunsOnItsTimerAndEachLevelLandsOnItsChannel) {
   }
 }
 
+// A box that is not a number, or a channel the model lacks (which would send "CH " naming no
+// channel), starts nothing and gets the application's error message. The order of the range is
+// checked as the boxes change; the start button takes any order.
 TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   OpenAirMonitor();
   const String startText = u"ｽﾀｰﾄﾁｬﾝﾈﾙはｴﾝﾄﾞﾁｬﾝﾈﾙよりも小さい番号を入れて下さい｡";
   const String endText = u"ｴﾝﾄﾞﾁｬﾝﾈﾙはｽﾀｰﾄﾁｬﾝﾈﾙよりも大きい番号を入れて下さい｡";
-  const String timeText = u"測定ﾁｬﾝﾈﾙは1から10までの番号を入れて下さい｡";
+  const String appError = u"     ｱﾌﾟﾘｹｰｼｮﾝｴﾗｰが発生しました。ﾘｽﾀｰﾄﾎﾞﾀﾝを押してください。";
   struct Case {
     const char* What;
     const char16_t *Start, *End;
-    String Message;
   };
   const Case cases[] = {
-      {"wrong order", u"6", u"3", startText},  {"start below the model", u"0", u"5", startText},
-      {"end above the model", u"3", u"11", endText}, {"end past 8 bits", u"1", u"300", endText},
-      {"start not a number", u"x", u"5", startText}, {"end left empty", u"1", u"", endText},
+      {"start not a number", u"abc", u"5"}, {"end left empty", u"1", u""},   {"start below the model", u"0", u"5"},
+      {"end above the model", u"9", u"11"}, {"end past 8 bits", u"1", u"300"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -153,7 +154,7 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
     M()->ComboBox3->SetText(c.End);
     Modals->Texts.clear();
     Click(M()->AbColBitBtn15);
-    EXPECT_EQ(Modals->Texts, std::vector<String>{c.Message});
+    EXPECT_EQ(Modals->Texts, std::vector<String>{appError});
     EXPECT_FALSE(M()->AbColBitBtn15->Checked());
     EXPECT_FALSE(M()->VrTimer2->Enabled());
     EXPECT_TRUE(M()->TabSheet4->Enabled());
@@ -162,7 +163,18 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   EXPECT_EQ(M()->Link.CommandCount, 0);
   EXPECT_TRUE(Sim->Lines().empty());
 
-  // Typed into the boxes, the same checks run at once and stop a running scan.
+  // A range the wrong way round starts at its start channel.
+  M()->ComboBox2->SetText(u"6");
+  M()->ComboBox3->SetText(u"3");
+  Modals->Texts.clear();
+  Click(M()->AbColBitBtn15);
+  EXPECT_TRUE(Modals->Texts.empty());
+  EXPECT_TRUE(M()->AbColBitBtn15->Checked());
+  EXPECT_EQ(ReceivedLines(2), (std::vector<std::string>{"CH F6", "RS"}));
+  Click(M()->AbColBitBtn15);
+  EXPECT_FALSE(M()->AbColBitBtn15->Checked());
+
+  // Typed into the boxes, the order is checked at once and a running scan stops.
   M()->ComboBox2->SetText(u"1");
   M()->ComboBox3->SetText(u"3");
   Click(M()->AbColBitBtn15);
@@ -170,24 +182,31 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   Modals->Texts.clear();
   TypeInto(M()->ComboBox2, u"6");
   EXPECT_FALSE(M()->AbColBitBtn15->Checked());
-  TypeInto(M()->ComboBox3, u"12");
-  // "6", then "1" and "12" (text that names an item may be reported twice by the box).
+  TypeInto(M()->ComboBox3, u"12");  // "1" is below the start, "12" is not
+  TypeInto(M()->ComboBox2, u"9");   // 9 to 12: in order
+  TypeInto(M()->ComboBox2, u"x");   // not a number
+  // (Text that names an item may be reported twice by the box.)
   std::vector<String> shown = Modals->Texts;
   shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-  EXPECT_EQ(shown, (std::vector<String>{startText, endText}));
+  EXPECT_EQ(shown, (std::vector<String>{startText, endText, appError}));
   EXPECT_EQ(M()->ComboBox3->Text(), u"12");  // the box keeps what was entered
 
-  // The time graph's channel box has a message of its own.
+  // The time graph's channel: checked when the sampling starts.
   ToTimePage();
   Modals->Texts.clear();
-  M()->ComboBox4->SetText(u"11");
-  Click(M()->AbColBitBtn1);
-  EXPECT_EQ(Modals->Texts, std::vector<String>{timeText});
-  EXPECT_FALSE(M()->AbColBitBtn1->Checked());
-  EXPECT_FALSE(M()->VrTimer3->Enabled());
-  Modals->Texts.clear();
-  TypeInto(M()->ComboBox4, u"0");
-  EXPECT_EQ(Modals->Texts, std::vector<String>{timeText});
+  TypeInto(M()->ComboBox4, u"12");
+  EXPECT_TRUE(Modals->Texts.empty());
+  for (const char16_t* channel : {u"12", u"0", u"x"}) {
+    SCOPED_TRACE(StringToUTF8(channel));
+    M()->ComboBox4->SetText(channel);
+    Modals->Texts.clear();
+    Click(M()->AbColBitBtn1);
+    EXPECT_EQ(Modals->Texts, std::vector<String>{appError});
+    EXPECT_FALSE(M()->AbColBitBtn1->Checked());
+    EXPECT_FALSE(M()->VrTimer3->Enabled());
+  }
+  ProcessPendingEvents();
+  for (const std::string& line : Sim->Lines()) EXPECT_NE(line, "CH ");
 }
 
 // A box emptied to type another channel is no error; the checks run once it holds a number.

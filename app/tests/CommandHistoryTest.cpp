@@ -53,6 +53,94 @@ TEST_F(MainWindowTest, CommandLineRecallsItsHistoryWithTheArrowKeysAndSendsTheRe
   EXPECT_EQ(ReceivedLines(4).back(), "VE ");
 }
 
+// Typing the start of an earlier line offers it completed, the added part selected; a send
+// (Enter, the button, F8) sends what was typed. The completion is taken only on purpose: by
+// moving into it or by picking the line from the list. Leaving the line drops it.
+TEST_F(MainWindowTest, ASendSendsTheTypedCommandAndAHistoryCompletionOnlyWhenTaken) {
+  StartConnected();
+  ZIviDovevUvi* line = M()->CommandBox1;
+  line->SetFocus();
+  size_t sent = 0;
+  // Replaces the line's text as the operator does, then runs Steps; returns the line the
+  // receiver got, once its reply has been decoded.
+  auto send = [&](const String& Typed, const std::function<void()>& Steps) {
+    SimulateKeyStroke(line, 'A', {ssCtrl});
+    SimulateTyping(line, Typed);
+    ProcessPendingEvents();
+    Steps();
+    ProcessPendingEvents();
+    std::vector<std::string> got = ReceivedLines(++sent);
+    EXPECT_TRUE(Until([&] { return M()->Link.RxCount == 0 && M()->Link.ParserState == 0 && M()->Link.CommandCount == 0; }));
+    return got.size() == sent ? got.back() : std::string("<nothing sent>");
+  };
+  auto enter = [&] { SimulateKeyStroke(line, VK_RETURN); };
+  ASSERT_EQ(send(u"VE", enter), "VE");
+  ASSERT_EQ(send(u"MD 11/W", enter), "MD 11/W");
+
+  // The completion is offered...
+  SimulateKeyStroke(line, 'A', {ssCtrl});
+  SimulateTyping(line, u"MD");
+  EXPECT_EQ(line->Text(), u"MD 11/W");
+  EXPECT_EQ(line->SelText(), u" 11/W");
+  // ...but Enter alone sends the query typed, and the line shows what went out.
+  SimulateKeyStroke(line, VK_RETURN);
+  EXPECT_EQ(ReceivedLines(++sent).back(), "MD");
+  EXPECT_EQ(line->Text(), u"MD");
+  EXPECT_EQ(M()->LabeledEdit3->Text(), u"2");
+  EXPECT_EQ(line->Items()->Strings(line->Items()->Count() - 1), u"MD");
+  EXPECT_TRUE(Until([&] { return M()->Link.CommandCount == 0 && M()->Link.ParserState == 0; }));
+
+  struct Case {
+    const char* What;
+    String Typed;
+    std::function<void()> Steps;
+    std::string Sent;
+  };
+  const Case cases[] = {
+      {"one letter, Enter", u"V", enter, "V"},
+      {"Shift+Enter", u"MD", [&] { SimulateKeyStroke(line, VK_RETURN, {ssShift}); }, "MD"},
+      {"the send button", u"V", [&] { Click(M()->SpeedButton1); }, "V"},
+      {"F8", u"V", [&] { SimulateKeyStroke(line, VK_F8); }, "V"},
+      {"End moves into the completion",
+       u"MD",
+       [&] {
+         SimulateKeyStroke(line, VK_END);
+         enter();
+       },
+       "MD 11/W"},
+      {"Right moves into the completion",
+       u"V",
+       [&] {
+         SimulateKeyStroke(line, VK_RIGHT);
+         enter();
+       },
+       "VE"},
+      {"picked from the list with the keys",
+       u"MD 1",
+       [&] {
+         SimulateKeyStroke(line, VK_UP);
+         SimulateKeyStroke(line, VK_DOWN);
+         EXPECT_EQ(line->Text(), u"MD 11/W");
+         enter();
+       },
+       "MD 11/W"},
+      {"left for the monitor, then the send button",
+       u"MD",
+       [&] {
+         Click(M()->Memo1);
+         EXPECT_EQ(line->Text(), u"MD");
+         Click(M()->SpeedButton1);
+         line->SetFocus();
+       },
+       "MD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(send(c.Typed, c.Steps), c.Sent);
+    EXPECT_EQ(StringToUTF8(line->Text()), c.Sent);
+  }
+}
+
 TEST_F(MainWindowTest, CommandLineShowsLikeTheSimpleComboBoxInItsPanelsColour) {
   Start();
   ZIviDovevUvi* line = M()->CommandBox1;

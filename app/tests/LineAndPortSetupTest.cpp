@@ -161,6 +161,11 @@ TEST_F(MainWindowTest, PortSetupOKAppliesAndSaveWritesThePortSection) {
                            std::string("DataBits=8"), std::string("Parity=None"), std::string("FlowControl=")})
     EXPECT_NE(body.find("\r\n" + line), std::string::npos) << line << "\n" << body;
   EXPECT_NE(ini.find("destination=Japan"), std::string::npos) << ini;
+  // Every section, the port's too, is its name line, its key lines and one empty line.
+  EXPECT_EQ(ini.compare(ini.size() - 4, 4, "\r\n\r\n"), 0) << ini;
+  EXPECT_EQ(ini.find("\r\n\r\n\r\n"), std::string::npos) << ini;
+  for (size_t at = ini.find("\r\n["); at != std::string::npos; at = ini.find("\r\n[", at + 2))
+    EXPECT_EQ(ini.compare(at - 2, 2, "\r\n"), 0) << ini.substr(0, at);
 
   // The port opens again at the new rate.
   Click(M()->VrDemoButton3);

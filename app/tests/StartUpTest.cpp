@@ -3,6 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsFileOnceAndWritesItBackOnce) {
   const std::string big(1 << 20, 'x');
   SettingsText = "; a comment\r\n[Information]\r\ndestination=Japan\r\nRemoteAddress=10.0.0.7\r\n"
                  "[Graph setting]\r\nClipBoardImageType=2\r\n[HelpResource]\r\nHelpLabel1=Label one\r\n"
-                 "[ComPort1]\r\nBaudRate=9600\r\n[Big]\r\nValue=" + big + "\r\n";
+                 "[Big]\r\nValue=" + big + "\r\n[ComPort1]\r\nBaudRate=9600\r\n";
   Dir.Write("tool.ini", SettingsText);
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
@@ -73,6 +74,8 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsFileOnceAndWritesItBackOnce) {
   const std::string back = Dir.Read("tool.ini");
   EXPECT_EQ(back.find("comment"), std::string::npos);
   EXPECT_NE(back.find("RemoteAddress=10.0.0.7\r\n"), std::string::npos);
+  const std::string tail = "\r\n[ComPort1]\r\nBaudRate=9600\r\n\r\n";  // the last section ends the same way
+  EXPECT_EQ(back.substr(back.size() - std::min(back.size(), tail.size())), tail);
   EXPECT_NE(back.find("Value=" + big + "\r\n"), std::string::npos);
 }
 

@@ -256,6 +256,7 @@ void TCustomComboBox::CreateWnd() {
   // The user picked an item.
   QObject::connect(box, qOverload<int>(&QComboBox::activated), [this, box](int) {
     if (FInCode || box->enterInEdit || box->leaving) return;
+    FCompletedFrom = -1;
     GuardedCall([this] {
       Click();
       Select();
@@ -299,6 +300,7 @@ void TComboView::PickRow(TCustomComboBox* c, int Row) {
     w->edit->setText(w->list->item(Row)->text());
     w->edit->selectAll();
   }
+  c->FCompletedFrom = -1;  // an item picked is taken whole, the one completed too
   GuardedCall([c] {
     c->Click();
     c->Select();
@@ -317,6 +319,7 @@ void TComboView::ConnectEdit(TCustomComboBox* c, QLineEdit* edit) {
   // The user typed in the edit part.
   QObject::connect(edit, &QLineEdit::textEdited, edit, [c, edit](const QString& text) {
     if (c->FInCode) return;
+    c->FCompletedFrom = -1;
     if (SimpleComboWidget* w = Simple(c)) {
       // The list follows the text: the item it names exactly, or none.
       TValueScope guard(c->FInCode, true);
@@ -332,6 +335,16 @@ void TComboView::ConnectEdit(TCustomComboBox* c, QLineEdit* edit) {
     Complete(c, edit, text);
     GuardedCall([c] { c->Change(); });
   });
+  // A completion stands while the text is the one completed, until the user moves the caret or
+  // the selection in the edit; losing the focus (which takes the selection away) leaves it.
+  auto moved = [c, edit] {
+    if (c->FCompletedFrom < 0 || !edit->hasFocus()) return;
+    if (edit->selectionStart() != c->FCompletedFrom ||
+        edit->selectionLength() != edit->text().size() - c->FCompletedFrom)
+      c->FCompletedFrom = -1;
+  };
+  QObject::connect(edit, &QLineEdit::selectionChanged, edit, moved);
+  QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, moved);
 }
 
 void TComboView::Complete(TCustomComboBox* c, QLineEdit* edit, const QString& text) {
@@ -351,6 +364,11 @@ void TComboView::Complete(TCustomComboBox* c, QLineEdit* edit, const QString& te
   }
   edit->setText(*item);
   edit->setSelection(int(text.size()), int(item->size() - text.size()));
+  if (item->size() > text.size()) {
+    c->FCompletedFrom = int(text.size());
+    c->FCompletionTyped = FromQString(text);  // in the case typed, which the item's may not be
+    c->FCompletionText = FromQString(*item);
+  }
 }
 
 void TCustomComboBox::ApplySettings() {
@@ -417,6 +435,7 @@ int TCustomComboBox::ItemIndex() const {
 void TCustomComboBox::SetItemIndex(int v) {
   if (v < -1 || v >= FItems->Count()) v = -1;
   FItemIndex = v;
+  FCompletedFrom = -1;
   TControl::SetTextBuf(v >= 0 ? FItems->Get(v) : String());
   TValueScope guard(FInCode, true);
   if (SimpleComboWidget* w = TComboView::Simple(this)) {
@@ -437,6 +456,7 @@ String TCustomComboBox::GetText() const {
 
 void TCustomComboBox::SetTextBuf(const String& v) {
   TControl::SetTextBuf(v);
+  FCompletedFrom = -1;
   TValueScope guard(FInCode, true);
   int i = FItems->IndexOf(v);
   FItemIndex = i;
@@ -499,6 +519,11 @@ void TCustomComboBox::SetCharCase(TEditCharCase v) {
   if (cased != shown) SetText(FromQString(cased));
 }
 void TCustomComboBox::SetAutoComplete(bool v) { FAutoComplete = v; }
+
+String TCustomComboBox::TypedText() const {
+  const String text = GetText();
+  return FCompletedFrom >= 0 && text == FCompletionText ? FCompletionTyped : text;
+}
 
 int TCustomComboBox::SelStart() const {
   QLineEdit* e = TComboView::Edit(this);

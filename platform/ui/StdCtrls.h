@@ -369,6 +369,9 @@ public:
   // begins with it (in any case), selecting the added part, and selects that item.
   bool AutoComplete() const { return FAutoComplete; }
   void SetAutoComplete(bool v);
+  // The text as the user typed it: while the part AutoComplete added stands as it left it
+  // (selected, not typed over, moved into or picked since), the text before that part; else Text.
+  String TypedText() const;
   // Height of the list's items (CB_SETITEMHEIGHT with wParam 0); at least 1.
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int v);
@@ -449,6 +452,9 @@ private:
   int FItemIndex = -1;  // without a window
   bool FInCode = false;  // a change made in code is under way: no OnChange
   bool FTyped = false;   // a character is being typed
+  int FCompletedFrom = -1;  // where the part AutoComplete added begins, while it stands
+  String FCompletionTyped;  // what the user had typed when it was added
+  String FCompletionText;   // the text it made
   bool FCtl3D = true;
   int FDroppedWidth = 0;
   int FFieldHeight = 0;  // the selection field's height; 0 until set through CB_SETITEMHEIGHT
