@@ -244,6 +244,7 @@ TStrings* DEreDuzeroVaro::HiddenRowItems(int RealRow) {
 // Columns
 
 void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
+  EndEditBeforeCellsMove();
   SetEditorMode(false);
   for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
     if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
@@ -260,6 +261,7 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
 }
 
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
+  EndEditBeforeCellsMove();
   SetEditorMode(false);
   for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
     if (FVisibleCol[c]) continue;
@@ -411,6 +413,7 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
 void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int n = RowCount(), k = static_cast<int>(Rows.size());
   if (k == 0 || k >= n) return;  // no row would be left
+  EndEditBeforeCellsMove();
   // The disjunct cell marks go with their rows.
   const std::vector<TGridCoord> marks = CellMarksByRealRow();
   // Areas merged over rows that partly stay shown keep only those rows.
@@ -1019,6 +1022,7 @@ void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
 
 void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   if (Positions.empty()) return;
+  EndEditBeforeCellsMove();
   // Each row's display row: its real index less the rows staying hidden below it.
   std::vector<int> target;
   target.reserve(Positions.size());
@@ -1212,6 +1216,7 @@ int MovedIndex(int I, int From, int To) {
 }  // namespace
 
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
+  EndEditBeforeCellsMove();
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   // The real columns of the move, read before it moves the hidden columns' flags too.
   const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
@@ -1238,6 +1243,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
+  EndEditBeforeCellsMove();
   if (RealRowsFollowed())
     RealRowsMoved([&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); });
   TCustomGrid::MoveRow(FromIndex, ToIndex);

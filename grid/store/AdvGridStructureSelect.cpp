@@ -317,6 +317,7 @@ String DEreDuzeroVaro::SelectedText() {
 }
 
 void DEreDuzeroVaro::SwapCells(TGridCoord FromCell, TGridCoord ToCell) {
+  EndEditBeforeCellsMove();
   String text = GridCells(FromCell.X, FromCell.Y);
   TObject* obj = GridObjects(FromCell.X, FromCell.Y);
   SetGridCells(FromCell.X, FromCell.Y, GridCells(ToCell.X, ToCell.Y));
