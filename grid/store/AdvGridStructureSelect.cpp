@@ -39,7 +39,8 @@ bool DEreDuzeroVaro::RowSelect(int ARow) {
 }
 
 void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
-  if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > TCustomGrid::FixedRows()))
+  // A grid of its header rows alone (its base grid may count no fixed row then) takes any row.
+  if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > FixedRows()))
     throw VUreReriVorov(u"Invalid row accessed");
   MarkRealRowAs(MarkRealRow(ARow), ARow, Value);
 }
@@ -295,6 +296,11 @@ int DEreDuzeroVaro::SelectedColCount() {
 
 String DEreDuzeroVaro::SelectedText() {
   TGridRect s = Ordered(Selection());
+  // Whole rows are dragged with every column, the fixed ones too.
+  if (Options().Contains(goRowSelect) && DragDropSettings()->OleEntireRows()) {
+    s.Left = 0;
+    s.Right = ColCount() - 1;
+  }
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
