@@ -117,6 +117,24 @@ int DEreDuzeroVaro::DisplColIndex(int ACol) const {
   return ACol - hidden;
 }
 
+std::vector<int> DEreDuzeroVaro::ShownRealCols(int FirstDispl, int LastDispl) const {
+  std::vector<int> cols;
+  FirstDispl = std::max(FirstDispl, 0);
+  if (LastDispl < FirstDispl) return cols;
+  cols.reserve(static_cast<size_t>(LastDispl - FirstDispl + 1));
+  if (FNumHidden == 0) {
+    for (int d = FirstDispl; d <= LastDispl; ++d) cols.push_back(d);
+    return cols;
+  }
+  // One walk over the flags, then the columns past the hideable ones, which all show.
+  int d = -1, c = 0;
+  for (; c <= MaxHideableCol && d < LastDispl; ++c)
+    if (FVisibleCol[c] && ++d >= FirstDispl) cols.push_back(c);
+  for (; d < LastDispl; ++c)
+    if (++d >= FirstDispl) cols.push_back(c);
+  return cols;
+}
+
 int DEreDuzeroVaro::HiddenLowerBound(int RealRow) const {
   const auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), RealRow,
                                    [](const TGridItem& h, int r) { return h.Idx() < r; });

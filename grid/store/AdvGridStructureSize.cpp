@@ -104,10 +104,15 @@ void DEreDuzeroVaro::AutoNumberCol(int ACol) {
 }
 
 void DEreDuzeroVaro::AutoNumberRow(int ARow) {
+  // The shown columns are numbered, each at its real column; a hidden column keeps its text.
   const int fc = FixedCols(), last = ColCount() - FFixedRightCols - 1;
+  const std::vector<int> cols = ShownRealCols(0, ColCount() - 1);
+  auto real = [&](int d) {
+    return d >= 0 && d < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(d)] : RealColIndex(d);
+  };
   for (int c = fc + FAutoNumberStart; c <= last; ++c) {
     const int value = c - fc + 1 + FAutoNumberOffset;
-    SetInts(FAutoNumberDirection == sdAscending ? c : last + fc - c, ARow, value);
+    SetInts(real(FAutoNumberDirection == sdAscending ? c : last + fc - c), ARow, value);
   }
 }
 
