@@ -278,6 +278,9 @@ public:
   int DisplColIndex(int ACol) const override;
   int DisplToRealCol(int ACol) { return RealColIndex(ACol); }
   int RealToDisplCol(int ACol) { return DisplColIndex(ACol); }
+  // The real columns display columns FirstDispl..LastDispl show, in order (the hidden columns
+  // between them left out): what an operation over a range of shown columns writes.
+  std::vector<int> ShownRealCols(int FirstDispl, int LastDispl) const;
   // Real row of a display row: the ARow-th shown row; display row of a real row: ARow less the
   // hidden rows below it.
   int RealRowIndex(int ARow);

@@ -282,6 +282,12 @@ TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
 
 TCellProperties* TBaseGrid::MakeRecord(int ACol, int ARow) {
   TStringGrid::Objects(ACol, ARow);  // a negative index raises before anything is made
+  TCellProperties* p = NewRecord(ACol, ARow);
+  TStringGrid::SetObjects(ACol, ARow, p);
+  return p;
+}
+
+TCellProperties* TBaseGrid::NewRecord(int ACol, int ARow) {
   auto* p = new TCellProperties(this, ACol, ARow);
   AdoptRecord(p);
   FHasCellProps = true;
@@ -295,7 +301,6 @@ TCellProperties* TBaseGrid::MakeRecord(int ACol, int ARow) {
   bool wordWrap = FWordWrap;
   TCellGradientDirection direction = GradientVertical;
   GetCellDefaults(ACol, ARow, &font, &brush, colorTo, mirror, mirrorTo, hAlign, vAlign, wordWrap, direction);
-  TStringGrid::SetObjects(ACol, ARow, p);
 
   // Colours and font stay "not set" (clNone, no name, size 0, no style): the grid's own values
   // apply until the cell is given its own, so a later change of the grid's font, colour, bands

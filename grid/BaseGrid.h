@@ -326,6 +326,9 @@ public:
   TObject* GetGraphicObjectEx(int ACol, int ARow) const;
   void SetGraphicObjectEx(int ACol, int ARow, TObject* Value);
   TCellProperties* GetCellProperties(int ACol, int ARow);
+  // A new record the grid owns, with the defaults of cell (ACol, ARow), in no slot yet: for a
+  // cell kept outside the store (a hidden row's).
+  TCellProperties* NewRecord(int ACol, int ARow);
   static TObject* PropsGraphicObject(TCellProperties* Props) { return Props ? Props->GraphicObject() : nullptr; }
 
   // True for a cell inside 0..TotalColCount-1 x 0..RowCount-1 whose slot holds a record;

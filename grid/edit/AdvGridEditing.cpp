@@ -249,6 +249,26 @@ void DEreDuzeroVaro::HideInplaceEdit() {
   SelectCell(Col(), Row());
 }
 
+void DEreDuzeroVaro::EndEditBeforeCellsMove() {
+  TInplaceEdit* edit = InplaceEditor();
+  auto textOpen = [edit] { return edit != nullptr && edit->Visible(); };
+  if ((!textOpen() && !FEditActive) || ComponentState().Contains(csDestroying)) return;
+  // Stored and checked where it was typed: a special editor writes back, and the cell gate
+  // validates, before anything moves.
+  if (FEditMode) HideInplaceEdit();
+  else if (FEditing && textOpen()) ValidateCell(GetCurrentCell());
+  if (!textOpen() && !FEditActive) return;
+  // A refused value opened its editor again: it closes, storing nothing more.
+  FEditing = false;
+  FLastValidation = true;
+  HideEditor();
+  if (FEditActive) {
+    TValueScope cancel(FEditCancelled, true);
+    HideSpecialEditor(Col(), Row());
+  }
+  FEditMode = false;
+}
+
 void DEreDuzeroVaro::DoneInplaceEdit(Word Key, TShiftState Shift) {
   TValueScope block(FBlockFocus, true);
   FEditing = false;

@@ -372,6 +372,7 @@ int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, in
   bool same = true;
   for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
   if (same) return 0;
+  EndEditBeforeCellsMove();
   OrderStateFollows(Start, Order, SingleColumn);
   if (SingleColumn >= 0) return MoveColumnToOrder(Start, Order, SingleColumn);
   // Texts and objects of every stored column (hidden ones included) and the heights, in one
@@ -796,6 +797,8 @@ bool DEreDuzeroVaro::SortBlockedByMerges() {
 }
 
 void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void()>& Body) {
+  // The sort reads the cells: an open edit ends first, its value in its cell.
+  EndEditBeforeCellsMove();
   const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
   const bool remerge = SplitRowMergesForSort(first, last);
   // The fixed first column stays where it is with NormalCellsOnly.

@@ -157,8 +157,15 @@ void DEreDuzeroVaro::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 }
 
 void DEreDuzeroVaro::TrimColumn(int ACol) { TrimRect(ACol, 0, ACol, RowCount() - 1); }
-void DEreDuzeroVaro::TrimRow(int ARow) { TrimRect(0, ARow, ColCount() - 1, ARow); }
-void DEreDuzeroVaro::TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
+void DEreDuzeroVaro::TrimRow(int ARow) { TrimShownCols(ARow, ARow); }
+void DEreDuzeroVaro::TrimAll() { TrimShownCols(0, RowCount() - 1); }
+
+void DEreDuzeroVaro::TrimShownCols(int ARow1, int ARow2) {
+  // Each shown column is trimmed at its real column (TrimRect maps them itself with
+  // SaveHiddenCells), never a hidden one.
+  if (FNumHidden == 0 || FSaveHiddenCells) return TrimRect(0, ARow1, ColCount() - 1, ARow2);
+  for (int c : ShownRealCols(0, ColCount() - 1)) TrimRect(c, ARow1, c, ARow2);
+}
 
 void DEreDuzeroVaro::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor) {
   for (int r = ARow1; r <= ARow2; ++r)
@@ -166,8 +173,9 @@ void DEreDuzeroVaro::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 }
 
 bool DEreDuzeroVaro::IsCell(const String& SubStr, int& ACol, int& ARow) {
+  const std::vector<int> cols = ShownRealCols(0, ColCount() - 1);
   for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < ColCount(); ++c)
+    for (int c : cols)
       if (GridCells(c, r) == SubStr) {
         ACol = c;
         ARow = r;

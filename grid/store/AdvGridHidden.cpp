@@ -117,6 +117,24 @@ int DEreDuzeroVaro::DisplColIndex(int ACol) const {
   return ACol - hidden;
 }
 
+std::vector<int> DEreDuzeroVaro::ShownRealCols(int FirstDispl, int LastDispl) const {
+  std::vector<int> cols;
+  FirstDispl = std::max(FirstDispl, 0);
+  if (LastDispl < FirstDispl) return cols;
+  cols.reserve(static_cast<size_t>(LastDispl - FirstDispl + 1));
+  if (FNumHidden == 0) {
+    for (int d = FirstDispl; d <= LastDispl; ++d) cols.push_back(d);
+    return cols;
+  }
+  // One walk over the flags, then the columns past the hideable ones, which all show.
+  int d = -1, c = 0;
+  for (; c <= MaxHideableCol && d < LastDispl; ++c)
+    if (FVisibleCol[c] && ++d >= FirstDispl) cols.push_back(c);
+  for (; d < LastDispl; ++c)
+    if (++d >= FirstDispl) cols.push_back(c);
+  return cols;
+}
+
 int DEreDuzeroVaro::HiddenLowerBound(int RealRow) const {
   const auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), RealRow,
                                    [](const TGridItem& h, int r) { return h.Idx() < r; });
@@ -244,6 +262,7 @@ TStrings* DEreDuzeroVaro::HiddenRowItems(int RealRow) {
 // Columns
 
 void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
+  EndEditBeforeCellsMove();
   SetEditorMode(false);
   for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
     if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
@@ -260,6 +279,7 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
 }
 
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
+  EndEditBeforeCellsMove();
   SetEditorMode(false);
   for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
     if (FVisibleCol[c]) continue;
@@ -411,6 +431,7 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
 void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int n = RowCount(), k = static_cast<int>(Rows.size());
   if (k == 0 || k >= n) return;  // no row would be left
+  EndEditBeforeCellsMove();
   // The disjunct cell marks go with their rows.
   const std::vector<TGridCoord> marks = CellMarksByRealRow();
   // Areas merged over rows that partly stay shown keep only those rows.
@@ -1019,6 +1040,7 @@ void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
 
 void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   if (Positions.empty()) return;
+  EndEditBeforeCellsMove();
   // Each row's display row: its real index less the rows staying hidden below it.
   std::vector<int> target;
   target.reserve(Positions.size());
@@ -1212,6 +1234,7 @@ int MovedIndex(int I, int From, int To) {
 }  // namespace
 
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
+  EndEditBeforeCellsMove();
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   // The real columns of the move, read before it moves the hidden columns' flags too.
   const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
@@ -1238,6 +1261,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 }
 
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
+  EndEditBeforeCellsMove();
   if (RealRowsFollowed())
     RealRowsMoved([&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); });
   TCustomGrid::MoveRow(FromIndex, ToIndex);

@@ -42,9 +42,11 @@ void DEreDuzeroVaro::SetCellChecker(DEreDuzeroVaroCheck* Value) {
 bool DEreDuzeroVaro::CheckCell(int ACol, int ARow) {
   if (FCellChecker == nullptr) return true;
   const String s = Cells(ACol, ARow);
-  // A fixed cell is checked in place: it cannot be the current cell.
-  if (FCellChecker->GotoCell() && ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount())
-    MoveColRow(ACol, ARow, true, true);
+  // A fixed cell is checked in place: it cannot be the current cell; nor can a hidden one.
+  const int d = DisplColIndex(ACol);
+  if (FCellChecker->GotoCell() && !IsHiddenColumn(ACol) && d >= FixedCols() && ARow >= FixedRows() && d < ColCount() &&
+      ARow < RowCount())
+    MoveColRow(d, ARow, true, true);
   String r = s;
   if (FCellChecker->UseCorrect()) r = FCellChecker->Correct(ACol, ARow, s);
   if (FCellChecker->UseMarkError()) r = FCellChecker->MarkError(ACol, ARow, s);
@@ -53,6 +55,12 @@ bool DEreDuzeroVaro::CheckCell(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) {
+  std::vector<int> cols;
+  for (int c = FromCol; c <= ToCol; ++c) cols.push_back(c);
+  return CheckColumns(cols, FromRow, ToRow);
+}
+
+bool DEreDuzeroVaro::CheckColumns(const std::vector<int>& Cols, int FromRow, int ToRow) {
   if (FCellChecker == nullptr) return true;
   FCellChecker->StartCheck();
   const int row = Row(), col = Col();
@@ -61,7 +69,7 @@ bool DEreDuzeroVaro::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) 
   // the range holds (a checker that marks an error must not mark it again).
   std::set<std::pair<int, int>> areasChecked;
   for (int r = FromRow; r <= ToRow; ++r)
-    for (int c = FromCol; c <= ToCol; ++c) {
+    for (int c : Cols) {
       TPoint at(c, r);
       if (IsMergedCell(c, r)) {
         at = BaseCell(c, r);
@@ -82,14 +90,15 @@ bool DEreDuzeroVaro::CheckCol(bool DoFixed, int ACol) {
                  : CheckCells(ACol, TCustomGrid::FixedRows(), ACol, RowCount() - FFixedFooters - 1);
 }
 
+// A row or the grid is checked over its shown columns, each at its real column.
 bool DEreDuzeroVaro::CheckRow(bool DoFixed, int ARow) {
-  return DoFixed ? CheckCells(0, ARow, ColCount() - 1, ARow)
-                 : CheckCells(FixedCols(), ARow, ColCount() - FFixedRightCols - 1, ARow);
+  const TGridRect r = FillRange(DoFixed);
+  return CheckColumns(ShownRealCols(r.Left, r.Right), ARow, ARow);
 }
 
 bool DEreDuzeroVaro::CheckGrid(bool DoFixed) {
-  TGridRect r = FillRange(DoFixed);
-  return CheckCells(r.Left, r.Top, r.Right, r.Bottom);
+  const TGridRect r = FillRange(DoFixed);
+  return CheckColumns(ShownRealCols(r.Left, r.Right), r.Top, r.Bottom);
 }
 
 // ===========================================================================
@@ -102,9 +111,14 @@ TGridRect DEreDuzeroVaro::FillRange(bool DoFixed) {
 }
 
 void DEreDuzeroVaro::FillCells(bool DoFixed, const std::function<String(int ACol, int ARow)>& Text) {
-  TGridRect range = FillRange(DoFixed);
+  // The range's columns are the shown ones: each is written at its real column, and a hidden
+  // column keeps its text. The texts number the columns as they show.
+  const TGridRect range = FillRange(DoFixed);
+  const std::vector<int> cols = ShownRealCols(range.Left, range.Right);
   for (int r = range.Top; r <= range.Bottom; ++r)
-    for (int c = range.Left; c <= range.Right; ++c) SetCells(c, r, Text(c, r));
+    for (size_t i = 0; i < cols.size(); ++i) SetCells(cols[i], r, Text(range.Left + static_cast<int>(i), r));
+  // A cell write repaints by its real column: with columns hidden, the shown cells repaint here.
+  if (FNumHidden > 0) Invalidate();
 }
 
 void DEreDuzeroVaro::TextFill(bool DoFixed, const String& Txt) {
@@ -122,9 +136,7 @@ void DEreDuzeroVaro::LinearFill(bool DoFixed) {
 }
 
 void DEreDuzeroVaro::RandomFill(bool DoFixed, int Rnd) {
-  TGridRect range = FillRange(DoFixed);
-  for (int r = range.Top; r <= range.Bottom; ++r)
-    for (int c = range.Left; c <= range.Right; ++c) SetInts(c, r, Random(Rnd));
+  FillCells(DoFixed, [Rnd](int, int) { return IntToStr(Random(Rnd)); });
 }
 
 // ===========================================================================

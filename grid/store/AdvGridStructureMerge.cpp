@@ -40,10 +40,15 @@ void DEreDuzeroVaro::MergeColumnCells(int ColIndex, bool MainMerge) {
 }
 
 void DEreDuzeroVaro::MergeRowCells(int RowIndex, bool MainMerge) {
-  const int first = FixedCols(), last = ColCount() - FFixedRightCols - 1;
-  int start = first, length = 1;
-  for (int c = first + 1; c <= last; ++c) {
-    if (Cells(c, RowIndex) == Cells(c - 1, RowIndex) && (MainMerge || ColSpanIdentical(c, c - 1))) {
+  // Runs of the shown columns, by their real columns: a hidden column between two shown ones
+  // ends a run, so that no area covers it.
+  const std::vector<int> cols = ShownRealCols(FixedCols(), ColCount() - FFixedRightCols - 1);
+  if (cols.empty()) return;
+  int start = cols.front(), length = 1;
+  for (size_t i = 1; i < cols.size(); ++i) {
+    const int c = cols[i];
+    if (c == cols[i - 1] + 1 && Cells(c, RowIndex) == Cells(c - 1, RowIndex) &&
+        (MainMerge || ColSpanIdentical(c, c - 1))) {
       ++length;
       continue;
     }
@@ -69,16 +74,10 @@ void DEreDuzeroVaro::SplitColumnCells(int ACol) {
 }
 
 void DEreDuzeroVaro::SplitRowCells(int ARow) {
-  int c = 0;
-  while (c < ColCount() - FFixedRightCols - 1) {
-    if (IsMergedCell(c, ARow)) {
-      const int span = CellSpan(c, ARow).X;
-      SplitCells(c, ARow);
-      c += span + 1;
-    } else {
-      ++c;
-    }
-  }
+  // The shown columns but the last one of the row (an area cannot start there), by their real
+  // columns; an area is split once, however many of its columns show.
+  for (int c : ShownRealCols(0, ColCount() - FFixedRightCols - 2))
+    if (IsMergedCell(c, ARow)) SplitCells(c, ARow);
 }
 
 void DEreDuzeroVaro::SplitAllCells() {

@@ -77,6 +77,7 @@ std::vector<int> DEreDuzeroVaro::RealRowsOf(const std::vector<int>& DisplRows) {
 
 void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProps, bool MoveHeights) {
   if (Rows.empty()) return;
+  EndEditBeforeCellsMove();
   // An area that loses some of its rows is split first: the cells left show their own texts.
   if (MergesHeld()) {
     auto where = [&Rows](int R) { return Contains(Rows, R) ? -1 : R - CountBelow(Rows, R); };
@@ -291,6 +292,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
   // A shown footer row (fsFixedLastRow) stays last: rows added at the very end go in above it.
   if (RowIndex == RowCount() && FooterRowBelowHeader()) --RowIndex;
+  EndEditBeforeCellsMove();
   TUpdateScope lock(this);
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
@@ -369,6 +371,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     if (CCount == 0) return;
   }
   const int last = ColIndex + CCount - 1;
+  EndEditBeforeCellsMove();
   TUpdateScope lock(this);
   // An area that loses some of its columns is split first: the cells left show their own texts.
   SplitTornAreas(false, ColIndex, last, [ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; });
@@ -436,6 +439,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   const int total = TotalColCount();
   if (CCount <= 0 || ColIndex < 0) return;
   ColIndex = std::min(ColIndex, total);
+  EndEditBeforeCellsMove();
   // The display column the new ones take: that of the first shown column from ColIndex on.
   TUpdateScope lock(this);
   // Columns inserted strictly inside an area split it first; an area from the column on moves right whole.

@@ -39,7 +39,8 @@ bool DEreDuzeroVaro::RowSelect(int ARow) {
 }
 
 void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
-  if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > TCustomGrid::FixedRows()))
+  // A grid of its header rows alone (its base grid may count no fixed row then) takes any row.
+  if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > FixedRows()))
     throw VUreReriVorov(u"Invalid row accessed");
   MarkRealRowAs(MarkRealRow(ARow), ARow, Value);
 }
@@ -295,6 +296,11 @@ int DEreDuzeroVaro::SelectedColCount() {
 
 String DEreDuzeroVaro::SelectedText() {
   TGridRect s = Ordered(Selection());
+  // Whole rows are dragged with every column, the fixed ones too.
+  if (Options().Contains(goRowSelect) && DragDropSettings()->OleEntireRows()) {
+    s.Left = 0;
+    s.Right = ColCount() - 1;
+  }
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
@@ -317,6 +323,7 @@ String DEreDuzeroVaro::SelectedText() {
 }
 
 void DEreDuzeroVaro::SwapCells(TGridCoord FromCell, TGridCoord ToCell) {
+  EndEditBeforeCellsMove();
   String text = GridCells(FromCell.X, FromCell.Y);
   TObject* obj = GridObjects(FromCell.X, FromCell.Y);
   SetGridCells(FromCell.X, FromCell.Y, GridCells(ToCell.X, ToCell.Y));

@@ -104,10 +104,15 @@ void DEreDuzeroVaro::AutoNumberCol(int ACol) {
 }
 
 void DEreDuzeroVaro::AutoNumberRow(int ARow) {
+  // The shown columns are numbered, each at its real column; a hidden column keeps its text.
   const int fc = FixedCols(), last = ColCount() - FFixedRightCols - 1;
+  const std::vector<int> cols = ShownRealCols(0, ColCount() - 1);
+  auto real = [&](int d) {
+    return d >= 0 && d < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(d)] : RealColIndex(d);
+  };
   for (int c = fc + FAutoNumberStart; c <= last; ++c) {
     const int value = c - fc + 1 + FAutoNumberOffset;
-    SetInts(FAutoNumberDirection == sdAscending ? c : last + fc - c, ARow, value);
+    SetInts(real(FAutoNumberDirection == sdAscending ? c : last + fc - c), ARow, value);
   }
 }
 
@@ -116,6 +121,7 @@ void DEreDuzeroVaro::AutoNumberRow(int ARow) {
 
 void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0) return;
+  EndEditBeforeCellsMove();
   // An area over several columns that either column belongs to is split first.
   auto swapped = [=](int C) { return C == ACol1 ? ACol2 : C == ACol2 ? ACol1 : C; };
   for (int c : {ACol1, ACol2}) SplitTornAreas(false, c, c, swapped);
@@ -160,6 +166,7 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
 
 void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
+  EndEditBeforeCellsMove();
   // An area over several rows that either row belongs to is split first.
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
   // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row

@@ -71,9 +71,15 @@ TObject* DEreDuzeroVaro::AllObjects(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetAllObjects(int ACol, int ARow, TObject* Value) {
   if (TGridItem* h = HiddenRowOf(ARow)) {
-    // The user object goes into the cell's record, as in a shown row, so the record stays.
-    if (auto* props = dynamic_cast<TCellProperties*>(h->Object(ACol))) props->SetCellObject(Value);
-    else SetHiddenCell(*h, ACol, h->Text(ACol), Value);
+    // The user object goes into the cell's record, as in a shown row (a cell without one gets
+    // one), so that Objects finds it once the row shows again and the record stays.
+    auto* props = dynamic_cast<TCellProperties*>(h->Object(ACol));
+    if (props == nullptr) {
+      if (ACol < 0) throw EListError(u"List index out of bounds (" + IntToStr(ACol) + u")");
+      props = NewRecord(ACol, RealToDisplRow(ARow));
+      SetHiddenCell(*h, ACol, h->Text(ACol), props);
+    }
+    props->SetCellObject(Value);
     return;
   }
   SetObjects(ACol, RealToDisplRow(ARow), Value);

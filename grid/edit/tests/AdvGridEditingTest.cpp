@@ -444,3 +444,80 @@ TEST(GridEditing, F2OnACellScrolledOutOfViewOpensTheEditorOverTheCell) {
     EXPECT_LE(std::abs(g.Edit()->Top() - cell.Top), 2);
   }
 }
+
+// Cells moved from code while a cell is edited (rows or columns removed, inserted, swapped,
+// moved, hidden, sorted): the edit ends first, as when the focus leaves it. The value typed goes
+// into the cell it was typed into and is validated there once; no other cell is written, however
+// the user goes on (Enter, then Escape). A twin grid whose edit ended by Enter before the same
+// change shows what every cell must hold.
+TEST(GridEditing, AnEditOpenWhileCellsMoveKeepsItsValueInItsOwnCell) {
+  struct TChange {
+    const char* What;
+    std::function<void(DEreDuzeroVaro*)> Run;
+  };
+  const TChange changes[] = {
+      {"RemoveRows above", [](DEreDuzeroVaro* g) { g->RemoveRows(1, 1); }},
+      {"RemoveRows of the edited row", [](DEreDuzeroVaro* g) { g->RemoveRows(4, 1); }},
+      {"InsertRows", [](DEreDuzeroVaro* g) { g->InsertRows(1, 2); }},
+      {"RemoveCols", [](DEreDuzeroVaro* g) { g->RemoveCols(1, 1); }},
+      {"InsertCols", [](DEreDuzeroVaro* g) { g->InsertCols(1, 1); }},
+      {"SwapRows", [](DEreDuzeroVaro* g) { g->SwapRows(4, 6); }},
+      {"SwapColumns", [](DEreDuzeroVaro* g) { g->SwapColumns(2, 4); }},
+      {"SwapCells", [](DEreDuzeroVaro* g) { g->SwapCells(TGridCoord{2, 4}, TGridCoord{3, 5}); }},
+      {"MoveRow", [](DEreDuzeroVaro* g) { g->MoveRow(4, 6); }},
+      {"MoveColumn", [](DEreDuzeroVaro* g) { g->MoveColumn(2, 4); }},
+      {"HideColumn", [](DEreDuzeroVaro* g) { g->HideColumn(1); }},
+      {"HideRow", [](DEreDuzeroVaro* g) { g->HideRow(1); }},
+      {"Sort by the edited column", [](DEreDuzeroVaro* g) { g->SortByColumn(2); }},
+  };
+  // Where the keyboard is: the open text editor or editor control, else the grid.
+  auto keyboard = [](DEreDuzeroVaro* g) -> TWinControl* {
+    TInplaceEdit* edit = g->InplaceEditor();
+    if (edit != nullptr && edit->Visible()) return edit;
+    if (g->EditCtrl != nullptr && g->EditCtrl->Focused()) return g->EditCtrl;
+    return g;
+  };
+  for (TEditorType kind : {edNormal, edSpinEdit, edComboEdit})
+    for (const TChange& change : changes) {
+      SCOPED_TRACE(std::string(change.What) + ", editor kind " + std::to_string(kind));
+      TEventGrid grids[2];  // [0] edits across the change, [1] ends its edit first
+      std::vector<std::string> validated[2];
+      for (int i = 0; i < 2; ++i) {
+        DEreDuzeroVaro* g = grids[i].grid;
+        grids[i].Kind = kind;
+        g->SetColCount(5);
+        g->SetRowCount(8);
+        for (int r = 0; r < 8; ++r)
+          for (int c = 0; c < 5; ++c) g->SetCells(c, r, IntToStr(r * 10 + c + 100));
+        g->Navigation()->SetAdvanceOnEnter(false);
+        g->OnCellValidate = [&validated, i](TObject*, int ACol, int ARow, String& Value, bool&) {
+          validated[i].push_back(std::to_string(ACol) + "," + std::to_string(ARow) + "=" + StringToUTF8(Value));
+        };
+        g->FocusCell(2, 4);
+        ProcessPendingEvents();
+        for (Char ch : String(u"77")) {
+          SimulateChar(keyboard(g), ch);
+          ProcessPendingEvents();
+        }
+        ASSERT_TRUE(g->EditorMode() || g->EditActive());
+        if (i == 1) {
+          SimulateKeyStroke(keyboard(g), VK_RETURN);
+          ProcessPendingEvents();
+          ASSERT_FALSE(g->EditorMode() || g->EditActive());
+        }
+        change.Run(g);
+        ProcessPendingEvents();
+        EXPECT_FALSE(g->EditorMode() || g->EditActive());
+        SimulateKeyStroke(keyboard(g), VK_RETURN);
+        ProcessPendingEvents();
+        SimulateKeyStroke(keyboard(g), VK_ESCAPE);
+        ProcessPendingEvents();
+      }
+      EXPECT_EQ(validated[0], validated[1]);
+      ASSERT_EQ(grids[0].grid->AllColCount(), grids[1].grid->AllColCount());
+      ASSERT_EQ(grids[0].grid->RowCount(), grids[1].grid->RowCount());
+      for (int r = 0; r < grids[0].grid->RowCount(); ++r)
+        for (int c = 0; c < grids[0].grid->AllColCount(); ++c)
+          EXPECT_EQ(grids[0].grid->GridCells(c, r), grids[1].grid->GridCells(c, r)) << "cell " << c << "," << r;
+    }
+}

@@ -262,3 +262,84 @@ TEST(AdvGridStructureFill, FittingNumberingAndSwapping) {
   EXPECT_EQ(g->Cells(2, 4), u"1");
   EXPECT_EQ(g->RowHeights(4), 40);
 }
+
+// The operations over a range of shown columns (fills, checks, numbering, merging and trimming
+// a row, finding a cell) act on each shown column at its real column: with real column 1
+// hidden, its cell keeps its text and the last shown column is reached.
+TEST(AdvGridStructureFill, OperationsOverShownColumnsLeaveAHiddenColumnAlone) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro*)> Run;
+    std::vector<String> Row2;  // real columns 0..4 of row 2 afterwards
+  };
+  TUpperChecker checker(nullptr);
+  checker.SetUseCorrect(true);
+  const TCase cases[] = {
+      {"TextFill", [](DEreDuzeroVaro* g) { g->TextFill(false, u"T"); }, {u"a2", u"b2", u"T", u"T", u"T"}},
+      {"LinearFill", [](DEreDuzeroVaro* g) { g->LinearFill(false); }, {u"a2", u"b2", u"1:2", u"2:2", u"3:2"}},
+      {"FormatFill", [](DEreDuzeroVaro* g) { g->FormatFill(false, u"%d.%d"); }, {u"a2", u"b2", u"1.2", u"2.2", u"3.2"}},
+      {"RandomFill", [](DEreDuzeroVaro* g) { g->RandomFill(false, 1); }, {u"a2", u"b2", u"0", u"0", u"0"}},
+      {"AutoNumberRow", [](DEreDuzeroVaro* g) { g->AutoNumberRow(2); }, {u"a2", u"b2", u"1", u"2", u"3"}},
+      {"CheckRow",
+       [&](DEreDuzeroVaro* g) {
+         g->SetCellChecker(&checker);
+         EXPECT_FALSE(g->CheckRow(false, 2));
+       },
+       {u"a2", u"b2", u"C2", u"D2", u"E2"}},
+      {"CheckGrid",
+       [&](DEreDuzeroVaro* g) {
+         g->SetCellChecker(&checker);
+         EXPECT_FALSE(g->CheckGrid(false));
+       },
+       {u"a2", u"b2", u"C2", u"D2", u"E2"}},
+      {"TrimRow",
+       [](DEreDuzeroVaro* g) {
+         g->SetCells(1, 2, u" b ");
+         g->SetCells(4, 2, u" e ");
+         g->TrimRow(2);
+       },
+       {u"a2", u" b ", u"c2", u"d2", u"e"}},
+      {"TrimAll",
+       [](DEreDuzeroVaro* g) {
+         g->SetCells(1, 2, u" b ");
+         g->SetCells(4, 2, u" e ");
+         g->TrimAll();
+       },
+       {u"a2", u" b ", u"c2", u"d2", u"e"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TFillGrid f(5, 4);
+    DEreDuzeroVaro* g = f.grid;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) g->SetCells(c, r, String(1, static_cast<Char>(u'a' + c)) + IntToStr(r));
+    g->HideColumn(1);
+    k.Run(g);
+    g->SetCellChecker(nullptr);
+    std::vector<String> row;
+    for (int c = 0; c < 5; ++c) row.push_back(g->GridCells(c, 2));
+    EXPECT_EQ(row, k.Row2);
+  }
+  // A run of equal shown texts merges at its real columns; a hidden column between ends a run.
+  TFillGrid f(6, 4);
+  DEreDuzeroVaro* g = f.grid;
+  g->SetFixedCols(0);
+  for (int c = 0; c < 6; ++c) g->SetCells(c, 2, c == 0 || c == 2 || c >= 4 ? u"q" : u"x");
+  g->HideColumn(1);
+  g->HideColumn(3);
+  g->MergeRowCells(2, true);
+  EXPECT_FALSE(g->IsMergedCell(0, 2)) << "q, hidden x, q";
+  EXPECT_FALSE(g->IsMergedCell(2, 2));
+  EXPECT_TRUE(g->IsBaseCell(4, 2));
+  EXPECT_EQ(g->CellSpan(4, 2).X, 1) << "real columns 4 and 5";
+  g->SplitRowCells(2);
+  EXPECT_FALSE(g->IsMergedCell(4, 2));
+  // Finding a cell looks at the shown cells and names the real column.
+  int col = -1, row = -1;
+  g->SetCells(1, 3, u"here");
+  EXPECT_FALSE(g->IsCell(u"here", col, row)) << "a hidden cell is not found";
+  g->SetCells(5, 3, u"here");
+  ASSERT_TRUE(g->IsCell(u"here", col, row));
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(row, 3);
+}

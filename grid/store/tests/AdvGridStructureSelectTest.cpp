@@ -60,6 +60,16 @@ TEST(AdvGridStructureSelect, OutOfRangeMarksRaiseTheirTexts) {
   EXPECT_EQ(RaisedText([&] { g->SetColSelect(-1, true); }), u"Invalid column accessed");
   // A hidden row counts: its index is still valid.
   EXPECT_EQ(RaisedText([&] { g->SetRowSelect(5, true); }), u"(nothing raised)");
+
+  // A grid of its header row alone takes a mark past its rows (the base grid counts no fixed
+  // row there).
+  TSelGrid h;
+  h.grid->SetFixedRowAlways(true);
+  h.grid->SetRowCount(1);
+  h.grid->MouseActions()->SetDisjunctRowSelect(true);
+  ASSERT_EQ(h.grid->FixedRows(), 1);
+  EXPECT_EQ(RaisedText([&] { h.grid->SetRowSelect(5, true); }), u"(nothing raised)");
+  EXPECT_EQ(RaisedText([&] { h.grid->SetRowSelect(-1, true); }), u"Invalid row accessed");
 }
 
 TEST(AdvGridStructureSelect, RowMarksAskFirstOnlyWhenTheyChange) {
@@ -147,6 +157,16 @@ TEST(AdvGridStructureSelect, SelectedText) {
   g->SetRowSelect(4, true);
   g->SetCells(1, 4, u"x");
   EXPECT_EQ(g->SelectedText(), u"c\t\"d\x0B" u"e\"\r\nx\t");
+
+  // Rows dragged whole (goRowSelect with OleEntireRows) give every column, the fixed one too.
+  TSelGrid w;
+  DEreDuzeroVaro* k = w.grid;
+  for (int c = 0; c < 4; ++c) k->SetCells(c, 1, String(1, static_cast<char16_t>(u'A' + c)) + u"1");
+  k->SetOptions(k->Options() + goRowSelect);
+  k->SelectCells(1, 1, 2, 1);
+  EXPECT_EQ(k->SelectedText(), u"B1\tC1\tD1") << "without OleEntireRows: the selected row's columns";
+  k->DragDropSettings()->SetOleEntireRows(true);
+  EXPECT_EQ(k->SelectedText(), u"A1\tB1\tC1\tD1");
 }
 
 TEST(AdvGridStructureSelect, RowStates) {

@@ -63,6 +63,23 @@ TEST_F(ValuesTest, UserObjectsOfHiddenRowsAreReachedByRealRow) {
   g.UnHideRow(2);
   EXPECT_EQ(g.Objects(1, 2), &a);
   g.SetObjects(1, 2, nullptr);
+
+  // An object written into a hidden cell (with or without a record of its own) is there once
+  // the row shows again, read as a shown cell's object; the record keeps its colour.
+  TObject c, d;
+  g.SetColors(3, 5, clRed);
+  g.HideRows(4, 5);
+  g.SetAllObjects(2, 4, &c);
+  g.SetAllObjects(3, 5, &d);
+  EXPECT_EQ(g.AllObjects(2, 4), &c);
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.Objects(2, 4), &c);
+  EXPECT_EQ(g.AllObjects(2, 4), &c);
+  EXPECT_EQ(g.Cells(2, 4), u"2,4");
+  EXPECT_EQ(g.Objects(3, 5), &d);
+  EXPECT_EQ(g.Colors(3, 5), clRed);
+  g.SetObjects(2, 4, nullptr);
+  g.SetObjects(3, 5, nullptr);
 }
 
 TEST_F(ValuesTest, CurrentCellOfAMergedAreaIsItsBaseCell) {
