@@ -985,10 +985,14 @@ TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea
     g.Key(VK_ESCAPE);
   }
   // The current cell left inside an area by a merge around it: F2 edits the area from its base.
-  g.grid->SplitCells(2, 2);
-  g.grid->SetCol(3);
-  g.grid->SetRow(3);
-  g.grid->MergeCells(2, 2, 2, 2);
+  // The current cell (3, 3) left inside the area (2, 2)-(3, 3) by a merge around it.
+  auto leaveInside = [&g] {
+    g.grid->SplitCells(2, 2);
+    g.grid->SetCol(3);
+    g.grid->SetRow(3);
+    g.grid->MergeCells(2, 2, 2, 2);
+  };
+  leaveInside();
   g.Key(VK_F2);
   ASSERT_TRUE(g.TextEditing());
   EXPECT_EQ(g.Edit()->Text(), u"area");
@@ -997,10 +1001,7 @@ TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea
   EXPECT_EQ(g.grid->Cells(2, 2), u"new");
   EXPECT_EQ(g.grid->GridCells(2, 2), u"new");
   // So does a typed first character.
-  g.grid->SplitCells(2, 2);
-  g.grid->SetCol(3);
-  g.grid->SetRow(3);
-  g.grid->MergeCells(2, 2, 2, 2);
+  leaveInside();
   SimulateChar(g.grid, u'z');
   ProcessPendingEvents();
   ASSERT_TRUE(g.TextEditing());
@@ -1009,10 +1010,7 @@ TEST(GridEditingFlow, SettersOntoACoveredCellMakeTheBaseCurrentAndF2EditsTheArea
   // And F2 where editing is switched on by the key itself (RangeSelectAndEdit).
   g.grid->SetOptions(g.grid->Options() - goEditing);
   g.grid->MouseActions()->SetRangeSelectAndEdit(true);
-  g.grid->SplitCells(2, 2);
-  g.grid->SetCol(3);
-  g.grid->SetRow(3);
-  g.grid->MergeCells(2, 2, 2, 2);
+  leaveInside();
   g.Key(VK_F2);
   ASSERT_TRUE(g.TextEditing());
   EXPECT_EQ(g.Edit()->Text(), u"z");
