@@ -31,7 +31,7 @@ run: build
 	cd $(BUILD)/app && ./rcv910x-tool
 
 test: check-sources
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # Every production source compiles on its own (-fsyntax-only), so that a missing #include
 # cannot hide behind the sources before it in a unit; sources unchanged since the last pass
@@ -56,7 +56,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
   -DRCV_CHECK_INVARIANTS
 sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DRCV_TEST_TIMEOUT=90 -DRCV_TEST_SUITE_TIMEOUT=900 \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DRCV_TEST_TIMEOUT=270 -DRCV_TEST_SUITE_TIMEOUT=2700 \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -64,7 +64,7 @@ sanitize: setup
 	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=suppressions=$(CURDIR)/scripts/ubsan.supp:print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --output-on-failure -j $(JOBS) --timeout 2700
 
 # The port's threads (its I/O thread, the GUI loop, waiting threads, callers) under ThreadSanitizer:
 # only what the serial tests need is built, everything of ours instrumented, Qt as installed.

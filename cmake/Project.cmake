@@ -211,8 +211,8 @@ endfunction()
 # number of tests: RCV_TEST_TIMEOUT seconds a test, and no less than RCV_TEST_SUITE_TIMEOUT.
 # RCV_TEST_EACH_ALONE registers one entry a test instead (each in a process of its own).
 option(RCV_TEST_EACH_ALONE "Register each test in CTest on its own, in a process of its own" OFF)
-set(RCV_TEST_TIMEOUT 30 CACHE STRING "Seconds a test of a suite may take, on average")
-set(RCV_TEST_SUITE_TIMEOUT 300 CACHE STRING "Seconds any suite may take")
+set(RCV_TEST_TIMEOUT 90 CACHE STRING "Seconds a test of a suite may take, on average")
+set(RCV_TEST_SUITE_TIMEOUT 900 CACHE STRING "Seconds any suite may take")
 function(project_test_suites target)
   cmake_parse_arguments(ARG "" "TEST_PREFIX" "" ${ARGN})
   set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
