@@ -364,6 +364,20 @@ public:
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
     return name;
   }
+  // The visible windows as they are now, one a line: id, title and place; for a failure's
+  // message, to say what showed instead of what a step waited for.
+  std::string VisibleWindows() const {
+    std::string text;
+    for (const std::string& id : WindowIds("")) {
+      const std::optional<Box> at = Geometry(id);
+      text += id + " '" + Title(id) + "'";
+      if (at)
+        text += " at " + std::to_string(at->Left) + "," + std::to_string(at->Top) + " size " +
+                std::to_string(at->Right - at->Left + 1) + "x" + std::to_string(at->Bottom - at->Top + 1);
+      text += "\n";
+    }
+    return text;
+  }
   // The other visible windows titled as the window Id, as they are now: its program's pop-ups
   // (menus and lists, which carry the title though a search by name does not find them) and
   // messages.

@@ -109,15 +109,20 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
   ASSERT_TRUE(SizingItemChecked(6)) << "Scroll hints is not checked";
 
   // The thumb sits at the top, just below the bar's arrow; drag it down a third. The first move
-  // waits for the hint's window beside the thumb (its title follows the hint's text from the
-  // next move on), each further one until the hint names a row further down.
+  // waits for the hint's window beside the thumb: it carries the program's title when it first
+  // shows and the hint's text once the hint changes, which a second move event the program saw
+  // (or made) does at once. Each further move waits until the hint names a row further down.
   const int thumbY = gridTop + 2 + 16 + 6;
   const std::string demo = X.WindowIds("^String grid$").at(0);
   std::string hint;
   int row = 0;
   ASSERT_EQ(X.Press(barX, thumbY), "");
-  ASSERT_EQ(X.MoveTo(barX, thumbY + 20, {"no scroll hint beside the dragged thumb", [&] { return !X.TitledAs(demo).empty(); }}),
-            "");
+  ASSERT_EQ(X.MoveTo(barX, thumbY + 20, {"no scroll hint beside the dragged thumb",
+                                         [&] { return !X.TitledAs(demo).empty() || !TitleOf("^Row : [0-9]+").empty(); }}),
+            "")
+      << "the demo's window was at " << win->Left << "," << win->Top << ", the grid's top at " << gridTop
+      << "; the windows now:\n"
+      << X.VisibleWindows();
   for (int dy = 40; dy <= 120; dy += 20) {
     const int above = row;
     ASSERT_EQ(X.MoveTo(barX, thumbY + dy, {"the scroll hint past row " + std::to_string(above) + " with the thumb " +
