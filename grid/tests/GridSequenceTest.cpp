@@ -401,6 +401,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // it before remembering it, and did not merge it again over its rows still together.
       {"an area of two columns with its last row hidden, sorted",
        KeptTable({{sMerge, 1, 0, 1, 2}, {sHideRow, 2}, {sUnsort}}), {"merge 1,1 2x3", "hide row 3", "unsort"}},
+      // An area all hidden by a filter, its base row shown, a row moved in between that row and
+      // the hidden rest: the model took the area's rows as they stood after the move and cut the
+      // area there, keeping its hidden rows merged; the move tears the area, whose hidden rows
+      // come back as cells of their own.
+      {"a row moved in between an area's shown base row and its hidden rows",
+       KeptTable({{sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sInsertRow, 0}, {sMoveRow, 0, 1},
+                  {sFilter, 0}}),
+       {"merge 0,1 1x3", "filter column 0 \"z\"", "show row 1", "insert row at 1", "move row 1 to 2", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -422,5 +430,6 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
+
 
 
