@@ -679,11 +679,13 @@ private:
     const bool known = XRefKnown;
     XRefKnown = false;
     const size_t open = OpenAreas.size();
-    std::erase_if(SplitAreas, [&](const TSplitM& S) {
-      if (std::none_of(S.RowIds.begin(), S.RowIds.end(), [&](int Id) { return Ids.contains(Id); })) return false;
-      OpenAreas.push_back(S);
-      return true;
-    });
+    // The areas an unsort over hidden rows holds apart are remembered as the others are.
+    for (auto* areas : {&SplitAreas, &HeldSplitAreas})
+      std::erase_if(*areas, [&](const TSplitM& S) {
+        if (std::none_of(S.RowIds.begin(), S.RowIds.end(), [&](int Id) { return Ids.contains(Id); })) return false;
+        OpenAreas.push_back(S);
+        return true;
+      });
     if (known || OpenAreas.size() > open) Note(What + ": rows of the same texts taken in the grid's order");
   }
 

@@ -409,6 +409,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sInsertRow, 0}, {sMoveRow, 0, 1},
                   {sFilter, 0}}),
        {"merge 0,1 1x3", "filter column 0 \"z\"", "show row 1", "insert row at 1", "move row 1 to 2", "filter cleared"}},
+      // An area over two rows of the same texts and a hidden row between, split by an unsort
+      // that put its rows together in the other order: the model guessed which of the two rows
+      // stood where but still held the area by their names, and expected the next unsort to
+      // merge it again.
+      {"an unsort's held area over rows of the same texts",
+       KeptTable({{sSort, 0, 0}, {sSort, 0, 0}, {sClear, 1, 1, 1}, {sMoveRow, 3, 2}, {sHideRow, 2}, {sInsertRow, 0},
+                  {sEdit, 0, 0, 0, 2, 0, 0, 9}, {sRemoveRow, 1}, {sMerge, 0, 1, 0, 1}, {sUnsort}, {sUnsort}}),
+       {"clear rows 2 count 2", "move row 4 to 3", "hide row 3", "remove row 2", "merge 0,2 1x2", "unsort",
+        "unsort: every row shown again to take the order", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
