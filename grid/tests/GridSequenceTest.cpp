@@ -418,6 +418,32 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
                   {sEdit, 0, 0, 0, 2, 0, 0, 9}, {sRemoveRow, 1}, {sMerge, 0, 1, 0, 1}, {sUnsort}, {sUnsort}}),
        {"clear rows 2 count 2", "move row 4 to 3", "hide row 3", "remove row 2", "merge 0,2 1x2", "unsort",
         "unsort: every row shown again to take the order", "unsort"}},
+      // An area merged over a hidden row (rows 1, 2 and 4), its upper rows hidden, the row
+      // between shown: the hidden rows forgot the area and came back as cells of their own
+      // instead of as the part of it above that row.
+      {"a row shown between an area's shown rest and its hidden rows",
+       KeptTable({{sHideRow, 2}, {sMerge, 0, 0, 0, 2}, {sHideRow, 0}, {sHideRow, 1}, {sHideRow, 2}, {sHideRow, 0},
+                  {sHideRow, 1}}),
+       {"hide row 3", "merge 0,1 1x3", "hide row 1", "hide row 2", "show row 3", "show row 1", "show row 2"}},
+      // An area merged over hidden rows 2 and 4 (rows 1, 3 and 5), hidden by a filter, row 4
+      // shown, the filter taken off while row 2 stays hidden: the area was cut at row 2 too.
+      {"an area cut by a row shown, a row hidden when it was merged still hidden",
+       KeptTable({{sInsertRow, 4}, {sHideRow, 1}, {sHideRow, 3}, {sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1},
+                  {sHideRow, 3}, {sFilter, 0}}),
+       {"insert row at 5", "hide row 2", "hide row 4", "merge 0,1 1x3", "show row 4", "filter cleared"}},
+      // An area merged over a hidden row (rows 1, 3 and 4), hidden by a filter, the row between
+      // shown, then rows 3 and 4 one by one: they came back as cells of their own.
+      {"an area all hidden cut by a row shown, its rows back one by one",
+       KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 1}, {sHideRow, 2},
+                  {sHideRow, 3}}),
+       {"hide row 2", "merge 0,1 1x3", "show row 2", "show row 3", "show row 4"}},
+      // The same area, the row between shown and hidden again before the filter is taken off:
+      // the area came back whole as though it had never been cut.
+      {"an area all hidden cut by a row shown and hidden again",
+       KeptTable({{sInsertRow, 4}, {sEdit, 0, 0, 4, 2, 0, 0, 9}, {sHideRow, 1}, {sMerge, 0, 0, 0, 2},
+                  {sFilter, 1, 0, 10, 1}, {sHideRow, 1}, {sHideRow, 1}, {sFilter, 0}}),
+       {"edit 0,5 open 2 leave 0 \"z\"", "hide row 2", "merge 0,1 1x3", "filter column 0 \"z\"", "show row 2",
+        "hide row 2", "filter cleared"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
