@@ -887,11 +887,15 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
   };
   for (TNoted& a : noted) {
     const int col = a.Area.Col, end = a.Top + a.Area.Height;
+    // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
+    const auto from = std::upper_bound(Reals.begin(), Reals.end(), a.Top);
+    const auto to = std::lower_bound(from, Reals.end(), end);
+    if (from == to) continue;
     std::set<int> noting;
     for (const auto& n : a.Notes) noting.insert(n.first);
     std::vector<int> cuts;
-    for (int r : Reals)
-      if (r > a.Top && r < end && !noting.contains(r)) cuts.push_back(r);
+    for (auto r = from; r != to; ++r)
+      if (!noting.contains(*r)) cuts.push_back(*r);
     if (cuts.empty()) continue;
     // The area's rows: those noting it and its shown rest (the rows in it shown before).
     std::vector<int> rows;
