@@ -444,6 +444,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
                   {sFilter, 1, 0, 10, 1}, {sHideRow, 1}, {sHideRow, 1}, {sFilter, 0}}),
        {"edit 0,5 open 2 leave 0 \"z\"", "hide row 2", "merge 0,1 1x3", "filter column 0 \"z\"", "show row 2",
         "hide row 2", "filter cleared"}},
+      // An area whose base row is hidden and whose shown rest is the footer's row, the unsort
+      // keeping its rows together: the grid took the shown rows' places before the unsort
+      // ordered them for where the area's rows end, and forgot the area.
+      {"an unsort that keeps an area's rows together, its rest in the footer's row",
+       KeptTable({{sSort, 2, 0}, {sMerge, 0, 1, 0, 1}, {sFilter, 1, 0, 10, 1}, {sFooter}, {sHideRow, 0}, {sHideRow, 2},
+                  {sUnsort}}),
+       {"sort by column 2 ascending", "merge 0,2 1x2", "footer shown", "show row 1", "show row 3", "unsort"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
