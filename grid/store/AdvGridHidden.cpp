@@ -838,12 +838,16 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
     });
     for (const TPoint& b : bases) {
       if (b.X < 0 || b.Y < 0 || b.Y >= g) continue;
-      // A row back here that left this area is merged into it again (RejoinRowMerges).
+      // Rows back here that all left this area are merged into it again (RejoinRowMerges); one
+      // among them that did not cuts it (CutNotedAreasAround sorts out the notes).
       TObject* kept = GridObjects(b.X, b.Y);
-      bool rejoins = false;
-      for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && !rejoins;)
-        if (const std::vector<TAreaNote>* notes = Back[j].Areas())
-          for (const TAreaNote& n : *notes) rejoins |= n.Col == b.X && n.Kept == kept;
+      bool rejoins = true;
+      for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && rejoins;) {
+        bool notes = false;
+        if (const std::vector<TAreaNote>* n = Back[j].Areas())
+          notes = std::any_of(n->begin(), n->end(), [&](const TAreaNote& A) { return A.Col == b.X && A.Kept == kept; });
+        rejoins = notes;
+      }
       if (rejoins) continue;
       const TPoint span = CellSpan(b.X, b.Y);
       const int above = g - b.Y, below = b.Y + span.Y + 1 - g;

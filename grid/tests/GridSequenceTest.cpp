@@ -60,7 +60,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const std::vector<uint32_t> UnsettledSeeds = {79};
+const std::vector<uint32_t> UnsettledSeeds = {};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -451,6 +451,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sSort, 2, 0}, {sMerge, 0, 1, 0, 1}, {sFilter, 1, 0, 10, 1}, {sFooter}, {sHideRow, 0}, {sHideRow, 2},
                   {sUnsort}}),
        {"sort by column 2 ascending", "merge 0,2 1x2", "footer shown", "show row 1", "show row 3", "unsort"}},
+      // An area merged over a hidden row (rows 1, 3 and 4), its row 3 hidden, then every row
+      // shown (before a file is read into the grid): the row between and row 3 came back in one
+      // place, the area was not cut there and its base spanned rows it did not cover (seed 79,
+      // in the build with the invariant checks).
+      {"a row between and a row of an area shown again in one place",
+       KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 0, 2}, {sHideRow, 2}, {sFile, 0}, {sFileLoad}}),
+       {"hide row 2", "merge 0,1 1x3", "hide row 3", "file csv", "every row and column shown"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

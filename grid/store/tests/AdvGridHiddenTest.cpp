@@ -1618,6 +1618,17 @@ TEST(AdvGridHidden, ARowShownBetweenAnAreasHiddenRowsCutsItIntoAreasOfTheirOwn) 
        },
        {u"1,0", u"1,1", u"1,3", u"1,3", u"1,5", u"1,6", u"1,7"},
        {0, 0, 1, 1, 0, 0, 0}},
+      // Rows 1, 3, 4 and 5 merged (2 hidden), row 3 hidden, then rows 2 and 3 back together
+      // between rows 1 and 4: row 2 cuts the area, row 3 goes back into the part below it.
+      {"a row between and a row of the area back in one place",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 4);
+         g.HideRow(3);
+         g.UnHideRowsAll();
+       },
+       {u"1,0", u"1,1", u"1,2", u"1,3", u"1,3", u"1,3", u"1,6", u"1,7"},
+       {0, 0, 0, 2, 2, 2, 0, 0}},
       // Rows 1, 2, 3, 5 and 6 merged (4 hidden), the upper three hidden, row 4 shown: the rows
       // still hidden are an area of their own and come back merged.
       {"the upper part hidden, the lower part shown",
