@@ -963,9 +963,12 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   };
   // An area merged while rows between its rows were hidden skips them, and so it does a row
   // of them shown while the area was hidden (it is cut around below).
-  std::set<int> back, cutting;
+  std::set<int> back;
   for (int r : Shown) back.insert(RealRowIndex(r));
-  auto between = [&](int Real) { return HiddenRowOf(Real) != nullptr || !back.contains(Real) || cutting.contains(Real); };
+  std::vector<int> cutting;  // ascending
+  auto between = [&](int Real) {
+    return HiddenRowOf(Real) != nullptr || !back.contains(Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
+  };
   auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To); };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
@@ -973,8 +976,8 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // area's first row below it (past rows hidden when it was merged) names it.
   if (MergesHeld())
     for (int real : back) {
-      if (HiddenRowOf(real - 1) == nullptr) continue;
-      cutting.insert(real);
+      if (HiddenRowOf(real - 1) == nullptr || HiddenRowOf(real + 1) == nullptr) continue;
+      cutting.push_back(real);
       bool found = false, merged = false;
       for (const TGridItem* h = HiddenRowOf(real + 1); h != nullptr && !merged; h = HiddenRowOf(h->Idx() + 1))
         ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
@@ -988,7 +991,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
             found = true;
           }
         });
-      if (!found) cutting.erase(real);
+      if (!found) cutting.pop_back();
     }
   for (int r : Shown) {
     const TCellRow* row = r < RowCount() ? StoredRow(r) : nullptr;
