@@ -1264,8 +1264,14 @@ private:
   void SplitBrokenHiddenAreas();
   // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
   // rows Back[i] (their items): an area merged across such a place is cut there into the part
-  // above and the part below, unless a row coming back there left that area (it takes it back).
+  // above and the part below, unless the rows coming back there all left that area (it takes
+  // them back).
   void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
+  // After the rows Back came back at real rows Reals: a row that did not leave an area of
+  // partly hidden rows (it notes it not) and is back between the area's rows cuts it around,
+  // as it cuts a shown area: the hidden rows on either side note the part they lie in, known
+  // by that part's first shown cell or, with none shown, by its first row's record.
+  void CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);

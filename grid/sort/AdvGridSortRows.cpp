@@ -538,14 +538,16 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
   // A hidden row's note of an area it left goes when the unsort puts the area's rows apart:
   // the row comes back as cells of its own, not into an area over rows it was never merged
-  // with.
+  // with. The area's shown rows end where their entries say, as the hidden ones do (the shown
+  // rows take the places left in their entries' order).
+  auto unsorted = [&](int R) { return R >= 0 && R < total ? FSortRowXRef->Items(R) : R; };
   std::vector<TObject*> tornKept;
   for (TGridItem& h : HiddenRows())
     if (std::vector<TAreaNote>* notes = h.Areas())
       std::erase_if(*notes, [&](const TAreaNote& n) {
         const int top = h.Idx() - n.Offset;
         for (int i = 1; i < n.Height; ++i)
-          if (where(top + i) != where(top) + i) {
+          if (unsorted(top + i) != unsorted(top) + i) {
             if (n.Kept != nullptr) tornKept.push_back(n.Kept);
             return true;
           }

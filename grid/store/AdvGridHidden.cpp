@@ -838,18 +838,113 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
     });
     for (const TPoint& b : bases) {
       if (b.X < 0 || b.Y < 0 || b.Y >= g) continue;
-      // A row back here that left this area is merged into it again (RejoinRowMerges).
+      // Rows back here that all left this area are merged into it again (RejoinRowMerges); one
+      // among them that did not cuts it (CutNotedAreasAround sorts out the notes).
       TObject* kept = GridObjects(b.X, b.Y);
-      bool rejoins = false;
-      for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && !rejoins;)
-        if (const std::vector<TAreaNote>* notes = Back[j].Areas())
-          for (const TAreaNote& n : *notes) rejoins |= n.Col == b.X && n.Kept == kept;
+      bool rejoins = true;
+      for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && rejoins;) {
+        bool notes = false;
+        if (const std::vector<TAreaNote>* n = Back[j].Areas())
+          notes = std::any_of(n->begin(), n->end(), [&](const TAreaNote& A) { return A.Col == b.X && A.Kept == kept; });
+        rejoins = notes;
+      }
       if (rejoins) continue;
       const TPoint span = CellSpan(b.X, b.Y);
       const int above = g - b.Y, below = b.Y + span.Y + 1 - g;
       TBaseGrid::SplitCells(b.X, b.Y);
       if (above > 1 || span.X > 0) MergeCells(b.X, b.Y, span.X + 1, above);
       if (below > 1 || span.X > 0) MergeCells(b.X, g, span.X + 1, below);
+    }
+  }
+}
+
+void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back) {
+  if (FAreaNoteRecords.empty() || Back.empty()) return;
+  // A row that cuts an area left none: where every row back notes an area (a filter's rows
+  // coming back to theirs), none is looked for.
+  if (std::all_of(Back.begin(), Back.end(), [](const TGridItem& H) { return H.Areas() != nullptr && !H.Areas()->empty(); }))
+    return;
+  // Each noted area (by its record, column, extra columns, top and height) with its notes and
+  // the real rows holding them, hidden or back.
+  struct TNoted {
+    TAreaNote Area;
+    int Top = 0;
+    std::vector<std::pair<int, TAreaNote*>> Notes;
+  };
+  std::vector<TNoted> noted;
+  std::map<std::tuple<std::uintptr_t, int, int, int, int>, size_t> place;
+  auto gather = [&](int Real, std::vector<TAreaNote>* Notes) {
+    if (Notes == nullptr) return;
+    for (TAreaNote& n : *Notes) {
+      if (n.Kept == nullptr) continue;
+      const int top = Real - n.Offset;
+      const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX, top, n.Height);
+      const auto [it, fresh] = place.try_emplace(key, noted.size());
+      if (fresh) noted.push_back(TNoted{n, top, {}});
+      noted[it->second].Notes.emplace_back(Real, &n);
+    }
+  };
+  for (size_t i = 0; i < Back.size(); ++i) gather(Reals[i], Back[i].Areas());
+  for (TGridItem& h : HiddenRows()) gather(h.Idx(), h.Areas());
+  const std::set<int> back(Reals.begin(), Reals.end());
+  // A cell's record by real column and real row, the rows back already in the cell store.
+  auto record = [this](int ACol, int Real) -> TObject* {
+    if (const TGridItem* h = HiddenRowOf(Real)) return ACol < h->Width() ? h->Object(ACol) : nullptr;
+    const int d = DisplRowIndex(Real);
+    return d < RowCount() ? GridObjects(ACol, d) : nullptr;
+  };
+  for (TNoted& a : noted) {
+    const int col = a.Area.Col, end = a.Top + a.Area.Height;
+    // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
+    const auto from = std::upper_bound(Reals.begin(), Reals.end(), a.Top);
+    const auto to = std::lower_bound(from, Reals.end(), end);
+    if (from == to) continue;
+    std::set<int> noting;
+    for (const auto& n : a.Notes) noting.insert(n.first);
+    std::vector<int> cuts;
+    for (auto r = from; r != to; ++r)
+      if (!noting.contains(*r)) cuts.push_back(*r);
+    if (cuts.empty()) continue;
+    // The area's rows: those noting it and its shown rest (the rows in it shown before).
+    std::vector<int> rows;
+    bool restFound = false, restFits = true;
+    for (int r = std::max(a.Top, 0); r < end && r < TotalRowCount(); ++r) {
+      if (noting.contains(r)) {
+        rows.push_back(r);
+      } else if (!back.contains(r) && !IsHiddenRow(r)) {
+        if (!restFound) restFits = record(col, r) == a.Area.Kept;
+        restFound = true;
+        rows.push_back(r);
+      }
+    }
+    // Not what it was noted as (nobody should have changed it unnoticed): left as it is.
+    if (!restFits) continue;
+    // The parts between the rows back that cut it, each an area of its own.
+    std::vector<std::vector<int>> parts(1);
+    size_t c = 0;
+    for (int r : rows) {
+      bool parted = false;
+      while (c < cuts.size() && cuts[c] < r) parted = true, ++c;
+      if (parted && !parts.back().empty()) parts.emplace_back();
+      parts.back().push_back(r);
+    }
+    for (const std::vector<int>& part : parts) {
+      if (part.empty()) continue;
+      int firstShown = -1;
+      for (int r : part)
+        if (!noting.contains(r)) {
+          firstShown = r;
+          break;
+        }
+      // One cell left is no area; a part without its own record to be known by is split.
+      TObject* kept = part.size() == 1 && a.Area.SpanX == 0 ? nullptr : record(col, firstShown >= 0 ? firstShown : part.front());
+      if (kept != nullptr) FAreaNoteRecords.insert(kept);
+      for (const auto& [real, note] : a.Notes) {
+        if (real < part.front() || real > part.back()) continue;
+        note->Offset = real - part.front();
+        note->Height = part.back() - part.front() + 1;
+        note->Kept = kept;
+      }
     }
   }
 }
@@ -870,10 +965,34 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // of them shown while the area was hidden (it is cut around below).
   std::set<int> back;
   for (int r : Shown) back.insert(RealRowIndex(r));
-  auto between = [&](int Real) { return HiddenRowOf(Real) != nullptr || !back.contains(Real); };
+  std::vector<int> cutting;  // ascending
+  auto between = [&](int Real) {
+    return HiddenRowOf(Real) != nullptr || !back.contains(Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
+  };
   auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To); };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
+  // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
+  // area's first row below it (past rows hidden when it was merged) names it.
+  if (MergesHeld())
+    for (int real : back) {
+      if (HiddenRowOf(real - 1) == nullptr || HiddenRowOf(real + 1) == nullptr) continue;
+      cutting.push_back(real);
+      bool found = false, merged = false;
+      for (const TGridItem* h = HiddenRowOf(real + 1); h != nullptr && !merged; h = HiddenRowOf(h->Idx() + 1))
+        ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
+          const auto* p = dynamic_cast<const TCellProperties*>(Obj);
+          if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
+          merged = true;
+          if (p->IsBaseCell() || p->CellSpanY() == 0) return;
+          const int bcol = c - std::max(0, p->CellSpanX());
+          if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
+            bases.emplace(bcol, top);
+            found = true;
+          }
+        });
+      if (!found) cutting.pop_back();
+    }
   for (int r : Shown) {
     const TCellRow* row = r < RowCount() ? StoredRow(r) : nullptr;
     if (row == nullptr) continue;
@@ -916,39 +1035,49 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
         whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
       }
     }
-    if (!whole || shown.empty()) continue;
+    if (!whole) continue;
     // Every cell of the area's rows a cell of its own, keeping its text and record.
     auto unmerge = [&] {
       for (int real : members)
         for (int x = 0; x <= spanX; ++x) record(col + x, real)->Unmerge();
     };
     // A row between its rows shown while the area was hidden cuts it around, as a row shown
-    // into a shown area does: each run of its rows shown together goes on merged, every cell
-    // keeping its text. Back in part, such an area is split below.
-    bool cut = false;
-    for (size_t i = 1; i < members.size() && !cut; ++i)
-      for (int real = members[i - 1] + 1; real < members[i] && !cut; ++real) cut = !IsHiddenRow(real);
-    if (cut) {
-      if (static_cast<int>(shown.size()) != height) continue;
-      unmerge();
-      for (size_t i = 0; i < members.size();) {
-        size_t j = i + 1;
-        while (j < members.size() && members[j] == members[j - 1] + 1) ++j;
-        if (j - i > 1 || spanX > 0) MergeCells(col, DisplRowIndex(members[i]), spanX + 1, static_cast<int>(j - i));
-        i = j;
-      }
-      continue;
+    // into a shown area does: each run of its rows that no shown row parts (rows hidden when it
+    // was merged still lie between them) goes on as an area of its own, every cell keeping its
+    // text. A run back whole is merged; one back in part is cut as below, its shown rows
+    // showing it and its hidden rows noting it; one still hidden is noted by its first row.
+    auto shownBetween = [this](int Above, int Below) {
+      for (int real = Above + 1; real < Below; ++real)
+        if (!IsHiddenRow(real)) return true;
+      return false;
+    };
+    std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
+    for (size_t i = 0; i < members.size();) {
+      size_t j = i + 1;
+      while (j < members.size() && !shownBetween(members[j - 1], members[j])) ++j;
+      runs.emplace_back(i, j);
+      i = j;
     }
-    if (static_cast<int>(shown.size()) == height) continue;
-    // The notes count the rows between too, as a hide that cuts an area does.
-    const int extent = members.back() - top + 1;
-    TObject* kept = record(col, shown.front());
+    if (runs.size() == 1 && (shown.empty() || static_cast<int>(shown.size()) == height)) continue;
     unmerge();
-    for (int real : members)
-      if (TGridItem* h = HiddenRowOf(real)) h->AddArea(TAreaNote{col, spanX, real - top, extent, kept});
-    FAreaNoteRecords.insert(kept);
-    SetAreaTextsAside(true);
-    if (shown.size() > 1 || spanX > 0) MergeCells(col, DisplRowIndex(shown.front()), spanX + 1, static_cast<int>(shown.size()));
+    for (const auto& [first, end] : runs) {
+      const int count = static_cast<int>(end - first), runTop = members[first];
+      std::vector<int> shownRun;
+      for (size_t k = first; k < end; ++k)
+        if (!IsHiddenRow(members[k])) shownRun.push_back(members[k]);
+      if (count == 1 && spanX == 0) continue;
+      const int showing = static_cast<int>(shownRun.size());
+      if (showing < count) {
+        // The notes count the rows between too, as a hide that cuts an area does.
+        const int extent = members[end - 1] - runTop + 1;
+        TObject* kept = record(col, shownRun.empty() ? runTop : shownRun.front());
+        for (size_t k = first; k < end; ++k)
+          if (TGridItem* h = HiddenRowOf(members[k])) h->AddArea(TAreaNote{col, spanX, members[k] - runTop, extent, kept});
+        FAreaNoteRecords.insert(kept);
+        SetAreaTextsAside(true);
+      }
+      if (showing > 1 || (showing == 1 && spanX > 0)) MergeCells(col, DisplRowIndex(shownRun.front()), spanX + 1, showing);
+    }
   }
 }
 
@@ -1084,6 +1213,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   };
   // The areas merged over several rows that the rows left take them back.
   auto rejoin = [&] {
+    CutNotedAreasAround(reals, rows);
     std::vector<const std::vector<TAreaNote>*> notes(rows.size());
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;

@@ -679,11 +679,13 @@ private:
     const bool known = XRefKnown;
     XRefKnown = false;
     const size_t open = OpenAreas.size();
-    std::erase_if(SplitAreas, [&](const TSplitM& S) {
-      if (std::none_of(S.RowIds.begin(), S.RowIds.end(), [&](int Id) { return Ids.contains(Id); })) return false;
-      OpenAreas.push_back(S);
-      return true;
-    });
+    // The areas an unsort over hidden rows holds apart are remembered as the others are.
+    for (auto* areas : {&SplitAreas, &HeldSplitAreas})
+      std::erase_if(*areas, [&](const TSplitM& S) {
+        if (std::none_of(S.RowIds.begin(), S.RowIds.end(), [&](int Id) { return Ids.contains(Id); })) return false;
+        OpenAreas.push_back(S);
+        return true;
+      });
     if (known || OpenAreas.size() > open) Note(What + ": rows of the same texts taken in the grid's order");
   }
 
@@ -1116,11 +1118,13 @@ private:
     Note("move row " + std::to_string(from) + " to " + std::to_string(to));
     // A row moved onto itself stays where it is, among the hidden rows too, in its areas.
     if (from == to) return;
+    // The runs as they stood before the move: a row it puts between an area's shown and hidden
+    // rows tears the area as much as the grid's places for the hidden rows do.
+    const std::map<int, std::vector<int>> runs = M.RunsWithHiddenRows();
     M.MoveRowTo(rf, LandingIndex(hidden, rf, to));
     if (!M.AnyHiddenRow()) return;
     std::map<int, int> baseRows;  // area -> the id of its base row
     for (int id : M.AreaIds()) baseRows[id] = M.Rows[M.Area(id).Rows.front()].Id;
-    const std::map<int, std::vector<int>> runs = M.RunsWithHiddenRows();
     if (!TakeHiddenRowPlaces("move row")) return;
     M.SplitTornRuns(runs);
     KeepAreasAfterHiddenPlaces(baseRows);

@@ -60,7 +60,7 @@ TSequenceSwitches SwitchesFromEnvironment() {
 // The seeds run in every test run: seeds 1 to 150, but for those that still end in a
 // difference between grid and model not yet settled (docs/testing.md says which); a seed
 // leaves this list once it runs clean.
-const std::vector<uint32_t> UnsettledSeeds = {79};
+const std::vector<uint32_t> UnsettledSeeds = {};
 
 // Without GRID_SEQUENCE_SEEDS the fixed seeds run; GRID_SEQUENCE_SEEDS="first count" runs those
 // seeds instead ("1 150" is the usual set by hand).
@@ -401,6 +401,63 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // it before remembering it, and did not merge it again over its rows still together.
       {"an area of two columns with its last row hidden, sorted",
        KeptTable({{sMerge, 1, 0, 1, 2}, {sHideRow, 2}, {sUnsort}}), {"merge 1,1 2x3", "hide row 3", "unsort"}},
+      // An area all hidden by a filter, its base row shown, a row moved in between that row and
+      // the hidden rest: the model took the area's rows as they stood after the move and cut the
+      // area there, keeping its hidden rows merged; the move tears the area, whose hidden rows
+      // come back as cells of their own.
+      {"a row moved in between an area's shown base row and its hidden rows",
+       KeptTable({{sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 0}, {sInsertRow, 0}, {sMoveRow, 0, 1},
+                  {sFilter, 0}}),
+       {"merge 0,1 1x3", "filter column 0 \"z\"", "show row 1", "insert row at 1", "move row 1 to 2", "filter cleared"}},
+      // An area over two rows of the same texts and a hidden row between, split by an unsort
+      // that put its rows together in the other order: the model guessed which of the two rows
+      // stood where but still held the area by their names, and expected the next unsort to
+      // merge it again.
+      {"an unsort's held area over rows of the same texts",
+       KeptTable({{sSort, 0, 0}, {sSort, 0, 0}, {sClear, 1, 1, 1}, {sMoveRow, 3, 2}, {sHideRow, 2}, {sInsertRow, 0},
+                  {sEdit, 0, 0, 0, 2, 0, 0, 9}, {sRemoveRow, 1}, {sMerge, 0, 1, 0, 1}, {sUnsort}, {sUnsort}}),
+       {"clear rows 2 count 2", "move row 4 to 3", "hide row 3", "remove row 2", "merge 0,2 1x2", "unsort",
+        "unsort: every row shown again to take the order", "unsort"}},
+      // An area merged over a hidden row (rows 1, 2 and 4), its upper rows hidden, the row
+      // between shown: the hidden rows forgot the area and came back as cells of their own
+      // instead of as the part of it above that row.
+      {"a row shown between an area's shown rest and its hidden rows",
+       KeptTable({{sHideRow, 2}, {sMerge, 0, 0, 0, 2}, {sHideRow, 0}, {sHideRow, 1}, {sHideRow, 2}, {sHideRow, 0},
+                  {sHideRow, 1}}),
+       {"hide row 3", "merge 0,1 1x3", "hide row 1", "hide row 2", "show row 3", "show row 1", "show row 2"}},
+      // An area merged over hidden rows 2 and 4 (rows 1, 3 and 5), hidden by a filter, row 4
+      // shown, the filter taken off while row 2 stays hidden: the area was cut at row 2 too.
+      {"an area cut by a row shown, a row hidden when it was merged still hidden",
+       KeptTable({{sInsertRow, 4}, {sHideRow, 1}, {sHideRow, 3}, {sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1},
+                  {sHideRow, 3}, {sFilter, 0}}),
+       {"insert row at 5", "hide row 2", "hide row 4", "merge 0,1 1x3", "show row 4", "filter cleared"}},
+      // An area merged over a hidden row (rows 1, 3 and 4), hidden by a filter, the row between
+      // shown, then rows 3 and 4 one by one: they came back as cells of their own.
+      {"an area all hidden cut by a row shown, its rows back one by one",
+       KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 0, 2}, {sFilter, 1, 0, 10, 1}, {sHideRow, 1}, {sHideRow, 2},
+                  {sHideRow, 3}}),
+       {"hide row 2", "merge 0,1 1x3", "show row 2", "show row 3", "show row 4"}},
+      // The same area, the row between shown and hidden again before the filter is taken off:
+      // the area came back whole as though it had never been cut.
+      {"an area all hidden cut by a row shown and hidden again",
+       KeptTable({{sInsertRow, 4}, {sEdit, 0, 0, 4, 2, 0, 0, 9}, {sHideRow, 1}, {sMerge, 0, 0, 0, 2},
+                  {sFilter, 1, 0, 10, 1}, {sHideRow, 1}, {sHideRow, 1}, {sFilter, 0}}),
+       {"edit 0,5 open 2 leave 0 \"z\"", "hide row 2", "merge 0,1 1x3", "filter column 0 \"z\"", "show row 2",
+        "hide row 2", "filter cleared"}},
+      // An area whose base row is hidden and whose shown rest is the footer's row, the unsort
+      // keeping its rows together: the grid took the shown rows' places before the unsort
+      // ordered them for where the area's rows end, and forgot the area.
+      {"an unsort that keeps an area's rows together, its rest in the footer's row",
+       KeptTable({{sSort, 2, 0}, {sMerge, 0, 1, 0, 1}, {sFilter, 1, 0, 10, 1}, {sFooter}, {sHideRow, 0}, {sHideRow, 2},
+                  {sUnsort}}),
+       {"sort by column 2 ascending", "merge 0,2 1x2", "footer shown", "show row 1", "show row 3", "unsort"}},
+      // An area merged over a hidden row (rows 1, 3 and 4), its row 3 hidden, then every row
+      // shown (before a file is read into the grid): the row between and row 3 came back in one
+      // place, the area was not cut there and its base spanned rows it did not cover (seed 79,
+      // in the build with the invariant checks).
+      {"a row between and a row of an area shown again in one place",
+       KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 0, 2}, {sHideRow, 2}, {sFile, 0}, {sFileLoad}}),
+       {"hide row 2", "merge 0,1 1x3", "hide row 3", "file csv", "every row and column shown"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -422,5 +479,6 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
+
 
 

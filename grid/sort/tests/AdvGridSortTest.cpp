@@ -760,6 +760,37 @@ TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
   }
 }
 
+// An area whose base row is hidden and whose shown rest is the floating footer's row (which no
+// sort moves, but the unsort does): the unsort that keeps its rows together in their order keeps
+// the area, the rest showing the area's text and the rows merged again once all show.
+TEST(AdvGridSort, AnUnsortKeepsAnAreaOfHiddenRowsWhoseRowsStayTogether) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  const char16_t* const keys = u"cdeab";  // sorted: rows 4, 5, 1, 2, 3
+  for (int r = 1; r <= 5; ++r) {
+    g.SetCells(0, r, String(1, keys[r - 1]));
+    g.SetCells(1, r, u"t" + IntToStr(r));
+  }
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.SortSettings()->SetColumn(0);
+  g.QSort();
+  g.MergeCells(1, 3, 1, 2);  // rows 1 and 2, based at row 1
+  g.HideRows(1, 5);
+  g.FloatingFooter()->SetVisible(true);
+  g.UnHideRow(4);  // row 2: the area's shown rest, in the footer's row
+  g.UnHideRow(2);  // row 5
+  g.QUnSort();
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.AllGridCells(1, 2), u"t2");
+  EXPECT_EQ(g.Cells(1, 1), u"t1");
+  g.FloatingFooter()->SetVisible(false);
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
+  EXPECT_EQ(g.Cells(1, 2), u"t1");
+  for (int r = 3; r <= 5; ++r) EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
+}
+
 TEST(AdvGridSort, ALargeGridWithRowsMergedIsRefusedAtOnce) {
   DEreDuzeroVaro g{nullptr};
   const int n = 200000;

@@ -1557,3 +1557,113 @@ TEST(AdvGridHidden, TheShownRestOfAnAreaShowsAndTogglesTheAreasCheckBoxAndColour
   EXPECT_EQ(g->Colors(1, 1), clLime);
   EXPECT_EQ(g->CellSpan(1, 1), TPoint(0, 2));
 }
+
+namespace {
+// Display rows From..To hidden as a filter level hides them.
+void HideAsFilter(DEreDuzeroVaro& G, int From, int To) {
+  TIntList rows(-1, -1);
+  for (int d = From; d <= To; ++d) rows.Add(d);
+  G.HideRowList(&rows);
+}
+}  // namespace
+
+// A row shown between the rows of an area whose rows are hidden in part or in whole cuts the
+// area there at once, as it cuts a shown area: each part goes on as an area of its own, merged
+// over its rows as they show (rows hidden when the area was merged still lie inside a part),
+// showing its own first cell's text, and every cell keeps its own text.
+TEST(AdvGridHidden, ARowShownBetweenAnAreasHiddenRowsCutsItIntoAreasOfTheirOwn) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Steps;
+    std::vector<String> Shown;  // column 1 of each display row at the end
+    std::vector<int> SpanY;     // the span of column 1's cell in each display row
+  };
+  const TCase cases[] = {
+      // Rows 1, 2, 4 and 6 merged (3 and 5 hidden by hand), hidden by a filter; row 5 shown,
+      // then the filter taken off while row 3 stays hidden: rows 1, 2 and 4 stay one area.
+      {"all back at once, a row hidden when merged still hidden",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(3);
+         g.HideRow(5);
+         g.MergeCells(1, 1, 1, 4);
+         HideAsFilter(g, 1, 4);
+         g.UnHideRow(5);
+         g.UnHideRowList();
+       },
+       {u"1,0", u"1,1", u"1,1", u"1,1", u"1,5", u"1,6", u"1,7"},
+       {0, 2, 2, 2, 0, 0, 0}},
+      // Rows 1, 2, 4 and 5 merged (3 hidden), all hidden, row 3 shown, then rows 4 and 5 one by
+      // one: they are the lower part, merged as soon as both show.
+      {"all hidden, the lower part back row by row",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(3);
+         g.MergeCells(1, 1, 1, 4);
+         g.HideRows(1, 5);
+         g.UnHideRow(3);
+         g.UnHideRow(4);
+         g.UnHideRow(5);
+       },
+       {u"1,0", u"1,3", u"1,4", u"1,4", u"1,6", u"1,7"},
+       {0, 0, 1, 1, 0, 0}},
+      // Rows 1, 3 and 4 merged (2 hidden), hidden by a filter; row 2 shown and hidden again,
+      // then the filter taken off: the cut stays.
+      {"all hidden, the row between shown and hidden again",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 3);
+         HideAsFilter(g, 1, 3);
+         g.UnHideRow(2);
+         g.HideRow(2);
+         g.UnHideRowList();
+       },
+       {u"1,0", u"1,1", u"1,3", u"1,3", u"1,5", u"1,6", u"1,7"},
+       {0, 0, 1, 1, 0, 0, 0}},
+      // Rows 1, 3, 4 and 5 merged (2 hidden), row 3 hidden, then rows 2 and 3 back together
+      // between rows 1 and 4: row 2 cuts the area, row 3 goes back into the part below it.
+      {"a row between and a row of the area back in one place",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 4);
+         g.HideRow(3);
+         g.UnHideRowsAll();
+       },
+       {u"1,0", u"1,1", u"1,2", u"1,3", u"1,3", u"1,3", u"1,6", u"1,7"},
+       {0, 0, 0, 2, 2, 2, 0, 0}},
+      // Rows 1, 2, 3, 5 and 6 merged (4 hidden), the upper three hidden, row 4 shown: the rows
+      // still hidden are an area of their own and come back merged.
+      {"the upper part hidden, the lower part shown",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(4);
+         g.MergeCells(1, 1, 1, 5);
+         g.HideRows(1, 3);
+         g.UnHideRow(4);
+         g.UnHideRowsAll();
+       },
+       {u"1,0", u"1,1", u"1,1", u"1,1", u"1,4", u"1,5", u"1,5", u"1,7"},
+       {0, 2, 2, 2, 0, 1, 1, 0}},
+      // Rows 1, 3 and 4 merged (2 hidden), all hidden, the base row shown alone, then row 2:
+      // rows 3 and 4 are an area of their own.
+      {"the base row shown, the lower part hidden",
+       [](DEreDuzeroVaro& g) {
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 3);
+         g.HideRows(1, 4);
+         g.UnHideRow(1);
+         g.UnHideRow(2);
+         g.UnHideRowsAll();
+       },
+       {u"1,0", u"1,1", u"1,2", u"1,3", u"1,3", u"1,5", u"1,6", u"1,7"},
+       {0, 0, 0, 1, 1, 0, 0, 0}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(3, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    k.Steps(g);
+    EXPECT_EQ(t.Column1(), k.Shown);
+    std::vector<int> spans;
+    for (int d = 0; d < g.RowCount(); ++d) spans.push_back(g.CellSpan(1, d).Y);
+    EXPECT_EQ(spans, k.SpanY);
+    for (int r = 0; r < g.TotalRowCount(); ++r) EXPECT_EQ(g.AllGridCells(1, r), u"1," + IntToStr(r)) << r;
+  }
+}
