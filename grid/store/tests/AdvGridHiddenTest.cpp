@@ -1557,3 +1557,31 @@ TEST(AdvGridHidden, TheShownRestOfAnAreaShowsAndTogglesTheAreasCheckBoxAndColour
   EXPECT_EQ(g->Colors(1, 1), clLime);
   EXPECT_EQ(g->CellSpan(1, 1), TPoint(0, 2));
 }
+// An area whose base row is its only shown row goes with that row when it is swapped, and its
+// hidden rows leave it: they no longer know the area, so a later move does not split the area
+// the base cell belongs to by then, and they come back as cells of their own.
+TEST(AdvGridHidden, ASwappedBaseRowShownAloneTakesItsAreaAndLeavesItsHiddenRows) {
+  struct TCase {
+    int W;             // the area spans columns 1 .. W over rows 2 and 3
+    bool MergeAgain;   // the base cell merged into a new area of columns 0 and 1 after the swap
+    TPoint Base, Span; // the area at display row 5 after the swap and a move past its old place
+  };
+  const TCase cases[] = {{1, true, TPoint(0, 5), TPoint(1, 0)}, {3, false, TPoint(1, 5), TPoint(2, 0)}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.W);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(1, 2, k.W, 2);
+    g.HideRow(3);
+    g.SwapRows(2, 5);
+    EXPECT_EQ(g.CellSpan(1, 5), TPoint(k.W - 1, 0));
+    if (k.MergeAgain) g.MergeCells(0, 5, 2, 1);
+    g.MoveRow(1, 4);
+    EXPECT_EQ(g.CellSpan(k.Base.X, k.Base.Y), k.Span);
+    g.UnHideRow(3);
+    for (int c = 1; c <= k.W; ++c) {
+      EXPECT_FALSE(g.IsMergedCell(c, 3)) << c;
+      EXPECT_EQ(g.Cells(c, 3), IntToStr(c) + u",3") << c;
+    }
+  }
+}
