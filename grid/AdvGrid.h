@@ -1266,6 +1266,12 @@ private:
   // rows Back[i] (their items): an area merged across such a place is cut there into the part
   // above and the part below, unless a row coming back there left that area (it takes it back).
   void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
+  // After rows came back at real rows Reals (their items Back): a row back inside the rows of
+  // an area that hidden rows note, and no row of that area, cuts the notes there as it cut
+  // what shows of the area: each part notes its own rows, known by its first shown cell's
+  // record, or where none of it shows by its first hidden cell's (one cell alone is a cell of
+  // its own), so that a later structure change reads the area's rows as they now are.
+  void CutAreaNotesAround(const std::vector<int>& Reals, const TGridItems& Back);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);

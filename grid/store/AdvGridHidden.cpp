@@ -854,6 +854,72 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
   }
 }
 
+void DEreDuzeroVaro::CutAreaNotesAround(const std::vector<int>& Reals, const TGridItems& Back) {
+  if (FAreaNoteRecords.empty()) return;
+  // The noted areas: their real top and height and their hidden rows, by record, column and
+  // extra columns.
+  struct TNoted {
+    int Top = 0, Height = 0;
+    std::vector<TAreaNote*> Notes;
+    std::vector<int> Hidden;  // real rows, ascending as the store is
+  };
+  std::map<std::tuple<TObject*, int, int>, TNoted> noted;
+  for (TGridItem& h : HiddenRows())
+    if (std::vector<TAreaNote>* notes = h.Areas())
+      for (TAreaNote& n : *notes) {
+        if (n.Kept == nullptr) continue;
+        TNoted& a = noted[std::make_tuple(n.Kept, n.Col, n.SpanX)];
+        a.Top = h.Idx() - n.Offset, a.Height = n.Height;
+        a.Notes.push_back(&n);
+        a.Hidden.push_back(h.Idx());
+      }
+  for (auto& [key, a] : noted) {
+    const auto [kept, col, spanX] = key;
+    // The rows back inside the area that are none of its own (a row of it takes it back).
+    std::vector<int> cuts;
+    for (size_t i = 0; i < Reals.size(); ++i) {
+      if (Reals[i] <= a.Top || Reals[i] >= a.Top + a.Height) continue;
+      bool member = false;
+      if (const std::vector<TAreaNote>* notes = Back[i].Areas())
+        for (const TAreaNote& n : *notes) member |= n.Kept == kept && n.Col == col && n.SpanX == spanX;
+      if (!member) cuts.push_back(Reals[i]);
+    }
+    if (cuts.empty()) continue;
+    cuts.push_back(a.Top + a.Height);
+    int from = a.Top;
+    size_t h = 0;
+    for (int cut : cuts) {
+      // The part from..cut-1: its hidden rows and the rows of it that show.
+      const size_t first = h;
+      while (h < a.Hidden.size() && a.Hidden[h] < cut) ++h;
+      int top = first < h ? a.Hidden[first] : cut, bottom = first < h ? a.Hidden[h - 1] : from - 1;
+      int shown = -1;
+      for (int r = from; r < cut; ++r)
+        if (!IsHiddenRow(r)) {
+          if (shown < 0) shown = r;
+          top = std::min(top, r), bottom = std::max(bottom, r);
+        }
+      from = cut + 1;
+      if (first == h) continue;
+      TObject* now = nullptr;
+      if (shown >= 0) {
+        const int d = DisplRowIndex(shown);
+        now = GridObjects(col, d);
+        if (now == nullptr) now = CellProperties(col, d);
+      } else if (h - first > 1 || spanX > 0) {
+        now = HiddenRowOf(a.Hidden[first])->Object(col);
+      }
+      for (size_t i = first; i < h; ++i) {
+        TAreaNote& n = *a.Notes[i];
+        n.Kept = now;
+        n.Offset = a.Hidden[i] - top;
+        n.Height = bottom - top + 1;
+      }
+      if (now != nullptr) FAreaNoteRecords.insert(now);
+    }
+  }
+}
+
 void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // With every row back, an area may still be cut by a row shown while it was hidden.
   if (!HasCellProps()) return;
@@ -1087,6 +1153,9 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     std::vector<const std::vector<TAreaNote>*> notes(rows.size());
     bool any = false;
     for (size_t i = 0; i < rows.size(); ++i) any |= (notes[i] = rows[i].Areas()) != nullptr;
+    // Before the areas rows take back know their shown rows anew (the rows back know them
+    // by the records they left them by).
+    CutAreaNotesAround(reals, rows);
     if (any) RejoinRowMerges(target, reals, notes);
     CutAreasBackInPart(target);
     SplitPartialRowMerges(target);

@@ -418,6 +418,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"an area's base row shown alone, shifted past its hidden rows",
        KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 2, 1}, {sHideRow, 2}, {sMoveRow, 1, 0}}),
        {"hide row 2", "merge 0,1 3x2", "hide row 3", "move row 2 to 1"}},
+      // An area merged across a hidden row, its base row hidden, the row between shown: the area
+      // was cut, but the hidden base row's note still spanned both parts, so that a row inserted
+      // above the part below split that part too.
+      {"an insert below where a row shown again cut an area",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 1, 2}, {sHideRow, 0}, {sHideRow, 1}, {sInsertRow, 1}, {sHideRow, 0}}),
+       {"hide row 2", "merge 1,1 2x3", "hide row 1", "show row 2", "insert row at 2", "show row 1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -1585,3 +1585,33 @@ TEST(AdvGridHidden, ASwappedBaseRowShownAloneTakesItsAreaAndLeavesItsHiddenRows)
     }
   }
 }
+
+// An area merged across a hidden row, one of its rows hidden, then the row between shown again:
+// the area is cut there, and what its hidden row notes is cut with it, so that a structure
+// change beside the part above or in the part below leaves the other part merged.
+TEST(AdvGridHidden, ARowShownInsideAnAreaCutsWhatItsHiddenRowsNote) {
+  struct TCase {
+    const char* What;
+    int Hidden;  // a row of the area hidden before the row between comes back
+    std::function<void(DEreDuzeroVaro&)> Change;
+  };
+  const TCase cases[] = {
+      {"a row inserted above the part below", 2, [](DEreDuzeroVaro& g) { g.InsertRows(g.DisplRowIndex(4), 1); }},
+      {"rows of the part below swapped", 5, [](DEreDuzeroVaro& g) { g.SwapRows(g.DisplRowIndex(4), g.DisplRowIndex(6)); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    g.HideRow(3);
+    g.MergeCells(2, 1, 1, 4);  // real rows 1, 2, 4 and 5
+    g.HideRow(k.Hidden);
+    g.UnHideRow(3);
+    k.Change(g);
+    g.UnHideRowsAll();
+    // The part above, rows 1 and 2, is merged again.
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(2, 2), u"2,1");
+    EXPECT_FALSE(g.IsMergedCell(2, 3));
+  }
+}
