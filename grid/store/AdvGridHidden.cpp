@@ -856,50 +856,62 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 
 void DEreDuzeroVaro::CutAreaNotesAround(const std::vector<int>& Reals, const TGridItems& Back) {
   if (FAreaNoteRecords.empty()) return;
-  // The noted areas: their real top and height and their hidden rows, by record, column and
-  // extra columns.
+  RCV_INVARIANT(std::is_sorted(Reals.begin(), Reals.end()), "rows come back in ascending real order");
+  using TKey = std::tuple<TObject*, int, int>;  // record, column and extra columns
+  // The rows back inside a noted area's rows that are none of its own (a row of it takes it
+  // back): a binary search, as many rows may come back past many noted areas.
+  auto cutsOf = [&](const TKey& Key, int Top, int Height) {
+    std::vector<int> cuts;
+    for (auto it = std::upper_bound(Reals.begin(), Reals.end(), Top); it != Reals.end() && *it < Top + Height; ++it) {
+      bool member = false;
+      if (const std::vector<TAreaNote>* notes = Back[static_cast<size_t>(it - Reals.begin())].Areas())
+        for (const TAreaNote& n : *notes) member |= TKey(n.Kept, n.Col, n.SpanX) == Key;
+      if (!member) cuts.push_back(*it);
+    }
+    return cuts;
+  };
+  std::set<TKey> cut;
+  for (const TGridItem& h : HiddenRows())
+    if (const std::vector<TAreaNote>* notes = h.Areas())
+      for (const TAreaNote& n : *notes)
+        if (const TKey key(n.Kept, n.Col, n.SpanX); n.Kept != nullptr && !cut.contains(key) &&
+                                                     !cutsOf(key, h.Idx() - n.Offset, n.Height).empty())
+          cut.insert(key);
+  if (cut.empty()) return;
+  // The areas cut: their real top and height and their hidden rows' notes.
   struct TNoted {
     int Top = 0, Height = 0;
     std::vector<TAreaNote*> Notes;
     std::vector<int> Hidden;  // real rows, ascending as the store is
   };
-  std::map<std::tuple<TObject*, int, int>, TNoted> noted;
+  std::map<TKey, TNoted> noted;
   for (TGridItem& h : HiddenRows())
     if (std::vector<TAreaNote>* notes = h.Areas())
-      for (TAreaNote& n : *notes) {
-        if (n.Kept == nullptr) continue;
-        TNoted& a = noted[std::make_tuple(n.Kept, n.Col, n.SpanX)];
-        a.Top = h.Idx() - n.Offset, a.Height = n.Height;
-        a.Notes.push_back(&n);
-        a.Hidden.push_back(h.Idx());
-      }
+      for (TAreaNote& n : *notes)
+        if (const TKey key(n.Kept, n.Col, n.SpanX); cut.contains(key)) {
+          TNoted& a = noted[key];
+          a.Top = h.Idx() - n.Offset, a.Height = n.Height;
+          a.Notes.push_back(&n);
+          a.Hidden.push_back(h.Idx());
+        }
   for (auto& [key, a] : noted) {
-    const auto [kept, col, spanX] = key;
-    // The rows back inside the area that are none of its own (a row of it takes it back).
-    std::vector<int> cuts;
-    for (size_t i = 0; i < Reals.size(); ++i) {
-      if (Reals[i] <= a.Top || Reals[i] >= a.Top + a.Height) continue;
-      bool member = false;
-      if (const std::vector<TAreaNote>* notes = Back[i].Areas())
-        for (const TAreaNote& n : *notes) member |= n.Kept == kept && n.Col == col && n.SpanX == spanX;
-      if (!member) cuts.push_back(Reals[i]);
-    }
-    if (cuts.empty()) continue;
+    const int col = std::get<1>(key), spanX = std::get<2>(key);
+    std::vector<int> cuts = cutsOf(key, a.Top, a.Height);
     cuts.push_back(a.Top + a.Height);
     int from = a.Top;
     size_t h = 0;
-    for (int cut : cuts) {
-      // The part from..cut-1: its hidden rows and the rows of it that show.
+    for (int at : cuts) {
+      // The part from..at-1: its hidden rows and the rows of it that show.
       const size_t first = h;
-      while (h < a.Hidden.size() && a.Hidden[h] < cut) ++h;
-      int top = first < h ? a.Hidden[first] : cut, bottom = first < h ? a.Hidden[h - 1] : from - 1;
+      while (h < a.Hidden.size() && a.Hidden[h] < at) ++h;
+      int top = first < h ? a.Hidden[first] : at, bottom = first < h ? a.Hidden[h - 1] : from - 1;
       int shown = -1;
-      for (int r = from; r < cut; ++r)
+      for (int r = from; r < at; ++r)
         if (!IsHiddenRow(r)) {
           if (shown < 0) shown = r;
           top = std::min(top, r), bottom = std::max(bottom, r);
         }
-      from = cut + 1;
+      from = at + 1;
       if (first == h) continue;
       TObject* now = nullptr;
       if (shown >= 0) {
