@@ -1557,6 +1557,7 @@ TEST(AdvGridHidden, TheShownRestOfAnAreaShowsAndTogglesTheAreasCheckBoxAndColour
   EXPECT_EQ(g->Colors(1, 1), clLime);
   EXPECT_EQ(g->CellSpan(1, 1), TPoint(0, 2));
 }
+
 // An area whose base row is its only shown row goes with that row when it is swapped, and its
 // hidden rows leave it: they no longer know the area, so a later move does not split the area
 // the base cell belongs to by then, and they come back as cells of their own.
