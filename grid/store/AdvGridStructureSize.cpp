@@ -170,8 +170,12 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   // An area over several rows that either row belongs to is split first.
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
   // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row
-  // tall: the hidden rows' notes know the whole area.
-  for (int r : {ARow1, ARow2}) SplitNotedAreasAcross(RealRowIndex(r));
+  // tall: the hidden rows' notes know the whole area. An area whose base row is its only shown
+  // row goes with that row, and its hidden rows leave it.
+  for (int r : {ARow1, ARow2}) {
+    const int real = RealRowIndex(r);
+    SplitNotedAreasIf([real](int Top, int Height) { return Top <= real && real < Top + Height; }, true);
+  }
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   // The stored rows change places whole: texts and records, also those of columns past a
   // count cut since, as a sort moves them.

@@ -257,12 +257,16 @@ void TModel::SplitTornRuns(const std::map<int, std::vector<int>>& Before) {
     if (it != now.end() && it->second == run) continue;
     const TAreaM a = Area(id);
     if (a.Rows.empty()) continue;
-    if (a.W == 1 || Rows[a.Rows.front()].Hidden || ShownMembers(a) != std::vector<int>{a.Rows.front()}) {
+    // The base row is the run's first, wherever the grid put the hidden rows (one may now
+    // stand above it).
+    const int base = RowIndexOf(run.front());
+    if (a.W == 1 || base < 0 || Rows[base].Hidden || ShownMembers(a) != std::vector<int>{base}) {
       SplitArea(id);
       continue;
     }
-    for (size_t i = 1; i < a.Rows.size(); ++i)
-      for (int c = a.Col; c < a.Col + a.W; ++c) At(c, a.Rows[i]).Area = -1;
+    for (int r : a.Rows)
+      if (r != base)
+        for (int c = a.Col; c < a.Col + a.W; ++c) At(c, r).Area = -1;
   }
 }
 
@@ -278,13 +282,22 @@ void TModel::MoveColTo(int From, int To) {
   const int id = ColIds[From];
   ColHidden.erase(ColHidden.begin() + From);
   ColIds.erase(ColIds.begin() + From);
-  for (int areaId : AreaIds()) {
-    const TAreaM a = Area(areaId);
-    if (a.Col < To && To < a.Col + a.W) SplitArea(areaId);
-  }
   for (size_t r = 0; r < Rows.size(); ++r) Rows[r].Cells.insert(Rows[r].Cells.begin() + To, cells[r]);
   ColHidden.insert(ColHidden.begin() + To, hidden);
   ColIds.insert(ColIds.begin() + To, id);
+}
+
+void TModel::SplitAreasApart() {
+  for (int id : AreaIds()) {
+    std::vector<int> cols;
+    for (int c = 0; c < Cols(); ++c)
+      for (int r = 0; r < RowTotal(); ++r)
+        if (At(c, r).Area == id) {
+          cols.push_back(c);
+          break;
+        }
+    if (!cols.empty() && cols.back() - cols.front() + 1 != static_cast<int>(cols.size())) SplitArea(id);
+  }
 }
 
 std::string TModel::SelfCheck() const {

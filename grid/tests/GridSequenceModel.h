@@ -125,7 +125,12 @@ struct TModel {
   // but for one whose base row is its only shown row, which stays in that row without its
   // hidden rows.
   void SplitTornRuns(const std::map<int, std::vector<int>>& Before);
+  // Splits the areas From is part of and moves it; an area it lands inside stays merged until
+  // SplitAreasApart, as where hidden columns stand after a move is the grid's choice.
   void MoveColTo(int From, int To);
+  // A column that came to lie between an area's columns, or an area's column put apart from the
+  // others, is a structure change inside the area: the area is split, every cell keeping its text.
+  void SplitAreasApart();
   TRowM NewRow();
 
   // A consistency check of the model itself (empty when sound).

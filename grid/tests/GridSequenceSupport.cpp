@@ -1092,19 +1092,7 @@ private:
       for (int r = 0; r < M.RowTotal(); ++r) moved.At(c, r) = M.At(order[c], r);
     }
     M = std::move(moved);
-    // A column that comes to lie between an area's columns, or an area's column put apart
-    // from the others, is a structure change inside the area: the area is split, every cell
-    // keeping its own text.
-    for (int id : M.AreaIds()) {
-      std::vector<int> cols;
-      for (int c = 0; c < M.Cols(); ++c)
-        for (int r = 0; r < M.RowTotal(); ++r)
-          if (M.At(c, r).Area == id) {
-            cols.push_back(c);
-            break;
-          }
-      if (!cols.empty() && cols.back() - cols.front() + 1 != static_cast<int>(cols.size())) M.SplitArea(id);
-    }
+    M.SplitAreasApart();
     return true;
   }
 
@@ -1154,6 +1142,7 @@ private:
     if (from == to) return;
     M.MoveColTo(cf, LandingIndex(M.ColHidden, cf, to));
     if (M.AnyHiddenCol()) TakeHiddenColPlaces("move column");
+    else M.SplitAreasApart();
   }
 
   void SwapRows() {

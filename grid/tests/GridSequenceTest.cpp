@@ -458,6 +458,29 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a row between and a row of an area shown again in one place",
        KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 0, 2}, {sHideRow, 2}, {sFile, 0}, {sFileLoad}}),
        {"hide row 2", "merge 0,1 1x3", "hide row 3", "file csv", "every row and column shown"}},
+      // An area over a hidden column, a column moved to the place right of it: the grid put
+      // the column past the hidden one, which the model, having put it before, took for a
+      // move into the area and split it.
+      {"a column moved next to an area over a hidden column",
+       KeptTable({{7 /* insert column */, 3}, {sHideColumn, 1}, {sMerge, 0, 0, 1, 0}, {sMoveColumn, 2, 1}}),
+       {"insert column at 3", "hide column 1", "merge 0,1 2x1", "move column 2 to 1"}},
+      // An area whose base row shows alone, that row swapped away: the hidden row's note still
+      // named the base cell, merged since into a new area, which a later move then split.
+      {"a swap of an area's base row shown alone",
+       KeptTable({{sMerge, 1, 0, 0, 1}, {sHideRow, 1}, {sSwapRows, 0, 1}, {sMerge, 0, 1, 1, 0}, {sMoveRow, 0, 2}}),
+       {"merge 1,1 1x2", "hide row 2", "swap rows 1 2", "merge 0,2 2x1", "move row 1 to 3"}},
+      // An area merged across a hidden row, its base row shown alone and shifted past its hidden
+      // rows by a move: the model took the hidden row now above the base row for the base row
+      // and split the area, which goes on in its base row.
+      {"an area's base row shown alone, shifted past its hidden rows",
+       KeptTable({{sHideRow, 1}, {sMerge, 0, 0, 2, 1}, {sHideRow, 2}, {sMoveRow, 1, 0}}),
+       {"hide row 2", "merge 0,1 3x2", "hide row 3", "move row 2 to 1"}},
+      // An area merged across a hidden row, its base row hidden, the row between shown: the area
+      // was cut, but the hidden base row's note still spanned both parts, so that a row inserted
+      // above the part below split that part too.
+      {"an insert below where a row shown again cut an area",
+       KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 1, 2}, {sHideRow, 0}, {sHideRow, 1}, {sInsertRow, 1}, {sHideRow, 0}}),
+       {"hide row 2", "merge 1,1 2x3", "hide row 1", "show row 2", "insert row at 2", "show row 1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

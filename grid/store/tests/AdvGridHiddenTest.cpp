@@ -1667,3 +1667,62 @@ TEST(AdvGridHidden, ARowShownBetweenAnAreasHiddenRowsCutsItIntoAreasOfTheirOwn) 
     for (int r = 0; r < g.TotalRowCount(); ++r) EXPECT_EQ(g.AllGridCells(1, r), u"1," + IntToStr(r)) << r;
   }
 }
+
+// An area whose base row is its only shown row goes with that row when it is swapped, and its
+// hidden rows leave it: they no longer know the area, so a later move does not split the area
+// the base cell belongs to by then, and they come back as cells of their own.
+TEST(AdvGridHidden, ASwappedBaseRowShownAloneTakesItsAreaAndLeavesItsHiddenRows) {
+  struct TCase {
+    int W;             // the area spans columns 1 .. W over rows 2 and 3
+    bool MergeAgain;   // the base cell merged into a new area of columns 0 and 1 after the swap
+    TPoint Base, Span; // the area at display row 5 after the swap and a move past its old place
+  };
+  const TCase cases[] = {{1, true, TPoint(0, 5), TPoint(1, 0)}, {3, false, TPoint(1, 5), TPoint(2, 0)}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.W);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(1, 2, k.W, 2);
+    g.HideRow(3);
+    g.SwapRows(2, 5);
+    EXPECT_EQ(g.CellSpan(1, 5), TPoint(k.W - 1, 0));
+    if (k.MergeAgain) g.MergeCells(0, 5, 2, 1);
+    g.MoveRow(1, 4);
+    EXPECT_EQ(g.CellSpan(k.Base.X, k.Base.Y), k.Span);
+    g.UnHideRow(3);
+    for (int c = 1; c <= k.W; ++c) {
+      EXPECT_FALSE(g.IsMergedCell(c, 3)) << c;
+      EXPECT_EQ(g.Cells(c, 3), IntToStr(c) + u",3") << c;
+    }
+  }
+}
+
+// An area merged across a hidden row, one of its rows hidden, then the row between shown again:
+// the area is cut there, and what its hidden row notes is cut with it, so that a structure
+// change beside the part above or in the part below leaves the other part merged.
+TEST(AdvGridHidden, ARowShownInsideAnAreaCutsWhatItsHiddenRowsNote) {
+  struct TCase {
+    const char* What;
+    int Hidden;  // a row of the area hidden before the row between comes back
+    std::function<void(DEreDuzeroVaro&)> Change;
+  };
+  const TCase cases[] = {
+      {"a row inserted above the part below", 2, [](DEreDuzeroVaro& g) { g.InsertRows(g.DisplRowIndex(4), 1); }},
+      {"rows of the part below swapped", 5, [](DEreDuzeroVaro& g) { g.SwapRows(g.DisplRowIndex(4), g.DisplRowIndex(6)); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    g.HideRow(3);
+    g.MergeCells(2, 1, 1, 4);  // real rows 1, 2, 4 and 5
+    g.HideRow(k.Hidden);
+    g.UnHideRow(3);
+    k.Change(g);
+    g.UnHideRowsAll();
+    // The part above, rows 1 and 2, is merged again.
+    EXPECT_EQ(g.CellSpan(2, 1), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(2, 2), u"2,1");
+    EXPECT_FALSE(g.IsMergedCell(2, 3));
+  }
+}
