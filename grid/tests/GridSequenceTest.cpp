@@ -401,6 +401,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // it before remembering it, and did not merge it again over its rows still together.
       {"an area of two columns with its last row hidden, sorted",
        KeptTable({{sMerge, 1, 0, 1, 2}, {sHideRow, 2}, {sUnsort}}), {"merge 1,1 2x3", "hide row 3", "unsort"}},
+      // A list combo on a contracted node's row, left by a click in the node column below it:
+      // the combo stored its value, but no cell gate checked or recorded it.
+      {"a list combo left by a press in the node column",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 0, 0, 1, 1, 2, 0, 0, 0, 3, 1}, {sUndo}}),
+       {"hide column 1", "hide column 2", "node at 1 over 2", "contract", "editor kind 3 at 0,1 leave 3 change 1",
+        "undo"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
