@@ -395,6 +395,10 @@ private:
   // The header-click sort: the sorted column by its identity (it follows the column when columns
   // move), 0 for none, and its direction.
   int SortCol = 0;
+  // The sorted column's index where a load of fewer columns left it past the last column
+  // (-1 for none): it names no column, and the columns inserted or removed forget it (it comes
+  // to name none of theirs); a load of enough columns makes it the sorted column again.
+  int SortColPast = -1;
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
   // Row orders taken from the grid by matching texts so far (identical rows told apart by none).
@@ -1004,6 +1008,7 @@ private:
     const int c = P.Pick(M.Cols() + 1);
     Grid->InsertCols(c, 1);
     M.InsertColAt(c);
+    SortColPast = -1;
     Note("insert column at " + std::to_string(c));
   }
 
@@ -1012,6 +1017,7 @@ private:
     if (M.Cols() <= 1 || (M.ShownCols() <= 1 && !M.ColHidden[c])) return Note("remove column: last");
     Grid->RemoveCols(c, 1);
     M.RemoveColAt(c);
+    SortColPast = -1;
     DropHistoryIfGone();
     Note("remove column " + std::to_string(c));
   }
@@ -1541,6 +1547,7 @@ private:
     // longer fits the rows.
     RenewXRef();
     bool undo = false;
+    SortColPast = -1;
     if (SortCol == M.ColIds[rc]) {
       undo = !SortAscending;
       SortAscending = !SortAscending;
@@ -1983,6 +1990,8 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
+    // Grouping takes its column out and puts it back.
+    SortColPast = -1;
     std::vector<int> shownRows;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
@@ -2620,8 +2629,9 @@ private:
     XRefKnown = false;
     // The sort settings stay: the column sorted before (by its index) is the sorted one of the
     // new table, so the next click on it turns the direction.
-    const int sorted = M.ColIndexOf(SortCol);
+    const int sorted = SortCol != 0 ? M.ColIndexOf(SortCol) : SortColPast;
     SortCol = 0;
+    SortColPast = -1;
     // A file of no more rows than the header leaves no data row: the header rows stay fixed.
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
@@ -2633,6 +2643,7 @@ private:
     M.ColIds.clear();
     for (int c = 0; c < Grid->ColCount(); ++c) M.ColIds.push_back(M.NextColId++);
     if (sorted >= 0 && sorted < M.Cols()) SortCol = M.ColIds[sorted];
+    else if (sorted >= M.Cols()) SortColPast = sorted;
     for (int r = 0; r < Grid->RowCount(); ++r) {
       M.Rows.push_back(M.NewRow());
       for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);

@@ -94,6 +94,7 @@ enum : uint8_t {
   sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31,
   sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
+constexpr uint8_t sRemoveColumn = 8;
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
 //   row 1: "B"  "ab"  "z"
@@ -407,6 +408,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 0, 0, 1, 1, 2, 0, 0, 0, 3, 1}, {sUndo}}),
        {"hide column 1", "hide column 2", "node at 1 over 2", "contract", "editor kind 3 at 0,1 leave 3 change 1",
         "undo"}},
+      // A sort by the last column, a file of fewer columns read into the grid (the sort column
+      // left past the last one), a column removed, the file read again: the removal brought
+      // the sort column onto a column never sorted, whose header click then unsorted.
+      {"a sort column left past the last column by a load, columns removed",
+       KeptTable({{sSort, 2, 1}, {sSort, 0, 0}, {sHideColumn, 2}, {sFile, 3}, {sFileLoad}, {sRemoveColumn, 0},
+                  {sFileLoad}, {sSort, 1, 1}}),
+       {"sort by column 2 ascending", "sort by column 2 descending", "hide column 2", "file xml",
+        "file xml read into the grid", "remove column 0", "file xml read into the grid", "sort by column 1 ascending"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
