@@ -416,6 +416,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
                   {sFileLoad}, {sSort, 1, 1}}),
        {"sort by column 2 ascending", "sort by column 2 descending", "hide column 2", "file xml",
         "file xml read into the grid", "remove column 0", "file xml read into the grid", "sort by column 1 ascending"}},
+      // A combo edit in the node column left by Escape, the node expanded (the rows moved), a
+      // file read into the grid, a click: the edit was still open to the cell gate, which wrote
+      // the current cell's text into the row the edit had stood in by display index.
+      {"a combo edit in the node column left by Escape, rows moved and a file read",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sFile, 0}, {sCopyPaste, 0, 0, 0, 0, 0, 3},
+                  {sNodes, 0, 0, 1, 1, 3, 0, 0, 2, 2, 1}, {sFileLoad}, {sCopyPaste, 0, 0, 0, 0, 0, 0}}),
+       {"file csv", "copy 0,1-0,1 paste at 0,4", "node at 1 over 2", "contract", "editor kind 2 at 0,3 leave 2 change 1",
+        "expand", "file csv read into the grid", "copy 0,1-0,1 paste at 0,1"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
