@@ -2528,10 +2528,13 @@ private:
         String t = M.At(rc, r).Text;
         bool skip = false;
         e.Cells.back().push_back(t);
-        // XML leaves out what the cells a merged area covers hold.
+        // XML leaves out what the cells a merged area covers hold; while the area's base row is
+        // hidden, the first cell of its shown rest is written with its own text (the area's
+        // stays in that row), as every file saves it.
         if (F == fXml && M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
-          skip = !(rc == a.Col && r == a.Rows.front());
+          const std::vector<int> shown = M.ShownMembers(a);
+          skip = !(rc == a.Col && r == (shown.empty() ? a.Rows.front() : shown.front()));
         }
         if (F == fXml && !skip &&
             std::any_of(t.begin(), t.end(), [](Char ch) { return ch < 32 && ch != 9 && ch != 10 && ch != 13; }))

@@ -424,6 +424,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
                   {sNodes, 0, 0, 1, 1, 3, 0, 0, 2, 2, 1}, {sFileLoad}, {sCopyPaste, 0, 0, 0, 0, 0, 0}}),
        {"file csv", "copy 0,1-0,1 paste at 0,4", "node at 1 over 2", "contract", "editor kind 2 at 0,3 leave 2 change 1",
         "expand", "file csv read into the grid", "copy 0,1-0,1 paste at 0,1"}},
+      // The merged column's area after a sort, its base row hidden, saved as XML: the first cell
+      // of its shown rest is written with its own text, which holds a character XML cannot hold;
+      // the model left that cell out and took the grid's rightful refusal for a failure.
+      {"an XML save refused for the own text of an area's shown rest",
+       {37, 203, 177, 227, 50, 107, 126, 58, 90, 185, 229, 64, 111, 196, 99, 20, 248, 221, 32, 251, 138, 9, 241, 45,
+        172, 38, 181, 70, 141, 200, 111, 183, 52, 246, 17, 176, 78, 70, 204, 139, 83, 101, 26, 119, 104, 235, 234, 124,
+        7, 64, 200, 174, 100, 199, 126, 203, 200, 54, 53, 95, 54, 150, 252, 216, 200, 42, 153, 223, 6, 200, 251, 169,
+        180, 228, 237, 8, 32, 201, 191, 133, 49, 236, 237, 124, 181, 123},
+       {"sort by column 1 ascending", "hide row 8", "file xml: a text it cannot hold refused"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
