@@ -1232,7 +1232,7 @@ private:
     const int dir = Ascending ? 1 : -1, cols = M.Cols();
     s.Compare = [Col, dir, cols](const std::vector<String>& a, const std::vector<String>& b) {
       for (int c = Col; c < cols; ++c)
-        if (int r = CompareTexts(a[c], b[c]); r != 0) return r * dir;
+        if (int r = CompareTexts(a[c], b[c]); r != 0) return r == OpenOrder ? r : r * dir;
       return 0;
     };
     const size_t n = s.Keys.size();
@@ -1292,7 +1292,9 @@ private:
     for (size_t i = 0; i + 1 < n; ++i) {
       const std::vector<String>& a = keyOf[M.Rows[slots[i]].Id];
       const std::vector<String>& b = keyOf[M.Rows[slots[i + 1]].Id];
-      if (compare(a, b) > 0 && compare(b, a) < 0) {
+      // Both ways round the comparison puts a after b (neither leaves their order open).
+      const int ab = compare(a, b), ba = compare(b, a);
+      if (ab != OpenOrder && ba != OpenOrder && ab > 0 && ba < 0) {
         Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
              " stand in the wrong order");
         return false;

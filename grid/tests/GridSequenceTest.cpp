@@ -434,6 +434,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         180, 228, 237, 8, 32, 201, 191, 133, 49, 236, 237, 124, 181, 123},
        {"sort by column 1 ascending", "hide row 8", "file xml: a text it cannot hold refused"},
        true},
+      // "-3b" sorted among numbers: what a text that does not convert entirely counts is the
+      // grid's choice (it reads "-3"), and the model had put it after "-3" as 3.
+      {"a sort of a text that is no number among numbers",
+       {163, 173, 9, 202, 135, 152, 146, 160, 112, 105, 111, 225, 24, 86, 129, 157, 48, 40, 243, 176, 20, 214, 4, 70,
+        248, 132, 184, 20, 222, 10, 83, 124, 236, 94, 253, 250, 74, 200, 77, 52, 95, 107, 100, 97, 244, 120, 134, 233,
+        108, 12, 15, 116, 204, 183, 33, 181, 157, 220, 160, 105, 235, 54, 101, 67, 252, 115, 10, 199, 243, 70, 205,
+        106, 62, 47, 125, 147, 221, 242, 120, 224, 254, 51, 231, 140, 212, 189, 218, 197, 106, 216, 251, 140, 92, 221,
+        231, 232, 123, 124, 15, 198, 32, 107, 35, 125, 29, 186, 247, 238, 130, 177, 142, 45, 159, 10, 129, 11, 45,
+        203, 240, 43, 222, 83, 120, 244, 187, 102, 109, 183, 224, 17, 59, 123, 118, 35, 82, 178, 175, 235, 145, 199,
+        35, 2, 158, 157, 115, 26, 58, 106, 190},
+       {"edit 3,3 open 1 leave 0 \"-3b\"", "swap rows 4 3", "sort by column 3 ascending"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
