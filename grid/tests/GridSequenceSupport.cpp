@@ -1708,28 +1708,51 @@ private:
 
   // A row order the model took from the grid by matching texts tells identical rows apart by
   // nothing: which of them a change recorded before names is the grid's to say. When the grid
-  // wrote Text into a row identical to the one the model names, the two rows swap identities.
+  // wrote the step's texts into a row identical to the one the model names, the two swap identities.
   // The cross-reference names rows by the identities they had when it was written down:
   // written after every order taken since the change, it swaps them too; before all of them,
   // it keeps them; in between, it no longer says where either row stood (the grid's unsort
   // order is taken then).
-  void FollowTwinRow(const TChangeM& C, const String& Text) {
-    if (C.Taken == OrdersTaken) return;
-    const int c = M.ColIndexOf(C.ColId), t = M.RowIndexOf(C.RowId);
-    if (Grid->AllGridCells(c, t) == Text) return;
-    for (int u = 0; u < M.RowTotal(); ++u) {
-      if (u == t || M.At(c, u).Text == Text || Grid->AllGridCells(c, u) != Text) continue;
-      bool same = true;
-      for (int x = 0; x < M.Cols() && same; ++x) same = M.At(x, u).Text == M.At(x, t).Text;
-      if (!same) continue;
-      const int a = M.Rows[t].Id, b = M.Rows[u].Id;
-      std::swap(M.Rows[t].Id, M.Rows[u].Id);
-      if (XRefTaken >= OrdersTaken) {
-        for (int& id : XRef) id = id == a ? b : id == b ? a : id;
-      } else if (XRefTaken > C.Taken) {
-        XRefKnown = false;
+  // A step of several changes tells each row by all it wrote there (applied in Step's order, in
+  // reverse when Undoing): a row that holds one of those texts only, or the texts another row of
+  // the step claimed, is not that row. The rows are followed before the model writes any of them,
+  // those the step tells apart by more texts first.
+  void FollowTwinRows(const std::vector<TChangeM>& Step, bool Undoing) {
+    if (Step.empty() || Step.front().Taken == OrdersTaken) return;
+    const int taken = Step.front().Taken;
+    std::map<int, std::map<int, String>> rows;  // row id: column index: what the step leaves there
+    auto note = [&](const TChangeM& D) { rows[D.RowId][M.ColIndexOf(D.ColId)] = Undoing ? D.Before : D.After; };
+    if (Undoing) std::for_each(Step.rbegin(), Step.rend(), note);
+    else std::for_each(Step.begin(), Step.end(), note);
+    std::vector<int> ids;
+    for (const auto& [id, texts] : rows) ids.push_back(id);
+    std::stable_sort(ids.begin(), ids.end(), [&](int A, int B) { return rows[A].size() > rows[B].size(); });
+    std::set<int> claimed;  // real rows a row of the step was found in
+    for (int id : ids) {
+      const std::map<int, String>& texts = rows[id];
+      auto holds = [&](int Row, bool InGrid) {
+        return std::all_of(texts.begin(), texts.end(), [&](const auto& T) {
+          return (InGrid ? Grid->AllGridCells(T.first, Row) : M.At(T.first, Row).Text) == T.second;
+        });
+      };
+      const int t = M.RowIndexOf(id);
+      if (!claimed.count(t) && holds(t, true)) {
+        claimed.insert(t);
+        continue;
       }
-      return Note("the grid took a change back in a row identical to the one the model names");
+      for (int u = 0; u < M.RowTotal(); ++u) {
+        if (u == t || claimed.count(u) || holds(u, false) || !holds(u, true) || !SameTexts(u, t)) continue;
+        const int a = M.Rows[t].Id, b = M.Rows[u].Id;
+        std::swap(M.Rows[t].Id, M.Rows[u].Id);
+        if (XRefTaken >= OrdersTaken) {
+          for (int& x : XRef) x = x == a ? b : x == b ? a : x;
+        } else if (XRefTaken > taken) {
+          XRefKnown = false;
+        }
+        claimed.insert(u);
+        Note("the grid took a change back in a row identical to the one the model names");
+        break;
+      }
     }
   }
 
@@ -1739,8 +1762,8 @@ private:
     if (UndoSteps.empty()) return Note("undo: nothing");
     std::vector<TChangeM> top = std::move(UndoSteps.back());
     UndoSteps.pop_back();
+    FollowTwinRows(top, true);
     for (auto it = top.rbegin(); it != top.rend(); ++it) {
-      FollowTwinRow(*it, it->Before);
       M.At(M.ColIndexOf(it->ColId), M.RowIndexOf(it->RowId)).Text = it->Before;
     }
     RedoSteps.push_back(std::move(top));
@@ -1753,8 +1776,8 @@ private:
     if (RedoSteps.empty()) return Note("redo: nothing");
     std::vector<TChangeM> top = std::move(RedoSteps.back());
     RedoSteps.pop_back();
+    FollowTwinRows(top, false);
     for (const TChangeM& c : top) {
-      FollowTwinRow(c, c.After);
       M.At(M.ColIndexOf(c.ColId), M.RowIndexOf(c.RowId)).Text = c.After;
     }
     UndoSteps.push_back(std::move(top));

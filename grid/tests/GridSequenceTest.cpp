@@ -446,6 +446,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         35, 2, 158, 157, 115, 26, 58, 106, 190},
        {"edit 3,3 open 1 leave 0 \"-3b\"", "swap rows 4 3", "sort by column 3 ascending"},
        true},
+      // A paste over three rows made them the same as others, the unsort's order taken from the
+      // grid, undo: the model followed each change alone to a row of the same texts, so a row
+      // holding one text of another row's change was taken for the row the change named.
+      {"undo of a paste over rows of the same texts, the unsort's order taken",
+       {236, 73, 33, 25, 210, 111, 234, 1, 149, 205, 255, 118, 168, 83, 184, 133, 41, 135, 15, 158, 125, 12, 11, 197,
+        157, 5, 240, 78, 47, 205, 52, 14, 34, 85, 113, 28, 24, 23, 65, 177, 54, 101, 79, 97, 189, 238, 212, 126, 53,
+        233, 57, 141, 175, 133, 118, 166, 140, 46, 196, 188, 121, 166, 29, 235, 182, 168, 191, 171, 149, 184, 18, 160,
+        95, 178, 5, 237, 252, 44, 71, 211, 245, 240, 44, 16, 208, 126, 147, 182, 176, 255, 60, 28, 189, 143, 175, 150,
+        17, 57},
+       {"copy 0,4-2,6 paste at 1,1", "unsort", "unsort: rows of the same texts taken in the grid's order", "undo"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
