@@ -413,6 +413,9 @@ private:
   bool XRefKnown = false;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
+  // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
+  std::map<int, int> TwinGroup;
+  int NextTwinGroup = 0;
   int Files = 0;
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
@@ -1618,6 +1621,17 @@ private:
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
     const std::set<int> twins = Twins(shown);
+    // Rows of the same texts now are told apart by a guess: each keeps the group it was guessed
+    // in, for undo and redo to follow after their texts have come to differ.
+    std::map<std::vector<String>, int> groups;
+    for (int r : shown)
+      if (twins.contains(M.Rows[r].Id)) {
+        std::vector<String> texts;
+        for (int c = 0; c < M.Cols(); ++c) texts.push_back(M.At(c, r).Text);
+        const auto [it, made] = groups.try_emplace(texts, NextTwinGroup);
+        NextTwinGroup += made ? 1 : 0;
+        TwinGroup[M.Rows[r].Id] = it->second;
+      }
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
     for (int d = 0; d < Grid->RowCount() && d < static_cast<int>(shown.size()); ++d) {
@@ -1736,12 +1750,31 @@ private:
         });
       };
       const int t = M.RowIndexOf(id);
-      if (!claimed.count(t) && holds(t, true)) {
+      // The grid wrote the texts where the model names the row: that is the row.
+      const bool here = !claimed.count(t) && holds(t, true);
+      if (here && !holds(t, false)) {
         claimed.insert(t);
         continue;
       }
+      // Rows guessed apart in one group, whatever their texts now.
+      auto guessedTogether = [&](int U) {
+        const auto a = TwinGroup.find(M.Rows[U].Id), b = TwinGroup.find(id);
+        return a != TwinGroup.end() && b != TwinGroup.end() && a->second == b->second;
+      };
+      // A row whose texts the model holds already gives no sign (nor does the named row then):
+      // another that the grid changed to them does; failing that the named row stays, or the
+      // one other row holding them is taken.
+      std::vector<int> signs, quiet;
       for (int u = 0; u < M.RowTotal(); ++u) {
-        if (u == t || claimed.count(u) || holds(u, false) || !holds(u, true) || !SameTexts(u, t)) continue;
+        if (u == t || claimed.count(u) || !holds(u, true) || !(SameTexts(u, t) || guessedTogether(u))) continue;
+        (holds(u, false) ? quiet : signs).push_back(u);
+      }
+      if (signs.empty() && here) {
+        claimed.insert(t);
+        continue;
+      }
+      if (signs.empty() && quiet.size() == 1) signs = quiet;
+      for (int u : signs) {
         const int a = M.Rows[t].Id, b = M.Rows[u].Id;
         std::swap(M.Rows[t].Id, M.Rows[u].Id);
         if (XRefTaken >= OrdersTaken) {

@@ -457,6 +457,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         17, 57},
        {"copy 0,4-2,6 paste at 1,1", "unsort", "unsort: rows of the same texts taken in the grid's order", "undo"},
        true},
+      // Rows of the same texts told apart by the unsort's order, one of them cleared, undo of a
+      // paste into the other: the rows no longer had the same texts, and the cleared row held
+      // the text undo wrote back already, so the model kept the change in the row it had guessed.
+      {"undo into one of rows told apart by a guess, the other cleared since",
+       {125, 61, 134, 213, 102, 150, 255, 91, 44, 114, 20, 53, 4, 127, 143, 165, 121, 49, 195, 236, 204, 228, 37, 125,
+        168, 6, 223, 129, 155, 127, 82, 153, 180, 216, 109, 83, 147, 42, 168, 94, 131, 219, 198, 54, 44, 39, 239, 85,
+        140, 147, 31, 26, 150, 229, 193, 46, 171, 238, 54, 90, 64, 212, 196, 167, 156, 138, 45, 150, 117, 8, 25, 8, 8,
+        162, 189, 187, 152, 163, 32, 123, 92, 242, 187, 20, 243, 225, 180, 192, 102, 142, 78, 237, 228, 94, 167, 29,
+        9, 95, 140, 60, 36, 63, 21, 187, 95, 92, 99, 6, 15, 53, 27, 180, 13, 251, 19, 34, 44, 245, 56, 96},
+       {"unsort: every row shown again to take the order", "undo", "clear the data cells of rows 1 count 1", "undo"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
