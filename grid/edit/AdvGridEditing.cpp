@@ -177,6 +177,12 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
     if (FEditActive && FEditCancelled && !IsInplaceKind(EditControl)) RestoreCellText();
     if (EditControl != edNormal && FEditActive) EditingDone(RC, ARow);
   }
+  // A cancelled edit is over here: the cell gate, which closes it otherwise, turns the node
+  // column away, and a later gate would check the cell it remembers by display row after rows moved.
+  if (FEditActive && FEditCancelled) {
+    FEditing = false;
+    FLastValidation = true;
+  }
   FEditActive = false;
   FEditCancelled = false;
   FEditorWatched = FEditorKept = false;

@@ -193,6 +193,9 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
     HideEditor();
     SelectCell(Col(), Row());
   };
+  // A special editor whose focus the press took stored its value as it closed; the cell gate of
+  // the cell the press selects checks (and records) it.
+  const bool specialLeft = FEditing && !FEditMode && FLastValidation && !IsInplaceKind(EditControl) && Focused();
   if (leftOpen()) {
     FLastValidation = true;
     // A node glyph press hides or shows rows: the edit ends before they move.
@@ -244,6 +247,9 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
   // Escape and Enter no longer reach it: such a press ends the edit as the focus moving away
   // does, the typed text checked and kept. (A value the press's move refused keeps its editor.)
   if (leftOpen() && FLastValidation) endLeftOpen();
+  // A press that selects no cell leaves that to the focus change, as the focus moving away
+  // does: the value is checked and recorded here.
+  if (specialLeft && FEditing && !FEditMode && FLastValidation) ValidateCurrentCell();
 }
 
 bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {

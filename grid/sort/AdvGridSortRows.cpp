@@ -784,8 +784,11 @@ void DEreDuzeroVaro::NoteSplitRecords() {
 
 void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
   const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
+  // Called before the columns move: a sort column past the last one (a load of fewer columns
+  // left it there) names no column, and must not come to name one.
+  const int total = TotalColCount();
   // The new index of a column; -1 for a removed one.
-  auto moved = [&](int ACol) { return ACol < From ? ACol : ACol >= gone ? ACol + Delta : -1; };
+  auto moved = [&](int ACol) { return ACol >= total ? -1 : ACol < From ? ACol : ACol >= gone ? ACol + Delta : -1; };
   if (const int sc = FSortSettings->Column(); sc >= 0) FSortSettings->SetColumn(moved(sc));
   for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
     const int col = moved(FSortIndexes->SortColumns(i));

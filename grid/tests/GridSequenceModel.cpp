@@ -377,6 +377,7 @@ int CompareTexts(const String& T1, const String& T2) {
     const bool ok1 = T1.empty() || NumberValue(T1, v1);
     const bool ok2 = T2.empty() || NumberValue(T2, v2);
     if (!ok1 && !ok2) return 0;
+    if (ok1 != ok2) return OpenOrder;
     return v1 > v2 ? 1 : v1 < v2 ? -1 : 0;
   }
   const int c = T1.compare(T2);

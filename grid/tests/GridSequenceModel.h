@@ -143,7 +143,11 @@ int NumberTextKind(const String& S);
 // The value a number conversion gives: true and Value when the whole text converts; false and
 // the digits read before the first character that does not fit otherwise.
 bool NumberValue(const String& S, double& Value);
-// CompareCells with automatic format detection: 1 when T1 sorts after T2, -1 before, 0 equal.
+// CompareCells with automatic format detection: 1 when T1 sorts after T2, -1 before, 0 equal,
+// OpenOrder where the order is the grid's to choose.
 int CompareTexts(const String& T1, const String& T2);
+// A number compared with a text that does not convert entirely: what such a text counts, and so
+// where it lands among the numbers, is the grid's choice.
+constexpr int OpenOrder = 2;
 
 }  // namespace sequence

@@ -395,6 +395,10 @@ private:
   // The header-click sort: the sorted column by its identity (it follows the column when columns
   // move), 0 for none, and its direction.
   int SortCol = 0;
+  // The sorted column's index where a load of fewer columns left it past the last column
+  // (-1 for none): it names no column, and the columns inserted or removed forget it (it comes
+  // to name none of theirs); a load of enough columns makes it the sorted column again.
+  int SortColPast = -1;
   // Structure steps so far; each recorded step of the history notes the count at its making.
   int Structure = 0;
   // Row orders taken from the grid by matching texts so far (identical rows told apart by none).
@@ -409,6 +413,9 @@ private:
   bool XRefKnown = false;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
+  // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
+  std::map<int, int> TwinGroup;
+  int NextTwinGroup = 0;
   int Files = 0;
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
@@ -1006,6 +1013,7 @@ private:
     const int c = P.Pick(M.Cols() + 1);
     Grid->InsertCols(c, 1);
     M.InsertColAt(c);
+    SortColPast = -1;
     Note("insert column at " + std::to_string(c));
   }
 
@@ -1014,6 +1022,7 @@ private:
     if (M.Cols() <= 1 || (M.ShownCols() <= 1 && !M.ColHidden[c])) return Note("remove column: last");
     Grid->RemoveCols(c, 1);
     M.RemoveColAt(c);
+    SortColPast = -1;
     DropHistoryIfGone();
     Note("remove column " + std::to_string(c));
   }
@@ -1219,7 +1228,7 @@ private:
     const int dir = Ascending ? 1 : -1, cols = M.Cols();
     s.Compare = [Col, dir, cols](const std::vector<String>& a, const std::vector<String>& b) {
       for (int c = Col; c < cols; ++c)
-        if (int r = CompareTexts(a[c], b[c]); r != 0) return r * dir;
+        if (int r = CompareTexts(a[c], b[c]); r != 0) return r == OpenOrder ? r : r * dir;
       return 0;
     };
     const size_t n = s.Keys.size();
@@ -1279,7 +1288,9 @@ private:
     for (size_t i = 0; i + 1 < n; ++i) {
       const std::vector<String>& a = keyOf[M.Rows[slots[i]].Id];
       const std::vector<String>& b = keyOf[M.Rows[slots[i + 1]].Id];
-      if (compare(a, b) > 0 && compare(b, a) < 0) {
+      // Both ways round the comparison puts a after b (neither leaves their order open).
+      const int ab = compare(a, b), ba = compare(b, a);
+      if (ab != OpenOrder && ba != OpenOrder && ab > 0 && ba < 0) {
         Fail(What + ": display rows " + std::to_string(first + i) + " and " + std::to_string(first + i + 1) +
              " stand in the wrong order");
         return false;
@@ -1534,6 +1545,7 @@ private:
     // longer fits the rows.
     RenewXRef();
     bool undo = false;
+    SortColPast = -1;
     if (SortCol == M.ColIds[rc]) {
       undo = !SortAscending;
       SortAscending = !SortAscending;
@@ -1602,6 +1614,17 @@ private:
     for (int r = 0; r < M.RowTotal(); ++r)
       if (!M.Rows[r].Hidden) shown.push_back(r);
     const std::set<int> twins = Twins(shown);
+    // Rows of the same texts now are told apart by a guess: each keeps the group it was guessed
+    // in, for undo and redo to follow after their texts have come to differ.
+    std::map<std::vector<String>, int> groups;
+    for (int r : shown)
+      if (twins.contains(M.Rows[r].Id)) {
+        std::vector<String> texts;
+        for (int c = 0; c < M.Cols(); ++c) texts.push_back(M.At(c, r).Text);
+        const auto [it, made] = groups.try_emplace(texts, NextTwinGroup);
+        NextTwinGroup += made ? 1 : 0;
+        TwinGroup[M.Rows[r].Id] = it->second;
+      }
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
     for (int d = 0; d < Grid->RowCount() && d < static_cast<int>(shown.size()); ++d) {
@@ -1692,28 +1715,70 @@ private:
 
   // A row order the model took from the grid by matching texts tells identical rows apart by
   // nothing: which of them a change recorded before names is the grid's to say. When the grid
-  // wrote Text into a row identical to the one the model names, the two rows swap identities.
+  // wrote the step's texts into a row identical to the one the model names, the two swap identities.
   // The cross-reference names rows by the identities they had when it was written down:
   // written after every order taken since the change, it swaps them too; before all of them,
   // it keeps them; in between, it no longer says where either row stood (the grid's unsort
   // order is taken then).
-  void FollowTwinRow(const TChangeM& C, const String& Text) {
-    if (C.Taken == OrdersTaken) return;
-    const int c = M.ColIndexOf(C.ColId), t = M.RowIndexOf(C.RowId);
-    if (Grid->AllGridCells(c, t) == Text) return;
-    for (int u = 0; u < M.RowTotal(); ++u) {
-      if (u == t || M.At(c, u).Text == Text || Grid->AllGridCells(c, u) != Text) continue;
-      bool same = true;
-      for (int x = 0; x < M.Cols() && same; ++x) same = M.At(x, u).Text == M.At(x, t).Text;
-      if (!same) continue;
-      const int a = M.Rows[t].Id, b = M.Rows[u].Id;
-      std::swap(M.Rows[t].Id, M.Rows[u].Id);
-      if (XRefTaken >= OrdersTaken) {
-        for (int& id : XRef) id = id == a ? b : id == b ? a : id;
-      } else if (XRefTaken > C.Taken) {
-        XRefKnown = false;
+  // A step of several changes tells each row by all it wrote there (applied in Step's order, in
+  // reverse when Undoing): a row that holds one of those texts only, or the texts another row of
+  // the step claimed, is not that row. The rows are followed before the model writes any of them,
+  // those the step tells apart by more texts first.
+  void FollowTwinRows(const std::vector<TChangeM>& Step, bool Undoing) {
+    if (Step.empty() || Step.front().Taken == OrdersTaken) return;
+    const int taken = Step.front().Taken;
+    std::map<int, std::map<int, String>> rows;  // row id: column index: what the step leaves there
+    auto note = [&](const TChangeM& D) { rows[D.RowId][M.ColIndexOf(D.ColId)] = Undoing ? D.Before : D.After; };
+    if (Undoing) std::for_each(Step.rbegin(), Step.rend(), note);
+    else std::for_each(Step.begin(), Step.end(), note);
+    std::vector<int> ids;
+    for (const auto& [id, texts] : rows) ids.push_back(id);
+    std::stable_sort(ids.begin(), ids.end(), [&](int A, int B) { return rows[A].size() > rows[B].size(); });
+    std::set<int> claimed;  // real rows a row of the step was found in
+    for (int id : ids) {
+      const std::map<int, String>& texts = rows[id];
+      auto holds = [&](int Row, bool InGrid) {
+        return std::all_of(texts.begin(), texts.end(), [&](const auto& T) {
+          return (InGrid ? Grid->AllGridCells(T.first, Row) : M.At(T.first, Row).Text) == T.second;
+        });
+      };
+      const int t = M.RowIndexOf(id);
+      // The grid wrote the texts where the model names the row: that is the row.
+      const bool here = !claimed.count(t) && holds(t, true);
+      if (here && !holds(t, false)) {
+        claimed.insert(t);
+        continue;
       }
-      return Note("the grid took a change back in a row identical to the one the model names");
+      // Rows guessed apart in one group, whatever their texts now.
+      auto guessedTogether = [&](int U) {
+        const auto a = TwinGroup.find(M.Rows[U].Id), b = TwinGroup.find(id);
+        return a != TwinGroup.end() && b != TwinGroup.end() && a->second == b->second;
+      };
+      // A row whose texts the model holds already gives no sign (nor does the named row then):
+      // another that the grid changed to them does; failing that the named row stays, or the
+      // one other row holding them is taken.
+      std::vector<int> signs, quiet;
+      for (int u = 0; u < M.RowTotal(); ++u) {
+        if (u == t || claimed.count(u) || !holds(u, true) || !(SameTexts(u, t) || guessedTogether(u))) continue;
+        (holds(u, false) ? quiet : signs).push_back(u);
+      }
+      if (signs.empty() && here) {
+        claimed.insert(t);
+        continue;
+      }
+      if (signs.empty() && quiet.size() == 1) signs = quiet;
+      for (int u : signs) {
+        const int a = M.Rows[t].Id, b = M.Rows[u].Id;
+        std::swap(M.Rows[t].Id, M.Rows[u].Id);
+        if (XRefTaken >= OrdersTaken) {
+          for (int& x : XRef) x = x == a ? b : x == b ? a : x;
+        } else if (XRefTaken > taken) {
+          XRefKnown = false;
+        }
+        claimed.insert(u);
+        Note("the grid took a change back in a row identical to the one the model names");
+        break;
+      }
     }
   }
 
@@ -1723,8 +1788,8 @@ private:
     if (UndoSteps.empty()) return Note("undo: nothing");
     std::vector<TChangeM> top = std::move(UndoSteps.back());
     UndoSteps.pop_back();
+    FollowTwinRows(top, true);
     for (auto it = top.rbegin(); it != top.rend(); ++it) {
-      FollowTwinRow(*it, it->Before);
       M.At(M.ColIndexOf(it->ColId), M.RowIndexOf(it->RowId)).Text = it->Before;
     }
     RedoSteps.push_back(std::move(top));
@@ -1737,8 +1802,8 @@ private:
     if (RedoSteps.empty()) return Note("redo: nothing");
     std::vector<TChangeM> top = std::move(RedoSteps.back());
     RedoSteps.pop_back();
+    FollowTwinRows(top, false);
     for (const TChangeM& c : top) {
-      FollowTwinRow(c, c.After);
       M.At(M.ColIndexOf(c.ColId), M.RowIndexOf(c.RowId)).Text = c.After;
     }
     UndoSteps.push_back(std::move(top));
@@ -1976,6 +2041,8 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
+    // Grouping takes its column out and puts it back.
+    SortColPast = -1;
     std::vector<int> shownRows;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
@@ -2512,10 +2579,13 @@ private:
         String t = M.At(rc, r).Text;
         bool skip = false;
         e.Cells.back().push_back(t);
-        // XML leaves out what the cells a merged area covers hold.
+        // XML leaves out what the cells a merged area covers hold; while the area's base row is
+        // hidden, the first cell of its shown rest is written with its own text (the area's
+        // stays in that row), as every file saves it.
         if (F == fXml && M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
-          skip = !(rc == a.Col && r == a.Rows.front());
+          const std::vector<int> shown = M.ShownMembers(a);
+          skip = !(rc == a.Col && r == (shown.empty() ? a.Rows.front() : shown.front()));
         }
         if (F == fXml && !skip &&
             std::any_of(t.begin(), t.end(), [](Char ch) { return ch < 32 && ch != 9 && ch != 10 && ch != 13; }))
@@ -2613,8 +2683,9 @@ private:
     XRefKnown = false;
     // The sort settings stay: the column sorted before (by its index) is the sorted one of the
     // new table, so the next click on it turns the direction.
-    const int sorted = M.ColIndexOf(SortCol);
+    const int sorted = SortCol != 0 ? M.ColIndexOf(SortCol) : SortColPast;
     SortCol = 0;
+    SortColPast = -1;
     // A file of no more rows than the header leaves no data row: the header rows stay fixed.
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
@@ -2626,6 +2697,7 @@ private:
     M.ColIds.clear();
     for (int c = 0; c < Grid->ColCount(); ++c) M.ColIds.push_back(M.NextColId++);
     if (sorted >= 0 && sorted < M.Cols()) SortCol = M.ColIds[sorted];
+    else if (sorted >= M.Cols()) SortColPast = sorted;
     for (int r = 0; r < Grid->RowCount(); ++r) {
       M.Rows.push_back(M.NewRow());
       for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);

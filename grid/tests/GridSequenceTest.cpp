@@ -94,6 +94,7 @@ enum : uint8_t {
   sCopyPaste = 21, sCut = 24, sFile = 25, sFileLoad = 26, sFilter = 27, sGroup = 29, sNodes = 30, sFooter = 31,
   sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
+constexpr uint8_t sRemoveColumn = 8;
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
 //   row 1: "B"  "ab"  "z"
@@ -481,6 +482,72 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"an insert below where a row shown again cut an area",
        KeptTable({{sHideRow, 1}, {sMerge, 1, 0, 1, 2}, {sHideRow, 0}, {sHideRow, 1}, {sInsertRow, 1}, {sHideRow, 0}}),
        {"hide row 2", "merge 1,1 2x3", "hide row 1", "show row 2", "insert row at 2", "show row 1"}},
+      // A list combo on a contracted node's row, left by a click in the node column below it:
+      // the combo stored its value, but no cell gate checked or recorded it.
+      {"a list combo left by a press in the node column",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sNodes, 0, 0, 1, 1, 2, 0, 0, 0, 3, 1}, {sUndo}}),
+       {"hide column 1", "hide column 2", "node at 1 over 2", "contract", "editor kind 3 at 0,1 leave 3 change 1",
+        "undo"}},
+      // A sort by the last column, a file of fewer columns read into the grid (the sort column
+      // left past the last one), a column removed, the file read again: the removal brought
+      // the sort column onto a column never sorted, whose header click then unsorted.
+      {"a sort column left past the last column by a load, columns removed",
+       KeptTable({{sSort, 2, 1}, {sSort, 0, 0}, {sHideColumn, 2}, {sFile, 3}, {sFileLoad}, {sRemoveColumn, 0},
+                  {sFileLoad}, {sSort, 1, 1}}),
+       {"sort by column 2 ascending", "sort by column 2 descending", "hide column 2", "file xml",
+        "file xml read into the grid", "remove column 0", "file xml read into the grid", "sort by column 1 ascending"}},
+      // A combo edit in the node column left by Escape, the node expanded (the rows moved), a
+      // file read into the grid, a click: the edit was still open to the cell gate, which wrote
+      // the current cell's text into the row the edit had stood in by display index.
+      {"a combo edit in the node column left by Escape, rows moved and a file read",
+       KeptTable({{sHideColumn, 1}, {sHideColumn, 2}, {sFile, 0}, {sCopyPaste, 0, 0, 0, 0, 0, 3},
+                  {sNodes, 0, 0, 1, 1, 3, 0, 0, 2, 2, 1}, {sFileLoad}, {sCopyPaste, 0, 0, 0, 0, 0, 0}}),
+       {"file csv", "copy 0,1-0,1 paste at 0,4", "node at 1 over 2", "contract", "editor kind 2 at 0,3 leave 2 change 1",
+        "expand", "file csv read into the grid", "copy 0,1-0,1 paste at 0,1"}},
+      // The merged column's area after a sort, its base row hidden, saved as XML: the first cell
+      // of its shown rest is written with its own text, which holds a character XML cannot hold;
+      // the model left that cell out and took the grid's rightful refusal for a failure.
+      {"an XML save refused for the own text of an area's shown rest",
+       {37, 203, 177, 227, 50, 107, 126, 58, 90, 185, 229, 64, 111, 196, 99, 20, 248, 221, 32, 251, 138, 9, 241, 45,
+        172, 38, 181, 70, 141, 200, 111, 183, 52, 246, 17, 176, 78, 70, 204, 139, 83, 101, 26, 119, 104, 235, 234, 124,
+        7, 64, 200, 174, 100, 199, 126, 203, 200, 54, 53, 95, 54, 150, 252, 216, 200, 42, 153, 223, 6, 200, 251, 169,
+        180, 228, 237, 8, 32, 201, 191, 133, 49, 236, 237, 124, 181, 123},
+       {"sort by column 1 ascending", "hide row 8", "file xml: a text it cannot hold refused"},
+       true},
+      // "-3b" sorted among numbers: what a text that does not convert entirely counts is the
+      // grid's choice (it reads "-3"), and the model had put it after "-3" as 3.
+      {"a sort of a text that is no number among numbers",
+       {163, 173, 9, 202, 135, 152, 146, 160, 112, 105, 111, 225, 24, 86, 129, 157, 48, 40, 243, 176, 20, 214, 4, 70,
+        248, 132, 184, 20, 222, 10, 83, 124, 236, 94, 253, 250, 74, 200, 77, 52, 95, 107, 100, 97, 244, 120, 134, 233,
+        108, 12, 15, 116, 204, 183, 33, 181, 157, 220, 160, 105, 235, 54, 101, 67, 252, 115, 10, 199, 243, 70, 205,
+        106, 62, 47, 125, 147, 221, 242, 120, 224, 254, 51, 231, 140, 212, 189, 218, 197, 106, 216, 251, 140, 92, 221,
+        231, 232, 123, 124, 15, 198, 32, 107, 35, 125, 29, 186, 247, 238, 130, 177, 142, 45, 159, 10, 129, 11, 45,
+        203, 240, 43, 222, 83, 120, 244, 187, 102, 109, 183, 224, 17, 59, 123, 118, 35, 82, 178, 175, 235, 145, 199,
+        35, 2, 158, 157, 115, 26, 58, 106, 190},
+       {"edit 3,3 open 1 leave 0 \"-3b\"", "swap rows 4 3", "sort by column 3 ascending"},
+       true},
+      // A paste over three rows made them the same as others, the unsort's order taken from the
+      // grid, undo: the model followed each change alone to a row of the same texts, so a row
+      // holding one text of another row's change was taken for the row the change named.
+      {"undo of a paste over rows of the same texts, the unsort's order taken",
+       {236, 73, 33, 25, 210, 111, 234, 1, 149, 205, 255, 118, 168, 83, 184, 133, 41, 135, 15, 158, 125, 12, 11, 197,
+        157, 5, 240, 78, 47, 205, 52, 14, 34, 85, 113, 28, 24, 23, 65, 177, 54, 101, 79, 97, 189, 238, 212, 126, 53,
+        233, 57, 141, 175, 133, 118, 166, 140, 46, 196, 188, 121, 166, 29, 235, 182, 168, 191, 171, 149, 184, 18, 160,
+        95, 178, 5, 237, 252, 44, 71, 211, 245, 240, 44, 16, 208, 126, 147, 182, 176, 255, 60, 28, 189, 143, 175, 150,
+        17, 57},
+       {"copy 0,4-2,6 paste at 1,1", "unsort", "unsort: rows of the same texts taken in the grid's order", "undo"},
+       true},
+      // Rows of the same texts told apart by the unsort's order, one of them cleared, undo of a
+      // paste into the other: the rows no longer had the same texts, and the cleared row held
+      // the text undo wrote back already, so the model kept the change in the row it had guessed.
+      {"undo into one of rows told apart by a guess, the other cleared since",
+       {125, 61, 134, 213, 102, 150, 255, 91, 44, 114, 20, 53, 4, 127, 143, 165, 121, 49, 195, 236, 204, 228, 37, 125,
+        168, 6, 223, 129, 155, 127, 82, 153, 180, 216, 109, 83, 147, 42, 168, 94, 131, 219, 198, 54, 44, 39, 239, 85,
+        140, 147, 31, 26, 150, 229, 193, 46, 171, 238, 54, 90, 64, 212, 196, 167, 156, 138, 45, 150, 117, 8, 25, 8, 8,
+        162, 189, 187, 152, 163, 32, 123, 92, 242, 187, 20, 243, 225, 180, 192, 102, 142, 78, 237, 228, 94, 167, 29,
+        9, 95, 140, 60, 36, 63, 21, 187, 95, 92, 99, 6, 15, 53, 27, 180, 13, 251, 19, 34, 44, 245, 56, 96},
+       {"unsort: every row shown again to take the order", "undo", "clear the data cells of rows 1 count 1", "undo"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

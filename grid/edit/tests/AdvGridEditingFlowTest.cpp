@@ -772,6 +772,46 @@ TEST(GridEditingFlow, AnAreaWhoseBaseColumnIsHiddenIsEditedFromTheAreasText) {
   EXPECT_EQ(g.grid->GridCells(2, 1), u"own");
 }
 
+// A combo edit in the node column left by Escape is over: when the rows then move (the node
+// above expanded and removed), the program writes the cell and another cell is clicked, nothing is checked
+// or stored (the cell gate, which the node column turns away, never closed the edit: the click
+// wrote the current cell's text into the row the edit had stood in by display index, another
+// row by then, and recorded it for undo).
+TEST(GridEditingFlow, AnEditLeftByEscapeStoresNothingWhenTheRowsHaveMovedSince) {
+  TFlowGrid g;
+  auto* undo = new TAdvGridUndoRedo(&g.form);
+  g.grid->SetUndoRedo(undo);
+  int validations = 0;
+  g.grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+  g.grid->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edComboEdit; };
+  g.grid->SetFixedCols(0);
+  g.grid->SetColCount(1);
+  g.grid->SetRowCount(6);
+  for (int r = 1; r < 6; ++r) g.grid->SetCells(0, r, u"r" + IntToStr(r));
+  g.grid->FocusCell(0, 4);
+  g.grid->AddNode(1, 3);
+  g.grid->ContractNode(1);
+  ASSERT_EQ(g.grid->RowCount(), 4);
+  ASSERT_EQ(g.Current(), TPoint(0, 2));  // real row 4
+  ProcessPendingEvents();
+  SimulateKeyStroke(g.grid, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(g.grid->EditMode());
+  SimulateTyping(Screen->ActiveControl(), u"12");
+  SimulateKeyStroke(Screen->ActiveControl(), VK_ESCAPE);
+  ProcessPendingEvents();
+  ASSERT_FALSE(g.grid->EditMode());
+  g.grid->ExpandNode(1);
+  g.grid->RemoveNode(1);
+  ASSERT_EQ(g.grid->RowCount(), 6);
+  // The program writes the cell, as a file read into the grid does.
+  g.grid->SetCells(0, 4, u"new");
+  g.Click(0, 1);
+  for (int r = 1; r < 6; ++r) EXPECT_EQ(g.grid->Cells(0, r), r == 4 ? String(u"new") : u"r" + IntToStr(r)) << "row " << r;
+  EXPECT_EQ(validations, 0);
+  EXPECT_FALSE(undo->CanUndo());
+}
+
 // A list whose items differ only in case: the combo opens on the cell's own item, a step down
 // goes on from there, and undo gives the cell's text back as it was.
 TEST(GridEditingFlow, AListComboKeepsItemsThatDifferOnlyInCase) {

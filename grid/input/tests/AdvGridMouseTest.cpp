@@ -9,6 +9,7 @@
 
 #include "grid/edit/AdvGridEditing.h"
 #include "grid/paint/ArrowWindow.h"
+#include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Clipbrd.h"
@@ -858,6 +859,45 @@ TEST(AdvGridMouse, APressThatSelectsNoCellEndsAnOpenEdit) {
     EXPECT_EQ(t.g->Cells(2, 3), u"z");
     EXPECT_TRUE(t.g->EditorMode());
   }
+}
+
+// A list combo changed on a node's row, then a press in the node column below it, which
+// selects no cell: the combo stored its value as the press took its focus, and that value is
+// checked by OnCellValidate and recorded for undo as a press on another cell does (it was
+// stored unchecked, and undo went past it).
+TEST(AdvGridMouse, APressThatSelectsNoCellChecksASpecialEditorsValue) {
+  TMouseGrid t;
+  auto* undo = new TAdvGridUndoRedo(&t.form);
+  t.g->SetUndoRedo(undo);
+  int validations = 0;
+  t.g->OnCellValidate = [&](TObject*, int, int, String&, bool&) { ++validations; };
+  t.g->SetOptions(t.g->Options() + goEditing);
+  t.g->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edComboList; };
+  t.g->OnGetEditorProp = [&](TObject*, int, int, TEditLink*) {
+    t.g->ClearComboString();
+    for (const char16_t* item : {u"red", u"green", u"blue"}) t.g->AddComboString(item);
+  };
+  t.g->SetFixedCols(0);
+  t.g->SetCells(0, 3, u"red");
+  t.g->AddNode(3, 2);
+  t.g->ContractNode(3);
+  t.g->SetFocus();
+  t.g->FocusCell(0, 3);
+  ProcessPendingEvents();
+  SimulateKeyStroke(t.g, VK_F2);
+  ProcessPendingEvents();
+  ASSERT_TRUE(t.g->EditMode());
+  SimulateKeyStroke(Screen->ActiveControl(), VK_DOWN);
+  ProcessPendingEvents();
+  const TRect below = t.Cell(0, 4);
+  SimulateClick(t.g, (below.Left + below.Right) / 2, (below.Top + below.Bottom) / 2);
+  ProcessPendingEvents();
+  EXPECT_FALSE(t.g->EditMode());
+  EXPECT_EQ(t.g->Cells(0, 3), u"green");
+  EXPECT_EQ(validations, 1);
+  ASSERT_TRUE(undo->CanUndo());
+  undo->Undo();
+  EXPECT_EQ(t.g->Cells(0, 3), u"red");
 }
 
 // A node glyph press while a row inside the node is edited: the edit ends, what was typed kept,

@@ -1006,6 +1006,31 @@ TEST(AdvGridSort, SortIndexesFollowInsertedAndRemovedColumns) {
   EXPECT_EQ(g.SortSettings()->SaveToString(), u"i;d3");
 }
 
+// A load of fewer columns leaves the sort column past the last one, where it names no column:
+// columns removed or inserted then must not bring it onto a column that was never sorted (a
+// header click there took the unsort for the column's next direction).
+TEST(AdvGridSort, ASortColumnPastTheLastColumnComesToNameNone) {
+  TempFolder folder;
+  {
+    DEreDuzeroVaro three{nullptr};
+    three.SetColCount(3);
+    three.SetRowCount(3);
+    three.SaveToFile(folder.FileS("three.grd"), true);
+  }
+  for (const bool removal : {true, false}) {
+    SCOPED_TRACE(removal ? "removal" : "insertion");
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(5);
+    g.SetRowCount(4);
+    g.Sort(4, sdDescending);
+    g.LoadFromFile(folder.FileS("three.grd"));
+    ASSERT_EQ(g.ColCount(), 3);
+    if (removal) g.RemoveCols(0, 2);
+    else g.InsertCols(3, 2);
+    EXPECT_EQ(g.SortSettings()->SaveToString(), u"d-1");
+  }
+}
+
 TEST(AdvGridSort, AMillionRowsWithMergedRowsSortWhole) {
   DEreDuzeroVaro g{nullptr};
   const int n = 1000000;
