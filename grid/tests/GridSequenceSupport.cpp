@@ -544,6 +544,10 @@ private:
     const std::vector<int> members = M.ShownMembers(a);
     int first = a.Col;
     while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+    // An area based in the node column (column 0 while the grid holds a node, contracted or
+    // not) has no base that can be current, as that column cannot be selected: the current
+    // cell may stay in it, and an edit there is the area's.
+    if ((NodeRowId >= 0 || Contracted) && M.DisplCol(first) == 0) return {};
     if ((a.W > 1 || members.size() > 1) && (rc != first || r != members.front()))
       return "the current cell " + std::to_string(rc) + "," + std::to_string(d) + " is a covered cell";
     return {};

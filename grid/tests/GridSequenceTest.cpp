@@ -450,6 +450,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         140, 123, 164, 96, 251, 82, 0},
        {"hide column 0"},
        true, true},
+      // An area merged over the node column around the current cell while a node was
+      // contracted, the node then expanded and removed: the covered cell stayed current.
+      {"an area based in the node column after the node went",
+        {33, 153, 86, 185, 43, 228, 209, 124, 65, 173, 68, 158, 250, 229, 213, 69, 26, 78, 197, 109, 10, 45,
+        115, 176, 13, 142, 70, 6, 250, 15, 245, 239, 126, 225, 229, 49, 95, 229, 161, 160, 181, 201, 134, 160,
+        32, 181, 211},
+       {"node at 6 over 3", "contract", "merge 0,3 2x2", "expand", "remove node"},
+       true, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
