@@ -322,7 +322,7 @@ public:
       return std::string("the undo history: the grid can ") + (Undo->CanUndo() ? "" : "not ") + "undo and " +
              (Undo->CanRedo() ? "" : "not ") + "redo, the model " + (UndoSteps.empty() ? "not " : "") + "undo and " +
              (RedoSteps.empty() ? "not " : "") + "redo";
-    if (const std::string d = Sw.MendedBehaviour ? CheckCurrent() : std::string(); !d.empty()) return d + " after the step";
+    if (const std::string d = CheckCurrent(); !d.empty()) return d + " after the step";
     if (Marking && Sw.MendedBehaviour)
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
         // With RowSelectPersistent a mark is read by the real row.
@@ -2462,14 +2462,15 @@ private:
       });
       Grid->ScrollInView(lc, ld);
       ProcessPendingEvents();
+      // The link cell may be the base of an area: its text stands in the area's first row.
       const TRect r = Grid->CellRect(lc, ld);
-      SimulateClick(Grid, r.Left + 6, (r.Top + r.Bottom) / 2);
+      SimulateClick(Grid, r.Left + 6, r.Top + Grid->RowHeights(ld) / 2);
       ProcessPendingEvents();
       CloseEditor();
       line << "click on a link in " << lc << "," << ld << " to " << dc << "," << d;
     }
     Note(line.str());
-    if (Sw.MendedBehaviour && (Grid->Col() != base.first || Grid->Row() != base.second))
+    if (Grid->Col() != base.first || Grid->Row() != base.second)
       Fail(line.str() + ": the current cell is " + std::to_string(Grid->Col()) + "," + std::to_string(Grid->Row()) +
            ", the model " + std::to_string(base.first) + "," + std::to_string(base.second));
   }
