@@ -19,6 +19,8 @@ void TBaseGrid::MoveToBaseCell() {
 
 void TBaseGrid::WidenSelection(TGridRect& R, TGridCoord Anchor, TGridCoord Current) const {
   (void)Anchor;
+  // The painter asks for the selection cell by cell: a grid that never merged pays nothing.
+  if (!FMergesHeld) return;
   const TGridCoord e = Current;
   if (e.X < 0 || e.Y < 0 || e.X >= ColCount() || e.Y >= RowCount() || Record(RealColIndex(e.X), e.Y) == nullptr) return;
   // The area in display columns: from its first column that shows to its last.

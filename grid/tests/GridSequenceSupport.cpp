@@ -537,7 +537,9 @@ private:
   std::string CheckCurrent() {
     if (M.NoDataRows()) return {};
     const int d = Grid->Row(), rc = M.RealCol(Grid->Col());
-    if (d < M.FixedRows || d >= M.ShownRows() || rc < 0) return {};
+    // The footer's row cannot be selected (nor edited): an area there has no base that can be
+    // current either.
+    if (d < M.FixedRows || d >= M.ShownRows() - (M.Footer ? 1 : 0) || rc < 0) return {};
     const int r = M.RealRow(d), id = M.At(rc, r).Area;
     if (id < 0) return {};
     const TAreaM a = M.Area(id);
