@@ -458,6 +458,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         32, 181, 211},
        {"node at 6 over 3", "contract", "merge 0,3 2x2", "expand", "remove node"},
        true, true},
+      // An area in the footer's row, where the current cell stood, a column removed under it,
+      // the footer hidden: the covered cell stayed current.
+      {"an area in the footer's row after the footer went",
+        {215, 216, 78, 55, 69, 197, 198, 79, 165, 206, 72, 231, 229, 105, 134, 187, 44, 160, 231, 47, 246, 224,
+        180, 151, 180, 96, 75, 161, 209, 31, 158, 216, 252, 207, 95, 69, 0, 227, 54, 7, 101, 5, 177, 71, 160,
+        207, 85, 80, 238, 223, 227, 110, 245, 208, 26, 52, 2, 34, 2, 21, 187, 164, 15, 31},
+       {"merge 2,5 3x1", "footer shown", "remove column 0", "footer hidden"},
+       true, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
