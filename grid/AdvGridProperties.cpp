@@ -53,6 +53,8 @@ void DEreDuzeroVaro::SetRowIndicator(TBitmap* Value) {
 
 void DEreDuzeroVaro::SetSelection(const TGridRect& Value) {
   TCustomGrid::SetSelection(Value);
+  // A corner on a covered cell: the current cell is the area's base, the area in the selection.
+  SettleCurrentCell();
   if (!FActiveCellShow) return;
   // The header row and column mark the active cell: repaint their part in view.
   RepaintRow(0);

@@ -485,6 +485,9 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;
   // Repaints the old and the new current cell around the class library's answer.
   bool SelectCell(int ACol, int ARow) override;
+  // The selection holds the merged area of its current cell whole (the current cell rests on
+  // an area's base, the area stretching the selection past it).
+  void WidenSelection(TGridRect& R, TGridCoord Anchor, TGridCoord Current) const override;
   // Arrow keys leave a merged area past its far edge (Left and Up land beside it), Page Down
   // respects the hidden last row; the current cell ends on a base cell.
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -17,6 +17,22 @@ void TBaseGrid::MoveToBaseCell() {
   if (b.Y != Row()) SetRow(b.Y);
 }
 
+void TBaseGrid::WidenSelection(TGridRect& R, TGridCoord Anchor, TGridCoord Current) const {
+  (void)Anchor;
+  // The painter asks for the selection cell by cell: a grid that never merged pays nothing.
+  if (!FMergesHeld) return;
+  const TGridCoord e = Current;
+  if (e.X < 0 || e.Y < 0 || e.X >= ColCount() || e.Y >= RowCount() || Record(RealColIndex(e.X), e.Y) == nullptr) return;
+  // The area in display columns: from its first column that shows to its last.
+  const TPoint b = DisplBaseCell(e.X, e.Y), span = CellSpan(RealColIndex(e.X), e.Y);
+  if (span.X <= 0 && span.Y <= 0) return;
+  const int right = DisplColIndex(BaseCell(RealColIndex(e.X), e.Y).X + span.X + 1) - 1;
+  R.Left = std::min(R.Left, std::max(b.X, FixedCols()));
+  R.Top = std::min(R.Top, std::max(b.Y, FixedRows()));
+  R.Right = std::max(R.Right, std::min(right, ColCount() - 1));
+  R.Bottom = std::max(R.Bottom, std::min(b.Y + span.Y, RowCount() - 1));
+}
+
 bool TBaseGrid::SelectCell(int ACol, int ARow) {
   RepaintCell(Col(), Row());
   bool result = TObjStringGrid::SelectCell(ACol, ARow);

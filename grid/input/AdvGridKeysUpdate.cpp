@@ -11,6 +11,8 @@ void DEreDuzeroVaro::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
   // The scroll bars follow the sizes set inside the scope, once.
   if (FUpdateCount == 0) ScrollBarsDue();
+  // What the update changed may have left the current cell on a covered cell of an area.
+  if (FUpdateCount == 0) SettleCurrentCell();
   if (FUpdateCount > 0 || IsDestroying() || !Visible() || !HandleAllocated()) return;
   SendMessage(Handle(), WM_SETREDRAW, 1, 0);
   InvalidateRect(Handle(), nullptr, false);

@@ -814,6 +814,8 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     TScopeGuard done([&] { ms.FEditStart = false; });
     TBaseGrid::MouseDown(Button, Shift, X, Y);
   }
+  // A press (a double one, or one stretching a range) on a covered cell: its base is current.
+  SettleCurrentCell();
   // The column (row) a border press sizes, and its size before.
   if (Button == mbLeft && (GridState() == gsColSizing || GridState() == gsRowSizing)) {
     TGridState state = gsNormal;

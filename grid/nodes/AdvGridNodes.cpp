@@ -117,6 +117,9 @@ void DEreDuzeroVaro::RemoveNode(int ARow) {
   for (int i = 0; i < span; ++i) AddRowNodeLevel(r + i, -1);
   RemoveCellGraphicOfType(0, r, ctNode);
   if (FNumNodes >= 1) --FNumNodes;
+  // With the last node gone column 0 may hold the current cell again: an area based there,
+  // whose covered cell had to stay current, takes it at its base.
+  SettleCurrentCell();
 }
 
 void DEreDuzeroVaro::RemoveAllNodes() {

@@ -274,6 +274,8 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
     if (Col() == ColCount() - 1 && Col() - 1 >= FixedCols()) SetCol(Col() - 1);
     SetColCount(ColCount() - 1);
   }
+  // The columns shown shift under the current cell.
+  SettleCurrentCell();
   Invalidate();
   CellControlsUpdate(false);
 }
@@ -290,6 +292,7 @@ void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
     for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
     SetColWidths(d, FAllColWidths[c]);
   }
+  SettleCurrentCell();
   Invalidate();
   CellControlsUpdate(false);
 }

@@ -8,6 +8,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "platform/rtl/Invariant.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -23,6 +24,23 @@ void MergeRun(DEreDuzeroVaro& Grid, int ACol, int ARow, int SpanX, int SpanY) {
 }
 
 }  // namespace
+
+void DEreDuzeroVaro::MergeCells(int ACol, int ARow, int SpanX, int SpanY) {
+  TBaseGrid::MergeCells(ACol, ARow, SpanX, SpanY);
+  SettleCurrentCell();
+}
+
+void DEreDuzeroVaro::SettleCurrentCell() {
+  if (FUpdateCount > 0 || FSettlingCurrent || IsDestroying()) return;
+  if (Col() < FixedCols() || Col() >= ColCount() || Row() < TCustomGrid::FixedRows() || Row() >= RowCount()) return;
+  const TPoint b = CurrentCellFor(Col(), Row());
+  if (b.X == Col() && b.Y == Row()) return;
+  // The move asks SelectCell, whose handlers may end updates of their own. A range keeps its
+  // anchor: the area, whole in the selection, goes on reaching where the cell lay.
+  TValueScope settling(FSettlingCurrent, true);
+  const TGridCoord anchor = SelectionAnchor();
+  MoveColRow(b.X, b.Y, anchor.X == Col() && anchor.Y == Row(), true);
+}
 
 void DEreDuzeroVaro::MergeColumnCells(int ColIndex, bool MainMerge) {
   const int first = TCustomGrid::FixedRows(), last = RowCount() - FFixedFooters - 1;
@@ -168,6 +186,7 @@ void DEreDuzeroVaro::CheckMergedAreas() {
                   "a covered cell's base is a cell whose area covers it");
   });
 #endif
+  SettleCurrentCell();
 }
 
 void MergeListedColumns(DEreDuzeroVaro& Grid) {

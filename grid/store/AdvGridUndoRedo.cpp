@@ -184,9 +184,10 @@ void TAdvGridUndoRedo::Apply(TUndoRedoItem* Item, bool Undoing) {
   FGrid->SetRealRowCell(k, r, text);
   // The changed cell becomes the current one when it can be (a shown, not a fixed cell).
   const int col = FGrid->DisplColIndex(k), row = FGrid->DisplRowOfReal(r);
+  // A covered cell of a merged area is never current: its area's base is, in one move.
   if (col >= FGrid->FixedCols() && col < FGrid->ColCount() && row >= FGrid->FixedRows() && row < FGrid->RowCount()) {
-    FGrid->SetCol(col);
-    FGrid->SetRow(row);
+    const TPoint to = FGrid->CurrentCellFor(col, row);
+    if (to.X != FGrid->Col() || to.Y != FGrid->Row()) FGrid->MoveColRow(to.X, to.Y, true, true);
   }
 }
 

@@ -91,6 +91,8 @@ void DEreDuzeroVaro::SetIntegralHeight(bool Value) {
 
 void DEreDuzeroVaro::SetFixedFooters(int Value) {
   FFixedFooters = Value;
+  // A footer row that goes may hold the current cell on a covered cell its base can take now.
+  SettleCurrentCell();
   Invalidate();
 }
 

@@ -592,5 +592,6 @@ TEST_F(BaseGridFixture, SelectCellMayRedirectAClickOnACoveredCellToItsBase) {
   TRect r = grid->TCustomGrid::CellRect(4, 3);
   SimulateClick(grid, r.Left + 5, r.Top + 5);
   EXPECT_EQ(TGridCoord({grid->Col(), grid->Row()}), TGridCoord({2, 2}));
-  EXPECT_EQ(grid->Selection(), (TGridRect{2, 2, 2, 2}));
+  // The selection holds the current cell's area whole.
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 2, 4, 3}));
 }

@@ -322,7 +322,7 @@ public:
       return std::string("the undo history: the grid can ") + (Undo->CanUndo() ? "" : "not ") + "undo and " +
              (Undo->CanRedo() ? "" : "not ") + "redo, the model " + (UndoSteps.empty() ? "not " : "") + "undo and " +
              (RedoSteps.empty() ? "not " : "") + "redo";
-    if (const std::string d = Sw.MendedBehaviour ? CheckCurrent() : std::string(); !d.empty()) return d + " after the step";
+    if (const std::string d = CheckCurrent(); !d.empty()) return d + " after the step";
     if (Marking && Sw.MendedBehaviour)
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
         // With RowSelectPersistent a mark is read by the real row.
@@ -544,13 +544,19 @@ private:
   std::string CheckCurrent() {
     if (M.NoDataRows()) return {};
     const int d = Grid->Row(), rc = M.RealCol(Grid->Col());
-    if (d < M.FixedRows || d >= M.ShownRows() || rc < 0) return {};
+    // The footer's row cannot be selected (nor edited): an area there has no base that can be
+    // current either.
+    if (d < M.FixedRows || d >= M.ShownRows() - (M.Footer ? 1 : 0) || rc < 0) return {};
     const int r = M.RealRow(d), id = M.At(rc, r).Area;
     if (id < 0) return {};
     const TAreaM a = M.Area(id);
     const std::vector<int> members = M.ShownMembers(a);
     int first = a.Col;
     while (first < a.Col + a.W - 1 && M.ColHidden[first]) ++first;
+    // An area based in the node column (column 0 while the grid holds a node, contracted or
+    // not) has no base that can be current, as that column cannot be selected: the current
+    // cell may stay in it, and an edit there is the area's.
+    if ((NodeRowId >= 0 || Contracted) && M.DisplCol(first) == 0) return {};
     if ((a.W > 1 || members.size() > 1) && (rc != first || r != members.front()))
       return "the current cell " + std::to_string(rc) + "," + std::to_string(d) + " is a covered cell";
     return {};
@@ -2518,14 +2524,15 @@ private:
       });
       Grid->ScrollInView(lc, ld);
       ProcessPendingEvents();
+      // The link cell may be the base of an area: its text stands in the area's first row.
       const TRect r = Grid->CellRect(lc, ld);
-      SimulateClick(Grid, r.Left + 6, (r.Top + r.Bottom) / 2);
+      SimulateClick(Grid, r.Left + 6, r.Top + Grid->RowHeights(ld) / 2);
       ProcessPendingEvents();
       CloseEditor();
       line << "click on a link in " << lc << "," << ld << " to " << dc << "," << d;
     }
     Note(line.str());
-    if (Sw.MendedBehaviour && (Grid->Col() != base.first || Grid->Row() != base.second))
+    if (Grid->Col() != base.first || Grid->Row() != base.second)
       Fail(line.str() + ": the current cell is " + std::to_string(Grid->Col()) + "," + std::to_string(Grid->Row()) +
            ", the model " + std::to_string(base.first) + "," + std::to_string(base.second));
   }

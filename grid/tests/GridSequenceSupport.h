@@ -40,8 +40,7 @@ struct TSequenceSwitches {
   bool WorkbookFiles = true;
   // Expect the grid's sound behaviour where it is being mended: a highlight changes only what
   // the screen shows (sorts, filters, merged columns, calculations and replace read a cell's
-  // value without the highlight's tags), the current cell is never a covered cell, disjunct row
-  // marks go with their rows, the unsort's cross-reference follows rows inserted and removed,
+  // value without the highlight's tags), disjunct row marks go with their rows, the unsort's cross-reference follows rows inserted and removed,
   // a clear that cuts an area splits it first, and the editable combo tells typed text by
   // OnComboChange. Off, the model leaves those open:
   // it takes the grid's marks and unsort order there and does not check the rest.

@@ -38,20 +38,23 @@ void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, con
                 << AsList(shrunk);
 }
 
-// The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, for a run by hand.
+// The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, and those
+// GRID_SEQUENCE_ON names turned on, for a run by hand.
 TSequenceSwitches SwitchesFromEnvironment() {
   TSequenceSwitches s;
-  const char* off = std::getenv("GRID_SEQUENCE_OFF");
-  std::istringstream names(off != nullptr ? off : "");
   const std::pair<const char*, bool TSequenceSwitches::*> known[] = {
       {"EditorKinds", &TSequenceSwitches::EditorKinds},
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
       {"MergedColumn", &TSequenceSwitches::MergedColumn},
       {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour}};
-  for (std::string name; names >> name;)
-    for (const auto& [n, member] : known)
-      if (name == n) s.*member = false;
+  for (const auto& [variable, value] : {std::pair{"GRID_SEQUENCE_OFF", false}, std::pair{"GRID_SEQUENCE_ON", true}}) {
+    const char* listed = std::getenv(variable);
+    std::istringstream names(listed != nullptr ? listed : "");
+    for (std::string name; names >> name;)
+      for (const auto& [n, member] : known)
+        if (name == n) s.*member = value;
+  }
   return s;
 }
 
@@ -548,6 +551,68 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         9, 95, 140, 60, 36, 63, 21, 187, 95, 92, 99, 6, 15, 53, 27, 180, 13, 251, 19, 34, 44, 245, 56, 96},
        {"unsort: every row shown again to take the order", "undo", "clear the data cells of rows 1 count 1", "undo"},
        true},
+      // A merge around the current cell (a cell stream read first): the current cell stayed on
+      // what became a covered cell.
+      {"the current cell under an area merged around it",
+        {8, 24, 67, 103, 87, 79, 176, 138, 94, 180, 98, 53, 66, 226, 14, 34, 241, 240, 24, 143, 228, 107, 60,
+        58, 144, 251, 137, 93, 86, 130, 181, 27, 70, 240, 21, 148, 218, 250, 221, 224, 74, 181, 30, 67, 156,
+        165, 82, 230, 145, 138, 141, 81, 117, 25, 194, 143, 108, 122, 11, 101, 236, 182, 208, 245, 113, 99, 2},
+       {"merge 2,2 1x3"},
+       true, true},
+      // A cut whose Shift+click ended on a covered cell: the selection's corner, a covered cell,
+      // stayed current.
+      {"a range stretched onto a covered cell",
+        {97, 58, 81, 178, 170, 102, 21, 181, 254, 226, 34, 90, 146, 216, 246, 252, 67, 84, 208, 227, 169, 97,
+        61, 233, 171, 149, 25, 182, 148, 232, 22, 181, 226, 28, 72, 125, 224, 179, 201, 50, 98, 24, 238, 12,
+        227, 113, 49, 63, 246, 67, 3, 186, 168, 182, 102, 97, 111, 206, 223, 17, 250, 63, 18, 216, 44, 112, 13,
+        232, 178, 195, 154, 170, 213, 11, 74, 193, 219, 245, 17, 199, 235},
+       {"merge 1,4 3x2", "cut 1,2-3,5"},
+       true, true},
+      // A double click on a covered cell of the merged column's area: the covered cell became
+      // current.
+      {"a double click on a covered cell",
+        {9, 125, 228, 15, 64, 113, 123, 156, 217, 221, 240, 157, 113, 250, 8, 73, 0, 234, 40, 246, 164, 115, 16,
+        100, 239, 139, 54, 88, 107, 122, 62, 33, 200, 100, 206, 177, 179, 54, 77, 233, 208, 41, 90},
+       {"double click on 1,7: no editor"},
+       true, true},
+      // A sort merged the merged column again around the current cell, which stayed covered.
+      {"a sort's merged column around the current cell",
+        {100, 171, 232, 218, 65, 244, 197, 172, 167, 40, 148, 169, 170, 48, 29, 68, 191, 254, 104, 134, 29, 176,
+        51, 123, 5, 118, 125, 154, 241, 74, 202, 165, 120, 176, 237, 96, 55, 201, 250},
+       {"sort by column 1 ascending"},
+       true, true},
+      // Undo of a change to a cell that a sort's merged column covered since: undo made that
+      // covered cell current.
+      {"undo onto a covered cell",
+        {0, 47, 155, 221, 107, 9, 130, 185, 43, 8, 156, 80, 216, 197, 153, 205, 130, 28, 239, 2, 3, 94, 241,
+        145, 56, 35, 196, 209, 154, 136, 53, 233, 155, 204, 225, 122, 67, 26, 246, 236, 114, 182, 51, 27, 45,
+        126, 105, 124, 56, 6, 48, 47, 114, 178, 73, 247, 102, 82, 200, 24, 201, 154, 128, 192, 52, 121, 97, 70,
+        201, 250, 47, 207, 84, 133, 22, 67, 212, 209, 244, 210, 211, 211, 0, 37, 19},
+       {"sort by column 1 ascending", "undo"},
+       true, true},
+      // A column hidden left of an area's base: the covered cell shifted under the current cell.
+      {"a column hidden beside the current area",
+        {49, 247, 204, 230, 219, 36, 191, 81, 21, 206, 78, 26, 169, 82, 244, 77, 116, 157, 91, 239, 167, 73,
+        136, 207, 97, 86, 70, 99, 245, 208, 245, 15, 87, 62, 200, 138, 157, 117, 133, 128, 102, 7, 15, 135, 127,
+        140, 123, 164, 96, 251, 82, 0},
+       {"hide column 0"},
+       true, true},
+      // An area merged over the node column around the current cell while a node was
+      // contracted, the node then expanded and removed: the covered cell stayed current.
+      {"an area based in the node column after the node went",
+        {33, 153, 86, 185, 43, 228, 209, 124, 65, 173, 68, 158, 250, 229, 213, 69, 26, 78, 197, 109, 10, 45,
+        115, 176, 13, 142, 70, 6, 250, 15, 245, 239, 126, 225, 229, 49, 95, 229, 161, 160, 181, 201, 134, 160,
+        32, 181, 211},
+       {"node at 6 over 3", "contract", "merge 0,3 2x2", "expand", "remove node"},
+       true, true},
+      // An area in the footer's row, where the current cell stood, a column removed under it,
+      // the footer hidden: the covered cell stayed current.
+      {"an area in the footer's row after the footer went",
+        {215, 216, 78, 55, 69, 197, 198, 79, 165, 206, 72, 231, 229, 105, 134, 187, 44, 160, 231, 47, 246, 224,
+        180, 151, 180, 96, 75, 161, 209, 31, 158, 216, 252, 207, 95, 69, 0, 227, 54, 7, 101, 5, 177, 71, 160,
+        207, 85, 80, 238, 223, 227, 110, 245, 208, 26, 52, 2, 34, 2, 21, 187, 164, 15, 31},
+       {"merge 2,5 3x1", "footer shown", "remove column 0", "footer hidden"},
+       true, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
@@ -555,8 +620,10 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   TGridSequence merged;
   switches.MendedBehaviour = true;
   TGridSequence mended(switches);
+  switches.MergedColumn = true;
+  TGridSequence mendedMerged(switches);
   for (const TKept& k : kept) {
-    TGridSequence& sequence = k.Mended ? mended : k.MergedColumn ? merged : plain;
+    TGridSequence& sequence = k.Mended ? (k.MergedColumn ? mendedMerged : mended) : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
     // The log holds the set-up and then one line a step (a few steps note more than one).
     std::vector<std::string> log(sequence.Log().begin() + 1, sequence.Log().end());

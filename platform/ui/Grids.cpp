@@ -583,6 +583,7 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show) {
 
 TGridRect TCustomGrid::Selection() const {
   TGridRect r = Normalized(FAnchor, FCurrent);
+  WidenSelection(r, FAnchor, FCurrent);
   if (FOptions.Contains(goRowSelect)) {
     r.Left = FFixedCols;
     r.Right = ColCount() - 1;

@@ -294,6 +294,13 @@ protected:
   void CMBiDiModeChanged(TMessage& Message) override;
   // The gate before the current cell moves; fires OnSelectCell (default answer: true).
   virtual bool SelectCell(int ACol, int ARow);
+  // The selection's rectangle R from Anchor to Current; a grid whose cells span others widens
+  // it to hold the current cell whole (the base leaves it).
+  virtual void WidenSelection(TGridRect& R, TGridCoord Anchor, TGridCoord Current) const {
+    (void)R, (void)Anchor, (void)Current;
+  }
+  // The end of the selection that stays while the current cell stretches it.
+  TGridCoord SelectionAnchor() const { return FAnchor; }
   // Draws one cell; the base fires OnDrawCell.
   virtual void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState);
   virtual void TopLeftChanged();

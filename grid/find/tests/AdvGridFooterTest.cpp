@@ -58,6 +58,18 @@ TEST_F(FooterTest, VisibilitySetsTheFooterRow) {
   EXPECT_EQ(ff->Height(), 30);
 }
 
+// The footer's row cannot be selected, so an area merged there around the current cell keeps
+// a covered cell current; once the footer goes, the area's base is current.
+TEST_F(FooterTest, HidingTheFooterMakesTheBaseOfAnAreaInItsRowCurrent) {
+  Numbers({u"1", u"2", u"3"});
+  g.FocusCell(3, 4);
+  ff->SetVisible(true);
+  g.MergeCells(2, 4, 2, 1);
+  ff->SetVisible(false);
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ(g.Row(), 4);
+}
+
 TEST_F(FooterTest, ColumnCalculationsWriteTheFooterCell) {
   Numbers({u"2", u"4", u"4", u"4", u"5", u"5", u"7", u"9"});
   ff->SetVisible(true);

@@ -315,6 +315,8 @@ TEST(GridClipboard, CutClearsTheBlockItCopiedWidenedToAMergedArea) {
   g->SetSelection(TGridRect{0, 0, 1, 1});
   g->CutSelectionToClipboard();
   EXPECT_EQ(g->Selection(), (TGridRect{0, 0, 3, 1}));
+  // The widened corner is a covered cell: the current cell is the area's base.
+  EXPECT_EQ(TPoint(g->Col(), g->Row()), TPoint(1, 1));
   EXPECT_EQ(Clipboard()->AsText(), u"0,0\t1,0\t2,0\t3,0\r\n0,1\t1,1\t2,1\t3,1\r\n");
   for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, 0), u"") << c;
   EXPECT_EQ(g->Cells(3, 2), u"3,2");

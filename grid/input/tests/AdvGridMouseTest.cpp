@@ -1286,3 +1286,28 @@ TEST(AdvGridMouse, PressesAndLinksOntoACoveredCellMakeTheBaseCurrent) {
     EXPECT_EQ(t.g->InplaceEditor()->Text(), t.g->Cells(3, 2));
   }
 }
+
+// A press never leaves a covered cell of a merged area current: a double click and a press
+// stretching a range (Shift) onto one make the area's base current, and the range holds the
+// area whole.
+TEST(GridMouse, PressesOntoACoveredCellMakeTheAreasBaseCurrent) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + goEditing + goRangeSelect);
+  t.g->MergeCells(2, 2, 2, 3);  // columns 2..3, rows 2..4
+  auto covered = [&] {
+    const TRect r = t.g->CalcCellRect(3, 4);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  t.g->SetFocus();
+  t.g->FocusCell(5, 6);
+  SimulateDblClick(t.g, covered().X, covered().Y);
+  ProcessPendingEvents();
+  t.g->HideInplaceEdit();
+  EXPECT_EQ(TPoint(t.g->Col(), t.g->Row()), TPoint(2, 2));
+  t.g->FocusCell(1, 1);
+  ProcessPendingEvents();
+  SimulateClick(t.g, covered().X, covered().Y, mbLeft, TShiftState{ssShift});
+  ProcessPendingEvents();
+  EXPECT_EQ(TPoint(t.g->Col(), t.g->Row()), TPoint(2, 2));
+  EXPECT_EQ(t.g->Selection(), (TGridRect{1, 1, 3, 4}));
+}

@@ -65,6 +65,19 @@ TEST_F(NodesTest, AddNodeMovesTheCurrentCellOntoTheBaseOfAnAreaInColumnOne) {
   EXPECT_EQ(g.Row(), 1);
 }
 
+// An area based in the node column cannot take the current cell at its base while the grid
+// holds a node; once the node goes, the base is current.
+TEST_F(NodesTest, RemovingTheLastNodeMakesTheBaseOfAnAreaInColumnZeroCurrent) {
+  g.SetFixedCols(0);
+  g.AddNode(5, 2);
+  g.FocusCell(1, 3);
+  g.MergeCells(0, 2, 2, 2);  // columns 0-1, rows 2-3
+  g.RemoveNode(5);
+  EXPECT_FALSE(g.HasNodes());
+  EXPECT_EQ(g.Col(), 0);
+  EXPECT_EQ(g.Row(), 2);
+}
+
 TEST_F(NodesTest, InsertAndDeleteKeysInsideANodeKeepItsSpan) {
   g.AddNode(2, 3);  // rows 2 to 4
   g.Navigation()->SetAllowInsertRow(true);

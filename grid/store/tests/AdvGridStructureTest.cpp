@@ -453,3 +453,42 @@ concept BlockRowOperations = requires(G& g) {
 };
 static_assert(BlockRowOperations<TStringGrid>);
 static_assert(!BlockRowOperations<DEreDuzeroVaro>);
+
+// A change of the areas or of the cells under the current cell never leaves a covered cell of
+// a merged area current: the area's base becomes current.
+TEST(AdvGridStructure, TheCurrentCellLeftOnACoveredCellMovesToItsAreasBase) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Before, Change;
+    TPoint Base;  // the area's base after the change (display column, row)
+  };
+  const TCase cases[] = {
+      {"an area merged around it", [](DEreDuzeroVaro& G) { G.FocusCell(3, 4); },
+       [](DEreDuzeroVaro& G) { G.MergeCells(2, 3, 2, 2); }, TPoint(2, 3)},
+      {"a row removed above its area's base",
+       [](DEreDuzeroVaro& G) {
+         G.MergeCells(2, 3, 1, 2);
+         G.FocusCell(2, 3);
+       },
+       [](DEreDuzeroVaro& G) { G.RemoveRows(1, 1); }, TPoint(2, 2)},
+      {"a column hidden left of its area's base",
+       [](DEreDuzeroVaro& G) {
+         G.MergeCells(3, 2, 2, 1);
+         G.FocusCell(3, 2);
+       },
+       [](DEreDuzeroVaro& G) { G.HideColumn(1); }, TPoint(2, 2)},
+      {"its column swapped with an area's",
+       [](DEreDuzeroVaro& G) {
+         G.MergeCells(1, 2, 1, 2);
+         G.FocusCell(3, 3);
+       },
+       [](DEreDuzeroVaro& G) { G.SwapColumns(1, 3); }, TPoint(3, 2)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStructGrid t(6, 7);
+    c.Before(*t.grid);
+    c.Change(*t.grid);
+    EXPECT_EQ(TPoint(t.grid->Col(), t.grid->Row()), c.Base);
+  }
+}

@@ -134,6 +134,19 @@ TEST(AdvGridUndoRedo, AChangeRecordedOnACoveredCellIsTheAreas) {
   EXPECT_EQ(t.grid->GridCells(2, 3), u"");
 }
 
+// The cell undo makes current is never a covered cell: a change recorded on a cell that an
+// area covers since makes the area's base current.
+TEST(AdvGridUndoRedo, UndoOntoACoveredCellMakesTheAreasBaseCurrent) {
+  TUndoGrid t;
+  t.Change(3, 2, u"new");
+  t.grid->MergeCells(2, 2, 2, 2);
+  t.grid->SetCol(5);
+  t.grid->SetRow(5);
+  t.undo->Undo();
+  EXPECT_EQ(t.grid->Col(), 2);
+  EXPECT_EQ(t.grid->Row(), 2);
+}
+
 TEST(AdvGridUndoRedo, ARunIsUndoneBackwardsAndRedoneForwardsAsOneStep) {
   TUndoGrid f;
   f.Change(4, 1, u"x");
