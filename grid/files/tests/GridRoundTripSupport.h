@@ -688,9 +688,15 @@ inline std::vector<std::string> HighlightMismatches(const TModel& M, const std::
     compare(f.Name, [&](DEreDuzeroVaro& G) {
       f.Save(G, UTF8ToString(Folder + f.File));
       std::string bytes = ReadBytes(Folder + f.File);
-      // A whole grid's cell stream holds an ID of its own, new with each save.
-      if (const size_t id = bytes.find(std::string("\x02ID\x04", 4)); file.ends_with(".cells") && id != std::string::npos)
-        bytes.replace(id + 4, std::min<size_t>(4, bytes.size() - id - 4), 4, '\0');
+      // A whole grid's cell stream holds the grid's own ID, drawn at random when the grid was
+      // made (its twin has another), written as the shortest integer that holds it: 1, 2 or 4
+      // bytes after the type byte 2, 3 or 4.
+      if (const size_t id = bytes.find(std::string("\x02ID", 3)); file.ends_with(".cells") && id != std::string::npos &&
+                                                                   id + 3 < bytes.size()) {
+        const char type = bytes[id + 3];
+        const size_t size = type == '\x02' ? 1 : type == '\x03' ? 2 : type == '\x04' ? 4 : 0;
+        if (size > 0) bytes.replace(id + 3, std::min(size + 1, bytes.size() - id - 3), std::string("\x04\0\0\0\0", 5));
+      }
       return bytes;
     });
   }
