@@ -16,8 +16,10 @@
 TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   TObject* object = GetGraphicObjectEx(ACol, ARow);
-  // The shown rest of an area whose base row is hidden shows the area's graphic.
-  if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
+  // The shown rest of an area whose base row is hidden shows the area's graphic, but a cell's
+  // own graphic stays its own: a node on such a row is still that row's node.
+  if (!object)
+    if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic
   if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return g;

@@ -613,6 +613,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         207, 85, 80, 238, 223, 227, 110, 245, 208, 26, 52, 2, 34, 2, 21, 187, 164, 15, 31},
        {"merge 2,5 3x1", "footer shown", "remove column 0", "footer hidden"},
        true, true},
+      // A node made on a covered row of an area whose base row is hidden, then contracted: the
+      // area's graphic shown there hid the node's own, so the row was no node and hid nothing.
+      {"a node on the shown rest of an area whose base row is hidden, contracted",
+       {175, 59, 115, 184, 14, 255, 186, 143, 186, 123, 236, 111, 111, 25, 254, 20, 215, 133, 101, 116, 5, 9,
+        140, 232, 142, 7, 232, 25, 109, 213, 73, 213, 195, 223, 244, 2, 154, 26, 153, 198, 230, 211, 152, 184,
+        50, 66, 47, 114, 5, 213, 65, 194, 103, 3, 252, 190, 16, 51, 161, 56, 174, 42, 244, 122, 58, 231, 33, 81,
+        49, 133, 181, 240, 38, 64, 14, 39, 198, 237, 199, 119, 93, 150, 246, 168, 211, 203, 172, 56, 247, 130,
+        125, 111, 27, 162, 57, 123, 218, 127, 222, 41, 98, 103, 204, 204, 183, 5, 142, 27, 103, 78, 169, 152,
+        17, 215, 232, 174, 209, 164, 186, 86, 248, 84, 175, 225, 104, 72, 55, 167, 36, 221, 226, 169, 48, 104,
+        126, 212, 159, 240, 225, 82, 54},
+       {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

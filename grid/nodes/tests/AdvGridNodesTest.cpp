@@ -471,3 +471,17 @@ TEST_F(NodesTest, ARowHiddenInsideTheSpanCountsAsOneOfTheNodesRows) {
     EXPECT_EQ(shown(), u"r1 r2 r3 r4 r5 r6 r7 r8 r9");
   }
 }
+
+// A node on a row of a merged area whose base row is hidden: the area's look shows there, but
+// the node in the row's own first cell is still a node, and contracting it hides its span.
+TEST_F(NodesTest, ANodeOnTheShownRestOfAnAreaWhoseBaseRowIsHidden) {
+  g.MergeCells(0, 3, 1, 3);  // rows 3 to 5
+  g.HideRow(3);
+  g.AddNode(4, 2);           // rows 4 and 5, displayed from row 3
+  EXPECT_TRUE(g.IsNode(3));
+  g.ContractNode(4);
+  EXPECT_TRUE(g.GetNodeState(3));
+  EXPECT_EQ(Shown(), u"r1 r2 r4 r6 r7 r8 r9");
+  g.ExpandNode(4);
+  EXPECT_EQ(Shown(), u"r1 r2 r4 r5 r6 r7 r8 r9");
+}
