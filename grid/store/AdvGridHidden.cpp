@@ -891,11 +891,7 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
   for (TGridItem& h : HiddenRows()) gather(h.Idx(), h.Areas());
   const std::set<int> back(Reals.begin(), Reals.end());
   // A cell's record by real column and real row, the rows back already in the cell store.
-  auto record = [this](int ACol, int Real) -> TObject* {
-    if (const TGridItem* h = HiddenRowOf(Real)) return ACol < h->Width() ? h->Object(ACol) : nullptr;
-    const int d = DisplRowIndex(Real);
-    return d < RowCount() ? GridObjects(ACol, d) : nullptr;
-  };
+  auto record = [this](int ACol, int Real) { return GetGridObjectByRealRow(ACol, Real); };
   for (TNoted& a : noted) {
     const int col = a.Area.Col, end = a.Top + a.Area.Height;
     // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
