@@ -255,6 +255,13 @@ void DEreDuzeroVaro::IsFixedCell(int ACol, int ARow, bool& IsFixed) {
 }
 
 bool DEreDuzeroVaro::IsFixed(int ACol, int ARow) {
+  // A cell of a merged area is fixed as the area's base is: an area based in a data row that
+  // reaches into the footer's row is a data cell there too.
+  if (MergesHeld() && !IsBaseCell(RealColIndex(ACol), ARow)) {
+    const TPoint b = DisplBaseCell(ACol, ARow);
+    ACol = b.X;
+    ARow = b.Y;
+  }
   // The footer rows and the fixed right columns are fixed as well.
   bool fixed = (FFixedFooters > 0 && ARow >= RowCount() - FFixedFooters) ||
                (FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols);

@@ -625,6 +625,21 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         126, 212, 159, 240, 225, 82, 54},
        {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
        true},
+      // An area based in a data row reaching into the footer's row, right pressed on its part
+      // there with SelectOnRightClick: that part counted as a fixed cell, and nothing was selected.
+      {"a right press on an area reaching into the footer's row",
+       KeptTable({{sMerge, 1, 2, 1, 1}, {sFooter}, {sPress, 0, 0, 0}}),
+       {"merge 1,3 2x2", "footer shown", "right press on 2,3"}},
+      // The same through the merged column, over two rows inserted under a filter that left no
+      // data row: the lower row became the footer's.
+      {"a right press on the merged column's area reaching into the footer's row",
+       {106, 136, 48, 19, 104, 25, 76, 4, 34, 31, 188, 143, 22, 46, 184, 57, 91, 52, 153, 111, 115, 120, 241, 49,
+        10, 193, 165, 130, 126, 117, 170, 74, 139, 32, 220, 255, 185, 113, 83, 107, 113, 245, 98, 158, 94, 43, 19,
+        52, 180, 90, 163, 164, 8, 45, 86, 205, 145, 185, 25, 203, 233, 203, 168, 122, 93, 122, 140, 134, 70, 164,
+        65, 155, 57, 135, 55},
+       {"filter column 1 \"7.5\"", "the filter left no data row", "insert row at 1", "insert row at 1", "unsort",
+        "footer shown", "remove column 2", "right press on 1,1"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -1311,3 +1311,32 @@ TEST(GridMouse, PressesOntoACoveredCellMakeTheAreasBaseCurrent) {
   EXPECT_EQ(TPoint(t.g->Col(), t.g->Row()), TPoint(2, 2));
   EXPECT_EQ(t.g->Selection(), (TGridRect{1, 1, 3, 4}));
 }
+
+// An area based in a data row that reaches into the footer's row is a data cell wherever it is
+// pressed: a left click and a right press with SelectOnRightClick on its part in the footer's
+// row make its base current. An area of the footer's row itself stays fixed: a press there
+// leaves the current cell where it was.
+TEST(GridMouse, APressOnAnAreaReachingIntoTheFooterRowMakesItsBaseCurrent) {
+  for (TMouseButton button : {mbLeft, mbRight}) {
+    SCOPED_TRACE(button == mbLeft ? "left click" : "right press");
+    TMouseGrid t;
+    t.g->MouseActions()->SetSelectOnRightClick(true);
+    t.g->MergeCells(3, 6, 2, 2);  // columns 3..4, rows 6..7
+    t.g->MergeCells(1, 7, 2, 1);  // the footer's row alone
+    t.g->FloatingFooter()->SetVisible(true);
+    ASSERT_EQ(t.g->FixedFooters(), 1);
+    t.g->SetFocus();
+    t.g->FocusCell(1, 1);
+    ProcessPendingEvents();
+    auto press = [&](int c, int r) {
+      const TRect own = t.g->CalcCellRect(c, r);
+      SimulateClick(t.g, (own.Left + own.Right) / 2, (own.Top + own.Bottom) / 2, button);
+      ProcessPendingEvents();
+      return TPoint(t.g->Col(), t.g->Row());
+    };
+    EXPECT_EQ(press(4, 7), TPoint(3, 6));
+    t.g->FocusCell(1, 1);
+    ProcessPendingEvents();
+    EXPECT_EQ(press(2, 7), TPoint(1, 1));
+  }
+}
