@@ -684,9 +684,14 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   // The shown rows from one place to the other shift while hidden rows keep their real rows,
   // so an area of partly hidden rows reaching in among them is split too (the moved row that
   // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
+  // An area whose rows are all hidden has no row among those that shift: it stays whole.
   if (FromIndex != ToIndex) {
     const int first = RealRowIndex(std::min(FromIndex, ToIndex)), last = RealRowIndex(std::max(FromIndex, ToIndex));
-    SplitNotedAreasIf([=](int Top, int Height) { return Top <= last && first < Top + Height; }, true);
+    SplitNotedAreasIf(
+        [=, this](int Top, int Height) {
+          return Top <= last && first < Top + Height && DisplRowIndex(Top + Height) > DisplRowIndex(Top);
+        },
+        true);
   }
   for (int r : {FromIndex, ToIndex})
     SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });

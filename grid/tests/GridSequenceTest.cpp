@@ -640,6 +640,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 1 \"7.5\"", "the filter left no data row", "insert row at 1", "insert row at 1", "unsort",
         "footer shown", "remove column 2", "right press on 1,1"},
        true},
+      // An area's base row hidden by hand, its shown rest by a filter, a shown row moved past
+      // it: the move split the area, whose rows all stayed where they were, and its rest came
+      // back from the filter showing its own text.
+      {"an area of hidden rows a row moved past",
+       {254, 152, 166, 62, 80, 160, 195, 225, 111, 84, 224, 19, 36, 199, 127, 230, 44, 61, 72, 168, 75, 206, 77,
+        114, 187, 198, 237, 86, 191, 163, 0, 6, 107, 81, 178, 130, 232, 137, 40, 175, 3, 248, 74, 223, 204, 116,
+        35, 65, 236, 238, 38, 120, 97, 12, 207, 31, 106, 233, 139, 178, 167, 200, 5, 74, 189, 121, 26, 66, 50, 0,
+        139, 148, 120, 83, 67, 6},
+       {"merge 2,3 2x2", "hide row 3", "filter column 4 \"z\"", "the filter left no data row", "show row 2",
+        "move row 1 to 2", "filter cleared"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

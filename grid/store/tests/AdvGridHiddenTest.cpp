@@ -1726,3 +1726,34 @@ TEST(AdvGridHidden, ARowShownInsideAnAreaCutsWhatItsHiddenRowsNote) {
     EXPECT_FALSE(g.IsMergedCell(2, 3));
   }
 }
+
+
+// An area whose rows were hidden one by one (its base row by hand, its shown rest by a filter)
+// lies wholly among hidden rows, which keep their real rows while a row moved past it shifts the
+// shown rows around it: nothing of the area moves, so it stays whole and takes its rows back,
+// its shown rest showing its base's text.
+TEST(AdvGridHidden, AnAreaOfHiddenRowsStaysWholeWhenARowMovesPastIt) {
+  const struct {
+    const char* What;
+    int From, To;  // display rows
+  } cases[] = {{"down past it", 2, 3}, {"up past it", 3, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(5, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(2, 3, 2, 2);  // real rows 3 and 4
+    g.HideRow(3);
+    HideAsFilter(g, 3, 3);  // real row 4, the area's shown rest
+    ASSERT_EQ(g.RowCount(), 5);
+    g.MoveRow(k.From, k.To);
+    g.UnHideRowList();
+    ASSERT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.CellSpan(2, 3), TPoint(1, 0));
+    EXPECT_EQ(g.Cells(2, 3), u"2,3");
+    EXPECT_EQ(g.Cells(3, 3), u"2,3");
+    EXPECT_EQ(g.AllGridCells(2, 4), u"2,4");
+    g.UnHideRow(3);
+    EXPECT_EQ(g.CellSpan(2, 3), TPoint(1, 1));
+    EXPECT_EQ(g.Cells(2, 4), u"2,3");
+  }
+}
