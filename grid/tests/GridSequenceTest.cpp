@@ -625,6 +625,25 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         126, 212, 159, 240, 225, 82, 54},
        {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
        true},
+      // Every shown cell of the one column cleared while an area's rows were hidden: the grid
+      // took itself for holding no record, and the area's base row shown again covered the row
+      // inserted below the hidden ones.
+      {"a clear of every shown cell while an area's rows are hidden",
+       {33, 6, 189, 57, 112, 90, 196, 184, 0, 24, 208, 105, 83, 19, 70, 48, 30, 230, 6, 37, 0, 42, 78, 229, 145, 120,
+        172, 33, 209, 183, 143, 228, 180, 25, 1, 28, 137, 136, 213, 203, 177, 201, 100, 164, 87, 122, 206, 47, 69, 109,
+        109, 6, 22, 31, 53, 170, 10, 27, 64, 222, 253, 92, 102, 11, 200, 210, 112, 15, 78, 122, 42, 124},
+       {"merge 0,1 1x2", "filter column 0 \"2\"", "insert row at 1", "clear columns 0 count 1", "show row 1"},
+       true},
+      // The same with two columns cleared while a filter hid rows, then a sort: the flag had
+      // the grid skip the hidden rows' areas, and the sort ended out of range.
+      {"a clear of every shown cell while rows are hidden, then a sort",
+       {204, 111, 157, 55, 76, 174, 187, 201, 208, 185, 165, 134, 248, 167, 71, 149, 142, 128, 142, 194, 172, 213, 216,
+        31, 85, 55, 213, 185, 209, 45, 166, 35, 124, 40, 148, 127, 108, 108, 108, 110, 50, 154, 132, 117, 64, 162, 165,
+        177, 161, 211, 241, 115, 159, 11, 123, 139, 121, 137, 202, 32, 164, 195, 64, 9, 143, 70, 226, 83, 186, 241, 113,
+        239, 114, 41, 234, 53, 231, 2, 71, 26, 44, 132, 55, 253, 219, 223, 37, 116, 177, 49, 10, 11, 136, 42, 35, 190,
+        57, 156, 149, 223, 108, 16, 61, 204},
+       {"show row 9", "clear columns 0 count 2", "filter cleared", "sort by column 0 descending"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
