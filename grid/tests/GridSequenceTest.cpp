@@ -644,6 +644,20 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         57, 156, 149, 223, 108, 16, 61, 204},
        {"show row 9", "clear columns 0 count 2", "filter cleared", "sort by column 0 descending"},
        true},
+      // Two areas a sort split over rows of the same texts, one of them shown again by a later
+      // sort that took the grid's order: the model took that one area for both, and forgot the
+      // other, which the next sort merged again.
+      {"one area merged again by a sort for two split over rows of the same texts",
+       {82, 51, 168, 210, 186, 88, 9, 147, 93, 222, 125, 21, 231, 191, 42, 12, 183, 88, 238, 178, 97, 132, 221, 55, 248,
+        131, 150, 13, 15, 226, 155, 227, 45, 21, 166, 240, 18, 118, 161, 5, 191, 112, 78, 91, 98, 47, 172, 204, 12, 60,
+        194, 83, 35, 44, 146, 152, 133, 158, 167, 62, 52, 136, 133, 125, 219, 42, 60, 214, 61, 251, 6, 37, 203, 210,
+        185, 139, 105, 158, 55, 226, 38, 216, 226, 141, 152, 108, 222, 223, 148, 56, 203, 164, 227, 21, 237, 255, 222,
+        187, 138, 81, 71, 44, 102, 7, 247, 191, 20, 174, 179, 210, 151, 57, 104, 62, 119, 243, 202, 126, 147, 73, 75,
+        170, 51, 105, 50, 25, 236, 230, 1, 93, 192, 113, 166, 201, 155, 55, 6, 22, 207, 183, 229, 55, 160, 10, 172, 198,
+        13, 211, 69, 25},
+       {"swap columns 3 1", "sort by column 1: third click (unsort)",
+        "sort by column 2: rows of the same texts taken in the grid's order", "sort by column 1 ascending"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
