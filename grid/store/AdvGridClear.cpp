@@ -68,8 +68,10 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   }
   // Node graphics went with the records of column 0.
   if (FNumNodes > 0 && !destroying && !FClearTextOnly && !FNilObjects && ACol1 <= 0) RecountNodes();
-  // A clear of the whole grid leaves no record behind (unless only texts were cleared).
-  if (!FClearTextOnly && ACol1 <= 0 && ARow1 <= 0 && ACol2 >= TotalColCount() - 1 && ARow2 >= RowCount() - 1)
+  // A clear of the whole grid leaves no record behind (unless only texts were cleared); rows
+  // hidden meanwhile keep theirs, areas' among them.
+  if (!FClearTextOnly && ACol1 <= 0 && ARow1 <= 0 && ACol2 >= TotalColCount() - 1 && ARow2 >= RowCount() - 1 &&
+      NumHiddenRows() == 0)
     SetHasCellProps(false);
   if (freeing) CheckMergedAreas();
   if (!destroying && !FBlockCellChange) {

@@ -1370,8 +1370,10 @@ private:
   // otherwise meanwhile, is merged again, unless a covered cell now holds another text than
   // the split left it (merging would hide what was written there): then it is forgotten. The
   // others wait for a later sort. With Merge false (the grid's areas were taken) the areas
-  // together are only forgotten.
+  // together are only forgotten. Each area put together so stands for that one remembered
+  // area alone (Rejoined).
   void MergeRemembered(bool Merge) {
+    Rejoined.clear();
     // The areas an unsort over hidden rows held apart wait for a later sort.
     TScopeGuard held([this] {
       SplitAreas.insert(SplitAreas.end(), HeldSplitAreas.begin(), HeldSplitAreas.end());
@@ -1399,15 +1401,20 @@ private:
         std::vector<int> rows;
         for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) rows.push_back(top + i);
         M.Merge(s.Col, w, rows);
+        Rejoined.insert(M.NextArea - 1);
+      } else if (*areas.begin() >= 0) {
+        Rejoined.insert(*areas.begin());
       }
       return true;
     });
   }
+  // The areas the last sort put together again, each for one remembered or open area.
+  std::set<int> Rejoined;
   // Areas a sort split over rows whose identities became guesses since (TwinsToldApart): a
   // later sort merges one again where its rows really came together, which the model cannot
   // tell. An area the grid shows after a sort in such an area's columns and rows' number, over
   // rows standing together whose covered cells hold the texts the split left them, is taken as
-  // that area.
+  // that area; one such area of the grid stands for one of them alone.
   std::vector<TSplitM> OpenAreas;
   void TakeOpenAreas() {
     std::erase_if(OpenAreas, [&](const TSplitM& S) {
@@ -1429,11 +1436,14 @@ private:
             areas.insert(M.At(S.Col + j, rows[i]).Area);
             if (i > 0 || j > 0) written |= M.At(S.Col + j, rows[i]).Text != S.Covered[k++];
           }
-        if (written || areas.size() != 1) continue;
+        if (written || areas.size() != 1 || Rejoined.contains(*areas.begin())) continue;
         if (const int id = *areas.begin(); id < 0) {
           M.Merge(S.Col, w, rows);
+          Rejoined.insert(M.NextArea - 1);
         } else if (const TAreaM a = M.Area(id); a.Col != S.Col || a.W != w || a.Rows != rows) {
           continue;
+        } else {
+          Rejoined.insert(id);
         }
         return true;
       }

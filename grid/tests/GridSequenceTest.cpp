@@ -651,6 +651,39 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"merge 2,3 2x2", "hide row 3", "filter column 4 \"z\"", "the filter left no data row", "show row 2",
         "move row 1 to 2", "filter cleared"},
        true},
+      // Every shown cell of the one column cleared while an area's rows were hidden: the grid
+      // took itself for holding no record, and the area's base row shown again covered the row
+      // inserted below the hidden ones.
+      {"a clear of every shown cell while an area's rows are hidden",
+       {33, 6, 189, 57, 112, 90, 196, 184, 0, 24, 208, 105, 83, 19, 70, 48, 30, 230, 6, 37, 0, 42, 78, 229, 145, 120,
+        172, 33, 209, 183, 143, 228, 180, 25, 1, 28, 137, 136, 213, 203, 177, 201, 100, 164, 87, 122, 206, 47, 69, 109,
+        109, 6, 22, 31, 53, 170, 10, 27, 64, 222, 253, 92, 102, 11, 200, 210, 112, 15, 78, 122, 42, 124},
+       {"merge 0,1 1x2", "filter column 0 \"2\"", "insert row at 1", "clear columns 0 count 1", "show row 1"},
+       true},
+      // The same with two columns cleared while a filter hid rows, then a sort: the flag had
+      // the grid skip the hidden rows' areas, and the sort ended out of range.
+      {"a clear of every shown cell while rows are hidden, then a sort",
+       {204, 111, 157, 55, 76, 174, 187, 201, 208, 185, 165, 134, 248, 167, 71, 149, 142, 128, 142, 194, 172, 213, 216,
+        31, 85, 55, 213, 185, 209, 45, 166, 35, 124, 40, 148, 127, 108, 108, 108, 110, 50, 154, 132, 117, 64, 162, 165,
+        177, 161, 211, 241, 115, 159, 11, 123, 139, 121, 137, 202, 32, 164, 195, 64, 9, 143, 70, 226, 83, 186, 241, 113,
+        239, 114, 41, 234, 53, 231, 2, 71, 26, 44, 132, 55, 253, 219, 223, 37, 116, 177, 49, 10, 11, 136, 42, 35, 190,
+        57, 156, 149, 223, 108, 16, 61, 204},
+       {"show row 9", "clear columns 0 count 2", "filter cleared", "sort by column 0 descending"},
+       true},
+      // Two areas a sort split over rows of the same texts, one of them shown again by a later
+      // sort that took the grid's order: the model took that one area for both, and forgot the
+      // other, which the next sort merged again.
+      {"one area merged again by a sort for two split over rows of the same texts",
+       {82, 51, 168, 210, 186, 88, 9, 147, 93, 222, 125, 21, 231, 191, 42, 12, 183, 88, 238, 178, 97, 132, 221, 55, 248,
+        131, 150, 13, 15, 226, 155, 227, 45, 21, 166, 240, 18, 118, 161, 5, 191, 112, 78, 91, 98, 47, 172, 204, 12, 60,
+        194, 83, 35, 44, 146, 152, 133, 158, 167, 62, 52, 136, 133, 125, 219, 42, 60, 214, 61, 251, 6, 37, 203, 210,
+        185, 139, 105, 158, 55, 226, 38, 216, 226, 141, 152, 108, 222, 223, 148, 56, 203, 164, 227, 21, 237, 255, 222,
+        187, 138, 81, 71, 44, 102, 7, 247, 191, 20, 174, 179, 210, 151, 57, 104, 62, 119, 243, 202, 126, 147, 73, 75,
+        170, 51, 105, 50, 25, 236, 230, 1, 93, 192, 113, 166, 201, 155, 55, 6, 22, 207, 183, 229, 55, 160, 10, 172, 198,
+        13, 211, 69, 25},
+       {"swap columns 3 1", "sort by column 1: third click (unsort)",
+        "sort by column 2: rows of the same texts taken in the grid's order", "sort by column 1 ascending"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -273,3 +273,39 @@ TEST(AdvGridClear, TheFloatingFootersRowIsNoMarkedRow) {
     EXPECT_EQ(rest, g.RowCount() == 6 ? u"e,d,c,," : u"e,d,c,");
   }
 }
+
+// A clear of every shown cell while rows are hidden: the hidden rows keep their records (an
+// area's among them), so a row shown again still finds the area it left and takes none of it
+// to a row the user never merged.
+TEST(AdvGridClear, AClearOfEveryShownCellKeepsWhatHiddenRowsHold) {
+  const std::pair<const char*, std::function<void(DEreDuzeroVaro&)>> clears[] = {
+      {"the one column", [](DEreDuzeroVaro& g) { g.ClearCols(0, 1); }},
+      {"every row", [](DEreDuzeroVaro& g) { g.ClearRows(0, g.RowCount()); }},
+      {"the rectangle of all cells", [](DEreDuzeroVaro& g) { g.ClearRect(0, 0, 0, g.RowCount() - 1); }},
+  };
+  for (const auto& [what, clear] : clears) {
+    SCOPED_TRACE(what);
+    DEreDuzeroVaro g(nullptr);
+    g.SetColCount(1);
+    g.SetRowCount(4);
+    g.SetCells(0, 1, u"base");
+    g.SetCells(0, 2, u"covered");
+    g.SetCells(0, 3, u"last");
+    g.MergeCells(0, 1, 1, 2);
+    g.HideRows(1, 2);
+    g.InsertRows(1, 1);  // a row of no area, below the hidden ones (real row 3)
+    g.SetCells(0, 1, u"new");
+    clear(g);
+    g.UnHideRow(1);
+    ASSERT_EQ(g.RowCount(), 4);
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(0, 0));
+    EXPECT_EQ(g.Cells(0, 1), u"base");
+    EXPECT_EQ(g.Cells(0, 2), u"");
+    EXPECT_FALSE(g.IsMergedCell(0, 2));
+    g.UnHideRowsAll();
+    EXPECT_EQ(g.CellSpan(0, 1), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(0, 1), u"base");
+    EXPECT_EQ(g.AllGridCells(0, 2), u"covered");
+    EXPECT_FALSE(g.IsMergedCell(0, 3));
+  }
+}
