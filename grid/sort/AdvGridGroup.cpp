@@ -306,6 +306,33 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
       }
     state.FGroupAreas.push_back(std::move(a));
   }
+  // The areas of hidden rows too (an area merged over hidden rows alone, which the rows hold
+  // whole): taking column k out of the rows splits them as well, and UnGroup merges them again
+  // in the rows, hidden still or shown.
+  const TGridItems& hidden = HiddenRows();
+  for (size_t i = 0; i < hidden.size() && MergesHeld(); ++i) {
+    const TGridItem& h = hidden[i];
+    for (int c = 0; c <= k && c < h.Width(); ++c) {
+      auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
+      if (p == nullptr || !p->IsBaseCell() || p->CellSpanX() <= 0 || c + p->CellSpanX() < k) continue;
+      TSortState::TSplitArea a{c, p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+      // Its rows: rows hidden when it was merged may lie between them, members of none.
+      std::vector<const TGridItem*> rows{&h};
+      for (size_t j = i + 1; j < hidden.size() && static_cast<int>(rows.size()) <= a.SpanY; ++j) {
+        if (hidden[j].Idx() - h.Idx() != static_cast<int>(j - i)) break;
+        const auto* q = dynamic_cast<const TCellProperties*>(hidden[j].Object(c));
+        if (q != nullptr && !q->IsBaseCell() && q->CellSpanX() == 0 && q->CellSpanY() == static_cast<int>(rows.size()))
+          rows.push_back(&hidden[j]);
+      }
+      if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
+      for (const TGridItem* row : rows)
+        for (int x = a.Col; x <= a.Col + a.SpanX; ++x) {
+          a.Cells.push_back(x == k ? nullptr : row->Object(x));
+          a.Texts.push_back(row->Text(x));
+        }
+      state.FGroupAreas.push_back(std::move(a));
+    }
+  }
   NoteSplitRecords();
 }
 
@@ -314,29 +341,83 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
   std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
   FSortState->FGroupAreas.clear();
   NoteSplitRecords();
+  // Where a record stands: its display row, or the hidden row holding it.
+  struct TAt {
+    int Row = -1;
+    TGridItem* Hidden = nullptr;
+  };
+  TGridItems& hidden = HiddenRows();
+  // The row holding Record in column ACol: anywhere for an area's first row, else right below
+  // the row above (in the hidden rows, past rows hidden between that hold none of the area).
+  auto find = [&](int ACol, TObject* Record, const TAt* Above) {
+    if (Above == nullptr) {
+      for (int r = 0; r < RowCount(); ++r)
+        if (GridObjects(ACol, r) == Record) return TAt{r, nullptr};
+      for (TGridItem& h : hidden)
+        if (h.Object(ACol) == Record) return TAt{-1, &h};
+    } else if (Above->Hidden == nullptr) {
+      const int r = Above->Row + 1;
+      if (r < RowCount() && GridObjects(ACol, r) == Record && RealRowIndex(r) == RealRowIndex(Above->Row) + 1)
+        return TAt{r, nullptr};
+    } else {
+      const size_t from = static_cast<size_t>(Above->Hidden - hidden.data());
+      for (size_t j = from + 1; j < hidden.size() && hidden[j].Idx() - Above->Hidden->Idx() == static_cast<int>(j - from); ++j)
+        if (hidden[j].Object(ACol) == Record) return TAt{-1, &hidden[j]};
+    }
+    return TAt{};
+  };
   for (const TSortState::TSplitArea& a : areas) {
-    // The area's first cell outside the grouped column finds its rows: the records travel with
-    // them.
-    const size_t first = static_cast<size_t>(std::ranges::find_if(a.Cells, [](TObject* p) { return p != nullptr; }) - a.Cells.begin());
-    if (first >= a.Cells.size() || a.Cells.size() != static_cast<size_t>((a.SpanX + 1) * (a.SpanY + 1))) continue;
-    const int w = a.SpanX + 1, dx = static_cast<int>(first) % w, dy = static_cast<int>(first) / w;
-    if (a.Col + a.SpanX >= AllColCount()) continue;
-    int top = -1;
-    for (int r = 0; r < RowCount() && top < 0; ++r)
-      if (GridObjects(a.Col + dx, r) == a.Cells[first]) top = r - dy;
-    if (top < 0 || top + a.SpanY >= RowCount() || RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) continue;
+    const int w = a.SpanX + 1;
+    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || a.Col + a.SpanX >= AllColCount()) continue;
+    // Each of the area's rows, found by its first cell outside the grouped column (the records
+    // travel with their rows): its rows all shown, one below the other, or all hidden, with no
+    // shown row between them.
+    std::vector<TAt> rows;
+    for (int y = 0; y <= a.SpanY; ++y) {
+      const auto begin = a.Cells.begin() + y * w, end = begin + w;
+      const auto cell = std::find_if(begin, end, [](TObject* p) { return p != nullptr; });
+      if (cell == end) break;
+      const TAt at = find(a.Col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
+      if (at.Row < 0 && at.Hidden == nullptr) break;
+      rows.push_back(at);
+    }
+    if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
+    auto record = [&](int x, const TAt& At) {
+      return dynamic_cast<TCellProperties*>(At.Hidden != nullptr ? At.Hidden->Object(x) : GridObjects(x, At.Row));
+    };
+    auto text = [&](int x, const TAt& At) { return At.Hidden != nullptr ? At.Hidden->Text(x) : GridCells(x, At.Row); };
     // Merged again only as grouping left it: its cells in no other area, the covered ones
     // holding the texts they had (merging would hide what was written there).
     bool whole = true;
     size_t i = 0;
-    for (int y = top; y <= top + a.SpanY && whole; ++y)
+    for (int y = 0; y <= a.SpanY && whole; ++y)
       for (int x = a.Col; x <= a.Col + a.SpanX && whole; ++x, ++i) {
-        auto* p = dynamic_cast<TCellProperties*>(GridObjects(x, y));
+        TCellProperties* p = record(x, rows[static_cast<size_t>(y)]);
         if (a.Cells[i] != nullptr && p != a.Cells[i]) whole = false;
         else if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) whole = false;
-        else if (i > 0 && GridCells(x, y) != a.Texts[i]) whole = false;
+        else if (i > 0 && text(x, rows[static_cast<size_t>(y)]) != a.Texts[i]) whole = false;
       }
-    if (whole) MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+    if (!whole) continue;
+    if (rows.front().Hidden == nullptr) {
+      MergeCells(a.Col, rows.front().Row, w, a.SpanY + 1);
+      continue;
+    }
+    // In the hidden rows, cell by cell as a merge marks them (the grouped column's cells given
+    // a record where they have none).
+    for (int y = 0; y <= a.SpanY; ++y) {
+      TGridItem& h = *rows[static_cast<size_t>(y)].Hidden;
+      for (int x = 0; x <= a.SpanX; ++x) {
+        TCellProperties* p = record(a.Col + x, rows[static_cast<size_t>(y)]);
+        if (p == nullptr) {
+          p = NewRecord(a.Col + x, DisplRowIndex(h.Idx()));
+          SetHiddenCell(h, a.Col + x, h.Text(a.Col + x), p);
+        }
+        const bool base = x == 0 && y == 0;
+        p->SetIsBaseCell(base);
+        p->SetCellSpanX(base ? a.SpanX : x);
+        p->SetCellSpanY(base ? a.SpanY : y);
+      }
+    }
   }
 }
 

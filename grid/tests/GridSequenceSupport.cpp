@@ -2071,6 +2071,22 @@ private:
           for (const TCellM& c : r.Cells) order.back().push_back(c.Text);
         }
     }
+    // What grouping takes apart, ungrouping puts back: an area of one row goes with its row, and
+    // one of hidden rows alone stays where it is (the grouping's sort leaves hidden rows in
+    // place); each is whole again after the ungroup, by its rows and its columns.
+    struct TWholeArea {
+      std::vector<int> RowIds;
+      int ColId, W;
+    };
+    std::vector<TWholeArea> whole;
+    for (int id : M.AreaIds()) {
+      const TAreaM a = M.Area(id);
+      if (a.Rows.size() != 1 && !std::all_of(a.Rows.begin(), a.Rows.end(), [&](int R) { return M.Rows[R].Hidden; }))
+        continue;
+      TWholeArea w{{}, M.ColIds[a.Col], a.W};
+      for (int r : a.Rows) w.RowIds.push_back(M.Rows[r].Id);
+      whole.push_back(std::move(w));
+    }
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -2117,7 +2133,17 @@ private:
           return Fail("ungrouped: display row " + std::to_string(M.FixedRows + i) + " holds \"" +
                       Utf8(Grid->AllGridCells(c, M.FixedRows + static_cast<int>(i))) + "\" in column " +
                       std::to_string(c) + ", the model's order \"" + Utf8(order[i][c]) + "\"");
-    TakeRowOrder("ungroup");
+    if (!TakeRowOrder("ungroup")) return;
+    for (const TWholeArea& w : whole) {
+      const int top = M.RowIndexOf(w.RowIds.front()), col = M.ColIndexOf(w.ColId);
+      const int area = top >= 0 && col >= 0 ? M.At(col, top).Area : -1;
+      const TAreaM a = area >= 0 ? M.Area(area) : TAreaM{};
+      bool back = area >= 0 && a.Col == col && a.W == w.W && a.Rows.size() == w.RowIds.size();
+      for (size_t i = 0; back && i < w.RowIds.size(); ++i) back = a.Rows[i] == top + static_cast<int>(i) && M.Rows[top + static_cast<int>(i)].Id == w.RowIds[i];
+      if (!back)
+        return Fail("ungrouped: the area of " + std::to_string(w.W) + " columns over " + std::to_string(w.RowIds.size()) +
+                    " rows, now at " + std::to_string(col) + "," + std::to_string(top) + ", is not merged again");
+    }
   }
 
   // A node over shown data rows, contracted (its rows hidden with their texts), a few steps

@@ -625,6 +625,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         126, 212, 159, 240, 225, 82, 54},
        {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
        true},
+      // An area over the grouped column in a hidden row: grouping split it in the row, and
+      // ungrouping did not merge it again.
+      {"an area of a hidden row over the grouped column",
+       KeptTable({{sMerge, 0, 0, 2, 0}, {sGroup, 0}, {sHideRow, 1}, {sFooter}, {sGroup, 0}}),
+       {"merge 0,1 3x1", "group column 1", "ungroup; every row and column shown", "hide row 2", "footer shown",
+        "group column 1", "ungroup; every row and column shown"}},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

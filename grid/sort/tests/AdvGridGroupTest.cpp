@@ -634,3 +634,63 @@ TEST_F(GroupTest, ColumnZeroComesBackWithUnGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// An area over the grouped column and others in rows hidden before the grouping, or hidden
+// while grouped, is merged again by UnGroup as a shown one is: it shows whole when its rows
+// come back, each cell with its own text.
+TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
+  struct TCase {
+    const char* What;
+    int Rows;             // the area's rows from row 2, over columns 1 to 3
+    bool HiddenBefore;    // its rows hidden before the grouping, else while grouped
+  };
+  const TCase cases[] = {
+      {"one row hidden before the grouping", 1, true},
+      {"two rows hidden before the grouping", 2, true},
+      {"one row hidden while grouped", 1, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    const char16_t* kinds[] = {u"H", u"b", u"a", u"a", u"b", u"a"};
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, c == 2 ? String(kinds[r]) : u"c" + IntToStr(c) + IntToStr(r));
+    g.MergeCells(1, 2, 3, k.Rows);
+    if (k.HiddenBefore) g.HideRows(2, 1 + k.Rows);
+    g.Group(2);
+    if (!k.HiddenBefore) {
+      for (int d = g.FixedRows(); d < g.RowCount(); ++d)
+        if (g.GridCells(0, d) == u"c02") {
+          g.HideRow(g.RealRowIndex(d));
+          break;
+        }
+      ASSERT_EQ(g.NumHiddenRows(), 1);
+    }
+    g.UnGroup();
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.ColCount(), 4);
+    ASSERT_EQ(g.RowCount(), 6);
+    int row = -1;
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.GridCells(0, r) == u"c02") row = r;
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(g.CellSpan(1, row), TPoint(2, k.Rows - 1));
+    for (int y = 0; y < k.Rows; ++y) {
+      ASSERT_LT(row + y, g.RowCount());
+      const String n = IntToStr(2 + y);
+      EXPECT_EQ(g.GridCells(0, row + y), u"c0" + n);
+      EXPECT_EQ(g.GridCells(1, row + y), u"c1" + n);
+      EXPECT_EQ(g.GridCells(2, row + y), u"a");
+      EXPECT_EQ(g.GridCells(3, row + y), u"c3" + n);
+    }
+    EXPECT_EQ(g.Cells(3, row), u"c12");
+    ExpectAreasHold(g, "ungrouped");
+  }
+}
+
+}  // namespace
