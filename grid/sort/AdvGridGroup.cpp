@@ -333,11 +333,30 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
       state.FGroupAreas.push_back(std::move(a));
     }
   }
+  // The hidden rows' notes of areas over column k: RemoveCols drops them.
+  state.FGroupNotes.clear();
+  for (TGridItem& h : HiddenRows()) {
+    const std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    for (const TAreaNote& n : *notes) {
+      if (n.Col > k || n.Col + n.SpanX < k) continue;
+      TSortState::TParkedNote p{n, nullptr};
+      // A shown rest whose first cell lies in column k: found again by the cell beside it.
+      if (n.Col == k && n.Kept != nullptr)
+        for (int r = 0; r < RowCount(); ++r)
+          if (GridObjects(k, r) == n.Kept) {
+            p.Note.Kept = nullptr;
+            if (n.SpanX > 0) p.Beside = GridObjects(k + 1, r);
+            break;
+          }
+      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx()].push_back(p);
+    }
+  }
   NoteSplitRecords();
 }
 
 void DEreDuzeroVaro::MergeGroupAreasBack() {
-  if (!FSortState || FSortState->FGroupAreas.empty()) return;
+  if (!FSortState) return;
   std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
   FSortState->FGroupAreas.clear();
   NoteSplitRecords();
@@ -417,6 +436,33 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
         p->SetCellSpanX(base ? a.SpanX : x);
         p->SetCellSpanY(base ? a.SpanY : y);
       }
+    }
+  }
+  // The hidden rows still hidden take their notes back where the area's shown rest stands as
+  // it did (merged again over its columns, or its first record in a hidden row when none of it
+  // shows), so that the area is whole again once they come back.
+  std::map<int, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
+  FSortState->FGroupNotes.clear();
+  for (auto& [real, list] : notes) {
+    TGridItem* h = HiddenRowOf(real);
+    if (h == nullptr) continue;
+    for (const TSortState::TParkedNote& parked : list) {
+      TAreaNote n = parked.Note;
+      if (n.Col + n.SpanX >= AllColCount()) continue;
+      bool stands = false;
+      for (int r = 0; r < RowCount() && n.Kept == nullptr; ++r)
+        if (GridObjects(n.Col + 1, r) == parked.Beside) n.Kept = GridObjects(n.Col, r);
+      for (int r = 0; r < RowCount() && !stands && n.Kept != nullptr; ++r)
+        if (GridObjects(n.Col, r) == n.Kept) {
+          const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
+          stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
+          if (!stands) n.Kept = nullptr;
+        }
+      for (const TGridItem& other : HiddenRows())
+        if (!stands && n.Kept != nullptr && other.Object(n.Col) == n.Kept) stands = true;
+      if (!stands) continue;
+      h->AddArea(n);
+      FAreaNoteRecords.insert(n.Kept);
     }
   }
 }

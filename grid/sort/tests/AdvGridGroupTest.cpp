@@ -637,19 +637,23 @@ TEST_F(GroupTest, ColumnZeroComesBackWithUnGroup) {
 
 namespace {
 
-// An area over the grouped column and others in rows hidden before the grouping, or hidden
-// while grouped, is merged again by UnGroup as a shown one is: it shows whole when its rows
-// come back, each cell with its own text.
+// An area over the grouped column in rows hidden before the grouping (together, or one at a
+// time, which the rows note), or hidden while grouped, is merged again by UnGroup as a shown
+// one is: it shows whole when its rows come back, each cell with its own text.
 TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
   struct TCase {
     const char* What;
-    int Rows;             // the area's rows from row 2, over columns 1 to 3
-    bool HiddenBefore;    // its rows hidden before the grouping, else while grouped
+    int Col, Cols, Rows;    // the area from row 2
+    std::vector<int> Hide;  // rows hidden one at a time before the grouping
+    bool HideTogether;      // the area's rows hidden at once instead
+    bool WhileGrouped;      // its first row hidden while grouped instead
   };
   const TCase cases[] = {
-      {"one row hidden before the grouping", 1, true},
-      {"two rows hidden before the grouping", 2, true},
-      {"one row hidden while grouped", 1, false},
+      {"one row hidden before the grouping", 1, 3, 1, {}, true, false},
+      {"two rows hidden together", 1, 3, 2, {}, true, false},
+      {"two rows hidden one by one", 1, 3, 2, {2, 3}, false, false},
+      {"in the grouped column alone, hidden one by one", 2, 1, 2, {3, 2}, false, false},
+      {"one row hidden while grouped", 1, 3, 1, {}, false, true},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.What);
@@ -660,10 +664,11 @@ TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
     const char16_t* kinds[] = {u"H", u"b", u"a", u"a", u"b", u"a"};
     for (int r = 0; r < 6; ++r)
       for (int c = 0; c < 4; ++c) g.SetCells(c, r, c == 2 ? String(kinds[r]) : u"c" + IntToStr(c) + IntToStr(r));
-    g.MergeCells(1, 2, 3, k.Rows);
-    if (k.HiddenBefore) g.HideRows(2, 1 + k.Rows);
+    g.MergeCells(k.Col, 2, k.Cols, k.Rows);
+    if (k.HideTogether) g.HideRows(2, 1 + k.Rows);
+    for (int r : k.Hide) g.HideRow(r);
     g.Group(2);
-    if (!k.HiddenBefore) {
+    if (k.WhileGrouped) {
       for (int d = g.FixedRows(); d < g.RowCount(); ++d)
         if (g.GridCells(0, d) == u"c02") {
           g.HideRow(g.RealRowIndex(d));
@@ -679,7 +684,7 @@ TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
     for (int r = 1; r < g.RowCount(); ++r)
       if (g.GridCells(0, r) == u"c02") row = r;
     ASSERT_GE(row, 1);
-    EXPECT_EQ(g.CellSpan(1, row), TPoint(2, k.Rows - 1));
+    EXPECT_EQ(g.CellSpan(k.Col, row), TPoint(k.Cols - 1, k.Rows - 1));
     for (int y = 0; y < k.Rows; ++y) {
       ASSERT_LT(row + y, g.RowCount());
       const String n = IntToStr(2 + y);
@@ -688,7 +693,7 @@ TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
       EXPECT_EQ(g.GridCells(2, row + y), u"a");
       EXPECT_EQ(g.GridCells(3, row + y), u"c3" + n);
     }
-    EXPECT_EQ(g.Cells(3, row), u"c12");
+    EXPECT_EQ(g.Cells(k.Col + k.Cols - 1, row + k.Rows - 1), g.GridCells(k.Col, row));
     ExpectAreasHold(g, "ungrouped");
   }
 }
