@@ -82,8 +82,10 @@ void DEreDuzeroVaro::Group(int Colindex) {
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
   const bool summary = FGrouping->Summary();
+  state.FGroupHeaders.clear();
   for (int row = FixedRows(); const TGroupRun& run : runs) {
     AddNode(DisplToRealRow(row), run.Count + 1);
+    state.FGroupHeaders.insert(NodeGraphic(row));
     row += run.Count + 1;
     if (summary) MarkSummaryRow(DisplToRealRow(row++));
   }
@@ -209,9 +211,11 @@ void DEreDuzeroVaro::UnGroup() {
     String Value;
   };
   std::vector<THeader> headers;
+  const std::unordered_set<TObject*> added = std::move(SortState().FGroupHeaders);
+  SortState().FGroupHeaders.clear();
   for (int r = FixedRows(); r <= n - FixedFooters() - 1; ++r) {
     if (dropped[static_cast<size_t>(r)]) continue;
-    if (!IsNode(r)) {
+    if (!IsNode(r) || !added.contains(NodeGraphic(r))) {
       // A summary row takes no group value.
       if (!IsSummary(r)) groupOf[static_cast<size_t>(r)] = static_cast<int>(headers.size()) - 1;
       continue;
@@ -479,6 +483,7 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
   auto closeRun = [&](int Prev, int R) {
     AddNode(DisplToRealRow(Prev), R - Prev);
     NodeGraphic(Prev)->SetCellVar(int32_t(k2));
+    SortState().FGroupHeaders.insert(NodeGraphic(Prev));
   };
   int prev = -1, r = FixedRows() + 1;
   String last = NoValue;
@@ -535,6 +540,7 @@ void DEreDuzeroVaro::SubUnGroup(int Colindex) {
     TCellGraphic* g = NodeGraphic(r);
     const int32_t* var = g ? std::get_if<int32_t>(&g->CellVar()) : nullptr;
     if (var && *var == k2) {
+      if (FSortState) FSortState->FGroupHeaders.erase(g);
       t = Cells(SubGroupTextColumn(k2), r);
       RemoveNode(DisplToRealRow(r));
       RemoveChildRow(DisplToRealRow(r));

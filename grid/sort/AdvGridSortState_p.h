@@ -44,6 +44,9 @@ struct DEreDuzeroVaro::TSortState {
     TObject* Beside = nullptr;
   };
   std::map<int, std::vector<TParkedNote>> FGroupNotes;
+  // The node graphics of the header rows the grouping and sub-grouping added: UnGroup takes
+  // those rows away, and no node row of the user's (a data row to the grouping).
+  std::unordered_set<TObject*> FGroupHeaders;
 };
 
 inline DEreDuzeroVaro::TSortState& DEreDuzeroVaro::SortState() { return AreaState(FSortState); }

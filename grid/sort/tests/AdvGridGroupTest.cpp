@@ -699,3 +699,36 @@ TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
 }
 
 }  // namespace
+
+// A node of the user's over data rows, expanded or contracted, is a data row to the grouping:
+// UnGroup takes away the header rows it added and no other, so every row comes back with its
+// cells.
+TEST_F(GroupTest, UnGroupKeepsTheRowsOfTheUsersNodes) {
+  for (const bool contracted : {false, true}) {
+    SCOPED_TRACE(contracted ? "contracted" : "expanded");
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(5);
+    const char16_t* kinds[] = {u"Kind", u"B", u"A", u"B", u"A"};
+    for (int r = 0; r < 5; ++r) {
+      g.SetCells(1, r, u"n" + IntToStr(r));
+      g.SetCells(2, r, kinds[r]);
+      g.SetCells(3, r, u"k" + IntToStr(r));
+    }
+    g.AddNode(1, 3);
+    if (contracted) g.ContractNode(1);
+    g.Group(2);
+    g.UnGroup();
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.RowCount(), 5);
+    std::vector<bool> seen(5, false);
+    for (int r = 1; r < 5; ++r) {
+      const int n = StrToIntDef(g.Cells(1, r).substr(1), 0);
+      ASSERT_TRUE(n >= 1 && n <= 4 && !seen[n]) << "row " << r << ": " << StringToUTF8(g.Cells(1, r));
+      seen[n] = true;
+      EXPECT_EQ(g.Cells(2, r), kinds[n]) << n;
+      EXPECT_EQ(g.Cells(3, r), u"k" + IntToStr(n)) << n;
+    }
+  }
+}
