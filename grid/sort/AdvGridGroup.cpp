@@ -1,6 +1,9 @@
 // DEreDuzeroVaro: grouping rows under node headers by the values of a column, a second level
 // of sub-groups, and the way back to the flat table.
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -370,14 +373,22 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
     TGridItem* Hidden = nullptr;
   };
   TGridItems& hidden = HiddenRows();
+  // Where the records of a column stand, gathered once for each column asked about (the rows
+  // do not move here; merging changes no record's place).
+  std::map<int, std::unordered_map<TObject*, TAt>> placed;
   // The row holding Record in column ACol: anywhere for an area's first row, else right below
   // the row above (in the hidden rows, past rows hidden between that hold none of the area).
   auto find = [&](int ACol, TObject* Record, const TAt* Above) {
     if (Above == nullptr) {
-      for (int r = 0; r < RowCount(); ++r)
-        if (GridObjects(ACol, r) == Record) return TAt{r, nullptr};
-      for (TGridItem& h : hidden)
-        if (h.Object(ACol) == Record) return TAt{-1, &h};
+      auto [at, fresh] = placed.try_emplace(ACol);
+      if (fresh) {
+        for (int r = 0; r < RowCount(); ++r)
+          if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, TAt{r, nullptr});
+        for (TGridItem& h : hidden)
+          if (TObject* o = h.Object(ACol)) at->second.emplace(o, TAt{-1, &h});
+      }
+      const auto it = at->second.find(Record);
+      if (it != at->second.end()) return it->second;
     } else if (Above->Hidden == nullptr) {
       const int r = Above->Row + 1;
       if (r < RowCount() && GridObjects(ACol, r) == Record && RealRowIndex(r) == RealRowIndex(Above->Row) + 1)
@@ -447,23 +458,43 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
   // shows), so that the area is whole again once they come back.
   std::map<int, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
   FSortState->FGroupNotes.clear();
+  // The shown rows' and the hidden rows' records of a column, each gathered once (the rows do
+  // not change here).
+  std::map<int, std::unordered_map<TObject*, int>> shownIn;
+  std::map<int, std::unordered_set<TObject*>> hiddenIn;
+  auto shownRow = [&](int ACol, TObject* Record) {
+    auto [at, fresh] = shownIn.try_emplace(ACol);
+    if (fresh)
+      for (int r = 0; r < RowCount(); ++r)
+        if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, r);
+    const auto it = at->second.find(Record);
+    return it != at->second.end() ? it->second : -1;
+  };
+  auto heldHidden = [&](int ACol, TObject* Record) {
+    auto [held, fresh] = hiddenIn.try_emplace(ACol);
+    if (fresh)
+      for (const TGridItem& other : hidden)
+        if (TObject* o = other.Object(ACol)) held->second.insert(o);
+    return held->second.contains(Record);
+  };
   for (auto& [real, list] : notes) {
     TGridItem* h = HiddenRowOf(real);
     if (h == nullptr) continue;
     for (const TSortState::TParkedNote& parked : list) {
       TAreaNote n = parked.Note;
       if (n.Col + n.SpanX >= AllColCount()) continue;
+      if (n.Kept == nullptr) {
+        const int r = shownRow(n.Col + 1, parked.Beside);
+        if (r >= 0) n.Kept = GridObjects(n.Col, r);
+      }
+      if (n.Kept == nullptr) continue;
       bool stands = false;
-      for (int r = 0; r < RowCount() && n.Kept == nullptr; ++r)
-        if (GridObjects(n.Col + 1, r) == parked.Beside) n.Kept = GridObjects(n.Col, r);
-      for (int r = 0; r < RowCount() && !stands && n.Kept != nullptr; ++r)
-        if (GridObjects(n.Col, r) == n.Kept) {
-          const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
-          stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
-          if (!stands) n.Kept = nullptr;
-        }
-      for (const TGridItem& other : HiddenRows())
-        if (!stands && n.Kept != nullptr && other.Object(n.Col) == n.Kept) stands = true;
+      if (shownRow(n.Col, n.Kept) >= 0) {
+        const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
+        stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
+      } else {
+        stands = heldHidden(n.Col, n.Kept);
+      }
       if (!stands) continue;
       h->AddArea(n);
       FAreaNoteRecords.insert(n.Kept);
