@@ -1,6 +1,9 @@
 // DEreDuzeroVaro: grouping rows under node headers by the values of a column, a second level
 // of sub-groups, and the way back to the flat table.
 #include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -82,8 +85,10 @@ void DEreDuzeroVaro::Group(int Colindex) {
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
   const bool summary = FGrouping->Summary();
+  state.FGroupHeaders.clear();
   for (int row = FixedRows(); const TGroupRun& run : runs) {
     AddNode(DisplToRealRow(row), run.Count + 1);
+    state.FGroupHeaders.insert(NodeGraphic(row));
     row += run.Count + 1;
     if (summary) MarkSummaryRow(DisplToRealRow(row++));
   }
@@ -209,9 +214,11 @@ void DEreDuzeroVaro::UnGroup() {
     String Value;
   };
   std::vector<THeader> headers;
+  const std::unordered_set<TObject*> added = std::move(SortState().FGroupHeaders);
+  SortState().FGroupHeaders.clear();
   for (int r = FixedRows(); r <= n - FixedFooters() - 1; ++r) {
     if (dropped[static_cast<size_t>(r)]) continue;
-    if (!IsNode(r)) {
+    if (!IsNode(r) || !added.contains(NodeGraphic(r))) {
       // A summary row takes no group value.
       if (!IsSummary(r)) groupOf[static_cast<size_t>(r)] = static_cast<int>(headers.size()) - 1;
       continue;
@@ -306,37 +313,192 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
       }
     state.FGroupAreas.push_back(std::move(a));
   }
+  // The areas of hidden rows too (an area merged over hidden rows alone, which the rows hold
+  // whole): taking column k out of the rows splits them as well, and UnGroup merges them again
+  // in the rows, hidden still or shown.
+  const TGridItems& hidden = HiddenRows();
+  for (size_t i = 0; i < hidden.size() && MergesHeld(); ++i) {
+    const TGridItem& h = hidden[i];
+    for (int c = 0; c <= k && c < h.Width(); ++c) {
+      auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
+      if (p == nullptr || !p->IsBaseCell() || p->CellSpanX() <= 0 || c + p->CellSpanX() < k) continue;
+      TSortState::TSplitArea a{c, p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+      // Its rows: rows hidden when it was merged may lie between them, members of none.
+      std::vector<const TGridItem*> rows{&h};
+      for (size_t j = i + 1; j < hidden.size() && static_cast<int>(rows.size()) <= a.SpanY; ++j) {
+        if (hidden[j].Idx() - h.Idx() != static_cast<int>(j - i)) break;
+        const auto* q = dynamic_cast<const TCellProperties*>(hidden[j].Object(c));
+        if (q != nullptr && !q->IsBaseCell() && q->CellSpanX() == 0 && q->CellSpanY() == static_cast<int>(rows.size()))
+          rows.push_back(&hidden[j]);
+      }
+      if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
+      for (const TGridItem* row : rows)
+        for (int x = a.Col; x <= a.Col + a.SpanX; ++x) {
+          a.Cells.push_back(x == k ? nullptr : row->Object(x));
+          a.Texts.push_back(row->Text(x));
+        }
+      state.FGroupAreas.push_back(std::move(a));
+    }
+  }
+  // The hidden rows' notes of areas over column k: RemoveCols drops them.
+  state.FGroupNotes.clear();
+  for (TGridItem& h : HiddenRows()) {
+    const std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    for (const TAreaNote& n : *notes) {
+      if (n.Col > k || n.Col + n.SpanX < k) continue;
+      TSortState::TParkedNote p{n, nullptr};
+      // A shown rest whose first cell lies in column k: found again by the cell beside it.
+      if (n.Col == k && n.Kept != nullptr)
+        for (int r = 0; r < RowCount(); ++r)
+          if (GridObjects(k, r) == n.Kept) {
+            p.Note.Kept = nullptr;
+            if (n.SpanX > 0) p.Beside = GridObjects(k + 1, r);
+            break;
+          }
+      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx()].push_back(p);
+    }
+  }
   NoteSplitRecords();
 }
 
 void DEreDuzeroVaro::MergeGroupAreasBack() {
-  if (!FSortState || FSortState->FGroupAreas.empty()) return;
+  if (!FSortState) return;
   std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
   FSortState->FGroupAreas.clear();
   NoteSplitRecords();
+  // Where a record stands: its display row, or the hidden row holding it.
+  struct TAt {
+    int Row = -1;
+    TGridItem* Hidden = nullptr;
+  };
+  TGridItems& hidden = HiddenRows();
+  // Where the records of a column stand, gathered once for each column asked about (the rows
+  // do not move here; merging changes no record's place).
+  std::map<int, std::unordered_map<TObject*, TAt>> placed;
+  // The row holding Record in column ACol: anywhere for an area's first row, else right below
+  // the row above (in the hidden rows, past rows hidden between that hold none of the area).
+  auto find = [&](int ACol, TObject* Record, const TAt* Above) {
+    if (Above == nullptr) {
+      auto [at, fresh] = placed.try_emplace(ACol);
+      if (fresh) {
+        for (int r = 0; r < RowCount(); ++r)
+          if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, TAt{r, nullptr});
+        for (TGridItem& h : hidden)
+          if (TObject* o = h.Object(ACol)) at->second.emplace(o, TAt{-1, &h});
+      }
+      const auto it = at->second.find(Record);
+      if (it != at->second.end()) return it->second;
+    } else if (Above->Hidden == nullptr) {
+      const int r = Above->Row + 1;
+      if (r < RowCount() && GridObjects(ACol, r) == Record && RealRowIndex(r) == RealRowIndex(Above->Row) + 1)
+        return TAt{r, nullptr};
+    } else {
+      const size_t from = static_cast<size_t>(Above->Hidden - hidden.data());
+      for (size_t j = from + 1; j < hidden.size() && hidden[j].Idx() - Above->Hidden->Idx() == static_cast<int>(j - from); ++j)
+        if (hidden[j].Object(ACol) == Record) return TAt{-1, &hidden[j]};
+    }
+    return TAt{};
+  };
   for (const TSortState::TSplitArea& a : areas) {
-    // The area's first cell outside the grouped column finds its rows: the records travel with
-    // them.
-    const size_t first = static_cast<size_t>(std::ranges::find_if(a.Cells, [](TObject* p) { return p != nullptr; }) - a.Cells.begin());
-    if (first >= a.Cells.size() || a.Cells.size() != static_cast<size_t>((a.SpanX + 1) * (a.SpanY + 1))) continue;
-    const int w = a.SpanX + 1, dx = static_cast<int>(first) % w, dy = static_cast<int>(first) / w;
-    if (a.Col + a.SpanX >= AllColCount()) continue;
-    int top = -1;
-    for (int r = 0; r < RowCount() && top < 0; ++r)
-      if (GridObjects(a.Col + dx, r) == a.Cells[first]) top = r - dy;
-    if (top < 0 || top + a.SpanY >= RowCount() || RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) continue;
+    const int w = a.SpanX + 1;
+    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || a.Col + a.SpanX >= AllColCount()) continue;
+    // Each of the area's rows, found by its first cell outside the grouped column (the records
+    // travel with their rows): its rows all shown, one below the other, or all hidden, with no
+    // shown row between them.
+    std::vector<TAt> rows;
+    for (int y = 0; y <= a.SpanY; ++y) {
+      const auto begin = a.Cells.begin() + y * w, end = begin + w;
+      const auto cell = std::find_if(begin, end, [](TObject* p) { return p != nullptr; });
+      if (cell == end) break;
+      const TAt at = find(a.Col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
+      if (at.Row < 0 && at.Hidden == nullptr) break;
+      rows.push_back(at);
+    }
+    if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
+    auto record = [&](int x, const TAt& At) {
+      return dynamic_cast<TCellProperties*>(At.Hidden != nullptr ? At.Hidden->Object(x) : GridObjects(x, At.Row));
+    };
+    auto text = [&](int x, const TAt& At) { return At.Hidden != nullptr ? At.Hidden->Text(x) : GridCells(x, At.Row); };
     // Merged again only as grouping left it: its cells in no other area, the covered ones
     // holding the texts they had (merging would hide what was written there).
     bool whole = true;
     size_t i = 0;
-    for (int y = top; y <= top + a.SpanY && whole; ++y)
+    for (int y = 0; y <= a.SpanY && whole; ++y)
       for (int x = a.Col; x <= a.Col + a.SpanX && whole; ++x, ++i) {
-        auto* p = dynamic_cast<TCellProperties*>(GridObjects(x, y));
+        TCellProperties* p = record(x, rows[static_cast<size_t>(y)]);
         if (a.Cells[i] != nullptr && p != a.Cells[i]) whole = false;
         else if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) whole = false;
-        else if (i > 0 && GridCells(x, y) != a.Texts[i]) whole = false;
+        else if (i > 0 && text(x, rows[static_cast<size_t>(y)]) != a.Texts[i]) whole = false;
       }
-    if (whole) MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+    if (!whole) continue;
+    if (rows.front().Hidden == nullptr) {
+      MergeCells(a.Col, rows.front().Row, w, a.SpanY + 1);
+      continue;
+    }
+    // In the hidden rows, cell by cell as a merge marks them (the grouped column's cells given
+    // a record where they have none).
+    for (int y = 0; y <= a.SpanY; ++y) {
+      TGridItem& h = *rows[static_cast<size_t>(y)].Hidden;
+      for (int x = 0; x <= a.SpanX; ++x) {
+        TCellProperties* p = record(a.Col + x, rows[static_cast<size_t>(y)]);
+        if (p == nullptr) {
+          p = NewRecord(a.Col + x, DisplRowIndex(h.Idx()));
+          SetHiddenCell(h, a.Col + x, h.Text(a.Col + x), p);
+        }
+        const bool base = x == 0 && y == 0;
+        p->SetIsBaseCell(base);
+        p->SetCellSpanX(base ? a.SpanX : x);
+        p->SetCellSpanY(base ? a.SpanY : y);
+      }
+    }
+  }
+  // The hidden rows still hidden take their notes back where the area's shown rest stands as
+  // it did (merged again over its columns, or its first record in a hidden row when none of it
+  // shows), so that the area is whole again once they come back.
+  std::map<int, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
+  FSortState->FGroupNotes.clear();
+  // The shown rows' and the hidden rows' records of a column, each gathered once (the rows do
+  // not change here).
+  std::map<int, std::unordered_map<TObject*, int>> shownIn;
+  std::map<int, std::unordered_set<TObject*>> hiddenIn;
+  auto shownRow = [&](int ACol, TObject* Record) {
+    auto [at, fresh] = shownIn.try_emplace(ACol);
+    if (fresh)
+      for (int r = 0; r < RowCount(); ++r)
+        if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, r);
+    const auto it = at->second.find(Record);
+    return it != at->second.end() ? it->second : -1;
+  };
+  auto heldHidden = [&](int ACol, TObject* Record) {
+    auto [held, fresh] = hiddenIn.try_emplace(ACol);
+    if (fresh)
+      for (const TGridItem& other : hidden)
+        if (TObject* o = other.Object(ACol)) held->second.insert(o);
+    return held->second.contains(Record);
+  };
+  for (auto& [real, list] : notes) {
+    TGridItem* h = HiddenRowOf(real);
+    if (h == nullptr) continue;
+    for (const TSortState::TParkedNote& parked : list) {
+      TAreaNote n = parked.Note;
+      if (n.Col + n.SpanX >= AllColCount()) continue;
+      if (n.Kept == nullptr) {
+        const int r = shownRow(n.Col + 1, parked.Beside);
+        if (r >= 0) n.Kept = GridObjects(n.Col, r);
+      }
+      if (n.Kept == nullptr) continue;
+      bool stands = false;
+      if (shownRow(n.Col, n.Kept) >= 0) {
+        const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
+        stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
+      } else {
+        stands = heldHidden(n.Col, n.Kept);
+      }
+      if (!stands) continue;
+      h->AddArea(n);
+      FAreaNoteRecords.insert(n.Kept);
+    }
   }
 }
 
@@ -352,6 +514,7 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
   auto closeRun = [&](int Prev, int R) {
     AddNode(DisplToRealRow(Prev), R - Prev);
     NodeGraphic(Prev)->SetCellVar(int32_t(k2));
+    SortState().FGroupHeaders.insert(NodeGraphic(Prev));
   };
   int prev = -1, r = FixedRows() + 1;
   String last = NoValue;
@@ -408,6 +571,7 @@ void DEreDuzeroVaro::SubUnGroup(int Colindex) {
     TCellGraphic* g = NodeGraphic(r);
     const int32_t* var = g ? std::get_if<int32_t>(&g->CellVar()) : nullptr;
     if (var && *var == k2) {
+      if (FSortState) FSortState->FGroupHeaders.erase(g);
       t = Cells(SubGroupTextColumn(k2), r);
       RemoveNode(DisplToRealRow(r));
       RemoveChildRow(DisplToRealRow(r));

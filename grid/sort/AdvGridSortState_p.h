@@ -35,6 +35,18 @@ struct DEreDuzeroVaro::TSortState {
   // The grouped column's cells of the rows hidden at the grouping (text and record), by real
   // row: they follow their rows, shown again or not, until UnGroup puts them back.
   std::map<int, TCell> FGroupParked;
+  // The notes those rows held of areas over the grouped column (see TAreaNote), by real row:
+  // taking the column out drops them; UnGroup gives them back where the area they note stands
+  // as it did. For an area whose shown rest begins in the grouped column, whose record goes with
+  // the column, Beside is the record next to it, by which the rest is found again.
+  struct TParkedNote {
+    TAreaNote Note;
+    TObject* Beside = nullptr;
+  };
+  std::map<int, std::vector<TParkedNote>> FGroupNotes;
+  // The node graphics of the header rows the grouping and sub-grouping added: UnGroup takes
+  // those rows away, and no node row of the user's (a data row to the grouping).
+  std::unordered_set<TObject*> FGroupHeaders;
 };
 
 inline DEreDuzeroVaro::TSortState& DEreDuzeroVaro::SortState() { return AreaState(FSortState); }

@@ -193,7 +193,8 @@ void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
 }
 
 bool DEreDuzeroVaro::RealRowsFollowed() const {
-  return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty() || FSelectedRows->Count() > 0;
+  return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty() ||
+         !AreaStateRead(FSortState).FGroupNotes.empty() || FSelectedRows->Count() > 0;
 }
 
 void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
@@ -213,12 +214,16 @@ void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
     }
     FRowSelect = std::move(marks);
   }
-  if (!FSortState || FSortState->FGroupParked.empty()) return;
+  if (!FSortState || (FSortState->FGroupParked.empty() && FSortState->FGroupNotes.empty())) return;
   std::map<int, TCell>& parked = FSortState->FGroupParked;
   std::map<int, TCell> moved;
   for (auto& [real, cell] : parked)
     if (const int to = Where(real); to >= 0) moved.emplace(to, std::move(cell));
   parked = std::move(moved);
+  std::map<int, std::vector<TSortState::TParkedNote>> notes;
+  for (auto& [real, list] : FSortState->FGroupNotes)
+    if (const int to = Where(real); to >= 0) notes.emplace(to, std::move(list));
+  FSortState->FGroupNotes = std::move(notes);
 }
 
 void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps) {

@@ -2081,6 +2081,33 @@ private:
           for (const TCellM& c : r.Cells) order.back().push_back(c.Text);
         }
     }
+    // What grouping takes apart, ungrouping puts back: an area of one row goes with its row, and
+    // one of hidden rows alone stays where it is (the grouping's sort leaves hidden rows in
+    // place); each is whole again after the ungroup, by its rows and its columns. The merged
+    // column's runs, merged again after the grouping's sort, split what they meet.
+    struct TWholeArea {
+      std::vector<int> RowIds;
+      int ColId, W;
+      // Its rows' texts: rows of the same texts are told apart by a guess after the ungroup.
+      std::vector<std::vector<String>> Texts;
+    };
+    std::vector<TWholeArea> whole;
+    const bool mergedColumn = sorts && Sw.SortsSplittingMerges && Sw.MergedColumn;
+    for (int id : M.AreaIds()) {
+      const TAreaM a = M.Area(id);
+      if (a.Rows.size() != 1 && !std::all_of(a.Rows.begin(), a.Rows.end(), [&](int R) { return M.Rows[R].Hidden; }))
+        continue;
+      if (mergedColumn && a.Col <= 1 && 1 < a.Col + a.W) continue;
+      // Rows between its rows that are none of its own cut it as they show again.
+      if (a.Rows.back() - a.Rows.front() + 1 != static_cast<int>(a.Rows.size())) continue;
+      TWholeArea w{{}, M.ColIds[a.Col], a.W, {}};
+      for (int r : a.Rows) {
+        w.RowIds.push_back(M.Rows[r].Id);
+        w.Texts.emplace_back();
+        for (const TCellM& c : M.Rows[r].Cells) w.Texts.back().push_back(c.Text);
+      }
+      whole.push_back(std::move(w));
+    }
     Grid->Group(k);
     ProcessPendingEvents();
     Grouped = true;
@@ -2127,7 +2154,29 @@ private:
           return Fail("ungrouped: display row " + std::to_string(M.FixedRows + i) + " holds \"" +
                       Utf8(Grid->AllGridCells(c, M.FixedRows + static_cast<int>(i))) + "\" in column " +
                       std::to_string(c) + ", the model's order \"" + Utf8(order[i][c]) + "\"");
-    TakeRowOrder("ungroup");
+    if (!TakeRowOrder("ungroup")) return;
+    for (const TWholeArea& w : whole) {
+      const int col = M.ColIndexOf(w.ColId);
+      const int n = static_cast<int>(w.RowIds.size());
+      // Merged over rows top .. top + n - 1 (rows of its texts, its own by the model's guess).
+      auto mergedAt = [&](int Top) {
+        const int area = Top >= 0 && col >= 0 && Top + n <= M.RowTotal() ? M.At(col, Top).Area : -1;
+        const TAreaM a = area >= 0 ? M.Area(area) : TAreaM{};
+        bool back = area >= 0 && a.Col == col && a.W == w.W && static_cast<int>(a.Rows.size()) == n;
+        for (int i = 0; back && i < n; ++i) {
+          const TRowM& row = M.Rows[static_cast<size_t>(Top + i)];
+          back = a.Rows[static_cast<size_t>(i)] == Top + i && static_cast<int>(row.Cells.size()) == static_cast<int>(w.Texts[i].size());
+          for (size_t c = 0; back && c < row.Cells.size(); ++c) back = row.Cells[c].Text == w.Texts[i][c];
+        }
+        return back;
+      };
+      const int top = M.RowIndexOf(w.RowIds.front());
+      bool back = mergedAt(top);
+      for (int t = 0; t < M.RowTotal() && !back; ++t) back = mergedAt(t);
+      if (!back)
+        return Fail("ungrouped: the area of " + std::to_string(w.W) + " columns over " + std::to_string(w.RowIds.size()) +
+                    " rows, now at " + std::to_string(col) + "," + std::to_string(top) + ", is not merged again");
+    }
   }
 
   // A node over shown data rows, contracted (its rows hidden with their texts), a few steps

@@ -684,6 +684,24 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"swap columns 3 1", "sort by column 1: third click (unsort)",
         "sort by column 2: rows of the same texts taken in the grid's order", "sort by column 1 ascending"},
        true},
+      // An area over the grouped column in a hidden row: grouping split it in the row, and
+      // ungrouping did not merge it again.
+      {"an area of a hidden row over the grouped column",
+       KeptTable({{sMerge, 0, 0, 2, 0}, {sGroup, 0}, {sHideRow, 1}, {sFooter}, {sGroup, 0}}),
+       {"merge 0,1 3x1", "group column 1", "ungroup; every row and column shown", "hide row 2", "footer shown",
+        "group column 1", "ungroup; every row and column shown"}},
+      // The merged column's area, its rows hidden one at a time (so that they note it), its
+      // column moved and grouped: the grouping dropped the hidden rows' notes, and the area
+      // was lost.
+      {"an area noted by hidden rows in the grouped column",
+       {209, 32, 251, 0, 253, 132, 127, 159, 158, 146, 25, 99, 203, 150, 17, 203, 244, 128, 216, 198, 110, 145,
+        175, 55, 208, 152, 219, 173, 6, 11, 53, 236, 24, 208, 13, 4, 16, 155, 175, 162, 106, 250, 250, 208, 73,
+        109, 226, 208, 228, 233, 111, 11, 92, 121, 181, 222, 8, 47, 202, 148, 29, 245, 84, 250, 74, 115, 8, 28,
+        104, 83, 179, 179, 58, 67, 49, 69, 32, 93, 110, 43, 88, 31, 241, 96, 246, 200, 206, 141, 243, 169, 8,
+        151, 201, 89, 161, 143, 191, 195, 117, 206, 181, 130, 123, 77, 114, 242, 20, 10, 156, 50, 224, 118},
+       {"sort by column 4 descending", "hide marked rows", "remove column 0", "move column 0 to 2", "group column 2",
+        "ungroup; every row and column shown"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;

@@ -634,3 +634,101 @@ TEST_F(GroupTest, ColumnZeroComesBackWithUnGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// An area over the grouped column in rows hidden before the grouping (together, or one at a
+// time, which the rows note), or hidden while grouped, is merged again by UnGroup as a shown
+// one is: it shows whole when its rows come back, each cell with its own text.
+TEST_F(GroupTest, UnGroupMergesAgainTheAreasOfHiddenRows) {
+  struct TCase {
+    const char* What;
+    int Col, Cols, Rows;    // the area from row 2
+    std::vector<int> Hide;  // rows hidden one at a time before the grouping
+    bool HideTogether;      // the area's rows hidden at once instead
+    bool WhileGrouped;      // its first row hidden while grouped instead
+  };
+  const TCase cases[] = {
+      {"one row hidden before the grouping", 1, 3, 1, {}, true, false},
+      {"two rows hidden together", 1, 3, 2, {}, true, false},
+      {"two rows hidden one by one", 1, 3, 2, {2, 3}, false, false},
+      {"in the grouped column alone, hidden one by one", 2, 1, 2, {3, 2}, false, false},
+      {"one row hidden while grouped", 1, 3, 1, {}, false, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    const char16_t* kinds[] = {u"H", u"b", u"a", u"a", u"b", u"a"};
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 4; ++c) g.SetCells(c, r, c == 2 ? String(kinds[r]) : u"c" + IntToStr(c) + IntToStr(r));
+    g.MergeCells(k.Col, 2, k.Cols, k.Rows);
+    if (k.HideTogether) g.HideRows(2, 1 + k.Rows);
+    for (int r : k.Hide) g.HideRow(r);
+    g.Group(2);
+    if (k.WhileGrouped) {
+      for (int d = g.FixedRows(); d < g.RowCount(); ++d)
+        if (g.GridCells(0, d) == u"c02") {
+          g.HideRow(g.RealRowIndex(d));
+          break;
+        }
+      ASSERT_EQ(g.NumHiddenRows(), 1);
+    }
+    g.UnGroup();
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.ColCount(), 4);
+    ASSERT_EQ(g.RowCount(), 6);
+    int row = -1;
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.GridCells(0, r) == u"c02") row = r;
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(g.CellSpan(k.Col, row), TPoint(k.Cols - 1, k.Rows - 1));
+    for (int y = 0; y < k.Rows; ++y) {
+      ASSERT_LT(row + y, g.RowCount());
+      const String n = IntToStr(2 + y);
+      EXPECT_EQ(g.GridCells(0, row + y), u"c0" + n);
+      EXPECT_EQ(g.GridCells(1, row + y), u"c1" + n);
+      EXPECT_EQ(g.GridCells(2, row + y), u"a");
+      EXPECT_EQ(g.GridCells(3, row + y), u"c3" + n);
+    }
+    EXPECT_EQ(g.Cells(k.Col + k.Cols - 1, row + k.Rows - 1), g.GridCells(k.Col, row));
+    ExpectAreasHold(g, "ungrouped");
+  }
+}
+
+}  // namespace
+
+// A node of the user's over data rows, expanded or contracted, is a data row to the grouping:
+// UnGroup takes away the header rows it added and no other, so every row comes back with its
+// cells.
+TEST_F(GroupTest, UnGroupKeepsTheRowsOfTheUsersNodes) {
+  for (const bool contracted : {false, true}) {
+    SCOPED_TRACE(contracted ? "contracted" : "expanded");
+    TGridForm t;
+    DEreDuzeroVaro& g = *t.grid;
+    g.SetColCount(4);
+    g.SetRowCount(5);
+    const char16_t* kinds[] = {u"Kind", u"B", u"A", u"B", u"A"};
+    for (int r = 0; r < 5; ++r) {
+      g.SetCells(1, r, u"n" + IntToStr(r));
+      g.SetCells(2, r, kinds[r]);
+      g.SetCells(3, r, u"k" + IntToStr(r));
+    }
+    g.AddNode(1, 3);
+    if (contracted) g.ContractNode(1);
+    g.Group(2);
+    g.UnGroup();
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.RowCount(), 5);
+    std::vector<bool> seen(5, false);
+    for (int r = 1; r < 5; ++r) {
+      const int n = StrToIntDef(g.Cells(1, r).substr(1), 0);
+      ASSERT_TRUE(n >= 1 && n <= 4 && !seen[n]) << "row " << r << ": " << StringToUTF8(g.Cells(1, r));
+      seen[n] = true;
+      EXPECT_EQ(g.Cells(2, r), kinds[n]) << n;
+      EXPECT_EQ(g.Cells(3, r), u"k" + IntToStr(n)) << n;
+    }
+  }
+}
