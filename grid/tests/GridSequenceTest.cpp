@@ -98,6 +98,8 @@ enum : uint8_t {
   sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
 constexpr uint8_t sRemoveColumn = 8;
+// The steps the row marks step runs while rows are marked, as it numbers them.
+enum : uint8_t { sSortInMarks = 2, sSwapRowsInMarks = 5 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
 //   row 1: "B"  "ab"  "z"
@@ -625,6 +627,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         126, 212, 159, 240, 225, 82, 54},
        {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
        true},
+      // A row marked, then swapped with another: the model left the mark where the row had
+      // stood.
+      {"a marked row swapped", KeptTable({{sRowMarks, 1, 0, 0, 1, sSwapRowsInMarks, 0, 1, 2, 0}}),
+       {"row marks: row 1 marked", "swap rows 1 2", "copy of the marked rows"}, false, true},
+      // A row marked, the current row not, a header click that sorts: the click marked the
+      // current row.
+      {"a header click while rows are marked", KeptTable({{sRowMarks, 1, 0, 1, 1, sSortInMarks, 0, 1, 2, 0}}),
+       {"row marks: row 2 marked", "sort by column 0 ascending", "copy of the marked rows"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
