@@ -2258,12 +2258,15 @@ private:
   // ---- Disjunct row marks
 
   // The texts a copy of marked rows takes: each marked shown data row's cells in every shown
-  // column, as the clipboard then reads back.
+  // column, as the clipboard then reads back. The copy runs over every shown row (the header
+  // too, as the grid saves its fixed cells) and takes the marked ones: where those are several
+  // rows, each row it takes ends in CR LF, one marked row alone too.
   std::vector<std::vector<String>> MarkedRowsAsPasted() {
     std::vector<std::vector<String>> block;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
       if (M.Rows[M.RealRow(d)].Marked) block.push_back(OwnTexts(TGridRect{0, d, M.ShownCols() - 1, d}).front());
-    return PastedFields(ClipboardText(block));
+    const bool rowsEnd = block.size() == 1 && ShownRows() > 1;
+    return PastedFields(ClipboardText(block) + (rowsEnd ? u"\r\n" : u""));
   }
 
   // Rows marked by Ctrl+clicks, or all shown data rows by Ctrl+A (filters and hidden rows may be

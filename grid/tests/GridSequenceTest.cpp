@@ -635,6 +635,11 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // current row.
       {"a header click while rows are marked", KeptTable({{sRowMarks, 1, 0, 1, 1, sSortInMarks, 0, 1, 2, 0}}),
        {"row marks: row 2 marked", "sort by column 0 ascending", "copy of the marked rows"}, false, true},
+      // One marked row of one empty shown cell copied: the copy ends each row it takes in CR LF
+      // as it runs over several rows, which the model left out for one row.
+      {"a copy of one marked row of empty cells",
+       KeptTable({{sHideColumn, 0}, {sHideColumn, 1}, {sRowMarks, 1, 0, 2, 0, 2, 0}}),
+       {"hide column 0", "hide column 1", "row marks: row 3 marked", "copy of the marked rows"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
