@@ -275,7 +275,9 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     RepaintCell(ACol, s->Row());
     return;
   }
-  RenewSortXRef();
+  // A cross-reference that no longer counts the rows is taken anew; one that followed rows
+  // inserted and removed since stays for the unsort (the sorts take it anew themselves).
+  if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
   // A sort that fails leaves the settings as they were.
   const int oldColumn = s->Column();
   const TSortDirection oldDirection = s->Direction();

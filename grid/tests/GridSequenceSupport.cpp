@@ -1499,10 +1499,10 @@ private:
       for (const auto& [id, ids] : before)
         if (rowsOf(M.Area(id)) != ids) M.SplitArea(id);
       computed = true;
-    } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
-      // The grid's unsort saw the rows hidden: an area a sort split with a row hidden (or
-      // between its rows) was not merged again by it, nor forgotten; showing the rows here
-      // does not make it the grid's choice to leave it split.
+    } else if (M.AnyHiddenRow()) {
+      // The grid's unsort saw the rows hidden (and put them back too): an area a sort split
+      // with a row hidden (or between its rows) was not merged again by it, nor forgotten;
+      // showing the rows here does not make it the grid's choice to leave it split.
       for (const TSplitM& a : SplitAreas) {
         const int top = M.RowIndexOf(a.RowIds.front()), bottom = M.RowIndexOf(a.RowIds.back());
         bool hidden = top < 0 || bottom < 0;

@@ -640,6 +640,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"a copy of one marked row of empty cells",
        KeptTable({{sHideColumn, 0}, {sHideColumn, 1}, {sRowMarks, 1, 0, 2, 0, 2, 0}}),
        {"hide column 0", "hide column 1", "row marks: row 3 marked", "copy of the marked rows"}, false, true},
+      // A header's two sorts, a row removed, the third click: the click took the cross-reference
+      // anew before it unsorted, and the rows stayed as sorted.
+      {"the third header click after a row was removed",
+       KeptTable({{sSort, 0, 1}, {sSort, 0, 0}, {sRemoveRow, 0}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "sort by column 0 descending", "remove row 1",
+        "sort by column 0: third click (unsort)"},
+       false, true},
+      // A sort, a row hidden, another removed, the unsort: the hidden row kept its sorted place.
+      {"the unsort of a hidden row after a row was removed",
+       KeptTable({{sSort, 0, 1}, {sHideRow, 0}, {sRemoveRow, 0}, {sUnsort}}),
+       {"sort by column 0 ascending", "hide row 1", "remove row 1", "unsort"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
