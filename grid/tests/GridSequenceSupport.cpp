@@ -702,6 +702,28 @@ private:
     if (known || OpenAreas.size() > open) Note(What + ": rows of the same texts taken in the grid's order");
   }
 
+  // Rows of the same texts told apart by a guess carry marks that the model cannot place: which
+  // of them carry the marks is the grid's answer, as long as each group carries as many.
+  void TakeTwinMarks(const std::string& What, const std::set<int>& Ids) {
+    if (!Marking || Ids.empty()) return;
+    std::map<std::vector<String>, std::vector<int>> groups;  // texts: real rows
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (Ids.contains(M.Rows[r].Id)) {
+        std::vector<String> texts;
+        for (const TCellM& c : M.Rows[r].Cells) texts.push_back(c.Text);
+        groups[texts].push_back(r);
+      }
+    for (const auto& [texts, rows] : groups) {
+      const auto marks = [&](bool InGrid) {
+        return std::count_if(rows.begin(), rows.end(), [&](int R) { return InGrid ? Grid->RowSelect(R) : M.Rows[R].Marked; });
+      };
+      if (marks(true) != marks(false))
+        return Fail(What + ": rows of the same texts carry " + std::to_string(marks(true)) + " marks, model " +
+                    std::to_string(marks(false)));
+      for (int r : rows) M.Rows[r].Marked = Grid->RowSelect(r);
+    }
+  }
+
   // Rows shown again: each cuts the areas merged across it while it was away.
   void RowsShown(const std::vector<int>& Real) {
     for (int r : Real) M.CutAround(r);
@@ -1078,6 +1100,7 @@ private:
     TwinsToldApart(What, twins);
     if (order.size() != M.Rows.size()) return Fail(What + ": rows changed in number"), false;
     M.Rows = std::move(order);
+    TakeTwinMarks(What, twins);
     return true;
   }
   bool TakeHiddenColPlaces(const std::string& What) {
@@ -1657,6 +1680,7 @@ private:
       return false;
     }
     for (size_t i = 0; i < shown.size(); ++i) M.Rows[shown[i]] = order[i];
+    TakeTwinMarks(What, twins);
     return TakeMerges(What);
   }
 

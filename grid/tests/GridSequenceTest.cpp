@@ -651,6 +651,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       {"the unsort of a hidden row after a row was removed",
        KeptTable({{sSort, 0, 1}, {sHideRow, 0}, {sRemoveRow, 0}, {sUnsort}}),
        {"sort by column 0 ascending", "hide row 1", "remove row 1", "unsort"}, false, true},
+      // Rows of the same texts told apart by a guess, some of them marked, then an unsort whose
+      // order the model takes from the grid: which of them carry the marks is the grid's answer.
+      {"marks on rows of the same texts after an order taken from the grid",
+       {182, 204, 207, 67, 67, 100, 124, 143, 230, 233, 141, 208, 69, 49, 236, 176, 82, 187, 79, 44, 71, 128, 76,
+        113, 68, 38, 239, 48, 30, 84, 74, 189, 66, 240, 147, 24, 18, 73, 225, 146, 56, 138, 53, 107, 87, 226, 162,
+        18, 83, 88, 161, 195, 107, 35, 201, 66, 83, 100, 230, 89, 149, 255, 34, 126, 62, 35},
+       {"ungroup: rows of the same texts taken in the grid's order", "row marks: row 4 marked", "unsort"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
