@@ -411,6 +411,9 @@ private:
   std::vector<int> XRef;
   int XRefCount = 0;
   bool XRefKnown = false;
+  // Rows were inserted or removed since the cross-reference was taken: the next sort takes it
+  // anew (the unsort goes back by it).
+  bool XRefRowsChanged = false;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
   // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
@@ -463,6 +466,7 @@ private:
         XRefKnown = false;
         return;
       }
+      XRefRowsChanged = true;
       std::erase_if(XRef, [&](int Id) { return !std::binary_search(ids.begin(), ids.end(), Id); });
       for (int id : ids)
         if (std::find(XRef.begin(), XRef.end(), id) == XRef.end()) XRef.push_back(id), XRefKnown = false;
@@ -1478,8 +1482,8 @@ private:
 
   // A sort begins: the cross-reference is taken anew, the order as the rows stand now, when its
   // length differs from the number of rows (hidden ones too: its entries follow real rows).
-  void RenewXRef() {
-    if (XRefCount == M.RowTotal()) {
+  void RenewXRef(bool Sorts = false) {
+    if (XRefCount == M.RowTotal() && !(Sorts && XRefRowsChanged)) {
       std::vector<int> now = RowIds(), ref = XRef;
       std::sort(now.begin(), now.end());
       std::sort(ref.begin(), ref.end());
@@ -1490,6 +1494,7 @@ private:
     XRefTaken = OrdersTaken;
     XRefCount = M.RowTotal();
     XRefKnown = true;
+    XRefRowsChanged = false;
   }
 
   // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
@@ -1550,6 +1555,7 @@ private:
       XRefCount = M.RowTotal();
       XRefKnown = true;
       XRefTaken = OrdersTaken;
+      XRefRowsChanged = false;
     }
     return computed;
   }
@@ -1582,6 +1588,8 @@ private:
       SortAscending = true;
       SortCol = M.ColIds[rc];
     }
+    // A click that sorts takes it anew also once rows came or went since.
+    if (!undo) RenewXRef(true);
     TakeEvents();
     ClickCell(dc, 0);
     CloseEditor();
@@ -2077,7 +2085,7 @@ private:
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
     // rows through the sort and the header rows it adds and takes away.
-    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef();
+    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef(true);
     // Grouping takes a column out and puts header rows between the rows: the areas earlier
     // sorts split are merged again neither by its sort nor later.
     SplitAreas.clear();
@@ -2712,6 +2720,7 @@ private:
     ClearHistory();
     XRef.clear();
     XRefCount = 0;
+    XRefRowsChanged = false;
     SplitAreas.clear();
     OpenAreas.clear();
     XRefKnown = false;

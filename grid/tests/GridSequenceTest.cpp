@@ -658,6 +658,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         113, 68, 38, 239, 48, 30, 84, 74, 189, 66, 240, 147, 24, 18, 73, 225, 146, 56, 138, 53, 107, 87, 226, 162,
         18, 83, 88, 161, 195, 107, 35, 201, 66, 83, 100, 230, 89, 149, 255, 34, 126, 62, 35},
        {"ungroup: rows of the same texts taken in the grid's order", "row marks: row 4 marked", "unsort"}, false, true},
+      // A sort, a row removed, the other direction's sort, the third click: the second sort took
+      // the cross-reference anew (the unsort goes back to the order before it), which the
+      // model did not.
+      {"a sort after a row was removed, then the unsort",
+       {130, 81, 47, 193, 141, 19, 53, 163, 46, 125, 27, 66, 66, 152, 55, 29, 168, 121, 150, 155, 66, 64, 14, 229,
+        218, 21, 153, 12, 224, 162, 20, 93, 57, 197, 100, 190, 181, 201, 169, 244, 216, 147, 216, 147, 206, 242, 186,
+        248, 71, 183, 243, 107, 192, 72, 153, 201, 12, 74, 146, 150, 116, 153, 139, 175, 60, 39, 169, 166, 63, 115,
+        202, 146, 160, 229, 21, 19, 134, 234, 55, 30, 8, 240, 42, 46, 247, 94, 46, 104, 55, 54, 49},
+       {"sort by column 0 ascending", "remove row 1", "sort by column 0 descending",
+        "sort by column 0: third click (unsort)"},
+       false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
