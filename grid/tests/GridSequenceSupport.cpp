@@ -412,8 +412,9 @@ private:
   int XRefCount = 0;
   bool XRefKnown = false;
   // Rows were inserted or removed since the cross-reference was taken: the next sort takes it
-  // anew (the unsort goes back by it).
+  // anew (the unsort goes back by it). The times it was taken anew so far.
   bool XRefRowsChanged = false;
+  int XRefTakes = 0;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
   // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
@@ -458,6 +459,7 @@ private:
     // gets an entry whose place is the grid's.
     std::vector<int> idsBefore = RowIds();
     std::sort(idsBefore.begin(), idsBefore.end());
+    const int takesBefore = XRefTakes;
     TScopeGuard rowsCameOrWent([&] {
       std::vector<int> ids = RowIds();
       std::sort(ids.begin(), ids.end());
@@ -466,7 +468,8 @@ private:
         XRefKnown = false;
         return;
       }
-      XRefRowsChanged = true;
+      // (A step taking it anew meanwhile ran the steps that changed rows after that itself.)
+      XRefRowsChanged = XRefRowsChanged || XRefTakes == takesBefore;
       std::erase_if(XRef, [&](int Id) { return !std::binary_search(ids.begin(), ids.end(), Id); });
       for (int id : ids)
         if (std::find(XRef.begin(), XRef.end(), id) == XRef.end()) XRef.push_back(id), XRefKnown = false;
@@ -1495,6 +1498,7 @@ private:
     XRefCount = M.RowTotal();
     XRefKnown = true;
     XRefRowsChanged = false;
+    ++XRefTakes;
   }
 
   // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
@@ -1556,6 +1560,7 @@ private:
       XRefKnown = true;
       XRefTaken = OrdersTaken;
       XRefRowsChanged = false;
+      ++XRefTakes;
     }
     return computed;
   }
@@ -2721,6 +2726,7 @@ private:
     XRef.clear();
     XRefCount = 0;
     XRefRowsChanged = false;
+    ++XRefTakes;
     SplitAreas.clear();
     OpenAreas.clear();
     XRefKnown = false;

@@ -669,6 +669,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"sort by column 0 ascending", "remove row 1", "sort by column 0 descending",
         "sort by column 0: third click (unsort)"},
        false, true},
+      // A row inserted and the unsort inside one row marks step, then a sort and its unsort: the
+      // model counted the inserted row once more at the end of the step, after the unsort had
+      // taken the cross-reference anew, and took it anew again for the sort.
+      {"rows inserted and the unsort inside one step",
+       {226, 138, 231, 7, 122, 85, 240, 194, 87, 50, 229, 251, 29, 142, 52, 53, 138, 246, 5, 116, 249, 111, 10, 195,
+        187, 88, 79, 184, 221, 159, 38, 71, 174, 12, 232, 61, 110, 187, 23, 131, 140, 157, 195, 240, 139, 242, 85,
+        143, 84, 45, 201, 230, 70, 152, 241, 136, 154, 1, 170, 194, 186, 220, 102, 120, 225, 230, 211, 105, 196, 174,
+        110, 63, 131, 101, 50, 32, 235, 55, 88, 12, 17},
+       {"row marks: row 1 marked", "insert row at 1", "unsort", "clear marked rows", "swap rows 3 2",
+        "sort by column 1 descending", "unsort"},
+       false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
