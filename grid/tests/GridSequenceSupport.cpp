@@ -412,9 +412,8 @@ private:
   int XRefCount = 0;
   bool XRefKnown = false;
   // Rows were inserted or removed since the cross-reference was taken: the next sort takes it
-  // anew (the unsort goes back by it). The times it was taken anew so far.
+  // anew (the unsort goes back by it).
   bool XRefRowsChanged = false;
-  int XRefTakes = 0;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
   // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
@@ -459,7 +458,6 @@ private:
     // gets an entry whose place is the grid's.
     std::vector<int> idsBefore = RowIds();
     std::sort(idsBefore.begin(), idsBefore.end());
-    const int takesBefore = XRefTakes;
     TScopeGuard rowsCameOrWent([&] {
       std::vector<int> ids = RowIds();
       std::sort(ids.begin(), ids.end());
@@ -468,11 +466,14 @@ private:
         XRefKnown = false;
         return;
       }
-      // (A step taking it anew meanwhile ran the steps that changed rows after that itself.)
-      XRefRowsChanged = XRefRowsChanged || XRefTakes == takesBefore;
+      // (A step that runs others notes here only what those did not: an unsort among them has
+      // taken the cross-reference anew with the rows as they then stood.)
+      const size_t entries = XRef.size();
       std::erase_if(XRef, [&](int Id) { return !std::binary_search(ids.begin(), ids.end(), Id); });
+      XRefRowsChanged = XRefRowsChanged || XRef.size() != entries;
       for (int id : ids)
-        if (std::find(XRef.begin(), XRef.end(), id) == XRef.end()) XRef.push_back(id), XRefKnown = false;
+        if (std::find(XRef.begin(), XRef.end(), id) == XRef.end())
+          XRef.push_back(id), XRefKnown = false, XRefRowsChanged = true;
       XRefCount = static_cast<int>(XRef.size());
     });
     try {
@@ -1030,6 +1031,7 @@ private:
       if (at != XRef.end() && (below < 0 ? at + 1 == XRef.end() : at + 1 != XRef.end() && at[1] == below)) {
         XRef.insert(at + 1, M.Rows[r].Id);
         ++XRefCount;
+        XRefRowsChanged = true;
       }
     }
     Note("insert row at " + std::to_string(d));
@@ -1498,7 +1500,6 @@ private:
     XRefCount = M.RowTotal();
     XRefKnown = true;
     XRefRowsChanged = false;
-    ++XRefTakes;
   }
 
   // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
@@ -1560,7 +1561,6 @@ private:
       XRefKnown = true;
       XRefTaken = OrdersTaken;
       XRefRowsChanged = false;
-      ++XRefTakes;
     }
     return computed;
   }
@@ -2726,7 +2726,6 @@ private:
     XRef.clear();
     XRefCount = 0;
     XRefRowsChanged = false;
-    ++XRefTakes;
     SplitAreas.clear();
     OpenAreas.clear();
     XRefKnown = false;

@@ -680,6 +680,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"row marks: row 1 marked", "insert row at 1", "unsort", "clear marked rows", "swap rows 3 2",
         "sort by column 1 descending", "unsort"},
        false, true},
+      // A sort inside the row marks step, the marked rows removed, a sort and the unsort: the
+      // rows removed after the sort inside the step went unnoted, and the model kept the
+      // cross-reference through the last sort.
+      {"the marked rows removed after a sort inside the step",
+       {230, 122, 47, 53, 234, 90, 120, 7, 187, 122, 2, 199, 185, 209, 182, 36, 154, 201, 163, 48, 140, 56, 212, 182,
+        49, 119, 90, 150, 174, 227, 83, 228, 193, 125, 100, 207, 105, 170, 66, 7, 31, 192, 110, 187, 234, 238, 61, 247,
+        140, 164, 240, 178, 120, 122, 133, 19, 21, 27, 81, 244, 190, 218, 21, 209, 131, 207, 92, 44, 133, 101, 85,
+        162, 176, 152, 173, 74, 72, 55, 71, 213, 250, 188, 66, 80, 172, 125, 63, 212},
+       {"sort by column 1 descending", "remove marked rows", "sort by column 0 ascending", "unsort"}, false, true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
