@@ -690,14 +690,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         162, 176, 152, 173, 74, 72, 55, 71, 213, 250, 188, 66, 80, 172, 125, 63, 212},
        {"sort by column 1 descending", "remove marked rows", "sort by column 0 ascending", "unsort"}, false, true},
   };
+  // The rows not marked Mended run with the model leaving the mended results open, as they were
+  // found.
   TSequenceSwitches switches;
+  switches.MendedBehaviour = false;
   switches.MergedColumn = false;
   TGridSequence plain(switches);
-  TGridSequence merged;
-  switches.MendedBehaviour = true;
-  TGridSequence mended(switches);
   switches.MergedColumn = true;
+  TGridSequence merged(switches);
+  switches.MendedBehaviour = true;
   TGridSequence mendedMerged(switches);
+  switches.MergedColumn = false;
+  TGridSequence mended(switches);
   for (const TKept& k : kept) {
     TGridSequence& sequence = k.Mended ? (k.MergedColumn ? mendedMerged : mended) : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
