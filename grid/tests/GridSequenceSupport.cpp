@@ -1582,19 +1582,18 @@ private:
       return Note(what + (M.FixedRows == 0 ? ": no header row (nothing sorts)" : ": one row (nothing sorts)"));
     }
     // Every sorting click (the unsort's too) first takes the cross-reference anew when it no
-    // longer fits the rows.
-    RenewXRef();
-    bool undo = false;
+    // longer fits the rows, and a click that sorts also once rows came or went since. (Left
+    // open, the model's cross-reference does not follow such rows: the unsort's order is then
+    // the grid's.)
+    const bool undo = SortCol == M.ColIds[rc] && !SortAscending;
+    if (!undo || Sw.MendedBehaviour) RenewXRef(!undo);
     SortColPast = -1;
     if (SortCol == M.ColIds[rc]) {
-      undo = !SortAscending;
       SortAscending = !SortAscending;
     } else {
       SortAscending = true;
       SortCol = M.ColIds[rc];
     }
-    // A click that sorts takes it anew also once rows came or went since.
-    if (!undo) RenewXRef(true);
     TakeEvents();
     ClickCell(dc, 0);
     CloseEditor();

@@ -689,6 +689,13 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         140, 164, 240, 178, 120, 122, 133, 19, 21, 27, 81, 244, 190, 218, 21, 209, 131, 207, 92, 44, 133, 101, 85,
         162, 176, 152, 173, 74, 72, 55, 71, 213, 250, 188, 66, 80, 172, 125, 63, 212},
        {"sort by column 1 descending", "remove marked rows", "sort by column 0 ascending", "unsort"}, false, true},
+      // A header's two sorts, a row inserted, the third click, with the mended results left open:
+      // the model took its cross-reference anew for the unsort, as the grid once did, where the
+      // unsort's order is the grid's.
+      {"the third header click after a row was inserted (left open)",
+       KeptTable({{sSort, 0, 1}, {sSort, 0, 0}, {sInsertRow, 2}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "sort by column 0 descending", "insert row at 3",
+        "sort by column 0: third click (unsort)"}},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
