@@ -175,9 +175,13 @@ bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow
 
 void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
   TMouseState& ms = MouseState();
-  // Disjunct rows take the selection.
+  // Disjunct rows take the selection of a press on a data row: a click on a header (a sorting
+  // one too) or a footer leaves the marks as the user set them.
   if (FMouseActions->DisjunctRowSelect() && ACol >= 0 && (ACol != 0 || !IsNode(ARow))) {
-    if (!(ACol == 0 && FMouseActions->HotmailRowSelect())) SelectionToRowSelect(false);
+    int pressedCol = -1, pressedRow = -1;
+    MouseToCell(ms.Clickposx, ms.Clickposy, pressedCol, pressedRow);
+    const bool onData = pressedRow >= TCustomGrid::FixedRows() && pressedRow < RowCount() - FixedFooters();
+    if (onData && !(ACol == 0 && FMouseActions->HotmailRowSelect())) SelectionToRowSelect(false);
     if (ARow >= TCustomGrid::FixedRows() && ARow < RowCount() - FixedFooters() && ms.FDeselectState) {
       SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow, false);
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
@@ -271,7 +275,9 @@ void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
     RepaintCell(ACol, s->Row());
     return;
   }
-  RenewSortXRef();
+  // A cross-reference that no longer counts the rows is taken anew; one that followed rows
+  // inserted and removed since stays for the unsort (the sorts take it anew themselves).
+  if (FSortRowXRef->Count() != AllRowCount()) InitSortXRef();
   // A sort that fails leaves the settings as they were.
   const int oldColumn = s->Column();
   const TSortDirection oldDirection = s->Direction();

@@ -900,9 +900,9 @@ void DEreDuzeroVaro::QUnSort() {
   // over them, stay as they are.
   const bool remerge = SplitRowMergesForSort(TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
   // The hidden rows go back to their places first; the shown rows then take theirs among them.
-  // Once rows were inserted or removed since the sort, the hidden rows keep their places and
-  // only the shown rows go back to their order among them.
-  if (!AreaStateRead(FSortState).FXRefRowsChanged) PlaceHiddenRowsUnsorted();
+  // The entries follow rows inserted and removed since the sort, so that the hidden rows go
+  // back then too.
+  PlaceHiddenRowsUnsorted();
   FUnSortRowXRef->Clear();
   if (NumHiddenRows() == 0) {
     for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));

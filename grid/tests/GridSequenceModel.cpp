@@ -217,6 +217,7 @@ void TModel::SwapRowsAt(int A, int B) {
   for (int r : {A, B}) TakeAreasAlongWithRow(r);
   std::swap(Rows[A].Cells, Rows[B].Cells);
   std::swap(Rows[A].Id, Rows[B].Id);
+  std::swap(Rows[A].Marked, Rows[B].Marked);
 }
 
 void TModel::SwapColsAt(int A, int B) {

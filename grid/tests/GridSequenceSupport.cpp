@@ -411,6 +411,9 @@ private:
   std::vector<int> XRef;
   int XRefCount = 0;
   bool XRefKnown = false;
+  // Rows were inserted or removed since the cross-reference was taken: the next sort takes it
+  // anew (the unsort goes back by it).
+  bool XRefRowsChanged = false;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
   // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
@@ -463,9 +466,14 @@ private:
         XRefKnown = false;
         return;
       }
+      // (A step that runs others notes here only what those did not: an unsort among them has
+      // taken the cross-reference anew with the rows as they then stood.)
+      const size_t entries = XRef.size();
       std::erase_if(XRef, [&](int Id) { return !std::binary_search(ids.begin(), ids.end(), Id); });
+      XRefRowsChanged = XRefRowsChanged || XRef.size() != entries;
       for (int id : ids)
-        if (std::find(XRef.begin(), XRef.end(), id) == XRef.end()) XRef.push_back(id), XRefKnown = false;
+        if (std::find(XRef.begin(), XRef.end(), id) == XRef.end())
+          XRef.push_back(id), XRefKnown = false, XRefRowsChanged = true;
       XRefCount = static_cast<int>(XRef.size());
     });
     try {
@@ -700,6 +708,28 @@ private:
         return true;
       });
     if (known || OpenAreas.size() > open) Note(What + ": rows of the same texts taken in the grid's order");
+  }
+
+  // Rows of the same texts told apart by a guess carry marks that the model cannot place: which
+  // of them carry the marks is the grid's answer, as long as each group carries as many.
+  void TakeTwinMarks(const std::string& What, const std::set<int>& Ids) {
+    if (!Marking || Ids.empty()) return;
+    std::map<std::vector<String>, std::vector<int>> groups;  // texts: real rows
+    for (int r = 0; r < M.RowTotal(); ++r)
+      if (Ids.contains(M.Rows[r].Id)) {
+        std::vector<String> texts;
+        for (const TCellM& c : M.Rows[r].Cells) texts.push_back(c.Text);
+        groups[texts].push_back(r);
+      }
+    for (const auto& [texts, rows] : groups) {
+      const auto marks = [&](bool InGrid) {
+        return std::count_if(rows.begin(), rows.end(), [&](int R) { return InGrid ? Grid->RowSelect(R) : M.Rows[R].Marked; });
+      };
+      if (marks(true) != marks(false))
+        return Fail(What + ": rows of the same texts carry " + std::to_string(marks(true)) + " marks, model " +
+                    std::to_string(marks(false)));
+      for (int r : rows) M.Rows[r].Marked = Grid->RowSelect(r);
+    }
   }
 
   // Rows shown again: each cuts the areas merged across it while it was away.
@@ -1001,6 +1031,7 @@ private:
       if (at != XRef.end() && (below < 0 ? at + 1 == XRef.end() : at + 1 != XRef.end() && at[1] == below)) {
         XRef.insert(at + 1, M.Rows[r].Id);
         ++XRefCount;
+        XRefRowsChanged = true;
       }
     }
     Note("insert row at " + std::to_string(d));
@@ -1078,6 +1109,7 @@ private:
     TwinsToldApart(What, twins);
     if (order.size() != M.Rows.size()) return Fail(What + ": rows changed in number"), false;
     M.Rows = std::move(order);
+    TakeTwinMarks(What, twins);
     return true;
   }
   bool TakeHiddenColPlaces(const std::string& What) {
@@ -1465,8 +1497,8 @@ private:
 
   // A sort begins: the cross-reference is taken anew, the order as the rows stand now, when its
   // length differs from the number of rows (hidden ones too: its entries follow real rows).
-  void RenewXRef() {
-    if (XRefCount == M.RowTotal()) {
+  void RenewXRef(bool Sorts = false) {
+    if (XRefCount == M.RowTotal() && !(Sorts && XRefRowsChanged)) {
       std::vector<int> now = RowIds(), ref = XRef;
       std::sort(now.begin(), now.end());
       std::sort(ref.begin(), ref.end());
@@ -1477,6 +1509,7 @@ private:
     XRefTaken = OrdersTaken;
     XRefCount = M.RowTotal();
     XRefKnown = true;
+    XRefRowsChanged = false;
   }
 
   // The unsort: every row, hidden ones too, back at the place it had when the cross-reference
@@ -1509,10 +1542,10 @@ private:
       for (const auto& [id, ids] : before)
         if (rowsOf(M.Area(id)) != ids) M.SplitArea(id);
       computed = true;
-    } else if (XRefCount == M.RowTotal() && M.AnyHiddenRow()) {
-      // The grid's unsort saw the rows hidden: an area a sort split with a row hidden (or
-      // between its rows) was not merged again by it, nor forgotten; showing the rows here
-      // does not make it the grid's choice to leave it split.
+    } else if (M.AnyHiddenRow()) {
+      // The grid's unsort saw the rows hidden (and put them back too): an area a sort split
+      // with a row hidden (or between its rows) was not merged again by it, nor forgotten;
+      // showing the rows here does not make it the grid's choice to leave it split.
       for (const TSplitM& a : SplitAreas) {
         const int top = M.RowIndexOf(a.RowIds.front()), bottom = M.RowIndexOf(a.RowIds.back());
         bool hidden = top < 0 || bottom < 0;
@@ -1537,6 +1570,7 @@ private:
       XRefCount = M.RowTotal();
       XRefKnown = true;
       XRefTaken = OrdersTaken;
+      XRefRowsChanged = false;
     }
     return computed;
   }
@@ -1558,12 +1592,13 @@ private:
       return Note(what + (M.FixedRows == 0 ? ": no header row (nothing sorts)" : ": one row (nothing sorts)"));
     }
     // Every sorting click (the unsort's too) first takes the cross-reference anew when it no
-    // longer fits the rows.
-    RenewXRef();
-    bool undo = false;
+    // longer fits the rows, and a click that sorts also once rows came or went since. (Left
+    // open, the model's cross-reference does not follow such rows: the unsort's order is then
+    // the grid's.)
+    const bool undo = SortCol == M.ColIds[rc] && !SortAscending;
+    if (!undo || Sw.MendedBehaviour) RenewXRef(!undo);
     SortColPast = -1;
     if (SortCol == M.ColIds[rc]) {
-      undo = !SortAscending;
       SortAscending = !SortAscending;
     } else {
       SortAscending = true;
@@ -1667,6 +1702,7 @@ private:
       return false;
     }
     for (size_t i = 0; i < shown.size(); ++i) M.Rows[shown[i]] = order[i];
+    TakeTwinMarks(What, twins);
     return TakeMerges(What);
   }
 
@@ -2063,7 +2099,7 @@ private:
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
     // rows through the sort and the header rows it adds and takes away.
-    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef();
+    if (Grid->SortSettings()->AutoSortForGrouping()) RenewXRef(true);
     // Grouping takes a column out and puts header rows between the rows: the areas earlier
     // sorts split are merged again neither by its sort nor later.
     SplitAreas.clear();
@@ -2317,12 +2353,15 @@ private:
   // ---- Disjunct row marks
 
   // The texts a copy of marked rows takes: each marked shown data row's cells in every shown
-  // column, as the clipboard then reads back.
+  // column, as the clipboard then reads back. The copy runs over every shown row (the header
+  // too, as the grid saves its fixed cells) and takes the marked ones: where those are several
+  // rows, each row it takes ends in CR LF, one marked row alone too.
   std::vector<std::vector<String>> MarkedRowsAsPasted() {
     std::vector<std::vector<String>> block;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
       if (M.Rows[M.RealRow(d)].Marked) block.push_back(OwnTexts(TGridRect{0, d, M.ShownCols() - 1, d}).front());
-    return PastedFields(ClipboardText(block));
+    const bool rowsEnd = block.size() == 1 && ShownRows() > 1;
+    return PastedFields(ClipboardText(block) + (rowsEnd ? u"\r\n" : u""));
   }
 
   // Rows marked by Ctrl+clicks, or all shown data rows by Ctrl+A (filters and hidden rows may be
@@ -2744,6 +2783,7 @@ private:
     ClearHistory();
     XRef.clear();
     XRefCount = 0;
+    XRefRowsChanged = false;
     SplitAreas.clear();
     OpenAreas.clear();
     XRefKnown = false;

@@ -38,13 +38,13 @@ struct TSequenceSwitches {
   bool XmlFiles = true;
   bool XmlWithHiddenCells = true;
   bool WorkbookFiles = true;
-  // Expect the grid's sound behaviour where it is being mended: a highlight changes only what
-  // the screen shows (sorts, filters, merged columns, calculations and replace read a cell's
-  // value without the highlight's tags), disjunct row marks go with their rows, the unsort's cross-reference follows rows inserted and removed,
-  // a clear that cuts an area splits it first, and the editable combo tells typed text by
-  // OnComboChange. Off, the model leaves those open:
-  // it takes the grid's marks and unsort order there and does not check the rest.
-  bool MendedBehaviour = false;
+  // Expect the grid's sound behaviour where it was mended: a highlight changes only what the
+  // screen shows (sorts, filters, merged columns, calculations and replace read a cell's value
+  // without the highlight's tags), disjunct row marks go with their rows, the unsort's
+  // cross-reference follows rows inserted and removed, a clear that cuts an area splits it
+  // first, and the editable combo tells typed text by OnComboChange. Off, the model leaves those
+  // open: it takes the grid's marks and unsort order there and does not check the rest.
+  bool MendedBehaviour = true;
 };
 
 class TGridSequence {

@@ -98,6 +98,8 @@ enum : uint8_t {
   sHighlight = 32, sClear = 34, sRowMarks = 35, sReplace = 36, sCalculation = 37, sPress = 38
 };
 constexpr uint8_t sRemoveColumn = 8;
+// The steps the row marks step runs while rows are marked, as it numbers them.
+enum : uint8_t { sSortInMarks = 2, sSwapRowsInMarks = 5 };
 
 // A plain table of 3 columns and 5 rows (header "H0" "H1" "H2"), then the steps' bytes:
 //   row 1: "B"  "ab"  "z"
@@ -702,15 +704,88 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"sort by column 4 descending", "hide marked rows", "remove column 0", "move column 0 to 2", "group column 2",
         "ungroup; every row and column shown"},
        true},
+      // A row marked, then swapped with another: the model left the mark where the row had
+      // stood.
+      {"a marked row swapped", KeptTable({{sRowMarks, 1, 0, 0, 1, sSwapRowsInMarks, 0, 1, 2, 0}}),
+       {"row marks: row 1 marked", "swap rows 1 2", "copy of the marked rows"}, false, true},
+      // A row marked, the current row not, a header click that sorts: the click marked the
+      // current row.
+      {"a header click while rows are marked", KeptTable({{sRowMarks, 1, 0, 1, 1, sSortInMarks, 0, 1, 2, 0}}),
+       {"row marks: row 2 marked", "sort by column 0 ascending", "copy of the marked rows"}, false, true},
+      // One marked row of one empty shown cell copied: the copy ends each row it takes in CR LF
+      // as it runs over several rows, which the model left out for one row.
+      {"a copy of one marked row of empty cells",
+       KeptTable({{sHideColumn, 0}, {sHideColumn, 1}, {sRowMarks, 1, 0, 2, 0, 2, 0}}),
+       {"hide column 0", "hide column 1", "row marks: row 3 marked", "copy of the marked rows"}, false, true},
+      // A header's two sorts, a row removed, the third click: the click took the cross-reference
+      // anew before it unsorted, and the rows stayed as sorted.
+      {"the third header click after a row was removed",
+       KeptTable({{sSort, 0, 1}, {sSort, 0, 0}, {sRemoveRow, 0}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "sort by column 0 descending", "remove row 1",
+        "sort by column 0: third click (unsort)"},
+       false, true},
+      // A sort, a row hidden, another removed, the unsort: the hidden row kept its sorted place.
+      {"the unsort of a hidden row after a row was removed",
+       KeptTable({{sSort, 0, 1}, {sHideRow, 0}, {sRemoveRow, 0}, {sUnsort}}),
+       {"sort by column 0 ascending", "hide row 1", "remove row 1", "unsort"}, false, true},
+      // Rows of the same texts told apart by a guess, some of them marked, then an unsort whose
+      // order the model takes from the grid: which of them carry the marks is the grid's answer.
+      {"marks on rows of the same texts after an order taken from the grid",
+       {182, 204, 207, 67, 67, 100, 124, 143, 230, 233, 141, 208, 69, 49, 236, 176, 82, 187, 79, 44, 71, 128, 76,
+        113, 68, 38, 239, 48, 30, 84, 74, 189, 66, 240, 147, 24, 18, 73, 225, 146, 56, 138, 53, 107, 87, 226, 162,
+        18, 83, 88, 161, 195, 107, 35, 201, 66, 83, 100, 230, 89, 149, 255, 34, 126, 62, 35},
+       {"ungroup: rows of the same texts taken in the grid's order", "row marks: row 4 marked", "unsort"}, false, true},
+      // A sort, a row removed, the other direction's sort, the third click: the second sort took
+      // the cross-reference anew (the unsort goes back to the order before it), which the
+      // model did not.
+      {"a sort after a row was removed, then the unsort",
+       {130, 81, 47, 193, 141, 19, 53, 163, 46, 125, 27, 66, 66, 152, 55, 29, 168, 121, 150, 155, 66, 64, 14, 229,
+        218, 21, 153, 12, 224, 162, 20, 93, 57, 197, 100, 190, 181, 201, 169, 244, 216, 147, 216, 147, 206, 242, 186,
+        248, 71, 183, 243, 107, 192, 72, 153, 201, 12, 74, 146, 150, 116, 153, 139, 175, 60, 39, 169, 166, 63, 115,
+        202, 146, 160, 229, 21, 19, 134, 234, 55, 30, 8, 240, 42, 46, 247, 94, 46, 104, 55, 54, 49},
+       {"sort by column 0 ascending", "remove row 1", "sort by column 0 descending",
+        "sort by column 0: third click (unsort)"},
+       false, true},
+      // A row inserted and the unsort inside one row marks step, then a sort and its unsort: the
+      // model counted the inserted row once more at the end of the step, after the unsort had
+      // taken the cross-reference anew, and took it anew again for the sort.
+      {"rows inserted and the unsort inside one step",
+       {226, 138, 231, 7, 122, 85, 240, 194, 87, 50, 229, 251, 29, 142, 52, 53, 138, 246, 5, 116, 249, 111, 10, 195,
+        187, 88, 79, 184, 221, 159, 38, 71, 174, 12, 232, 61, 110, 187, 23, 131, 140, 157, 195, 240, 139, 242, 85,
+        143, 84, 45, 201, 230, 70, 152, 241, 136, 154, 1, 170, 194, 186, 220, 102, 120, 225, 230, 211, 105, 196, 174,
+        110, 63, 131, 101, 50, 32, 235, 55, 88, 12, 17},
+       {"row marks: row 1 marked", "insert row at 1", "unsort", "clear marked rows", "swap rows 3 2",
+        "sort by column 1 descending", "unsort"},
+       false, true},
+      // A sort inside the row marks step, the marked rows removed, a sort and the unsort: the
+      // rows removed after the sort inside the step went unnoted, and the model kept the
+      // cross-reference through the last sort.
+      {"the marked rows removed after a sort inside the step",
+       {230, 122, 47, 53, 234, 90, 120, 7, 187, 122, 2, 199, 185, 209, 182, 36, 154, 201, 163, 48, 140, 56, 212, 182,
+        49, 119, 90, 150, 174, 227, 83, 228, 193, 125, 100, 207, 105, 170, 66, 7, 31, 192, 110, 187, 234, 238, 61, 247,
+        140, 164, 240, 178, 120, 122, 133, 19, 21, 27, 81, 244, 190, 218, 21, 209, 131, 207, 92, 44, 133, 101, 85,
+        162, 176, 152, 173, 74, 72, 55, 71, 213, 250, 188, 66, 80, 172, 125, 63, 212},
+       {"sort by column 1 descending", "remove marked rows", "sort by column 0 ascending", "unsort"}, false, true},
+      // A header's two sorts, a row inserted, the third click, with the mended results left open:
+      // the model took its cross-reference anew for the unsort, as the grid once did, where the
+      // unsort's order is the grid's.
+      {"the third header click after a row was inserted (left open)",
+       KeptTable({{sSort, 0, 1}, {sSort, 0, 0}, {sInsertRow, 2}, {sSort, 0, 0}}),
+       {"sort by column 0 ascending", "sort by column 0 descending", "insert row at 3",
+        "sort by column 0: third click (unsort)"}},
   };
+  // The rows not marked Mended run with the model leaving the mended results open, as they were
+  // found.
   TSequenceSwitches switches;
+  switches.MendedBehaviour = false;
   switches.MergedColumn = false;
   TGridSequence plain(switches);
-  TGridSequence merged;
-  switches.MendedBehaviour = true;
-  TGridSequence mended(switches);
   switches.MergedColumn = true;
+  TGridSequence merged(switches);
+  switches.MendedBehaviour = true;
   TGridSequence mendedMerged(switches);
+  switches.MergedColumn = false;
+  TGridSequence mended(switches);
   for (const TKept& k : kept) {
     TGridSequence& sequence = k.Mended ? (k.MergedColumn ? mendedMerged : mended) : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;

@@ -1260,9 +1260,54 @@ TEST(AdvGridSort, TheUnsortFollowsRowsInsertedAndRemovedSinceTheSort) {
   }
 }
 
-// An unsort after rows came or went while a row is hidden leaves the hidden row where it is;
-// afterwards the rows stand in their unsorted order: with the row shown again, another unsort
-// moves nothing, and a sort and its unsort come back to the same order.
+// The header's third click unsorts after rows came or went since its sorts as the unsort
+// does: it does not take the cross-reference anew first, which would leave the rows as sorted.
+TEST(AdvGridSort, TheThirdHeaderClickUnsortsAfterARowWasRemoved) {
+  for (bool inserted : {false, true}) {
+    SCOPED_TRACE(inserted ? "a row inserted" : "a row removed");
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(2);
+    g.SetRowCount(7);
+    const char16_t* texts[] = {u"c", u"a", u"f", u"b", u"e", u"d"};
+    for (int r = 1; r < 7; ++r) g.SetCells(1, r, texts[r - 1]);
+    g.SortSettings()->SetShow(true);
+    g.SortSettings()->SetUndoSort(true);
+    const TRect header = g.CellRect(1, 0);
+    auto click = [&] {
+      SimulateClick(&g, header.Left + 5, header.Top + 5);
+      ProcessPendingEvents();
+    };
+    click();
+    click();
+    ASSERT_EQ(Column(g, 1), (std::vector<String>{u"f", u"e", u"d", u"c", u"b", u"a"}));
+    if (inserted) g.InsertRows(4, 1);  // before c
+    else g.RemoveRows(1, 1);           // f
+    click();
+    EXPECT_EQ(g.SortSettings()->Column(), -1);
+    const std::vector<String> unsorted =
+        inserted ? std::vector<String>{u"", u"c", u"a", u"f", u"b", u"e", u"d"} : std::vector<String>{u"c", u"a", u"b", u"e", u"d"};
+    EXPECT_EQ(Column(g, 1), unsorted);
+  }
+}
+
+// An unsort after rows came or went puts a hidden row back in its place too: shown again, it
+// stands where it stood before the sort.
+TEST(AdvGridSort, AnUnsortAfterARowWasRemovedPutsHiddenRowsBack) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  SixRowsSorted(g);
+  g.HideRow(2);          // b
+  g.RemoveRows(1, 1);    // a
+  g.QUnSort();
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"c", u"f", u"e", u"d"}));
+  g.UnHideRowsAll();
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"c", u"f", u"b", u"e", u"d"}));
+}
+
+// After an unsort that followed rows coming or going while a row was hidden, the rows stand in
+// their unsorted order: with the row shown again, another unsort moves nothing, and a sort
+// and its unsort come back to the same order.
 TEST(AdvGridSort, AnUnsortLeavesTheOrderItMadeAsTheUnsortedOne) {
   TGridForm f;
   DEreDuzeroVaro& g = *f.grid;

@@ -47,6 +47,23 @@ std::vector<String> ListedTexts(DEreDuzeroVaro* g) {
   return v;
 }
 
+// Rows of texts in column 1 and their ids "a1", "a2", ... in column 2, the marked rows' ids
+// read in display order.
+struct TLabelledRows : TSelGrid {
+  explicit TLabelledRows(const std::vector<String>& Texts) {
+    for (int r = 1; r <= static_cast<int>(Texts.size()); ++r) {
+      grid->SetCells(1, r, Texts[static_cast<size_t>(r - 1)]);
+      grid->SetCells(2, r, u"a" + IntToStr(r));
+    }
+  }
+  String MarkedIds() const {
+    String ids;
+    for (int r = 1; r < grid->RowCount(); ++r)
+      if (grid->IsSelected(1, r)) ids += grid->Cells(2, r);
+    return ids;
+  }
+};
+
 }  // namespace
 
 TEST(AdvGridStructureSelect, OutOfRangeMarksRaiseTheirTexts) {
@@ -434,13 +451,8 @@ TEST(AdvGridStructureSelect, MarksOfFilteredRowsWaitForTheirRows) {
 TEST(AdvGridStructureSelect, RowsMarkedByKeyAndMouseUnderAFilterStayTheRowsMarked) {
   for (bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "Ctrl+A" : "Ctrl+click");
-    TSelGrid f;
+    TLabelledRows f({u"p", u"q", u"p", u"q", u"p"});
     DEreDuzeroVaro* g = f.grid;
-    const char16_t* texts[] = {u"p", u"q", u"p", u"q", u"p"};
-    for (int r = 1; r <= 5; ++r) {
-      g->SetCells(1, r, texts[r - 1]);
-      g->SetCells(2, r, u"a" + IntToStr(r));
-    }
     g->SetOptions(g->Options() + goRowSelect + goRangeSelect);
     g->MouseActions()->SetDisjunctRowSelect(true);
     FilterColumn(g, 1, u"p");
@@ -454,9 +466,31 @@ TEST(AdvGridStructureSelect, RowsMarkedByKeyAndMouseUnderAFilterStayTheRowsMarke
     }
     ProcessPendingEvents();
     g->SetFilterActive(false);
-    String ids;
-    for (int r = 1; r < g->RowCount(); ++r)
-      if (g->IsSelected(1, r)) ids += g->Cells(2, r);
-    EXPECT_EQ(ids, byKey ? u"a1a3a5" : u"a5");
+    EXPECT_EQ(f.MarkedIds(), byKey ? u"a1a3a5" : u"a5");
+  }
+}
+
+// A click on a header, one that sorts and one that does not, leaves the row marks as they were:
+// the current row, which the user did not mark, stays unmarked, and removing the marked rows
+// removes the marked rows alone.
+TEST(AdvGridStructureSelect, AHeaderClickLeavesTheRowMarks) {
+  for (bool sorts : {true, false}) {
+    SCOPED_TRACE(sorts ? "a sorting click" : "a click on a header that does not sort");
+    TLabelledRows f({u"e", u"d", u"c", u"b", u"a"});
+    DEreDuzeroVaro* g = f.grid;
+    g->SortSettings()->SetShow(sorts);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    g->MouseActions()->SetRowSelectPersistent(true);
+    g->SetRow(4);
+    g->SetRowSelect(2, true);
+    g->SetRowSelect(5, true);
+    const TRect header = g->CellRect(1, 0);
+    SimulateClick(g, header.Left + 5, header.Top + 5);
+    ProcessPendingEvents();
+    ASSERT_EQ(g->Cells(1, 1), sorts ? u"a" : u"e");
+    EXPECT_EQ(f.MarkedIds(), sorts ? u"a5a2" : u"a2a5");
+    g->RemoveSelectedRows();
+    ASSERT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(g->Cells(2, 1) + g->Cells(2, 2) + g->Cells(2, 3), sorts ? u"a4a3a1" : u"a1a3a4");
   }
 }
