@@ -314,13 +314,19 @@ TEST(AdvWatch, AMPMClickRollsOnTimerTicksThenSwitchesTheHourOnce) {
   RenderControl(f.w);
   const TRect box = f.w->GetAMPMRect();
   ASSERT_GT(box.Height(), 4);
+  // The roll's own timer ticks too once its 10 ms pass inside the click's event processing (a
+  // busy machine takes that long): every tick counts, whoever runs it.
+  int ticks = 0;
+  f.w->RollTimer()->SetOnTimer([&](TObject*) {
+    ++ticks;
+    f.w->RollTick();
+  });
   f.Click((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
   EXPECT_FALSE(f.w->AM());
   EXPECT_EQ(f.Hour(), 21);
   EXPECT_EQ(f.changes, 1);
   ASSERT_TRUE(f.w->RollTimer()->Enabled());
   EXPECT_EQ(f.w->RollTimer()->Interval(), 10u);
-  int ticks = 0;
   while (f.w->RollTimer()->Enabled() && ticks < 500) {
     f.w->RollTick();
     ++ticks;
