@@ -794,8 +794,12 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     auto at = log.begin();
     for (const std::string& step : k.Steps) {
       at = std::find(at, log.end(), step);
-      EXPECT_NE(at, log.end()) << k.Fault << ": the sequence no longer makes the step \"" << step << "\"";
-      if (at == log.end()) break;
+      if (at == log.end()) {
+        std::string made;
+        for (const std::string& line : log) made += "\n  " + line;
+        ADD_FAILURE() << k.Fault << ": the sequence no longer makes the step \"" << step << "\"; it made:" << made;
+        break;
+      }
       ++at;
     }
   }
