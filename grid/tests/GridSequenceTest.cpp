@@ -625,6 +625,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         126, 212, 159, 240, 225, 82, 54},
        {"merge 0,3 1x3", "hide row 3", "node at 4 over 2", "contract"},
        true},
+      // An area's base row hidden, its rest in the footer's row, the unsort putting the base row
+      // after the rest: the hidden row forgot the area, but the rest stayed merged over two
+      // columns, its first cell's text hiding its neighbour's.
+      {"the footer's rest of an area the unsort put apart",
+       {231, 254, 237, 122, 128, 233, 165, 14, 227, 217, 101, 72, 215, 243, 48, 67, 94, 192, 200, 3, 201, 17,
+        253, 223, 61, 52, 95, 155, 199, 33, 171, 84, 119, 62, 255, 14, 190, 90, 87, 142, 2, 48, 95, 121, 63,
+        98, 129, 77, 181, 232, 223, 133, 135, 28, 97, 205, 31, 92, 230, 184, 243, 22, 130, 164, 142, 96, 2,
+        56, 217, 212, 202, 18, 68, 29, 141, 90, 173, 184, 7, 93, 141, 122, 14, 133, 189, 130, 198, 95, 52, 13,
+        52, 208, 208, 159, 215, 187, 113, 66, 163, 205, 92, 5, 27},
+       {"merge 1,5 2x2", "hide row 6", "footer shown", "unsort"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
