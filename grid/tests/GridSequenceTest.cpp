@@ -636,6 +636,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         52, 208, 208, 159, 215, 187, 113, 66, 163, 205, 92, 5, 27},
        {"merge 1,5 2x2", "hide row 6", "footer shown", "unsort"},
        true},
+      // A row of one area of its own in the footer's row, a row of the same texts elsewhere: the
+      // unsort took the footer's row, area and all, among the data rows; the model kept the area
+      // in the footer's row as one it cannot take from the grid.
+      {"an area of the footer's row alone that the unsort moved",
+       {155, 126, 92, 163, 136, 243, 96, 81, 212, 156, 153, 6, 211, 8, 244, 6, 22, 95, 214, 180, 95, 126, 10,
+        170, 52, 58, 86, 148, 68, 105, 242, 12, 109, 159, 192, 120, 152, 203, 234, 24, 247, 115, 229, 16, 163,
+        29, 31, 163, 109, 31, 113, 37, 156, 164, 126, 85, 153, 12, 39, 240, 21, 122, 190, 83, 253, 48, 76, 79,
+        3, 185, 53, 63, 223, 71, 180, 31, 173},
+       {"move row 2 to 5", "merge 3,4 3x1", "footer shown", "unsort"},
+       true},
   };
   TSequenceSwitches switches;
   switches.MergedColumn = false;
