@@ -538,22 +538,17 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   auto where = [&to](int R) { return R >= 0 && R < static_cast<int>(to.size()) ? to[static_cast<size_t>(R)] : R; };
   // A hidden row's note of an area it left goes when the unsort puts the area's rows apart:
   // the row comes back as cells of its own, not into an area over rows it was never merged
-  // with. The area's shown rows end where their entries say, as the hidden ones do (the shown
-  // rows take the places left in their entries' order).
+  // with, and what shows of the area (the rest in the footer's row, which the sort before left
+  // merged) goes apart too. The area's shown rows end where their entries say, as the hidden
+  // ones do (the shown rows take the places left in their entries' order).
   auto unsorted = [&](int R) { return R >= 0 && R < total ? FSortRowXRef->Items(R) : R; };
-  std::vector<TObject*> tornKept;
-  for (TGridItem& h : HiddenRows())
-    if (std::vector<TAreaNote>* notes = h.Areas())
-      std::erase_if(*notes, [&](const TAreaNote& n) {
-        const int top = h.Idx() - n.Offset;
-        for (int i = 1; i < n.Height; ++i)
-          if (unsorted(top + i) != unsorted(top) + i) {
-            if (n.Kept != nullptr) tornKept.push_back(n.Kept);
-            return true;
-          }
+  SplitNotedAreasIf(
+      [&](int Top, int Height) {
+        for (int i = 1; i < Height; ++i)
+          if (unsorted(Top + i) != unsorted(Top) + i) return true;
         return false;
-      });
-  for (TObject* kept : tornKept) ForgetAreaNotes(kept);
+      },
+      false);
   // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
   // no longer stand together in their order, each cell keeping its own text, as the sort
   // splits the areas of shown rows.

@@ -1710,11 +1710,15 @@ private:
   // its spans lie inside the grid, and no cell of another area lies inside it.
   bool TakeMerges(const std::string& What) {
     // An area that shows only in the footer's row (its other rows hidden) shows there as one
-    // cell, as no span tells; no step that takes the grid's order moves it, so it stays.
+    // cell, as no span tells; no step that takes the grid's order moves it, so it stays. One
+    // of that row alone is no such area: its span tells it whole, and the unsort, which moves
+    // the footer's row too, may have taken it elsewhere with its row (among rows of the same
+    // texts, the model cannot tell which).
     std::set<int> footerOnly;
     for (int id : M.AreaIds()) {
-      const std::vector<int> shown = M.ShownMembers(M.Area(id));
-      if (!shown.empty() && M.DisplRow(shown.front()) > M.LastDataRow()) footerOnly.insert(id);
+      const TAreaM a = M.Area(id);
+      const std::vector<int> shown = M.ShownMembers(a);
+      if (a.Rows.size() > 1 && !shown.empty() && M.DisplRow(shown.front()) > M.LastDataRow()) footerOnly.insert(id);
     }
     for (TRowM& r : M.Rows)
       if (!r.Hidden)

@@ -773,6 +773,27 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        KeptTable({{sSort, 0, 1}, {sSort, 0, 0}, {sInsertRow, 2}, {sSort, 0, 0}}),
        {"sort by column 0 ascending", "sort by column 0 descending", "insert row at 3",
         "sort by column 0: third click (unsort)"}},
+      // An area's base row hidden, its rest in the footer's row, the unsort putting the base row
+      // after the rest: the hidden row forgot the area, but the rest stayed merged over two
+      // columns, its first cell's text hiding its neighbour's.
+      {"the footer's rest of an area the unsort put apart",
+       {231, 254, 237, 122, 128, 233, 165, 14, 227, 217, 101, 72, 215, 243, 48, 67, 94, 192, 200, 3, 201, 17,
+        253, 223, 61, 52, 95, 155, 199, 33, 171, 84, 119, 62, 255, 14, 190, 90, 87, 142, 2, 48, 95, 121, 63,
+        98, 129, 77, 181, 232, 223, 133, 135, 28, 97, 205, 31, 92, 230, 184, 243, 22, 130, 164, 142, 96, 2,
+        56, 217, 212, 202, 18, 68, 29, 141, 90, 173, 184, 7, 93, 141, 122, 14, 133, 189, 130, 198, 95, 52, 13,
+        52, 208, 208, 159, 215, 187, 113, 66, 163, 205, 92, 5, 27},
+       {"merge 1,5 2x2", "hide row 6", "footer shown", "unsort"},
+       true},
+      // A row of one area of its own in the footer's row, a row of the same texts elsewhere: the
+      // unsort took the footer's row, area and all, among the data rows; the model kept the area
+      // in the footer's row as one it cannot take from the grid.
+      {"an area of the footer's row alone that the unsort moved",
+       {155, 126, 92, 163, 136, 243, 96, 81, 212, 156, 153, 6, 211, 8, 244, 6, 22, 95, 214, 180, 95, 126, 10,
+        170, 52, 58, 86, 148, 68, 105, 242, 12, 109, 159, 192, 120, 152, 203, 234, 24, 247, 115, 229, 16, 163,
+        29, 31, 163, 109, 31, 113, 37, 156, 164, 126, 85, 153, 12, 39, 240, 21, 122, 190, 83, 253, 48, 76, 79,
+        3, 185, 53, 63, 223, 71, 180, 31, 173},
+       {"move row 2 to 5", "merge 3,4 3x1", "footer shown", "unsort"},
+       true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

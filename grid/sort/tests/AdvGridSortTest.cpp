@@ -760,21 +760,32 @@ TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
   }
 }
 
+namespace {
+
+// Rows 1 to 5 keyed "cdeab" in column 0, holding "t1".."t5" and "u1".."u5" in columns 1 and 2,
+// sorted by column 0 (rows 4, 5, 1, 2, 3) with AutoColumnMerge.
+const char16_t* const FiveKeys = u"cdeab";
+void SortKeysOfFiveRows(DEreDuzeroVaro& g) {
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  for (int r = 1; r <= 5; ++r) {
+    g.SetCells(0, r, String(1, FiveKeys[r - 1]));
+    g.SetCells(1, r, u"t" + IntToStr(r));
+    g.SetCells(2, r, u"u" + IntToStr(r));
+  }
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.SortSettings()->SetColumn(0);
+  g.QSort();
+}
+
+}  // namespace
+
 // An area whose base row is hidden and whose shown rest is the floating footer's row (which no
 // sort moves, but the unsort does): the unsort that keeps its rows together in their order keeps
 // the area, the rest showing the area's text and the rows merged again once all show.
 TEST(AdvGridSort, AnUnsortKeepsAnAreaOfHiddenRowsWhoseRowsStayTogether) {
   DEreDuzeroVaro g{nullptr};
-  g.SetColCount(3);
-  g.SetRowCount(6);
-  const char16_t* const keys = u"cdeab";  // sorted: rows 4, 5, 1, 2, 3
-  for (int r = 1; r <= 5; ++r) {
-    g.SetCells(0, r, String(1, keys[r - 1]));
-    g.SetCells(1, r, u"t" + IntToStr(r));
-  }
-  g.SortSettings()->SetAutoColumnMerge(true);
-  g.SortSettings()->SetColumn(0);
-  g.QSort();
+  SortKeysOfFiveRows(g);
   g.MergeCells(1, 3, 1, 2);  // rows 1 and 2, based at row 1
   g.HideRows(1, 5);
   g.FloatingFooter()->SetVisible(true);
@@ -789,6 +800,38 @@ TEST(AdvGridSort, AnUnsortKeepsAnAreaOfHiddenRowsWhoseRowsStayTogether) {
   EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
   EXPECT_EQ(g.Cells(1, 2), u"t1");
   for (int r = 3; r <= 5; ++r) EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
+}
+
+// The same with the rows put apart: the area's base row, hidden, comes back after its shown rest
+// in the footer's row. The area is gone, its rest too: no cell of the rest's row hides its
+// neighbour's text under an area the user never made, here or once every row shows again.
+TEST(AdvGridSort, AnUnsortSplitsTheFootersRestOfAnAreaWhoseRowsItPutsApart) {
+  DEreDuzeroVaro g{nullptr};
+  SortKeysOfFiveRows(g);
+  g.MergeCells(1, 2, 2, 2);  // rows 5 and 1, based at row 5
+  g.HideRows(4, 5);
+  g.HideRow(2);  // the base row
+  g.FloatingFooter()->SetVisible(true);
+  ASSERT_EQ(g.RowCount(), 3);
+  ASSERT_EQ(g.CellSpan(1, 2), TPoint(1, 0));  // row 1: the area's shown rest, in the footer's row
+  g.QUnSort();
+  ASSERT_EQ(g.RowCount(), 3);
+  ASSERT_EQ(g.Cells(0, 1), u"c");
+  for (int r = 1; r <= 2; ++r)
+    for (int c : {1, 2}) {
+      EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+      EXPECT_EQ(g.CellSpan(c, r), TPoint(0, 0)) << c << "," << r;
+    }
+  EXPECT_EQ(g.Cells(2, 1), u"u1");
+  g.FloatingFooter()->SetVisible(false);
+  g.UnHideRowsAll();
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_EQ(g.Cells(0, r), String(1, FiveKeys[r - 1])) << r;
+    for (int c : {1, 2}) {
+      EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+      EXPECT_EQ(g.Cells(c, r), (c == 1 ? u"t" : u"u") + IntToStr(r)) << c << "," << r;
+    }
+  }
 }
 
 TEST(AdvGridSort, ALargeGridWithRowsMergedIsRefusedAtOnce) {
