@@ -368,8 +368,9 @@ public:
   void DoChange();
   // Widens the dropped list to its widest item on the grid's canvas.
   void SizeDropDownWidth();
-  // The item a cell's text stands for: the item equal to it, else the first that differs
-  // only in case (-1 when none). "B" is never shown as "b" where the list holds both.
+  // The item a cell's text stands for: the item equal to it (-1 when none). A text that
+  // differs from an item only in case is no item ("aB" is not "ab"): the list's own search
+  // ignores case and would show, and on a pick step on from, an item the cell never held.
   int ItemOf(const String& S) const;
 
   int32_t ItemIdx = -1;    // the item of the last lookup completion

@@ -452,7 +452,7 @@ int TGridCombo::ItemOf(const String& S) const {
   const TStrings* items = Items();
   for (int i = 0, n = items->Count(); i < n; ++i)
     if (items->Strings(i) == S) return i;
-  return items->IndexOf(S);
+  return -1;
 }
 
 void TGridCombo::WheelStep(int Delta) {

@@ -794,6 +794,14 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         3, 185, 53, 63, 223, 71, 180, 31, 173},
        {"move row 2 to 5", "merge 3,4 3x1", "footer shown", "unsort"},
        true},
+      // A list combo over "aB" (the list holds "ab"), an item picked: the combo took "ab" for
+      // the cell's item, so it told no first item as it opened and the pick stepped on from "ab".
+      {"a list combo over a text that differs from an item in case",
+       {29, 87, 52, 91, 2, 83, 7, 65, 169, 13, 184, 239, 26, 168, 68, 70, 62, 13, 110, 185, 20, 129, 106, 251, 9, 144,
+        153, 191, 111, 159, 81, 45, 223, 160, 215, 123, 139, 243, 26, 157, 187, 42, 7, 5, 2, 122, 170, 83, 251, 122,
+        237, 196, 123, 179, 2, 208, 16, 123, 189, 158, 140, 185, 47, 198, 158, 218},
+       {"edit 2,3 open 1 leave 1 \"aB\"", "editor kind 3 at 2,3 leave 3 change 2 (pick)"},
+       true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

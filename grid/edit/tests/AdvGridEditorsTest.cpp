@@ -392,13 +392,21 @@ TEST(GridCombo, WheelStepsThroughTheItemsAndStopsAtTheEnds) {
 
 // Each way a user picks an item of the list editor tells the application, in order: the list
 // opening, the change of item, the list closing. With DirectComboClose a pick in the open list
-// stores the item and closes the editor at once.
+// stores the item and closes the editor at once. A cell whose text differs from an item only
+// in case holds no item: the list opens on the first item, told as a change, and steps on
+// from there.
 TEST(GridCombo, EachPickFiresTheComboEventsInOrderAndDirectCloseStoresIt) {
   struct TCase {
     const char* Name;
     bool Direct;
     std::function<void(TEditorForm&, TGridCombo*)> Pick;
     std::vector<String> Events;
+    const char16_t* Cell = u"Alpha";
+  };
+  auto down = [](TEditorForm& f, TGridCombo* combo) {
+    SimulateKeyStroke(f.grid, VK_F2);
+    ProcessPendingEvents();
+    SimulateKeyStroke(combo, VK_DOWN);
   };
   auto f4 = [](TEditorForm& f, TGridCombo* combo) {
     SimulateKeyStroke(f.grid, VK_F2);
@@ -415,13 +423,9 @@ TEST(GridCombo, EachPickFiresTheComboEventsInOrderAndDirectCloseStoresIt) {
   };
   const std::vector<TCase> cases{
       {"typed letter", false, [](TEditorForm& f, TGridCombo*) { SimulateChar(f.grid, u'B'); }, {u"change 1 Beta"}},
-      {"Down", false,
-       [](TEditorForm& f, TGridCombo* combo) {
-         SimulateKeyStroke(f.grid, VK_F2);
-         ProcessPendingEvents();
-         SimulateKeyStroke(combo, VK_DOWN);
-       },
-       {u"change 1 Beta"}},
+      {"Down", false, down, {u"change 1 Beta"}},
+      {"Down over a text that differs from an item in case", false, down, {u"change 0 Alpha", u"change 1 Beta"},
+       u"BETA"},
       {"F4 Down Enter", false,
        [&](TEditorForm& f, TGridCombo* combo) {
          f4(f, combo);
@@ -452,7 +456,7 @@ TEST(GridCombo, EachPickFiresTheComboEventsInOrderAndDirectCloseStoresIt) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TEditorForm f;
-    f.grid->SetCells(1, 1, u"Alpha");
+    f.grid->SetCells(1, 1, c.Cell);
     f.grid->MouseActions()->SetDirectComboClose(c.Direct);
     f.grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
       if (ACol == 1) AEditor = edComboList;
