@@ -17,8 +17,9 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   TObject* object = GetGraphicObjectEx(ACol, ARow);
   // The shown rest of an area whose base row is hidden shows the area's graphic, but a cell's
-  // own graphic stays its own: a node on such a row is still that row's node.
-  if (!object)
+  // own graphic stays its own: a node on such a row is still that row's node. (Asked only
+  // while some area's text stands aside: the other cells pay nothing for it.)
+  if (!object && AreaTextsAside())
     if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic

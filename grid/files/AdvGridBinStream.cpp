@@ -1298,6 +1298,9 @@ struct DEreDuzeroVaro::TBinLoad {
   // The cell being read: its target and whether that lies in the grid.
   bool Inside = false;
   int Tc = 0, Tr = 0;
+  // The block is a paste, whose cells are each asked whether they take it (read once: a
+  // load that is no paste asks no cell).
+  bool Paste = false;
   // The text of a cell record without one.
   const String Empty;
 };
@@ -1316,6 +1319,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     SplitPartialRowMerges(rows);
     CheckMergedAreas();
   });
+  L.Paste = StreamPaste();
   L.Rd.Read(L.Rec.Head);
   ReadBinGridSizes(L);
   while (L.Rd.Left() >= 2) {
@@ -1406,7 +1410,7 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   L.Tc = L.Inside ? RealColIndex(static_cast<int>(tc64)) : 0;
   L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
   // A pasted block passes over the cells that take no paste.
-  if (L.Inside && PasteSkipsCell(L.Tc, L.Tr)) L.Inside = false;
+  if (L.Inside && L.Paste && PasteSkipsCell(L.Tc, L.Tr)) L.Inside = false;
   if (L.Inside) {
     if (L.Tr != L.LastRow) {
       L.LastRow = L.Tr;
@@ -1422,9 +1426,12 @@ void DEreDuzeroVaro::PutBinCellText(TBinLoad& L, bool Covered) {
   if (!L.Inside) return;
   const TValue* text = L.Rec.Cell.Get(2, TValue::kString);
   // A cell the stream covers by a merged area gets its own text back, not the area's; so does a
-  // cell an area of the grid covers, whose area keeps showing the text of its base.
-  if (Covered || IsMergedNonBaseCell(L.Tc, L.Tr)) SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
-  else SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+  // cell an area of the grid covers, whose area keeps showing the text of its base (a grid
+  // that never merged has none to look up).
+  if (Covered || (MergesHeld() && IsMergedNonBaseCell(L.Tc, L.Tr)))
+    SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+  else
+    SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
 }
 
 void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {

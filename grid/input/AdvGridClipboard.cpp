@@ -31,6 +31,7 @@ void DEreDuzeroVaro::TAreaStateDelete::operator()(TClipboardState* P) const { de
 TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardState).FClipTopLeft; }
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
 bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
+bool DEreDuzeroVaro::StreamPaste() const { return AreaStateRead(FClipboardState).FStreamPaste; }
 
 // In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
 // own text and look under a pasted block, as under a pasted text; a grid that is not edited
