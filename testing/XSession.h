@@ -453,9 +453,11 @@ private:
     int fds[2];
     if (::pipe(fds) != 0) return;
     // No reset when the last client goes (a check, a screenshot): a program connecting while
-    // the server resets, long on a loaded machine, would find no display.
+    // the server resets, long on a loaded machine, would find no display. No key repeats
+    // (-r): a key whose release a loaded machine holds back past the repeat delay would
+    // otherwise arrive two or more times.
     FServer.Start({"Xvfb", ":" + std::to_string(Number), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                   "1280x1024x24", "-nolisten", "tcp", "-noreset", "-r"},
                   {}, std::string(), fds[1]);
     ::close(fds[1]);
     // The server writes its display number once it listens.
