@@ -864,9 +864,13 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back) {
   if (FAreaNoteRecords.empty() || Back.empty()) return;
   // A row that cuts an area left none: where every row back notes an area (a filter's rows
-  // coming back to theirs), none is looked for.
-  if (std::all_of(Back.begin(), Back.end(), [](const TGridItem& H) { return H.Areas() != nullptr && !H.Areas()->empty(); }))
-    return;
+  // coming back to theirs), none is looked for. A note of an area forgotten since (split while
+  // the row was away) names none: a row back with only such notes may cut another.
+  auto notesAnArea = [](const TGridItem& H) {
+    const std::vector<TAreaNote>* notes = H.Areas();
+    return notes != nullptr && std::any_of(notes->begin(), notes->end(), [](const TAreaNote& N) { return N.Kept != nullptr; });
+  };
+  if (std::all_of(Back.begin(), Back.end(), notesAnArea)) return;
   // Each noted area (by its record, column, extra columns, top and height) with its notes and
   // the real rows holding them, hidden or back.
   struct TNoted {
