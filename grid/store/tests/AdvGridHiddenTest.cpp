@@ -1156,27 +1156,47 @@ void CutBelowARowNotingASplitArea(DEreDuzeroVaro& g) {
 }  // namespace
 
 // A row shown again inside an area whose rows it is none of cuts the area, also when the row
-// still notes another area, forgotten since: the part below it shows its hidden base row's
-// text, a write there goes into that row, and the part is whole again once its rows are back.
-TEST(AdvGridHidden, ARowBackNotingAForgottenAreaCutsTheAreaItComesBackInto) {
-  THiddenRowsForm t(4, 8);
-  DEreDuzeroVaro& g = *t.grid;
-  CutBelowARowNotingASplitArea(g);
-  const int back = g.DisplRowIndex(2), rest = g.DisplRowIndex(4);
-  EXPECT_EQ(g.Cells(1, back), u"1,2");
-  EXPECT_FALSE(g.IsMergedCell(1, back));
-  EXPECT_EQ(g.CellSpan(1, rest), TPoint(0, 1));
-  EXPECT_EQ(g.Cells(1, rest), u"1,3") << "the rest shows the text of its hidden base row";
-  g.SetCells(1, rest + 1, u"note");
-  EXPECT_EQ(g.AllGridCells(1, 3), u"note") << "the write goes into the hidden base row";
-  EXPECT_EQ(g.AllGridCells(1, 4), u"1,4");
-  EXPECT_EQ(g.AllGridCells(1, 5), u"1,5");
-  g.UnHideRowsAll();
-  ASSERT_EQ(g.NumHiddenRows(), 0);
-  EXPECT_FALSE(g.IsMergedCell(1, 1));
-  EXPECT_FALSE(g.IsMergedCell(1, 2));
-  EXPECT_EQ(g.CellSpan(1, 3), TPoint(0, 2));
-  EXPECT_EQ(g.Cells(1, 5), u"note");
+// notes another area (one split since, or one of another column): the part below it shows its
+// hidden base row's text, a write there goes into that row, and the part is whole again once
+// its rows are back.
+TEST(AdvGridHidden, ARowBackNotingAnotherAreaCutsTheAreaItComesBackInto) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Cut;
+  };
+  const std::vector<TCase> cases{
+      {"an area split since", CutBelowARowNotingASplitArea},
+      {"an area of column 2",
+       [](DEreDuzeroVaro& g) {
+         g.MergeCells(2, 1, 1, 3);
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 4);  // real rows 1, 3, 4, 5
+         g.HideRow(1);
+         g.HideRow(3);
+         g.UnHideRow(2);
+       }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    k.Cut(g);
+    const int back = g.DisplRowIndex(2), rest = g.DisplRowIndex(4);
+    EXPECT_EQ(g.Cells(1, back), u"1,2");
+    EXPECT_FALSE(g.IsMergedCell(1, back));
+    EXPECT_EQ(g.CellSpan(1, rest), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(1, rest), u"1,3") << "the rest shows the text of its hidden base row";
+    g.SetCells(1, rest + 1, u"note");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"note") << "the write goes into the hidden base row";
+    EXPECT_EQ(g.AllGridCells(1, 4), u"1,4");
+    EXPECT_EQ(g.AllGridCells(1, 5), u"1,5");
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.NumHiddenRows(), 0);
+    EXPECT_FALSE(g.IsMergedCell(1, 1));
+    EXPECT_FALSE(g.IsMergedCell(1, 2));
+    EXPECT_EQ(g.CellSpan(1, 3), TPoint(0, 2));
+    EXPECT_EQ(g.Cells(1, 5), u"note");
+  }
 }
 
 // On that state every editor kind, however it is left, stores into the hidden base row of the
