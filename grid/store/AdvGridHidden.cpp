@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -863,10 +864,43 @@ void DEreDuzeroVaro::CutMergesAround(const std::vector<int>& Gaps, const TGridIt
 
 void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back) {
   if (FAreaNoteRecords.empty() || Back.empty()) return;
-  // A row that cuts an area left none: where every row back notes an area (a filter's rows
-  // coming back to theirs), none is looked for.
-  if (std::all_of(Back.begin(), Back.end(), [](const TGridItem& H) { return H.Areas() != nullptr && !H.Areas()->empty(); }))
-    return;
+  // A row back cuts an area where it lies inside it and notes none of it. Where no row back
+  // does (a filter's rows going back to theirs), the notes are not gathered by area: the areas'
+  // spans alone (a note of an area forgotten since names none) are swept along the rows back.
+  {
+    struct TSpan {
+      int Top, End, Col, SpanX;
+      const TObject* Kept;
+      auto Key() const { return std::tie(Top, End, Col, SpanX, Kept); }
+    };
+    std::vector<TSpan> spans;
+    auto add = [&spans](int Real, const std::vector<TAreaNote>* Notes) {
+      if (Notes == nullptr) return;
+      for (const TAreaNote& n : *Notes)
+        if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
+    };
+    for (size_t i = 0; i < Back.size(); ++i) add(Reals[i], Back[i].Areas());
+    for (const TGridItem& h : HiddenRows()) add(h.Idx(), h.Areas());
+    std::sort(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); });
+    spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
+                spans.end());
+    // The ends of the areas above each row back (Reals ascend) that reach past it.
+    std::priority_queue<int, std::vector<int>, std::greater<>> around;
+    size_t next = 0;
+    bool cuts = false;
+    for (size_t i = 0; i < Reals.size() && !cuts; ++i) {
+      const int r = Reals[i];
+      for (; next < spans.size() && spans[next].Top < r; ++next) around.push(spans[next].End);
+      while (!around.empty() && around.top() <= r) around.pop();
+      size_t own = 0;
+      if (const std::vector<TAreaNote>* notes = Back[i].Areas())
+        own = static_cast<size_t>(std::count_if(notes->begin(), notes->end(), [](const TAreaNote& N) {
+          return N.Kept != nullptr && N.Offset > 0 && N.Offset < N.Height;
+        }));
+      cuts = around.size() > own;
+    }
+    if (!cuts) return;
+  }
   // Each noted area (by its record, column, extra columns, top and height) with its notes and
   // the real rows holding them, hidden or back.
   struct TNoted {

@@ -802,6 +802,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         237, 196, 123, 179, 2, 208, 16, 123, 189, 158, 140, 185, 47, 198, 158, 218},
        {"edit 2,3 open 1 leave 1 \"aB\"", "editor kind 3 at 2,3 leave 3 change 2 (pick)"},
        true},
+      // A merged column's area over rows 1 and 5-8 (rows 2-4 hidden), every row hidden by a
+      // filter, rows 6 and 2 shown again: row 2, noting an area split long before, did not cut
+      // the area, so row 6 was no shown rest of rows 5-8 and an edit there stayed in row 6.
+      {"an edit on an area cut by a row back that noted a split area",
+       {187, 254, 122, 36, 197, 118, 23, 149, 122, 126, 151, 237, 64, 93, 249, 41, 126, 8, 24, 7, 49, 199, 3, 187,
+        123, 116, 152, 37, 147, 124, 185, 157, 234, 199, 87, 27, 251, 136, 194, 201, 211, 224, 239, 200, 133, 8, 59,
+        85, 24, 122, 170, 161, 200, 212, 81, 93, 230, 222, 61, 135, 74, 160, 118, 47, 39, 187, 45, 144, 85, 242, 84,
+        159, 160, 25, 106, 20, 202, 176, 131, 241, 164, 203, 144, 83, 24, 44, 68, 200, 39, 239, 67, 81, 99, 56, 69,
+        206, 26, 62, 190, 163, 246, 63, 16, 204, 212, 144, 233, 83, 74, 214, 159, 14, 237, 91, 238, 91, 125, 117, 236,
+        51, 14, 64, 163, 6, 89},
+       {"the filter left no data row", "show row 6", "show row 2", "editor kind 2 at 1,2 leave 1 change 2"},
+       true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

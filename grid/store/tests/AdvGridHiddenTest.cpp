@@ -1138,6 +1138,153 @@ TEST(AdvGridHidden, EscapeOnAnAreasShownRestWhileItsBaseRowIsHiddenKeepsTheArea)
   }
 }
 
+namespace {
+
+// Column 1 of real rows 1, 3, 4 and 5 merged while row 2 was hidden (row 2 notes an area of
+// rows 1-3, split while it was away), then rows 1 and 3 hidden and row 2 shown again: row 2 cuts
+// the area, and rows 4 and 5 are the shown rest of its part based in hidden row 3.
+void CutBelowARowNotingASplitArea(DEreDuzeroVaro& g) {
+  g.MergeCells(1, 1, 1, 3);
+  g.HideRow(2);
+  g.SplitCells(1, 1);
+  g.MergeCells(1, 1, 1, 4);
+  g.HideRow(1);
+  g.HideRow(3);
+  g.UnHideRow(2);
+}
+
+}  // namespace
+
+// A row shown again inside an area whose rows it is none of cuts the area, also when the row
+// notes another area (one split since, or one of another column): the part below it shows its
+// hidden base row's text, a write there goes into that row, and the part is whole again once
+// its rows are back.
+TEST(AdvGridHidden, ARowBackNotingAnotherAreaCutsTheAreaItComesBackInto) {
+  struct TCase {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Cut;
+  };
+  const std::vector<TCase> cases{
+      {"an area split since", CutBelowARowNotingASplitArea},
+      {"an area of column 2",
+       [](DEreDuzeroVaro& g) {
+         g.MergeCells(2, 1, 1, 3);
+         g.HideRow(2);
+         g.MergeCells(1, 1, 1, 4);  // real rows 1, 3, 4, 5
+         g.HideRow(1);
+         g.HideRow(3);
+         g.UnHideRow(2);
+       }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 8);
+    DEreDuzeroVaro& g = *t.grid;
+    k.Cut(g);
+    const int back = g.DisplRowIndex(2), rest = g.DisplRowIndex(4);
+    EXPECT_EQ(g.Cells(1, back), u"1,2");
+    EXPECT_FALSE(g.IsMergedCell(1, back));
+    EXPECT_EQ(g.CellSpan(1, rest), TPoint(0, 1));
+    EXPECT_EQ(g.Cells(1, rest), u"1,3") << "the rest shows the text of its hidden base row";
+    g.SetCells(1, rest + 1, u"note");
+    EXPECT_EQ(g.AllGridCells(1, 3), u"note") << "the write goes into the hidden base row";
+    EXPECT_EQ(g.AllGridCells(1, 4), u"1,4");
+    EXPECT_EQ(g.AllGridCells(1, 5), u"1,5");
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.NumHiddenRows(), 0);
+    EXPECT_FALSE(g.IsMergedCell(1, 1));
+    EXPECT_FALSE(g.IsMergedCell(1, 2));
+    EXPECT_EQ(g.CellSpan(1, 3), TPoint(0, 2));
+    EXPECT_EQ(g.Cells(1, 5), u"note");
+  }
+}
+
+// On that state every editor kind, however it is left, stores into the hidden base row of the
+// part, and undo gives that row its text back; no row's own text changes.
+TEST(AdvGridHidden, EveryEditorOnTheRestOfACutAreaStoresIntoItsHiddenBaseRow) {
+  struct TKind {
+    TEditorType Kind;
+    // What the user does in the open editor; the texts the cell may take (a text editor that
+    // opens with its caret after the text appends).
+    std::vector<Word> Keys;
+    std::vector<String> Stored;
+  };
+  const String nextYear = DateToStr(IncMonth(Date(), 12));
+  const std::vector<TKind> kinds{
+      {edNormal, {}, {u"12"}},
+      {edComboEdit, {}, {u"12", u"1,312"}},
+      {edComboList, {VK_DOWN}, {u"Two"}},
+      {edComboList, {VK_F4, VK_DOWN, VK_RETURN}, {u"Two"}},
+      {edSpinEdit, {}, {u"12"}},
+      {edFloatSpinEdit, {}, {u"12.00"}},
+      {edEditBtn, {}, {u"12", u"1,312"}},
+      {edDateEdit, {VK_UP}, {nextYear}},
+  };
+  for (const TKind& k : kinds)
+    for (const Word leave : {Word(VK_RETURN), Word(VK_TAB), Word(0)}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind) << ", " << k.Keys.size() << " keys, left by "
+                                      << (leave == VK_RETURN ? "Enter" : leave == VK_TAB ? "Tab" : "a click"));
+      THiddenRowsForm t(4, 8);
+      DEreDuzeroVaro& g = *t.grid;
+      TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&t.form);
+      g.SetUndoRedo(undo);
+      // Tab moves on to the next cell.
+      g.SetOptions(g.Options() + goEditing + goTabs);
+      g.OnGetEditorType = [&k](TObject*, int ACol, int, TEditorType& AEditor) {
+        if (ACol == 1) AEditor = k.Kind;
+      };
+      g.OnGetEditorProp = [&g](TObject*, int, int, TEditLink*) {
+        g.ClearComboString();
+        for (const char16_t* item : {u"One", u"Two", u"Three"}) g.AddComboString(item);
+      };
+      CutBelowARowNotingASplitArea(g);
+      const int rest = g.DisplRowIndex(4);
+      g.SetFocus();
+      g.FocusCell(1, rest);
+      ProcessPendingEvents();
+      // The keys go where the keyboard is: the open editor, else the grid.
+      auto keyboard = [&]() -> TWinControl* {
+        TWinControl* focused = t.form.ActiveControl();
+        return focused != nullptr && focused->Visible() ? focused : &g;
+      };
+      auto key = [&](Word K) {
+        SimulateKeyDown(keyboard(), K);
+        ProcessPendingEvents();
+        SimulateKeyUp(keyboard(), K);
+        ProcessPendingEvents();
+      };
+      key(VK_F2);
+      ASSERT_TRUE(g.EditMode() || g.EditorMode());
+      if (k.Keys.empty()) {
+        if (k.Kind == edNormal) g.InplaceEditor()->SelectAll();
+        SimulateTyping(keyboard(), u"12");
+        ProcessPendingEvents();
+      }
+      for (Word K : k.Keys) key(K);
+      if (leave != 0) {
+        key(leave);
+      } else {
+        const TRect other = g.CellRect(2, g.DisplRowIndex(2));
+        SimulateClick(&g, other.Left + 4, other.Top + 4);
+        ProcessPendingEvents();
+      }
+      // Tab may open the next cell's editor: Escape closes it, changing nothing.
+      EXPECT_TRUE(g.Col() != 1 || !(g.EditMode() || g.EditorMode())) << "the edit ended";
+      if (g.EditMode() || g.EditorMode()) key(VK_ESCAPE);
+      const String stored = g.AllGridCells(1, 3);
+      EXPECT_NE(std::find(k.Stored.begin(), k.Stored.end(), stored), k.Stored.end())
+          << "the hidden base row holds \"" << StringToUTF8(stored) << "\"";
+      EXPECT_EQ(g.Cells(1, rest), stored) << "the rest shows it";
+      EXPECT_EQ(g.AllGridCells(1, 4), u"1,4") << "the rest's own text stays";
+      EXPECT_EQ(g.AllGridCells(1, 5), u"1,5");
+      EXPECT_EQ(g.AllGridCells(1, 2), u"1,2");
+      undo->Undo();
+      EXPECT_EQ(g.AllGridCells(1, 3), u"1,3") << "undo gives the base row its text back";
+      EXPECT_EQ(g.AllGridCells(1, 4), u"1,4");
+      EXPECT_EQ(g.Cells(1, rest), u"1,3");
+    }
+}
+
 // While an area's base row is hidden, the area's shown rest shows the area's text and an edit
 // there changes the area's text: what the user typed is what the area shows once its rows are
 // back, no row's own text changes, and undo takes the edit back.
