@@ -674,7 +674,9 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        true},
       // Two areas a sort split over rows of the same texts, one of them shown again by a later
       // sort that took the grid's order: the model took that one area for both, and forgot the
-      // other, which the next sort merged again.
+      // other, which the next sort merged again. (Since the row marks step changed, these bytes
+      // choose other steps before the sorts: the row runs sorts over rows of the same texts
+      // taken in the grid's order, but no longer those two areas.)
       {"one area merged again by a sort for two split over rows of the same texts",
        {82, 51, 168, 210, 186, 88, 9, 147, 93, 222, 125, 21, 231, 191, 42, 12, 183, 88, 238, 178, 97, 132, 221, 55, 248,
         131, 150, 13, 15, 226, 155, 227, 45, 21, 166, 240, 18, 118, 161, 5, 191, 112, 78, 91, 98, 47, 172, 204, 12, 60,
@@ -683,8 +685,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         187, 138, 81, 71, 44, 102, 7, 247, 191, 20, 174, 179, 210, 151, 57, 104, 62, 119, 243, 202, 126, 147, 73, 75,
         170, 51, 105, 50, 25, 236, 230, 1, 93, 192, 113, 166, 201, 155, 55, 6, 22, 207, 183, 229, 55, 160, 10, 172, 198,
         13, 211, 69, 25},
-       {"swap columns 3 1", "sort by column 1: third click (unsort)",
-        "sort by column 2: rows of the same texts taken in the grid's order", "sort by column 1 ascending"},
+       {"swap columns 3 1", "sort by column 1 descending", "sort by column 1: rows of the same texts taken in the grid's order",
+        "sort by column 2 ascending", "sort by column 1 ascending"},
        true},
       // An area over the grouped column in a hidden row: grouping split it in the row, and
       // ungrouping did not merge it again.
@@ -805,6 +807,8 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
       // A merged column's area over rows 1 and 5-8 (rows 2-4 hidden), every row hidden by a
       // filter, rows 6 and 2 shown again: row 2, noting an area split long before, did not cut
       // the area, so row 6 was no shown rest of rows 5-8 and an edit there stayed in row 6.
+      // (Found on a harness whose unsort over hidden rows did not show every row yet: these
+      // bytes now choose other steps after the filter; AdvGridHidden's tests keep the fault.)
       {"an edit on an area cut by a row back that noted a split area",
        {187, 254, 122, 36, 197, 118, 23, 149, 122, 126, 151, 237, 64, 93, 249, 41, 126, 8, 24, 7, 49, 199, 3, 187,
         123, 116, 152, 37, 147, 124, 185, 157, 234, 199, 87, 27, 251, 136, 194, 201, 211, 224, 239, 200, 133, 8, 59,
@@ -812,7 +816,7 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         159, 160, 25, 106, 20, 202, 176, 131, 241, 164, 203, 144, 83, 24, 44, 68, 200, 39, 239, 67, 81, 99, 56, 69,
         206, 26, 62, 190, 163, 246, 63, 16, 204, 212, 144, 233, 83, 74, 214, 159, 14, 237, 91, 238, 91, 125, 117, 236,
         51, 14, 64, 163, 6, 89},
-       {"the filter left no data row", "show row 6", "show row 2", "editor kind 2 at 1,2 leave 1 change 2"},
+       {"the filter left no data row", "show row 1", "remove marked rows", "edit 3,1 open 1 leave 3 \"\""},
        true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
