@@ -32,9 +32,10 @@ constexpr int MaxHideableCol = 511;
 // The real row of an area's member row at offset To, from its member Row at offset From, by
 // the records of the area's base column BCol (Record(ACol, Real) gives a cell's record or
 // nullptr): an area merged while rows between its rows were hidden skips those rows, which are
-// hidden still (a row shown inside an area cuts it). -1 when no such row is found.
+// hidden still (a row shown inside an area cuts it). -1 when no such row is found among the
+// grid's Rows real rows.
 template <class TRecordOf, class THidden>
-int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int Row, int From, int To) {
+int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int Row, int From, int To, int Rows) {
   const int step = To > From ? 1 : -1;
   auto member = [&](int Real, int Offset) {
     const TCellProperties* p = Record(BCol, Real);
@@ -46,8 +47,8 @@ int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int 
     k += step;
     int r = Row + step;
     // Rows hidden when the area was merged lie between its rows without being members.
-    while (r >= 0 && !member(r, k) && Hidden(r)) r += step;
-    if (r < 0 || !member(r, k)) return -1;
+    while (r >= 0 && r < Rows && !member(r, k) && Hidden(r)) r += step;
+    if (r < 0 || r >= Rows || !member(r, k)) return -1;
     Row = r;
   }
   return Row;
@@ -1002,7 +1003,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   auto between = [&](int Real) {
     return HiddenRowOf(Real) != nullptr || !back.contains(Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
   };
-  auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To); };
+  auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To, AllRowCount()); };
   // The bases, by real row, of the areas over several rows that the rows back lie in.
   std::set<std::pair<int, int>> bases;
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
@@ -1144,7 +1145,8 @@ void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
   };
   // An area merged while rows between its rows were hidden skips them (all are hidden here).
   auto member = [&](int BCol, int ARow, int From, int To) {
-    return AreaMemberRow(record, [this](int Real) { return HiddenRowOf(Real) != nullptr; }, BCol, ARow, From, To);
+    return AreaMemberRow(record, [this](int Real) { return HiddenRowOf(Real) != nullptr; }, BCol, ARow, From, To,
+                         AllRowCount());
   };
   SplitBrokenAreas(reals, record, member, [this](int ARow, const auto& Visit) {
     const TGridItem* h = ARow < 0 ? nullptr : HiddenRowOf(ARow);

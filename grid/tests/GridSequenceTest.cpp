@@ -818,6 +818,19 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         51, 14, 64, 163, 6, 89},
        {"the filter left no data row", "show row 1", "remove marked rows", "edit 3,1 open 1 leave 3 \"\""},
        true},
+      // Every row marked, a filter leaving no data row, the marked rows cleared, rows shown,
+      // grouped and hidden again, a merge, another such filter, the unsort, a filter: a row
+      // shown back walked past the grid's last row looking for the next row of an area, and
+      // the filter threw "Grid index out of range".
+      {"a row shown back looking past the last row for an area's next row",
+       {41, 196, 101, 108, 85, 92, 101, 113, 207, 123, 148, 136, 209, 216, 241, 64, 49, 62, 168, 197, 221, 202,
+        248, 105, 53, 216, 127, 168, 75, 252, 175, 237, 204, 242, 237, 24, 243, 128, 215, 65, 218, 44, 136, 119,
+        140, 82, 13, 22, 8, 46, 69, 179, 234, 130, 182, 85, 176, 203, 212, 60, 54, 159, 12, 147, 91, 3, 187, 81,
+        145, 142, 194, 191, 118, 225, 145, 113, 42, 153, 215, 81, 42, 227, 224, 221, 240, 138, 120, 222, 91,
+        166, 58, 78, 241, 27, 95, 210, 43, 217, 17, 106, 207},
+       {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
+        "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
