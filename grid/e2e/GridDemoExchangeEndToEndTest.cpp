@@ -67,7 +67,8 @@ protected:
       written = Eventually([&] { return std::ifstream(File).good(); }, e2e::XServer::Patience);
     }
     // Written whole: the file takes its name once its content is on the disk.
-    EXPECT_TRUE(written) << "not written: " << File;
+    EXPECT_TRUE(written) << "not written: " << File << "; its folder holds:\n"
+                         << e2e::Shell("ls -la '" + File.substr(0, File.rfind('/')) + "' 2>&1");
   }
   // Nodes > Floating footer with totals (the menu two to the right of Exchange).
   void ShowFooterWithTotals() {
@@ -428,7 +429,12 @@ protected:
   }
   void OpenAndCheck(const std::string& File, const std::string& Want) {
     OpenThrough(File);
-    const std::string after = File + ".csv";
+    // The name typed never passes through the name of a file the dialog lists (t.xlsx under
+    // its first filter): the dialog selects a file whose whole name is typed, and once its
+    // folder's listing comes in late, on a loaded machine, the selection can take the place of
+    // the name being typed, and the save goes over that file.
+    const size_t slash = File.rfind('/') + 1;
+    const std::string after = File.substr(0, slash) + "back-" + File.substr(slash) + ".csv";
     SaveThrough("s", "Save the grid as", after);
     EXPECT_EQ(Channels(after), Want) << File;
   }
