@@ -721,7 +721,8 @@ private:
         for (const TCellM& c : M.Rows[r].Cells) texts.push_back(c.Text);
         groups[texts].push_back(r);
       }
-    for (const auto& [texts, rows] : groups) {
+    for (const auto& group : groups) {
+      const std::vector<int>& rows = group.second;
       const auto marks = [&](bool InGrid) {
         return std::count_if(rows.begin(), rows.end(), [&](int R) { return InGrid ? Grid->RowSelect(R) : M.Rows[R].Marked; });
       };
@@ -2616,7 +2617,7 @@ private:
       line << " typed \"" << Utf8(Words()[word]) << "\"";
     } else {
       // The link in a cell of its own elsewhere, its text given back afterwards.
-      const auto [lc, ld] = plain[k % plain.size()];
+      const int lc = plain[k % plain.size()].first, ld = plain[k % plain.size()].second;
       const int lrc = M.RealCol(lc);
       const String old = Grid->Cells(lrc, ld);
       Grid->SetCells(lrc, ld, u"<a href=\"cell://R" + IntToStr(d) + u"C" + IntToStr(dc) + u"\">go</a>");
