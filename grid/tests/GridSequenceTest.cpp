@@ -831,6 +831,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
         "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
        true, true},
+      // An area of two columns over a row whose sort key, the area's text, differed from the
+      // covered cell's own; the merged column merged again split the area, leaving that row and
+      // another of the same texts alike: the model told them apart by what they showed after the
+      // sort, not by the order the sort had to give them.
+      {"rows of the same texts whose keys an area made differ",
+       {144, 96, 202, 56, 106, 133, 41, 166, 77, 225, 133, 76, 9, 1, 161, 34, 195, 193, 101, 167, 228, 199, 168, 75,
+        188, 48, 214, 145, 70, 13, 73, 79, 175, 249, 133, 206, 161},
+       {"merge 1,2 2x1", "sort by column 2 ascending"},
+       true, true},
       // An area merged over a cell whose record a hidden row had noted for an area's shown rest,
       // the note taken back since: the sort took the new area for such a rest and split it.
       {"a sort splitting an area merged over a cell once noted by a hidden row",
