@@ -676,11 +676,18 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
   // an area's rest shown while its base row is hidden). The sort moves that cell's row away
   // and merges the listed columns again from their texts: the area is gone, and a row coming
   // back must not take up an area merged later from the same cell. What shows of it in one row
-  // of several cells is split too, as the rest of a taller area is below.
+  // of several cells is split too, as the rest of a taller area is below. Only a record some
+  // hidden row still notes stands for such a rest: the records of notes taken back or dropped
+  // since stay in FAreaNoteRecords, and a cell holding one may since be merged anew by hand.
   if (!FAreaNoteRecords.empty()) {
+    std::unordered_set<TObject*> noted;
+    for (const TGridItem& h : HiddenRows())
+      if (const std::vector<TAreaNote>* notes = h.Areas())
+        for (const TAreaNote& n : *notes)
+          if (n.Kept != nullptr) noted.insert(n.Kept);
     std::vector<TPoint> rests;
     ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&](int ACol, int ARow, TObject* Obj) {
-      if (!FAreaNoteRecords.contains(Obj)) return;
+      if (!noted.contains(Obj)) return;
       ForgetAreaNotes(Obj);
       // What shows over several rows is among the bases below, split there and remembered
       // like any other area (a split here first would leave it remembered as one cell).

@@ -1311,17 +1311,29 @@ private:
     for (size_t i = 0; i < n; ++i) keyOf[M.Rows[slots[i]].Id] = keys[i];
     if (!TakeRowOrder(What)) return false;
     // Rows of the same texts are told apart by what they show (an area of one row travels with
-    // its row): each takes the identity whose texts at the sort the grid shows there best.
+    // its row): each takes the identity whose texts at the sort the grid shows there best. Where
+    // their keys at the sort differed (an area over one of them showed its base's text in the
+    // sort column) and the comparison orders them one way only, that order tells them apart
+    // first: the merged column merged again may have split the area since, and both rows now
+    // show the same.
     auto score = [&](int Id, size_t I) {
       int same = 0;
       for (int c = 0; c < M.Cols(); ++c)
         if (!M.ColHidden[c]) same += keyOf[Id][c] == Value(Grid->Cells(M.DisplCol(c), first + static_cast<int>(I)));
       return same;
     };
+    // 1 when the row of identity A must stand after that of B, -1 before, 0 when left open.
+    auto order = [&](int A, int B) {
+      const int ab = compare(keyOf[A], keyOf[B]), ba = compare(keyOf[B], keyOf[A]);
+      if (ab == OpenOrder || ba == OpenOrder) return 0;
+      return ab > 0 && ba < 0 ? 1 : ab < 0 && ba > 0 ? -1 : 0;
+    };
     for (size_t i = 0; i < n; ++i)
       for (size_t j = i + 1; j < n; ++j) {
         TRowM &ri = M.Rows[slots[i]], &rj = M.Rows[slots[j]];
-        if (SameTexts(slots[i], slots[j]) && score(rj.Id, i) + score(ri.Id, j) > score(ri.Id, i) + score(rj.Id, j))
+        if (!SameTexts(slots[i], slots[j])) continue;
+        const int forced = order(ri.Id, rj.Id);
+        if (forced > 0 || (forced == 0 && score(rj.Id, i) + score(ri.Id, j) > score(ri.Id, i) + score(rj.Id, j)))
           std::swap(ri.Id, rj.Id);
       }
     for (size_t i = 0; i + 1 < n; ++i) {

@@ -831,6 +831,36 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
         "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
        true, true},
+      // An area of two columns over a row whose sort key, the area's text, differed from the
+      // covered cell's own; the merged column merged again split the area, leaving that row and
+      // another of the same texts alike: the model told them apart by what they showed after the
+      // sort, not by the order the sort had to give them.
+      {"rows of the same texts whose keys an area made differ",
+       {144, 96, 202, 56, 106, 133, 41, 166, 77, 225, 133, 76, 9, 1, 161, 34, 195, 193, 101, 167, 228, 199, 168, 75,
+        188, 48, 214, 145, 70, 13, 73, 79, 175, 249, 133, 206, 161},
+       {"merge 1,2 2x1", "sort by column 2 ascending"},
+       true, true},
+      // An area merged over a cell whose record a hidden row had noted for an area's shown rest,
+      // the note taken back since: the sort took the new area for such a rest and split it.
+      {"a sort splitting an area merged over a cell once noted by a hidden row",
+       {95, 188, 55, 210, 93, 217, 140, 15, 79, 132, 71, 88, 236, 195, 68, 119, 224, 218, 44, 73, 85, 104, 174, 156,
+        146, 248, 29, 49, 56, 120, 46, 246, 161, 184, 18, 203, 15, 12, 30, 204, 149, 9, 176, 148, 73, 71, 137, 177,
+        248, 223, 50, 216, 86, 8, 8, 60, 39, 35, 221, 162, 36, 70, 147, 44, 56, 206, 144, 205, 56, 45, 184, 16, 212,
+        174, 161, 69, 89, 154, 45, 240, 183, 63, 102, 56, 52, 59, 237, 39, 250, 19, 143, 181, 55, 182, 146, 23, 74,
+        136, 139, 184, 122, 142, 101, 169, 56, 71, 140, 240, 233, 187, 47, 99, 223, 170, 37, 62, 5, 85, 80, 200, 163,
+        121, 70, 90, 114, 175, 189, 130, 90, 211, 66, 42, 128, 130, 37, 224, 134, 255, 250, 226, 51},
+       {"show row 3", "merge 1,1 3x1", "sort by column 1 ascending"},
+       true, true},
+      // The same through the unsort.
+      {"an unsort splitting an area merged over a cell once noted by a hidden row",
+       {182, 183, 191, 71, 139, 19, 7, 59, 99, 169, 35, 132, 174, 143, 101, 141, 88, 89, 164, 255, 177, 173, 84, 188,
+        228, 211, 114, 41, 120, 55, 134, 249, 32, 200, 102, 90, 178, 78, 107, 114, 152, 151, 207, 101, 5, 3, 40, 176,
+        76, 96, 217, 81, 211, 87, 188, 85, 220, 156, 72, 9, 130, 215, 91, 16, 82, 174, 118, 46, 47, 198, 17, 103, 97,
+        48, 66, 10, 39, 154, 51, 88, 96, 218, 213, 238, 175, 51, 102, 62, 10, 249, 183, 27, 35, 164, 83, 229, 141, 4,
+        171, 220, 37, 3, 78, 172, 228, 245, 106, 122, 226, 253, 100, 47, 109, 42, 203, 42, 211, 10, 180, 2, 52, 156,
+        69, 181, 102, 56},
+       {"move column 0 to 2", "merge 0,1 2x1", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

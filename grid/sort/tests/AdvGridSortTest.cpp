@@ -1402,3 +1402,26 @@ TEST(AdvGridSort, AnUnsortAfterALoadKeepsTheFilesOrder) {
     EXPECT_EQ(Column(g, 1), (std::vector<String>{u"b", u"c", u"a"})) << name;
   }
 }
+
+// A row hidden out of an area knows the area's shown rows by their first cell's record; once
+// the row is back and the area split, that record stands for nothing. An area merged by hand
+// later over that cell is the user's own: a sort moves it whole with its row.
+TEST(AdvGridSort, AnAreaMergedOverACellOnceNotedByAHiddenRowTravelsWithItsRow) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  for (int r = 1; r <= 5; ++r) g.SetCells(0, r, IntToStr(6 - r));
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.MergeCells(1, 1, 1, 3);
+  g.HideRow(5);  // stays hidden throughout
+  g.HideRow(1);  // row 2's cell shows the area's rest meanwhile
+  g.UnHideRow(1);
+  ASSERT_EQ(g.CellSpan(1, 1), TPoint(0, 2));
+  g.SplitCells(1, 1);
+  g.MergeCells(1, 2, 3, 1);
+  g.SetCells(1, 2, u"wide");
+  g.Sort(0, sdAscending);  // keys 5 4 3 2: row 2 comes to row 3
+  EXPECT_EQ(g.Cells(0, 3), u"4");
+  EXPECT_EQ(g.CellSpan(1, 3), TPoint(2, 0));
+  for (int c = 1; c <= 3; ++c) EXPECT_EQ(g.Cells(c, 3), u"wide") << c;
+}
