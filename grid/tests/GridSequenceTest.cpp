@@ -831,6 +831,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
         "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
        true, true},
+      // The merged column's area over rows 6-8, hidden whole by a filter, a sort merging rows 1
+      // and 10 across it, both filters taken off: the rows of the hidden area looked like the
+      // later area's own, and both came back split.
+      {"an area hidden whole between the rows of an area merged across it",
+       {214, 22, 250, 82, 213, 20, 33, 69, 178, 208, 216, 3, 147, 245, 229, 232, 182, 227, 104, 11, 177, 41, 51,
+        94, 209, 51, 239, 104, 52, 176, 204, 99, 214, 165, 118, 14, 250, 11, 198, 14, 40, 172, 223, 152, 171, 137,
+        75, 255, 61, 175, 18, 51, 209, 166, 221, 210, 87, 62, 148, 51, 173, 145, 67, 226, 9, 43, 161, 98, 198, 0,
+        172, 73, 225, 145, 100, 253, 71, 218, 183, 132},
+       {"unsort", "filter column 1 \"x y\"", "the filter left no data row", "show row 1", "sort by column 3 ascending",
+        "filter column 3 \"7.5\"", "filter cleared"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
