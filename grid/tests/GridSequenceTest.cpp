@@ -831,6 +831,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
         "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
        true, true},
+      // An area split by a sort, its rows brought together by the unsort, its lower row become
+      // the footer's: the next sort merged it again over the last data row and the footer's row.
+      {"a split area merged again into the footer's row",
+       {150, 246, 172, 7, 252, 236, 222, 179, 86, 98, 249, 17, 142, 140, 34, 60, 113, 155, 20, 146, 188, 207, 186,
+        163, 100, 208, 171, 62, 132, 109, 63, 42, 116, 130, 155, 207, 27, 168, 55, 10, 139, 81, 115, 212, 3, 0, 226,
+        163, 121, 229, 239, 193, 255, 13, 13, 55, 152, 157},
+       {"merge 3,3 1x2", "sort by column 4 ascending", "hide row 4", "unsort", "footer shown",
+        "sort by column 5 descending"},
+       true, true},
       // The merged column's area over rows 6-8, hidden whole by a filter, a sort merging rows 1
       // and 10 across it, both filters taken off: the rows of the hidden area looked like the
       // later area's own, and both came back split.
