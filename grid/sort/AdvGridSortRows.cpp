@@ -740,13 +740,15 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
         auto it = baseRow.find(GridObjects(c, r));
         if (it != baseRow.end()) it->second = r;
       }
-  // An area whose cells stand together in their order, none merged otherwise meanwhile and
-  // no hidden row between them (it would come back inside the area), is one again; the others
-  // wait for a later sort. One whose covered cells hold other texts than the split left them
-  // is forgotten: merging would hide what was written there.
+  // An area whose cells stand together in their order among the rows a sort moves, none merged
+  // otherwise meanwhile and no hidden row between them (it would come back inside the area), is
+  // one again; the others wait for a later sort (the header and footer rows stay as they are:
+  // a sort merges no data row with them). One whose covered cells hold other texts than the
+  // split left them is forgotten: merging would hide what was written there.
+  const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
   std::erase_if(splitAreas, [&](const TSortState::TSplitArea& a) {
     const int top = baseRow[a.Cells.front()];
-    if (top < 0 || top + a.SpanY >= RowCount() || a.Col + a.SpanX >= AllColCount()) return false;
+    if (top < first || top + a.SpanY > last || a.Col + a.SpanX >= AllColCount()) return false;
     if (RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) return false;
     size_t k = 0;
     bool written = false;

@@ -32,26 +32,57 @@ constexpr int MaxHideableCol = 511;
 // The real row of an area's member row at offset To, from its member Row at offset From, by
 // the records of the area's base column BCol (Record(ACol, Real) gives a cell's record or
 // nullptr): an area merged while rows between its rows were hidden skips those rows, which are
-// hidden still (a row shown inside an area cuts it). -1 when no such row is found among the
-// grid's Rows real rows.
+// hidden still (a row shown inside an area cuts it). An area hidden whole among those rows is
+// skipped whole: its rows' records look like the area's own at their offsets. -1 when no such
+// row is found among the grid's Rows real rows.
 template <class TRecordOf, class THidden>
 int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int Row, int From, int To, int Rows) {
-  const int step = To > From ? 1 : -1;
   auto member = [&](int Real, int Offset) {
     const TCellProperties* p = Record(BCol, Real);
     if (p == nullptr) return false;
     return Offset == 0 ? p->IsBaseCell() && p->CellSpanY() > 0
                        : !p->IsBaseCell() && p->CellSpanX() == 0 && p->CellSpanY() == Offset;
   };
-  for (int k = From; k != To;) {
-    k += step;
-    int r = Row + step;
-    // Rows hidden when the area was merged lie between its rows without being members.
-    while (r >= 0 && r < Rows && !member(r, k) && Hidden(r)) r += step;
-    if (r < 0 || r >= Rows || !member(r, k)) return -1;
-    Row = r;
+  if (To > From) {
+    for (int k = From; k != To;) {
+      ++k;
+      int r = Row + 1;
+      while (r < Rows && !member(r, k) && Hidden(r)) {
+        // The base of an area hidden whole: its rows lie between ours.
+        const TCellProperties* p = Record(BCol, r);
+        const int last = p != nullptr && p->IsBaseCell() && p->CellSpanY() > 0
+                             ? AreaMemberRow(Record, Hidden, BCol, r, 0, p->CellSpanY(), Rows)
+                             : -1;
+        r = last > r ? last + 1 : r + 1;
+      }
+      if (r >= Rows || !member(r, k)) return -1;
+      Row = r;
+    }
+    return Row;
   }
-  return Row;
+  // Upwards, row by row while no hidden row lies between (no area can hide among them).
+  int r = Row;
+  for (int k = From; k != To && r > 0 && member(r - 1, k - 1); --k) --r;
+  if (r == Row - (From - To)) return r;
+  if (To > 0) {
+    const int base = AreaMemberRow(Record, Hidden, BCol, Row, From, 0, Rows);
+    return base < 0 ? -1 : AreaMemberRow(Record, Hidden, BCol, base, 0, To, Rows);
+  }
+  // Across hidden rows the base is the one whose rows, walked down, reach Row: the last rows of
+  // an area hidden among them look like its members. A shown row above that is no member of a
+  // merged area ends the search.
+  for (r = Row - 1; r >= 0; --r) {
+    const TCellProperties* p = Record(BCol, r);
+    const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanY() > 0);
+    if (!merged) {
+      if (!Hidden(r)) return -1;
+      continue;
+    }
+    if (!p->IsBaseCell()) continue;
+    if (p->CellSpanY() >= From && AreaMemberRow(Record, Hidden, BCol, r, 0, From, Rows) == Row) return r;
+    if (!Hidden(r)) return -1;
+  }
+  return -1;
 }
 
 // Splits every merged cell of Rows whose area is not whole, Record giving a cell's record or

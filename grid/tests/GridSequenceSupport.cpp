@@ -1410,8 +1410,9 @@ private:
       M.SplitArea(id);
     }
   }
-  // After a sort: a remembered area whose rows stand shown, next to each other (no row between,
-  // hidden or not) and in their order, in the columns it had, none of its cells merged
+  // After a sort: a remembered area whose rows stand shown among the data rows (a sort merges
+  // none with the header's or the footer's row), next to each other (no row between, hidden or
+  // not) and in their order, in the columns it had, none of its cells merged
   // otherwise meanwhile, is merged again, unless a covered cell now holds another text than
   // the split left it (merging would hide what was written there): then it is forgotten. The
   // others wait for a later sort. With Merge false (the grid's areas were taken) the areas
@@ -1427,6 +1428,8 @@ private:
     std::erase_if(SplitAreas, [&](const TSplitM& s) {
       const int top = M.RowIndexOf(s.RowIds.front()), w = static_cast<int>(s.ColIds.size());
       if (top < 0 || top + static_cast<int>(s.RowIds.size()) > M.RowTotal() || s.Col + w > M.Cols()) return false;
+      if (M.DisplRow(top) < M.FirstDataRow() || M.DisplRow(top) + static_cast<int>(s.RowIds.size()) - 1 > M.LastDataRow())
+        return false;
       size_t k = 0;
       bool written = false;
       std::set<int> areas;

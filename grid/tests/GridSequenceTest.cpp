@@ -861,6 +861,26 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         69, 181, 102, 56},
        {"move column 0 to 2", "merge 0,1 2x1", "unsort"},
        true, true},
+      // An area split by a sort, its rows brought together by the unsort, its lower row become
+      // the footer's: the next sort merged it again over the last data row and the footer's row.
+      {"a split area merged again into the footer's row",
+       {150, 246, 172, 7, 252, 236, 222, 179, 86, 98, 249, 17, 142, 140, 34, 60, 113, 155, 20, 146, 188, 207, 186,
+        163, 100, 208, 171, 62, 132, 109, 63, 42, 116, 130, 155, 207, 27, 168, 55, 10, 139, 81, 115, 212, 3, 0, 226,
+        163, 121, 229, 239, 193, 255, 13, 13, 55, 152, 157},
+       {"merge 3,3 1x2", "sort by column 4 ascending", "hide row 4", "unsort", "footer shown",
+        "sort by column 5 descending"},
+       true, true},
+      // The merged column's area over rows 6-8, hidden whole by a filter, a sort merging rows 1
+      // and 10 across it, both filters taken off: the rows of the hidden area looked like the
+      // later area's own, and both came back split.
+      {"an area hidden whole between the rows of an area merged across it",
+       {214, 22, 250, 82, 213, 20, 33, 69, 178, 208, 216, 3, 147, 245, 229, 232, 182, 227, 104, 11, 177, 41, 51,
+        94, 209, 51, 239, 104, 52, 176, 204, 99, 214, 165, 118, 14, 250, 11, 198, 14, 40, 172, 223, 152, 171, 137,
+        75, 255, 61, 175, 18, 51, 209, 166, 221, 210, 87, 62, 148, 51, 173, 145, 67, 226, 9, 43, 161, 98, 198, 0,
+        172, 73, 225, 145, 100, 253, 71, 218, 183, 132},
+       {"unsort", "filter column 1 \"x y\"", "the filter left no data row", "show row 1", "sort by column 3 ascending",
+        "filter column 3 \"7.5\"", "filter cleared"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

@@ -1013,6 +1013,33 @@ TEST(AdvGridSort, TheShownPartOfAnAreaWithItsLastRowHiddenIsMergedAgain) {
   }
 }
 
+// A split area whose rows a sort brings together across the footer's row stays apart: the
+// sort moves and merges the data rows alone, and the footer's row is fixed. It waits for a sort
+// that puts its rows together among the data rows.
+TEST(AdvGridSort, ASplitAreaIsNotMergedAgainIntoTheFootersRow) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  const char16_t* keys[][2] = {{u"b", u"3"}, {u"d", u"4"}, {u"a", u"1"}, {u"c", u"2"}};
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 0; c < 2; ++c) g.SetCells(c, r, keys[r - 1][c]);
+  g.MergeCells(2, 1, 1, 2);
+  g.SetCells(2, 1, u"note");
+  g.SortSettings()->SetAutoColumnMerge(true);
+  g.Sort(0, sdAscending);  // a b c d: the note's rows 2 and 4
+  ASSERT_EQ(Column(g, 2), (std::vector<String>{u"", u"note", u"", u""}));
+  g.FloatingFooter()->SetVisible(true);
+  ASSERT_EQ(g.FixedFooters(), 1);
+  g.Sort(1, sdAscending);  // 1 2 3 above the footer's row 4: the note's rows 3 and 4
+  EXPECT_EQ(Column(g, 1), (std::vector<String>{u"1", u"2", u"3", u"4"}));
+  for (int r = 1; r <= 4; ++r) EXPECT_FALSE(g.IsMergedCell(2, r)) << "row " << r;
+  EXPECT_EQ(g.Cells(2, 3), u"note");
+  g.FloatingFooter()->SetVisible(false);
+  g.Sort(1, sdAscending);
+  EXPECT_EQ(g.CellSpan(2, 3), TPoint(0, 1));
+  EXPECT_EQ(g.Cells(2, 4), u"note");
+}
+
 // Grouping sorts its column and puts a header row above each run: a split area whose rows that
 // sort brings together is not merged again over the header rows, and after Ungroup every row
 // holds its own texts, none of them covered.

@@ -1904,3 +1904,29 @@ TEST(AdvGridHidden, AnAreaOfHiddenRowsStaysWholeWhenARowMovesPastIt) {
     EXPECT_EQ(g.Cells(2, 4), u"2,3");
   }
 }
+
+// An area hidden whole by a filter lies between the rows of an area merged later across the
+// hidden rows: its rows' records look like the later area's own at their offsets. Each area
+// comes back as it was: the later one whole while the rows between stay hidden, then cut by
+// them (its rows are cells of their own), and the earlier one whole among them.
+TEST(AdvGridHidden, AnAreaHiddenWholeBetweenTheRowsOfAnotherComesBackWhole) {
+  THiddenRowsForm t(3, 8);
+  DEreDuzeroVaro& g = *t.grid;
+  g.MergeCells(1, 3, 1, 3);  // rows 3 to 5
+  HideAsFilter(g, 1, 7);
+  g.UnHideRow(1);
+  g.InsertRows(2, 1);  // real row 8
+  g.SetCells(1, 2, u"new");
+  g.MergeCells(1, 1, 1, 2);  // rows 1 and 8, rows 2 to 7 hidden between
+  HideAsFilter(g, 1, 2);
+  g.RemoveLastFilter();
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.CellSpan(1, 1), TPoint(0, 1));
+  EXPECT_EQ(g.Cells(1, 2), u"1,1");
+  g.RemoveLastFilter();
+  ASSERT_EQ(g.RowCount(), 9);
+  EXPECT_EQ(t.Column1(), (std::vector<String>{u"1,0", u"1,1", u"1,2", u"1,3", u"1,3", u"1,3", u"1,6", u"1,7", u"new"}));
+  std::vector<int> spans;
+  for (int d = 0; d < g.RowCount(); ++d) spans.push_back(g.CellSpan(1, d).Y);
+  EXPECT_EQ(spans, (std::vector<int>{0, 0, 0, 2, 2, 2, 0, 0, 0}));
+}
