@@ -831,6 +831,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"filter column 2 \"x y\"", "the filter left no data row", "clear marked rows", "show row 4",
         "merge 2,5 1x2", "filter column 2 \"10\"", "unsort"},
        true, true},
+      // Every row marked and cut, rows hidden, a sort, a filter leaving no data row, the unsort,
+      // a row shown again: a spin edit on that row stored its number in a hidden row.
+      {"an edit on a row shown again after an unsort under a filter leaving no row",
+       {5, 223, 76, 165, 177, 79, 31, 26, 254, 169, 149, 17, 205, 245, 34, 54, 215, 164, 35, 78, 239, 64, 207, 113,
+        92, 207, 151, 99, 111, 19, 21, 57, 248, 247, 3, 163, 113, 47, 29, 83, 126, 156, 191, 189, 58, 203, 226, 248,
+        114, 203, 91, 239, 167, 120, 57, 74, 11, 118, 113, 228, 103, 214, 80, 214, 250, 24, 35, 32, 94, 6, 245, 48,
+        193, 222, 172, 219, 126, 164, 122, 203, 28, 27, 50, 208, 234, 13, 251, 42, 201, 197, 216, 22, 192, 92, 41, 80},
+       {"sort by column 0 ascending", "filter column 0 \"2\"", "the filter left no data row", "unsort",
+        "show row 4", "editor kind 1 at 0,1 leave 1 change 2"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
