@@ -841,6 +841,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"sort by column 0 ascending", "filter column 0 \"2\"", "the filter left no data row", "unsort",
         "show row 4", "editor kind 1 at 0,1 leave 1 change 2"},
        true, true},
+      // A header edit, a cut, the unsort, undo: the cut's cells came back, and the header edit's
+      // text was gone.
+      {"undo of a cut after the unsort",
+       {228, 39, 6, 68, 195, 9, 120, 162, 88, 163, 173, 149, 175, 129, 138, 146, 82, 144, 224, 22, 65, 36, 217, 118,
+        74, 17, 60, 20, 150, 126, 236, 8, 170, 215, 187, 172, 9, 137, 227, 203, 158, 76, 104, 161, 97, 112, 197, 198,
+        67, 95, 227, 236, 22, 202, 251, 200, 239, 227, 31, 250, 91, 112, 85, 149, 202, 192, 19, 125, 163, 68, 13, 242,
+        68, 244, 53, 60, 111, 13, 141, 164, 23, 36, 196, 17, 58},
+       {"header edit: Up, Q at 1,1", "cut 0,2-2,4", "unsort", "undo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
