@@ -1262,6 +1262,12 @@ private:
   // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
   // their own, each keeping its text.
   void SplitBrokenHiddenAreas();
+  // The real row of the member at offset To of an area of hidden rows based in column BCol,
+  // from its member Real at offset From: rows hidden when the area was merged lie between its
+  // rows without being members. -1 when the area has no such member.
+  int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
+  // The record of a hidden row's cell (column, real row); nullptr for none or a shown row.
+  TCellProperties* HiddenCellRecord(int ACol, int Real);
   // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
   // rows Back[i] (their items): an area merged across such a place is cut there into the part
   // above and the part below, unless the rows coming back there all left that area (it takes

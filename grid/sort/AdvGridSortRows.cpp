@@ -551,20 +551,28 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
       false);
   // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
   // no longer stand together in their order, each cell keeping its own text, as the sort
-  // splits the areas of shown rows.
+  // splits the areas of shown rows. Rows hidden when it was merged lie between its rows
+  // without being members: they must stay between them as they were.
+  bool broken = false;
   for (TGridItem& h : HiddenRows())
     for (int c = 0; c < h.Width(); ++c) {
       auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
       if (p == nullptr || !p->IsBaseCell() || p->CellSpanY() <= 0) continue;
       const int top = h.Idx(), tall = p->CellSpanY(), wide = std::max(0, p->CellSpanX());
-      bool torn = false;
-      for (int i = 1; i <= tall && !torn; ++i) torn = where(top + i) != where(top) + i;
+      std::vector<int> members{top};
+      for (int k = 1; k <= tall && members.back() >= 0; ++k)
+        members.push_back(HiddenAreaMemberRow(c, members.back(), k - 1, k));
+      bool torn = members.back() < 0;
+      for (int r = top + 1; !torn && r <= members.back(); ++r) torn = where(r) != where(top) + (r - top);
       if (!torn) continue;
-      for (int i = 0; i <= tall; ++i)
-        if (const TGridItem* row = HiddenRowOf(top + i))
+      broken = broken || members.back() < 0;
+      for (int r : members)
+        if (const TGridItem* row = r < 0 ? nullptr : HiddenRowOf(r))
           for (int x = c; x <= c + wide && x < row->Width(); ++x)
             if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) q->Unmerge();
     }
+  // The covered cells of an area whose members could not all be found lost their base.
+  if (broken) SplitBrokenHiddenAreas();
   for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
   if (RealRowsFollowed()) RealRowsMoved(where);

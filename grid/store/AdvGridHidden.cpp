@@ -1170,15 +1170,8 @@ void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
   reals.reserve(FGridItems.size());
   for (const TGridItem& h : FGridItems) reals.push_back(h.Idx());
   // An area of hidden rows lies wholly in hidden rows (one cut by hiding was split then).
-  auto record = [this](int ACol, int ARow) -> TCellProperties* {
-    const TGridItem* h = ACol < 0 || ARow < 0 ? nullptr : HiddenRowOf(ARow);
-    return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
-  };
-  // An area merged while rows between its rows were hidden skips them (all are hidden here).
-  auto member = [&](int BCol, int ARow, int From, int To) {
-    return AreaMemberRow(record, [this](int Real) { return HiddenRowOf(Real) != nullptr; }, BCol, ARow, From, To,
-                         AllRowCount());
-  };
+  auto record = [this](int ACol, int ARow) { return HiddenCellRecord(ACol, ARow); };
+  auto member = [this](int BCol, int ARow, int From, int To) { return HiddenAreaMemberRow(BCol, ARow, From, To); };
   SplitBrokenAreas(reals, record, member, [this](int ARow, const auto& Visit) {
     const TGridItem* h = ARow < 0 ? nullptr : HiddenRowOf(ARow);
     if (h == nullptr) return;
@@ -1186,6 +1179,17 @@ void DEreDuzeroVaro::SplitBrokenHiddenAreas() {
       if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(c, p);
     });
   });
+}
+
+TCellProperties* DEreDuzeroVaro::HiddenCellRecord(int ACol, int Real) {
+  const TGridItem* h = ACol < 0 || Real < 0 ? nullptr : HiddenRowOf(Real);
+  return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
+}
+
+int DEreDuzeroVaro::HiddenAreaMemberRow(int BCol, int Real, int From, int To) {
+  // An area merged while rows between its rows were hidden skips them (all are hidden here).
+  return AreaMemberRow([this](int ACol, int ARow) { return HiddenCellRecord(ACol, ARow); },
+                       [this](int ARow) { return HiddenRowOf(ARow) != nullptr; }, BCol, Real, From, To, AllRowCount());
 }
 
 void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) { HideRealRows(FromRow, ToRow, HiddenByHand); }

@@ -1795,7 +1795,7 @@ private:
   // A step of several changes tells each row by all it wrote there (applied in Step's order, in
   // reverse when Undoing): a row that holds one of those texts only, or the texts another row of
   // the step claimed, is not that row. The rows are followed before the model writes any of them,
-  // those the step tells apart by more texts first.
+  // those the grid's texts place surely first, then those the step tells apart by more texts.
   void FollowTwinRows(const std::vector<TChangeM>& Step, bool Undoing) {
     if (Step.empty() || Step.front().Taken == OrdersTaken) return;
     const int taken = Step.front().Taken;
@@ -1803,17 +1803,28 @@ private:
     auto note = [&](const TChangeM& D) { rows[D.RowId][M.ColIndexOf(D.ColId)] = Undoing ? D.Before : D.After; };
     if (Undoing) std::for_each(Step.rbegin(), Step.rend(), note);
     else std::for_each(Step.begin(), Step.end(), note);
+    auto holdsIn = [&](int Id, int Row, bool InGrid) {
+      return std::all_of(rows[Id].begin(), rows[Id].end(), [&](const auto& T) {
+        return (InGrid ? Grid->AllGridCells(T.first, Row) : M.At(T.first, Row).Text) == T.second;
+      });
+    };
+    // The rows the grid's texts place surely come first: one the grid changed where the model
+    // names it, then one the grid did not write there (it stands elsewhere); last the rows
+    // whose texts the model holds where it names them already, which say nothing and so
+    // claim no row another of the step was written in.
+    std::map<int, int> surety;
+    for (const auto& [id, texts] : rows) {
+      const int t = M.RowIndexOf(id);
+      surety[id] = !holdsIn(id, t, true) ? 1 : holdsIn(id, t, false) ? 2 : 0;
+    }
     std::vector<int> ids;
     for (const auto& [id, texts] : rows) ids.push_back(id);
-    std::stable_sort(ids.begin(), ids.end(), [&](int A, int B) { return rows[A].size() > rows[B].size(); });
+    std::stable_sort(ids.begin(), ids.end(), [&](int A, int B) {
+      return surety[A] != surety[B] ? surety[A] < surety[B] : rows[A].size() > rows[B].size();
+    });
     std::set<int> claimed;  // real rows a row of the step was found in
     for (int id : ids) {
-      const std::map<int, String>& texts = rows[id];
-      auto holds = [&](int Row, bool InGrid) {
-        return std::all_of(texts.begin(), texts.end(), [&](const auto& T) {
-          return (InGrid ? Grid->AllGridCells(T.first, Row) : M.At(T.first, Row).Text) == T.second;
-        });
-      };
+      auto holds = [&](int Row, bool InGrid) { return holdsIn(id, Row, InGrid); };
       const int t = M.RowIndexOf(id);
       // The grid wrote the texts where the model names the row: that is the row.
       const bool here = !claimed.count(t) && holds(t, true);

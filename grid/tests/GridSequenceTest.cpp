@@ -881,6 +881,25 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"unsort", "filter column 1 \"x y\"", "the filter left no data row", "show row 1", "sort by column 3 ascending",
         "filter column 3 \"7.5\"", "filter cleared"},
        true, true},
+      // Every row marked and cut, rows hidden, a sort, a filter leaving no data row, the unsort,
+      // a row shown again: a spin edit on that row stored its number in a hidden row.
+      {"an edit on a row shown again after an unsort under a filter leaving no row",
+       {5, 223, 76, 165, 177, 79, 31, 26, 254, 169, 149, 17, 205, 245, 34, 54, 215, 164, 35, 78, 239, 64, 207, 113,
+        92, 207, 151, 99, 111, 19, 21, 57, 248, 247, 3, 163, 113, 47, 29, 83, 126, 156, 191, 189, 58, 203, 226, 248,
+        114, 203, 91, 239, 167, 120, 57, 74, 11, 118, 113, 228, 103, 214, 80, 214, 250, 24, 35, 32, 94, 6, 245, 48,
+        193, 222, 172, 219, 126, 164, 122, 203, 28, 27, 50, 208, 234, 13, 251, 42, 201, 197, 216, 22, 192, 92, 41, 80},
+       {"sort by column 0 ascending", "filter column 0 \"2\"", "the filter left no data row", "unsort",
+        "show row 4", "editor kind 1 at 0,1 leave 1 change 2"},
+       true, true},
+      // A header edit, a cut, the unsort, undo: the cut's cells came back, and the header edit's
+      // text was gone.
+      {"undo of a cut after the unsort",
+       {228, 39, 6, 68, 195, 9, 120, 162, 88, 163, 173, 149, 175, 129, 138, 146, 82, 144, 224, 22, 65, 36, 217, 118,
+        74, 17, 60, 20, 150, 126, 236, 8, 170, 215, 187, 172, 9, 137, 227, 203, 158, 76, 104, 161, 97, 112, 197, 198,
+        67, 95, 227, 236, 22, 202, 251, 200, 239, 227, 31, 250, 91, 112, 85, 149, 202, 192, 19, 125, 163, 68, 13, 242,
+        68, 244, 53, 60, 111, 13, 141, 164, 23, 36, 196, 17, 58},
+       {"header edit: Up, Q at 1,1", "cut 0,2-2,4", "unsort", "undo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

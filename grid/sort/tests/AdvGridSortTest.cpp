@@ -760,6 +760,37 @@ TEST(AdvGridSort, AnUnsortSplitsTheAreasOfHiddenRowsItPutsApart) {
   }
 }
 
+// An area merged while a row between its rows was hidden skips that row. Hidden whole, it goes
+// apart when the unsort puts its rows apart, also where the rows from its base on, as many as
+// it spans, stay together: a row shown again is then no rest of an area whose base row is
+// hidden, and what is written there stays in that row.
+TEST(AdvGridSort, AnUnsortSplitsAnAreaOfHiddenRowsOverARowHiddenWhenItWasMerged) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(2);
+  g.SetRowCount(7);
+  const char16_t* const unsorted = u"abcdfe";
+  for (int r = 1; r <= 6; ++r) g.SetCells(0, r, String(1, unsorted[r - 1]));
+  g.SortSettings()->SetColumn(0);
+  g.QSort();  // rows 5 and 6 change places
+  for (int r = 1; r <= 6; ++r) g.SetCells(1, r, u"t" + g.Cells(0, r));
+  g.HideRow(3);
+  g.MergeCells(1, 2, 1, 3);  // rows 2, 4 and 5, based at row 2
+  g.HideRows(1, 6);
+  g.QUnSort();  // row 5 goes to row 6, and row 6, never the area's, comes between its rows
+  g.UnHideRow(4);
+  ASSERT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cells(1, 1), u"td");
+  g.SetCells(1, 1, u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 4), u"typed");
+  EXPECT_EQ(g.AllGridCells(1, 2), u"tb");
+  g.UnHideRowsAll();
+  for (int r = 1; r <= 6; ++r) {
+    EXPECT_EQ(g.Cells(0, r), String(1, unsorted[r - 1])) << r;
+    EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
+    EXPECT_EQ(g.Cells(1, r), r == 4 ? String(u"typed") : u"t" + g.Cells(0, r)) << r;
+  }
+}
+
 namespace {
 
 // Rows 1 to 5 keyed "cdeab" in column 0, holding "t1".."t5" and "u1".."u5" in columns 1 and 2,
