@@ -900,6 +900,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         68, 244, 53, 60, 111, 13, 141, 164, 23, 36, 196, 17, 58},
        {"header edit: Up, Q at 1,1", "cut 0,2-2,4", "unsort", "undo"},
        true, true},
+      // The merged column's area split by a sort after a column move had carried it aside, a
+      // filter leaving no data row, the footer shown: the unsort merged the remembered area
+      // again over the last data row and the footer's row.
+      {"a split area merged again into the footer's row by the unsort",
+       {219, 88, 197, 150, 103, 200, 89, 97, 21, 185, 206, 220, 99, 213, 247, 111, 190, 216, 43, 102, 172, 183, 238,
+        54, 64, 148, 183, 1, 150, 72, 14, 135, 97, 255, 208, 23, 165, 29, 24, 191, 230, 118, 225, 86, 159, 101, 66,
+        11, 156, 16, 67, 27, 91, 18, 243, 89, 120, 240, 208, 45, 163, 88, 172, 136, 31, 232, 35, 139, 181, 154, 180,
+        55, 164, 77, 211, 82, 0, 197, 253, 241, 143, 212, 92, 79, 157, 70, 229, 121, 111, 215, 121, 136, 230, 67, 122,
+        54, 162, 29, 179, 212, 18, 120, 53, 83, 77, 47, 10, 6, 76, 24, 162, 118, 230, 154, 199, 228, 226, 148, 109,
+        187, 56, 203, 154, 127, 123, 220, 55, 85, 147, 66, 212, 210, 247, 89, 187, 95, 251},
+       {"move column 0 to 1", "sort by column 1 ascending", "the filter left no data row", "footer shown", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
