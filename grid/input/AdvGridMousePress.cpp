@@ -392,16 +392,22 @@ bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
   return PressCellButton(ACol, ARow, RCol, X, Y);
 }
 
+bool DEreDuzeroVaro::PressPointInBaseCell(int ACol, int ARow, TPoint& At) {
+  // A press in a merged area selects its base cell.
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  const TPoint b = DisplBaseCell(ACol, ARow);
+  if (!IsMergedCell(RealColIndex(b.X), b.Y) || IsFixed(b.X, b.Y) || OnMouseDown) return false;
+  const TRect R = CellRect(b.X, b.Y);
+  // The base cell is the area's right end in a mirrored grid.
+  At = TPoint(UseRightToLeftAlignment() ? R.Right - 3 : R.Left + 2, R.Top + 2);
+  return true;
+}
+
 bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
   TMouseState& ms = MouseState();
   const int ACol = P.ACol, ARow = P.ARow;
-  const TRect& R = P.R;
-  // A press in a merged area selects its base cell.
-  if (IsMergedCell(P.RCol, ARow) && !IsFixed(ACol, ARow) && !OnMouseDown) {
-    // The base cell is the area's right end in a mirrored grid.
-    const int x = UseRightToLeftAlignment() ? R.Right - 3 : R.Left + 2;
-    Message.M.LParam = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(R.Top + 2));
-  }
+  if (TPoint at; PressPointInBaseCell(ACol, ARow, at))
+    Message.M.LParam = MAKELPARAM(static_cast<WORD>(at.X), static_cast<WORD>(at.Y));
   if (ACol >= ColCount() || ARow >= RowCount() || ACol < 0 || ARow < 0) {
     TBaseGrid::WMLButtonDown(Message);
     return true;
@@ -920,7 +926,11 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
   const bool valid = ACol >= 0 && ARow >= 0;
   if (FMouseActions->SelectOnRightClick() && valid && !IsFixed(ACol, ARow) &&
       (!FMouseActions->DisjunctCellSelect() || !IsSelected(ACol, ARow))) {
-    MouseDown(mbLeft, TShiftState{}, X, Y);
+    // The left click lands in a merged area's base cell, as a left press does: a press on the
+    // area's part in the footer's row would otherwise select nothing.
+    TPoint at(X, Y);
+    PressPointInBaseCell(ACol, ARow, at);
+    MouseDown(mbLeft, TShiftState{}, at.X, at.Y);
     MouseUp(mbLeft, TShiftState{}, X, Y);
     if (IsSelected(ACol, ARow)) {
       // The press may have made a covered cell of a merged area current: its base is.

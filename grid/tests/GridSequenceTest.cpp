@@ -912,6 +912,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         187, 56, 203, 154, 127, 123, 220, 55, 85, 147, 66, 212, 210, 247, 89, 187, 95, 251},
        {"move column 0 to 1", "sort by column 1 ascending", "the filter left no data row", "footer shown", "unsort"},
        true, true},
+      // The merged column's area from row 1 into the footer's row, all rows marked: a right press
+      // on the area's part in the footer's row selected nothing, and the current cell stayed in
+      // the footer's row.
+      {"a right press on an area reaching into the footer's row",
+       {16, 199, 250, 39, 126, 169, 122, 22, 127, 93, 142, 155, 8, 8, 101, 17, 121, 242, 124, 28, 123, 70, 191,
+        184, 138, 155, 244, 234, 142, 126, 81, 111, 3, 189, 85, 209, 163, 72, 55, 42, 192, 70, 194, 240, 187, 13},
+       {"remove row 1", "row marks: Ctrl+A", "unsort", "clear marked rows", "hide row 4", "hide row 2",
+        "sort by column 0 ascending", "footer shown", "right press on 1,1"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

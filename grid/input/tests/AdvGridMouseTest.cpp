@@ -1314,11 +1314,14 @@ TEST(GridMouse, PressesOntoACoveredCellMakeTheAreasBaseCurrent) {
 
 // An area based in a data row that reaches into the footer's row is a data cell wherever it is
 // pressed: a left click and a right press with SelectOnRightClick on its part in the footer's
-// row make its base current. An area of the footer's row itself stays fixed: a press there
-// leaves the current cell where it was.
+// row make its base current, also while the selection holds every cell (the pressed cell counts
+// as selected then). An area of the footer's row itself stays fixed: a press there leaves the
+// current cell where it was.
 TEST(GridMouse, APressOnAnAreaReachingIntoTheFooterRowMakesItsBaseCurrent) {
-  for (TMouseButton button : {mbLeft, mbRight}) {
-    SCOPED_TRACE(button == mbLeft ? "left click" : "right press");
+  enum TWay { wLeft, wRight, wRightInTheSelection };
+  for (TWay way : {wLeft, wRight, wRightInTheSelection}) {
+    SCOPED_TRACE(way == wLeft ? "left click" : way == wRight ? "right press" : "right press in the selection");
+    const TMouseButton button = way == wLeft ? mbLeft : mbRight;
     TMouseGrid t;
     t.g->MouseActions()->SetSelectOnRightClick(true);
     t.g->MergeCells(3, 6, 2, 2);  // columns 3..4, rows 6..7
@@ -1327,6 +1330,11 @@ TEST(GridMouse, APressOnAnAreaReachingIntoTheFooterRowMakesItsBaseCurrent) {
     ASSERT_EQ(t.g->FixedFooters(), 1);
     t.g->SetFocus();
     t.g->FocusCell(1, 1);
+    if (way == wRightInTheSelection) {
+      t.g->SetOptions(t.g->Options() + goRangeSelect);
+      t.g->SetSelection(TGridRect{1, 1, 5, 7});
+      ASSERT_TRUE(t.g->IsSelected(4, 7));
+    }
     ProcessPendingEvents();
     auto press = [&](int c, int r) {
       const TRect own = t.g->CalcCellRect(c, r);
