@@ -116,7 +116,32 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
   const std::string demo = X.WindowIds("^String grid$").at(0);
   std::string hint;
   int row = 0;
-  ASSERT_EQ(X.Press(barX, thumbY), "");
+  // The thumb is drawn lighter under the pointer and darker pressed. The pointer goes onto it
+  // first and the press waits until it shows pressed: a press the program has not taken yet
+  // would make the move below a plain hover. A press that never shows (lost on a loaded
+  // machine) is let go and made again.
+  const Box face{barX - 4, thumbY - 4, barX + 4, thumbY + 4};
+  e2e::Screen seen;
+  const auto faceChanged = [&](const std::string& What, const e2e::Screen& From) {
+    return e2e::Awaited{What, [&, What] {
+                          seen = Shot();
+                          if (seen.Rgb.empty()) return false;
+                          for (int y = face.Top; y <= face.Bottom; ++y) {
+                            const size_t i = (static_cast<size_t>(y) * seen.Width + face.Left) * 3;
+                            if (std::memcmp(&seen.Rgb[i], &From.Rgb[i], static_cast<size_t>(face.Right - face.Left + 1) * 3) != 0)
+                              return true;
+                          }
+                          return false;
+                        }};
+  };
+  ASSERT_EQ(X.MoveTo(barX, thumbY, faceChanged("the thumb drawn under the pointer", before)), "");
+  const e2e::Screen hovered = seen;
+  std::string pressed = X.Press(barX, thumbY, faceChanged("the thumb drawn pressed", hovered));
+  for (int attempt = 1; attempt < 3 && !pressed.empty(); ++attempt) {
+    X.Release();
+    pressed = X.Press(barX, thumbY, faceChanged("the thumb drawn pressed", hovered));
+  }
+  ASSERT_EQ(pressed, "");
   ASSERT_EQ(X.MoveTo(barX, thumbY + 20, {"no scroll hint beside the dragged thumb",
                                          [&] { return !X.TitledAs(demo).empty() || !TitleOf("^Row : [0-9]+").empty(); }}),
             "")

@@ -16,10 +16,19 @@ TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
   // "-" opens row 1's level spin editor holding "-", "7" follows; Enter stores -7 and moves on
   // to the mode, whose pick list opens at once: "T" picks "Toggle" and Enter stores it.
   const e2e::Box level = Cell(2, 1), mode = Cell(3, 1);
-  X.Click((level.Left + level.Right) / 2, (level.Top + level.Bottom) / 2);
+  // The keys follow once the click has made the level current (the cell drawn so): a key
+  // the program takes before the click goes to the cell current before.
+  const e2e::Screen unclicked = Shot();
+  ASSERT_FALSE(unclicked.Rgb.empty());
+  ASSERT_EQ(X.Press(level.CentreX(), level.CentreY()), "");
+  ASSERT_EQ(X.Release(ChangeIn("the level current after the click", unclicked, level)), "");
   // The editors are children of the window: they take the keys in their order, and the copies
-  // below come after them.
+  // below come after them. The pick list opens at once on the mode; its keys wait for it.
+  const e2e::Screen typed = Shot();
+  ASSERT_FALSE(typed.Rgb.empty());
   X.Key("minus 7 Return");
+  const e2e::Awaited modeOpen = ChangeIn("the mode's pick list open", typed, mode);
+  ASSERT_TRUE(e2e::Eventually(modeOpen.Came, e2e::XServer::Patience)) << modeOpen.What;
   X.Key("shift+t Return");
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
@@ -31,7 +40,10 @@ TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
   // A typed digit opens row 5's frequency in the text editor; Enter stores the text and moves
   // on to the level, whose spin editor opens there and takes the next keys.
   const e2e::Box frequency = Cell(1, 5), level = Cell(2, 5);
-  X.Click(frequency.CentreX(), frequency.CentreY());
+  const e2e::Screen unclicked = Shot();
+  ASSERT_FALSE(unclicked.Rgb.empty());
+  ASSERT_EQ(X.Press(frequency.CentreX(), frequency.CentreY()), "");
+  ASSERT_EQ(X.Release(ChangeIn("the frequency current after the click", unclicked, frequency)), "");
   // The editors are children of the window: they take the keys in their order, and the copies
   // below come after them.
   X.Key("4 2 6 period 5 Return");
