@@ -1560,22 +1560,28 @@ private:
       computed = true;
     } else if (M.AnyHiddenRow()) {
       // The grid's unsort saw the rows hidden (and put them back too): an area a sort split
-      // with a row hidden (or between its rows) was not merged again by it, nor forgotten;
-      // showing the rows here does not make it the grid's choice to leave it split.
+      // with a row hidden among its rows, or between them where the unsort put them, was not
+      // merged again by it, nor forgotten; showing the rows here does not make it the grid's
+      // choice to leave it split. Where the unsort put its rows together with none hidden, the
+      // grid merged it again, and the order taken below takes that area.
+      std::set<int> wasHidden;
+      for (const TRowM& row : M.Rows)
+        if (row.Hidden) wasHidden.insert(row.Id);
+      ShowAll();
+      Note(What + ": every row shown again to take the order");
+      TakeRowOrder(What);
       for (const TSplitM& a : SplitAreas) {
         const int top = M.RowIndexOf(a.RowIds.front()), bottom = M.RowIndexOf(a.RowIds.back());
         bool hidden = top < 0 || bottom < 0;
-        for (int r = std::min(top, bottom); !hidden && r <= std::max(top, bottom); ++r) hidden = M.Rows[r].Hidden;
-        for (int id : a.RowIds) hidden = hidden || M.RowIndexOf(id) < 0 || M.Rows[M.RowIndexOf(id)].Hidden;
+        for (int r = std::min(top, bottom); !hidden && r <= std::max(top, bottom); ++r)
+          hidden = wasHidden.contains(M.Rows[r].Id);
+        for (int id : a.RowIds) hidden = hidden || M.RowIndexOf(id) < 0 || wasHidden.contains(id);
         if (hidden) HeldSplitAreas.push_back(a);
       }
       std::erase_if(SplitAreas, [&](const TSplitM& a) {
         return std::any_of(HeldSplitAreas.begin(), HeldSplitAreas.end(),
                            [&](const TSplitM& h) { return h.RowIds == a.RowIds && h.ColIds == a.ColIds; });
       });
-      ShowAll();
-      Note(What + ": every row shown again to take the order");
-      TakeRowOrder(What);
     } else {
       TakeRowOrder(What);
     }

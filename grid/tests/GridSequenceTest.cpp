@@ -921,6 +921,17 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"remove row 1", "row marks: Ctrl+A", "unsort", "clear marked rows", "hide row 4", "hide row 2",
         "sort by column 0 ascending", "footer shown", "right press on 1,1"},
        true, true},
+      // An area merged over a row hidden since, its rows put together by the unsort with no
+      // row hidden between them (merged again there), torn by a swap, brought back by another
+      // unsort: the model had kept the area remembered for a later sort as if the first unsort
+      // had left it split, and merged it again where the grid rightly merges nothing.
+      {"an area the unsort merged again is not merged once more by a later one",
+       {70, 200, 95, 121, 159, 95, 237, 230, 197, 131, 106, 187, 121, 140, 184, 195, 132, 237, 42, 115, 174, 133, 79,
+        141, 218, 134, 61, 101, 100, 73, 244, 80, 207, 31, 71, 41, 80, 180, 31, 78, 95, 14, 64, 49, 247, 11, 153, 96,
+        187, 42, 136, 248, 149, 203, 184, 22, 31, 102, 112, 141, 78, 81, 102, 150, 104, 250, 179, 113, 68, 87, 45,
+        102, 243, 122, 146, 226, 169, 81, 64, 39, 83, 81, 236, 109, 166, 131, 228, 239, 177, 134, 245, 211, 8, 251},
+       {"merge 1,1 1x3", "hide row 2", "insert row at 3", "unsort", "swap rows 2 3", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
