@@ -1560,23 +1560,32 @@ private:
       computed = true;
     } else if (M.AnyHiddenRow()) {
       // The grid's unsort saw the rows hidden (and put them back too): an area a sort split
-      // with a row hidden among its rows, or between them where the unsort put them, was not
+      // with a row hidden among its rows, or between them where the unsort put them, or with a
+      // row in the header's or the footer's row there (the rows shown then counted), was not
       // merged again by it, nor forgotten; showing the rows here does not make it the grid's
-      // choice to leave it split. Where the unsort put its rows together with none hidden, the
-      // grid merged it again, and the order taken below takes that area.
+      // choice to leave it split. Where the unsort put its rows together among the data rows
+      // with none hidden, the grid merged it again, and the order taken below takes that area.
       std::set<int> wasHidden;
       for (const TRowM& row : M.Rows)
         if (row.Hidden) wasHidden.insert(row.Id);
       ShowAll();
       Note(What + ": every row shown again to take the order");
       TakeRowOrder(What);
+      // The display rows the unsort left, the rows hidden as they were.
+      std::vector<int> shownAt(static_cast<size_t>(M.RowTotal()), -1);
+      int shown = 0;
+      for (int r = 0; r < M.RowTotal(); ++r)
+        if (!wasHidden.contains(M.Rows[r].Id)) shownAt[static_cast<size_t>(r)] = shown++;
+      const int lastData = shown - 1 - (M.Footer ? 1 : 0);
       for (const TSplitM& a : SplitAreas) {
         const int top = M.RowIndexOf(a.RowIds.front()), bottom = M.RowIndexOf(a.RowIds.back());
-        bool hidden = top < 0 || bottom < 0;
-        for (int r = std::min(top, bottom); !hidden && r <= std::max(top, bottom); ++r)
-          hidden = wasHidden.contains(M.Rows[r].Id);
-        for (int id : a.RowIds) hidden = hidden || M.RowIndexOf(id) < 0 || wasHidden.contains(id);
-        if (hidden) HeldSplitAreas.push_back(a);
+        bool waits = top < 0 || bottom < 0;
+        for (int r = std::min(top, bottom); !waits && r <= std::max(top, bottom); ++r)
+          waits = wasHidden.contains(M.Rows[r].Id);
+        for (int id : a.RowIds) waits = waits || M.RowIndexOf(id) < 0 || wasHidden.contains(id);
+        waits = waits || shownAt[static_cast<size_t>(std::min(top, bottom))] < M.FirstDataRow() ||
+                shownAt[static_cast<size_t>(std::max(top, bottom))] > lastData;
+        if (waits) HeldSplitAreas.push_back(a);
       }
       std::erase_if(SplitAreas, [&](const TSplitM& a) {
         return std::any_of(HeldSplitAreas.begin(), HeldSplitAreas.end(),

@@ -932,6 +932,19 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         102, 243, 122, 146, 226, 169, 81, 64, 39, 83, 81, 236, 109, 166, 131, 228, 239, 177, 134, 245, 211, 8, 251},
        {"merge 1,1 1x3", "hide row 2", "insert row at 3", "unsort", "swap rows 2 3", "unsort"},
        true, true},
+      // An area of a column since hidden, split by a sort with rows hidden and the footer shown,
+      // its rows put back together by the unsort in the last data row and the footer's row: the
+      // grid keeps it for a later sort, which merges it once the footer's row lies elsewhere; the
+      // model had forgotten it once every row was shown to take the order.
+      {"an area the unsort met in the footer's row waits for a later sort",
+       {117, 221, 133, 224, 110, 68, 54, 37, 230, 207, 76, 91, 35, 21, 87, 243, 122, 28, 20, 6, 119, 78, 34, 96, 176,
+        18, 166, 25, 193, 251, 106, 78, 133, 199, 51, 107, 206, 67, 187, 179, 16, 144, 240, 193, 174, 251, 40, 140,
+        219, 216, 176, 135, 212, 11, 103, 170, 149, 55, 83, 147, 33, 108, 181, 206, 98, 173, 227, 120, 236, 163, 155,
+        82, 127, 236, 177, 241, 194, 11, 21, 223, 142, 107, 255, 85, 81, 128, 44, 0, 86, 172, 42, 21, 124, 104, 159,
+        7, 46, 224, 70, 164, 165, 83, 176, 159, 17, 238, 212, 152, 150, 23, 222, 135, 177, 25, 217, 216, 10, 50, 195,
+        130, 16, 230, 167, 166, 14, 32, 63, 152, 118, 106, 19, 229, 35, 194, 251},
+       {"show row 11", "sort by column 2 ascending", "unsort", "hide marked rows", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
