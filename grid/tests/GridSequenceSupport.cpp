@@ -1443,8 +1443,13 @@ private:
         }
       }
       // Not merged otherwise: every cell a cell of its own (or, with the grid's areas taken,
-      // all of them one area).
+      // all of them the one area over just these cells: one reaching further is merged
+      // otherwise, and the area waits as it would for a sort the model computed).
       if (areas.size() != 1 || (Merge && *areas.begin() >= 0)) return false;
+      if (const int id = *areas.begin(); id >= 0) {
+        const TAreaM a = M.Area(id);
+        if (a.Col != s.Col || a.W != w || a.Rows.size() != s.RowIds.size() || a.Rows.front() != top) return false;
+      }
       if (Merge && !written) {
         std::vector<int> rows;
         for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) rows.push_back(top + i);

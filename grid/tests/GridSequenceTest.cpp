@@ -945,6 +945,19 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         130, 16, 230, 167, 166, 14, 32, 63, 152, 118, 106, 19, 229, 35, 194, 251},
        {"show row 11", "sort by column 2 ascending", "unsort", "hide marked rows", "unsort"},
        true, true},
+      // An area a sort split and remembers, merged again by a later sort over more rows than its own
+      // (a taller area remembered long before): the sort's order taken from the grid, the model
+      // forgot the smaller one, which the grid keeps, as its cells are merged otherwise, and merges
+      // at the unsort once the taller area is split again.
+      {"an area inside a taller one merged again waits",
+       {141, 240, 179, 61, 175, 255, 254, 174, 11, 181, 197, 241, 193, 231, 161, 3, 177, 182, 47, 93, 168, 112, 93,
+        192, 96, 20, 69, 113, 184, 86, 131, 31, 51, 190, 116, 174, 181, 186, 51, 206, 148, 17, 241, 160, 47, 240, 190,
+        220, 1, 220, 152, 251, 119, 246, 92, 13, 31, 142, 217, 64, 47, 76, 122, 78, 52, 182, 150, 153, 83, 141, 186,
+        180, 171, 61, 125, 219, 195, 103, 24, 68, 95, 163, 146, 172, 251, 51, 203, 79, 94, 57, 86, 222, 88, 198, 211,
+        38, 125, 241, 244, 215, 64, 3, 242, 237, 241, 90, 14, 244, 17, 70, 83, 186, 108, 194, 214, 220, 155, 177, 84,
+        22, 31, 192, 6, 151, 125, 227, 46, 186, 16, 148, 213, 173},
+       {"sort by column 1 ascending", "unsort"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
