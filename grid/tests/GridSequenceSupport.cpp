@@ -1878,6 +1878,13 @@ private:
         } else if (XRefTaken > taken) {
           XRefKnown = false;
         }
+        // The history's changes recorded since the last order taken name the rows as the model
+        // names them now, by where they stood: they follow the rows' places, as the grid's do.
+        // (Those recorded before it are followed by their texts when they are taken back.)
+        for (auto* history : {&UndoSteps, &RedoSteps})
+          for (std::vector<TChangeM>& step : *history)
+            for (TChangeM& c : step)
+              if (c.Taken >= OrdersTaken) c.RowId = c.RowId == a ? b : c.RowId == b ? a : c.RowId;
         claimed.insert(u);
         Note("the grid took a change back in a row identical to the one the model names");
         break;

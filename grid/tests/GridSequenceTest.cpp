@@ -958,6 +958,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         22, 31, 192, 6, 151, 125, 227, 46, 186, 16, 148, 213, 173},
        {"sort by column 1 ascending", "unsort"},
        true, true},
+      // Rows of the same texts told apart by a guess when the unsort's order was taken, an edit in
+      // one of them, then undone, and a cut before the unsort undone into another of them than the
+      // model had guessed: the model swapped the two rows' names but left the edit's record on the
+      // old name, so its redo wrote into the other row.
+      {"an edit after rows were told apart by a guess follows its row when the guess is mended",
+       {189, 166, 58, 20, 130, 25, 164, 181, 6, 102, 14, 168, 174, 124, 131, 122, 67, 132, 87, 51, 140, 225, 79, 74,
+        198, 216, 62, 23, 110, 9, 75, 201, 186, 65, 166, 151, 250, 22, 125, 211, 39, 24, 239, 209, 199, 168, 148, 122,
+        239, 128, 11, 35, 244, 100, 207, 31, 123, 3, 202, 218, 177, 0, 22, 242, 53, 170, 30, 187, 251, 31, 152, 169,
+        90, 186, 191, 152, 125, 222, 138, 19, 160, 239, 111, 133, 118, 6, 162, 195, 191, 255, 105, 170, 62, 108, 120,
+        158, 231, 146, 255, 63, 171, 13, 241, 251, 16, 13, 68, 228, 227, 174, 174, 176, 98},
+       {"sort by column 4: third click (unsort)", "header edit: Up, Q at 2,1", "undo", "the grid took a change back in a row identical to the one the model names", "redo", "redo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
