@@ -136,15 +136,44 @@ std::vector<TPoint> DEreDuzeroVaro::MergeBases(const TGridRect& R, bool Rows) {
 
 void DEreDuzeroVaro::SplitTornAreas(bool Rows, int First, int Last, const std::function<int(int)>& Where) {
   if (!MergesHeld()) return;
+  // Whether the cells From .. From + N of an area stop standing side by side in order.
+  auto torn = [&Where](int From, int N) {
+    const int to = Where(From);
+    for (int i = 1; i <= N; ++i)
+      if (to < 0 ? Where(From + i) >= 0 : Where(From + i) != to + i) return true;
+    return false;
+  };
   const TGridRect r = Rows ? TGridRect{0, First, AllColCount() - 1, Last} : TGridRect{First, 0, Last, RowCount() - 1};
   for (const TPoint& b : MergeBases(r, Rows)) {
     if (b.X < 0 || b.Y < 0) continue;
     const TPoint span = CellSpan(b.X, b.Y);
-    const int from = Rows ? b.Y : b.X, n = Rows ? span.Y : span.X;
-    const int to = Where(from);
-    bool torn = false;
-    for (int i = 1; i <= n && !torn; ++i) torn = to < 0 ? Where(from + i) >= 0 : Where(from + i) != to + i;
-    if (torn) SplitCells(b.X, b.Y);
+    if (torn(Rows ? b.Y : b.X, Rows ? span.Y : span.X)) SplitCells(b.X, b.Y);
+  }
+  if (Rows || FGridItems.empty()) return;
+  // An area the hidden rows hold (its rows hidden together, or one row hidden with it) keeps
+  // its spans in their records, and the columns move in those rows too: one the change tears
+  // is split there as well, each cell keeping its own text. Left merged, its records could
+  // line up with another area's cells by chance, and a row shown again would come back inside
+  // an area no one merged.
+  std::vector<std::pair<int, int>> bases;  // column, real row
+  for (const TGridItem& h : FGridItems)
+    ForEachRowObject(h.Cells(), 0, h.Width() - 1, [&](int c, TObject* Obj) {
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj); p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0)
+        if (torn(c, p->CellSpanX())) bases.emplace_back(c, h.Idx());
+    });
+  for (const auto& [bcol, brow] : bases) {
+    TCellProperties* base = HiddenCellRecord(bcol, brow);
+    if (base == nullptr || !base->IsBaseCell()) continue;
+    // Its rows first (found through the records of its base column), then its cells.
+    const int sx = base->CellSpanX(), sy = std::max(0, base->CellSpanY());
+    std::vector<int> rows{brow};
+    for (int y = 1; y <= sy && rows.back() >= 0; ++y) rows.push_back(HiddenAreaMemberRow(bcol, rows.back(), y - 1, y));
+    for (int y = 0; y < static_cast<int>(rows.size()) && rows[static_cast<size_t>(y)] >= 0; ++y)
+      for (int x = 0; x <= sx; ++x) {
+        TCellProperties* p = HiddenCellRecord(bcol + x, rows[static_cast<size_t>(y)]);
+        if (p != nullptr && (x == 0 && y == 0 ? p == base : !p->IsBaseCell() && p->CellSpanX() == x && p->CellSpanY() == y))
+          p->Unmerge();
+      }
   }
 }
 

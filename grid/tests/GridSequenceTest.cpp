@@ -970,6 +970,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         158, 231, 146, 255, 63, 171, 13, 241, 251, 16, 13, 68, 228, 227, 174, 174, 176, 98},
        {"sort by column 4: third click (unsort)", "header edit: Up, Q at 2,1", "undo", "the grid took a change back in a row identical to the one the model names", "redo", "redo"},
        true, true},
+      // Two areas side by side in a row hidden by a filter (one over a hidden column), the columns of
+      // their bases swapped while every row was hidden: the records lined up as an area of one's base
+      // and the other's covered cell, and the row came back inside it.
+      {"a column swap that tears the areas of a hidden row",
+       {87, 138, 118, 87, 220, 39, 6, 43, 71, 131, 86, 178, 187, 29, 146, 160, 229, 239, 43, 251, 172, 93, 191, 74,
+        87, 32, 216, 46, 210, 237, 148, 82, 115, 42, 27, 85, 170, 238, 191, 4, 71, 14, 0, 113, 52, 63, 238, 27, 91,
+        75, 217, 74, 186, 244, 179, 86, 67, 1, 36, 159, 211, 246, 112, 20, 144, 156},
+       {"merge 0,2 2x1", "merge 3,2 3x1", "the filter left no data row", "swap columns 0 4", "filter cleared"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

@@ -1905,6 +1905,40 @@ TEST(AdvGridHidden, AnAreaOfHiddenRowsStaysWholeWhenARowMovesPastIt) {
   }
 }
 
+// Two areas side by side in a hidden row, a column change that tears both while the row is
+// hidden, laid out so that one area's base lands just before a covered cell of the other at the
+// offset its span names: the row comes back with every cell its own, showing its own text, not
+// inside an area made of the two areas' pieces.
+TEST(AdvGridHidden, AColumnChangeThatTearsAreasOfAHiddenRowSplitsThem) {
+  const struct {
+    const char* What;
+    int FirstWidth, SecondCol, SecondWidth;  // the areas of row 1: columns 1.. and SecondCol..
+    std::function<void(DEreDuzeroVaro&)> Change;
+  } cases[] = {
+      {"swap", 2, 4, 3, [](DEreDuzeroVaro& g) { g.SwapColumns(1, 4); }},
+      {"remove", 2, 3, 3, [](DEreDuzeroVaro& g) { g.RemoveCols(2, 2); }},
+      {"move", 2, 3, 2, [](DEreDuzeroVaro& g) { g.MoveColumn(1, 3); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(8, 4);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(1, 1, k.FirstWidth, 1);
+    g.MergeCells(k.SecondCol, 1, k.SecondWidth, 1);
+    g.HideRow(1);
+    k.Change(g);
+    g.UnHideRow(1);
+    ASSERT_EQ(g.RowCount(), 4);
+    for (int c = 0; c < g.ColCount(); ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(g.CellSpan(c, 1), TPoint(0, 0));
+      // Row 0 names the column each cell came from.
+      const String from = g.Cells(c, 0);
+      EXPECT_EQ(g.Cells(c, 1), from.substr(0, from.find(u',')) + u",1");
+    }
+  }
+}
+
 // An area hidden whole by a filter lies between the rows of an area merged later across the
 // hidden rows: its rows' records look like the later area's own at their offsets. Each area
 // comes back as it was: the later one whole while the rows between stay hidden, then cut by
