@@ -60,10 +60,17 @@ int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int 
     }
     return Row;
   }
-  // Upwards, row by row while no hidden row lies between (no area can hide among them).
+  // Upwards, row by row while the rows above are members in order. Among hidden rows another
+  // area's rows can look like ours (an area hidden whole among our rows, its records at the
+  // same offsets): the base reached so must span down to Row, else the search below decides.
   int r = Row;
   for (int k = From; k != To && r > 0 && member(r - 1, k - 1); --k) --r;
-  if (r == Row - (From - To)) return r;
+  if (r == Row - (From - To)) {
+    int b = r;
+    for (int k = To; k != 0 && b > 0 && member(b - 1, k - 1); --k) --b;
+    const TCellProperties* base = b == r - To ? Record(BCol, b) : nullptr;
+    if (base != nullptr && base->CellSpanY() >= From) return r;
+  }
   if (To > 0) {
     const int base = AreaMemberRow(Record, Hidden, BCol, Row, From, 0, Rows);
     return base < 0 ? -1 : AreaMemberRow(Record, Hidden, BCol, base, 0, To, Rows);

@@ -979,6 +979,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         75, 217, 74, 186, 244, 179, 86, 67, 1, 36, 159, 211, 246, 112, 20, 144, 156},
        {"merge 0,2 2x1", "merge 3,2 3x1", "the filter left no data row", "swap columns 0 4", "filter cleared"},
        true, true},
+      // An area of the merged column merged again by the unsort over rows 1, 2 and 5 while rows 3
+      // and 4, another of its areas, were hidden; every row hidden by a filter, two other columns
+      // swapped: the check of the hidden rows' areas took the inner area's rows for the outer one's
+      // and split it whole, where the rows between cut it in two when shown.
+      {"an area around another hidden whole keeps its parts through a column swap",
+       {255, 207, 104, 38, 220, 153, 89, 46, 44, 150, 127, 250, 66, 116, 57, 213, 139, 133, 214, 36, 167, 220, 0, 123,
+        110, 190, 253, 24, 84, 56, 180, 89, 202, 203, 56, 223, 44, 23, 167, 71, 49, 235, 121, 162, 0, 67, 4, 148, 10,
+        254, 63, 181, 26, 34, 189, 239, 48, 17, 28, 233, 198, 79, 155, 207, 75, 242, 28, 66},
+       {"unsort", "the filter left no data row", "swap columns 3 2", "filter cleared"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

@@ -1905,6 +1905,37 @@ TEST(AdvGridHidden, AnAreaOfHiddenRowsStaysWholeWhenARowMovesPastIt) {
   }
 }
 
+// An area merged over rows 1, 2 and 5 while rows 3 and 4, an area of their own, were hidden
+// by a filter; every row hidden, the hidden rows' areas checked again (a column change does
+// so), the filters taken off: looking up from row 5 for the outer area's base took the inner
+// area's rows (their records at the same offsets) for its own, and the outer area was split
+// whole. It comes back cut by the rows between, as rows shown between an area's rows cut it:
+// rows 1-2 an area, row 5 a cell of its own, the inner area whole.
+TEST(AdvGridHidden, AnAreaAroundAnotherHiddenWholeKeepsItsPartsWhenItsRowsAreChecked) {
+  const struct {
+    const char* What;
+    std::function<void(DEreDuzeroVaro&)> Change;
+  } cases[] = {{"shown again", [](DEreDuzeroVaro&) {}},
+               {"after a column swap", [](DEreDuzeroVaro& g) { g.SwapColumns(2, 3); }}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    THiddenRowsForm t(4, 7);
+    DEreDuzeroVaro& g = *t.grid;
+    g.MergeCells(1, 3, 1, 2);  // rows 3 and 4
+    HideAsFilter(g, 3, 4);
+    g.MergeCells(1, 1, 1, 3);  // rows 1, 2 and 5
+    HideAsFilter(g, 1, g.RowCount() - 1);
+    ASSERT_EQ(g.RowCount(), 1);
+    k.Change(g);
+    g.RemoveAllFilters();
+    ASSERT_EQ(g.RowCount(), 7);
+    std::vector<int> spans;
+    for (int d = 0; d < g.RowCount(); ++d) spans.push_back(g.CellSpan(1, d).Y);
+    EXPECT_EQ(spans, (std::vector<int>{0, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(t.Column1(), (std::vector<String>{u"1,0", u"1,1", u"1,1", u"1,3", u"1,3", u"1,5", u"1,6"}));
+  }
+}
+
 // Two areas side by side in a hidden row, a column change that tears both while the row is
 // hidden, laid out so that one area's base lands just before a covered cell of the other at the
 // offset its span names: the row comes back with every cell its own, showing its own text, not
