@@ -1836,6 +1836,11 @@ private:
     for (const auto& [id, texts] : rows) {
       const int t = M.RowIndexOf(id);
       surety[id] = !holdsIn(id, t, true) ? 1 : holdsIn(id, t, false) ? 2 : 0;
+      // The grid's texts there place the row surely only when they are not as well those of
+      // another row of the step that writes more texts, all found there: that one goes first.
+      if (surety[id] == 0)
+        for (const auto& [other, more] : rows)
+          if (other != id && more.size() > texts.size() && holdsIn(other, t, true)) surety[id] = 1;
     }
     std::vector<int> ids;
     for (const auto& [id, texts] : rows) ids.push_back(id);

@@ -989,6 +989,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         254, 63, 181, 26, 34, 189, 239, 48, 17, 28, 233, 198, 79, 155, 207, 75, 242, 28, 66},
        {"unsort", "the filter left no data row", "swap columns 3 2", "filter cleared"},
        true, true},
+      // A paste, a cut of the marked rows leaving them all empty, the unsort's order taken from the
+      // grid: the paste's undo wrote two texts into one empty row and one into the next; the model let
+      // the row of one text claim the first of them by that one text, and put the two texts elsewhere.
+      {"an undo into rows of the same texts placed by the fullest match first",
+       {251, 45, 126, 56, 34, 169, 98, 210, 3, 115, 211, 179, 42, 2, 216, 190, 148, 73, 46, 67, 91, 150, 148, 54, 177,
+        22, 145, 238, 62, 22, 116, 166, 204, 94, 168, 188, 68, 240, 82, 55, 200, 159, 8, 141, 31, 124, 183, 162, 225,
+        49, 249, 28, 120, 109, 68, 170, 123, 92, 216, 216, 226, 141, 63, 145, 137, 70, 74, 232, 199, 166, 94, 232,
+        229, 149, 135, 211, 98, 209, 95, 213},
+       {"cut of the marked rows", "unsort", "undo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
