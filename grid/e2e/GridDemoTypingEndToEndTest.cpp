@@ -24,9 +24,11 @@ TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
   ASSERT_EQ(X.Release(ChangeIn("the level current after the click", unclicked, level)), "");
   // The editors are children of the window: they take the keys in their order, and the copies
   // below come after them. The pick list opens at once on the mode; its keys wait for it.
+  // A click takes the keyboard for the window, which a loaded machine may show later than the
+  // cell drawn current: the keys wait for it, else they would go nowhere.
   const e2e::Screen typed = Shot();
   ASSERT_FALSE(typed.Rgb.empty());
-  X.Key("minus 7 Return");
+  ASSERT_TRUE(KeyToDemo("minus 7 Return")) << "the demo's window did not take the keyboard";
   const e2e::Awaited modeOpen = ChangeIn("the mode's pick list open", typed, mode);
   ASSERT_TRUE(e2e::Eventually(modeOpen.Came, e2e::XServer::Patience)) << modeOpen.What;
   X.Key("shift+t Return");
@@ -45,8 +47,8 @@ TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
   ASSERT_EQ(X.Press(frequency.CentreX(), frequency.CentreY()), "");
   ASSERT_EQ(X.Release(ChangeIn("the frequency current after the click", unclicked, frequency)), "");
   // The editors are children of the window: they take the keys in their order, and the copies
-  // below come after them.
-  X.Key("4 2 6 period 5 Return");
+  // below come after them. The first keys wait for the window to hold the keyboard.
+  ASSERT_TRUE(KeyToDemo("4 2 6 period 5 Return")) << "the demo's window did not take the keyboard";
   X.Key("minus 5 0 Return");
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
