@@ -8,6 +8,7 @@
 //   case-insensitive prefix scan; target at most 2 times the reference.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -78,13 +79,18 @@ void NarrowKey(benchmark::State& state, const String& Typed, Char Key) {
   DEreDuzeroVaro* g = h.dd->GetGrid();
   for (Char c : Typed) SimulateChar(g, c);
   int left = 0;
+  double back = 0;
   for (auto _ : state) {
     SimulateChar(g, Key);
     state.PauseTiming();
     left = g->RowCount() - 1;
+    const auto start = std::chrono::steady_clock::now();
     SimulateChar(g, u'\b');  // back to the rows Typed left
+    back += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
+  // The Backspace that takes the key back, timed apart (target: no dearer than the key).
+  state.counters["backspace_ms"] = back / static_cast<double>(state.iterations()) * 1000;
   h.dd->HideDropDown(true);
   const int expected = RowsHolding(Typed + Key);
   if (left != expected) state.SkipWithError(("wrong rows left: " + std::to_string(left)).c_str());
