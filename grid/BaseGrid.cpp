@@ -64,6 +64,11 @@ void TCellProperties::SetCellSpanX(int Value) {
   if (Value > 0 && FOwnerGrid != nullptr) FOwnerGrid->FMergesHeld = true;
 }
 
+void TCellProperties::SetIsBaseCell(bool Value) {
+  FIsBaseCell = Value;
+  if (!Value && FOwnerGrid != nullptr) FOwnerGrid->FMergesHeld = true;
+}
+
 void TCellProperties::SetCellSpanY(int Value) {
   FCellSpanY = Value;
   if (Value > 0 && FOwnerGrid != nullptr) FOwnerGrid->FMergesHeld = true;

@@ -113,7 +113,8 @@ public:
   int CellSpanY() const { return FCellSpanY; }
   void SetCellSpanY(int Value);
   bool IsBaseCell() const { return FIsBaseCell; }
-  void SetIsBaseCell(bool Value) { FIsBaseCell = Value; }
+  // A covered cell marks the owner grid as one that holds merged areas, as a span does.
+  void SetIsBaseCell(bool Value);
   // Makes the cell one of its own, in no merged area: a base cell with spans -1.
   void Unmerge() {
     FIsBaseCell = true;

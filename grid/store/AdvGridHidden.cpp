@@ -1022,8 +1022,9 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
 }
 
 void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
-  // With every row back, an area may still be cut by a row shown while it was hidden.
-  if (!HasCellProps()) return;
+  // With every row back, an area may still be cut by a row shown while it was hidden. A grid
+  // that never held a merged area has none to cut.
+  if (!HasCellProps() || !MergesHeld()) return;
   const int cols = AllColCount();
   // A cell's record by real column and real row, shown or hidden.
   auto record = [&](int ACol, int Real) -> TCellProperties* {
@@ -1154,7 +1155,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
 }
 
 void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
-  if (!HasCellProps()) return;
+  if (!HasCellProps() || !MergesHeld()) return;
   const int cols = AllColCount();
   auto record = [this, cols](int ACol, int ARow) -> TCellProperties* {
     if (ACol < 0 || ARow < 0 || ACol >= cols || ARow >= RowCount()) return nullptr;

@@ -118,6 +118,26 @@ TEST(BaseGridStore, FreshGridHasNoRecordsAndARecordSetsNoColourOrFont) {
   EXPECT_FALSE(g.TCustomGrid::DefaultDrawing());
 }
 
+// Paths that look for merged areas are skipped in a grid that never held one; every way a
+// record can become part of an area must therefore mark the grid.
+TEST(BaseGridStore, EveryWayARecordJoinsAnAreaMarksTheGridAsHoldingAreas) {
+  const std::vector<std::pair<const char*, std::function<void(TProbeGrid&)>>> ways = {
+      {"MergeCells", [](TProbeGrid& g) { g.MergeCells(1, 1, 2, 2); }},
+      {"a span", [](TProbeGrid& g) { g.CellProperties(1, 1)->SetCellSpanY(1); }},
+      {"a covered mark", [](TProbeGrid& g) { g.CellProperties(1, 2)->SetIsBaseCell(false); }},
+  };
+  for (const auto& [name, join] : ways) {
+    SCOPED_TRACE(name);
+    TProbeGrid g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.CellProperties(2, 2)->SetBrushColor(clRed);  // a record that is no part of an area
+    EXPECT_FALSE(g.MergesHeld());
+    join(g);
+    EXPECT_TRUE(g.MergesHeld());
+  }
+}
+
 TEST(BaseGridStore, MergedAreaAnswersEveryQueryFromItsBaseCell) {
   TProbeGrid g(nullptr);
   g.SetColCount(6);
