@@ -659,6 +659,9 @@ private:
   void FreeRecord(uint32_t Handle);
   // The stored row, nullptr when none (Make: made as needed).
   const TCellRow* FindRow(int ARow) const;
+  // Asks memory for what a walk from ARow (whose handle is Handle) on in steps of Step (1 or
+  // -1) reads next.
+  void FetchAhead(int ARow, int Step, uint32_t Handle) const;
   TCellRow* FindRow(int ARow) { return const_cast<TCellRow*>(std::as_const(*this).FindRow(ARow)); }
   TCellRow& MakeRow(int ARow);
   // The quick text write of SetCells where it applies (false: nothing done), and its general
@@ -685,6 +688,9 @@ private:
   std::map<int, std::unique_ptr<TCellPage>> FPages;  // page number -> page
   mutable int FLastPageNo = -1;                     // the page found last
   mutable TCellPage* FLastPage = nullptr;
+  mutable int FNextPageNo = -1;                     // the page a walk through it enters next
+  mutable TCellPage* FNextPage = nullptr;           // (nullptr: none stored when it was found)
+  mutable int FLastRowAsked = -2;                   // the row FindRow was asked for last
   bool FRowsTaken = false;  // a row was taken out: its room may still be in use
   std::map<std::pair<bool, int>, std::unique_ptr<TStringGridStrings>> FViews;
 };

@@ -202,15 +202,71 @@ void TStringGrid::FreeRecord(uint32_t Handle) {
 
 const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
   int pageNo = ARow >> PageShift;
+  // A walk row after row, up or down (the row before asked for last).
+  const int step = ARow == FLastRowAsked + 1 ? 1 : ARow == FLastRowAsked - 1 ? -1 : 0;
+  if (ARow != FLastRowAsked) FLastRowAsked = ARow;
   if (pageNo != FLastPageNo) {
     auto it = FPages.find(pageNo);
     if (it == FPages.end()) return nullptr;
     CheckPage(pageNo, it->second.get(), size_t(1) << PageShift);
     FLastPageNo = pageNo;
     FLastPage = it->second.get();
+    // The page a walk enters next, so that it reads ahead across the border.
+    FNextPageNo = -1;
+    FNextPage = nullptr;
+    if (step != 0) {
+      auto next = FPages.find(pageNo + step);
+      if (next != FPages.end()) FNextPageNo = pageNo + step, FNextPage = next->second.get();
+    }
   }
   const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+  if (step != 0) FetchAhead(ARow, step, handle);
   return handle != 0 ? &Record(handle) : nullptr;
+}
+
+// A sort moves the rows' handles, never their records, texts or long texts' room: a walk in
+// display order after it finds each row's record, its arrays and its long texts in three
+// places far apart, each read waiting for the one before. So the walk's next rows are asked
+// of memory ahead of it, each link of the chain a few rows before the walk needs it: the
+// record twelve rows ahead, its arrays six ahead, its long texts and cell records three ahead.
+// Rows in the order they were made (records one after another) are left to the processor's
+// own reading ahead: that costs one look at a handle a row.
+void TStringGrid::FetchAhead(int ARow, int Step, uint32_t Handle) const {
+  constexpr int mask = (1 << PageShift) - 1;
+  auto handleAt = [this](int R) -> uint32_t {
+    if (R < 0) return 0;
+    const int no = R >> PageShift;
+    const TCellPage* page = no == FLastPageNo ? FLastPage : no == FNextPageNo ? FNextPage : nullptr;
+    return page != nullptr ? page->Rows[R & mask] : 0;
+  };
+  const uint32_t far = handleAt(ARow + 12 * Step);
+  if (far == 0 || far == Handle + static_cast<uint32_t>(12 * Step)) return;
+  // At most the first lines of a long row's arrays: a walk reads a long row for long enough.
+  constexpr size_t Lines = 4, Line = 64;
+  auto fetchArray = [](const void* Data, size_t Bytes) {
+    const char* p = static_cast<const char*>(Data);
+    for (size_t at = 0; at < std::min(Bytes, Lines * Line); at += Line) __builtin_prefetch(p + at);
+  };
+  __builtin_prefetch(&Record(far));
+  if (const uint32_t h = handleAt(ARow + 6 * Step)) {
+    const TCellRow& r = Record(h);
+    if (!r.Texts.empty()) fetchArray(r.Texts.data(), r.Texts.size() * sizeof(String));
+    if (!r.Objects.empty()) fetchArray(r.Objects.data(), r.Objects.size() * sizeof(TObject*));
+  }
+  if (const uint32_t h = handleAt(ARow + 3 * Step)) {
+    const TCellRow& r = Record(h);
+    const size_t texts = std::min(r.Texts.size(), Lines * Line / sizeof(String));
+    for (size_t c = 0; c < texts; ++c) {
+      // A text held outside its string (too long for the string's own room).
+      const String& t = r.Texts[c];
+      const char* data = reinterpret_cast<const char*>(t.data());
+      const char* self = reinterpret_cast<const char*>(&t);
+      if (data < self || data >= self + sizeof(String)) __builtin_prefetch(data);
+    }
+    const size_t objects = std::min(r.Objects.size(), Lines * Line / sizeof(TObject*));
+    for (size_t c = 0; c < objects; ++c)
+      if (r.Objects[c] != nullptr) __builtin_prefetch(r.Objects[c]);
+  }
 }
 
 TStringGrid::TCellRow& TStringGrid::MakeRow(int ARow) {
@@ -406,8 +462,8 @@ void TStringGrid::ClearCells() {
   FFreeRows.clear();
   // Rows taken out of the store may still hold room in the pool: it is then kept for reuse.
   if (!FRowsTaken) FPool.release();
-  FLastPageNo = -1;
-  FLastPage = nullptr;
+  FLastPageNo = FNextPageNo = -1;
+  FLastPage = FNextPage = nullptr;
   Invalidate();
 }
 
