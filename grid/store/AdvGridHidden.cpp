@@ -962,7 +962,6 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
   };
   for (size_t i = 0; i < Back.size(); ++i) gather(Reals[i], Back[i].Areas());
   for (TGridItem& h : HiddenRows()) gather(h.Idx(), h.Areas());
-  const std::set<int> back(Reals.begin(), Reals.end());
   // A cell's record by real column and real row, the rows back already in the cell store.
   auto record = [this](int ACol, int Real) { return GetGridObjectByRealRow(ACol, Real); };
   for (TNoted& a : noted) {
@@ -983,7 +982,7 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
     for (int r = std::max(a.Top, 0); r < end && r < TotalRowCount(); ++r) {
       if (noting.contains(r)) {
         rows.push_back(r);
-      } else if (!back.contains(r) && !IsHiddenRow(r)) {
+      } else if (!std::binary_search(Reals.begin(), Reals.end(), r) && !IsHiddenRow(r)) {
         if (!restFound) restFits = record(col, r) == a.Area.Kept;
         restFound = true;
         rows.push_back(r);
@@ -1036,15 +1035,20 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   };
   // An area merged while rows between its rows were hidden skips them, and so it does a row
   // of them shown while the area was hidden (it is cut around below).
-  std::set<int> back;
-  for (int r : Shown) back.insert(RealRowIndex(r));
+  std::vector<int> back;  // ascending
+  back.reserve(Shown.size());
+  for (int r : Shown) back.push_back(RealRowIndex(r));
+  std::sort(back.begin(), back.end());
+  back.erase(std::unique(back.begin(), back.end()), back.end());
   std::vector<int> cutting;  // ascending
   auto between = [&](int Real) {
-    return HiddenRowOf(Real) != nullptr || !back.contains(Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
+    return HiddenRowOf(Real) != nullptr || !std::binary_search(back.begin(), back.end(), Real) ||
+           std::binary_search(cutting.begin(), cutting.end(), Real);
   };
   auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To, AllRowCount()); };
-  // The bases, by real row, of the areas over several rows that the rows back lie in.
-  std::set<std::pair<int, int>> bases;
+  // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
+  // and made distinct once gathered).
+  std::vector<std::pair<int, int>> bases;
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
   // area's first row below it (past rows hidden when it was merged) names it.
   if (MergesHeld())
@@ -1060,7 +1064,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
           if (p->IsBaseCell() || p->CellSpanY() == 0) return;
           const int bcol = c - std::max(0, p->CellSpanX());
           if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
-            bases.emplace(bcol, top);
+            bases.emplace_back(bcol, top);
             found = true;
           }
         });
@@ -1074,14 +1078,16 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
       if (p->IsBaseCell()) {
-        if (p->CellSpanY() > 0) bases.emplace(c, real);
+        if (p->CellSpanY() > 0) bases.emplace_back(c, real);
       } else if (p->CellSpanY() >= 0) {
         const int bcol = c - std::max(0, p->CellSpanX());
         const int top = p->CellSpanY() > 0 ? member(bcol, real, p->CellSpanY(), 0) : real;
-        if (top >= 0) bases.emplace(bcol, top);
+        if (top >= 0) bases.emplace_back(bcol, top);
       }
     });
   }
+  std::sort(bases.begin(), bases.end());
+  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
   std::vector<int> members;
   for (const std::pair<int, int>& base : bases) {
     const int col = base.first, top = base.second;  // plain names, so that lambdas may take them
