@@ -527,10 +527,15 @@ void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
 void TCustomGrid::InvalidateCell(int ACol, int ARow) { InvalidateGridRect({ACol, ARow, ACol, ARow}); }
 
 void TCustomGrid::InvalidateGridRect(const TGridRect& R) {
-  if (!HandleAllocated()) return;
-  // Cells out of view are skipped; a rectangle reaching past the view repaints to its edge.
+  // A window off the screen is painted whole when it shows, so nothing is asked of it before:
+  // a load into a grid not shown yet writes every cell.
+  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  // Cells out of view are skipped (a row out of view before its columns are looked at); a
+  // rectangle reaching past the view repaints to its edge.
   TRect area(0, 0, 0, 0);
-  for (int row = std::max(R.Top, 0); row <= std::min(R.Bottom, RowCount() - 1); ++row)
+  const TAxis rows = RowAxis();
+  for (int row = std::max(R.Top, 0); row <= std::min(R.Bottom, RowCount() - 1); ++row) {
+    if (AxisPos(Origin(), rows.Fixed, rows.First, rows.Extent, rows.Line, *rows.Sizes, row) < 0) continue;
     for (int col = std::max(R.Left, 0); col <= std::min(R.Right, ColCount() - 1); ++col) {
       TRect cell = LogicalCellRect(col, row);
       if (cell.Right == 0 && cell.Bottom == 0) continue;
@@ -540,6 +545,7 @@ void TCustomGrid::InvalidateGridRect(const TGridRect& R) {
       else area = Rect(std::min(area.Left, cell.Left), std::min(area.Top, cell.Top), std::max(area.Right, cell.Right),
                        std::max(area.Bottom, cell.Bottom));
     }
+  }
   if (area.Right == 0 && area.Bottom == 0) return;
   RECT r = MirrorRect(area);
   InvalidateRect(Handle(), &r, false);
