@@ -2,12 +2,16 @@
 // LoadFromCSV of 1,000,000 cells within list(csv.reader(...)) in time and memory, LoadFromCSV
 // of 10,000,000 cells in a new process within pandas.read_csv in one, SaveToCSV within
 // csv.writer, the cell stream's file save plus load no slower than the CSV file's, find within twice a
-// Python scan, and the .xlsx export at most half of openpyxl's write-only mode. Python times
+// Python scan, the .xlsx export at most half of openpyxl's write-only mode, and a CSV load into
+// a grid whose window is made within 1.2x of a minimal Qt table model's. Python times
 // itself; its memory is measured in a run of its own, as tracing allocations slows it. The
 // ratios are the grid's cost over the reference's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <QAbstractTableModel>
+#include <QTableView>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/HeapInUse.h"
 #include "grid/AdvGrid.h"
@@ -152,6 +158,99 @@ void BM_LoadFromCSVColdAgainstPandas(benchmark::State& state) {
   state.counters["max_rss_ratio"] = pandasRss > 0 ? gridRss / pandasRss : 0;
 }
 BENCHMARK(BM_LoadFromCSVColdAgainstPandas)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor of loading into a window: a minimal table model holding each row's fields as
+// QStrings, with a view on it (made, not shown), filled from the file's bytes between the
+// model's reset calls by a plain reader of the same quoting rules.
+class TFieldsModel final : public QAbstractTableModel {
+public:
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return static_cast<int>(FRows.size()); }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return kCols; }
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role != Qt::DisplayRole || !Index.isValid()) return {};
+    const auto& row = FRows[static_cast<size_t>(Index.row())];
+    return static_cast<size_t>(Index.column()) < row.size() ? QVariant(row[static_cast<size_t>(Index.column())]) : QVariant();
+  }
+  void Load(const std::string& File) {
+    beginResetModel();
+    FRows.clear();
+    std::ifstream in(File, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::vector<QString> row;
+    std::string field;
+    while (i < bytes.size()) {
+      field.clear();
+      if (bytes[i] == '"') {
+        for (++i; i < bytes.size(); ++i) {
+          if (bytes[i] != '"') field += bytes[i];
+          else if (i + 1 < bytes.size() && bytes[i + 1] == '"') field += '"', ++i;
+          else {
+            ++i;
+            break;
+          }
+        }
+      }
+      while (i < bytes.size() && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n') field += bytes[i++];
+      row.push_back(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
+      if (i < bytes.size() && bytes[i] == ',') {
+        ++i;
+        continue;
+      }
+      while (i < bytes.size() && (bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+      FRows.push_back(std::move(row));
+      row.clear();
+    }
+    endResetModel();
+  }
+
+private:
+  std::vector<std::vector<QString>> FRows;
+};
+
+// 1,000,000 cells read from a CSV file into a grid whose window exists but is not shown yet
+// (a window being set up), against the table model's floor (target: within 1.2x). Each side's
+// figure is the thread's processor time; the sides alternate which goes first.
+void BM_LoadIntoWindowAgainstTableModel(benchmark::State& state) {
+  TempFolder tmp;
+  MakeCsv(tmp.File("in.csv"));
+  double grid = 0, model = 0;
+  bool gridFirst = true;
+  int rows = 0;
+  for (auto _ : state) {
+    auto runGrid = [&] {
+      TForm form(nullptr);
+      form.SetBounds(0, 0, 800, 600);
+      auto* g = new DEreDuzeroVaro(&form);
+      g->SetParent(&form);
+      g->SetAlign(alClient);
+      g->SetFixedRows(0);
+      g->SetFixedCols(0);
+      form.HandleNeeded();
+      g->HandleNeeded();
+      grid += bench::ThreadSeconds([&] { g->LoadFromCSV(tmp.FileS("in.csv")); });
+      rows = g->RowCount();
+    };
+    auto runModel = [&] {
+      TFieldsModel m;
+      QTableView view;
+      view.setModel(&m);
+      view.resize(800, 600);
+      view.winId();  // the window made, not shown
+      model += bench::ThreadSeconds([&] { m.Load(tmp.File("in.csv")); });
+      if (m.rowCount() != kRows) state.SkipWithError("the model read another number of rows");
+    };
+    if (gridFirst) runGrid(), runModel();
+    else runModel(), runGrid();
+    gridFirst = !gridFirst;
+  }
+  if (rows != kRows) state.SkipWithError("the grid read another number of rows");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["grid_ms"] = 1000 * grid / n;
+  state.counters["model_ms"] = 1000 * model / n;
+  state.counters["ratio"] = model > 0 ? grid / model : 0;
+}
+BENCHMARK(BM_LoadIntoWindowAgainstTableModel)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_SaveToCSVAgainstPython(benchmark::State& state) {
   TempFolder tmp;
