@@ -338,20 +338,33 @@ public:
     in.read(reinterpret_cast<char*>(s.Rgb.data()), static_cast<std::streamsize>(s.Rgb.size()));
     return s;
   }
-  std::string Clipboard() const {
-    return Shell("DISPLAY=" + FDisplay + " timeout 5 xclip -o -selection clipboard 2>/dev/null");
+  // The clipboard's text; empty when it could not be read (see ReadClipboard).
+  std::string Clipboard() const { return ReadClipboard().value_or(std::string()); }
+  // The clipboard's text, or nothing when no owner gave it in time: on a loaded machine the
+  // owner may answer after the reader's time limit, which is no empty clipboard.
+  std::optional<std::string> ReadClipboard() const {
+    int status = -1;
+    std::string text = Shell("DISPLAY=" + FDisplay + " timeout 5 xclip -o -selection clipboard 2>/dev/null", &status);
+    if (status != 0) return std::nullopt;
+    return text;
   }
   // Presses Keys, which copy, and returns the text the copy put on the clipboard; empty when
   // none came. The clipboard holds a marker first: on a loaded machine the program may take
-  // the keys late, and the text of an earlier copy must not pass for this one.
+  // the keys late, and the text of an earlier copy must not pass for this one; a read that
+  // got no answer in time is tried again.
   std::string CopyWith(const std::string& Keys) const {
     static const std::string Marker = "(no copy yet)";
     Shell("printf '%s' '" + Marker + "' | DISPLAY=" + FDisplay +
           " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
     Key(Keys);
     std::string copied;
-    if (!Eventually([&] { return (copied = Clipboard()) != Marker; }, KeyboardPatience)) return std::string();
-    return copied;
+    const bool came = Eventually([&] {
+      const std::optional<std::string> read = ReadClipboard();
+      if (!read || *read == Marker) return false;
+      copied = *read;
+      return true;
+    }, KeyboardPatience);
+    return came ? copied : std::string();
   }
 
   // Waits until no visible window's title matches Name; false when one still shows.
