@@ -71,7 +71,12 @@ String JoinLines(const std::vector<String>& Lines) {
   return out;
 }
 
-bool HasLineBreak(const String& S) { return S.find_first_of(u"\r\n") != String::npos; }
+bool HasLineBreak(const String& S) {
+  // A plain loop: the search for any of a set of characters asks the set about each one.
+  for (const Char c : S)
+    if (c == kCR || c == kLF) return true;
+  return false;
+}
 
 // A file written in a code page holds each text as it was or is not written: a character the
 // code page cannot carry refuses the save before the file is touched, naming the file, where
@@ -506,26 +511,34 @@ double DEreDuzeroVaro::CellToReal(int ACol, int ARow) {
   return std::strtod(ascii.c_str(), nullptr);
 }
 
+namespace {
+
+// The length a save gives a cell text: up to its first CR or, with multi-line cells, that of
+// its longest line.
+int LongestTextLine(const String& S, bool Multiline) {
+  if (S.empty()) return 0;
+  if (!Multiline) {
+    const size_t p = S.find(kCR);
+    return static_cast<int>(p == String::npos ? S.size() : p);
+  }
+  int longest = 0;
+  size_t start = 0;
+  while (start <= S.size()) {
+    const size_t p = S.find(kCR, start);
+    const size_t end = p == String::npos ? S.size() : p;
+    longest = std::max(longest, static_cast<int>(end - start));
+    if (p == String::npos) break;
+    start = p + 1;
+    if (start < S.size() && S[start] == kLF) ++start;
+  }
+  return longest;
+}
+
+}  // namespace
+
 int DEreDuzeroVaro::MaxColTextLength(int ACol) {
   int longest = 0;
-  for (int r = 0; r < RowCount(); ++r) {
-    String s = GetSaveCellText(ACol, r);
-    if (s.empty()) continue;
-    if (!FMultilinecells) {
-      size_t p = s.find(kCR);
-      longest = std::max(longest, static_cast<int>(p == String::npos ? s.size() : p));
-      continue;
-    }
-    size_t start = 0;
-    while (start <= s.size()) {
-      size_t p = s.find(kCR, start);
-      size_t end = p == String::npos ? s.size() : p;
-      longest = std::max(longest, static_cast<int>(end - start));
-      if (p == String::npos) break;
-      start = p + 1;
-      if (start < s.size() && s[start] == kLF) ++start;
-    }
-  }
+  for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, LongestTextLine(GetSaveCellText(ACol, r), FMultilinecells));
   return longest;
 }
 
@@ -866,10 +879,15 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
   };
   for (int c = sc; c <= ec; ++c)
     if (c - sc >= Positions->Count()) {
-      // The longest text, a text with line breaks whole as it is written.
-      int width = MaxColTextLength(real(c));
-      for (int r = SaveStartRow(); r <= SaveEndRow(); ++r)
-        if (HasLineBreak(GetSaveCellText(real(c), r))) width = std::max(width, static_cast<int>(fieldText(c, r).size()));
+      // The longest text (as MaxColTextLength measures it), a saved text with line breaks
+      // whole as it is written; each text is read once.
+      int width = 0;
+      for (int r = 0; r < RowCount(); ++r) {
+        const String t = GetSaveCellText(real(c), r);
+        width = std::max(width, LongestTextLine(t, FMultilinecells));
+        if (r >= SaveStartRow() && r <= SaveEndRow() && HasLineBreak(t))
+          width = std::max(width, static_cast<int>(LineBreaksToChar11(t).size()));
+      }
       Positions->Add(width + 1);
     }
   std::vector<String> lines;

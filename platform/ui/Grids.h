@@ -657,8 +657,18 @@ private:
   const TCellRow& Record(uint32_t Handle) const { return (*FChunks[(Handle - 1) >> ChunkShift])[(Handle - 1) & ((1u << ChunkShift) - 1)]; }
   uint32_t NewRecord();
   void FreeRecord(uint32_t Handle);
-  // The stored row, nullptr when none (Make: made as needed).
-  const TCellRow* FindRow(int ARow) const;
+  // The stored row, nullptr when none (Make: made as needed). The same row asked again costs
+  // a look at its handle; a row asked after another goes through FindRowMoving.
+  const TCellRow* FindRow(int ARow) const {
+    const int last = FLastRowAsked;
+    if (ARow != last || (ARow >> PageShift) != FLastPageNo) [[unlikely]]
+      return FindRowMoving(ARow, last);
+    const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
+    return handle != 0 ? &Record(handle) : nullptr;
+  }
+  // FindRow for a row other than the last one asked (Last), or on another page: it follows a
+  // walk row after row and asks memory ahead of it.
+  const TCellRow* FindRowMoving(int ARow, int Last) const;
   // Asks memory for what a walk from ARow (whose handle is Handle) on in steps of Step (1 or
   // -1) reads next.
   void FetchAhead(int ARow, int Step, uint32_t Handle) const;
@@ -691,6 +701,7 @@ private:
   mutable int FNextPageNo = -1;                     // the page a walk through it enters next
   mutable TCellPage* FNextPage = nullptr;           // (nullptr: none stored when it was found)
   mutable int FLastRowAsked = -2;                   // the row FindRow was asked for last
+  mutable int FAheadSkip = 0;  // rows a walk goes on without asking ahead (records found in order)
   bool FRowsTaken = false;  // a row was taken out: its room may still be in use
   std::map<std::pair<bool, int>, std::unique_ptr<TStringGridStrings>> FViews;
 };

@@ -200,11 +200,11 @@ void TStringGrid::FreeRecord(uint32_t Handle) {
   FFreeRows.push_back(Handle);
 }
 
-const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
+const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) const {
   int pageNo = ARow >> PageShift;
   // A walk row after row, up or down (the row before asked for last).
-  const int step = ARow == FLastRowAsked + 1 ? 1 : ARow == FLastRowAsked - 1 ? -1 : 0;
-  if (ARow != FLastRowAsked) FLastRowAsked = ARow;
+  const int step = ARow == last + 1 ? 1 : ARow == last - 1 ? -1 : 0;
+  FLastRowAsked = ARow;
   if (pageNo != FLastPageNo) {
     auto it = FPages.find(pageNo);
     if (it == FPages.end()) return nullptr;
@@ -220,7 +220,12 @@ const TStringGrid::TCellRow* TStringGrid::FindRow(int ARow) const {
     }
   }
   const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
-  if (step != 0) FetchAhead(ARow, step, handle);
+  if (step != 0) {
+    if (FAheadSkip > 0) --FAheadSkip;
+    else FetchAhead(ARow, step, handle);
+  } else if (ARow != last) {
+    FAheadSkip = 0;  // a walk starts again elsewhere
+  }
   return handle != 0 ? &Record(handle) : nullptr;
 }
 
@@ -240,7 +245,12 @@ void TStringGrid::FetchAhead(int ARow, int Step, uint32_t Handle) const {
     return page != nullptr ? page->Rows[R & mask] : 0;
   };
   const uint32_t far = handleAt(ARow + 12 * Step);
-  if (far == 0 || far == Handle + static_cast<uint32_t>(12 * Step)) return;
+  if (far == 0) return;
+  if (far == Handle + static_cast<uint32_t>(12 * Step)) {
+    // The records up to there lie one after another: the walk asks again twelve rows on.
+    FAheadSkip = 11;
+    return;
+  }
   // At most the first lines of a long row's arrays: a walk reads a long row for long enough.
   constexpr size_t Lines = 4, Line = 64;
   auto fetchArray = [](const void* Data, size_t Bytes) {
