@@ -131,6 +131,9 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
   bool bar = false, zeroes = false, wide = false;
   for (size_t i = b; i < e; ++i) {
     const Char c = value[i];
+    // Most characters are none of the three: one test passes them.
+    if (c != 0 && c < 0x80 && c != u'|') [[likely]]
+      continue;
     bar |= c == u'|';
     zeroes |= c == 0;
     wide |= c >= 0x80;
