@@ -871,12 +871,6 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
   const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
   auto real = [&](int c) { return FSaveHiddenCells ? c : DisplToRealCol(c); };
   const int sc = SaveStartCol(), ec = SaveEndCol() + h;
-  // A line break ends the record: each one goes as character 11 (CR LF as one).
-  auto fieldText = [&](int c, int r) {
-    String t = GetSaveCellText(real(c), r);
-    if (HasLineBreak(t)) t = LineBreaksToChar11(t);
-    return t;
-  };
   for (int c = sc; c <= ec; ++c)
     if (c - sc >= Positions->Count()) {
       // The longest text (as MaxColTextLength measures it), a saved text with line breaks
@@ -896,8 +890,16 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
     FireFileProgress(static_cast<int>(std::lround((r - SaveStartRow()) * 100.0 / std::max(1, SaveEndRow() - SaveStartRow()))), last);
     String line;
     for (int c = sc; c <= ec; ++c) {
-      String t = fieldText(c, r);
-      if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, real(c), r);
+      // A line break ends the record: each one goes as character 11 (CR LF as one). One look
+      // over the text finds line breaks and characters a code page may not hold.
+      String t = GetSaveCellText(real(c), r);
+      bool breaks = false, wide = false;
+      for (const Char ch : t) {
+        if (ch >= 0x80) wide = true;
+        else if (ch == kCR || ch == kLF) breaks = true;
+      }
+      if (breaks) t = LineBreaksToChar11(t);
+      if (wide && !Unicode) CheckCodePageText(t, AnsiCodePage, FileName, real(c), r);
       size_t w = static_cast<size_t>(std::max(0, Positions->Items(c - sc)));
       if (t.size() > w) t.resize(w);
       else t.append(w - t.size(), u' ');
