@@ -653,8 +653,10 @@ private:
   // Finds the handle slots of rows one after another, each page looked up as it is entered.
   class TSlotCursor;
   static void CheckIndex(int ACol, int ARow);
-  TCellRow& Record(uint32_t Handle) { return (*FChunks[(Handle - 1) >> ChunkShift])[(Handle - 1) & ((1u << ChunkShift) - 1)]; }
-  const TCellRow& Record(uint32_t Handle) const { return (*FChunks[(Handle - 1) >> ChunkShift])[(Handle - 1) & ((1u << ChunkShift) - 1)]; }
+  // A record is found through its chunk's first record, kept apart from the chunk, so that a
+  // record read out of order waits for one read, not two.
+  TCellRow& Record(uint32_t Handle) { return FChunkRows[(Handle - 1) >> ChunkShift][(Handle - 1) & ((1u << ChunkShift) - 1)]; }
+  const TCellRow& Record(uint32_t Handle) const { return FChunkRows[(Handle - 1) >> ChunkShift][(Handle - 1) & ((1u << ChunkShift) - 1)]; }
   uint32_t NewRecord();
   void FreeRecord(uint32_t Handle);
   // The stored row, nullptr when none (Make: made as needed). The same row asked again costs
@@ -694,6 +696,7 @@ private:
 
   std::pmr::unsynchronized_pool_resource FPool;      // outlives the records
   std::vector<std::unique_ptr<TRowChunk>> FChunks;   // the row records; handle h is record h - 1
+  std::vector<TCellRow*> FChunkRows;                 // each chunk's first record (never moves)
   std::vector<uint32_t> FFreeRows;                   // handles of freed, empty records
   std::map<int, std::unique_ptr<TCellPage>> FPages;  // page number -> page
   mutable int FLastPageNo = -1;                     // the page found last

@@ -185,11 +185,15 @@ uint32_t TStringGrid::NewRecord() {
   if (!FFreeRows.empty()) {
     const uint32_t handle = FFreeRows.back();
     FFreeRows.pop_back();
+    // Rows shown again take freed records one after another, which after a sort lie
+    // anywhere: the record the eighth next one takes is asked of memory now.
+    if (FFreeRows.size() >= 8) __builtin_prefetch(&Record(FFreeRows[FFreeRows.size() - 8]), 1);
     return handle;
   }
   if (FChunks.empty() || FChunks.back()->size() == (size_t(1) << ChunkShift)) {
     FChunks.push_back(std::make_unique<TRowChunk>());
     FChunks.back()->reserve(size_t(1) << ChunkShift);
+    FChunkRows.push_back(FChunks.back()->data());
   }
   FChunks.back()->emplace_back(&FPool);
   return static_cast<uint32_t>(((FChunks.size() - 1) << ChunkShift) + FChunks.back()->size());
@@ -469,6 +473,7 @@ void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
 void TStringGrid::ClearCells() {
   FPages.clear();
   FChunks.clear();
+  FChunkRows.clear();
   FFreeRows.clear();
   // Rows taken out of the store may still hold room in the pool: it is then kept for reuse.
   if (!FRowsTaken) FPool.release();
@@ -536,13 +541,18 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   CheckIndex(0, Rows.front());
   // The slots of the row read and of the place written, each page looked up as the walk
   // enters it; a row moves by its handle.
-  TSlotCursor from(*this), into(*this);
+  TSlotCursor from(*this), into(*this), ahead(*this);
   int to = Rows.front();
   size_t next = 0;
   for (int r = Rows.front(); r <= Last; ++r) {
     uint32_t* slot = from.Find(r);
     const uint32_t handle = slot != nullptr ? *slot : 0;
     if (next < Rows.size() && Rows[next] == r) {
+      // The record of a row taken a few rows on is asked of memory now: after a sort the
+      // taken rows' records lie anywhere.
+      constexpr size_t Ahead = 8;
+      if (next + Ahead < Rows.size())
+        if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) __builtin_prefetch(&Record(*far));
       ++next;
       if (handle == 0) {
         Taken(r, TCellRow(&FPool));
