@@ -776,42 +776,63 @@ void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
 
 void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
                                      const std::vector<const std::vector<TAreaNote>*>& Notes) {
-  // The rows shown again, by the area they left (its base column, real top and size).
-  struct TGroup {
+  // The rows shown again, by the area they left (its base column, extra columns, size and real
+  // top): every note once, sorted by that key (they mostly come sorted), so that each area's
+  // rows lie together in the order they came, without a node or a list made per area.
+  struct TBack {
     TAreaNote Area;
-    int Top = 0;
-    std::vector<int> Rows;
+    int Top;     // the area's real top
+    int Row;     // the display row back
+    size_t Seq;  // the note's place among all the notes, in the order they came
+    auto Key() const { return std::tie(Area.Col, Area.SpanX, Area.Height, Top); }
   };
-  std::vector<TGroup> groups;
-  std::map<std::array<int, 4>, size_t> place;  // a group's place by column, extra columns, size and top
+  std::vector<TBack> back;
   for (size_t i = 0; i < Notes.size(); ++i) {
     if (Notes[i] == nullptr) continue;
-    for (const TAreaNote& n : *Notes[i]) {
-      const int top = Reals[i] - n.Offset;
-      const auto [it, fresh] = place.try_emplace({n.Col, n.SpanX, n.Height, top}, groups.size());
-      if (fresh) groups.push_back(TGroup{n, top, {}});
-      groups[it->second].Rows.push_back(Shown[i]);
-    }
+    for (const TAreaNote& n : *Notes[i]) back.push_back(TBack{n, Reals[i] - n.Offset, Shown[i], back.size()});
   }
-  // An area cut twice left the smaller remainder last: it is whole again first.
-  std::stable_sort(groups.begin(), groups.end(), [](const TGroup& A, const TGroup& B) { return A.Area.Height < B.Area.Height; });
+  auto byKey = [](const TBack& A, const TBack& B) { return A.Key() < B.Key(); };
+  if (!std::is_sorted(back.begin(), back.end(), byKey)) std::stable_sort(back.begin(), back.end(), byKey);
+  // Each area's run of notes; its first note stands for the area.
+  struct TGroup {
+    size_t First, End;
+  };
+  std::vector<TGroup> groups;
+  for (size_t i = 0; i < back.size();) {
+    size_t j = i + 1;
+    while (j < back.size() && back[j].Key() == back[i].Key()) ++j;
+    groups.push_back(TGroup{i, j});
+    i = j;
+  }
+  // In the order the areas came, but an area cut twice left the smaller remainder last: it is
+  // whole again first.
+  auto order = [&back](const TGroup& A, const TGroup& B) {
+    const TBack &a = back[A.First], &b = back[B.First];
+    return a.Area.Height != b.Area.Height ? a.Area.Height < b.Area.Height : a.Seq < b.Seq;
+  };
+  if (!std::is_sorted(groups.begin(), groups.end(), order)) std::sort(groups.begin(), groups.end(), order);
   auto record = [this](int ACol, int ARow) { return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow)); };
   auto unmerged = [&](int ACol, int ARow) {
     TCellProperties* p = record(ACol, ARow);
     return p == nullptr || (p->IsBaseCell() && p->CellSpanX() <= 0 && p->CellSpanY() <= 0);
   };
   std::map<int, std::set<TObject*, std::less<>>> hiddenRecords;
-  for (const TGroup& g : groups) {
-    const int col = g.Area.Col, spanX = g.Area.SpanX;
-    if (g.Top < 0 || col + spanX >= AllColCount() || g.Area.Kept == nullptr) continue;
-    const int first = DisplRowIndex(g.Top), end = DisplRowIndex(std::min(g.Top + g.Area.Height, TotalRowCount()));
+  std::vector<int> kept;
+  for (const TGroup& grp : groups) {
+    const TAreaNote& area = back[grp.First].Area;
+    const int col = area.Col, spanX = area.SpanX, top = back[grp.First].Top;
+    const auto rowsBegin = back.begin() + static_cast<std::ptrdiff_t>(grp.First);
+    const auto rowsEnd = back.begin() + static_cast<std::ptrdiff_t>(grp.End);
+    auto isBack = [&](int r) { return std::any_of(rowsBegin, rowsEnd, [r](const TBack& B) { return B.Row == r; }); };
+    if (top < 0 || col + spanX >= AllColCount() || area.Kept == nullptr) continue;
+    const int first = DisplRowIndex(top), end = DisplRowIndex(std::min(top + area.Height, TotalRowCount()));
     if (end <= first) continue;
     // The rows that stayed must still be the area they were (nobody split or merged them
     // meanwhile), and the rows back must be unmerged.
-    std::vector<int> kept;
+    kept.clear();
     bool intact = true;
     for (int r = first; r < end && intact; ++r) {
-      if (std::find(g.Rows.begin(), g.Rows.end(), r) == g.Rows.end()) {
+      if (!isBack(r)) {
         kept.push_back(r);
         continue;
       }
@@ -823,7 +844,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       // rows holding its record are back too or still hidden (not shown elsewhere), one cell
       // back alone too (it shows the area's text while the area's base row is hidden).
       bool ours = false;
-      for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
+      for (auto b = rowsBegin; b != rowsEnd; ++b) ours |= GridObjects(col, b->Row) == area.Kept;
       if (!ours) {
         // The records in the hidden rows' cells of this column, gathered once (the hidden
         // rows do not change here).
@@ -831,15 +852,15 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
         if (fresh)
           for (const TGridItem& h : HiddenRows())
             if (TObject* o = h.Object(col)) held->second.insert(o);
-        ours = held->second.contains(g.Area.Kept);
+        ours = held->second.contains(area.Kept);
       }
       if (!ours) continue;
-    } else if (GridObjects(col, kept.front()) != g.Area.Kept) {
+    } else if (GridObjects(col, kept.front()) != area.Kept) {
       // The rows shown in between are those that stayed (not others sorted or moved there).
       continue;
     } else if (kept.size() == 1 && spanX == 0) {
       intact = unmerged(col, kept.front());
-    } else if (!kept.empty()) {
+    } else {
       TCellProperties* base = record(col, kept.front());
       intact = base != nullptr && base->IsBaseCell() && base->CellSpanX() == spanX &&
                base->CellSpanY() == static_cast<int>(kept.size()) - 1;
@@ -851,15 +872,20 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     if (!kept.empty()) TBaseGrid::SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
-    // Rows of the area still hidden know its shown rows by their first cell from now on.
+    // Rows of the area still hidden know its shown rows by their first cell from now on (the
+    // record joins those the notes name only where one does).
     TObject* now = GridObjects(col, first);
     if (now == nullptr) now = CellProperties(col, first);
-    if (now == g.Area.Kept) continue;
-    FAreaNoteRecords.insert(now);
+    if (now == area.Kept) continue;
+    bool renamed = false;
     for (TGridItem& h : HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())
         for (TAreaNote& n : *notes)
-          if (n.Kept == g.Area.Kept && n.Col == col && n.SpanX == spanX) n.Kept = now;
+          if (n.Kept == area.Kept && n.Col == col && n.SpanX == spanX) {
+            n.Kept = now;
+            renamed = true;
+          }
+    if (renamed) FAreaNoteRecords.insert(now);
   }
 }
 
