@@ -945,8 +945,15 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
         if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
     };
     for (size_t i = 0; i < Back.size(); ++i) add(Reals[i], Back[i].Areas());
+    const auto fromHidden = static_cast<std::ptrdiff_t>(spans.size());
     for (const TGridItem& h : HiddenRows()) add(h.Idx(), h.Areas());
-    std::sort(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); });
+    // Both parts come by real row, mostly in order already: each is sorted only where it is
+    // not, then the two are merged.
+    auto byKey = [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); };
+    const auto mid = spans.begin() + fromHidden;
+    if (!std::is_sorted(spans.begin(), mid, byKey)) std::sort(spans.begin(), mid, byKey);
+    if (!std::is_sorted(mid, spans.end(), byKey)) std::sort(mid, spans.end(), byKey);
+    std::inplace_merge(spans.begin(), mid, spans.end(), byKey);
     spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
                 spans.end());
     // The ends of the areas above each row back (Reals ascend) that reach past it.
