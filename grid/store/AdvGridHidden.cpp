@@ -1058,55 +1058,77 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // that never held a merged area has none to cut.
   if (!HasCellProps() || !MergesHeld()) return;
   const int cols = AllColCount();
-  // A cell's record by real column and real row, shown or hidden.
+  const int hidden = NumHiddenRows();
+  // A cell's record by real column and real row, shown or hidden (one search of the store).
   auto record = [&](int ACol, int Real) -> TCellProperties* {
     if (ACol < 0 || Real < 0 || ACol >= cols) return nullptr;
-    if (const TGridItem* h = HiddenRowOf(Real))
-      return ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
-    const int d = DisplRowIndex(Real);
+    const int at = HiddenLowerBound(Real);
+    if (at < hidden && FGridItems[static_cast<size_t>(at)].Idx() == Real) {
+      const TGridItem& h = FGridItems[static_cast<size_t>(at)];
+      return ACol < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(ACol)) : nullptr;
+    }
+    const int d = Real - at;
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
+  // The real rows of the rows back, each Shown's at its place, in one walk along the store
+  // where they ascend (as they come).
+  std::vector<int> shownReal(Shown.size());
+  if (std::adjacent_find(Shown.begin(), Shown.end(), std::greater_equal<>()) == Shown.end()) {
+    // Store row lo lies before display row d exactly when its real row less lo is d or less.
+    for (size_t i = 0, lo = 0; i < Shown.size(); ++i) {
+      while (lo < static_cast<size_t>(hidden) && FGridItems[lo].Idx() - static_cast<int>(lo) <= Shown[i]) ++lo;
+      shownReal[i] = Shown[i] + static_cast<int>(lo);
+    }
+  } else {
+    for (size_t i = 0; i < Shown.size(); ++i) shownReal[i] = RealRowIndex(Shown[i]);
+  }
   // An area merged while rows between its rows were hidden skips them, and so it does a row
   // of them shown while the area was hidden (it is cut around below).
-  std::vector<int> back;  // ascending
-  back.reserve(Shown.size());
-  for (int r : Shown) back.push_back(RealRowIndex(r));
-  std::sort(back.begin(), back.end());
+  std::vector<int> back(shownReal);  // ascending
+  if (!std::is_sorted(back.begin(), back.end())) std::sort(back.begin(), back.end());
   back.erase(std::unique(back.begin(), back.end()), back.end());
   std::vector<int> cutting;  // ascending
+  // A row back is shown: between an area's rows lie the rows not back, and those back that cut.
   auto between = [&](int Real) {
-    return HiddenRowOf(Real) != nullptr || !std::binary_search(back.begin(), back.end(), Real) ||
-           std::binary_search(cutting.begin(), cutting.end(), Real);
+    return !std::binary_search(back.begin(), back.end(), Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
   };
   auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To, AllRowCount()); };
   // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
   // and made distinct once gathered).
   std::vector<std::pair<int, int>> bases;
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
-  // area's first row below it (past rows hidden when it was merged) names it.
-  if (MergesHeld())
-    for (int real : back) {
-      if (HiddenRowOf(real - 1) == nullptr || HiddenRowOf(real + 1) == nullptr) continue;
-      cutting.push_back(real);
-      bool found = false, merged = false;
-      for (const TGridItem* h = HiddenRowOf(real + 1); h != nullptr && !merged; h = HiddenRowOf(h->Idx() + 1))
-        ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
-          const auto* p = dynamic_cast<const TCellProperties*>(Obj);
-          if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
-          merged = true;
-          if (p->IsBaseCell() || p->CellSpanY() == 0) return;
-          const int bcol = c - std::max(0, p->CellSpanX());
-          if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
-            bases.emplace_back(bcol, top);
-            found = true;
-          }
-        });
-      if (!found) cutting.pop_back();
+  // area's first row below it (past rows hidden when it was merged) names it. The store is
+  // walked alongside the rows back (ascending): at is the place of the first row below each.
+  for (size_t i = 0, at = 0; i < back.size(); ++i) {
+    const int real = back[i];
+    while (at < static_cast<size_t>(hidden) && FGridItems[at].Idx() < real) ++at;
+    if (at == 0 || FGridItems[at - 1].Idx() != real - 1) continue;
+    if (at == static_cast<size_t>(hidden) || FGridItems[at].Idx() != real + 1) continue;
+    cutting.push_back(real);
+    bool found = false, merged = false;
+    // The hidden rows below it, one after another, up to the first that holds a merged cell.
+    for (size_t k = at; k < static_cast<size_t>(hidden) && !merged; ++k) {
+      const TGridItem* h = &FGridItems[k];
+      if (h->Idx() != real + 1 + static_cast<int>(k - at)) break;
+      ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
+        const auto* p = dynamic_cast<const TCellProperties*>(Obj);
+        if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
+        merged = true;
+        if (p->IsBaseCell() || p->CellSpanY() == 0) return;
+        const int bcol = c - std::max(0, p->CellSpanX());
+        if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
+          bases.emplace_back(bcol, top);
+          found = true;
+        }
+      });
     }
-  for (int r : Shown) {
+    if (!found) cutting.pop_back();
+  }
+  for (size_t i = 0; i < Shown.size(); ++i) {
+    const int r = Shown[i];
     const TCellRow* row = r < RowCount() ? StoredRow(r) : nullptr;
     if (row == nullptr) continue;
-    const int real = RealRowIndex(r);
+    const int real = shownReal[i];
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
@@ -1119,9 +1141,10 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
       }
     });
   }
-  std::sort(bases.begin(), bases.end());
+  if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
   bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-  std::vector<int> members;
+  std::vector<int> members, shown, shownRun;
+  std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
   for (const std::pair<int, int>& base : bases) {
     const int col = base.first, top = base.second;  // plain names, so that lambdas may take them
     TCellProperties* b = record(col, top);
@@ -1131,7 +1154,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     // Only an area whole in its rows, some shown and some hidden, is cut here; others are
     // split below.
     members.assign(1, top);
-    std::vector<int> shown;
+    shown.clear();
     bool whole = true;
     for (int y = 0; y < height && whole; ++y) {
       if (y > 0) {
@@ -1163,7 +1186,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
         if (!IsHiddenRow(real)) return true;
       return false;
     };
-    std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
+    runs.clear();
     for (size_t i = 0; i < members.size();) {
       size_t j = i + 1;
       while (j < members.size() && !shownBetween(members[j - 1], members[j])) ++j;
@@ -1174,7 +1197,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     unmerge();
     for (const auto& [first, end] : runs) {
       const int count = static_cast<int>(end - first), runTop = members[first];
-      std::vector<int> shownRun;
+      shownRun.clear();
       for (size_t k = first; k < end; ++k)
         if (!IsHiddenRow(members[k])) shownRun.push_back(members[k]);
       if (count == 1 && spanX == 0) continue;
