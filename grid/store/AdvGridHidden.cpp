@@ -1058,18 +1058,18 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // that never held a merged area has none to cut.
   if (!HasCellProps() || !MergesHeld()) return;
   const int cols = AllColCount();
-  const int hidden = NumHiddenRows();
   // A cell's record by real column and real row, shown or hidden (one search of the store).
   auto record = [&](int ACol, int Real) -> TCellProperties* {
     if (ACol < 0 || Real < 0 || ACol >= cols) return nullptr;
-    const int at = HiddenLowerBound(Real);
-    if (at < hidden && FGridItems[static_cast<size_t>(at)].Idx() == Real) {
-      const TGridItem& h = FGridItems[static_cast<size_t>(at)];
+    const size_t at = static_cast<size_t>(HiddenLowerBound(Real));
+    if (at < FGridItems.size() && FGridItems[at].Idx() == Real) {
+      const TGridItem& h = FGridItems[at];
       return ACol < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(ACol)) : nullptr;
     }
-    const int d = Real - at;
+    const int d = Real - static_cast<int>(at);
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
+  const int hidden = NumHiddenRows();  // the store does not change until the areas are cut below
   // The real rows of the rows back, each Shown's at its place, in one walk along the store
   // where they ascend (as they come).
   std::vector<int> shownReal(Shown.size());
