@@ -776,42 +776,63 @@ void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) {
 
 void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
                                      const std::vector<const std::vector<TAreaNote>*>& Notes) {
-  // The rows shown again, by the area they left (its base column, real top and size).
-  struct TGroup {
+  // The rows shown again, by the area they left (its base column, extra columns, size and real
+  // top): every note once, sorted by that key (they mostly come sorted), so that each area's
+  // rows lie together in the order they came, without a node or a list made per area.
+  struct TBack {
     TAreaNote Area;
-    int Top = 0;
-    std::vector<int> Rows;
+    int Top;     // the area's real top
+    int Row;     // the display row back
+    size_t Seq;  // the note's place among all the notes, in the order they came
+    auto Key() const { return std::tie(Area.Col, Area.SpanX, Area.Height, Top); }
   };
-  std::vector<TGroup> groups;
-  std::map<std::array<int, 4>, size_t> place;  // a group's place by column, extra columns, size and top
+  std::vector<TBack> back;
   for (size_t i = 0; i < Notes.size(); ++i) {
     if (Notes[i] == nullptr) continue;
-    for (const TAreaNote& n : *Notes[i]) {
-      const int top = Reals[i] - n.Offset;
-      const auto [it, fresh] = place.try_emplace({n.Col, n.SpanX, n.Height, top}, groups.size());
-      if (fresh) groups.push_back(TGroup{n, top, {}});
-      groups[it->second].Rows.push_back(Shown[i]);
-    }
+    for (const TAreaNote& n : *Notes[i]) back.push_back(TBack{n, Reals[i] - n.Offset, Shown[i], back.size()});
   }
-  // An area cut twice left the smaller remainder last: it is whole again first.
-  std::stable_sort(groups.begin(), groups.end(), [](const TGroup& A, const TGroup& B) { return A.Area.Height < B.Area.Height; });
+  auto byKey = [](const TBack& A, const TBack& B) { return A.Key() < B.Key(); };
+  if (!std::is_sorted(back.begin(), back.end(), byKey)) std::stable_sort(back.begin(), back.end(), byKey);
+  // Each area's run of notes; its first note stands for the area.
+  struct TGroup {
+    size_t First, End;
+  };
+  std::vector<TGroup> groups;
+  for (size_t i = 0; i < back.size();) {
+    size_t j = i + 1;
+    while (j < back.size() && back[j].Key() == back[i].Key()) ++j;
+    groups.push_back(TGroup{i, j});
+    i = j;
+  }
+  // In the order the areas came, but an area cut twice left the smaller remainder last: it is
+  // whole again first.
+  auto order = [&back](const TGroup& A, const TGroup& B) {
+    const TBack &a = back[A.First], &b = back[B.First];
+    return a.Area.Height != b.Area.Height ? a.Area.Height < b.Area.Height : a.Seq < b.Seq;
+  };
+  if (!std::is_sorted(groups.begin(), groups.end(), order)) std::sort(groups.begin(), groups.end(), order);
   auto record = [this](int ACol, int ARow) { return dynamic_cast<TCellProperties*>(GridObjects(ACol, ARow)); };
   auto unmerged = [&](int ACol, int ARow) {
     TCellProperties* p = record(ACol, ARow);
     return p == nullptr || (p->IsBaseCell() && p->CellSpanX() <= 0 && p->CellSpanY() <= 0);
   };
   std::map<int, std::set<TObject*, std::less<>>> hiddenRecords;
-  for (const TGroup& g : groups) {
-    const int col = g.Area.Col, spanX = g.Area.SpanX;
-    if (g.Top < 0 || col + spanX >= AllColCount() || g.Area.Kept == nullptr) continue;
-    const int first = DisplRowIndex(g.Top), end = DisplRowIndex(std::min(g.Top + g.Area.Height, TotalRowCount()));
+  std::vector<int> kept;
+  for (const TGroup& grp : groups) {
+    const TAreaNote& area = back[grp.First].Area;
+    const int col = area.Col, spanX = area.SpanX, top = back[grp.First].Top;
+    const auto rowsBegin = back.begin() + static_cast<std::ptrdiff_t>(grp.First);
+    const auto rowsEnd = back.begin() + static_cast<std::ptrdiff_t>(grp.End);
+    auto isBack = [&](int r) { return std::any_of(rowsBegin, rowsEnd, [r](const TBack& B) { return B.Row == r; }); };
+    if (top < 0 || col + spanX >= AllColCount() || area.Kept == nullptr) continue;
+    const int first = DisplRowIndex(top), end = DisplRowIndex(std::min(top + area.Height, TotalRowCount()));
     if (end <= first) continue;
     // The rows that stayed must still be the area they were (nobody split or merged them
     // meanwhile), and the rows back must be unmerged.
-    std::vector<int> kept;
+    kept.clear();
     bool intact = true;
     for (int r = first; r < end && intact; ++r) {
-      if (std::find(g.Rows.begin(), g.Rows.end(), r) == g.Rows.end()) {
+      if (!isBack(r)) {
         kept.push_back(r);
         continue;
       }
@@ -823,7 +844,7 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
       // rows holding its record are back too or still hidden (not shown elsewhere), one cell
       // back alone too (it shows the area's text while the area's base row is hidden).
       bool ours = false;
-      for (int r : g.Rows) ours |= GridObjects(col, r) == g.Area.Kept;
+      for (auto b = rowsBegin; b != rowsEnd; ++b) ours |= GridObjects(col, b->Row) == area.Kept;
       if (!ours) {
         // The records in the hidden rows' cells of this column, gathered once (the hidden
         // rows do not change here).
@@ -831,15 +852,15 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
         if (fresh)
           for (const TGridItem& h : HiddenRows())
             if (TObject* o = h.Object(col)) held->second.insert(o);
-        ours = held->second.contains(g.Area.Kept);
+        ours = held->second.contains(area.Kept);
       }
       if (!ours) continue;
-    } else if (GridObjects(col, kept.front()) != g.Area.Kept) {
+    } else if (GridObjects(col, kept.front()) != area.Kept) {
       // The rows shown in between are those that stayed (not others sorted or moved there).
       continue;
     } else if (kept.size() == 1 && spanX == 0) {
       intact = unmerged(col, kept.front());
-    } else if (!kept.empty()) {
+    } else {
       TCellProperties* base = record(col, kept.front());
       intact = base != nullptr && base->IsBaseCell() && base->CellSpanX() == spanX &&
                base->CellSpanY() == static_cast<int>(kept.size()) - 1;
@@ -851,15 +872,20 @@ void DEreDuzeroVaro::RejoinRowMerges(const std::vector<int>& Shown, const std::v
     if (!intact) continue;
     if (!kept.empty()) TBaseGrid::SplitCells(col, kept.front());
     if (end - first > 1 || spanX > 0) MergeCells(col, first, spanX + 1, end - first);
-    // Rows of the area still hidden know its shown rows by their first cell from now on.
+    // Rows of the area still hidden know its shown rows by their first cell from now on (the
+    // record joins those the notes name only where one does).
     TObject* now = GridObjects(col, first);
     if (now == nullptr) now = CellProperties(col, first);
-    if (now == g.Area.Kept) continue;
-    FAreaNoteRecords.insert(now);
+    if (now == area.Kept) continue;
+    bool renamed = false;
     for (TGridItem& h : HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())
         for (TAreaNote& n : *notes)
-          if (n.Kept == g.Area.Kept && n.Col == col && n.SpanX == spanX) n.Kept = now;
+          if (n.Kept == area.Kept && n.Col == col && n.SpanX == spanX) {
+            n.Kept = now;
+            renamed = true;
+          }
+    if (renamed) FAreaNoteRecords.insert(now);
   }
 }
 
@@ -919,8 +945,15 @@ void DEreDuzeroVaro::CutNotedAreasAround(const std::vector<int>& Reals, TGridIte
         if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
     };
     for (size_t i = 0; i < Back.size(); ++i) add(Reals[i], Back[i].Areas());
+    const auto fromHidden = static_cast<std::ptrdiff_t>(spans.size());
     for (const TGridItem& h : HiddenRows()) add(h.Idx(), h.Areas());
-    std::sort(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); });
+    // Both parts come by real row, mostly in order already: each is sorted only where it is
+    // not, then the two are merged.
+    auto byKey = [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); };
+    const auto mid = spans.begin() + fromHidden;
+    if (!std::is_sorted(spans.begin(), mid, byKey)) std::sort(spans.begin(), mid, byKey);
+    if (!std::is_sorted(mid, spans.end(), byKey)) std::sort(mid, spans.end(), byKey);
+    std::inplace_merge(spans.begin(), mid, spans.end(), byKey);
     spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
                 spans.end());
     // The ends of the areas above each row back (Reals ascend) that reach past it.
@@ -1025,55 +1058,77 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
   // that never held a merged area has none to cut.
   if (!HasCellProps() || !MergesHeld()) return;
   const int cols = AllColCount();
-  // A cell's record by real column and real row, shown or hidden.
+  // A cell's record by real column and real row, shown or hidden (one search of the store).
   auto record = [&](int ACol, int Real) -> TCellProperties* {
     if (ACol < 0 || Real < 0 || ACol >= cols) return nullptr;
-    if (const TGridItem* h = HiddenRowOf(Real))
-      return ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
-    const int d = DisplRowIndex(Real);
+    const size_t at = static_cast<size_t>(HiddenLowerBound(Real));
+    if (at < FGridItems.size() && FGridItems[at].Idx() == Real) {
+      const TGridItem& h = FGridItems[at];
+      return ACol < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(ACol)) : nullptr;
+    }
+    const int d = Real - static_cast<int>(at);
     return d < RowCount() ? dynamic_cast<TCellProperties*>(GridObjects(ACol, d)) : nullptr;
   };
+  const int hidden = NumHiddenRows();  // the store does not change until the areas are cut below
+  // The real rows of the rows back, each Shown's at its place, in one walk along the store
+  // where they ascend (as they come).
+  std::vector<int> shownReal(Shown.size());
+  if (std::adjacent_find(Shown.begin(), Shown.end(), std::greater_equal<>()) == Shown.end()) {
+    // Store row lo lies before display row d exactly when its real row less lo is d or less.
+    for (size_t i = 0, lo = 0; i < Shown.size(); ++i) {
+      while (lo < static_cast<size_t>(hidden) && FGridItems[lo].Idx() - static_cast<int>(lo) <= Shown[i]) ++lo;
+      shownReal[i] = Shown[i] + static_cast<int>(lo);
+    }
+  } else {
+    for (size_t i = 0; i < Shown.size(); ++i) shownReal[i] = RealRowIndex(Shown[i]);
+  }
   // An area merged while rows between its rows were hidden skips them, and so it does a row
   // of them shown while the area was hidden (it is cut around below).
-  std::vector<int> back;  // ascending
-  back.reserve(Shown.size());
-  for (int r : Shown) back.push_back(RealRowIndex(r));
-  std::sort(back.begin(), back.end());
+  std::vector<int> back(shownReal);  // ascending
+  if (!std::is_sorted(back.begin(), back.end())) std::sort(back.begin(), back.end());
   back.erase(std::unique(back.begin(), back.end()), back.end());
   std::vector<int> cutting;  // ascending
+  // A row back is shown: between an area's rows lie the rows not back, and those back that cut.
   auto between = [&](int Real) {
-    return HiddenRowOf(Real) != nullptr || !std::binary_search(back.begin(), back.end(), Real) ||
-           std::binary_search(cutting.begin(), cutting.end(), Real);
+    return !std::binary_search(back.begin(), back.end(), Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
   };
   auto member = [&](int BCol, int Real, int From, int To) { return AreaMemberRow(record, between, BCol, Real, From, To, AllRowCount()); };
   // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
   // and made distinct once gathered).
   std::vector<std::pair<int, int>> bases;
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
-  // area's first row below it (past rows hidden when it was merged) names it.
-  if (MergesHeld())
-    for (int real : back) {
-      if (HiddenRowOf(real - 1) == nullptr || HiddenRowOf(real + 1) == nullptr) continue;
-      cutting.push_back(real);
-      bool found = false, merged = false;
-      for (const TGridItem* h = HiddenRowOf(real + 1); h != nullptr && !merged; h = HiddenRowOf(h->Idx() + 1))
-        ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
-          const auto* p = dynamic_cast<const TCellProperties*>(Obj);
-          if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
-          merged = true;
-          if (p->IsBaseCell() || p->CellSpanY() == 0) return;
-          const int bcol = c - std::max(0, p->CellSpanX());
-          if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
-            bases.emplace_back(bcol, top);
-            found = true;
-          }
-        });
-      if (!found) cutting.pop_back();
+  // area's first row below it (past rows hidden when it was merged) names it. The store is
+  // walked alongside the rows back (ascending): at is the place of the first row below each.
+  for (size_t i = 0, at = 0; i < back.size(); ++i) {
+    const int real = back[i];
+    while (at < static_cast<size_t>(hidden) && FGridItems[at].Idx() < real) ++at;
+    if (at == 0 || FGridItems[at - 1].Idx() != real - 1) continue;
+    if (at == static_cast<size_t>(hidden) || FGridItems[at].Idx() != real + 1) continue;
+    cutting.push_back(real);
+    bool found = false, merged = false;
+    // The hidden rows below it, one after another, up to the first that holds a merged cell.
+    for (size_t k = at; k < static_cast<size_t>(hidden) && !merged; ++k) {
+      const TGridItem* h = &FGridItems[k];
+      if (h->Idx() != real + 1 + static_cast<int>(k - at)) break;
+      ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
+        const auto* p = dynamic_cast<const TCellProperties*>(Obj);
+        if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
+        merged = true;
+        if (p->IsBaseCell() || p->CellSpanY() == 0) return;
+        const int bcol = c - std::max(0, p->CellSpanX());
+        if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
+          bases.emplace_back(bcol, top);
+          found = true;
+        }
+      });
     }
-  for (int r : Shown) {
+    if (!found) cutting.pop_back();
+  }
+  for (size_t i = 0; i < Shown.size(); ++i) {
+    const int r = Shown[i];
     const TCellRow* row = r < RowCount() ? StoredRow(r) : nullptr;
     if (row == nullptr) continue;
-    const int real = RealRowIndex(r);
+    const int real = shownReal[i];
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
@@ -1086,9 +1141,10 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
       }
     });
   }
-  std::sort(bases.begin(), bases.end());
+  if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
   bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-  std::vector<int> members;
+  std::vector<int> members, shown, shownRun;
+  std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
   for (const std::pair<int, int>& base : bases) {
     const int col = base.first, top = base.second;  // plain names, so that lambdas may take them
     TCellProperties* b = record(col, top);
@@ -1098,7 +1154,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     // Only an area whole in its rows, some shown and some hidden, is cut here; others are
     // split below.
     members.assign(1, top);
-    std::vector<int> shown;
+    shown.clear();
     bool whole = true;
     for (int y = 0; y < height && whole; ++y) {
       if (y > 0) {
@@ -1130,7 +1186,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
         if (!IsHiddenRow(real)) return true;
       return false;
     };
-    std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
+    runs.clear();
     for (size_t i = 0; i < members.size();) {
       size_t j = i + 1;
       while (j < members.size() && !shownBetween(members[j - 1], members[j])) ++j;
@@ -1141,7 +1197,7 @@ void DEreDuzeroVaro::CutAreasBackInPart(const std::vector<int>& Shown) {
     unmerge();
     for (const auto& [first, end] : runs) {
       const int count = static_cast<int>(end - first), runTop = members[first];
-      std::vector<int> shownRun;
+      shownRun.clear();
       for (size_t k = first; k < end; ++k)
         if (!IsHiddenRow(members[k])) shownRun.push_back(members[k]);
       if (count == 1 && spanX == 0) continue;

@@ -704,6 +704,7 @@ private:
   mutable int FNextPageNo = -1;                     // the page a walk through it enters next
   mutable TCellPage* FNextPage = nullptr;           // (nullptr: none stored when it was found)
   mutable int FLastRowAsked = -2;                   // the row FindRow was asked for last
+  mutable int FLastMove = 0;                        // and the move to it (1, -1; 0: none of one row)
   mutable int FAheadSkip = 0;  // rows a walk goes on without asking ahead (records found in order)
   bool FRowsTaken = false;  // a row was taken out: its room may still be in use
   std::map<std::pair<bool, int>, std::unique_ptr<TStringGridStrings>> FViews;

@@ -206,9 +206,14 @@ void TStringGrid::FreeRecord(uint32_t Handle) {
 
 const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) const {
   int pageNo = ARow >> PageShift;
-  // A walk row after row, up or down (the row before asked for last).
-  const int step = ARow == last + 1 ? 1 : ARow == last - 1 ? -1 : 0;
-  FLastRowAsked = ARow;
+  // A walk row after row, up or down: a move of one row from the row asked for last, the same
+  // way as the move before (reads going back and forth between neighbours walk nowhere).
+  const int move = ARow == last + 1 ? 1 : ARow == last - 1 ? -1 : 0;
+  const int step = move == FLastMove ? move : 0;
+  if (ARow != last) {
+    FLastRowAsked = ARow;
+    FLastMove = move;
+  }
   if (pageNo != FLastPageNo) {
     auto it = FPages.find(pageNo);
     if (it == FPages.end()) return nullptr;
@@ -218,9 +223,9 @@ const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) cons
     // The page a walk enters next, so that it reads ahead across the border.
     FNextPageNo = -1;
     FNextPage = nullptr;
-    if (step != 0) {
-      auto next = FPages.find(pageNo + step);
-      if (next != FPages.end()) FNextPageNo = pageNo + step, FNextPage = next->second.get();
+    if (move != 0) {
+      auto next = FPages.find(pageNo + move);
+      if (next != FPages.end()) FNextPageNo = pageNo + move, FNextPage = next->second.get();
     }
   }
   const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
