@@ -549,14 +549,18 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   TSlotCursor from(*this), into(*this), ahead(*this);
   int to = Rows.front();
   size_t next = 0;
+  uint32_t lastTaken = 0;
   for (int r = Rows.front(); r <= Last; ++r) {
     uint32_t* slot = from.Find(r);
     const uint32_t handle = slot != nullptr ? *slot : 0;
     if (next < Rows.size() && Rows[next] == r) {
-      // The record of a row taken a few rows on is asked of memory now: after a sort the
-      // taken rows' records lie anywhere.
+      // Where the taken rows' records lie far apart (after a sort), the record of a row taken
+      // a few rows on is asked of memory now; records near each other the processor reads
+      // ahead by itself.
       constexpr size_t Ahead = 8;
-      if (next + Ahead < Rows.size())
+      const bool apart = handle - lastTaken + 64u > 128u;
+      lastTaken = handle;
+      if (apart && next + Ahead < Rows.size())
         if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) __builtin_prefetch(&Record(*far));
       ++next;
       if (handle == 0) {
