@@ -4,14 +4,21 @@
 Run as: CheckFileScopeNames.py <manifest> [<top folder>]
 
 The manifest (written by the top CMakeLists.txt, cmake/FileScopeNames.cmake) holds one line a
-source: "<target> <source> [<name>,<name>...]", the names being those a SEPARATE entry of the
-target gives for that source. A file-scope name is one the source alone sees: a static function
+source: "<target> <source> [<name>,<name>...|-] [apart]", the names being those a SEPARATE entry
+of the target gives for that source ("-" for none), "apart" marking a source compiled outside
+the units for another reason. A file-scope name is one the source alone sees: a static function
 or variable, a constant at namespace scope, or anything declared in an anonymous namespace.
 Two sources of one target that define the same such name meet in one unit of the unity build
 (cmake/Project.cmake), where they clash or, worse, overload silently; and a helper written twice
 is one concept in two places. Such a name is written once, in a header both include, or the
 sources stay apart: a source named SEPARATE names the names it keeps, and the check holds it to
 them (a name listed that clashes no more, or a clash it does not list, fails).
+
+A using-directive at file scope (outside every named namespace) of a source in units reaches the
+sources after it in its unit, where it can change which overload a call picks or let a source
+build only where the units happen to put it: it fails unless every source of the target in units
+has it. It goes inside the functions or a namespace of the source's own, or the source is
+compiled apart.
 
 The manifest's sources are taken from the top folder (the manifest's own folder when none is given).
 """
@@ -237,9 +244,16 @@ def as_list(names):
 
 def file_scope_names(path):
     """The file-scope names a source defines or declares."""
+    return file_scope(path)[0]
+
+
+def file_scope(path):
+    """The file-scope names a source defines or declares, and the namespaces its using-directives
+    at file scope (outside every named namespace) bring in."""
     with open(path, encoding="utf-8", errors="replace") as f:
         toks = list(tokens(strip(f.read())))
     names = set()
+    directives = set()
     # Each open brace at namespace scope: "anon", "ns" or "other".
     stack = []
     decl = []
@@ -260,6 +274,8 @@ def file_scope_names(path):
             i += 1
             continue
         if t == ";":
+            if decl[:2] == ["using", "namespace"] and all(kind == "anon" for kind in stack):
+                directives.add("".join(decl[2:]))
             names.update(as_list(declared_name(decl, anonymous)))
             decl = []
             i += 1
@@ -290,26 +306,45 @@ def file_scope_names(path):
             continue
         decl.append(t)
         i += 1
-    return names
+    return names, directives
 
 
 def main():
     manifest = sys.argv[1]
     base = sys.argv[2] if len(sys.argv) > 2 else os.path.dirname(os.path.abspath(manifest))
     sources = defaultdict(list)   # target -> [(source, listed names)]
+    apart = set()                 # sources compiled outside the units
     with open(manifest, encoding="utf-8") as f:
         for line in f:
             parts = line.split()
             if len(parts) < 2:
                 continue
-            listed = set(parts[2].split(",")) if len(parts) > 2 else set()
-            sources[parts[0]].append((os.path.join(base, parts[1]), listed))
+            listed = set(parts[2].split(",")) if len(parts) > 2 and parts[2] != "-" else set()
+            path = os.path.join(base, parts[1])
+            sources[parts[0]].append((path, listed))
+            if listed or "apart" in parts[3:]:
+                apart.add(path)
     errors = []
     for target, files in sorted(sources.items()):
         where = defaultdict(list)
+        using = defaultdict(list)  # directive -> the sources in units that have it
+        in_units = [path for path, _ in files if path not in apart]
         for path, _ in files:
-            for name in sorted(file_scope_names(path)):
+            names, directives = file_scope(path)
+            for name in sorted(names):
                 where[name].append(path)
+            if path not in apart:
+                for directive in directives:
+                    using[directive].append(path)
+        # A using-directive at file scope reaches the sources after it in its unit: a name it
+        # brings in may then silently change the overload another source calls, or let it build
+        # only where the units happen to put it. It is harmless only where every source of the
+        # units has it.
+        for directive, paths in sorted(using.items()):
+            if len(paths) < len(in_units):
+                rel = [os.path.relpath(p, base) for p in paths]
+                errors.append(f"{target}: 'using namespace {directive}' is at file scope of "
+                              f"{', '.join(rel)}, whose units hold sources without it")
         clashing = {name: paths for name, paths in where.items() if len(paths) > 1}
         for name, paths in sorted(clashing.items()):
             unlisted = [p for p in paths if not any(p == q and name in listed for q, listed in files)]
@@ -324,7 +359,9 @@ def main():
                                   "which no other source of the target defines")
     if errors:
         print("Two sources of one target define the same file-scope name (write it once, in a header,\n"
-              "or name the source SEPARATE with that name):\n  " + "\n  ".join(errors))
+              "or name the source SEPARATE with that name), or a using-directive at file scope\n"
+              "reaches sources without it (write it inside a function or a namespace of the source's\n"
+              "own, or compile the source apart):\n  " + "\n  ".join(errors))
         return 1
     print(f"No two sources of a target share a file-scope name ({len(sources)} targets).")
     return 0

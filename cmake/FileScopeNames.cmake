@@ -1,8 +1,9 @@
 # project_file_scope_manifest(<file>)
 # Writes the manifest cmake/CheckFileScopeNames.py reads: one line a C++ source of each target
-# built a few sources to a unit, "<target> <source> [<names>]" (the source relative to the
+# built a few sources to a unit, "<target> <source> <names> [apart]" (the source relative to the
 # top folder), the names being those the source's SEPARATE entry gives
-# (project_separate_sources). Call it once every folder is added.
+# (project_separate_sources), "-" for none, and "apart" marking a source compiled outside the
+# units (SKIP_UNITY_BUILD_INCLUSION). Call it once every folder is added.
 function(project_file_scope_manifest file)
   set(lines "")
   set(dirs "${PROJECT_SOURCE_DIR}")
@@ -30,11 +31,16 @@ function(project_file_scope_manifest file)
         endif()
         get_source_file_property(names "${src}" DIRECTORY "${src_dir}" RCV_SEPARATE_NAMES)
         if(NOT names)
-          set(names "")
+          set(names "-")
         endif()
         string(REPLACE ";" "," names "${names}")
+        get_source_file_property(skip "${src}" DIRECTORY "${src_dir}" SKIP_UNITY_BUILD_INCLUSION)
+        set(apart "")
+        if(skip)
+          set(apart " apart")
+        endif()
         cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${PROJECT_SOURCE_DIR}")
-        string(APPEND lines "${target} ${src} ${names}\n")
+        string(APPEND lines "${target} ${src} ${names}${apart}\n")
       endforeach()
     endforeach()
   endwhile()

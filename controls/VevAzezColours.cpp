@@ -3,6 +3,7 @@
 
 #include "controls/VevAzez.h"
 #include "platform/rtl/System.h"
+#include "platform/ui/Graphics.h"
 
 namespace {
 
@@ -159,27 +160,23 @@ void DrawSelectionGradient(TCanvas* Canvas, TColor Color, TColor ColorTo, TColor
   auto Pixel = [Canvas](int X, int Y, TColor C) {
     if (C != clNone) Canvas->SetPixels(X, Y, C);
   };
-  auto Line = [Canvas](int X1, int Y1, int X2, int Y2) {
-    Canvas->MoveTo(X1, Y1);
-    Canvas->LineTo(X2, Y2);
-  };
 
   SetPenColor(Canvas, TopLineColor);
-  Line(L, T + 1, Rt, T + 1);
-  if (CurveL) Line(L + 1, T + 1, L + 1, M);
-  if (CurveR) Line(Rt - 2, T + 1, Rt - 2, M);
+  Line(Canvas, L, T + 1, Rt, T + 1);
+  if (CurveL) Line(Canvas, L + 1, T + 1, L + 1, M);
+  if (CurveR) Line(Canvas, Rt - 2, T + 1, Rt - 2, M);
 
   SetPenColor(Canvas, BottomLineColor);
-  Line(L, B - 1, Rt, B - 1);
-  if (CurveL) Line(L + 1, M, L + 1, B - 1);
-  if (CurveR) Line(Rt - 2, M, Rt - 2, B - 1);
+  Line(Canvas, L, B - 1, Rt, B - 1);
+  if (CurveL) Line(Canvas, L + 1, M, L + 1, B - 1);
+  if (CurveR) Line(Canvas, Rt - 2, M, Rt - 2, B - 1);
 
   const int DL = CurveL ? 2 : 0, DR = CurveR ? 2 : 0;
   SetPenColor(Canvas, BorderColor);
-  Line(L + DL, T, Rt - DR, T);
-  Line(L + DL, B, Rt - DR, B);
-  if (CurveR) Line(Rt - 1, T + 2, Rt - 1, B - 1);
-  if (CurveL) Line(L, T + 2, L, B - 1);
+  Line(Canvas, L + DL, T, Rt - DR, T);
+  Line(Canvas, L + DL, B, Rt - DR, B);
+  if (CurveR) Line(Canvas, Rt - 1, T + 2, Rt - 1, B - 1);
+  if (CurveL) Line(Canvas, L, T + 2, L, B - 1);
 
   if (CurveL) {
     for (TPoint P : {TPoint{L + 1, T}, {L + 1, T + 1}, {L, T + 1}, {L + 1, B}, {L + 1, B - 1}, {L, B - 1}})

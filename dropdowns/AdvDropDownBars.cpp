@@ -8,6 +8,7 @@
 #include "controls/HtmlText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Gdi.h"
 
@@ -553,11 +554,6 @@ void PaintHighlightFrame(TCanvas* c, const TBarAppearance* a, const TRect& r) {
   c->Brush()->SetStyle(bsClear);
   c->Pen()->SetColor(BlendColor(a->BorderColor(), clWhite, 20));
   c->Rectangle(r);
-}
-
-void Line(TCanvas* c, int X1, int Y1, int X2, int Y2) {
-  c->MoveTo(X1, Y1);
-  c->LineTo(X2, Y2);
 }
 }  // namespace
 

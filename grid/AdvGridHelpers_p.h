@@ -12,12 +12,6 @@ bool Store(T& Field, const T& Value) {
   return true;
 }
 
-// A line from (X1, Y1) to (X2, Y2), the last point left out, in the canvas's pen.
-inline void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
-  C->MoveTo(X1, Y1);
-  C->LineTo(X2, Y2);
-}
-
 // The line break characters of cell texts, clipboard text and text files.
 constexpr Char kCR = 13, kLF = 10;
 

@@ -4,13 +4,10 @@
 
 #include "instruments/_GClass.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Graphics.h"
 
 namespace {
 int R(double v) { return static_cast<int>(Round(v)); }
-void Line(TCanvas* c, int x1, int y1, int x2, int y2) {
-  c->MoveTo(x1, y1);
-  c->LineTo(x2, y2);
-}
 }  // namespace
 
 int32_t LogStepCount(int32_t Steps, int32_t Span) {

@@ -10,6 +10,7 @@
 #include "dropdowns/demo/DropDownsDemo.h"
 #include "testing/DropDownHost.h"
 
+namespace adv_multi_column_drop_down_test {
 using namespace AdvMultiColumnDropDown;
 
 namespace {
@@ -558,3 +559,5 @@ TEST(AdvMultiColumnDropDown, DemoPicksAModelByTypingInTheOpenList) {
 }
 
 }  // namespace
+
+}  // namespace adv_multi_column_drop_down_test

@@ -14,6 +14,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_cell_marks_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -182,3 +183,5 @@ TEST_F(GridDemoCellMarksEndToEnd, RowsMarkedUnderAFilterStayMarkedWhenTheFilterG
   EXPECT_EQ(marked, (std::vector<int>{shown[1], shown[2]}));
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
+
+}  // namespace grid_demo_cell_marks_e2e_test

@@ -10,6 +10,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_cell_scroll_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -55,3 +56,5 @@ TEST_F(GridDemoCellScrollEndToEnd, TheNotesScrollBarScrollsItsTextAndBack) {
   MoveTo(Cell(1, 8).Left + 10, Cell(1, 8).Top + 8);
   EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, e2e::XServer::Patience));
 }
+
+}  // namespace grid_demo_cell_scroll_e2e_test

@@ -6,8 +6,9 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_drag_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoDragEndToEnd : public GridDemoScreen {
@@ -117,3 +118,5 @@ TEST_F(GridDemoDragEndToEnd, ARowDraggedWithinTheGridArrivesWhole) {
       "', '" + after + "')]\nprint([r[0] for r in a[1:]], a[5] == b[8], len(a) == len(b))\" 2>&1");
   EXPECT_EQ(got, "['1', '2', '3', '4', '8', '5', '6', '7', '9', '10'] True True\n") << got;
 }
+
+}  // namespace grid_demo_drag_e2e_test

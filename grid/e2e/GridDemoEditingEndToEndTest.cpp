@@ -8,6 +8,7 @@
 
 #include "testing/XSession.h"
 
+namespace grid_demo_editing_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -261,3 +262,5 @@ TEST_F(GridDemoEditingEndToEnd, TheAmountCalculatorKeepsAPointThatStartsANumber)
       << "2 + .5 = typed over \"Error\" is not stored as 2.50";
   EXPECT_TRUE(Demo.Running());
 }
+
+}  // namespace grid_demo_editing_e2e_test

@@ -11,6 +11,7 @@
 // Xlib last: its macros (Status, None, Bool) would clash with the names above.
 #include <X11/Xlib.h>
 
+namespace grid_demo_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -82,3 +83,5 @@ TEST_F(GridDemoEndToEnd, TheGridIsDrawnTakesAClickAndAKeyAndTheProgramEndsWhenCl
   ASSERT_TRUE(Eventually([&] { return !Demo.Running(); }, 15s)) << "the demo did not end when its window was closed";
   EXPECT_EQ(Demo.ExitStatus(), 0);
 }
+
+}  // namespace grid_demo_e2e_test

@@ -4,8 +4,9 @@
 // the cell as it was. What the cells hold is read back through the clipboard (Ctrl+C).
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_escape_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoEscapeEndToEnd : public GridDemoScreen {};
@@ -27,3 +28,5 @@ TEST_F(GridDemoEscapeEndToEnd, EscapeOnAPastedTextInALevelCellKeepsIt) {
   // A level the editor holds stays as well.
   EXPECT_EQ(CopiedAt(Cell(2, 2)), "-122");
 }
+
+}  // namespace grid_demo_escape_e2e_test

@@ -11,6 +11,7 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
+namespace grid_demo_exchange_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Eventually;
 
@@ -575,3 +576,5 @@ TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
   EXPECT_EQ(footer(Folder.File("highlighted.xlsx")), before);
   EXPECT_TRUE(Session.Program.Running());
 }
+
+}  // namespace grid_demo_exchange_e2e_test

@@ -10,8 +10,9 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_filter_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 // The list a header's button opens: 150 by 150 pixels, below the button.
@@ -305,3 +306,5 @@ TEST_F(GridDemoFilterEndToEnd, PicksThatLeaveNoRowLeaveTheCaptionsAsTheyAre) {
   EXPECT_EQ(ShownRows().size(), 10u);
   EXPECT_TRUE(sameCaption(Shot())) << "the caption changed";
 }
+
+}  // namespace grid_demo_filter_e2e_test

@@ -10,6 +10,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_find_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -104,3 +105,5 @@ TEST_F(GridDemoFindEndToEnd, CtrlFAndTheCaptionsAltLettersDriveTheSearchPanelFro
 
   ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
 }
+
+}  // namespace grid_demo_find_e2e_test

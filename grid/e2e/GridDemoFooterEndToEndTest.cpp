@@ -5,8 +5,9 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_footer_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoFooterEndToEnd : public GridDemoScreen {
@@ -103,3 +104,5 @@ TEST_F(GridDemoFooterEndToEnd, APasteGrowsTheRowsAboveTheFooter) {
       << "the footer's caption changed";
   EXPECT_TRUE(Session.Program.Running());
 }
+
+}  // namespace grid_demo_footer_e2e_test

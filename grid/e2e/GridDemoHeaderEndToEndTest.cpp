@@ -5,8 +5,9 @@
 // cells hold is read back through the clipboard (Ctrl+C).
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_header_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoHeaderEndToEnd : public GridDemoScreen {};
@@ -57,3 +58,5 @@ TEST_F(GridDemoHeaderEndToEnd, AHeadersFilterListShowsOnlyTheRowsOfThePickedValu
   EXPECT_EQ(CopiedAt(Cell(1, 4, FilterColWidth)), Frequency(4));
   EXPECT_EQ(CopiedAt(Cell(3, 10, FilterColWidth)), "Toggle");
 }
+
+}  // namespace grid_demo_header_e2e_test

@@ -5,6 +5,7 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
+namespace grid_demo_level_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -129,3 +130,5 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
   EXPECT_EQ(CopiedAt(cell), "-113");
   EXPECT_TRUE(Demo.Running());
 }
+
+}  // namespace grid_demo_level_e2e_test

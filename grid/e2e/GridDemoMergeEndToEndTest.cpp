@@ -12,6 +12,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_merge_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -140,3 +141,5 @@ TEST_F(GridDemoMergeEndToEnd, AWheelTurnOntoTheNoteShowsTheWholeNoteAsTheCurrent
     return !t.Rgb.empty() && Rgb(Back(t, low)) != plain && Rgb(Back(t, five)) == plain;
   }, e2e::XServer::Patience)) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
 }
+
+}  // namespace grid_demo_merge_e2e_test

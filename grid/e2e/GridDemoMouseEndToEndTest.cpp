@@ -12,6 +12,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_mouse_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -246,3 +247,5 @@ TEST_F(GridDemoMouseEndToEnd, AColumnMovedByItsHeaderTakesItsEditorAlong) {
   EXPECT_EQ(CopiedAt(Cell(5, 2, widths)), "-20");
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
+
+}  // namespace grid_demo_mouse_e2e_test

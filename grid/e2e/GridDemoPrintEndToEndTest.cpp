@@ -10,6 +10,7 @@
 
 #include "testing/XSession.h"
 
+namespace grid_demo_print_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -123,3 +124,5 @@ TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
   X.Key("Return");
   EXPECT_TRUE(Session.Program.Running());
 }
+
+}  // namespace grid_demo_print_e2e_test

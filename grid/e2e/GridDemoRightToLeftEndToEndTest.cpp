@@ -5,6 +5,7 @@
 
 #include "grid/e2e/GridDemoScreen.h"
 
+namespace grid_demo_right_to_left_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -70,3 +71,5 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   }, 5s)) << "Left did not move the current cell to the column on its left";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
+
+}  // namespace grid_demo_right_to_left_e2e_test

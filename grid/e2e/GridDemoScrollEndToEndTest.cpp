@@ -10,6 +10,7 @@
 #include "grid/e2e/GridDemoScreen.h"
 #include "testing/XSession.h"
 
+namespace grid_demo_scroll_e2e_test {
 using namespace std::chrono_literals;
 using e2e::Box;
 using e2e::Eventually;
@@ -186,3 +187,5 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
   }, e2e::XServer::Patience)) << "the grid did not scroll on the release";
   ASSERT_TRUE(Session.Program.Running());
 }
+
+}  // namespace grid_demo_scroll_e2e_test

@@ -4,8 +4,9 @@
 // through the clipboard (Ctrl+C). Enter after a text edit moves on as well.
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_typing_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoTypingEndToEnd : public GridDemoScreen {};
@@ -55,3 +56,5 @@ TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
   EXPECT_EQ(CopiedAt(frequency), "426.5");
   EXPECT_EQ(CopiedAt(level), "-50");
 }
+
+}  // namespace grid_demo_typing_e2e_test

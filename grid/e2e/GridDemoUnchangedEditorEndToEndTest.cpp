@@ -3,8 +3,9 @@
 // shows 0, and left by a click on another cell or by Enter; the cell still holds the text.
 #include "grid/e2e/GridDemoScreen.h"
 
-namespace {
+namespace grid_demo_unchanged_editor_e2e_test {
 
+namespace {
 using namespace grid_e2e;
 
 class GridDemoUnchangedEditorEndToEnd : public GridDemoScreen {};
@@ -36,3 +37,5 @@ TEST_F(GridDemoUnchangedEditorEndToEnd, ALevelSpinEditorLeftUnchangedKeepsThePas
   EXPECT_EQ(CopiedAt(level2), mode);
   EXPECT_EQ(CopiedAt(level3), mode);
 }
+
+}  // namespace grid_demo_unchanged_editor_e2e_test

@@ -8,6 +8,7 @@
 
 #include "testing/XSession.h"
 
+namespace grid_neighbour_editors_e2e_test {
 using namespace std::chrono_literals;
 
 namespace {
@@ -95,3 +96,5 @@ TEST_F(GridNeighbourEditorsEndToEnd, EnterOpensTheSameDatePickerInTheNextCellRig
     EXPECT_NE(storedNext, next);
   }
 }
+
+}  // namespace grid_neighbour_editors_e2e_test

@@ -23,7 +23,15 @@
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 
-using namespace sequence;
+// The model's names, one by one: a using-directive here would reach the sources after this one
+// in its unit.
+using sequence::CompareTexts;
+using sequence::OpenOrder;
+using sequence::TAreaM;
+using sequence::TCellM;
+using sequence::TChangeM;
+using sequence::TModel;
+using sequence::TRowM;
 
 namespace {
 

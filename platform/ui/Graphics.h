@@ -328,6 +328,13 @@ private:
   int FLockCount = 0;
 };
 
+// A line from (X1, Y1) to (X2, Y2), the last point left out, in the canvas's pen; the pen
+// position is left at the end.
+inline void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
+  C->MoveTo(X1, Y1);
+  C->LineTo(X2, Y2);
+}
+
 // ---- graphics ----
 RTL_EXCEPTION(EInvalidGraphic, Exception);
 RTL_EXCEPTION(EInvalidGraphicOperation, Exception);

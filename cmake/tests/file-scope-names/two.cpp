@@ -1,7 +1,10 @@
 // Writes again what one.cpp has, indented and spread over lines; the rest is its own.
 #include "one.h"
 
+namespace own_inner {}
 namespace outer {
+// A using-directive inside a namespace of the source's own reaches no other source.
+using namespace own_inner;
 namespace {
   template <class T>
   bool IsDigit(T c) {

@@ -12,6 +12,7 @@
 #include "grid/dropdown/AdvCustomGridDropDownEditor.h"
 #include "testing/DropDownHost.h"
 
+namespace adv_custom_grid_drop_down_test {
 using namespace AdvCustomGridDropDown;
 
 namespace {
@@ -762,3 +763,5 @@ TEST(AdvCustomGridDropDown, EnterInAnEditedCellOfASortedGridChoosesThatRowsItem)
   EXPECT_EQ(f.dd->ItemIndex(), 1);
   EXPECT_EQ(f.dd->Text(), u"Apple");
 }
+
+}  // namespace adv_custom_grid_drop_down_test

@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SyncObjs.h"
 
+namespace threads_test {
 using namespace std::chrono_literals;
 
 namespace {
@@ -253,3 +254,5 @@ TEST(CriticalSection, IsRecursiveForItsOwnerAndExcludesOthers) {
   }).join();
   EXPECT_TRUE(otherGot);
 }
+
+}  // namespace threads_test
