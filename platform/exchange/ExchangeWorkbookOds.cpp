@@ -192,6 +192,7 @@ int OdsActiveSheet(TZipArchive& Zip, const String& FileName, const std::vector<s
 
 // ---------------------------------------------------------------- .ods writing
 
+// A text's line breaks as a workbook keeps them: CR LF, or CR alone, as LF; in UTF-8.
 std::string WorkbookLines(const String& S) {
   String out;
   out.reserve(S.size());
