@@ -1,5 +1,5 @@
 // The cell stream's record writer: the values of a record, and the records that follow a cell
-// record with properties (AdvGridBinStream_p.h).
+// record with properties, one member a record kind (AdvGridBinStream_p.h).
 #include <string>
 #include <vector>
 
@@ -36,6 +36,35 @@ std::string LengthPrefixed(const std::string& Bytes) {
   std::string out(4, '\0');
   for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>(Bytes.size() >> (8 * i));
   return out + Bytes;
+}
+
+// The texts of a radio graphic's buttons.
+std::vector<String> RadioCaptions(const TCellGraphic* G) {
+  std::vector<String> items;
+  if (TStrings* s = G->CellStrings())
+    for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
+  return items;
+}
+
+// The image indexes of an image graphic, as texts.
+std::vector<String> ImageIndexes(const TCellGraphic* G) {
+  if (TIntList* l = G->CellIntList()) return SplitCommas(l->StrValue());
+  return {};
+}
+
+// Whether a cell's graphic is written: the kinds that hold an object once it is made, when it
+// is; a set of radio buttons always; any other graphic but an empty one.
+bool WritesGraphic(const TCellGraphic* G) {
+  const TCellType kind = G ? G->CellType() : ctEmpty;
+  switch (kind) {
+    case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
+      return G->CellCreated();
+    case ctRadio:
+      // The captions travel as texts whoever keeps the list; the reader makes its own copy.
+      return true;
+    default:
+      return kind != ctEmpty;
+  }
 }
 
 }  // namespace
@@ -90,19 +119,22 @@ void TRecordWriter::List(std::string_view Name, const std::vector<String>& Items
 
 void TRecordWriter::CellRecords(TCellProperties* P, const TStreamMerge& Merge) {
   TCellGraphic* g = dynamic_cast<TCellGraphic*>(P->GraphicObject());
-  const TCellType kind = g ? g->CellType() : ctEmpty;
-  bool hasGraphic = kind != ctEmpty;
-  switch (kind) {
-    case ctBitmap: case ctIcon: case ctImages: case ctPicture: case ctFilePicture: case ctBitButton:
-      hasGraphic = g->CellCreated();
-      break;
-    case ctRadio:
-      // The captions travel as texts whoever keeps the list; the reader makes its own copy.
-      hasGraphic = true;
-      break;
-    default:
-      break;
+  const bool hasGraphic = WritesGraphic(g);
+  PropRecord(P, Merge, hasGraphic);
+  if (!hasGraphic) return;
+  GraphicRecord(g);
+  switch (g->CellType()) {
+    case ctBitmap: case ctBitButton: BitmapRecord(g); break;
+    case ctIcon: IconRecord(g); break;
+    case ctRadio: StringsRecord(RadioCaptions(g)); break;
+    case ctImages: StringsRecord(ImageIndexes(g)); break;
+    case ctPicture: PictureRecord(g); break;
+    case ctFilePicture: FilePictureRecord(g); break;
+    default: break;
   }
+}
+
+void TRecordWriter::PropRecord(TCellProperties* P, const TStreamMerge& Merge, bool HasGraphic) {
   Begin("TGridCellPropIO");
   Bool("CellProperties.IsBaseCell", Merge.IsBase);
   Int("CellProperties.CellSpanX", Merge.SpanX);
@@ -133,76 +165,68 @@ void TRecordWriter::CellRecords(TCellProperties* P, const TStreamMerge& Merge) {
     if (ctl->Owner() && !ctl->Owner()->Name().empty()) ident = ctl->Owner()->Name() + u"." + ident;
     Ident("CellProperties.Control", ident);
   }
-  Bool("HasGraphic", hasGraphic);
+  Bool("HasGraphic", HasGraphic);
   End();
-  if (!hasGraphic) return;
+}
+
+void TRecordWriter::GraphicRecord(const TCellGraphic* G) {
   Begin("TGridGraphicIO");
-  Ident("CellGraphic.CellType", kCellTypeNames[kind]);
-  Ident("CellGraphic.CellVAlign", kCellVAlignNames[g->CellVAlign()]);
-  Ident("CellGraphic.CellHAlign", kCellHAlignNames[g->CellHAlign()]);
-  Int("CellGraphic.CellIndex", g->CellIndex());
-  Bool("CellGraphic.CellTransparent", g->CellTransparent());
-  Bool("CellGraphic.CellCreated", g->CellCreated());
-  Bool("CellGraphic.CellBoolean", g->CellBoolean());
-  Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[g->CellCheckBoxState()]);
-  Int("CellGraphic.CellAngle", g->CellAngle());
-  Float("CellGraphic.CellValue", g->CellValue());
-  Int("CellGraphic.CellErrFrom", g->CellErrFrom());
-  Int("CellGraphic.CellErrLen", g->CellErrLen());
-  Str("CellGraphic.CellText", g->CellText());
+  Ident("CellGraphic.CellType", kCellTypeNames[G->CellType()]);
+  Ident("CellGraphic.CellVAlign", kCellVAlignNames[G->CellVAlign()]);
+  Ident("CellGraphic.CellHAlign", kCellHAlignNames[G->CellHAlign()]);
+  Int("CellGraphic.CellIndex", G->CellIndex());
+  Bool("CellGraphic.CellTransparent", G->CellTransparent());
+  Bool("CellGraphic.CellCreated", G->CellCreated());
+  Bool("CellGraphic.CellBoolean", G->CellBoolean());
+  Ident("CellGraphic.CellCheckBoxState", kCheckStateNames[G->CellCheckBoxState()]);
+  Int("CellGraphic.CellAngle", G->CellAngle());
+  Float("CellGraphic.CellValue", G->CellValue());
+  Int("CellGraphic.CellErrFrom", G->CellErrFrom());
+  Int("CellGraphic.CellErrLen", G->CellErrLen());
+  Str("CellGraphic.CellText", G->CellText());
   // The colours that progress bars, pies, range indicators, shapes and ratings keep beside
   // the record's own values; written only when set, so every other graphic's record is
   // as it always was.
-  if (g->CellBitmapColor() != clNone) Color("CellGraphic.CellBitmapColor", g->CellBitmapColor());
-  if (g->CellIconColor() != clNone) Color("CellGraphic.CellIconColor", g->CellIconColor());
+  if (G->CellBitmapColor() != clNone) Color("CellGraphic.CellBitmapColor", G->CellBitmapColor());
+  if (G->CellIconColor() != clNone) Color("CellGraphic.CellIconColor", G->CellIconColor());
   End();
-  switch (kind) {
-    case ctBitmap:
-    case ctBitButton:
-      Begin("TGridBMPIO");
-      if (TBitmap* b = g->CellBitmap(); b && !b->Empty()) Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
-      End();
-      break;
-    case ctIcon:
-      Begin("TGridIconIO");
-      if (TIcon* i = g->CellIcon(); i && !i->Empty()) Binary("Icon.Data", StreamBytes(i));
-      End();
-      break;
-    case ctRadio: {
-      Begin("TGridSLIO");
-      std::vector<String> items;
-      if (TStrings* s = g->CellStrings())
-        for (int i = 0; i < s->Count(); ++i) items.push_back(s->Strings(i));
-      if (!items.empty()) List("Strings.Strings", items);
-      End();
-      break;
-    }
-    case ctImages: {
-      Begin("TGridSLIO");
-      std::vector<String> items;
-      if (TIntList* l = g->CellIntList()) items = SplitCommas(l->StrValue());
-      if (!items.empty()) List("Strings.Strings", items);
-      End();
-      break;
-    }
-    case ctPicture:
-      Begin("TGridPicIO");
-      if (TPicture* pic = g->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
-        TGraphic* gr = pic->Graphic();
-        std::string name = StringToUTF8(gr->ClassName());
-        std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
-        Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
-      }
-      End();
-      break;
-    case ctFilePicture:
-      Begin("TGridFilePicIO");
-      if (TFilePicture* fp = g->CellFilePicture()) Str("Picture.Filename", fp->Filename());
-      End();
-      break;
-    default:
-      break;
+}
+
+void TRecordWriter::BitmapRecord(const TCellGraphic* G) {
+  Begin("TGridBMPIO");
+  if (TBitmap* b = G->CellBitmap(); b && !b->Empty()) Binary("Bitmap.Data", LengthPrefixed(StreamBytes(b)));
+  End();
+}
+
+void TRecordWriter::IconRecord(const TCellGraphic* G) {
+  Begin("TGridIconIO");
+  if (TIcon* i = G->CellIcon(); i && !i->Empty()) Binary("Icon.Data", StreamBytes(i));
+  End();
+}
+
+// A radio graphic's captions or an image graphic's indexes.
+void TRecordWriter::StringsRecord(const std::vector<String>& Items) {
+  Begin("TGridSLIO");
+  if (!Items.empty()) List("Strings.Strings", Items);
+  End();
+}
+
+// The graphic's class name, then its bytes.
+void TRecordWriter::PictureRecord(const TCellGraphic* G) {
+  Begin("TGridPicIO");
+  if (TPicture* pic = G->CellPicture(); pic && pic->Graphic() && !pic->Graphic()->Empty()) {
+    TGraphic* gr = pic->Graphic();
+    std::string name = StringToUTF8(gr->ClassName());
+    std::string data = dynamic_cast<TIcon*>(gr) ? StreamBytes(gr) : LengthPrefixed(StreamBytes(gr));
+    Binary("Picture.Data", std::string(1, static_cast<char>(name.size())) + name + data);
   }
+  End();
+}
+
+void TRecordWriter::FilePictureRecord(const TCellGraphic* G) {
+  Begin("TGridFilePicIO");
+  if (TFilePicture* fp = G->CellFilePicture()) Str("Picture.Filename", fp->Filename());
+  End();
 }
 
 }  // namespace binstream

@@ -5,8 +5,8 @@
 // and the graphic's payload. Each record is "TPF0", its kind, an empty name, named typed values
 // and two zero bytes. Used for binary grid files, the grid's clipboard format and cells dragged
 // between grids. The small steps that every cell takes stay here, inline; the writer's records
-// are in AdvGridBinStreamWriter.cpp, the reader's record and value reading in
-// AdvGridBinStreamReader.cpp.
+// (one member a record kind) are in AdvGridBinStreamWriter.cpp, the reader's record and value
+// reading in AdvGridBinStreamReader.cpp.
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +220,15 @@ public:
   [[gnu::noinline]] void CellRecords(TCellProperties* P, const TStreamMerge& Merge);
 
 private:
+  // One member a record kind, each writing its record whole (AdvGridBinStreamWriter.cpp).
+  void PropRecord(TCellProperties* P, const TStreamMerge& Merge, bool HasGraphic);  // TGridCellPropIO
+  void GraphicRecord(const TCellGraphic* G);                                       // TGridGraphicIO
+  void BitmapRecord(const TCellGraphic* G);                                        // TGridBMPIO
+  void IconRecord(const TCellGraphic* G);                                          // TGridIconIO
+  void StringsRecord(const std::vector<String>& Items);                            // TGridSLIO
+  void PictureRecord(const TCellGraphic* G);                                       // TGridPicIO
+  void FilePictureRecord(const TCellGraphic* G);                                   // TGridFilePicIO
+
   static constexpr size_t kFlushAt = 256 * 1024;
 
   void Short(std::string_view S) {
