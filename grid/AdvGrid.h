@@ -1219,6 +1219,8 @@ private:
   // Writes a cell of a hidden row (widening it as needed; a negative column raises EListError).
   // Writes from code through AllCells and the check boxes also mark the column total stale.
   void SetHiddenCell(TGridItem& Row, int ACol, const String& Text, TObject* Object);
+  // The record of a hidden row's cell (column, real row); nullptr for none or a shown row.
+  TCellProperties* HiddenCellRecord(int ACol, int Real);
   // Rewrites the columns of every hidden row (Only: of that one): Edit gets each row's cells
   // (text and object per column, as many as the row is wide) and may insert, remove or
   // reorder them.
@@ -1239,26 +1241,14 @@ private:
   void HideRealRows(int FromRow, int ToRow, int Level);
   // Shows the rows of the real range FromRow..ToRow that a contracted node folded away.
   void UnHideFoldedRows(int FromRow, int ToRow);
-  // Before rows (display, ascending) are hidden: each area merged over several rows that
-  // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and
-  // what remains to be merged again once the rows are gone put in Remerge (base column, first
-  // shown display row, extra columns, shown rows).
-  void CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
-                    std::vector<std::array<int, 4>>& Remerge);
-  // After rows came back at display rows Shown (their items' real indexes Reals, their notes
-  // Notes): the areas they left are merged again over their shown rows where those are
-  // still the area they were, or where none was shown and they are all that is back of it.
-  void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
-                       const std::vector<const std::vector<TAreaNote>*>& Notes);
+  // ---- Areas merged over several rows that hidden rows left (see TAreaNote) ----
+  // Their machinery is THiddenAreas (grid/store/AdvGridHiddenAreas_p.h), made over the grid for
+  // each call, which hiding and showing rows call; the class keeps the calls of its other areas
+  // (AdvGridHiddenAreas.cpp).
+  class THiddenAreas;
   // After rows came back at display rows Shown: a cell of theirs in an area that is still not
-  // whole among the shown rows (an area whose rows came back in part was cut first, see
-  // CutAreasBackInPart) goes on as a cell of its own.
+  // whole among the shown rows goes on as a cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
-  // After rows came back at display rows Shown: an area whose rows all left together and of
-  // which only some came back is cut as a hide of its other rows would have cut it (the rows
-  // back are its shown rest, the rows still hidden note it), so that it is whole again once
-  // its rows are all back.
-  void CutAreasBackInPart(const std::vector<int>& Shown);
   // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
   // their own, each keeping its text.
   void SplitBrokenHiddenAreas();
@@ -1266,18 +1256,6 @@ private:
   // from its member Real at offset From: rows hidden when the area was merged lie between its
   // rows without being members. -1 when the area has no such member.
   int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
-  // The record of a hidden row's cell (column, real row); nullptr for none or a shown row.
-  TCellProperties* HiddenCellRecord(int ACol, int Real);
-  // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
-  // rows Back[i] (their items): an area merged across such a place is cut there into the part
-  // above and the part below, unless the rows coming back there all left that area (it takes
-  // them back).
-  void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
-  // After the rows Back came back at real rows Reals: a row that did not leave an area of
-  // partly hidden rows (it notes it not) and is back between the area's rows cuts it around,
-  // as it cuts a shown area: the hidden rows on either side note the part they lie in, known
-  // by that part's first shown cell or, with none shown, by its first row's record.
-  void CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);
@@ -1310,6 +1288,7 @@ private:
   // The record whose attributes a cell shows and takes: such a cell's area's, else the
   // cell's own (nullptr without one, unless Make, which makes it).
   TCellProperties* ShownRecord(int ACol, int ARow, bool Make);
+  // ---- end of areas merged over hidden rows ----
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);

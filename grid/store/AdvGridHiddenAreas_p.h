@@ -1,0 +1,73 @@
+#pragma once
+// The areas merged over several rows while some of their rows are hidden (see TAreaNote): how
+// rows leaving cut them and note them, how rows coming back join or cut them, and what shows of
+// an area whose base row is hidden. Private to grid/store/AdvGridHidden*.cpp (hiding and showing
+// rows call it): the grid's other sources reach it through the calls the class declares beside
+// its hidden-row store, so a change here rebuilds those two sources alone.
+
+#include <array>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "grid/AdvGrid.h"
+
+// Works on one grid's cell store and hidden-row store, made for each call: it keeps nothing of
+// its own (the notes live in the hidden rows, the records they name in FAreaNoteRecords).
+class DEreDuzeroVaro::THiddenAreas {
+public:
+  explicit THiddenAreas(DEreDuzeroVaro& Grid) : G(Grid) {}
+
+  // ---- Rows leaving and coming back (HideDisplRows, ShowItems)
+  // Before rows (display, ascending) are hidden: each area merged over several rows that
+  // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and
+  // what remains to be merged again once the rows are gone put in Remerge (base column, first
+  // shown display row, extra columns, shown rows).
+  void CutRowMerges(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
+                    std::vector<std::array<int, 4>>& Remerge);
+  // Before rows come back between the display rows Gaps[i] - 1 and Gaps[i] (ascending), the
+  // rows Back[i] (their items): an area merged across such a place is cut there into the part
+  // above and the part below, unless the rows coming back there all left that area (it takes
+  // them back).
+  void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
+  // After rows came back at display rows Shown (their real rows Reals, their items Back, whose
+  // cells are in the grid again): the steps below, then SplitPartialRowMerges.
+  void RejoinRowsBack(const std::vector<int>& Shown, const std::vector<int>& Reals, TGridItems& Back);
+
+  // ---- What the grid's other areas call (see the grid's calls of the same names)
+  void SplitPartialRowMerges(const std::vector<int>& Shown);
+  void SplitBrokenHiddenAreas();
+  int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
+  void MoveHiddenAreaNotes(int From, int Delta);
+  void ForgetAreaNotes(TObject* Props);
+  void SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole);
+  TGridItem* AreaBaseAside(int BCol, int BRow);
+  TCellProperties* AreaRecordAside(int BCol, int BRow);
+
+private:
+  // The steps of CutRowMerges: the areas Rows leave in part are split and noted; then the shown
+  // rest of an area cut before (known by the record its hidden rows note) that Rows take whole
+  // is split, each of its rows noted as a row of the area.
+  void CutAreasLeftInPart(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes,
+                          std::vector<std::array<int, 4>>& Remerge);
+  void SplitNotedRestsLeaving(std::span<const int> Rows, std::vector<std::pair<int, TAreaNote>>& Notes);
+  // The steps of RejoinRowsBack, in their order:
+  // After the rows Back came back at real rows Reals: a row that did not leave an area of
+  // partly hidden rows (it notes it not) and is back between the area's rows cuts it around,
+  // as it cuts a shown area: the hidden rows on either side note the part they lie in, known
+  // by that part's first shown cell or, with none shown, by its first row's record.
+  void CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back);
+  // After rows came back at display rows Shown (their items' real indexes Reals, their notes
+  // Notes): the areas they left are merged again over their shown rows where those are
+  // still the area they were, or where none was shown and they are all that is back of it.
+  void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
+                       const std::vector<const std::vector<TAreaNote>*>& Notes);
+  // After rows came back at display rows Shown: an area whose rows all left together and of
+  // which only some came back is cut as a hide of its other rows would have cut it (the rows
+  // back are its shown rest, the rows still hidden note it), so that it is whole again once
+  // its rows are all back.
+  void CutAreasBackInPart(const std::vector<int>& Shown);
+
+  DEreDuzeroVaro& G;
+};
