@@ -1243,48 +1243,20 @@ private:
   void UnHideFoldedRows(int FromRow, int ToRow);
   // ---- Areas merged over several rows that hidden rows left (see TAreaNote) ----
   // Their machinery is THiddenAreas (grid/store/AdvGridHiddenAreas_p.h), made over the grid for
-  // each call, which hiding and showing rows call; the class keeps the calls of its other areas
-  // (AdvGridHiddenAreas.cpp).
+  // each call by hiding and showing rows and by the areas that cut or read such areas (sort,
+  // grouping, column changes, the cell stream, painting); the class keeps the record
+  // overrides and the notes' records.
   class THiddenAreas;
-  // After rows came back at display rows Shown: a cell of theirs in an area that is still not
-  // whole among the shown rows goes on as a cell of its own.
-  void SplitPartialRowMerges(const std::vector<int>& Shown);
-  // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
-  // their own, each keeping its text.
-  void SplitBrokenHiddenAreas();
-  // The real row of the member at offset To of an area of hidden rows based in column BCol,
-  // from its member Real at offset From: rows hidden when the area was merged lie between its
-  // rows without being members. -1 when the area has no such member.
-  int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
-  // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
-  // rows' notes follow their areas; an area that lost or gained columns is forgotten.
-  void MoveHiddenAreaNotes(int From, int Delta);
   // The records the hidden rows' notes know their areas' shown rows by (some may be noted no
   // more): a record leaving the grid clears the notes that name it.
   std::unordered_set<TObject*> FAreaNoteRecords;
   // A record leaves the grid: the hidden rows' notes and the sort's split areas forget it.
   void RecordLeaving(TCellProperties* Props) override;
-  // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
-  // split: its rows come back as cells of their own).
-  void ForgetAreaNotes(TObject* Props);
-  // Rows inserted before real row Real (a row removed, moved or swapped away there) lie inside
-  // each area of partly hidden rows whose rows run on both sides of it: such an area is split,
-  // as a whole area would be, each cell keeping its own text (its hidden base row the area's).
-  // Its shown rest may be an area of one row; one whose base row is its only shown row goes
-  // whole with that row.
-  void SplitNotedAreasAcross(int Real);
-  // The same for each noted area whose real top row and height Reaches says: with
-  // BaseRowGoesWhole, one whose base row is its only shown row keeps that row merged and only
-  // its hidden rows leave it.
-  void SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole);
-  // While an area's base row is hidden, what is shown of the area (its first shown cell at
-  // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
-  TGridItem* AreaBaseAside(int BCol, int BRow);
+  // While an area's base row is hidden, what shows of the area reads and writes the area's text
+  // in that row (THiddenAreas::AreaBaseAside).
   bool ReadAreaTextAside(int BCol, int BRow, String& Text) override;
   bool WriteAreaTextAside(int BCol, int BRow, const String& Text) override;
   int AreaRowAside(int BCol, int BRow) override;
-  // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
-  TCellProperties* AreaRecordAside(int BCol, int BRow);
   // The record whose attributes a cell shows and takes: such a cell's area's, else the
   // cell's own (nullptr without one, unless Make, which makes it).
   TCellProperties* ShownRecord(int ACol, int ARow, bool Make);

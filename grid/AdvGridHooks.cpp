@@ -7,6 +7,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
 
@@ -20,7 +21,7 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   // own graphic stays its own: a node on such a row is still that row's node. (Asked only
   // while some area's text stands aside: the other cells pay nothing for it.)
   if (!object && AreaTextsAside())
-    if (TCellProperties* area = AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
+    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic
   if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return g;
@@ -83,7 +84,7 @@ String DEreDuzeroVaro::GetSaveCellText(int ACol, int ARow) {
   // A cell covered by a merged area saves its own text: the area's text is saved once, by its
   // base cell, so that a file read back holds it once. The first shown cell of an area whose
   // base row is hidden saves its own text too: the area's stays in that row.
-  const bool own = IsMergedNonBaseCell(ACol, ARow) || (AreaTextsAside() && AreaBaseAside(ACol, ARow) != nullptr);
+  const bool own = IsMergedNonBaseCell(ACol, ARow) || (AreaTextsAside() && THiddenAreas(*this).AreaBaseAside(ACol, ARow) != nullptr);
   String s = FSaveVirtCells && !own ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow);
   const TCellType kind = GetCellType(ACol, ARow);
   if (s.empty() && kind == ctCheckBox) {

@@ -11,6 +11,7 @@
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridBinStream_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -295,7 +296,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     if (!load.Alive || !MergesHeld()) return;
     std::vector<int> rows(static_cast<size_t>(RowCount()));
     for (int r = 0; r < RowCount(); ++r) rows[static_cast<size_t>(r)] = r;
-    SplitPartialRowMerges(rows);
+    THiddenAreas(*this).SplitPartialRowMerges(rows);
     CheckMergedAreas();
   });
   L.Paste = StreamPaste();

@@ -9,6 +9,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridBinStream_p.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/ReplacingFile.h"
@@ -174,7 +175,7 @@ void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
   // saves it (the area's text stays in that row); a block copied keeps the text it shows.
   // A cell without a record whose stored text is the one shown is read without a copy.
   const bool own = hasProp && (!G.CellProperties(c, r)->IsBaseCell() ||
-                               (FSaveRowTexts && G.AreaTextsAside() && G.AreaBaseAside(c, r) != nullptr));
+                               (FSaveRowTexts && G.AreaTextsAside() && THiddenAreas(G).AreaBaseAside(c, r) != nullptr));
   const bool stored = inside && !hasProp && r != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
   W.CellRecord(d, r,
                !inside  ? noText

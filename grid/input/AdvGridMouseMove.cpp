@@ -7,6 +7,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/input/AdvGridMouseState_p.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "grid/AdvGridModule.h"
@@ -687,7 +688,7 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   // An area whose rows are all hidden has no row among those that shift: it stays whole.
   if (FromIndex != ToIndex) {
     const int first = RealRowIndex(std::min(FromIndex, ToIndex)), last = RealRowIndex(std::max(FromIndex, ToIndex));
-    SplitNotedAreasIf(
+    THiddenAreas(*this).SplitNotedAreasIf(
         [=, this](int Top, int Height) {
           return Top <= last && first < Top + Height && DisplRowIndex(Top + Height) > DisplRowIndex(Top);
         },

@@ -4,6 +4,7 @@
 #include "dropdowns/AdvDropDown.h"
 #include "grid/AdvGrid.h"
 #include "grid/AdvObjPrint.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   if (HasCellProperties(RC, ARow)) {
     TCellProperties* p = GetCellProperties(RC, ARow);
     // The shown rest of an area whose base row is hidden looks as the area does.
-    if (TCellProperties* area = AreaRecordAside(RC, ARow)) p = area;
+    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(RC, ARow)) p = area;
     if (kind == ctNone || kind == ctRotated || kind == ctEmpty) {
       if (p->BrushColor() != clNone) {
         ABrush->SetColor(p->BrushColor());

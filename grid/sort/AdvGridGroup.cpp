@@ -8,6 +8,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortState_p.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -275,8 +276,8 @@ void DEreDuzeroVaro::UnGroup() {
   // as a cell of its own, as the rest of that area did.
   if (MergesHeld() && !parked.empty()) {
     std::sort(shownBack.begin(), shownBack.end());
-    SplitPartialRowMerges(shownBack);
-    SplitBrokenHiddenAreas();
+    THiddenAreas(*this).SplitPartialRowMerges(shownBack);
+    THiddenAreas(*this).SplitBrokenHiddenAreas();
   }
   std::vector<int> drop;
   for (int r = 0; r < n; ++r)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
@@ -542,7 +543,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   // merged) goes apart too. The area's shown rows end where their entries say, as the hidden
   // ones do (the shown rows take the places left in their entries' order).
   auto unsorted = [&](int R) { return R >= 0 && R < total ? FSortRowXRef->Items(R) : R; };
-  SplitNotedAreasIf(
+  THiddenAreas(*this).SplitNotedAreasIf(
       [&](int Top, int Height) {
         for (int i = 1; i < Height; ++i)
           if (unsorted(Top + i) != unsorted(Top) + i) return true;
@@ -561,7 +562,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
       const int top = h.Idx(), tall = p->CellSpanY(), wide = std::max(0, p->CellSpanX());
       std::vector<int> members{top};
       for (int k = 1; k <= tall && members.back() >= 0; ++k)
-        members.push_back(HiddenAreaMemberRow(c, members.back(), k - 1, k));
+        members.push_back(THiddenAreas(*this).HiddenAreaMemberRow(c, members.back(), k - 1, k));
       bool torn = members.back() < 0;
       for (int r = top + 1; !torn && r <= members.back(); ++r) torn = where(r) != where(top) + (r - top);
       if (!torn) continue;
@@ -572,7 +573,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
             if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) q->Unmerge();
     }
   // The covered cells of an area whose members could not all be found lost their base.
-  if (broken) SplitBrokenHiddenAreas();
+  if (broken) THiddenAreas(*this).SplitBrokenHiddenAreas();
   for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
   if (RealRowsFollowed()) RealRowsMoved(where);
@@ -679,7 +680,7 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
   // which would show the rest's first cell's own text as an area's.
   std::unordered_set<TObject*> restsOfHiddenBases;
   for (const TPoint& b : bases)
-    if (AreaBaseAside(b.X, b.Y) != nullptr) restsOfHiddenBases.insert(GridObjects(b.X, b.Y));
+    if (THiddenAreas(*this).AreaBaseAside(b.X, b.Y) != nullptr) restsOfHiddenBases.insert(GridObjects(b.X, b.Y));
   // A row hidden out of an area knows the area by the record of its first shown cell (as does
   // an area's rest shown while its base row is hidden). The sort moves that cell's row away
   // and merges the listed columns again from their texts: the area is gone, and a row coming
@@ -696,7 +697,7 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     std::vector<TPoint> rests;
     ForEachObject(TGridRect{0, First, AllColCount() - 1, Last}, [&](int ACol, int ARow, TObject* Obj) {
       if (!noted.contains(Obj)) return;
-      ForgetAreaNotes(Obj);
+      THiddenAreas(*this).ForgetAreaNotes(Obj);
       // What shows over several rows is among the bases below, split there and remembered
       // like any other area (a split here first would leave it remembered as one cell).
       if (auto* p = dynamic_cast<TCellProperties*>(Obj);
@@ -725,7 +726,7 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
         }
     }
     // Rows of the area hidden now come back as cells of their own: the area is gone.
-    ForgetAreaNotes(GridObjects(b.X, b.Y));
+    THiddenAreas(*this).ForgetAreaNotes(GridObjects(b.X, b.Y));
     SplitCells(b.X, b.Y);
   }
   NoteSplitRecords();

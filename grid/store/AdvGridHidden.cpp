@@ -141,7 +141,7 @@ void DEreDuzeroVaro::EditHiddenColumns(const std::function<void(std::vector<TCel
         PutRowCell(h.Cells(), static_cast<int>(c), cells[c].Text, cells[c].Object);
   }
   // An area of hidden rows that lost or gained columns inside is split, as a shown one is.
-  SplitBrokenHiddenAreas();
+  THiddenAreas(*this).SplitBrokenHiddenAreas();
 }
 
 // A hidden row as a string list: entry c is real column c. It finds its row by real index on

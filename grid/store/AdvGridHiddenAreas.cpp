@@ -129,35 +129,9 @@ void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, con
 // ===========================================================================
 // The grid's calls
 
-void DEreDuzeroVaro::SplitPartialRowMerges(const std::vector<int>& Shown) {
-  THiddenAreas(*this).SplitPartialRowMerges(Shown);
-}
-
-void DEreDuzeroVaro::SplitBrokenHiddenAreas() { THiddenAreas(*this).SplitBrokenHiddenAreas(); }
-
-int DEreDuzeroVaro::HiddenAreaMemberRow(int BCol, int Real, int From, int To) {
-  return THiddenAreas(*this).HiddenAreaMemberRow(BCol, Real, From, To);
-}
-
-void DEreDuzeroVaro::MoveHiddenAreaNotes(int From, int Delta) { THiddenAreas(*this).MoveHiddenAreaNotes(From, Delta); }
-
-void DEreDuzeroVaro::ForgetAreaNotes(TObject* Props) { THiddenAreas(*this).ForgetAreaNotes(Props); }
-
-void DEreDuzeroVaro::SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole) {
-  THiddenAreas(*this).SplitNotedAreasIf(Reaches, BaseRowGoesWhole);
-}
-
-DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::AreaBaseAside(int BCol, int BRow) {
-  return THiddenAreas(*this).AreaBaseAside(BCol, BRow);
-}
-
-TCellProperties* DEreDuzeroVaro::AreaRecordAside(int BCol, int BRow) {
-  return THiddenAreas(*this).AreaRecordAside(BCol, BRow);
-}
-
 void DEreDuzeroVaro::RecordLeaving(TCellProperties* Props) {
   ForgetSplitRecord(Props);
-  ForgetAreaNotes(Props);
+  THiddenAreas(*this).ForgetAreaNotes(Props);
 }
 
 void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
@@ -165,36 +139,36 @@ void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
   // (a single shown cell shows its own text again), and no row comes back into it.
   if (!FAreaNoteRecords.empty() && ACol >= 0 && ARow >= 0 && ACol < AllColCount() && ARow < RowCount()) {
     const TPoint b = BaseCell(ACol, ARow);
-    if (TObject* kept = GridObjects(b.X, b.Y); kept != nullptr && FAreaNoteRecords.contains(kept)) ForgetAreaNotes(kept);
+    if (TObject* kept = GridObjects(b.X, b.Y); kept != nullptr && FAreaNoteRecords.contains(kept)) THiddenAreas(*this).ForgetAreaNotes(kept);
   }
   TBaseGrid::SplitCells(ACol, ARow);
 }
 
-void DEreDuzeroVaro::SplitNotedAreasAcross(int Real) {
+void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasAcross(int Real) {
   SplitNotedAreasIf([Real](int Top, int Height) { return Top < Real && Real < Top + Height; }, false);
 }
 
 bool DEreDuzeroVaro::ReadAreaTextAside(int BCol, int BRow, String& Text) {
-  const TGridItem* base = AreaBaseAside(BCol, BRow);
+  const TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
   if (base == nullptr) return false;
   Text = base->Text(BCol);
   return true;
 }
 
 int DEreDuzeroVaro::AreaRowAside(int BCol, int BRow) {
-  const TGridItem* base = AreaTextsAside() ? AreaBaseAside(BCol, BRow) : nullptr;
+  const TGridItem* base = AreaTextsAside() ? THiddenAreas(*this).AreaBaseAside(BCol, BRow) : nullptr;
   return base != nullptr ? base->Idx() : -1;
 }
 
 bool DEreDuzeroVaro::WriteAreaTextAside(int BCol, int BRow, const String& Text) {
-  TGridItem* base = AreaBaseAside(BCol, BRow);
+  TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
   if (base == nullptr) return false;
   SetHiddenCell(*base, BCol, Text, base->Object(BCol));
   return true;
 }
 
 TCellProperties* DEreDuzeroVaro::ShownRecord(int ACol, int ARow, bool Make) {
-  if (TCellProperties* area = AreaRecordAside(ACol, ARow)) return area;
+  if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(ACol, ARow)) return area;
   return Make || HasCellProperties(ACol, ARow) ? CellProperties(ACol, ARow) : nullptr;
 }
 
@@ -338,7 +312,7 @@ void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasIf(const std::function<bool(in
       }
   for (const TAcross& a : across) {
     if (!G.FAreaNoteRecords.contains(a.Kept)) continue;
-    ForgetAreaNotes(a.Kept);
+    THiddenAreas(*this).ForgetAreaNotes(a.Kept);
     // What shows of the area goes apart too, but for its base row shown alone.
     for (int r = 0; r < G.RowCount() && a.Col < G.AllColCount(); ++r)
       if (G.GridObjects(a.Col, r) == a.Kept) {
@@ -372,7 +346,7 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::THiddenAreas::AreaBaseAside(int BCol,
 
 TCellProperties* DEreDuzeroVaro::THiddenAreas::AreaRecordAside(int BCol, int BRow) {
   if (!G.AreaTextsAside()) return nullptr;
-  const TGridItem* base = AreaBaseAside(BCol, BRow);
+  const TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
   return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol)) : nullptr;
 }
 
@@ -395,7 +369,7 @@ void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown,
   for (size_t i = 0; i < Back.size(); ++i) any |= (notes[i] = Back[i].Areas()) != nullptr;
   if (any) RejoinRowMerges(Shown, Reals, notes);
   CutAreasBackInPart(Shown);
-  SplitPartialRowMerges(Shown);
+  THiddenAreas(*this).SplitPartialRowMerges(Shown);
 }
 
 void DEreDuzeroVaro::THiddenAreas::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
@@ -869,7 +843,7 @@ void DEreDuzeroVaro::THiddenAreas::SplitBrokenHiddenAreas() {
   for (const TGridItem& h : G.FGridItems) reals.push_back(h.Idx());
   // An area of hidden rows lies wholly in hidden rows (one cut by hiding was split then).
   auto record = [this](int ACol, int ARow) { return G.HiddenCellRecord(ACol, ARow); };
-  auto member = [this](int BCol, int ARow, int From, int To) { return HiddenAreaMemberRow(BCol, ARow, From, To); };
+  auto member = [this](int BCol, int ARow, int From, int To) { return THiddenAreas(*this).HiddenAreaMemberRow(BCol, ARow, From, To); };
   SplitBrokenAreas(reals, record, member, [this](int ARow, const auto& Visit) {
     const TGridItem* h = ARow < 0 ? nullptr : G.HiddenRowOf(ARow);
     if (h == nullptr) return;

@@ -1,9 +1,9 @@
 #pragma once
 // The areas merged over several rows while some of their rows are hidden (see TAreaNote): how
 // rows leaving cut them and note them, how rows coming back join or cut them, and what shows of
-// an area whose base row is hidden. Private to grid/store/AdvGridHidden*.cpp (hiding and showing
-// rows call it): the grid's other sources reach it through the calls the class declares beside
-// its hidden-row store, so a change here rebuilds those two sources alone.
+// an area whose base row is hidden. Read by hiding and showing rows (grid/store/AdvGridHidden*.cpp)
+// and by the sources of the grid's other areas that cut or read such areas, so a change here
+// rebuilds those alone, not every reader of the grid's class.
 
 #include <array>
 #include <functional>
@@ -35,14 +35,37 @@ public:
   // cells are in the grid again): the steps below, then SplitPartialRowMerges.
   void RejoinRowsBack(const std::vector<int>& Shown, const std::vector<int>& Reals, TGridItems& Back);
 
-  // ---- What the grid's other areas call (see the grid's calls of the same names)
+  // ---- What the grid's other areas call
+  // After rows came back at display rows Shown: a cell of theirs in an area that is still not
+  // whole among the shown rows goes on as a cell of its own.
   void SplitPartialRowMerges(const std::vector<int>& Shown);
+  // The same for the hidden rows: an area of theirs that is not whole goes on as cells of
+  // their own, each keeping its text.
   void SplitBrokenHiddenAreas();
+  // The real row of the member at offset To of an area of hidden rows based in column BCol,
+  // from its member Real at offset From: rows hidden when the area was merged lie between its
+  // rows without being members. -1 when the area has no such member.
   int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
+  // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
+  // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(int From, int Delta);
+  // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
+  // split: its rows come back as cells of their own).
   void ForgetAreaNotes(TObject* Props);
+  // Rows inserted before real row Real (a row removed, moved or swapped away there) lie inside
+  // each area of partly hidden rows whose rows run on both sides of it: such an area is split,
+  // as a whole area would be, each cell keeping its own text (its hidden base row the area's).
+  // Its shown rest may be an area of one row; one whose base row is its only shown row goes
+  // whole with that row.
+  void SplitNotedAreasAcross(int Real);
+  // The same for each noted area whose real top row and height Reaches says: with
+  // BaseRowGoesWhole, one whose base row is its only shown row keeps that row merged and only
+  // its hidden rows leave it.
   void SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole);
+  // While an area's base row is hidden, what is shown of the area (its first shown cell at
+  // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
   TGridItem* AreaBaseAside(int BCol, int BRow);
+  // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
   TCellProperties* AreaRecordAside(int BCol, int BRow);
 
 private:

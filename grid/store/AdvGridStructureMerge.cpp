@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -167,7 +168,7 @@ void DEreDuzeroVaro::SplitTornAreas(bool Rows, int First, int Last, const std::f
     // Its rows first (found through the records of its base column), then its cells.
     const int sx = base->CellSpanX(), sy = std::max(0, base->CellSpanY());
     std::vector<int> rows{brow};
-    for (int y = 1; y <= sy && rows.back() >= 0; ++y) rows.push_back(HiddenAreaMemberRow(bcol, rows.back(), y - 1, y));
+    for (int y = 1; y <= sy && rows.back() >= 0; ++y) rows.push_back(THiddenAreas(*this).HiddenAreaMemberRow(bcol, rows.back(), y - 1, y));
     for (int y = 0; y < static_cast<int>(rows.size()) && rows[static_cast<size_t>(y)] >= 0; ++y)
       for (int x = 0; x <= sx; ++x) {
         TCellProperties* p = HiddenCellRecord(bcol + x, rows[static_cast<size_t>(y)]);

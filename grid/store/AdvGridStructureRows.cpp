@@ -12,6 +12,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortState_p.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -302,7 +303,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
-  SplitNotedAreasAcross(real);
+  THiddenAreas(*this).SplitNotedAreasAcross(real);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   SortXRefRowsInserted(real, RCount);
   InsertRowsAt(RowIndex, RCount);
@@ -416,7 +417,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     const size_t from = static_cast<size_t>(ColIndex), to = std::min(static_cast<size_t>(last) + 1, Cells.size());
     if (from < to) Cells.erase(Cells.begin() + from, Cells.begin() + to);
   });
-  MoveHiddenAreaNotes(ColIndex, -CCount);
+  THiddenAreas(*this).MoveHiddenAreaNotes(ColIndex, -CCount);
   for (int c = ColIndex; c < HideableCols; ++c) {
     const int from = c + CCount;
     FVisibleCol[c] = from < HideableCols ? FVisibleCol[from] : true;
@@ -469,7 +470,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(ColIndex) <= Cells.size()) Cells.insert(Cells.begin() + ColIndex, CCount, TCell());
   });
-  MoveHiddenAreaNotes(ColIndex, CCount);
+  THiddenAreas(*this).MoveHiddenAreaNotes(ColIndex, CCount);
   for (int c = HideableCols - 1; c >= ColIndex + CCount; --c) {
     FVisibleCol[c] = FVisibleCol[c - CCount];
     FAllColWidths[c] = FAllColWidths[c - CCount];

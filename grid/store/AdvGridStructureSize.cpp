@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MeasureCanvas.h"
@@ -174,7 +175,7 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   // row goes with that row, and its hidden rows leave it.
   for (int r : {ARow1, ARow2}) {
     const int real = RealRowIndex(r);
-    SplitNotedAreasIf([real](int Top, int Height) { return Top <= real && real < Top + Height; }, true);
+    THiddenAreas(*this).SplitNotedAreasIf([real](int Top, int Height) { return Top <= real && real < Top + Height; }, true);
   }
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   // The stored rows change places whole: texts and records, also those of columns past a
