@@ -2,7 +2,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 
 # project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>]
-#                 [READERS_LAST <header>])
+#                 [READERS_LAST <header>] [APART <header> [NOT_APART <files...>]])
 # A static library of every .cpp in <dir> and in its area subfolders; an interface target while
 # the folder has no code.
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
@@ -13,9 +13,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 # READERS_LAST: the sources that read <header> go after the others (project_readers_last).
 # APART <header>: the sources that read <header> are compiled in units of their own, as the
 # object library <name>_apart whose objects the library holds (project_apart_sources), so that
-# a build of them with other flags can stand in for them at a link (the grid's checked build).
+# a build of them with other flags can stand in for them at a link (the checked builds, see
+# project_checked_library). NOT_APART names readers (relative to <dir>) that stay in the
+# library's units, such as one that another target already builds with those flags.
 function(project_library name dir)
-  cmake_parse_arguments(ARG "QT" "READERS_LAST;APART" "DEPS;AREAS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "READERS_LAST;APART" "DEPS;AREAS;SEPARATE;NOT_APART" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(area ${ARG_AREAS})
     file(GLOB area_srcs CONFIGURE_DEPENDS "${dir}/${area}/*.cpp")
@@ -26,13 +28,30 @@ function(project_library name dir)
   endif()
   set(apart "")
   if(ARG_APART)
+    set(all ${srcs})
     project_apart_sources(srcs apart "${ARG_APART}" "${dir}")
+    foreach(file ${ARG_NOT_APART})
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${dir}" NORMALIZE)
+      if(NOT file IN_LIST apart)
+        message(FATAL_ERROR "NOT_APART ${file}: not a source of ${name} that reads ${ARG_APART}")
+      endif()
+      list(REMOVE_ITEM apart "${file}")
+    endforeach()
+    # The others keep their order.
+    set(srcs ${all})
+    if(apart)
+      list(REMOVE_ITEM srcs ${apart})
+    endif()
+  endif()
+  set(private "")
+  if(ARG_QT)
+    set(private Qt6::Widgets Qt6::PrintSupport JPEG::JPEG util)
   endif()
   if(apart)
     add_library(${name}_apart OBJECT ${apart})
     project_library_units(${name}_apart)
     target_include_directories(${name}_apart PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name}_apart PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name}_apart PUBLIC ${ARG_DEPS} PRIVATE ${private})
     list(APPEND srcs $<TARGET_OBJECTS:${name}_apart>)
   endif()
   if(srcs)
@@ -40,10 +59,7 @@ function(project_library name dir)
     project_library_units(${name})
     project_separate_sources("${dir}" ${ARG_SEPARATE})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    if(ARG_QT)
-      target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::PrintSupport JPEG::JPEG util)
-    endif()
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${private})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -159,9 +175,9 @@ endfunction()
 # file scope (in an anonymous namespace, static, a constant) meets the same name of another:
 # "<file>:<name>,...". READERS_LAST as in project_library.
 # SHARED <header>: the sources that do not read <header> are compiled once, into the object
-# library <name>_code, which a second executable of the same tests links too (the grid's
-# checked build); those that read it are compiled into the executable and listed in its
-# property RCV_OWN_SOURCES.
+# library <name>_code, which a second executable of the same tests links too (the checked
+# builds, see project_checked_tests); those that read it (often none) are compiled into the
+# executable and listed in its property RCV_OWN_SOURCES.
 function(project_tests name dir)
   cmake_parse_arguments(ARG "GUI" "READERS_LAST;SHARED" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -182,7 +198,7 @@ function(project_tests name dir)
     add_library(${name}_code OBJECT ${srcs})
     add_executable(${name} ${own})
     target_link_libraries(${name} PRIVATE ${name}_code)
-    set_target_properties(${name} PROPERTIES RCV_OWN_SOURCES "${own}")
+    set_property(TARGET ${name} PROPERTY RCV_OWN_SOURCES ${own})
     list(APPEND targets ${name}_code)
   else()
     add_executable(${name} ${srcs})
@@ -200,6 +216,61 @@ function(project_tests name dir)
     endif()
   endforeach()
   project_test_suites(${name})
+endfunction()
+
+# The checked builds: a library's invariant checks (platform/rtl/Invariant.h, compiled out of
+# the release build) run in the tests once more, over a build of the library with the checks
+# on. Only a source that reads the checks compiles differently with them on, so only those are
+# built twice: the library's readers (project_library's APART, <lib>_apart, built once more as
+# <lib>_checked) and the tests' (project_tests' SHARED, the executable's own sources); the
+# other tests are compiled once (<test>_code) and linked into both executables.
+#
+# project_checked_library(<lib>)
+# The object library <lib>_checked: <lib>_apart's sources compiled as there, with the checks on
+# (RCV_CHECK_INVARIANTS, which reaches the sources of an executable that links it too).
+function(project_checked_library lib)
+  get_target_property(srcs ${lib}_apart SOURCES)
+  get_target_property(libs ${lib}_apart LINK_LIBRARIES)
+  add_library(${lib}_checked OBJECT ${srcs})
+  project_library_units(${lib}_checked)
+  target_compile_definitions(${lib}_checked PUBLIC RCV_CHECK_INVARIANTS)
+  target_include_directories(${lib}_checked PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${lib}_checked PRIVATE ${libs})
+endfunction()
+
+# project_checked_tests(<test> [LIBRARIES <libs...>])
+# The executable <test>_checked, its CTest entries named checked.<Suite>: <test>'s own sources
+# (RCV_OWN_SOURCES) compiled with the checks on, linked with the objects of each <lib>_checked
+# and with <test>_code, then with all that <test> links. Objects are always linked whole, and
+# a library's members only for what is still missing, so each <lib>_checked, which defines all
+# that <lib>_apart's objects do, stands in for them, and <lib> gives the rest. Without
+# LIBRARIES the executable holds only the tests that read the checks (the others would run
+# just as they do in <test>). Call it once <test>'s links and definitions are all made.
+function(project_checked_tests test)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  get_target_property(own ${test} RCV_OWN_SOURCES)
+  if(NOT own)
+    set(own "")
+  endif()
+  set(checked ${test}_checked)
+  add_executable(${checked} ${own})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS UNITY_BUILD UNITY_BUILD_BATCH_SIZE)
+    get_target_property(value ${test} ${property})
+    if(value)
+      set_property(TARGET ${checked} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  target_compile_definitions(${checked} PRIVATE RCV_CHECK_INVARIANTS)
+  set(objects "")
+  foreach(lib ${ARG_LIBRARIES})
+    list(APPEND objects ${lib}_checked)
+  endforeach()
+  get_target_property(libs ${test} LINK_LIBRARIES)
+  if(NOT objects)
+    list(REMOVE_ITEM libs ${test}_code)
+  endif()
+  target_link_libraries(${checked} PRIVATE ${objects} ${libs})
+  project_test_suites(${checked} TEST_PREFIX "checked.")
 endfunction()
 
 # project_test_suites(<target> [TEST_PREFIX <prefix>])
