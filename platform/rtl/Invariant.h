@@ -1,9 +1,9 @@
 #pragma once
 // Checks of what a structure or a thread rule must always hold (a list kept in order, a
 // lock held by the caller, a call made on the GUI thread). They are on in debug builds and
-// wherever RCV_CHECK_INVARIANTS is defined (`make sanitize`, `make fuzz`), and compile to
-// nothing in the release build, where the condition is still type-checked but never
-// evaluated. Use them instead of assert, which every build of the Makefile compiles out.
+// wherever RCV_CHECK_INVARIANTS is defined (`make test`'s checked builds, `make sanitize`,
+// `make fuzz`), and compile to nothing in the release build, where the condition is still
+// type-checked but never evaluated. Use them instead of assert, which every build of the Makefile compiles out.
 //
 //   RCV_INVARIANT(FLevel >= 0 && FLevel <= n, "the undo level lies between 0 and the number of items");
 //
