@@ -376,8 +376,10 @@ String DEreDuzeroVaro::EditorStoredText(const String& Value) {
 
 String DEreDuzeroVaro::KindEditorValue() {
   switch (EditControl) {
-    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
-      return AreaStateRead(FEditorsState).FEditSpin != nullptr ? AreaStateRead(FEditorsState).FEditSpin->Text() : String();
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
+      TGridSpin* spin = AreaStateRead(FEditorsState).FEditSpin;
+      return spin != nullptr ? spin->Text() : String();
+    }
     case edComboEdit: case edComboList: return Combobox()->Text();
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: return BtnEdit()->Text();
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:

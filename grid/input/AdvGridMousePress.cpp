@@ -980,7 +980,8 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
 
 void DEreDuzeroVaro::WMRButtonUp(TWMMouse& Message) {
   // The release is swallowed while an enhanced move shows its drag cursor.
-  if (AreaStateRead(FMouseState).FMoving && EnhRowColMove() && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
+  if (AreaStateRead(FMouseState).FMoving && EnhRowColMove() &&
+      (GridState() == gsColMoving || GridState() == gsRowMoving)) {
     Message.M.Result = 0;
     return;
   }
