@@ -1301,8 +1301,12 @@ private:
 
   // ==== Areas' own state ====
   // An area's working state lives behind a private header of its folder, so that a change to
-  // it rebuilds that area alone; the class keeps only what hot loops read. Each state is made
-  // on first use (AreaState) and freed by the overload of TAreaStateDelete its area defines.
+  // it rebuilds that area alone; the class keeps only what hot loops read. Every state is held
+  // alike: the fragment declares `TAreaState<TXState> FXState;` and the writer `TXState&
+  // XState();`, which the area's header defines as AreaState(FXState), making the state on its
+  // first write; a member that only reads (every const one) takes AreaStateRead(FXState) and
+  // makes none. The overload of TAreaStateDelete its area defines frees it (docs/grid.md,
+  // "Adding state to an area").
   struct TFindState;    // grid/find/AdvGridFindState_p.h
   struct TFooterState;  // grid/find/AdvGridFindState_p.h
   struct TMouseState;   // grid/input/AdvGridMouseState_p.h
@@ -1323,7 +1327,7 @@ private:
   };
   template <class T>
   using TAreaState = std::unique_ptr<T, TAreaStateDelete>;
-  // The state in Holder, made when there is none yet (called only where T is complete).
+  // The state in Holder for a writer, made when there is none yet (called only where T is complete).
   template <class T>
   static T& AreaState(TAreaState<T>& Holder) {
     if (!Holder) Holder.reset(new T);

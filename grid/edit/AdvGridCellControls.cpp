@@ -121,7 +121,7 @@ void DEreDuzeroVaro::DateTimeChangeNotified(const NMDATETIMECHANGE& Change) {
 }
 
 void DEreDuzeroVaro::DateTimePickerTimeChange(TObject* /*Sender*/) {
-  TGridDateTimePicker* picker = EditorsState().FEditDateTime;
+  TGridDateTimePicker* picker = AreaStateRead(FEditorsState).FEditDateTime;
   if (OnDateTimeChange && picker != nullptr) OnDateTimeChange(this, Col(), Row(), picker->DateTime());
 }
 

@@ -197,7 +197,7 @@ void DEreDuzeroVaro::PlaceSpecialEditor() {
     if (FEditLink != nullptr && FEditLink->EditStyle == esInplace) FEditLink->SetRect(R);
     return;
   }
-  TWinControl* editor = EditControl == edDateTimeEdit ? EditorsState().FEditDateTime : EditCtrl;
+  TWinControl* editor = EditControl == edDateTimeEdit ? AreaStateRead(FEditorsState).FEditDateTime : EditCtrl;
   if (editor == nullptr || !editor->Visible()) return;
   // The button covers the grid lines around the cell; the others leave them free.
   if (EditControl == edButton) editor->SetBounds(R.Left - 1, editor->Top(), R.Width() + 1, editor->Height());
@@ -425,7 +425,7 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   }
   // The refusal balloon speaks of the cell it was shown at: it goes when another cell is current.
   if (result && (ACol != oc || ARow != orow)) {
-    if (TBalloonTip* balloon = EditorsState().FInvalidEntryBalloon) balloon->Hide();
+    if (TBalloonTip* balloon = AreaStateRead(FEditorsState).FInvalidEntryBalloon) balloon->Hide();
   }
   return result;
 }

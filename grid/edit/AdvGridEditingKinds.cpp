@@ -346,7 +346,7 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
 }
 
 bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
-  TGridSpin* spin = EditorsState().FEditSpin;
+  TGridSpin* spin = AreaStateRead(FEditorsState).FEditSpin;
   if (!FEditActive || spin == nullptr || !spin->Visible()) return true;
   if (EditControl != edSpinEdit && EditControl != edFloatSpinEdit) return true;
   const String trimmed = Trim(Value);
@@ -365,7 +365,7 @@ bool DEreDuzeroVaro::SpinEditorHolds(const String& Value) {
 }
 
 String DEreDuzeroVaro::EditorStoredText(const String& Value) {
-  TGridSpin* spin = EditorsState().FEditSpin;
+  TGridSpin* spin = AreaStateRead(FEditorsState).FEditSpin;
   // An editor left unchanged stores nothing: the cell's own text is what is validated.
   if (!FEditActive || spin == nullptr || !spin->Visible() || EditControl != edFloatSpinEdit || EditorUnchanged())
     return Value;
@@ -376,8 +376,10 @@ String DEreDuzeroVaro::EditorStoredText(const String& Value) {
 
 String DEreDuzeroVaro::KindEditorValue() {
   switch (EditControl) {
-    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
-      return EditorsState().FEditSpin != nullptr ? EditorsState().FEditSpin->Text() : String();
+    case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
+      TGridSpin* spin = AreaStateRead(FEditorsState).FEditSpin;
+      return spin != nullptr ? spin->Text() : String();
+    }
     case edComboEdit: case edComboList: return Combobox()->Text();
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: return BtnEdit()->Text();
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:

@@ -41,4 +41,4 @@ struct DEreDuzeroVaro::TEditorsState {
   TForm* FEditLinkForm = nullptr;
 };
 
-inline DEreDuzeroVaro::TEditorsState& DEreDuzeroVaro::EditorsState() const { return AreaState(FEditorsState); }
+inline DEreDuzeroVaro::TEditorsState& DEreDuzeroVaro::EditorsState() { return AreaState(FEditorsState); }

@@ -121,7 +121,7 @@ void DEreDuzeroVaro::ApplyHilights(int RCol, int DCol, int ARow, String& Text) {
   const bool data = DCol >= FixedCols() && DCol < ColCount() - FixedRightCols() && ARow >= FixedRows() &&
                     ARow < RowCount() - FixedFooters();
   std::vector<const THilight*> shown;
-  for (const THilight& e : FindState().Hilights) {
+  for (const THilight& e : AreaStateRead(FFindState).Hilights) {
     if (RCol < e.C1 || RCol > e.C2 || ARow < e.R1 || ARow > e.R2 || (e.DataOnly && !data)) continue;
     if (!e.Remove) shown.push_back(&e);
     else std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });
@@ -134,18 +134,18 @@ void DEreDuzeroVaro::ApplyHilights(int RCol, int DCol, int ARow, String& Text) {
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TFindState* P) const { delete P; }
 
-bool DEreDuzeroVaro::FindBusy() const { return FindState().Busy; }
-int DEreDuzeroVaro::FindCol() const { return FindState().Col; }
+bool DEreDuzeroVaro::FindBusy() const { return AreaStateRead(FFindState).Busy; }
+int DEreDuzeroVaro::FindCol() const { return AreaStateRead(FFindState).Col; }
 void DEreDuzeroVaro::SetFindCol(int Value) { FindState().Col = Value; }
-int DEreDuzeroVaro::FindRow() const { return FindState().Row; }
+int DEreDuzeroVaro::FindRow() const { return AreaStateRead(FFindState).Row; }
 void DEreDuzeroVaro::SetFindRow(int Value) { FindState().Row = Value; }
-TPoint DEreDuzeroVaro::LastSearchCell() const { return FindState().Cell; }
+TPoint DEreDuzeroVaro::LastSearchCell() const { return AreaStateRead(FFindState).Cell; }
 
 // ---------------------------------------------------------------------------
 // Find and replace
 
 bool DEreDuzeroVaro::CellMatchesSearch(int ACol, int ARow, bool Wide) {
-  const TFindState& f = FindState();
+  const TFindState& f = AreaStateRead(FFindState);
   const TFindParams& p = f.Params;
   if (!p.Contains(fnIncludeHiddenColumns)) ACol = DisplToRealCol(ACol);
   String text = p.Contains(fnIncludeHiddenRows) ? AllCells(ACol, ARow) : Cells(ACol, ARow);

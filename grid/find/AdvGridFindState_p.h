@@ -29,5 +29,5 @@ struct DEreDuzeroVaro::TFooterState {
   bool Flushing = false;
 };
 
-inline DEreDuzeroVaro::TFindState& DEreDuzeroVaro::FindState() const { return AreaState(FFindState); }
+inline DEreDuzeroVaro::TFindState& DEreDuzeroVaro::FindState() { return AreaState(FFindState); }
 inline DEreDuzeroVaro::TFooterState& DEreDuzeroVaro::FooterState() { return AreaState(FFooterState); }

@@ -17,8 +17,8 @@
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TDragDropState* P) const { delete P; }
 
-TForm* DEreDuzeroVaro::MoveForm() const { return DragDropState().FMoveForm; }
-TDragScrollDirection DEreDuzeroVaro::DragScrollDirection() const { return DragDropState().FDragScrollDirection; }
+TForm* DEreDuzeroVaro::MoveForm() const { return AreaStateRead(FDragDropState).FMoveForm; }
+TDragScrollDirection DEreDuzeroVaro::DragScrollDirection() const { return AreaStateRead(FDragDropState).FDragScrollDirection; }
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -239,8 +239,9 @@ void DEreDuzeroVaro::FloatMovePicture(int X, int Y, int ACol, int ARow) {
 // The moved cells' picture at a screen point: its left edge there, or under right-to-left
 // alignment its right edge, less the first column (the picture reads from the right).
 void DEreDuzeroVaro::PlaceMoveForm(TPoint P) {
-  const int left = UseRightToLeftAlignment() ? P.X - DragDropState().FMoveForm->Width() + ColWidths(0) : P.X;
-  DragDropState().FMoveForm->SetBounds(left, P.Y, DragDropState().FMoveForm->Width(), DragDropState().FMoveForm->Height());
+  TForm* form = AreaStateRead(FDragDropState).FMoveForm;
+  const int left = UseRightToLeftAlignment() ? P.X - form->Width() + ColWidths(0) : P.X;
+  form->SetBounds(left, P.Y, form->Width(), form->Height());
 }
 
 void DEreDuzeroVaro::EndMovePicture() {
@@ -363,7 +364,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
 void DEreDuzeroVaro::ClearDraggedCells(const TGridRect& S) {
   const int l = std::min(S.Left, S.Right), t = std::min(S.Top, S.Bottom), r = std::max(S.Left, S.Right),
             b = std::max(S.Top, S.Bottom);
-  const TGridRect& d = DragDropState().FDroppedInto;
+  const TGridRect& d = AreaStateRead(FDragDropState).FDroppedInto;
   if (d.Left < 0 || d.Left > r || d.Right < l || d.Top > b || d.Bottom < t) return ClearRect(l, t, r, b);
   // Moved within the grid onto itself: the cells just dropped stay.
   for (int row = t; row <= b; ++row) {

@@ -375,13 +375,13 @@ void DEreDuzeroVaro::StopDragScroll() {
 
 void DEreDuzeroVaro::DragScrollTick() {
   TDragScrollOptions* o = FDragScrollOptions.get();
-  if (!o->Active() || DragDropState().FDragScrollDirection.Empty()) {
+  if (!o->Active() || AreaStateRead(FDragDropState).FDragScrollDirection.Empty()) {
     StopDragScroll();
     return;
   }
   const Cardinal repeat = Cardinal(std::max(1, o->Delays()->RepeatDelay()));
   if (FDragTmr->Interval() != repeat) FDragTmr->SetInterval(repeat);
-  TDragScrollDirection d = DragDropState().FDragScrollDirection;
+  TDragScrollDirection d = AreaStateRead(FDragDropState).FDragScrollDirection;
   bool canScroll = true;
   if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), d, canScroll);
   if (!canScroll) return;

@@ -422,12 +422,12 @@ void DEreDuzeroVaro::SetMoveCursor(bool CursorSet) {
   } else if (!CursorSet && (FSizeFixedR || FSizingFixedR)) {
     CursorSet = true;
     SetGridCursor(crVSplit);
-  } else if (!CursorSet && MouseState().FCellSelectorMode) {
+  } else if (!CursorSet && AreaStateRead(FMouseState).FCellSelectorMode) {
     CursorSet = true;
     SetGridCursor(GridCursor(8014));
   }
   // The grid's own cursor goes when nothing asks for it.
-  if (!CursorSet && !MouseState().FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
+  if (!CursorSet && !AreaStateRead(FMouseState).FMoving && Cursor() != FOldCursor) SetGridCursor(FOldCursor);
 }
 
 void DEreDuzeroVaro::FireSizingEvents(int X, int Y) {

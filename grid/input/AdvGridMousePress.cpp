@@ -107,10 +107,10 @@ void DEreDuzeroVaro::SetMouseSelectMode(TMouseSelectMode Mode) {
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TMouseState* P) const { delete P; }
 
-bool DEreDuzeroVaro::CellSelectorMode() const { return MouseState().FCellSelectorMode; }
-bool DEreDuzeroVaro::SelectionClick() const { return MouseState().FSelectionClick; }
+bool DEreDuzeroVaro::CellSelectorMode() const { return AreaStateRead(FMouseState).FCellSelectorMode; }
+bool DEreDuzeroVaro::SelectionClick() const { return AreaStateRead(FMouseState).FSelectionClick; }
 void DEreDuzeroVaro::SetSelectionClick(bool Value) { MouseState().FSelectionClick = Value; }
-unsigned DEreDuzeroVaro::SortTime() const { return MouseState().FSortTime; }
+unsigned DEreDuzeroVaro::SortTime() const { return AreaStateRead(FMouseState).FSortTime; }
 
 bool DEreDuzeroVaro::PressResizeHandle(TWMMouse& Message, int X, int Y, bool SetResult) {
   FGridState = gsSelecting;
@@ -980,7 +980,8 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
 
 void DEreDuzeroVaro::WMRButtonUp(TWMMouse& Message) {
   // The release is swallowed while an enhanced move shows its drag cursor.
-  if (MouseState().FMoving && EnhRowColMove() && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
+  if (AreaStateRead(FMouseState).FMoving && EnhRowColMove() &&
+      (GridState() == gsColMoving || GridState() == gsRowMoving)) {
     Message.M.Result = 0;
     return;
   }

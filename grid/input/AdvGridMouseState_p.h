@@ -44,8 +44,8 @@ struct DEreDuzeroVaro::TDragDropState {
   TDragScrollDirection FDragScrollDirection;
 };
 
-inline DEreDuzeroVaro::TMouseState& DEreDuzeroVaro::MouseState() const { return AreaState(FMouseState); }
-inline DEreDuzeroVaro::TDragDropState& DEreDuzeroVaro::DragDropState() const { return AreaState(FDragDropState); }
+inline DEreDuzeroVaro::TMouseState& DEreDuzeroVaro::MouseState() { return AreaState(FMouseState); }
+inline DEreDuzeroVaro::TDragDropState& DEreDuzeroVaro::DragDropState() { return AreaState(FDragDropState); }
 
 // The handle of the selection's last cell is this many pixels square.
 constexpr int HandleSize = 6;

@@ -74,7 +74,7 @@ void DEreDuzeroVaro::LoadMetroGlyphs() {
 }
 
 void DEreDuzeroVaro::SetEditorsComponentStyle(TZOLStyle AStyle) {
-  const TEditorsState& made = EditorsState();
+  const TEditorsState& made = AreaStateRead(FEditorsState);
   TAdvCustomDropDown* editors[] = {made.FEditColorPicker, made.FEditImagePicker, made.FEditGridPicker,
                                    made.FEditDetailPicker, made.FEditTimePicker,  made.FEditCalculator,
                                    made.FEditMemo};
@@ -83,7 +83,7 @@ void DEreDuzeroVaro::SetEditorsComponentStyle(TZOLStyle AStyle) {
 }
 
 void DEreDuzeroVaro::SetEditorsColorTones(const TColorTones& ATones) {
-  const TEditorsState& made = EditorsState();
+  const TEditorsState& made = AreaStateRead(FEditorsState);
   // The buttons of the edit-button, combo, spin and date editors.
   const TColor face = ATones.Background.BrushColor, hot = ATones.Hover.BrushColor, down = ATones.Selected.BrushColor,
                border = ATones.Background.BorderColor;

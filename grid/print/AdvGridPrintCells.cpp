@@ -178,7 +178,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
 void DEreDuzeroVaro::CalcPrintColWidths() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  const TGridRect& range = PrintState().FPrintRect;
+  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
   r.MeasuredRows.clear();
   for (int c = range.Left; c <= range.Right; ++c) MaxWidths[c] = 0;
   // Fixed columns left of the range are measured too when they repeat beside the bands: they
@@ -234,7 +234,7 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
 void DEreDuzeroVaro::FitPrintColumns() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  const TGridRect& range = PrintState().FPrintRect;
+  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
   if (ps->FitToPage() == fpNever) return;
   int64_t total = 0;
   for (int c = range.Left; c <= range.Right; ++c)

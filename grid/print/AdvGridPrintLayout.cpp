@@ -295,7 +295,7 @@ void DEreDuzeroVaro::PlacePrintBandColumns(int Start, int End, int Width) {
 
 void DEreDuzeroVaro::PrintBandRows(int Start, int End) {
   TPrintRun& run = *FPrintRun;
-  const TGridRect& range = PrintState().FPrintRect;
+  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
   int y = 0;
   int row = range.Top;
   run.RowsOnPage = 0;
@@ -320,8 +320,8 @@ int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
   TPrintSettings* ps = FPrintSettings.get();
   int y = -run.HeaderHeight;
   y = y - ps->TitleSpacing() - PrintHeaderFooter();
-  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= PrintState().FPrintRect.Top) && ps->RepeatFixedRows() &&
-      FixedRows() > 0) {
+  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= AreaStateRead(FPrintState).FPrintRect.Top) &&
+      ps->RepeatFixedRows() && FixedRows() > 0) {
     for (int r = 0; r < FixedRows(); ++r) {
       if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, r);
       y -= PrintRowCells(y, Start, End, r);
@@ -359,8 +359,8 @@ void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Star
 void DEreDuzeroVaro::BeginPrintPage() {
   TPrintRun& r = *FPrintRun;
   if (!PageInPrintRange(r.PagesDone + 2)) return;
-  if (r.Mode == plPrint && r.PagesDone + 1 >= PrintState().FPrintPageFrom && r.Canvas == Printer()->Canvas() &&
-      Printer()->Printing())
+  if (r.Mode == plPrint && r.PagesDone + 1 >= AreaStateRead(FPrintState).FPrintPageFrom &&
+      r.Canvas == Printer()->Canvas() && Printer()->Printing())
     Printer()->NewPage();
   if (r.Drawing() && OnPrintPage) OnPrintPage(this, r.Canvas, r.PagesDone + 2, r.W, r.H);
 }
