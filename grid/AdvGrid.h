@@ -20,6 +20,7 @@
 #include "controls/PictureContainer.h"
 #include "controls/VevAzez.h"  // TCellShape of cell shapes
 #include "grid/find/AdvGridFloatingFooter.h"
+#include "grid/AdvGridIndex.h"
 #include "grid/AdvGridSettings.h"
 #include "grid/AdvObj.h"
 #include "grid/BaseGrid.h"
@@ -274,8 +275,12 @@ public:
   // grid for the hidden-row store (its stored cells, texts and cell records over every column,
   // moved there whole, with its real index, height, column count and filter level) and comes
   // back with all of it.
-  int RealColIndex(int ACol) const override;
-  int DisplColIndex(int ACol) const override;
+  // The four converters are the only doors between the kinds of row and column number
+  // (grid/AdvGridIndex.h); the int forms are the public face, taking and giving the same.
+  TRealCol RealColIndex(TDisplCol ACol) const;
+  TDisplCol DisplColIndex(TRealCol ACol) const;
+  int RealColIndex(int ACol) const override { return RealColIndex(TDisplCol(ACol)).Value(); }
+  int DisplColIndex(int ACol) const override { return DisplColIndex(TRealCol(ACol)).Value(); }
   int DisplToRealCol(int ACol) { return RealColIndex(ACol); }
   int RealToDisplCol(int ACol) { return DisplColIndex(ACol); }
   // The real columns display columns FirstDispl..LastDispl show, in order (the hidden columns
@@ -283,8 +288,10 @@ public:
   std::vector<int> ShownRealCols(int FirstDispl, int LastDispl) const;
   // Real row of a display row: the ARow-th shown row; display row of a real row: ARow less the
   // hidden rows below it.
-  int RealRowIndex(int ARow);
-  int DisplRowIndex(int ARow);
+  TRealRow RealRowIndex(TDisplRow ARow);
+  TDisplRow DisplRowIndex(TRealRow ARow);
+  int RealRowIndex(int ARow) { return RealRowIndex(TDisplRow(ARow)).Value(); }
+  int DisplRowIndex(int ARow) { return DisplRowIndex(TRealRow(ARow)).Value(); }
   int DisplToRealRow(int ARow) { return RealRowIndex(ARow); }
   int RealToDisplRow(int ARow) { return DisplRowIndex(ARow); }
   // The current column and row as real indexes.

@@ -32,25 +32,27 @@ constexpr int MaxHideableCol = 511;
 // ===========================================================================
 // Index mapping
 
-int DEreDuzeroVaro::RealColIndex(int ACol) const {
-  if (FNumHidden == 0 || ACol < 0) return ACol;
+TRealCol DEreDuzeroVaro::RealColIndex(TDisplCol ADispl) const {
+  const int ACol = ADispl.Value();
+  if (FNumHidden == 0 || ACol < 0) return TRealCol(ACol);
   // Every hidden column lies below the first column that cannot be hidden, so the display
   // columns from there on show the real columns FNumHidden further right.
-  if (ACol > MaxHideableCol - FNumHidden) return ACol + FNumHidden;
+  if (ACol > MaxHideableCol - FNumHidden) return TRealCol(ACol + FNumHidden);
   int shown = -1;
   for (int c = 0; c <= MaxHideableCol; ++c)
-    if (FVisibleCol[c] && ++shown == ACol) return c;
+    if (FVisibleCol[c] && ++shown == ACol) return TRealCol(c);
   // The column lies past the hideable ones, where every column shows.
-  return MaxHideableCol + (ACol - shown);
+  return TRealCol(MaxHideableCol + (ACol - shown));
 }
 
-int DEreDuzeroVaro::DisplColIndex(int ACol) const {
-  if (FNumHidden == 0 || ACol < 0) return ACol;
-  if (ACol > MaxHideableCol) return ACol - FNumHidden;
+TDisplCol DEreDuzeroVaro::DisplColIndex(TRealCol AReal) const {
+  const int ACol = AReal.Value();
+  if (FNumHidden == 0 || ACol < 0) return TDisplCol(ACol);
+  if (ACol > MaxHideableCol) return TDisplCol(ACol - FNumHidden);
   int hidden = 0;
   for (int c = 0; c < ACol; ++c)
     if (!FVisibleCol[c]) ++hidden;
-  return ACol - hidden;
+  return TDisplCol(ACol - hidden);
 }
 
 std::vector<int> DEreDuzeroVaro::ShownRealCols(int FirstDispl, int LastDispl) const {
@@ -77,20 +79,23 @@ int DEreDuzeroVaro::HiddenLowerBound(int RealRow) const {
   return static_cast<int>(it - FGridItems.begin());
 }
 
-int DEreDuzeroVaro::RealRowIndex(int ARow) {
+TRealRow DEreDuzeroVaro::RealRowIndex(TDisplRow ADispl) {
   // Row i of the store (ascending real indexes h) lies before display row ARow exactly when
   // h - i <= ARow, and h - i never decreases along the store: the real row is ARow plus the
   // number of such rows.
+  const int ARow = ADispl.Value();
   int lo = 0, hi = NumHiddenRows();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     if (FGridItems[static_cast<size_t>(mid)].Idx() - mid <= ARow) lo = mid + 1;
     else hi = mid;
   }
-  return ARow + lo;
+  return TRealRow(ARow + lo);
 }
 
-int DEreDuzeroVaro::DisplRowIndex(int ARow) { return ARow - HiddenLowerBound(ARow); }
+TDisplRow DEreDuzeroVaro::DisplRowIndex(TRealRow AReal) {
+  return TDisplRow(AReal.Value() - HiddenLowerBound(AReal.Value()));
+}
 
 bool DEreDuzeroVaro::IsHiddenColumn(int Colindex) const {
   if (Colindex < 0 || Colindex > MaxHideableCol) return false;

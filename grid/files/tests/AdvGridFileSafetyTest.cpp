@@ -266,7 +266,7 @@ TEST(GridFileSafety, SizesReadFromFilesAreCutToWhatAScreenOrAPageHolds) {
 namespace {
 
 // A script run by the system's python3 (where the Debian packages put openpyxl).
-void Python(const TempFolder& T, const std::string& Script) {
+void RunPythonScript(const TempFolder& T, const std::string& Script) {
   T.Write("script.py", Script);
   ASSERT_EQ(std::system(("/usr/bin/python3 " + T.File("script.py")).c_str()), 0);
 }
@@ -275,7 +275,7 @@ void Python(const TempFolder& T, const std::string& Script) {
 
 TEST(GridFileSafety, AWorkbookClaimingAHugeSheetLoadsInTheTimeItsCellsTake) {
   TempFolder dir;
-  Python(dir,
+  RunPythonScript(dir,
          "import openpyxl, zipfile\n"
          "wb = openpyxl.Workbook()\n"
          "ws = wb.active\n"
@@ -556,7 +556,7 @@ TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMad
   TempFolder dir;
   // Eight kilobytes whose generated column makes 400 MB of text for each row (added after
   // the rows, so that it is computed only when read).
-  Python(dir,
+  RunPythonScript(dir,
          "import sqlite3\n"
          "db = sqlite3.connect('" + dir.File("huge.db") + "')\n"
          "db.execute('CREATE TABLE t(a INTEGER)')\n"
