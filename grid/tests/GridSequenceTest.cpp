@@ -47,7 +47,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
       {"MergedColumn", &TSequenceSwitches::MergedColumn},
-      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour}};
+      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour},
+      {"MendsUnderWay", &TSequenceSwitches::MendsUnderWay}};
   for (const auto& [variable, value] : {std::pair{"GRID_SEQUENCE_OFF", false}, std::pair{"GRID_SEQUENCE_ON", true}}) {
     const char* listed = std::getenv(variable);
     std::istringstream names(listed != nullptr ? listed : "");
