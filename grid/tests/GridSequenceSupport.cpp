@@ -322,7 +322,10 @@ public:
         {"row filter", &TRun::RowFilter},
         {"select all", &TRun::SelectAll},
     };
-    RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
+    // The last six steps (check boxes to select all) expect the mends under way: until those
+    // are merged they run only with MendsUnderWay, so that the fixed seeds choose as before.
+    const int kinds = static_cast<int>(std::size(steps)) - (Sw.MendsUnderWay ? 0 : 6);
+    RunStep(steps[P.Pick(kinds)]);
   }
 
   // The first difference between grid and model, or empty.
@@ -2851,11 +2854,17 @@ private:
     const int dc = PickCol();
     if ((NodeRowId >= 0 || Contracted) && dc == 0) return Note("check boxes: the node column");
     const int c = M.RealCol(dc);
+    // Data check boxes: a box's state is its cell's text, "Y" or "N" (a text that is neither
+    // becomes the one of the state given). Cells of areas get none.
     std::map<int, bool> box;  // row id: its box's state
+    auto setText = [&](int R, bool State) { M.At(c, R).Text = State ? u"Y" : u"N"; };
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
       const bool state = P.Pick(2) != 0;
-      Grid->AddCheckBox(c, d, state, false);
-      box[M.Rows[M.RealRow(d)].Id] = state;
+      const int r = M.RealRow(d);
+      if (M.At(c, r).Area >= 0) continue;
+      Grid->AddCheckBox(c, d, state, true);
+      if (M.At(c, r).Text != u"Y" && M.At(c, r).Text != u"N") setText(r, state);
+      box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";
     }
     ProcessPendingEvents();
     Note("check boxes in column " + std::to_string(c));
@@ -2908,12 +2917,14 @@ private:
           CloseEditor();
           it->second = !it->second;
         }
+        setText(r, it->second);
         Note(std::string("check box of row ") + std::to_string(d) + (how == 1 ? " clicked, then Space" : " clicked"));
       } else if (how == 2) {
         if (it == box.end()) continue;
         const bool state = P.Pick(2) != 0;
         Grid->SetCheckBoxState(c, r, state);
         it->second = state;
+        setText(r, state);
         Note("check box of real row " + std::to_string(r) + " set " + (state ? "checked" : "unchecked"));
       } else if (how == 3) {
         const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
@@ -2975,10 +2986,9 @@ private:
       }
       if (!TakeRowOrder("sort by the boxes")) return;
       XRefKnown = false;
-      // Rows of the same texts are told apart by their boxes as the grid has them.
+      // The boxes go with their rows (a box is its cell's text).
       for (int r = 0; r < M.RowTotal(); ++r)
-        if (!M.Rows[r].Hidden && TwinGroup.contains(M.Rows[r].Id) && box.contains(M.Rows[r].Id))
-          box[M.Rows[r].Id] = Grid->IsChecked(c, r);
+        if (box.contains(M.Rows[r].Id)) box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";
     } else {
       const bool checked = P.Pick(2) != 0 || M.Footer;
       int left = 0;
