@@ -2766,7 +2766,8 @@ private:
   // it carries (what two different ones on a cell paint together is left open, as is a cell of
   // rows told apart by a guess).
   std::string CheckPainted() {
-    for (int d = 0; d < ShownRows(); ++d) {
+    // The footer's row is fixed: it shows no data cell's highlight.
+    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
       const int r = M.RealRow(d);
       if (TwinGroup.contains(M.Rows[r].Id)) continue;
       for (int dc = 0; dc < M.ShownCols(); ++dc) {
