@@ -315,8 +315,17 @@ public:
         {"replace", &TRun::ReplaceStep},
         {"column calculation", &TRun::Calculation},
         {"press", &TRun::Press},
+        {"check boxes", &TRun::CheckBoxes},
+        {"cell highlight", &TRun::CellHighlight},
+        {"contracted node changed", &TRun::NodeChange},
+        {"column marks", &TRun::ColumnMarks},
+        {"row filter", &TRun::RowFilter},
+        {"select all", &TRun::SelectAll},
     };
-    RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
+    // The last six steps (check boxes to select all) expect the mends under way: until those
+    // are merged they run only with MendsUnderWay, so that the fixed seeds choose as before.
+    const int kinds = static_cast<int>(std::size(steps)) - (Sw.MendsUnderWay ? 0 : 6);
+    RunStep(steps[P.Pick(kinds)]);
   }
 
   // The first difference between grid and model, or empty.
@@ -364,7 +373,10 @@ public:
                  "\", model \"" + Utf8(M.At(c, r).Text) + "\"";
       }
     }
-    return CheckShown();
+    if (const std::string d = CheckShown(); !d.empty()) return d;
+    // A highlight or mark stays with the cells it was put on (until the mend, where it is
+    // painted is left open).
+    return Sw.MendsUnderWay && !Hi.empty() ? CheckPainted() : std::string();
   }
 
   void Note(const std::string& S) { Log.push_back(S); }
@@ -2109,6 +2121,11 @@ private:
     const int c = P.Pick(M.Cols());
     const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
     const bool negate = P.Pick(3) == 0 && !word.empty();
+    FilterLevel(c, word, negate);
+  }
+
+  // A new filter level: the condition Word (negated) on real column C.
+  void FilterLevel(int c, const String& word, bool negate) {
     String condition = (negate ? u"!" : u"") + word;
     Grid->Filter()->Clear();
     TFilterData* f = Grid->Filter()->Add();
@@ -2344,6 +2361,7 @@ private:
     if (Highlighted) {
       Grid->UnHilightInGrid(false);
       Highlighted = false;
+      if (!NoRows()) HiOff(u"hi", M.FirstDataRow(), M.LastDataRow());
       return Note("highlight off");
     }
     static const String words[] = {u"a", u"b", u"1", u"x"};
@@ -2351,6 +2369,7 @@ private:
     const bool doCase = P.Pick(2) != 0;
     Grid->HilightInGrid(false, doCase, word);
     Highlighted = true;
+    if (!NoRows()) HiOn(THiM{u"hi", word, doCase}, CellsOf(M.FirstDataRow(), M.LastDataRow(), 0, M.Cols() - 1));
     Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
     if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
   }
@@ -2706,6 +2725,554 @@ private:
            ", the model " + std::to_string(base.first) + "," + std::to_string(base.second));
   }
 
+  // ---- Highlights and marks kept with their cells
+
+  // A highlight ("hi") or an error mark ("e") of a word over a cell.
+  struct THiM {
+    String Tag, Word;
+    bool DoCase = false;
+    auto operator<=>(const THiM&) const = default;
+  };
+  // The highlights and marks each cell carries (real column and row by identity); a cell whose
+  // highlighting is left open (put on while columns were hidden by a form that stops at the
+  // shown count) is listed in HiOpen.
+  std::map<std::pair<int, int>, std::set<THiM>> Hi;
+  std::set<std::pair<int, int>> HiOpen;
+
+  // Puts a highlight or mark on the cells (real column, real row).
+  void HiOn(const THiM& H, const std::set<std::pair<int, int>>& Cells) {
+    for (auto [c, r] : Cells) Hi[{M.ColIds[c], M.Rows[r].Id}].insert(H);
+  }
+  // Takes Tag's highlights off the cells of the shown rows From .. To (display), every column.
+  void HiOff(const String& Tag, int From, int To) {
+    for (int d = From; d <= To; ++d)
+      for (int c = 0; c < M.Cols(); ++c) {
+        const auto key = std::make_pair(M.ColIds[c], M.Rows[M.RealRow(d)].Id);
+        if (auto it = Hi.find(key); it != Hi.end())
+          std::erase_if(it->second, [&](const THiM& H) { return H.Tag == Tag; });
+      }
+  }
+  // S with each occurrence of Word (letter case ignored unless DoCase) enclosed in Tag.
+  static String Tagged(const String& S, const THiM& H) {
+    if (H.Word.empty()) return S;
+    const String hay = H.DoCase ? S : Upper(S), needle = H.DoCase ? H.Word : Upper(H.Word);
+    String out;
+    size_t i = 0;
+    for (size_t p; (p = hay.find(needle, i)) != String::npos; i = p + needle.size())
+      out += S.substr(i, p - i) + u"<" + H.Tag + u">" + S.substr(p, needle.size()) + u"</" + H.Tag + u">";
+    return out + S.substr(i);
+  }
+  // The text painted in every shown cell outside areas: its own text with the highlight or mark
+  // it carries (what two different ones on a cell paint together is left open, as is a cell of
+  // rows told apart by a guess).
+  std::string CheckPainted() {
+    // The footer's row is fixed: it shows no data cell's highlight.
+    for (int d = 0; d < ShownRows() - (M.Footer ? 1 : 0); ++d) {
+      const int r = M.RealRow(d);
+      if (TwinGroup.contains(M.Rows[r].Id)) continue;
+      for (int dc = 0; dc < M.ShownCols(); ++dc) {
+        const int c = M.RealCol(dc);
+        if (M.At(c, r).Area >= 0 || ((NodeRowId >= 0 || Contracted) && dc == 0)) continue;
+        const auto key = std::make_pair(M.ColIds[c], M.Rows[r].Id);
+        if (HiOpen.contains(key)) continue;
+        const auto it = Hi.find(key);
+        const size_t n = it == Hi.end() ? 0 : it->second.size();
+        if (n > 1) continue;
+        const String expected = n == 0 ? M.At(c, r).Text : Tagged(M.At(c, r).Text, *it->second.begin());
+        if (const String painted = Grid->HilightedCells(c, d); painted != expected)
+          return "cell " + std::to_string(c) + "," + std::to_string(d) + " (display row) is painted \"" + Utf8(painted) +
+                 "\", model \"" + Utf8(expected) + "\"";
+      }
+    }
+    return {};
+  }
+
+  // A highlight or an error mark of a word put on a cell, a row, a column or a range, then a
+  // change of the structure: it stays with the cells it was put on, read where they are painted.
+  void CellHighlight() {
+    if (NoRows()) return Note("cell highlight: no rows shown");
+    static const String words[] = {u"a", u"b", u"1", u"x"};
+    const bool mark = P.Pick(2) != 0;
+    const int kind = P.Pick(4);
+    const THiM h{mark ? u"e" : u"hi", words[P.Pick(4)], P.Pick(2) != 0};
+    std::ostringstream line;
+    line << (mark ? "mark" : "highlight") << " \"" << Utf8(h.Word) << "\"" << (h.DoCase ? " (case)" : "");
+    std::set<std::pair<int, int>> cells;
+    if (kind == 0) {
+      const int c = M.RealCol(PickCol()), d = PickRow();
+      mark ? Grid->MarkInCell(h.DoCase, c, d, h.Word) : Grid->HilightInCell(h.DoCase, c, d, h.Word);
+      cells = CellsOf(d, d, c, c);
+      line << " in cell " << c << "," << d;
+    } else if (kind == 1) {
+      // The row form stops at the shown count of columns, counted over the real ones: which
+      // cells of a row with hidden columns it covers is left open.
+      const int d = PickRow();
+      mark ? Grid->MarkInRow(false, h.DoCase, d, h.Word) : Grid->HilightInRow(false, h.DoCase, d, h.Word);
+      cells = CellsOf(d, d, 0, M.ShownCols() - 1);
+      if (M.AnyHiddenCol())
+        for (int c = 0; c < M.Cols(); ++c) HiOpen.insert({M.ColIds[c], M.Rows[M.RealRow(d)].Id});
+      line << " in row " << d;
+    } else if (kind == 2) {
+      const int c = M.RealCol(PickCol());
+      mark ? Grid->MarkInCol(false, h.DoCase, c, h.Word) : Grid->HilightInCol(false, h.DoCase, c, h.Word);
+      cells = CellsOf(M.FirstDataRow(), M.LastDataRow(), c, c);
+      line << " in column " << c;
+    } else {
+      int c1 = P.Pick(M.Cols()), c2 = P.Pick(M.Cols()), d1 = PickRow(), d2 = PickRow();
+      if (c1 > c2) std::swap(c1, c2);
+      if (d1 > d2) std::swap(d1, d2);
+      Grid->HilightInRange(h.Word, h.Tag, c1, d1, c2, d2, h.DoCase);
+      cells = CellsOf(d1, d2, c1, c2);
+      line << " in range " << c1 << "," << d1 << "-" << c2 << "," << d2;
+    }
+    ProcessPendingEvents();
+    HiOn(h, cells);
+    Note(line.str());
+    if (!(Failure = Check()).empty()) return;
+    static const TStep inner[] = {{"insert row", &TRun::InsertRow}, {"sort", &TRun::Sort},
+                                  {"filter", &TRun::Filter},        {"swap rows", &TRun::SwapRows},
+                                  {"hide row", &TRun::HideRow},     {"move column", &TRun::MoveCol},
+                                  {"move row", &TRun::MoveRow},     {"remove row", &TRun::RemoveRow}};
+    RunStep(inner[P.Pick(static_cast<int>(std::size(inner)))]);
+    if (!Failure.empty() || !(Failure = Check()).empty()) return;
+    if (P.Pick(2) == 0) return;
+    // Taken off over the whole grid (its shown rows, fixed ones too).
+    mark ? Grid->UnMarkInGrid(true) : Grid->UnHilightInGrid(true);
+    ProcessPendingEvents();
+    HiOff(h.Tag, 0, ShownRows() - 1);
+    Note(std::string(mark ? "marks" : "highlights") + " taken off");
+  }
+
+  // ---- Check boxes
+
+  // Check boxes (kept apart from the cell's text) in a column over the shown data rows, set by
+  // code, toggled by a click and by Space, under filter levels and rows hidden by hand; then
+  // saved (the delimited file writes each box as Y or N), sorted by a header click, or the
+  // checked (unchecked) rows removed. A box is read by the row that shows it. The boxes, the
+  // levels and the hidden rows of the step are taken off at its end.
+  void CheckBoxes() {
+    if (NoRows()) return Note("check boxes: no rows shown");
+    const int dc = PickCol();
+    if ((NodeRowId >= 0 || Contracted) && dc == 0) return Note("check boxes: the node column");
+    const int c = M.RealCol(dc);
+    // Data check boxes: a box's state is its cell's text, "Y" or "N" (a text that is neither
+    // becomes the one of the state given). Cells of areas get none.
+    std::map<int, bool> box;  // row id: its box's state
+    auto setText = [&](int R, bool State) { M.At(c, R).Text = State ? u"Y" : u"N"; };
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+      const bool state = P.Pick(2) != 0;
+      const int r = M.RealRow(d);
+      if (M.At(c, r).Area >= 0) continue;
+      Grid->AddCheckBox(c, d, state, true);
+      if (M.At(c, r).Text != u"Y" && M.At(c, r).Text != u"N") setText(r, state);
+      box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";
+    }
+    ProcessPendingEvents();
+    Note("check boxes in column " + std::to_string(c));
+    int levels = 0;
+    std::vector<int> hidden;  // row ids hidden by hand in the step
+    // The toggles are registered with the undo history as changes of the cell's check texts,
+    // which the model leaves aside: the history starts afresh after the step.
+    TScopeGuard after([&] {
+      for (; levels > 0; --levels) {
+        Grid->RemoveLastFilter();
+        std::vector<int> back;
+        for (int r = 0; r < M.RowTotal(); ++r)
+          if (M.Rows[r].Level == Levels) M.Rows[r].Hidden = false, M.Rows[r].Level = 0, back.push_back(r);
+        --Levels;
+        RowsShown(back);
+      }
+      for (int id : hidden)
+        if (const int r = M.RowIndexOf(id); r >= 0 && M.Rows[r].Hidden && M.Rows[r].Level == 0) {
+          Grid->UnHideRow(r);
+          M.Rows[r].Hidden = false;
+          RowsShown({r});
+        }
+      for (int d = 0; d < ShownRows(); ++d)
+        if (box.contains(M.Rows[M.RealRow(d)].Id)) Grid->RemoveCheckBox(c, d);
+      ProcessPendingEvents();
+      Undo->Reset();
+      ClearHistory();
+      Note("check boxes taken off");
+    });
+    // Every box as the grid reads it by its real row.
+    auto checkBoxes = [&](const std::string& What) {
+      for (int r = 0; r < M.RowTotal(); ++r)
+        if (const auto it = box.find(M.Rows[r].Id); it != box.end() && Grid->IsChecked(c, r) != it->second)
+          return Fail(What + ": the box of real row " + std::to_string(r) + " reads " +
+                      (it->second ? "unchecked" : "checked") + ", model " + (it->second ? "checked" : "unchecked"));
+    };
+    for (int n = 1 + P.Pick(4); n > 0 && Failure.empty(); --n) {
+      const int how = P.Pick(5);
+      if (NoRows()) break;
+      const int d = PickRow(), r = M.RealRow(d);
+      const auto it = box.find(M.Rows[r].Id);
+      if (how <= 1) {
+        // A click on the box (the whole cell counts), and a Space on it afterwards.
+        if (it == box.end() || M.At(c, r).Area >= 0) continue;
+        ClickCell(dc, d);
+        CloseEditor();
+        it->second = !it->second;
+        if (how == 1) {
+          Key(VK_SPACE);
+          CloseEditor();
+          it->second = !it->second;
+        }
+        setText(r, it->second);
+        Note(std::string("check box of row ") + std::to_string(d) + (how == 1 ? " clicked, then Space" : " clicked"));
+      } else if (how == 2) {
+        if (it == box.end()) continue;
+        const bool state = P.Pick(2) != 0;
+        Grid->SetCheckBoxState(c, r, state);
+        it->second = state;
+        setText(r, state);
+        Note("check box of real row " + std::to_string(r) + " set " + (state ? "checked" : "unchecked"));
+      } else if (how == 3) {
+        const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
+        FilterLevel(P.Pick(M.Cols()), word, false);
+        ++levels;
+      } else {
+        if (M.LastDataRow() - M.FirstDataRow() < 1) continue;
+        Grid->HideRow(r);
+        M.Rows[r].Hidden = true;
+        hidden.push_back(M.Rows[r].Id);
+        Note("hide row " + std::to_string(r));
+      }
+      ProcessPendingEvents();
+      checkBoxes("check boxes");
+    }
+    if (!Failure.empty() || NoRows()) return;
+    // Read by shown row: open until the mend, where rows are hidden.
+    const bool open = !Sw.MendsUnderWay && M.AnyHiddenRow();
+    auto stateOf = [&](int D) {
+      const auto it = box.find(M.Rows[M.RealRow(D)].Id);
+      return it != box.end() && it->second;
+    };
+    const int op = P.Pick(3);
+    if (op == 0) {
+      const String file = Folder.FileS("boxes" + std::to_string(++Files) + ".csv");
+      Grid->SaveToCSV(file, true);
+      DEreDuzeroVaro back(nullptr);
+      back.LoadFromCSV(file);
+      Note("delimited file of the boxes");
+      if (open) return Note("the boxes saved while rows are hidden (left open)");
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
+        if (const String got = d < back.RowCount() && dc < back.ColCount() ? back.Cells(dc, d) : String();
+            box.contains(M.Rows[M.RealRow(d)].Id) && got != (stateOf(d) ? u"Y" : u"N"))
+          return Fail("the delimited file writes \"" + Utf8(got) + "\" for the box of display row " + std::to_string(d) +
+                      ", the screen shows it " + (stateOf(d) ? "checked" : "unchecked"));
+    } else if (op == 1) {
+      // A header click on the box column, its sort style the boxes: unchecked rows first.
+      if (ShownRows() <= 2 || M.FixedRows == 0 || SortCol == M.ColIds[c] || open)
+        return Note("sort by the boxes: not a first click (left out)");
+      Grid->OnGetFormat = [c](TObject*, int ACol, TSortStyle& Style, String&, String&) {
+        if (ACol == c) Style = ssCheckBox;
+      };
+      TScopeGuard noFormat([this] { Grid->OnGetFormat = nullptr; });
+      RenewXRef(true);
+      SortColPast = -1;
+      SortCol = M.ColIds[c];
+      SortAscending = true;
+      SplitForSort();
+      ClickCell(dc, 0);
+      CloseEditor();
+      TakeEvents();
+      Note("sort by the boxes of column " + std::to_string(c));
+      bool last = false;
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow() - (M.Footer ? 0 : 0); ++d) {
+        const bool now = Grid->IsChecked(c, M.RealRow(d));
+        if (last && !now)
+          return Fail("sort by the boxes: display row " + std::to_string(d) + " shows an unchecked box below a checked one");
+        last = now;
+      }
+      if (!TakeRowOrder("sort by the boxes")) return;
+      XRefKnown = false;
+      // The boxes go with their rows (a box is its cell's text).
+      for (int r = 0; r < M.RowTotal(); ++r)
+        if (box.contains(M.Rows[r].Id)) box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";
+    } else {
+      const bool checked = P.Pick(2) != 0 || M.Footer;
+      int left = 0;
+      for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) left += stateOf(d) != checked ? 1 : 0;
+      if (left == 0 || open) return Note("remove checked rows: no row left, or rows hidden (left out)");
+      Grid->RemoveCheckedRows(c, checked);
+      ProcessPendingEvents();
+      for (int d = M.LastDataRow(); d >= M.FirstDataRow(); --d)
+        if (stateOf(d) == checked) M.RemoveRowAt(M.RealRow(d));
+      Note(std::string("remove the ") + (checked ? "checked" : "unchecked") + " rows");
+    }
+    if (Failure.empty()) checkBoxes("check boxes");
+  }
+
+  // ---- Contracted nodes under a change of their row
+
+  // A node made over shown rows and contracted, then its row cleared, removed, swapped or
+  // moved, the rows sorted by a header click or filtered: its child rows are never lost. A
+  // clear or a removal of the node's row shows them; after a swap, a move, a sort or a filter
+  // whether they are shown or carried with the node is left open: once every node is expanded
+  // and the filter's level taken off, every one of them shows, in the order the grid gives.
+  void NodeChange() {
+    if (NoRows()) return Note("contracted node: no rows shown");
+    const int d = PickRow(), span = 2 + P.Pick(3), r = M.RealRow(d);
+    const int how = P.Pick(6);
+    if (d + span - 1 > M.LastDataRow()) return Note("contracted node: past the last row");
+    for (int i = 0; i < span; ++i)
+      if (M.Rows[r + i].Hidden) return Note("contracted node: rows hidden inside");
+    Grid->AddNode(r, span);
+    Grid->ContractNode(r);
+    ProcessPendingEvents();
+    std::vector<int> kids;  // row ids
+    for (int i = 1; i < span; ++i) M.Rows[r + i].Hidden = true, kids.push_back(M.Rows[r + i].Id);
+    const int nodeId = M.Rows[r].Id;
+    Note("node at " + std::to_string(r) + " over " + std::to_string(span) + ", contracted");
+    if (!(Failure = Check()).empty()) return;
+    const bool othersHidden = M.ShownRows() + static_cast<int>(kids.size()) != M.RowTotal();
+    const int op = othersHidden ? how % 2 : how;
+    // The children shown again, as the model has them.
+    auto kidsShown = [&] {
+      std::vector<int> back;
+      for (int id : kids)
+        if (const int k = M.RowIndexOf(id); k >= 0) M.Rows[k].Hidden = false, back.push_back(k);
+      RowsShown(back);
+    };
+    if (op <= 1) {
+      if (op == 0) {
+        Grid->ClearRows(d, 1);
+        ProcessPendingEvents();
+        Note("clear rows " + std::to_string(d) + " count 1 (the node's row)");
+      } else {
+        Grid->RemoveRows(d, 1);
+        ProcessPendingEvents();
+        Note("remove row " + std::to_string(d) + " (the node's row)");
+      }
+      if (!Sw.MendsUnderWay) {
+        // Left open until the mend: the children keep what the grid gives them.
+        for (int id : kids) {
+          const int k = M.RowIndexOf(id) - (op == 1 ? 1 : 0);
+          if (k >= 0 && k < Grid->TotalRowCount() && !Grid->IsHiddenRow(k)) M.Rows[M.RowIndexOf(id)].Hidden = false;
+        }
+        if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
+        else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
+        if (Grid->NumNodes() > 0) Grid->RemoveAllNodes();
+        return;
+      }
+      kidsShown();
+      if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
+      else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
+      if (Grid->NumNodes() > 0) Grid->RemoveAllNodes();
+      ProcessPendingEvents();
+      return;
+    }
+    bool level = false;
+    if (op == 2) {
+      const int other = PickRow();
+      Grid->SwapRows(d, other);
+      Note("swap rows " + std::to_string(d) + " " + std::to_string(other) + " (the node's row)");
+    } else if (op == 3) {
+      const int to = PickRow();
+      Grid->MoveRow(d, to);
+      Note("move row " + std::to_string(d) + " to " + std::to_string(to) + " (the node's row)");
+    } else if (op == 4) {
+      int sc = PickCol();
+      if (sc == 0 && M.ShownCols() > 1) sc = 1;
+      if (M.ColIds[M.RealCol(sc)] == SortCol || ShownRows() <= 2) return Note("contracted node: no first sort click");
+      RenewXRef(true);
+      SortColPast = -1;
+      SortCol = M.ColIds[M.RealCol(sc)];
+      SortAscending = true;
+      SplitForSort();
+      ClickCell(sc, 0);
+      CloseEditor();
+      TakeEvents();
+      XRefKnown = false;
+      Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
+    } else {
+      const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
+      FilterLevel(P.Pick(M.Cols()), word, false);
+      level = true;
+      if (!(Failure = Check()).empty()) return;
+      Grid->RemoveLastFilter();
+      std::vector<int> back;
+      for (int k = 0; k < M.RowTotal(); ++k)
+        if (M.Rows[k].Level == Levels) M.Rows[k].Hidden = false, M.Rows[k].Level = 0, back.push_back(k);
+      --Levels;
+      RowsShown(back);
+      Note("filter taken off");
+    }
+    ProcessPendingEvents();
+    Grid->ExpandAll();
+    ProcessPendingEvents();
+    Note("expand all");
+    if (Grid->NumHiddenRows() > 0) {
+      if (Sw.MendsUnderWay)
+        return Fail("contracted node: " + std::to_string(Grid->NumHiddenRows()) +
+                    " rows stay hidden after every node is expanded");
+      Grid->UnHideRowsAll();
+      ProcessPendingEvents();
+      Note("rows left hidden shown (left open)");
+    }
+    Grid->RemoveAllNodes();
+    ProcessPendingEvents();
+    kidsShown();
+    if (level || op >= 2) TakeRowOrder("contracted node");
+  }
+
+  // ---- Column marks
+
+  // Columns marked (DisjunctColSelect), then copied or cut by the keys: the copy takes the
+  // marked columns' own texts over the save range's rows (a footer's row may follow), the cut
+  // empties those columns whole, and no other, hidden columns beside them or not.
+  void ColumnMarks() {
+    if (NoRows()) return Note("column marks: no rows shown");
+    const bool nodes = NodeRowId >= 0 || Contracted;
+    Grid->MouseActions()->SetDisjunctColSelect(true);
+    Grid->ClearColSelect();
+    TScopeGuard off([this] {
+      Grid->ClearColSelect();
+      Grid->MouseActions()->SetDisjunctColSelect(false);
+    });
+    std::set<int> marked;  // display columns
+    for (int n = 1 + P.Pick(2); n > 0; --n)
+      if (const int dc = PickCol(); !(nodes && dc == 0)) Grid->SelectCols(dc, 1), marked.insert(dc);
+    ProcessPendingEvents();
+    const bool cut = P.Pick(2) != 0;
+    if (marked.empty()) return Note("column marks: only the node column picked");
+    std::string line = "column marks:";
+    for (int dc : marked) line += " " + std::to_string(dc);
+    if (cut && M.AnyHiddenCol() && !Sw.MendsUnderWay) return Note(line + ", cut beside hidden columns (left open)");
+    std::vector<std::vector<String>> expected;
+    for (int d = 0; d <= M.LastDataRow(); ++d) {
+      expected.emplace_back();
+      for (int dc : marked) expected.back().push_back(OwnTexts(TGridRect{dc, d, dc, d}).front().front());
+    }
+    Clipboard()->Clear();
+    Key(cut ? 'X' : 'C', TShiftState{ssCtrl});
+    Note(line + (cut ? ", cut" : ", copied"));
+    const std::vector<std::vector<String>> got = PastedFields(Clipboard()->AsText());
+    expected = PastedFields(ClipboardText(expected));
+    if (got.size() < expected.size() || !std::equal(expected.begin(), expected.end(), got.begin())) {
+      if (Sw.MendsUnderWay || !M.AnyHiddenCol())
+        return Fail(std::string(cut ? "cut" : "copy") + " of the marked columns put \"" + Utf8(Clipboard()->AsText()) +
+                    "\" on the clipboard");
+      Note("the copy of marked columns beside hidden ones (left open)");
+    }
+    if (!cut) return;
+    std::set<std::pair<int, int>> cells;
+    for (int dc : marked) cells.merge(CellsOf(0, ShownRows() - 1, M.RealCol(dc), M.RealCol(dc)));
+    ClearCells(cells);
+  }
+
+  // ---- The whole-row filter and narrowing
+
+  // A level that keeps the data rows whose text holds Condition in some column (letter case
+  // ignored). A row holding it in a shown cell of its own stays; one holding it nowhere, not
+  // in a hidden column either, goes; one holding it only in a hidden column or an area's text
+  // is left open (the model takes the grid's answer).
+  void RowLevel(const String& Condition, bool Open) {
+    ++Levels;
+    const String up = Upper(Condition);
+    std::vector<int> failing, open;
+    for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
+      const int r = M.RealRow(d);
+      bool sure = false, any = false;
+      for (int c = 0; c < M.Cols(); ++c) {
+        const bool own = Upper(M.At(c, r).Text).find(up) != String::npos;
+        const bool shown = Upper(M.Shown(c, r)).find(up) != String::npos;
+        sure |= own && shown && !M.ColHidden[c];
+        any |= own || shown;
+      }
+      if (Open && !sure) open.push_back(r);
+      else if (!any) failing.push_back(r);
+      else if (!sure) open.push_back(r);
+    }
+    if (static_cast<int>(failing.size()) == ShownRows()) failing.clear();
+    for (int r : failing) M.Rows[r].Hidden = true, M.Rows[r].Level = Levels;
+    for (int r : open)
+      if (Grid->IsHiddenRow(r)) M.Rows[r].Hidden = true, M.Rows[r].Level = Levels;
+  }
+
+  // The whole-row filter (fcRow) or narrowing over whole rows (NarrowDown with column -1, a
+  // word typed one character after the other) while columns may be hidden.
+  void RowFilter() {
+    static const String words[] = {u"a", u"b", u"1", u"x", u"ab", u"7."};
+    const String word = words[P.Pick(6)];
+    const bool narrow = P.Pick(2) != 0;
+    // Until the mend, a row that holds the word only in the last columns is left open.
+    const bool open = !Sw.MendsUnderWay && M.AnyHiddenCol();
+    if (narrow) {
+      Grid->NarrowDown(String(), -1);
+      ClearFilters();
+      for (size_t n = 1; n <= word.size(); ++n) {
+        Grid->NarrowDown(word.substr(0, n), -1);
+        ProcessPendingEvents();
+        RowLevel(word.substr(0, n), open);
+      }
+      return Note("narrow down to \"" + Utf8(word) + "\" over whole rows");
+    }
+    Grid->Filter()->Clear();
+    TFilterData* f = Grid->Filter()->Add();
+    f->SetColumn(0);
+    f->SetData(fcRow);
+    f->SetCaseSensitive(false);
+    f->SetCondition(word);
+    if (!Grid->FilterActive()) Grid->SetFilterActive(true);
+    else Grid->ApplyFilter();
+    ProcessPendingEvents();
+    RowLevel(word, open);
+    Note("whole-row filter \"" + Utf8(word) + "\"");
+  }
+
+  // ---- Select all
+
+  // Ctrl+A selects every normal cell and leaves no editor open; then a copy takes the whole
+  // table, Delete changes nothing, or a typed word edits the current cell.
+  void SelectAll() {
+    if (NoRows()) return Note("select all: no rows shown");
+    const int then = P.Pick(3), word = 1 + P.Pick(static_cast<int>(Words().size()) - 1);
+    Key('A', TShiftState{ssCtrl});
+    Note("select all");
+    if (Editing()) {
+      if (Sw.MendsUnderWay) return Fail("select all left an editor open");
+      Note("select all opened an editor (left open)");
+      CloseEditor();
+    }
+    const TGridRect s = Grid->Selection();
+    const int left = (NodeRowId >= 0 || Contracted) ? s.Left : 0;
+    if (s.Left != left || s.Top != M.FirstDataRow() || s.Right != M.ShownCols() - 1 || s.Bottom != M.LastDataRow())
+      return Fail("select all selected " + std::to_string(s.Left) + "," + std::to_string(s.Top) + "-" +
+                  std::to_string(s.Right) + "," + std::to_string(s.Bottom));
+    if (then == 0) {
+      // A selection widened over an area that reaches the header or the footer row is left open.
+      for (int c = 0; c < M.ShownCols(); ++c)
+        for (int d : {M.FirstDataRow(), M.LastDataRow()})
+          if (M.At(M.RealCol(c), M.RealRow(d)).Area >= 0) return Note("copy of all over areas at its edge (left open)");
+      Clipboard()->Clear();
+      Key('C', TShiftState{ssCtrl});
+      Note("copy of all");
+      const String text = Clipboard()->AsText();
+      if (PastedFields(text) != PastedFields(ClipboardText(OwnTexts(s))))
+        return Fail("copy of all put \"" + Utf8(text) + "\" on the clipboard");
+    } else if (then == 1) {
+      Key(VK_DELETE);
+      Note("Delete");
+      if (Editing()) return Fail("Delete after select all opened an editor");
+    } else {
+      const int col = Grid->RealCol(), row = Grid->Row();
+      if (M.At(col, M.RealRow(row)).Area >= 0 || NodeColumn(Grid->Col())) return Note("typing after select all: on an area (left out)");
+      SimulateChar(Grid, Words()[word][0]);
+      ProcessPendingEvents();
+      if (Words()[word].size() > 1 && Editing()) SimulateTyping(Grid->InplaceEditor(), Words()[word].substr(1));
+      Key(VK_RETURN);
+      CloseEditor();
+      Note("typed \"" + Utf8(Words()[word]) + "\" into " + std::to_string(col) + "," + std::to_string(row));
+      if (M.At(col, M.RealRow(row)).Text != Words()[word]) {
+        std::vector<TChangeM> changes;
+        Write(col, row, Words()[word], changes);
+        Pushed(std::move(changes));
+      }
+    }
+  }
+
   // ---- Files
 
   enum { fCsv, fText, fCells, fXml, fXlsx, fCount };
@@ -2754,6 +3321,13 @@ private:
         const int rc = M.RealCol(c), r = M.RealRow(d);
         String t = M.At(rc, r).Text;
         bool skip = false;
+        // A save writes what the screen shows: the shown rest of an area whose base row is
+        // hidden stands for the area, its first cell with the area's text (until the mend the
+        // cell's own text).
+        if (Sw.MendsUnderWay && M.At(rc, r).Area >= 0 && F != fXml) {
+          const TAreaM a = M.Area(M.At(rc, r).Area);
+          if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
+        }
         e.Cells.back().push_back(t);
         // XML leaves out what the cells a merged area covers hold; while the area's base row is
         // hidden, the first cell of its shown rest is written with its own text (the area's

@@ -47,7 +47,8 @@ TSequenceSwitches SwitchesFromEnvironment() {
       {"SortsSplittingMerges", &TSequenceSwitches::SortsSplittingMerges},
       {"CellStreamWithHiddenColumns", &TSequenceSwitches::CellStreamWithHiddenColumns},
       {"MergedColumn", &TSequenceSwitches::MergedColumn},
-      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour}};
+      {"MendedBehaviour", &TSequenceSwitches::MendedBehaviour},
+      {"MendsUnderWay", &TSequenceSwitches::MendsUnderWay}};
   for (const auto& [variable, value] : {std::pair{"GRID_SEQUENCE_OFF", false}, std::pair{"GRID_SEQUENCE_ON", true}}) {
     const char* listed = std::getenv(variable);
     std::istringstream names(listed != nullptr ? listed : "");
@@ -1033,3 +1034,53 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
 
 
 
+// The sequences that found the faults being mended now, as the random run with MendsUnderWay
+// shrank them (each seed's set-up and its steps). They fail on the grid until those mends are
+// merged: the lead enables this test after merging them (and then folds MendsUnderWay into
+// the default switches).
+TEST(GridSequence, DISABLED_KnownFaultsOfThisRound) {
+  struct TKnown {
+    const char* Fault;
+    std::vector<uint8_t> Bytes;
+    std::vector<std::string> Steps;
+  };
+  const TKnown known[] = {
+      // RemoveCheckedRows reads the boxes by shown row while rows are hidden.
+      {"RemoveCheckedRows under hidden rows", {111, 69, 130, 15, 23, 225, 64, 56, 135, 17, 9, 6, 105, 247, 196, 244, 52, 13, 30, 214, 212, 62, 16, 102, 120, 25, 23, 131, 114, 1, 82, 54, 60, 57, 75, 154, 152, 177, 167, 135, 172, 146, 167, 199, 8, 183, 72, 129, 107, 109, 140, 141, 243, 27, 76, 130, 194, 205, 216, 194, 35, 187, 41, 140},
+       {"check boxes in column 5", "hide row 2", "remove the unchecked rows"}},
+      // The sort by check boxes reads them by shown row while a row is hidden.
+      {"sort by the boxes under a hidden row", {161, 247, 135, 128, 26, 42, 129, 79, 98, 253, 40, 236, 135, 15, 210, 220, 200, 236, 180, 69, 112, 227, 65, 148, 58, 17, 114, 211, 246, 26, 245, 205, 171, 130, 196, 190, 140, 149, 15, 235, 200, 188, 214, 80, 20, 70, 28, 39, 148, 30, 68, 107, 10, 118, 93, 234, 232, 145, 11, 31},
+       {"check boxes in column 0", "hide row 3", "sort by the boxes of column 0"}},
+      // Ctrl+X of a marked column beside a hidden column empties another column.
+      {"cut of a marked column beside a hidden one", {176, 224, 139, 109, 33, 222, 132, 70, 229, 70, 22, 237, 133, 2, 95, 250, 71, 111, 196, 206, 163, 92, 91, 154, 218, 134, 148, 43, 31, 49, 85, 106, 169, 64, 254, 251, 6, 147, 130, 79, 158, 105, 53, 78, 4, 86, 132, 171, 193, 165, 13}, {"hide column 0", "column marks: 0, cut"}},
+      // The whole-row filter skips the last column once a column is hidden.
+      {"whole-row filter with a hidden column", {21, 197, 155, 255, 12, 26, 173, 80, 49, 141, 34, 140, 139, 183, 116, 87, 50, 242, 31, 187, 178, 94, 63, 149, 55, 75, 194, 212, 179, 147, 120, 82, 228, 118, 9, 115, 215, 8, 151, 86, 143, 129, 225, 2, 216, 216, 100, 104, 81, 164, 221, 37, 123, 96, 36, 166, 29, 183, 250, 244, 141, 179, 230, 121, 40, 79, 236, 157, 91, 74, 19, 18, 172, 145, 12, 84, 155, 107, 2, 187, 251, 49, 235, 178, 108, 146}, {"hide column 0", "whole-row filter \"a\""}},
+      // A highlight of a row stays at its shown place when rows are swapped.
+      {"a row's highlight after a swap", {175, 196, 25, 246, 67, 211, 151, 103, 92, 185, 142, 23, 72, 89, 110, 42, 218, 136, 167, 230, 68, 176, 127, 135, 172, 0, 75, 55, 250, 6, 19, 188, 44, 191, 69, 56, 152, 183, 181, 112, 251, 189, 192, 34, 56, 201, 206, 38, 4, 238, 137, 87, 227, 195, 72, 83, 176, 1, 192, 144, 118, 159, 93, 172, 92, 252, 71, 23, 10, 233, 35, 192, 61, 135, 151, 92, 247, 224, 149, 100, 163, 225, 67, 123, 219, 225, 19, 155, 4, 19, 33, 123, 30, 185, 229, 73, 221, 209, 127, 159, 130, 83, 178, 146, 21, 85, 186, 41, 230, 143, 43, 59, 82, 63, 156, 144, 133, 35}, {"highlight \"1\" (case) in row 4", "swap rows 3 8"}},
+      // A highlight put on under a filter paints the rows the filter hid once they show.
+      {"a highlight under a filter", {153, 191, 80, 91, 81, 183, 13, 76, 161, 71, 82, 24, 109, 92, 176, 253, 160, 45, 236, 125, 132, 34, 140, 129, 74, 37, 245, 231, 212, 81, 91, 152, 248, 145, 67, 70, 171, 114, 242, 178, 227, 187, 167, 100, 200, 5, 208, 117}, {"highlight \"a\"", "filter cleared"}},
+      // A contracted node's row swapped, removed or cleared: its rows stay hidden for good.
+      {"swap of a contracted node's row", {70, 219, 7, 165, 248, 184, 50, 193, 12, 71, 114, 19, 159, 74, 55, 211, 187, 91, 73, 224, 49, 181, 73, 8, 180, 158, 207, 14, 92, 244, 104, 186, 202, 22, 131, 219, 99, 199, 55, 241, 211, 253, 156, 141, 165, 210, 178, 207, 250, 195, 30, 60, 44, 174, 87, 249, 171, 163, 234, 226, 31, 210, 108, 133, 80, 193, 135, 220, 41, 99, 95, 235, 216, 239, 221, 117, 110, 153, 41, 247, 106, 230, 78},
+       {"node at 3 over 3, contracted", "swap rows 3 4 (the node's row)", "expand all"}},
+      {"removal of a contracted node's row", {213, 115, 236, 253, 34, 40, 96, 105, 113, 152, 213, 211, 97, 94, 94, 248, 241, 203, 155, 69, 148, 206, 151, 221, 193, 234, 151}, {"node at 4 over 2, contracted", "remove row 4 (the node's row)"}},
+      {"clear of a contracted node's row", {9, 125, 228, 15, 64, 113, 123, 156, 217, 221, 240, 157, 113, 250, 8, 73, 0, 234, 40, 246, 164, 115, 16, 100, 239, 139, 54, 88, 107, 122, 62, 33, 200, 100, 206, 177, 179, 54, 77, 93, 77, 41, 90, 12, 242}, {"node at 3 over 2, contracted", "clear rows 3 count 1 (the node's row)"}},
+      // Ctrl+A in an editable grid leaves the editor open on the last cell.
+      {"select all leaves an editor open", {168, 15, 237, 72, 22, 43, 210, 75, 104, 7, 162, 177, 95, 75, 213, 47, 63, 31, 218, 148, 124, 116, 37, 167, 195, 102, 4, 170, 107, 51, 103, 38, 234, 33, 58, 124, 255, 67, 69, 88, 196, 46, 198, 95, 211, 121, 31, 194, 224, 231, 49}, {"select all"}},
+  };
+  TSequenceSwitches switches;
+  switches.MendsUnderWay = true;
+  TGridSequence sequence(switches);
+  for (const TKnown& k : known) {
+    EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
+    std::vector<std::string> log(sequence.Log().begin() + 1, sequence.Log().end());
+    auto at = log.begin();
+    for (const std::string& step : k.Steps) {
+      at = std::find(at, log.end(), step);
+      if (at == log.end()) {
+        ADD_FAILURE() << k.Fault << ": the sequence no longer makes the step \"" << step << "\"";
+        break;
+      }
+      ++at;
+    }
+  }
+}
