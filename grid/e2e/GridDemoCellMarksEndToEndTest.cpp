@@ -151,13 +151,14 @@ TEST_F(GridDemoCellMarksEndToEnd, ACutMarkedRowSplitsTheNoteAndTypingStaysInTheR
 TEST_F(GridDemoCellMarksEndToEnd, ACutContractedGroupHeaderLeavesItsChannelsInTheTable) {
   ASSERT_TRUE(PickMenu(344, 395, 0)) << "the Nodes menu did not show or did not close";
   ASSERT_TRUE(PickMenu(344, 395, 3)) << "the Nodes menu did not show or did not close";
-  // Contracted, the groups' headers stand in rows 1 to 4; One-shot's is the second.
-  ASSERT_TRUE(Eventually([&] {
-    const std::string row = CopiedAt(Cell(1, 2));
-    return row.find("One-shot") != std::string::npos;
-  }, e2e::XServer::Patience)) << "row 2 does not show the One-shot group's header";
+  // Contracted, the groups' headers (and summaries) stand one under the other from row 1.
+  int header = 0;
+  for (int r = 1; r <= 8 && header == 0; ++r)
+    if (CopiedAt(Cell(1, r)).find("One-shot") != std::string::npos) header = r;
+  Shot();  // the contracted groups
+  ASSERT_NE(header, 0) << "no row shows the One-shot group's header";
   ASSERT_TRUE(PickMenu(133, 228, 2)) << "the Mouse menu did not show or did not close";
-  CtrlClick(Cell(1, 2));
+  CtrlClick(Cell(1, header));
   ASSERT_TRUE(KeyToDemo("ctrl+x"));
   ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+X";
   ASSERT_TRUE(PickMenu(344, 395, 2)) << "the Nodes menu did not show or did not close";
