@@ -471,10 +471,13 @@ void DEreDuzeroVaro::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 // ===========================================================================
 // Counts and sizes
 
+// Value counts displayed rows (hidden ones are kept apart).
 void DEreDuzeroVaro::SetRowCount(int Value) {
   // A grid down to its fixed rows with the selection hidden shows it again before it grows.
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelectionHidden) UnHideSelection();
   const int old = RowCount();
+  // An open edit is stored in its own cell before rows go, as for every other structure change.
+  if (Value >= 0 && Value != old) EndEditBeforeCellsMove();
   // An area the new count cuts is split, as a removal of its last rows splits it: rows that
   // come back later are cells of their own, not part of an area whose base they would write.
   if (Value >= 0 && Value < RowCount())

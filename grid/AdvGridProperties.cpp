@@ -51,7 +51,11 @@ void DEreDuzeroVaro::SetRowIndicator(TBitmap* Value) {
   RepaintCell(0, Row());
 }
 
+// Value holds displayed columns and rows.
 void DEreDuzeroVaro::SetSelection(const TGridRect& Value) {
+  // An open edit ends first, stored in its own cell: left open, the editor would write its
+  // text into the cell the new selection makes current.
+  if (!(Value == Selection())) EndEditBeforeCellsMove();
   TCustomGrid::SetSelection(Value);
   // A corner on a covered cell: the current cell is the area's base, the area in the selection.
   SettleCurrentCell();

@@ -40,6 +40,7 @@ bool TBaseGrid::SelectCell(int ACol, int ARow) {
   return result;
 }
 
+// The current cell is a display column and row; an area is found at its real column.
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
   // The area in display columns: from its first column that shows to its last.
   TCellProperties* p = Record(RealColIndex(Col()), Row());
@@ -75,6 +76,16 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
       if (p != nullptr && by + spanY >= Row() && Row() < RowCount() - 1 && by < RowCount() - 1 &&
           by + spanY < RowCount())
         SetRow(by + spanY);
+      break;
+    // Tab (an editor passes it on here) steps past an area as Right does, Shift+Tab off it as
+    // Left does, so that one Tab leaves the area as it leaves a single cell.
+    case VK_TAB:
+      if (p == nullptr || !Options().Contains(goTabs)) break;
+      if (Shift.Contains(ssShift)) {
+        if (Col() > bx && Col() > FixedCols() && bx >= FixedCols()) SetCol(bx);
+      } else if (spanX > 0 && bx + spanX >= Col() && bx + spanX < ColCount()) {
+        SetCol(bx + spanX);
+      }
       break;
     // An edit of a merged area opens on its base cell.
     case VK_F2:

@@ -5,6 +5,7 @@
 // a cut of a marked row leaves the note's other rows cells of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -140,6 +141,34 @@ TEST_F(GridDemoCellMarksEndToEnd, ACutMarkedRowSplitsTheNoteAndTypingStaysInTheR
   EXPECT_EQ(CopiedAt(Cell(4, 1)), "") << "channel 1's note, cut, holds the text typed into channel 2's";
   EXPECT_EQ(CopiedAt(Cell(4, 2)), "typed");
   EXPECT_EQ(CopiedAt(Cell(1, 2)), "426.0375") << "channel 2's row lost its frequency";
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
+// Nodes > Group by mode and Contract all; Mouse > Select rows with Ctrl (disjunct): the header
+// of the One-shot group (channels 9, 5 and 1) marked with Ctrl+click and cut with Ctrl+X. The
+// group's node goes with its header's cells and its rows show again: after Expand all and
+// Ungroup every channel is still in the table.
+TEST_F(GridDemoCellMarksEndToEnd, ACutContractedGroupHeaderLeavesItsChannelsInTheTable) {
+  ASSERT_TRUE(PickMenu(344, 395, 0)) << "the Nodes menu did not show or did not close";
+  ASSERT_TRUE(PickMenu(344, 395, 3)) << "the Nodes menu did not show or did not close";
+  // Contracted, the groups' headers (and summaries) stand one under the other from row 1.
+  int header = 0;
+  for (int r = 1; r <= 8 && header == 0; ++r)
+    if (CopiedAt(Cell(1, r)).find("One-shot") != std::string::npos) header = r;
+  Shot();  // the contracted groups
+  ASSERT_NE(header, 0) << "no row shows the One-shot group's header";
+  ASSERT_TRUE(PickMenu(133, 228, 2)) << "the Mouse menu did not show or did not close";
+  CtrlClick(Cell(1, header));
+  ASSERT_TRUE(KeyToDemo("ctrl+x"));
+  ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+X";
+  ASSERT_TRUE(PickMenu(344, 395, 2)) << "the Nodes menu did not show or did not close";
+  ASSERT_TRUE(PickMenu(344, 395, 1)) << "the Nodes menu did not show or did not close";
+  ASSERT_TRUE(PickMenu(133, 228, 0)) << "the Mouse menu did not show or did not close";
+  std::vector<int> channels = ChannelsOf(X.CopyWith("ctrl+Home ctrl+shift+End ctrl+c ctrl+Home"));
+  Shot();  // the table after the ungrouping
+  std::sort(channels.begin(), channels.end());
+  channels.erase(std::remove(channels.begin(), channels.end(), 0), channels.end());
+  EXPECT_EQ(channels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 

@@ -57,4 +57,16 @@ TEST_F(GridDemoTypingEndToEnd, EnterAfterATextEditMovesOnToTheNextCell) {
   EXPECT_EQ(CopiedAt(level), "-50");
 }
 
+// Ctrl+A in the editable table selects it and leaves no editor open on its last cell: the
+// Ctrl+C after it copies the table, the first channel's row and the last one's.
+TEST_F(GridDemoTypingEndToEnd, SelectAllThenCopyCopiesTheTable) {
+  const e2e::Box cell = Cell(1, 3);
+  ASSERT_TRUE(X.ClickForKeys(cell.CentreX(), cell.CentreY()));
+  const std::string copied = X.CopyWith("ctrl+a ctrl+c");
+  Shot();  // the table after Ctrl+A
+  EXPECT_NE(copied.find("426.0250\t"), std::string::npos) << "the copy holds: " << copied;
+  EXPECT_NE(copied.find("426.1375\t"), std::string::npos) << "the copy holds: " << copied;
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+}
+
 }  // namespace grid_demo_typing_e2e_test

@@ -201,6 +201,7 @@ void DEreDuzeroVaro::CutToClipboard() {
   ClipboardState().FClipLastOp = coCut;
 }
 
+// The selection is of displayed columns and rows; cells are written at their real columns.
 void DEreDuzeroVaro::CutSelectionToClipboard() {
   // The copy widens the selection to the merged areas at its corners: what it copied is cleared.
   CopySelectionToClipboard();
@@ -228,7 +229,8 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
       const int k = RealColIndex(c);
       for (int r = s.Top; r <= s.Bottom; ++r) {
         if (!always && !IsEditable(k, r)) continue;
-        RecordTextChange(k, r, Cells(k, r), String());
+        // A cell that was empty already changes nothing and leaves no undo step.
+        if (const String before = Cells(k, r); !before.empty()) RecordTextChange(k, r, before, String());
         SetCells(k, r, String());
         if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }

@@ -217,6 +217,7 @@ void DEreDuzeroVaro::KeySkipFixed(TWMKey& Message, Word Key) {
   }
 }
 
+// Selects the displayed normal cells.
 void DEreDuzeroVaro::KeySelectAll() {
   if (!Options().Contains(goRowSelect) && !Options().Contains(goRangeSelect)) return;
   const int lastCol = ColCount() - FixedRightCols() - 1, lastRow = RowCount() - FixedFooters() - 1;
@@ -233,6 +234,9 @@ void DEreDuzeroVaro::KeySelectAll() {
   MouseUp(mbLeft, TShiftState{}, cell.Left + 2, cell.Top + 2);
   FocusCell(lastCol, lastRow);
   SetSelection(all);
+  // The click on the last cell may have opened its editor: a selection of everything edits no
+  // one cell, so that a copy, Delete or a key that follows acts on the selection.
+  EndEditBeforeCellsMove();
 }
 
 bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {

@@ -167,6 +167,62 @@ void DEreDuzeroVaro::SetNodeState(int ARow, bool Value) {
   else ExpandNode(DisplToRealRow(ARow));
 }
 
+// Rows are displayed rows, before and after.
+std::vector<int> DEreDuzeroVaro::RemoveNodesIn(const std::vector<int>& Rows) {
+  if (FNumNodes == 0 || std::none_of(Rows.begin(), Rows.end(), [this](int R) { return NodeGraphic(R) != nullptr; }))
+    return Rows;
+  // Real rows stay where they are while nodes expand: the rows are found again by them.
+  const std::vector<int> real = RealRowsOf(Rows);
+  for (int r : real)
+    if (NodeGraphic(RealToDisplRow(r))) RemoveNode(r);
+  std::vector<int> shown;
+  shown.reserve(real.size());
+  for (int r : real) shown.push_back(RealToDisplRow(r));
+  return shown;
+}
+
+// From and To are displayed rows.
+bool DEreDuzeroVaro::MoveRowsWithNodes(int From, int To, bool Swap) {
+  if (FNumNodes == 0 || From == To || std::min(From, To) < 0 || std::max(From, To) >= RowCount()) return false;
+  const int lo = std::min(From, To), hi = std::max(From, To);
+  // The contracted nodes, known by their graphics, which go with their rows.
+  std::vector<TCellGraphic*> folded;
+  for (int r = lo; r <= hi; ++r)
+    if (TCellGraphic* g = NodeGraphic(r); g && g->CellBoolean()) folded.push_back(g);
+  if (folded.empty()) return false;
+  // Each row's block: from its real row to the real row of the displayed row after it.
+  auto nextReal = [this](int R) { return R + 1 < RowCount() ? DisplToRealRow(R + 1) : AllRowCount(); };
+  const int fromReal = DisplToRealRow(From), fromNext = nextReal(From);
+  const int toReal = DisplToRealRow(To), toNext = nextReal(To);
+  for (int r = hi; r >= lo; --r)
+    if (TCellGraphic* g = NodeGraphic(r); g && g->CellBoolean()) ExpandNodeSteps(DisplToRealRow(r));
+  auto shownAt = [this](int Real) { return Real >= AllRowCount() ? RowCount() : RealToDisplRow(Real); };
+  const int f = shownAt(fromReal), fn = shownAt(fromNext) - f, t = shownAt(toReal), tn = shownAt(toNext) - t;
+  {
+    TUpdateScope lock(this);
+    if (Swap && fn == 1 && tn == 1) {
+      SwapRows(f, t);
+    } else if (Swap) {
+      // The lower block goes up in the upper one's place, then the upper one down behind the
+      // rows between them.
+      const int a = std::min(f, t), an = f < t ? fn : tn, b = std::max(f, t), bn = f < t ? tn : fn;
+      for (int i = 0; i < bn; ++i) MoveRow(b + i, a + i);
+      for (int i = 0; i < an; ++i) MoveRow(a + bn, b + bn - 1);
+    } else if (f < t) {
+      for (int i = 0; i < fn; ++i) MoveRow(f, t + tn - 1);
+    } else {
+      for (int i = 0; i < fn; ++i) MoveRow(f + i, t + i);
+    }
+    for (TCellGraphic* g : folded)
+      for (int r = 0; r < RowCount(); ++r)
+        if (NodeGraphic(r) == g) {
+          ContractNode(DisplToRealRow(r));
+          break;
+        }
+  }
+  return true;
+}
+
 int DEreDuzeroVaro::GetNodeLevel(int ARow) { return NodeGraphic(ARow) ? RowNodeLevel(ARow) : -1; }
 
 int DEreDuzeroVaro::GetNodeSpan(int ARow) {

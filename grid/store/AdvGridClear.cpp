@@ -26,6 +26,9 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   // no cell stays covered by a base whose record is gone. Records another row or column holds
   // (FNilObjects) are that caller's to place.
   const bool freeing = !FClearTextOnly && !FNilObjects && HasCellProps() && !destroying;
+  // A node whose record goes goes first, as Clear's do: its contracted rows show again and
+  // keep their cells; the rows asked for are cleared where they stand then.
+  if (freeing && FNumNodes > 0 && ACol1 <= 0 && ClearRowsWithNodes(ACol1, ARow1, ACol2, ARow2)) return;
   if (freeing)
     for (auto [c1, c2] : spans) SplitAreasCutBy(TGridRect{std::max(0, c1), std::max(0, ARow1), c2, ARow2}, false);
   for (auto [c1, c2] : spans) {
@@ -82,6 +85,24 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     }
     CellsChanged(r);
   }
+}
+
+// Columns are real (display ones with SaveHiddenCells), rows displayed, before and after.
+bool DEreDuzeroVaro::ClearRowsWithNodes(int ACol1, int ARow1, int ACol2, int ARow2) {
+  const int oldCount = RowCount();
+  std::vector<int> rows;
+  for (int r = std::max(0, ARow1); r <= std::min(ARow2, oldCount - 1); ++r) rows.push_back(r);
+  if (std::none_of(rows.begin(), rows.end(), [this](int R) { return IsNode(R); })) return false;
+  const std::vector<int> shown = RemoveNodesIn(rows);
+  // Rows past the grid's last one (a sheet's whole extent) stay in the last run.
+  const int pastEnd = ARow2 >= oldCount - 1 ? ARow2 + RowCount() - oldCount : -1;
+  for (size_t i = 0; i < shown.size();) {
+    size_t j = i + 1;
+    while (j < shown.size() && shown[j] == shown[j - 1] + 1) ++j;
+    ClearRect(ACol1, shown[i], ACol2, j == shown.size() && pastEnd >= 0 ? pastEnd : shown[j - 1]);
+    i = j;
+  }
+  return true;
 }
 
 void DEreDuzeroVaro::ClearRows(int RowIndex, int RCount) {

@@ -717,8 +717,10 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   CellControlsUpdate(false);
 }
 
+// FromIndex and ToIndex are displayed rows; a contracted node's rows go with it.
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
+  if (MoveRowsWithNodes(FromIndex, ToIndex, false)) return;
   if (RealRowsFollowed())
     RealRowsMoved([&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); });
   TCustomGrid::MoveRow(FromIndex, ToIndex);

@@ -76,9 +76,13 @@ std::vector<int> DEreDuzeroVaro::RealRowsOf(const std::vector<int>& DisplRows) {
   return real;
 }
 
-void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& Rows, bool FreeProps, bool MoveHeights) {
-  if (Rows.empty()) return;
+// Rows are displayed rows, ascending.
+void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& RemovedRows, bool FreeProps, bool MoveHeights) {
+  if (RemovedRows.empty()) return;
   EndEditBeforeCellsMove();
+  // A node among rows whose records go goes first, as Clear's do: its contracted rows show
+  // again and stay. (Records kept for elsewhere are the caller's, nodes among them.)
+  const std::vector<int> Rows = FreeProps ? RemoveNodesIn(RemovedRows) : RemovedRows;
   // An area that loses some of its rows is split first: the cells left show their own texts.
   if (MergesHeld()) {
     auto where = [&Rows](int R) { return Contains(Rows, R) ? -1 : R - CountBelow(Rows, R); };

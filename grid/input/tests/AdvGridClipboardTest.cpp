@@ -684,6 +684,31 @@ TEST(GridClipboard, PastingACellsOwnTextBackRecordsNoStep) {
   }
 }
 
+// A cut by its key of a block whose cells were all empty changes nothing and leaves no undo
+// step; one that empties a cell leaves one step.
+TEST(GridClipboard, ACutThatChangesNothingRecordsNoStep) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 3, 3);
+  g->Navigation()->SetAllowClipboardShortCuts(true);
+  TAdvGridUndoRedo* undo = new TAdvGridUndoRedo(&f.form);
+  g->SetUndoRedo(undo);
+  g->SetCells(2, 2, u"full");
+  g->SetFocus();
+  ProcessPendingEvents();
+  g->SetSelection(TGridRect{1, 1, 1, 1});
+  SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+  EXPECT_EQ(undo->Items()->Count(), 0);
+  EXPECT_FALSE(undo->CanUndo());
+  g->SetSelection(TGridRect{1, 2, 2, 2});
+  SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+  EXPECT_EQ(g->Cells(2, 2), u"");
+  ASSERT_TRUE(undo->CanUndo());
+  undo->Undo();
+  EXPECT_EQ(g->Cells(2, 2), u"full");
+  EXPECT_FALSE(undo->CanUndo());
+}
+
 // A cut of the grid's cell format takes the records of the block: the merged areas it holds
 // or cuts are split first, so the block is empty afterwards (no covered cell's own text comes
 // out from under its area) and the cells of a cut area outside it show their own texts.

@@ -806,3 +806,87 @@ TEST(AdvGridKeys, ACheckBoxToggledUnderAFilterMarksItsOwnRow) {
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowModified(r), r == 4) << r;
   }
 }
+
+namespace {
+
+// Where the keys go: the open in-place editor, else the grid.
+TWinControl* KeyTarget(DEreDuzeroVaro* Grid) {
+  TWinControl* edit = Grid->InplaceEditor();
+  return Grid->EditorMode() && edit != nullptr && edit->Visible() ? edit : Grid;
+}
+
+}  // namespace
+
+// One Tab moves past a merged area as past a single cell, whether landing on the area opened
+// its editor or not; Shift+Tab comes back onto its base.
+TEST(AdvGridKeys, OneTabMovesPastAMergedArea) {
+  for (bool autoEdit : {false, true}) {
+    SCOPED_TRACE(autoEdit ? "the editor opens on each cell" : "no editor opens");
+    TNavGrid t;
+    t.TabsOn();
+    t.grid->Navigation()->SetAdvanceAutoEdit(autoEdit);
+    t.grid->MergeCells(2, 2, 2, 1);  // columns 2-3 of row 2
+    t.Go(1, 2);
+    SimulateKeyStroke(KeyTarget(t.grid), VK_TAB);
+    EXPECT_EQ(t.Cell(), TPoint(2, 2));
+    EXPECT_EQ(t.grid->EditorMode(), autoEdit);
+    SimulateKeyStroke(KeyTarget(t.grid), VK_TAB);
+    EXPECT_EQ(t.Cell(), TPoint(4, 2));
+    SimulateKeyStroke(KeyTarget(t.grid), VK_TAB, TShiftState{ssShift});
+    EXPECT_EQ(t.Cell(), TPoint(2, 2));
+  }
+}
+
+// Ctrl+A in an editable grid selects the table and leaves no editor open: the copy that
+// follows copies the table, not the last cell.
+TEST(AdvGridKeys, SelectAllLeavesNoEditorOpen) {
+  TNavGrid t;
+  t.grid->SetColCount(3);
+  t.grid->SetRowCount(3);
+  t.grid->SetOptions(t.grid->Options() + goRangeSelect);
+  t.grid->Navigation()->SetAllowClipboardShortCuts(true);
+  for (int r = 1; r < 3; ++r)
+    for (int c = 1; c < 3; ++c) t.grid->SetCells(c, r, IntToStr(c * 10 + r));
+  t.Go(1, 1);
+  SimulateKeyStroke(t.grid, 'A', TShiftState{ssCtrl});
+  EXPECT_FALSE(t.grid->EditorMode());
+  EXPECT_EQ(t.grid->Selection(), (TGridRect{1, 1, 2, 2}));
+  SimulateKeyStroke(KeyTarget(t.grid), 'C', TShiftState{ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), u"11\t21\r\n12\t22\r\n");
+  // Delete then clears the selection, not one cell's editor text.
+  SimulateKeyStroke(KeyTarget(t.grid), VK_DELETE);
+  EXPECT_FALSE(t.grid->EditorMode());
+}
+
+// A selection set by code while an edit is open ends the edit first, the text stored in its
+// own cell: rows hidden or shown afterwards write nothing into the cell made current.
+TEST(AdvGridKeys, ASelectionSetWhileEditingStoresTheEditInItsOwnCell) {
+  TNavGrid t;
+  t.grid->SetCells(3, 4, u"other");
+  t.Go(1, 1);
+  SimulateKeyStroke(t.grid, VK_F2);
+  SimulateTyping(KeyTarget(t.grid), u"typed");
+  t.grid->SetSelection(TGridRect{3, 4, 3, 4});
+  EXPECT_FALSE(t.grid->EditorMode());
+  t.grid->HideRow(2);
+  t.grid->UnHideRow(2);
+  EXPECT_EQ(t.grid->Cells(1, 1), u"typed");
+  EXPECT_EQ(t.grid->Cells(3, 4), u"other");
+}
+
+// An edit open while RowCount is lowered is stored in its own cell before the rows go, on a
+// row that stays or one that goes (whose texts come back as they were when the grid grows),
+// and in no other cell.
+TEST(AdvGridKeys, AnEditOpenWhileRowCountIsLoweredEndsFirst) {
+  for (int row : {2, 4}) {
+    SCOPED_TRACE(row);
+    TNavGrid t;
+    t.Go(1, row);
+    SimulateKeyStroke(t.grid, VK_F2);
+    SimulateTyping(KeyTarget(t.grid), u"typed");
+    t.grid->SetRowCount(3);
+    EXPECT_FALSE(t.grid->EditorMode());
+    t.grid->SetRowCount(6);
+    for (int r = 1; r < 6; ++r) EXPECT_EQ(t.grid->Cells(1, r), r == row ? u"typed" : u"") << r;
+  }
+}

@@ -2,6 +2,7 @@
 // with rows hidden outside them), the tree queries, child rows and expand cells.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/tests/GridTestSupport.h"
@@ -484,4 +485,75 @@ TEST_F(NodesTest, ANodeOnTheShownRestOfAnAreaWhoseBaseRowIsHidden) {
   EXPECT_EQ(Shown(), u"r1 r2 r4 r6 r7 r8 r9");
   g.ExpandNode(4);
   EXPECT_EQ(Shown(), u"r1 r2 r4 r5 r6 r7 r8 r9");
+}
+
+// Clearing, removing, swapping or moving rows over a contracted node never leaves its rows
+// hidden with nothing to show them again: a clear or a removal of the node's row takes the node
+// away first (its rows show again and keep their cells, as Clear does), a swap or a move takes
+// the node's rows along with it.
+TEST_F(NodesTest, ContractedNodesRowsShowOrGoAlongThroughClearRemoveSwapAndMove) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Step;
+    const char16_t* Shown;     // right after the step
+    const char16_t* Expanded;  // after ExpandAll
+    int NodeRow;               // the node's displayed row after the step, -1 when it went
+  };
+  const std::vector<TCase> cases = {
+      {"clear of the node's row", [](DEreDuzeroVaro& G) { G.ClearRows(2, 1); }, u"r1,,r3,r4,r5,r6,r7,r8,r9",
+       u"r1,,r3,r4,r5,r6,r7,r8,r9", -1},
+      {"clear of rows around the node's row", [](DEreDuzeroVaro& G) { G.ClearRows(1, 3); }, u",,r3,r4,,r6,r7,r8,r9",
+       u",,r3,r4,,r6,r7,r8,r9", -1},
+      {"removal of the node's row", [](DEreDuzeroVaro& G) { G.RemoveRows(2, 1); }, u"r1,r3,r4,r5,r6,r7,r8,r9",
+       u"r1,r3,r4,r5,r6,r7,r8,r9", -1},
+      {"removal of rows around the node's row", [](DEreDuzeroVaro& G) { G.RemoveRows(1, 3); }, u"r3,r4,r6,r7,r8,r9",
+       u"r3,r4,r6,r7,r8,r9", -1},
+      {"swap of the node's row down", [](DEreDuzeroVaro& G) { G.SwapRows(2, 4); }, u"r1,r6,r5,r2,r7,r8,r9",
+       u"r1,r6,r5,r2,r3,r4,r7,r8,r9", 4},
+      {"swap of a row with the node's row below it", [](DEreDuzeroVaro& G) { G.SwapRows(1, 2); },
+       u"r2,r1,r5,r6,r7,r8,r9", u"r2,r3,r4,r1,r5,r6,r7,r8,r9", 1},
+      {"move of the node's row down", [](DEreDuzeroVaro& G) { G.MoveRow(2, 4); }, u"r1,r5,r6,r2,r7,r8,r9",
+       u"r1,r5,r6,r2,r3,r4,r7,r8,r9", 4},
+      {"move of a row up past the node", [](DEreDuzeroVaro& G) { G.MoveRow(4, 1); }, u"r6,r1,r2,r5,r7,r8,r9",
+       u"r6,r1,r2,r3,r4,r5,r7,r8,r9", 3},
+      {"move of a row down past the node", [](DEreDuzeroVaro& G) { G.MoveRow(1, 3); }, u"r2,r5,r1,r6,r7,r8,r9",
+       u"r2,r3,r4,r5,r1,r6,r7,r8,r9", 1},
+  };
+  auto rows = [](DEreDuzeroVaro& G) {
+    String s;
+    for (int r = 1; r < G.RowCount(); ++r) s += (r > 1 ? u"," : u"") + G.Cells(1, r);
+    return s;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridForm t;
+    DEreDuzeroVaro& G = *t.grid;
+    NameRows(G);
+    G.AddNode(2, 3);
+    G.ContractNode(2);
+    c.Step(G);
+    EXPECT_EQ(rows(G), c.Shown);
+    EXPECT_EQ(G.HasNodes(), c.NodeRow >= 0);
+    if (c.NodeRow >= 0) EXPECT_TRUE(G.IsNode(c.NodeRow) && G.GetNodeState(c.NodeRow));
+    else EXPECT_EQ(G.NumHiddenRows(), 0);
+    G.ExpandAll();
+    EXPECT_EQ(rows(G), c.Expanded);
+    EXPECT_EQ(G.NumHiddenRows(), 0);
+  }
+}
+
+// A cut by its key of a marked node row: the node goes, its rows show again and keep their
+// cells; the node row's cells are cut.
+TEST_F(NodesTest, CuttingAContractedNodesRowShowsItsRowsAgain) {
+  g.Navigation()->SetAllowClipboardShortCuts(true);
+  g.MouseActions()->SetDisjunctRowSelect(true);
+  g.AddNode(2, 3);
+  g.ContractNode(2);
+  g.SetRowSelect(2, true);
+  g.SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(&g, 'X', TShiftState{ssCtrl});
+  EXPECT_FALSE(g.HasNodes());
+  EXPECT_EQ(g.NumHiddenRows(), 0);
+  EXPECT_EQ(Shown(), u"r1  r3 r4 r5 r6 r7 r8 r9");
 }
