@@ -2102,6 +2102,8 @@ private:
     for (int c = s.Left; c <= s.Right; ++c)
       for (int d = std::max(s.Top, M.FirstDataRow()); d <= std::min(s.Bottom, M.LastDataRow()); ++d)
         Write(M.RealCol(c), d, String(), changes);
+    // A cell that was empty already changes nothing: a cut of empty cells leaves no undo step.
+    std::erase_if(changes, [](const TChangeM& Change) { return Change.Before.empty(); });
     Pushed(std::move(changes));
     std::ostringstream line;
     line << "cut " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom;
