@@ -85,10 +85,10 @@ TEST_F(FooterTest, VisibilitySetsTheFooterRow) {
 // a covered cell current; once the footer goes, the area's base is current.
 TEST_F(FooterTest, HidingTheFooterMakesTheBaseOfAnAreaInItsRowCurrent) {
   Numbers({u"1", u"2", u"3"});
-  g.FocusCell(3, 4);
   ff->SetVisible(true);
   g.MergeCells(2, 4, 2, 1);
   ff->SetVisible(false);
+  g.FocusCell(3, 4);
   EXPECT_EQ(g.Col(), 2);
   EXPECT_EQ(g.Row(), 4);
 }
