@@ -145,6 +145,11 @@ public:
   int64_t FrameNs() const;
   // The waits not yet ended.
   int Pending() const;
+  // Each reading of the clock first moves it on by Ns (0, the default: it stands still), as
+  // time passes between two readings on a busy machine.
+  void SetReadingCost(int64_t Ns);
+  // The shortest wait asked for while it lived (INT64_MAX when none was).
+  int64_t ShortestWait() const;
 
 private:
   struct TImpl;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
@@ -38,13 +39,14 @@ struct TTestFrameClock::TImpl : TFrameClock {
     QPointer<QObject> Context;
     std::function<void()> Work;
   };
-  int64_t Now = 0, Frame = 0;
+  int64_t Now = 0, Frame = 0, ReadingCost = 0, Shortest = std::numeric_limits<int64_t>::max();
   uint64_t Orders = 0;
   std::vector<TWait> Waits;
 
-  int64_t NowNs() override { return Now; }
+  int64_t NowNs() override { return Now += ReadingCost; }
   int64_t FrameNs(const QWidget*) override { return Frame; }
   void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work) override {
+    Shortest = std::min(Shortest, WaitNs);
     Waits.push_back({Now + std::max<int64_t>(WaitNs, 0), Orders++, Context, std::move(Work)});
   }
 };
@@ -87,6 +89,10 @@ int64_t TTestFrameClock::Now() const { return FImpl->Now; }
 int64_t TTestFrameClock::FrameNs() const { return FImpl->Frame; }
 
 int TTestFrameClock::Pending() const { return static_cast<int>(FImpl->Waits.size()); }
+
+void TTestFrameClock::SetReadingCost(int64_t Ns) { FImpl->ReadingCost = Ns; }
+
+int64_t TTestFrameClock::ShortestWait() const { return FImpl->Shortest; }
 
 // ---- Screens
 

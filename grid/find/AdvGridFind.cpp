@@ -1,5 +1,7 @@
 // Highlighting and marking of cell texts, find, replace and the key search.
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <set>
 #include <utility>
@@ -31,65 +33,106 @@ String DEreDuzeroVaro::UnMarkText(const String& S) { return UnhighlightHtmlText(
 // The cell forms reach every column (cells take real columns, so a hidden one too) and every
 // row; without DoFixed only the data cells of that moment count (THilight::DataOnly), so
 // that the forms keep out of the fixed rows, columns, footers and right columns whatever
-// their counts become.
+// their counts become. Col is a real column, Row a display row.
 void DEreDuzeroVaro::HilightInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  AddHilight({kHilight, HiText, DoCase, false, false, Col, Row, Col, Row});
+  PutHilight(kHilight, HiText, DoCase, false, false, Col, Row, Col, Row);
 }
 void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll});
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll);
 }
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row});
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row);
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  AddHilight({kHilight, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll});
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll);
 }
-void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { AddHilight({kHilight, {}, false, true, false, Col, Row, Col, Row}); }
+void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { PutHilight(kHilight, {}, false, true, false, Col, Row, Col, Row); }
 void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) {
-  AddHilight({kHilight, {}, false, true, !DoFixed, Col, 0, Col, kAll});
+  PutHilight(kHilight, {}, false, true, !DoFixed, Col, 0, Col, kAll);
 }
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  AddHilight({kHilight, {}, false, true, !DoFixed, 0, Row, kAll, Row});
+  PutHilight(kHilight, {}, false, true, !DoFixed, 0, Row, kAll, Row);
 }
-void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) { AddHilight({kHilight, {}, false, true, !DoFixed, 0, 0, kAll, kAll}); }
+void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) { PutHilight(kHilight, {}, false, true, !DoFixed, 0, 0, kAll, kAll); }
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  AddHilight({kMark, HiText, DoCase, false, false, Col, Row, Col, Row});
+  PutHilight(kMark, HiText, DoCase, false, false, Col, Row, Col, Row);
 }
 void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  AddHilight({kMark, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll});
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll);
 }
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  AddHilight({kMark, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row});
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row);
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  AddHilight({kMark, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll});
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll);
 }
-void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { AddHilight({kMark, {}, false, true, false, Col, Row, Col, Row}); }
-void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { AddHilight({kMark, {}, false, true, !DoFixed, Col, 0, Col, kAll}); }
-void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) { AddHilight({kMark, {}, false, true, !DoFixed, 0, Row, kAll, Row}); }
-void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) { AddHilight({kMark, {}, false, true, !DoFixed, 0, 0, kAll, kAll}); }
+void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { PutHilight(kMark, {}, false, true, false, Col, Row, Col, Row); }
+void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { PutHilight(kMark, {}, false, true, !DoFixed, Col, 0, Col, kAll); }
+void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) { PutHilight(kMark, {}, false, true, !DoFixed, 0, Row, kAll, Row); }
+void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) { PutHilight(kMark, {}, false, true, !DoFixed, 0, 0, kAll, kAll); }
 
+// FromCol..ToCol real columns, FromRow..ToRow display rows.
 void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
-  AddHilight({ATag, AText, DoCase, false, false, FromCol, FromRow, ToCol, ToRow});
+  PutHilight(ATag, AText, DoCase, false, false, FromCol, FromRow, ToCol, ToRow);
 }
 
 void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
-  AddHilight({ATag, {}, false, true, false, FromCol, FromRow, ToCol, ToRow});
+  PutHilight(ATag, {}, false, true, false, FromCol, FromRow, ToCol, ToRow);
 }
 
+// Real columns FromCol..ToCol, display rows FromRow..ToRow: the entry keeps the real rows they
+// show now (the cells that are there; a hidden row between them is none of the range's).
+void DEreDuzeroVaro::PutHilight(const String& Tag, const String& Text, bool DoCase, bool Remove, bool DataOnly,
+                                int FromCol, int FromRow, int ToCol, int ToRow) {
+  THilight h{.Tag = Tag,
+             .Text = Text,
+             .DoCase = DoCase,
+             .Remove = Remove,
+             .DataOnly = DataOnly,
+             .AllCols = FromCol <= 0 && ToCol == kAll,
+             .AllRows = FromRow <= 0 && ToRow == kAll,
+             .Cols = {},
+             .Rows = {}};
+  if (!h.AllCols)
+    for (int c = std::max(0, FromCol), last = std::min(ToCol, TotalColCount() - 1); c <= last; ++c) h.Cols.push_back(c);
+  if (!h.AllRows)
+    for (int r = std::max(0, FromRow), last = std::min(ToRow, RowCount() - 1); r <= last; ++r)
+      h.Rows.push_back(RealRowIndex(r));
+  if ((!h.AllCols && h.Cols.empty()) || (!h.AllRows && h.Rows.empty())) return;
+  AddHilight(std::move(h));
+}
+
+namespace {
+bool Has(const std::vector<int>& V, int I) { return std::binary_search(V.begin(), V.end(), I); }
+bool Shares(const std::vector<int>& A, const std::vector<int>& B) {
+  for (size_t i = 0, j = 0; i < A.size() && j < B.size();) {
+    if (A[i] == B[j]) return true;
+    if (A[i] < B[j]) ++i;
+    else ++j;
+  }
+  return false;
+}
+}  // namespace
+
+bool DEreDuzeroVaro::THilight::Covers(int RCol, int RRow) const {
+  return (AllCols || Has(Cols, RCol)) && (AllRows || Has(Rows, RRow));
+}
 bool DEreDuzeroVaro::THilight::Holds(const THilight& H) const {
-  return C1 <= H.C1 && C2 >= H.C2 && R1 <= H.R1 && R2 >= H.R2 && (!DataOnly || H.DataOnly);
+  auto holds = [](bool All, const std::vector<int>& V, bool HAll, const std::vector<int>& HV) {
+    return All || (!HAll && std::includes(V.begin(), V.end(), HV.begin(), HV.end()));
+  };
+  return holds(AllCols, Cols, H.AllCols, H.Cols) && holds(AllRows, Rows, H.AllRows, H.Rows) && (!DataOnly || H.DataOnly);
 }
 bool DEreDuzeroVaro::THilight::Meets(const THilight& H) const {
-  return C1 <= H.C2 && H.C1 <= C2 && R1 <= H.R2 && H.R1 <= R2;
+  return (AllCols || H.AllCols || Shares(Cols, H.Cols)) && (AllRows || H.AllRows || Shares(Rows, H.Rows));
 }
 
 // A removal drops the earlier entries of its tag it covers whole, and is kept only while an
 // earlier highlight of its tag may still show in its cells: so the entries stay as few as the
 // highlights that show (a search's highlight put on and taken off leaves none).
 void DEreDuzeroVaro::AddHilight(THilight H) {
-  if (H.C1 > H.C2 || H.R1 > H.R2 || (!H.Remove && H.Text.empty())) return;
+  if (!H.Remove && H.Text.empty()) return;
   std::vector<THilight>& list = FindState().Hilights;
   const size_t before = list.size();
   if (!H.Remove) {
@@ -111,18 +154,42 @@ void DEreDuzeroVaro::AddHilight(THilight H) {
   if (list.size() != before || !list.empty()) Invalidate();
 }
 
+void DEreDuzeroVaro::HilightsMoved(bool Rows, const std::function<int(int)>& Where) {
+  if (!FFindState) return;
+  TFindState& fs = *FFindState;
+  if (!Rows && fs.PanelHilightCol >= 0) fs.PanelHilightCol = Where(fs.PanelHilightCol);
+  if (fs.Hilights.empty()) return;
+  for (THilight& e : fs.Hilights) {
+    if (Rows ? e.AllRows : e.AllCols) continue;
+    std::vector<int>& v = Rows ? e.Rows : e.Cols;
+    std::vector<int> moved;
+    moved.reserve(v.size());
+    for (int i : v)
+      if (const int to = Where(i); to >= 0) moved.push_back(to);
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    v = std::move(moved);
+  }
+  std::erase_if(fs.Hilights, [](const THilight& e) { return (!e.AllCols && e.Cols.empty()) || (!e.AllRows && e.Rows.empty()); });
+  FHilightsOn = !fs.Hilights.empty();
+  Invalidate();
+}
+
+// ACol real column, ARow display row.
 String DEreDuzeroVaro::HilightedCells(int ACol, int ARow) {
   String s = GetFormattedCell(ACol, ARow);
   if (FHilightsOn) ApplyHilights(ACol, DisplColIndex(ACol), ARow, s);
   return s;
 }
 
+// RCol real column (DCol its display column), ARow display row: the entries name real rows.
 void DEreDuzeroVaro::ApplyHilights(int RCol, int DCol, int ARow, String& Text) {
   const bool data = DCol >= FixedCols() && DCol < ColCount() - FixedRightCols() && ARow >= FixedRows() &&
                     ARow < RowCount() - FixedFooters();
+  const int realRow = RealRowIndex(ARow);
   std::vector<const THilight*> shown;
   for (const THilight& e : AreaStateRead(FFindState).Hilights) {
-    if (RCol < e.C1 || RCol > e.C2 || ARow < e.R1 || ARow > e.R2 || (e.DataOnly && !data)) continue;
+    if (!e.Covers(RCol, realRow) || (e.DataOnly && !data)) continue;
     if (!e.Remove) shown.push_back(&e);
     else std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });
   }

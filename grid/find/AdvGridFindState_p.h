@@ -17,6 +17,8 @@ struct DEreDuzeroVaro::TFindState {
   int Col = 0, Row = 0;
   // The highlights and marks in the order they were put on and taken off.
   std::vector<THilight> Hilights;
+  // The real column of the search panel's column highlight (following its column), -1 for none.
+  int PanelHilightCol = -1;
 };
 
 struct DEreDuzeroVaro::TFooterState {

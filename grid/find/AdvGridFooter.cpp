@@ -32,12 +32,14 @@ void TFloatingFooter::SetVisible(bool Value) {
   const bool shown = Value && (!panel || panel->Visible());
   FGrid->SetFixedFooters(shown && FFooterStyle == fsFixedLastRow ? 1 : 0);
   FGrid->SetHideLastRow(FFooterStyle == fsFixedLastRow && Value);
+  FGrid->CurrentOffFooterRow();
   FGrid->Invalidate();
 }
 
 void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   FFooterStyle = Value;
   FGrid->SetHideLastRow(Value == fsFixedLastRow && FVisible);
+  FGrid->CurrentOffFooterRow();
   FGrid->Invalidate();
   Invalidate();
 }
@@ -258,6 +260,11 @@ void DEreDuzeroVaro::MoveFooterRow(int From, int To) {
     SetGridObjects(c, From, nullptr);
     SetGridCells(c, From, String());
   }
+}
+
+void DEreDuzeroVaro::CurrentOffFooterRow() {
+  if (!IsFooterRowIndex(Row()) || RowCount() - 2 < TCustomGrid::FixedRows() || IsDestroying()) return;
+  SetRow(RowCount() - 2);
 }
 
 void DEreDuzeroVaro::FooterFollowRow() {

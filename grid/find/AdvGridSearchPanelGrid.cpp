@@ -145,17 +145,30 @@ bool DEreDuzeroVaro::SearchPanelHighlights() {
   return (FSearchPanel && FSearchPanel->FHiliteButton->Down()) || FSearchFooter->AlwaysHighLight();
 }
 
+// The panel's column is a display column (as its searches take it); the highlight is put on
+// the real column it shows and stays with that column, so that the highlight taken off is the
+// one put on wherever a move, swap or insertion took its column meanwhile.
 void DEreDuzeroVaro::SearchPanelHighlight(const String& Text) {
   const bool matchCase = FSearchPanel->FMatchCase->Checked();
   const int col = SearchPanelColumn();
-  if (col == -1) HilightInGrid(false, matchCase, Text);
-  else HilightInCol(false, matchCase, col, Text);
+  if (col == -1) {
+    HilightInGrid(false, matchCase, Text);
+    return;
+  }
+  const int real = RealColIndex(col);
+  HilightInCol(false, matchCase, real, Text);
+  FindState().PanelHilightCol = real;
 }
 
 void DEreDuzeroVaro::SearchPanelUnHighlight() {
-  const int col = SearchPanelColumn();
-  if (col == -1) UnHilightInGrid(false);
-  else UnHilightInCol(false, col);
+  if (SearchPanelColumn() == -1) {
+    UnHilightInGrid(false);
+    return;
+  }
+  // A column highlight whose column was removed went with it.
+  TFindState& fs = FindState();
+  if (fs.PanelHilightCol >= 0) UnHilightInCol(false, fs.PanelHilightCol);
+  fs.PanelHilightCol = -1;
 }
 
 DEreDuzeroVaro::TFindParams DEreDuzeroVaro::SearchPanelParams() {

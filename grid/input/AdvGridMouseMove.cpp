@@ -629,11 +629,12 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   // A release that moved a column does not sort.
   ms.ColMoveFlg = true;
-  // The undo history's cells go with their columns.
+  // The undo history's cells and the highlights go with their columns.
   if (UndoRedo() != nullptr) {
     if (rFrom >= 0 && rTo >= 0) UndoRedo()->ColsMoved([=](int C) { return MovedColumnIndex(C, rFrom, rTo); });
     else UndoRedo()->Reset();
   }
+  if (rFrom >= 0 && rTo >= 0) HilightsMoved(false, [=](int C) { return MovedColumnIndex(C, rFrom, rTo); });
   if (FNumHidden > 0 && rFrom >= 0 && rTo >= 0) {
     // The cells are kept by real column: the data, the visibility flags and the remembered
     // widths move from real column to real column, so that a hidden column stays hidden.

@@ -199,11 +199,12 @@ void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
 
 bool DEreDuzeroVaro::RealRowsFollowed() const {
   return UndoRedo() != nullptr || !AreaStateRead(FSortState).FGroupParked.empty() ||
-         !AreaStateRead(FSortState).FGroupNotes.empty() || FSelectedRows->Count() > 0;
+         !AreaStateRead(FSortState).FGroupNotes.empty() || FSelectedRows->Count() > 0 || FHilightsOn;
 }
 
 void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
   if (UndoRedo() != nullptr) UndoRedo()->RowsMoved(Where);
+  HilightsMoved(true, Where);
   if (FSelectedRows->Count() > 0) {
     // The marked rows keep their marking order; a removed row's mark goes.
     std::vector<bool> marks(FRowSelect.size(), false);
@@ -393,8 +394,9 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     std::erase_if(FDisjunctCells, [&gone](const TGridCoord& C) { return Contains(gone, C.X); });
     for (TGridCoord& c : FDisjunctCells) c.X -= CountBelow(gone, c.X);
   }
-  if (UndoRedo() != nullptr)
-    UndoRedo()->ColsMoved([ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; });
+  const auto where = [ColIndex, last, CCount](int C) { return C < ColIndex ? C : C > last ? C - CCount : -1; };
+  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved(where);
+  HilightsMoved(false, where);
   ClearCols(ColIndex, CCount);
   // The column marks follow their columns.
   if (ColIndex < static_cast<int>(FColSelect.size()))
@@ -457,7 +459,9 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   const int d = ColIndex >= total ? ColCount() : DisplColIndex(ColIndex);
   for (TGridCoord& c : FDisjunctCells)
     if (c.X >= d) c.X += CCount;
-  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([ColIndex, CCount](int C) { return C >= ColIndex ? C + CCount : C; });
+  const auto where = [ColIndex, CCount](int C) { return C >= ColIndex ? C + CCount : C; };
+  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved(where);
+  HilightsMoved(false, where);
   SortColumnsMoved(ColIndex, CCount);
   if (ColIndex < static_cast<int>(FColSelect.size())) FColSelect.insert(FColSelect.begin() + ColIndex, CCount, false);
   std::vector<int> widths;

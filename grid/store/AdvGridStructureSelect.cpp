@@ -90,6 +90,9 @@ void DEreDuzeroVaro::DropMarksBeyondCounts() {
     while (list != nullptr && list->Count() > rows) list->Delete(list->Count() - 1);
   for (int i = FSelectedRows ? FSelectedRows->Count() - 1 : -1; i >= 0; --i)
     if (FSelectedRows->Items(i) >= rows) FSelectedRows->Delete(i);
+  // A highlight's cells that the counts cut went with them.
+  HilightsMoved(true, [rows](int R) { return R < rows ? R : -1; });
+  HilightsMoved(false, [cols](int C) { return C < cols ? C : -1; });
 }
 
 std::vector<int> DEreDuzeroVaro::NamedMarks() {

@@ -128,7 +128,8 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   for (int c : {ACol1, ACol2}) SplitTornAreas(false, c, c, swapped);
   // Texts and records change places, so that each cell keeps its properties.
   for (int r = 0; r < RowCount(); ++r) SwapCells(TGridCoord{ACol1, r}, TGridCoord{ACol2, r});
-  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved([=](int C) { return C == ACol1 ? ACol2 : C == ACol2 ? ACol1 : C; });
+  if (UndoRedo() != nullptr) UndoRedo()->ColsMoved(swapped);
+  HilightsMoved(false, swapped);
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(std::max(ACol1, ACol2)) < Cells.size()) std::swap(Cells[ACol1], Cells[ACol2]);
   });

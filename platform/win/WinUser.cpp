@@ -34,6 +34,7 @@
 #include <memory>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -450,7 +451,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
       DeliverMessage(hWnd, WM_TIMER, nIDEvent, 0);
     }
   });
-  timer->start(static_cast<int>(std::max<UINT>(uElapse, 1)));
+  // An interval beyond the largest (a negative one passed as UINT) is the largest, as the system's is.
+  timer->start(static_cast<int>(std::clamp<UINT>(uElapse, 1, std::numeric_limits<int>::max())));
   return nIDEvent == 0 ? 1 : nIDEvent;
 }
 
@@ -717,6 +719,9 @@ int64_t DisplayFrameNs(const QWidget* Widget) {
 }
 
 void AfterNs(int64_t WaitNs, QObject* Context, std::function<void()> Work) {
+  // A time already past (a wake armed for a time the clock passed meanwhile, on a busy
+  // machine) is due at once: a negative interval would start no timer at all.
+  WaitNs = std::clamp<int64_t>(WaitNs, 0, int64_t{std::numeric_limits<int>::max()} * 1'000'000);
   if (frames_detail::gClock != nullptr) return frames_detail::gClock->AfterNs(WaitNs, Context, std::move(Work));
   QTimer::singleShot(static_cast<int>((WaitNs + 999'999) / 1'000'000), Qt::PreciseTimer, Context, std::move(Work));
 }

@@ -35,6 +35,29 @@ protected:
   }
 };
 
+// The footer's row cannot be selected: a current cell in the last row moves to the last data
+// row when that row becomes the footer's, by showing the footer or by its style.
+TEST_F(FooterTest, TheCurrentCellLeavesTheRowTheFooterTakes) {
+  for (bool byStyle : {false, true}) {
+    SCOPED_TRACE(byStyle ? "by the style" : "by showing it");
+    Numbers({u"1", u"2", u"3"});
+    g.FocusCell(2, g.RowCount() - 1);
+    ASSERT_EQ(g.Row(), 4);
+    if (byStyle) {
+      ff->SetFooterStyle(fsColumnPreview);
+      ff->SetVisible(true);
+      EXPECT_EQ(g.Row(), 4);  // a preview leaves the last row a data row
+      ff->SetFooterStyle(fsFixedLastRow);
+    } else {
+      ff->SetVisible(true);
+    }
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 2);
+    ff->SetVisible(false);
+    ff->SetFooterStyle(fsFixedLastRow);
+  }
+}
+
 TEST_F(FooterTest, VisibilitySetsTheFooterRow) {
   Numbers({u"1"});
   ff->SetVisible(true);
@@ -62,10 +85,10 @@ TEST_F(FooterTest, VisibilitySetsTheFooterRow) {
 // a covered cell current; once the footer goes, the area's base is current.
 TEST_F(FooterTest, HidingTheFooterMakesTheBaseOfAnAreaInItsRowCurrent) {
   Numbers({u"1", u"2", u"3"});
-  g.FocusCell(3, 4);
   ff->SetVisible(true);
   g.MergeCells(2, 4, 2, 1);
   ff->SetVisible(false);
+  g.FocusCell(3, 4);
   EXPECT_EQ(g.Col(), 2);
   EXPECT_EQ(g.Row(), 4);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,89 @@ TEST(AdvGridHighlight, AnEditAndItsUndoKeepTheCellHighlighted) {
   EXPECT_TRUE(ShowsHighlight(*g, 1, 1));
   g->UnHilightInGrid(false);
   EXPECT_FALSE(ShowsHighlight(*g, 1, 1));
+}
+
+// A highlight stays with the cells it was put on: after a sort, a row insert, a swap, a row
+// hidden by hand, by a filter or under a contracted node, a column move or a removal, a shown
+// cell is painted highlighted exactly when it is one of the cells that were highlighted (each
+// cell's text is its own), whether the highlight was put on a cell, a row, a column or a range.
+TEST(AdvGridHighlight, AHighlightStaysWithItsCells) {
+  struct TPut {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> On;
+  };
+  const std::vector<TPut> puts{
+      {"cell", [](DEreDuzeroVaro& g) { g.HilightInCell(false, 1, 2, u"ab"); }},
+      {"mark of a cell", [](DEreDuzeroVaro& g) { g.MarkInCell(false, 1, 2, u"ab"); }},
+      {"row", [](DEreDuzeroVaro& g) { g.HilightInRow(false, false, 2, u"ab"); }},
+      {"column", [](DEreDuzeroVaro& g) { g.HilightInCol(false, false, 1, u"ab"); }},
+      {"range", [](DEreDuzeroVaro& g) { g.HilightInRange(u"ab", u"hi", 1, 2, 2, 3, false); }},
+  };
+  struct TChange {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Do;
+  };
+  const std::vector<TChange> changes{
+      {"sort", [](DEreDuzeroVaro& g) { g.SortByColumn(1); }},
+      {"row insert", [](DEreDuzeroVaro& g) { g.InsertRows(1, 1); }},
+      {"swap", [](DEreDuzeroVaro& g) { g.SwapRows(2, 4); }},
+      {"hidden row", [](DEreDuzeroVaro& g) { g.HideRow(1); }},
+      {"filter", [](DEreDuzeroVaro& g) { FilterColumn(&g, 1, u"!ab5"); }},
+      {"contracted node",
+       [](DEreDuzeroVaro& g) {
+         g.AddNode(1, 2);
+         g.ContractNode(1);
+       }},
+      {"column move", [](DEreDuzeroVaro& g) { g.MoveColumn(1, 2); }},
+      {"column swap", [](DEreDuzeroVaro& g) { g.SwapColumns(1, 2); }},
+      {"removal, then an insert at its place",
+       [](DEreDuzeroVaro& g) {
+         g.RemoveRows(2, 2);
+         g.InsertRows(2, 2);
+         g.SetCells(2, 2, u"abZ");
+         g.SetCells(2, 3, u"abY");
+       }},
+  };
+  for (const TPut& put : puts)
+    for (const TChange& change : changes) {
+      SCOPED_TRACE(std::string(put.Name) + ", " + change.Name);
+      TGridForm f;
+      DEreDuzeroVaro& g = *f.grid;
+      g.SetColCount(3);
+      g.SetRowCount(6);
+      for (int r = 1; r < 6; ++r) {
+        g.SetCells(1, r, u"ab" + IntToStr(6 - r));
+        g.SetCells(2, r, u"abx" + IntToStr(r));
+      }
+      put.On(g);
+      auto lit = [&](int c, int r) { return g.HilightedCells(c, r) != g.Cells(c, r); };
+      std::set<String> before;
+      for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c)
+          if (lit(g.RealColIndex(c), r)) before.insert(g.Cells(g.RealColIndex(c), r));
+      ASSERT_FALSE(before.empty());
+      change.Do(g);
+      ProcessPendingEvents();
+      for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c) {
+          const int rc = g.RealColIndex(c);
+          EXPECT_EQ(lit(rc, r), before.count(g.Cells(rc, r)) > 0) << StringToUTF8(g.Cells(rc, r)) << " at " << c << "," << r;
+        }
+    }
+}
+
+// The painted cells follow too: HilightInCell(1, 2), then a row inserted above it.
+TEST(AdvGridHighlight, AHighlightIsPaintedWhereItsCellShows) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  FillColumnOne(g, {u"ab1", u"ab2", u"ab3"});
+  g.HilightInCell(false, 1, 2, u"ab");
+  g.InsertRows(1, 1);
+  ProcessPendingEvents();
+  EXPECT_EQ(g.HilightedCells(1, 3), u"<hi>ab</hi>2");
+  EXPECT_TRUE(ShowsHighlight(g, 1, 3));
+  EXPECT_FALSE(ShowsHighlight(g, 1, 2));
+  // Put on and taken off by the display row it shows at, after the move.
+  g.UnHilightInCell(1, 3);
+  EXPECT_FALSE(ShowsHighlight(g, 1, 3));
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/win/Resources.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -665,6 +669,27 @@ TEST_F(AdvGridPaintFixture, ARichCellSizedToItsContentShowsAllOfIt) {
   const int roomy = Reddish(grid->CellRect(2, 2));
   ASSERT_GT(roomy, 50);
   EXPECT_GE(sized, roomy * 95 / 100);
+}
+
+// ===========================================================================
+// Repaints on a busy machine
+
+// Time passes between a window's frame gate reading the clock and arming its wake for the
+// grid's next paint: a wake whose time went by meanwhile is due at once. It never asks for a
+// wait already past, which would start a timer of a negative interval (no timer at all, the
+// paint left to the next turn of the loop, and Qt's warning printed).
+TEST(AdvGridPaintFrames, RepaintsOnABusyMachineAskForNoWaitAlreadyPast) {
+  TGridForm f;
+  TTestFrameClock clock;
+  clock.SetReadingCost(clock.FrameNs() * 2 / 3);
+  for (int i = 0; i < 20; ++i) {
+    f.grid->SetCells(1, 1, IntToStr(i));
+    f.grid->SetTopRow(f.grid->FixedRows());
+    ProcessPendingEvents();
+    clock.Advance(clock.FrameNs() / 3);
+  }
+  ASSERT_NE(clock.ShortestWait(), std::numeric_limits<int64_t>::max());  // the repaints waited for frames
+  EXPECT_GE(clock.ShortestWait(), 0);
 }
 
 }  // namespace
