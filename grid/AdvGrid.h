@@ -323,7 +323,8 @@ public:
   void UnHideRowsAll();
   // Shows the rows of the last filter level again.
   void UnHideRowList();
-  // Moves a display column (row) with its cells, size and embedded cell controls.
+  // Moves a display column (row) with its cells, size and embedded cell controls; a row's
+  // marks and modified mark go with it.
   void MoveColumn(int FromIndex, int ToIndex);
   void MoveRow(int FromIndex, int ToIndex);
   // Makes a display cell visible, centring it when it was out of view.
@@ -1289,6 +1290,9 @@ private:
   TGridRect FOldSelection{};
   bool FSelectionHidden = false;
   int FLastReportedRow = -1;
+  // Runs Change, which hides or shows columns, with the open edit ended first, then keeps the
+  // current cell and the selection's anchor on the real columns they were on.
+  void ChangeShownCols(const std::function<void()>& Change);
   // ==== end of hidden columns and rows: state ====
   // ==== Looks: state (AdvGridLooks.cpp) ====
   bool FURLShow = false, FURLShowInText = false, FURLFull = false;

@@ -215,8 +215,9 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
         if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
+    // A mark is read by display column, a column cleared by its real one.
     for (int c = FixedCols(); c < ColCount(); ++c)
-      if (ColSelect(c)) ClearCols(c, 1);
+      if (ColSelect(c)) ClearCols(RealColIndex(c), 1);
   } else {
     // The cell format's cut takes the block's records (below): every area it holds or cuts
     // goes apart first, so that each cell's own text is cleared and none comes out from

@@ -656,7 +656,13 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
     if (rFrom < rTo) std::rotate(Cells.begin() + rFrom, Cells.begin() + rFrom + 1, Cells.begin() + rTo + 1);
     else std::rotate(Cells.begin() + rTo, Cells.begin() + rFrom, Cells.begin() + rFrom + 1);
   });
-  // The sort column and the sort indexes stay on their columns.
+  // The column marks (by real column), the sort column and the sort indexes stay on their
+  // columns.
+  if (rFrom >= 0 && rTo >= 0) {
+    if (static_cast<size_t>(std::max(rFrom, rTo)) >= FColSelect.size()) FColSelect.resize(std::max(rFrom, rTo) + 1, false);
+    if (rFrom < rTo) std::rotate(FColSelect.begin() + rFrom, FColSelect.begin() + rFrom + 1, FColSelect.begin() + rTo + 1);
+    else std::rotate(FColSelect.begin() + rTo, FColSelect.begin() + rFrom, FColSelect.begin() + rFrom + 1);
+  }
   TSortSettings* s = SortSettings();
   if (s->Column() >= 0) s->SetColumn(MovedColumnIndex(s->Column(), rFrom, rTo));
   for (int i = 0; i < FSortIndexes->Count(); ++i) {

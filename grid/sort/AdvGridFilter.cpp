@@ -67,6 +67,7 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
     p.Suffix = f->Suffix();
     if (p.Data == fcRow) {
       p.Pattern = AnsiUpperCase(p.Condition);
+      p.RowCols = ShownRealCols(0, ColCount() - 1);
       continue;
     }
     String c = RemoveSpacesOutsideQuotes(Trim(p.Condition));
@@ -114,7 +115,7 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
     case fcCalculated: buffer = GetPrintCellText(P.Column, ARow); break;
     case fcRow:
       buffer.clear();
-      for (int c = 0; c < ColCount(); ++c) {
+      for (int c : P.RowCols) {
         buffer += Cells(c, ARow);
         buffer += u"\r\n";
       }

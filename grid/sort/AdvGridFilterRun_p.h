@@ -21,6 +21,8 @@ struct DEreDuzeroVaro::TPreparedFilter {
   String Pattern;
   TKind Kind = pkWild;
   String Literal;  // the pattern without its leading and trailing stars
+  // With fcRow: the real columns the rows show, left to right (a hidden column is not tested).
+  std::vector<int> RowCols;
 };
 
 struct DEreDuzeroVaro::TFilterRun {

@@ -586,13 +586,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     TControlItem* item = FControlList->Control(i);
     item->SetY(where(item->Y()));
   }
-  if (FModifiedRows->Count() > 0) {
-    std::vector<int> marks(static_cast<size_t>(FModifiedRows->Count()));
-    for (int r = 0; r < FModifiedRows->Count(); ++r) marks[static_cast<size_t>(r)] = FModifiedRows->Items(r);
-    for (int r = 0; r < FModifiedRows->Count(); ++r) FModifiedRows->SetItems(r, 0);
-    for (int r = 0; r < static_cast<int>(marks.size()); ++r)
-      if (marks[static_cast<size_t>(r)] == 1) SetRowModified(where(r), true);
-  }
+  ModifiedRowsMoved(where);
 }
 
 // ===========================================================================

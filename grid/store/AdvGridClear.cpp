@@ -153,8 +153,9 @@ void DEreDuzeroVaro::ClearSelection() {
     return;
   }
   if (FMouseActions->DisjunctColSelect()) {
+    // A mark is read by display column, a column cleared by its real one.
     for (int c = FixedCols(); c < ColCount(); ++c)
-      if (ColMarked(c)) ClearCols(c, 1);
+      if (ColMarked(c)) ClearCols(RealColIndex(c), 1);
     return;
   }
   TGridRect s = Selection();
@@ -275,8 +276,7 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
     return;
   }
   TGridRect s = Selection();
-  const int l = RealColIndex(std::min(s.Left, s.Right)), r = RealColIndex(std::max(s.Left, s.Right));
-  RemoveCols(l, r - l + 1);
+  RemoveShownCols(std::min(s.Left, s.Right), std::max(s.Left, s.Right));
 }
 
 void DEreDuzeroVaro::RemoveUnSelectedCols() {
@@ -288,10 +288,21 @@ void DEreDuzeroVaro::RemoveUnSelectedCols() {
   } else {
     TGridRect s = Selection();
     const int l = std::min(s.Left, s.Right), r = std::max(s.Left, s.Right);
-    if (r + 1 < ColCount()) RemoveCols(RealColIndex(r + 1), TotalColCount() - RealColIndex(r + 1));
-    if (l > FixedCols()) RemoveCols(RealColIndex(FixedCols()), RealColIndex(l) - RealColIndex(FixedCols()));
+    RemoveShownCols(r + 1, ColCount() - 1);
+    RemoveShownCols(FixedCols(), l - 1);
   }
   ClearColSelect();
+}
+
+void DEreDuzeroVaro::RemoveShownCols(int FirstDispl, int LastDispl) {
+  // Each run of real columns with no hidden one among them goes in one step, from the right.
+  const std::vector<int> cols = ShownRealCols(FirstDispl, LastDispl);
+  for (size_t end = cols.size(); end > 0;) {
+    size_t first = end - 1;
+    while (first > 0 && cols[first - 1] == cols[first] - 1) --first;
+    RemoveCols(cols[first], cols[end - 1] - cols[first] + 1);
+    end = first;
+  }
 }
 
 void DEreDuzeroVaro::HideSelectedRows() {

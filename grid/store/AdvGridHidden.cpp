@@ -208,36 +208,47 @@ TStrings* DEreDuzeroVaro::HiddenRowItems(int RealRow) {
 // Columns
 
 void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
-  EndEditBeforeCellsMove();
-  SetEditorMode(false);
-  for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
-    if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
-    const int d = DisplColIndex(c);
-    FAllColWidths[c] = ColWidths(d);
-    for (int i = d; i < ColCount() - 1; ++i) SetColWidths(i, ColWidths(i + 1));
-    ++FNumHidden;
-    FVisibleCol[c] = false;
-    if (Col() == ColCount() - 1 && Col() - 1 >= FixedCols()) SetCol(Col() - 1);
-    SetColCount(ColCount() - 1);
-  }
-  // The columns shown shift under the current cell.
-  SettleCurrentCell();
-  Invalidate();
-  CellControlsUpdate(false);
+  ChangeShownCols([&] {
+    for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
+      if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
+      const int d = DisplColIndex(c);
+      FAllColWidths[c] = ColWidths(d);
+      for (int i = d; i < ColCount() - 1; ++i) SetColWidths(i, ColWidths(i + 1));
+      ++FNumHidden;
+      FVisibleCol[c] = false;
+      SetColCount(ColCount() - 1);
+    }
+  });
 }
 
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
+  ChangeShownCols([&] {
+    for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
+      if (FVisibleCol[c]) continue;
+      --FNumHidden;
+      FVisibleCol[c] = true;
+      SetColCount(ColCount() + 1);
+      const int d = DisplColIndex(c);
+      for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
+      SetColWidths(d, FAllColWidths[c]);
+    }
+  });
+}
+
+void DEreDuzeroVaro::ChangeShownCols(const std::function<void()>& Change) {
   EndEditBeforeCellsMove();
   SetEditorMode(false);
-  for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
-    if (FVisibleCol[c]) continue;
-    --FNumHidden;
-    FVisibleCol[c] = true;
-    SetColCount(ColCount() + 1);
-    const int d = DisplColIndex(c);
-    for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
-    SetColWidths(d, FAllColWidths[c]);
+  // The current cell and the anchor are kept by real column: the display columns shift under
+  // them. A hidden one's place goes to the shown column right of it (left of it at the end).
+  const bool placed = !FSelectionHidden && Col() >= FixedCols() && Col() < ColCount() && Row() >= 0;
+  const int current = RealColIndex(Col()), anchor = RealColIndex(SelectionAnchor().X);
+  Change();
+  if (placed && FixedCols() < ColCount()) {
+    auto shown = [this](int Real) { return std::clamp(DisplColIndex(Real), FixedCols(), ColCount() - 1); };
+    const int col = shown(current), from = shown(anchor);
+    if (col != Col() || from != SelectionAnchor().X) SetSelection(TGridRect{from, SelectionAnchor().Y, col, Row()});
   }
+  // A column shown or hidden may leave a covered cell under the current cell.
   SettleCurrentCell();
   Invalidate();
   CellControlsUpdate(false);
@@ -721,8 +732,9 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
   if (MoveRowsWithNodes(FromIndex, ToIndex, false)) return;
-  if (RealRowsFollowed())
-    RealRowsMoved([&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); });
+  auto where = [&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); };
+  if (RealRowsFollowed()) RealRowsMoved(where);
+  ModifiedRowsMoved(where);
   TCustomGrid::MoveRow(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);

@@ -109,15 +109,23 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& RemovedRows, bool F
   // Hidden rows keep their place among the remaining rows.
   for (TGridItem& h : HiddenRows()) h.SetIdx(h.Idx() - CountBelow(real, h.Idx()));
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
-  // The row lists: modified and enabled by display row; the row marks follow with the rest
-  // kept by real row, below.
-  EraseAt(FModifiedRows.get(), Rows);
+  // The row lists: enabled by display row; the modified marks by real row, and the row marks
+  // follow with the rest kept by real row, below.
+  auto where = [&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); };
+  ModifiedRowsMoved(where);
   EraseAt(FEnabledRows.get(), Rows);
   // The disjunct cell marks of removed rows go, the others follow their rows.
   std::erase_if(FDisjunctCells, [&Rows](const TGridCoord& C) { return Contains(Rows, C.Y); });
   for (TGridCoord& c : FDisjunctCells) c.Y -= CountBelow(Rows, c.Y);
-  // So do the cells of the undo history and the row marks.
-  if (RealRowsFollowed()) RealRowsMoved([&real](int R) { return Contains(real, R) ? -1 : R - CountBelow(real, R); });
+  // So do the cells of the undo history and the row marks; the marked rows are listed ascending
+  // once rows went.
+  if (RealRowsFollowed()) RealRowsMoved(where);
+  if (FSelectedRows->Count() > 1) {
+    std::vector<int> marked;
+    for (int i = 0; i < FSelectedRows->Count(); ++i) marked.push_back(FSelectedRows->Items(i));
+    std::sort(marked.begin(), marked.end());
+    for (int i = 0; i < FSelectedRows->Count(); ++i) FSelectedRows->SetItems(i, marked[static_cast<size_t>(i)]);
+  }
 
   if (FreeProps) {
     for (size_t i = 0; i < Rows.size();) {
@@ -232,6 +240,20 @@ void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
   FSortState->FGroupNotes = std::move(notes);
 }
 
+void DEreDuzeroVaro::ModifiedRowsMoved(const std::function<int(int)>& Where) {
+  if (FModifiedRows->Count() == 0) return;
+  std::vector<int> marked;
+  for (int r = 0; r < FModifiedRows->Count(); ++r)
+    if (FModifiedRows->Items(r) == 1) marked.push_back(r);
+  // The list reaches as far as its last marked row.
+  FModifiedRows->Clear();
+  for (int r : marked)
+    if (const int to = Where(r); to >= 0) {
+      while (FModifiedRows->Count() <= to) FModifiedRows->Add(0);
+      FModifiedRows->SetItems(to, 1);
+    }
+}
+
 void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps) {
   std::vector<int> rows;
   for (int r : Rows)
@@ -316,7 +338,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   for (TGridItem& h : HiddenRows())
     if (h.Idx() >= real) h.SetIdx(h.Idx() + RCount);
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
-  InsertAt(FModifiedRows.get(), RowIndex, RCount, 0);
+  ModifiedRowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
   for (TGridCoord& c : FDisjunctCells)
     if (c.Y >= RowIndex) c.Y += RCount;

@@ -156,6 +156,13 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   }
   if (FSortSettings->Column() == ACol1) FSortSettings->SetColumn(ACol2);
   else if (FSortSettings->Column() == ACol2) FSortSettings->SetColumn(ACol1);
+  // The column marks (by real column) go with their columns.
+  if (std::max(ACol1, ACol2) < TotalColCount()) {
+    if (static_cast<size_t>(std::max(ACol1, ACol2)) >= FColSelect.size()) FColSelect.resize(std::max(ACol1, ACol2) + 1, false);
+    const bool mark = FColSelect[ACol1];
+    FColSelect[ACol1] = FColSelect[ACol2];
+    FColSelect[ACol2] = mark;
+  }
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
     if (item->X() == ACol1) item->SetX(ACol2);
@@ -190,7 +197,9 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   SetRowHeights(ARow1, RowHeights(ARow2));
   SetRowHeights(ARow2, h);
   const int real1 = RealRowIndex(ARow1), real2 = RealRowIndex(ARow2);
-  if (RealRowsFollowed()) RealRowsMoved([=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; });
+  auto realSwapped = [=](int R) { return R == real1 ? real2 : R == real2 ? real1 : R; };
+  if (RealRowsFollowed()) RealRowsMoved(realSwapped);
+  ModifiedRowsMoved(realSwapped);
   // The sort cross-reference's entries go with their rows.
   if (std::max(real1, real2) < FSortRowXRef->Count()) {
     const int x = FSortRowXRef->Items(real1);

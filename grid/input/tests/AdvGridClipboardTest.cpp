@@ -795,3 +795,30 @@ TEST(GridClipboard, ACellFormatPasteOverAMergedAreaShowsTheValuePastedAtItsBase)
   EXPECT_EQ(g->GridCells(1, 0), u"b");
   EXPECT_EQ(g->Cells(2, 0), u"c");
 }
+
+// Ctrl+X of a marked column beside hidden ones cuts that column: its texts go to the clipboard
+// and it is emptied, while the shown column beside it and the hidden columns keep theirs.
+TEST(GridClipboard, CutOfAMarkedColumnBesideHiddenOnesEmptiesTheMarkedColumn) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  Plain(g, 4, 2);
+  g->Navigation()->SetAllowClipboardShortCuts(true);
+  g->MouseActions()->SetDisjunctColSelect(true);
+  const String names[] = {u"h", u"a", u"b", u"k"};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 2; ++r) g->SetCells(c, r, names[c] + IntToStr(r));
+  g->HideColumn(0);
+  g->HideColumn(3);
+  g->SetColSelect(1, true);  // the column showing "b"
+  g->SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), u"b0\r\nb1\r\n");
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g->Cells(2, r), u"");
+    EXPECT_EQ(g->Cells(1, r), u"a" + IntToStr(r));
+    EXPECT_EQ(g->Cells(0, r), u"h" + IntToStr(r));
+    EXPECT_EQ(g->Cells(3, r), u"k" + IntToStr(r));
+  }
+}

@@ -173,6 +173,29 @@ TEST(AdvGridSortFilter, NarrowDownStacksALevelPerTypedCharacter) {
   EXPECT_EQ(g.LastFilter(), u"ROW6");
 }
 
+// A whole-row filter and narrowing over whole rows match what a row shows: every shown column,
+// the last one too while a column left of it is hidden, and not the text of a hidden column.
+TEST(AdvGridSortFilter, WholeRowMatchesTestEveryShownColumnAndNoHiddenOne) {
+  for (bool narrow : {false, true}) {
+    SCOPED_TRACE(narrow ? "NarrowDown" : "fcRow filter");
+    DEreDuzeroVaro g(nullptr);
+    Fill(g, {u"p", u"q", u"r"});
+    g.SetColCount(4);
+    g.SetCells(3, 1, u"xkeyx");  // the last column of row 1
+    g.SetCells(2, 2, u"key");    // row 2 holds it only in a hidden column
+    g.HideColumn(2);
+    if (narrow) {
+      g.NarrowDown(u"key", -1);
+    } else {
+      TFilterData* f = g.Filter()->Add();
+      f->SetData(fcRow);
+      f->SetCondition(u"KEY");
+      g.SetFilterActive(true);
+    }
+    EXPECT_EQ(Shown(g), (std::vector<String>{u"p"}));
+  }
+}
+
 // Narrowing over an area merged down column 0 (rows 2-5, "row2" its text): a level that hides
 // some of its rows leaves the rest merged, a level hiding the rest takes them all, and each
 // level erased brings the area back as it was then, whole once no level is left.

@@ -73,6 +73,22 @@ TEST(AdvGridClear, ClearingTheSelectionLeavesAHiddenColumnAlone) {
   EXPECT_EQ(g.AllGridCells(3, 1), u"");
 }
 
+// With column marks, clearing the selection empties the marked column, which the screen shows
+// beside a hidden one, and no other.
+TEST(AdvGridClear, ClearingMarkedColumnsBesideAHiddenOneEmptiesTheMarkedColumn) {
+  DEreDuzeroVaro g(nullptr);
+  g.SetColCount(4);
+  g.MouseActions()->SetDisjunctColSelect(true);
+  for (int c = 0; c < 4; ++c) g.SetCells(c, 1, u"c" + IntToStr(c));
+  g.HideColumn(1);
+  g.SetColSelect(2, true);  // display column 2: real column 3
+  g.ClearSelection();
+  EXPECT_EQ(g.AllGridCells(0, 1), u"c0");
+  EXPECT_EQ(g.AllGridCells(1, 1), u"c1");
+  EXPECT_EQ(g.AllGridCells(2, 1), u"c2");
+  EXPECT_EQ(g.AllGridCells(3, 1), u"");
+}
+
 TEST(AdvGridClear, TrimRectTrimsThroughTheMergedCells) {
   DEreDuzeroVaro g(nullptr);
   g.SetCells(1, 1, u"  a  ");

@@ -160,6 +160,37 @@ TEST(AdvGridHidden, AColumnComesBackWithItsWidthAtItsPlaceAndTheLastShownOneStay
   EXPECT_EQ(g->ColCount(), 5);
 }
 
+// The current cell stays on its cell while columns left of it are hidden or shown again, so
+// that what is typed there goes into that cell; a current column that is hidden hands the
+// current cell to the shown column taking its place (the one left of it at the end).
+TEST(AdvGridHidden, TheCurrentCellStaysOnItsCellWhileColumnsAreHiddenAndShown) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(6);
+  g->SetRowCount(3);
+  g->SetOptions(g->Options() + goEditing);
+  for (int c = 0; c < 6; ++c) g->SetCells(c, 1, u"v" + IntToStr(c));
+  g->FocusCell(3, 1);
+  g->HideColumn(1);
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->RealCol(), 3);
+  SimulateTyping(g, u"x");
+  SimulateKeyStroke(g, VK_RETURN);
+  EXPECT_EQ(g->Cells(3, 1), u"x");
+  EXPECT_EQ(g->Cells(4, 1), u"v4");
+  ASSERT_EQ(g->RealCol(), 3);
+  g->UnHideColumn(1);
+  EXPECT_EQ(g->Col(), 3);
+  EXPECT_EQ(g->RealCol(), 3);
+
+  g->HideColumn(3);  // the current column: its right neighbour
+  EXPECT_EQ(g->RealCol(), 4);
+  g->FocusCell(4, 1);
+  g->HideColumn(5);  // the last column, current: its left neighbour
+  EXPECT_EQ(g->RealCol(), 4);
+  EXPECT_EQ(g->Col(), g->ColCount() - 1);
+}
+
 TEST(AdvGridHidden, RowIndexesMapAroundHiddenRows) {
   THiddenRowsForm f(3, 10);
   DEreDuzeroVaro* g = f.grid;

@@ -329,8 +329,9 @@ TEST(AdvGridStructureSelect, RowsCutByTheRowCountTakeTheirMarksAndStates) {
   EXPECT_EQ(col[6], u"typed");
 }
 
-// A column mark stays on its column when columns are removed, inserted or hidden, and goes
-// with a column cut away by a smaller column count: RemoveSelectedCols removes the marked one.
+// A column mark stays on its column when columns are removed, inserted, hidden, moved or
+// swapped, and goes with a column cut away by a smaller column count: RemoveSelectedCols
+// removes the marked one.
 TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
   struct TCase {
     const char* Name;
@@ -342,6 +343,12 @@ TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
       {"RemoveCols left of it", [](DEreDuzeroVaro& G) { G.RemoveCols(1, 1); }, {u"A", u"C", u"D", u"F"}},
       {"InsertCols left of it", [](DEreDuzeroVaro& G) { G.InsertCols(1, 1); }, {u"A", u"", u"B", u"C", u"D", u"F"}},
       {"HideColumn left of it", [](DEreDuzeroVaro& G) { G.HideColumn(2); }, {u"A", u"B", u"C", u"D", u"F"}},
+      {"MoveColumn of it", [](DEreDuzeroVaro& G) { G.MoveColumn(4, 1); }, {u"A", u"B", u"C", u"D", u"F"}},
+      {"MoveColumn past a hidden one", [](DEreDuzeroVaro& G) {
+         G.HideColumn(2);
+         G.MoveColumn(3, 1);  // display 3 ("E") to display 1
+       }, {u"A", u"B", u"C", u"D", u"F"}},
+      {"SwapColumns with it", [](DEreDuzeroVaro& G) { G.SwapColumns(4, 2); }, {u"A", u"B", u"D", u"C", u"F"}},
       {"ColCount cut and grown", [](DEreDuzeroVaro& G) {
          G.SetColCount(4);
          G.SetColCount(6);
@@ -362,6 +369,94 @@ TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
     std::vector<String> row;
     for (int col = 0; col < g->ColCount(); ++col) row.push_back(g->Cells(col, 0));
     EXPECT_EQ(row, c.Left);
+  }
+}
+
+// Removal by the selected rectangle takes the shown columns inside it (RemoveSelectedCols) or
+// outside it (RemoveUnSelectedCols). A hidden column is neither: it stays, as it does with
+// column marks.
+TEST(AdvGridStructureSelect, RemovalByTheSelectedRectangleKeepsHiddenColumns) {
+  struct TCase {
+    const char* Name;
+    int Hidden;     // the real column hidden
+    bool Selected;  // RemoveSelectedCols, else RemoveUnSelectedCols
+    std::vector<String> Left;  // the header texts afterwards, every column shown
+  };
+  const TCase cases[] = {
+      {"unselected, the hidden column right of the selection", 5, false, {u"A", u"C", u"D", u"F"}},
+      {"unselected, the hidden column left of the selection", 2, false, {u"A", u"C", u"D", u"E"}},
+      {"selected, the hidden column inside the selection", 3, true, {u"A", u"B", u"D", u"F"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSelGrid f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColCount(6);
+    for (int col = 0; col < 6; ++col) g->SetCells(col, 0, String(1, char16_t(u'A' + col)));
+    g->HideColumn(c.Hidden);
+    g->SetSelection(TGridRect{2, 1, 3, 1});  // display columns 2 and 3
+    if (c.Selected) g->RemoveSelectedCols();
+    else g->RemoveUnSelectedCols();
+    g->UnHideColumnsAll();
+    std::vector<String> row;
+    for (int col = 0; col < g->ColCount(); ++col) row.push_back(g->Cells(col, 0));
+    EXPECT_EQ(row, c.Left);
+  }
+}
+
+// A removal lists the marked rows (SelectedRow) in ascending order; until then they are listed
+// in the order they were marked.
+TEST(AdvGridStructureSelect, ARemovalListsTheMarkedRowsAscending) {
+  TSelGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetRowCount(8);
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  auto listed = [g] {
+    std::vector<int> rows;
+    for (int i = 0; i < g->SelectedRowCount(); ++i) rows.push_back(g->SelectedRow(i));
+    return rows;
+  };
+  for (int r : {5, 2, 6}) g->SetRowSelect(r, true);
+  EXPECT_EQ(listed(), (std::vector<int>{5, 2, 6}));
+  g->RemoveRows(1, 1);
+  EXPECT_EQ(listed(), (std::vector<int>{1, 4, 5}));
+}
+
+// The modified marks are kept by real row and go with their rows: through swaps and moves, and
+// through insertions and removals below a hidden row.
+TEST(AdvGridStructureSelect, ModifiedMarksGoWithTheirRows) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Step;
+  };
+  const TCase cases[] = {
+      {"SwapRows", [](DEreDuzeroVaro& G) { G.SwapRows(2, 4); }},
+      {"MoveRow", [](DEreDuzeroVaro& G) { G.MoveRow(2, 6); }},
+      {"InsertRows below a hidden row", [](DEreDuzeroVaro& G) {
+         G.HideRow(1);
+         G.InsertRows(G.DisplRowIndex(3), 1);
+       }},
+      {"RemoveRows below a hidden row", [](DEreDuzeroVaro& G) {
+         G.HideRow(1);
+         G.RemoveRows(G.DisplRowIndex(3), 1);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSelGrid f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetRowCount(8);
+    for (int r = 0; r < 8; ++r) g->SetCells(1, r, u"a" + IntToStr(r));
+    g->ShowModified()->SetEnabled(true);
+    g->SetRowModified(2, true);
+    g->SetRowModified(5, true);
+    c.Step(*g);
+    g->UnHideRowsAll();
+    std::vector<String> marked;
+    for (int r = 0; r < g->RowCount(); ++r)
+      if (g->RowModified(r)) marked.push_back(g->Cells(1, r));
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (std::vector<String>{u"a2", u"a5"}));
   }
 }
 
