@@ -395,12 +395,27 @@ TCanvas* SolidPen(TChart* Chart, TColor Color) {
 int ThresholdY(TChart* Chart, double Threshold) {
   return Chart->LeftAxis()->CalcYPosValue(static_cast<double>(Round(Threshold)));
 }
+
+// White beside a dark colour, black beside a light one.
+TColor Contrasting(TColor Color) {
+  const uint32_t c = static_cast<uint32_t>(ColorToRGB(Color));
+  const uint32_t luma = ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+  return luma < 128 ? clWhite : clBlack;
+}
 }  // namespace
 
 void TMainForm::AfterDraw(TChart* Chart, double Threshold, TColor ThreLine, TColor CenterLine) {
-  TCanvas* c = SolidPen(Chart, ThreLine);
+  // The bars over the threshold, and the time graph's area below the line, may be drawn in the
+  // line's own colour (the default colours are): an edge in a contrasting colour either side
+  // keeps the line in sight over them.
+  TCanvas* c = SolidPen(Chart, Contrasting(ThreLine));
   const TRect r = Chart->ChartRect();
   const int y = ThresholdY(Chart, Threshold);
+  for (int edge : {y - 1, y + 1}) {
+    c->MoveTo(r.Left, edge);
+    c->LineTo(r.Right, edge);
+  }
+  c->Pen()->SetColor(ThreLine);
   c->MoveTo(r.Left, y);
   c->LineTo(r.Right, y);
   const int xc = (r.Left + r.Right) / 2;

@@ -195,13 +195,18 @@ void TAdvCalculatorDropdown::CalcButtonClick(TObject*, int Index) {
   const int tag = FAdvButtonPanel->Buttons()->Items(Index)->Tag();
   // 2. Operators and clear keys end decimal entry.
   if ((tag >= 10 && tag <= 14) || (tag >= 16 && tag <= 18) || tag == 30 || tag == 32) FDecim = 0;
-  // 3. A full display takes no further digit, sign or point. A digit or point that starts a new
-  // number replaces the display (a formatted "0.00" may fill it already), as a typed one does,
-  // and a decimal digit takes the place of a shown zero: neither makes the display longer.
+  // 3. A full display takes no digit, sign or point that makes it longer, as the typed keys'
+  // display (MaxLength, the edit's limit) takes none: a digit or point that starts a new number
+  // replaces the display (a formatted "0.00" may fill it already), a point where the display
+  // shows one only starts the decimals, and a decimal digit takes the place of a shown zero.
   const double lenient = GetFloatValue();
   const bool digitKey = tag >= 0 && tag <= 9;
   const bool startsNumber = digitKey ? (lenient == 0 && FDecim == 0) || FNewval : tag == 15 && FNewval;
-  const bool lengthens = digitKey ? !startsNumber && FDecim <= 0 : (tag == 14 || tag == 15) && !startsNumber;
+  const String shown = Text();
+  bool lengthens = false;
+  if (digitKey) lengthens = !startsNumber && FDecim <= 0;
+  else if (tag == 14) lengthens = shown.empty() || shown[0] != u'-';
+  else if (tag == 15) lengthens = !startsNumber && !HasChar(shown, DecimalSeparatorChar());
   if (lengthens && MaxLength() > 0 && Length(Text()) >= MaxLength()) return;
   // 4.
   switch (tag) {

@@ -67,7 +67,7 @@ void TAdvDetailDropDown::BeforeDropDown() {
   FTallest = 0;
   FMeasured.assign(static_cast<size_t>(FItems->Count()), false);
   FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
-  FOldItemIndex = FItemIndex;
+  FOldItemID = FItemID;
   FOpenText = FOldText;
 }
 
@@ -105,12 +105,15 @@ void TAdvDetailDropDown::LayOutSelector() {
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
   // Moving through the open list writes each caption as the value: a cancel goes back to the
-  // text of the opening, also when no item was chosen then.
-  if (Cancel && FDroppedDown) FOldText = FOpenText;
+  // text of the opening, also when no item was chosen then. A cancel of the closed edit (its
+  // Escape) has no opening to go back to: the item its text names stays chosen.
+  const bool open = FDroppedDown;
+  if (Cancel && open) FOldText = FOpenText;
   TAdvCustomDropDown::DoHideDropDown(Cancel);
-  if (!Cancel || ItemSelector() == nullptr) return;
-  if (FOldItemIndex != -1) SetItemIndex(FOldItemIndex);
-  // Nothing was selected at opening: the restored text belongs to no item.
+  if (!Cancel || !open || ItemSelector() == nullptr) return;
+  // The item of the opening, also where items before it came or went meanwhile.
+  if (const TCollectionItem* item = FOldItemID >= 0 ? FItems->FindItemID(FOldItemID) : nullptr) SetItemIndex(item->Index());
+  // Nothing was selected at opening (or its item went): the restored text belongs to no item.
   else TakeItemIndex(-1);
 }
 
@@ -171,7 +174,11 @@ void TAdvDetailDropDown::ItemsChanged() {
     if (item == nullptr) SetItemIndex(-1);
     else FItemIndex = item->Index();
   }
-  if (FOldItemIndex >= FItems->Count()) FOldItemIndex = -1;
+  // The item of the opening went: so did the text a cancel would give back.
+  if (FOldItemID >= 0 && FItems->FindItemID(FOldItemID) == nullptr) {
+    FOldItemID = -1;
+    FOpenText.clear();
+  }
   if (FItemIdx >= FItems->Count()) FItemIdx = -1;
 }
 

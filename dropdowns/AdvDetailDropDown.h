@@ -126,7 +126,7 @@ private:
   int FItemID = -1;  // the collection's identity of the item at FItemIndex
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TPickerSelector FSelector;
-  int FOldItemIndex = -1;
+  int FOldItemID = -1;  // the item at opening, by identity: a cancel returns to it wherever it stands then
   String FOpenText;  // the point a cancel returns to, as it stood at opening
   int FItemHeight = 22;
   std::unique_ptr<TFont> FCaptionFont;

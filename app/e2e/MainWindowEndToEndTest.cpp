@@ -404,6 +404,44 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
   EXPECT_TRUE(Tool.Running());
 }
 
+// With the default colours the bars over the threshold and its line are both blue: a receiver
+// answering -60 dBm on every channel raises every bar over the -100 line, and the line still
+// shows across them, a blue row between two white ones inside each bar.
+TEST_F(MainWindowEndToEnd, TheThresholdLineShowsAcrossBarsOfItsOwnColour) {
+  Sim->LevelDbm = -60;
+  for (int ch = 1; ch <= 10; ++ch) Sim->ChannelLevels[ch] = -60;
+  StartTool();
+  std::optional<Box> main;
+  int barX = 0, barY = 0;
+  ASSERT_NO_FATAL_FAILURE(ConnectOnTheAirMonitor(main, barX, barY));
+  const Box graph{barX + 70, barY + 110, barX + 590, barY + 420};
+  Click(barX + 659, barY + 100);  // "スタート" on the frequency page
+  // The columns of the graph where a white, a blue and a white row lie inside a blue bar.
+  auto crossed = [&] {
+    const Screen s = Shot();
+    if (s.Rgb.empty()) return 0;
+    auto is = [&](int x, int y, int R, int G, int B) {
+      const unsigned char* p = &s.Rgb[(static_cast<size_t>(y) * s.Width + x) * 3];
+      return p[0] == R && p[1] == G && p[2] == B;
+    };
+    auto blue = [&](int x, int y) { return is(x, y, 0, 0, 255); };
+    auto white = [&](int x, int y) { return is(x, y, 255, 255, 255); };
+    int columns = 0;
+    for (int x = graph.Left; x <= graph.Right && x < s.Width; ++x)
+      for (int y = graph.Top + 4; y + 6 <= graph.Bottom && y + 6 < s.Height; ++y)
+        if (blue(x, y - 3) && white(x, y) && blue(x, y + 1) && white(x, y + 2) && blue(x, y + 5)) {
+          ++columns;
+          break;
+        }
+    return columns;
+  };
+  int found = 0;
+  EXPECT_TRUE(Eventually([&] { return (found = crossed()) >= 20; }, Patience))
+      << "the threshold line crosses the bars in " << found << " columns";
+  Click(barX + 659, barY + 100);  // "ストップ"
+  EXPECT_TRUE(Tool.Running());
+}
+
 // Time-domain sampling left running while the port is closed from the control page: the
 // close stops it, no error box comes up, and after reopening the control page answers.
 TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPageWorks) {

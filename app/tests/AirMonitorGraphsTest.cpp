@@ -255,31 +255,53 @@ TEST_F(AirMonitorGraphsTest, ZoomMovesOnlyTheChannelAxisAndTheViewKeepsTheMenuCh
   EXPECT_FALSE(M()->Chart2->View3D());
 }
 
-// The threshold line is one pixel row of its colour across the plot: over a bar or the filled
-// area the rows beside it show what lies beneath.
-TEST_F(AirMonitorGraphsTest, TheThresholdLineIsOneRowOfItsColourOverBarsAndArea) {
-  SetLevel(3, -60);
-  M()->AbVSlider1->SetValue(-101);
-  M()->AbVSlider1->SetValue(-100);
-  auto bmp = RenderControl(C1());
-  int x = M()->Series1->CalcXPos(3), y = Y(C1(), -100);
-  EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
-  EXPECT_EQ(PixelColor(*bmp, x, y - 1), cOver);
-  EXPECT_EQ(PixelColor(*bmp, x, y + 1), cOver);
+// The threshold line shows over the bars above it and over the time graph's filled area in any
+// colours the settings give, also where they are the line's own (the defaults: over-threshold
+// bars and the line both 0xFF0000): a row of its colour with an edge in a contrasting colour
+// either side (white beside a dark line, black beside a light one).
+TEST_F(AirMonitorGraphsTest, TheThresholdLineShowsOverBarsAndAreaInAnyColours) {
+  struct TCase {
+    const char* Name;
+    TColor Over, Line, Edge;
+  } cases[] = {
+      {"the defaults", 0xFF0000, 0xFF0000, clWhite},
+      {"a light line over bars of its colour", 0x00FFFF, 0x00FFFF, clBlack},
+      {"a light line over dark bars", 0x0000A0, clWhite, clBlack},
+      {"a dark line over light bars", clWhite, cThre, clWhite},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TColorSettings& colours = M()->Colors;
+    colours.c1Over = colours.c2Over = c.Over;
+    colours.c1ThreLine = colours.c2ThreLine = c.Line;
+    M()->setColor();
+    if (M()->PageControl2->ActivePage() != M()->TabSheet5) ToFrequencyPage();
+    SetLevel(3, -60);
+    M()->AbVSlider1->SetValue(-101);
+    M()->AbVSlider1->SetValue(-100);
+    auto bmp = RenderControl(C1());
+    int x = M()->Series1->CalcXPos(3), y = Y(C1(), -100);
+    EXPECT_EQ(PixelColor(*bmp, x, y), c.Line);
+    EXPECT_EQ(PixelColor(*bmp, x, y - 1), c.Edge);
+    EXPECT_EQ(PixelColor(*bmp, x, y + 1), c.Edge);
+    EXPECT_EQ(PixelColor(*bmp, x, y - 3), c.Over);
+    EXPECT_EQ(PixelColor(*bmp, x, y + 3), c.Over);
 
-  ToTimePage();
-  TChart* c2 = M()->Chart2;
-  for (int p = 0; p <= 40; ++p) {
-    M()->Samples[static_cast<size_t>(p)] = -60;
-    M()->AreaSeries1->SetYValue(p, -60);
+    ToTimePage();
+    TChart* c2 = M()->Chart2;
+    for (int p = 0; p <= 40; ++p) {
+      M()->Samples[static_cast<size_t>(p)] = -60;
+      M()->AreaSeries1->SetYValue(p, -60);
+    }
+    M()->AbVSlider3->SetValue(-101);
+    M()->AbVSlider3->SetValue(-100);
+    bmp = RenderControl(c2);
+    x = M()->AreaSeries1->CalcXPos(20), y = c2->CalcYPosValue(-100);
+    EXPECT_EQ(PixelColor(*bmp, x, y), c.Line);
+    EXPECT_EQ(PixelColor(*bmp, x, y - 1), c.Edge);
+    EXPECT_EQ(PixelColor(*bmp, x, y + 1), c.Edge);
+    EXPECT_EQ(PixelColor(*bmp, x, y + 3), c.Over);
   }
-  M()->AbVSlider3->SetValue(-101);
-  M()->AbVSlider3->SetValue(-100);
-  bmp = RenderControl(c2);
-  x = M()->AreaSeries1->CalcXPos(20), y = c2->CalcYPosValue(-100);
-  EXPECT_EQ(PixelColor(*bmp, x, y), cThre);
-  EXPECT_EQ(PixelColor(*bmp, x, y - 1), cOver);
-  EXPECT_EQ(PixelColor(*bmp, x, y + 1), cOver);
 }
 
 // The time graph's title line 3 names its channel and the level of the point picked last,

@@ -160,7 +160,7 @@ TEST(AdvCalculatorDropdown, AFullDisplayTakesNoDigitSignOrPointButOperatorsWork)
   ASSERT_EQ(f.dd->Text(), u"5.00");
   f.dd->SetMaxLength(4);
   f.dd->SetModified(false);
-  for (const char16_t* k : {u"6", u"+/-", u"."}) {
+  for (const char16_t* k : {u"6", u"+/-"}) {
     f.Click(k);
     EXPECT_EQ(f.dd->Text(), u"5.00") << StringToUTF8(k);
     EXPECT_FALSE(f.dd->GetModified()) << StringToUTF8(k);
@@ -189,6 +189,25 @@ TEST(AdvCalculatorDropdown, AFullDisplayOfZeroTakesTheDigitThatStartsANumber) {
     f.Open();
     ASSERT_EQ(f.dd->Text(), u"0.00");
     EXPECT_EQ(StringToUTF8(f.Clicks(c.keys).back()), StringToUTF8(c.shown)) << c.keys;
+  }
+}
+
+// A full display takes from the keypad what it takes from typed keys: no key that makes it
+// longer, but the point of a display that shows one, and decimals in the place of its zeros.
+TEST(AdvCalculatorDropdown, AFullDisplayTakesTheKeypadsPointAsItTakesATypedOne) {
+  SeparatorsScope separators(u'.', u',');
+  for (bool keypad : {true, false}) {
+    SCOPED_TRACE(keypad ? "keypad" : "typed");
+    CalcFixture f;
+    f.dd->SetMaxLength(4);
+    f.Open();
+    if (keypad) f.Clicks("1 . 2 5 =");
+    else f.TypeOnPopup(u"1.25=");
+    EXPECT_EQ(f.dd->Text(), u"1.25");
+    // A second integer digit would lengthen it: refused, and so is the sign on the keypad.
+    if (keypad) f.Clicks("C 1 2 +/-");
+    else f.TypeOnPopup(u"C12");
+    EXPECT_EQ(f.dd->Text(), u"1.00");
   }
 }
 

@@ -249,6 +249,39 @@ TEST(DetailDropDown, EscapeFromNoItemGivesBackTheTextOfTheOpening) {
   EXPECT_EQ(atDropUp, u"my own text");
 }
 
+// Items the program removes while the list is open move the item of the opening: Escape
+// returns to that item wherever it stands, and to no item (and no text) when it went itself.
+TEST(DetailDropDown, EscapeReturnsToTheItemOfTheOpeningAfterItemsWentMeanwhile) {
+  struct TCase {
+    int Removed;
+    int Index;
+    const char16_t* Text;
+  } cases[] = {{0, 1, u"Banana"}, {5, 2, u"Banana"}, {2, -1, u""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Removed);
+    DetailFixture f;
+    f.dd->SetItemIndex(2);
+    f.Open();
+    f.Key(VK_DOWN);
+    f.dd->Items()->Delete(c.Removed);
+    f.Key(VK_ESCAPE);
+    EXPECT_FALSE(f.dd->DroppedDown());
+    EXPECT_EQ(f.dd->ItemIndex(), c.Index);
+    EXPECT_EQ(f.dd->Text(), c.Text);
+  }
+}
+
+// Escape on the closed edit selects the item whose caption the text is.
+TEST(DetailDropDown, EscapeOnTheClosedEditSelectsTheItemOfItsText) {
+  DetailFixture f;
+  f.dd->SetText(u"Cherry");
+  ASSERT_EQ(f.dd->ItemIndex(), -1);
+  f.Key(VK_ESCAPE);
+  EXPECT_EQ(f.dd->ItemIndex(), 5);
+  EXPECT_EQ(f.selects, 1);
+  EXPECT_EQ(f.dd->Text(), u"Cherry");
+}
+
 TEST(DetailDropDown, TypeAheadInTheOpenListTakesPrintableKeysOnly) {
   DetailFixture f;
   f.Open();

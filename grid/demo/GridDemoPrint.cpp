@@ -17,7 +17,8 @@ namespace {
 // A page of the printout as it will print, shrunk into the window, with buttons to the
 // previous and next page: the pages are laid out on the printer's page, in the orientation the
 // print takes, so the preview has the printout's pages, columns and page numbers. The caption
-// says which page shows of how many.
+// says which page shows of how many. Its Close button, or Escape, closes it also where no window
+// manager gives it a frame to close it by; a preview opened again is a new one.
 class TPrintPreviewForm : public TForm {
 public:
   TPrintPreviewForm(TComponent* AOwner, DEreDuzeroVaro* Grid) : TForm(AOwner), FGrid(Grid) {
@@ -36,6 +37,13 @@ public:
     FInfo = new TLabel(this);
     FInfo->SetParent(this);
     FInfo->SetBounds(232, 13, 200, 20);
+    auto* close = new TButton(this);
+    close->SetParent(this);
+    close->SetCaption(u"Close");
+    close->SetBounds(438, 8, 100, 26);
+    close->SetCancel(true);
+    close->OnClick = [this](TObject*) { Close(); };
+    OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
     FImage = new TImage(this);
     FImage->SetParent(this);
     FImage->SetBounds(8, 42, 530, 750);

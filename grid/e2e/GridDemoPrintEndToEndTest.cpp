@@ -74,6 +74,37 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
   EXPECT_TRUE(Session.Program.Running());
 }
 
+// Without a window manager the preview has no frame to close it by: Escape closes it, and so
+// does its Close button; the demo goes on and opens it again.
+TEST_F(GridDemoPrintEndToEnd, EscapeAndTheCloseButtonCloseThePreview) {
+  auto main = X.Window("^String grid$");
+  ASSERT_TRUE(main) << "the demo's window did not show";
+  // With no window manager the keyboard does not come back to the demo when the preview goes:
+  // a click on the menu bar's empty end gives it the keys.
+  auto open = [&]() -> std::optional<Box> {
+    std::optional<Box> preview;
+    for (int attempt = 0; attempt < 3 && !preview; ++attempt) {
+      if (attempt > 0) X.Key("Escape");  // a menu a lost key left open
+      if (!X.ClickForKeys(main->Right - 10, main->Top + 8)) return std::nullopt;
+      X.Key("alt+p");
+      X.Key("v");
+      preview = X.Window("^Print preview: page", 8s);
+    }
+    return preview;
+  };
+  std::optional<Box> preview = open();
+  ASSERT_TRUE(preview) << "the preview window did not show";
+  ASSERT_TRUE(X.KeyTo("^Print preview: page", "Escape")) << "the preview did not take the keyboard";
+  EXPECT_TRUE(X.Gone("^Print preview")) << "Escape left the preview open";
+
+  preview = open();
+  ASSERT_TRUE(preview) << "the preview did not open again";
+  X.Click(preview->Left + 488, preview->Top + 21);
+  EXPECT_TRUE(X.Gone("^Print preview")) << "the Close button left the preview open";
+  EXPECT_TRUE(X.Window("^String grid$", 2s));
+  EXPECT_TRUE(Session.Program.Running());
+}
+
 // Print to PDF, read back page by page: every column of the channel table is printed on a
 // page, the ten channels fit one A4 page, and the signal bars and ratings print as graphics,
 // not as their numbers.

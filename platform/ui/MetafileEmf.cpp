@@ -402,6 +402,24 @@ struct Mapping {
   // Whether the window and viewport extents may be set: only in the modes that scale by them.
   bool Scalable() const { return Mode == MM_ISOTROPIC || Mode == MM_ANISOTROPIC; }
 
+  // A change of mode sets the extents as the system's drawing library does: MM_TEXT 1:1, a
+  // fixed mode (and MM_ISOTROPIC) its units on the reference device (its size in pixels DevPx
+  // and in millimetres DevMm), MM_ANISOTROPIC keeps the scale in force, so a fixed mode's units
+  // carry over. Setting the scalable mode in force again changes nothing.
+  void SetMode(uint32_t NewMode, QSizeF DevPx, QSizeF DevMm) {
+    if (NewMode == Mode && Scalable()) return;
+    Mode = NewMode;
+    // Logical units a millimetre of the fixed modes, in MM_LOMETRIC's order.
+    static const double kUnitsPerMm[] = {10, 100, 100 / 25.4, 1000 / 25.4, 1440 / 25.4};
+    if (Mode == MM_TEXT) {
+      WindowExt = ViewportExt = QSizeF(1, 1);
+    } else if ((Mode >= MM_LOMETRIC && Mode <= MM_TWIPS) || Mode == MM_ISOTROPIC) {
+      const double u = kUnitsPerMm[Mode == MM_ISOTROPIC ? 0 : Mode - MM_LOMETRIC];
+      WindowExt = QSizeF(DevMm.width() * u, DevMm.height() * u);
+      ViewportExt = QSizeF(DevPx.width(), -DevPx.height());
+    }
+  }
+
   // Logical coordinates to device pixels, PxPerMm the reference device's pixels per millimetre.
   QTransform Transform(QSizeF PxPerMm) const {
     double sx = 1, sy = 1;
@@ -462,7 +480,13 @@ Picture ReadEmf(const std::string& bytes) {
   pic.MMHeight = frame.B - frame.T + 1;
   // The reference device's pixels per millimetre: 96 dots per inch when the header gives none.
   QSizeF pxPerMm(96 / 25.4, 96 / 25.4);
-  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) pxPerMm = QSizeF(double(devW) / mmW, double(devH) / mmH);
+  // Its size in pixels and millimetres, which a mode change's extents come from.
+  QSizeF devPx(960, 960), devMm(254, 254);
+  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
+    pxPerMm = QSizeF(double(devW) / mmW, double(devH) / mmH);
+    devPx = QSizeF(devW, devH);
+    devMm = QSizeF(mmW, mmH);
+  }
   if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
     // Logical units are the reference device's pixels (its size in pixels and in mm).
     auto px = [](int64_t v, int64_t dev, int64_t mm) { return CheckedCoord((v * dev + mm * 50) / (mm * 100)); };
@@ -505,7 +529,7 @@ Picture ReadEmf(const std::string& bytes) {
     };
     switch (type) {
       case EMR_EOF: sawEof = true; keep = false; break;
-      case EMR_SETMAPMODE: map.Mode = r.U32(); keep = false; mapped = true; break;
+      case EMR_SETMAPMODE: map.SetMode(r.U32(), devPx, devMm); keep = false; mapped = true; break;
       // The extents are the isotropic and anisotropic modes' own: set or scaled in any other
       // mode they are ignored, as the system's drawing library ignores them.
       case EMR_SETWINDOWEXTEX: {

@@ -476,6 +476,7 @@ TEST(MetafileCore, EnhancedFilesPlayThroughTheirMappingAndWorldTransform) {
   r += EmfRecord(17, {7});                                     // MM_ISOTROPIC
   r += EmfRecord(12, {0, 0});
   r += EmfRecord(9, {1000, 500});                              // the smaller scale: 1/10
+  r += EmfRecord(11, {100, 100});
   fill(0x004080, 500, 400, 600, 500);                          // brown at (50, 40)-(60, 50)
   const Picture read = ReadEmf(EmfOf(r));
   struct Probe {
@@ -517,6 +518,37 @@ TEST(MetafileCore, ExtentsSetOutsideTheScalingModesAreIgnored) {
     r += EmfRecord(39, {1, 0, 0x0000FF, 0});
     r += EmfRecord(37, {1});
     r += EmfRecord(43, {10, 10, 30, 30});  // red at (10, 10)-(30, 30) with unit extents
+    const QImage img = Played(ReadEmf(EmfOf(r)), 100, 100);
+    EXPECT_EQ(img.pixelColor(c.Inside), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(c.Outside), QColor(Qt::white));
+  }
+}
+
+// A change of mapping mode sets the extents as the system's drawing library does: MM_TEXT
+// 1:1, a fixed mode its own units, which MM_ANISOTROPIC keeps until the file sets others;
+// setting a scaling mode again while it is in force keeps the extents set in it.
+TEST(MetafileCore, AModeChangeSetsTheExtentsAsTheSystemDoes) {
+  const std::string tenth = EmfRecord(9, {1000, 1000}) + EmfRecord(11, {100, 100});  // 1/10
+  struct TCase {
+    const char* Name;
+    std::string Mapping;      // records before the fill
+    int32_t L, T, R, B;       // the filled rectangle, logical
+    QPoint Inside, Outside;   // pixels of a 100 x 100 picture
+  } cases[] = {
+      // 0.1 mm a unit (96 dots an inch: 0.378 pixels), y up: (26, -26)-(212, -212) is (10, 10)-(80, 80).
+      {"MM_LOMETRIC, then MM_ANISOTROPIC", EmfRecord(17, {2}) + EmfRecord(17, {8}), 26, -26, 212, -212, {40, 40}, {90, 90}},
+      {"MM_ISOTROPIC has the same units", EmfRecord(17, {7}), 26, -26, 212, -212, {40, 40}, {90, 90}},
+      {"MM_TEXT between two MM_ANISOTROPIC", EmfRecord(17, {8}) + tenth + EmfRecord(17, {1}) + EmfRecord(17, {8}), 10,
+       10, 30, 30, {20, 20}, {2, 2}},
+      {"MM_ISOTROPIC set again", EmfRecord(17, {7}) + tenth + EmfRecord(17, {7}), 100, 100, 300, 300, {20, 20}, {5, 5}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string r = EmfRecord(37, {0x80000008u});  // no pen
+    r += c.Mapping;
+    r += EmfRecord(39, {1, 0, 0x0000FF, 0});
+    r += EmfRecord(37, {1});
+    r += EmfRecord(43, {Neg(c.L), Neg(c.T), Neg(c.R), Neg(c.B)});
     const QImage img = Played(ReadEmf(EmfOf(r)), 100, 100);
     EXPECT_EQ(img.pixelColor(c.Inside), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(c.Outside), QColor(Qt::white));
