@@ -72,6 +72,9 @@ sanitize: setup
 
 # The port's threads (its I/O thread, the GUI loop, waiting threads, callers) under ThreadSanitizer:
 # only what the serial tests need is built, everything of ours instrumented, Qt as installed.
+# The first report matched against scripts/tsan.supp in a run reads the executable's debug
+# information, inside the step that met the race: one to two seconds on an idle machine, many
+# more under load, which the tests' waits allow for (they run until the state comes).
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer -DRCV_CHECK_INVARIANTS
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
