@@ -51,12 +51,16 @@ clean:
 # (No strict string checks: the X keyboard library's strndup calls trip them in the end-to-end tests.)
 # RCV_CHECK_INVARIANTS turns on the structures' own checks (platform/rtl/Invariant.h) as well.
 # The instrumented tests run slower: a suite (one CTest entry) gets three times the time it gets
-# in the normal build.
+# in the normal build. Only what the tests run is built: every source has the checks on here, so
+# the checked builds (test_*_checked, the same code built and run once more) are not made
+# (RCV_CHECKED_BUILDS=OFF), and the headers' own compiles, which run nothing and which the normal
+# build makes, are left to it (RCV_HEADER_CHECKS=OFF).
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
   -DRCV_CHECK_INVARIANTS
 sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DRCV_TEST_TIMEOUT=270 -DRCV_TEST_SUITE_TIMEOUT=2700 \
+	  -DRCV_CHECKED_BUILDS=OFF -DRCV_HEADER_CHECKS=OFF \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -68,6 +72,9 @@ sanitize: setup
 
 # The port's threads (its I/O thread, the GUI loop, waiting threads, callers) under ThreadSanitizer:
 # only what the serial tests need is built, everything of ours instrumented, Qt as installed.
+# The first report matched against scripts/tsan.supp in a run reads the executable's debug
+# information, inside the step that met the race: one to two seconds on an idle machine, many
+# more under load, which the tests' waits allow for (they run until the state comes).
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer -DRCV_CHECK_INVARIANTS
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -224,11 +224,17 @@ endfunction()
 # built twice: the library's readers (project_library's APART, <lib>_apart, built once more as
 # <lib>_checked) and the tests' (project_tests' SHARED, the executable's own sources); the
 # other tests are compiled once (<test>_code) and linked into both executables.
+# RCV_CHECKED_BUILDS=OFF makes none of them, for a build that has the checks on everywhere
+# already (make sanitize): there they would build and run the very same code a second time.
+option(RCV_CHECKED_BUILDS "Build the tests once more over builds with the invariant checks on" ON)
 #
 # project_checked_library(<lib>)
 # The object library <lib>_checked: <lib>_apart's sources compiled as there, with the checks on
 # (RCV_CHECK_INVARIANTS, which reaches the sources of an executable that links it too).
 function(project_checked_library lib)
+  if(NOT RCV_CHECKED_BUILDS)
+    return()
+  endif()
   get_target_property(srcs ${lib}_apart SOURCES)
   get_target_property(libs ${lib}_apart LINK_LIBRARIES)
   add_library(${lib}_checked OBJECT ${srcs})
@@ -247,6 +253,9 @@ endfunction()
 # LIBRARIES the executable holds only the tests that read the checks (the others would run
 # just as they do in <test>). Call it once <test>'s links and definitions are all made.
 function(project_checked_tests test)
+  if(NOT RCV_CHECKED_BUILDS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   get_target_property(own ${test} RCV_OWN_SOURCES)
   if(NOT own)

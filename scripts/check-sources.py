@@ -6,8 +6,11 @@ Run as: check-sources.py <build folder> <jobs>
 
 The sources and their flags come from the build's compile_commands.json: a unit of the unity
 build lends its flags to each source it includes. Test code (tests/, e2e/, testing/, bench/,
-fuzz/) is left out. A source checked before is checked again only when it, a header it reads or
-its flags changed (build/check_sources/ keeps what each pass read).
+fuzz/) is left out, and so is a source that the build itself compiles with nothing before it
+and the same flags: one compiled outside the units, or the first source of a unit (the unit's
+own compile, which the build has passed before this runs, is then the check). A source checked before is checked
+again only when it, a header it reads or its flags changed (build/check_sources/ keeps what each
+pass read).
 """
 import hashlib
 import json
@@ -23,7 +26,9 @@ TEST_CODE = re.compile(r"(^|/)(tests|e2e|testing|bench|fuzz)/")
 
 
 def commands(build):
-    """(source, argument list) for each production source, with its unit's flags."""
+    """(source, argument list) for each production source that the build compiles only behind
+    other sources, with its unit's flags; then the number of those left out because the build
+    compiles them with nothing before them."""
     root = None
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
@@ -32,7 +37,7 @@ def commands(build):
         for line in f:
             if line.startswith("CMAKE_HOME_DIRECTORY:"):
                 root = line.split("=", 1)[1].strip()
-    seen = set()
+    behind, alone = {}, {}
     for e in entries:
         args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
         unit = os.path.join(e["directory"], e["file"])
@@ -41,15 +46,21 @@ def commands(build):
                 sources = re.findall(r'#include "([^"]+)"', f.read())
         else:
             sources = [unit]
-        for src in sources:
+        for i, src in enumerate(sources):
             src = os.path.normpath(src)
             rel = os.path.relpath(src, root)
-            if rel.startswith("..") or not src.endswith(".cpp") or TEST_CODE.search(rel) or src in seen:
+            if rel.startswith("..") or not src.endswith(".cpp") or TEST_CODE.search(rel):
                 continue
             if src.startswith(os.path.abspath(build) + os.sep):
                 continue  # generated
-            seen.add(src)
-            yield rel, src, flags(args, unit, src)
+            if i == 0:
+                alone.setdefault(src, set()).add(tuple(flags(args, unit, src)))
+            elif src not in behind:
+                behind[src] = (rel, src, flags(args, unit, src))
+    # Left out only where the build compiles the source alone with the very flags it would be
+    # checked with.
+    work = [item for src, item in behind.items() if tuple(item[2]) not in alone.get(src, ())]
+    return work, len(set(alone) | set(behind)) - len(work)
 
 
 def flags(args, unit, src):
@@ -75,7 +86,7 @@ def main():
     build, jobs = sys.argv[1], int(sys.argv[2])
     state = os.path.join(build, "check_sources")
     os.makedirs(state, exist_ok=True)
-    work = list(commands(build))
+    work, alone = commands(build)
     started = time.monotonic()
 
     def check(item):
@@ -112,7 +123,7 @@ def main():
     for rel, error in failed:
         print(f"{rel} does not compile on its own:\n{error}")
     print(f"check-sources: {len(work)} sources, {ran} compiled ({len(work) - ran} unchanged), "
-          f"{len(failed)} failed, {took:.0f} s with {jobs} jobs")
+          f"{len(failed)} failed, {took:.0f} s with {jobs} jobs; {alone} compiled alone by the build")
     return 1 if failed else 0
 
 

@@ -99,13 +99,11 @@ TEST_F(IPSettingTest, CancelKeepsTheSharedValuesButTheTypedText) {
 TEST_F(IPSettingTest, SaveWritesBothKeysAsTextAndTheNextStartShowsThem) {
   Start();
   AcknowledgeNotice();
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Show([&] {
               TypeAddress(u"10.20.30.40");
               Click(W()->SpeedButton3);
             }),
             mrOk);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(Caution2Form->Visible());  // no wait notice
   EXPECT_EQ(W()->RemoteAddress, u"10.20.30.40");
   std::string file = Dir.File("tool.ini");

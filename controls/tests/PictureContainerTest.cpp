@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/PictureContainer.h"
 #include "testing/PictureFixtures.h"
@@ -112,18 +112,25 @@ TEST(HTMLPicture, FramesAreFoundByBlocksNotByBytesThatLookLikeThem) {
   EXPECT_FALSE(still.Step());
 }
 
-TEST(HTMLPicture, ThousandsOfFramesAreCountedAndSteppedInReasonableTime) {
+// Each step of a picture of frames a hundredth of a second long moves on by a frame, from the
+// last frame back to the first. (What the steps cost is bench/'s to measure; a step that never
+// ended would hang, which CTest's limit ends.)
+TEST(HTMLPicture, ThousandsOfFramesAreCountedAndSteppedThroughTheEnd) {
   TempFolder dir;
   RunIn(dir, "convert -size 2x2 xc:red r.gif && convert -size 2x2 xc:blue b.gif && "
              "gifsicle --no-warnings --delay 1 $(for i in $(seq 1500); do echo r.gif b.gif; done) > many.gif");
   THTMLPicture pic;
-  auto t0 = std::chrono::steady_clock::now();
   LoadBytes(pic, dir.Read("many.gif"));
   EXPECT_EQ(pic.FrameCount(), 3000);
   pic.SetFrame(2999);
   EXPECT_EQ(pic.Width(), 2);
-  for (int i = 0; i < 20; ++i) pic.Step();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+  std::vector<int> shown;
+  for (int i = 0; i < 20; ++i)
+    if (pic.Step()) shown.push_back(pic.Frame());
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0], 3000);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], int(i)) << i;
+  EXPECT_EQ(pic.Width(), 2);
 }
 
 TEST(HTMLPicture, StepFollowsTheFrameDelaysInTenthsOfASecond) {

@@ -148,14 +148,18 @@ TEST(VrTimer, ChangingTheTypeWhileEnabledSwapsWindowAndThread) {
   EXPECT_TRUE(WaitUntil([&] { return log.count >= before + 2; }));
 }
 
+// The thread waits the longest interval there is (49 days): only the wake-up the destructor
+// sends ends its wait, so a destructor that waited for the interval instead would hang, which
+// CTest's limit ends.
 TEST(VrTimer, DestroyingARunningThreadTimerEndsTheWaitAtOnce) {
   auto timer = std::make_unique<TVrTimer>(nullptr);
-  timer->OnTimer = [](TObject*) {};
-  timer->SetInterval(60000);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  timer->SetInterval(UINT32_MAX);
   ASSERT_TRUE(timer->Running());
-  auto start = Clock::now();
   timer.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  ProcessPendingEvents();
+  EXPECT_EQ(ticks, 0);
 }
 
 TEST(VrTimer, HandlerExceptionsAreReportedAndTheTimerGoesOn) {

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -516,12 +515,24 @@ TEST(GridFileSafety, ASaveThatCannotHoldACharacterNamesItAndKeepsTheOldFile) {
   EXPECT_EQ(csv.grid->Cells(3, 5), held);
 }
 
+// A grid that counts the rows a save began: each save tells its start and every row it
+// writes (ExportNotification), and reports its progress as it goes (OnFileProgress).
+struct TRowCountingGrid : DEreDuzeroVaro {
+  using DEreDuzeroVaro::DEreDuzeroVaro;
+  int Told = 0;
+  void ExportNotification(TGridExportState, int) override { ++Told; }
+};
+
 // The saves that build the whole file in memory hold every cell, empty ones too: a sheet of
 // billions of cells holding two is refused at once with a message naming the file, which
 // stays as it was, instead of filling the memory for minutes; so is a copy of it as HTML.
+// "At once" is counted: the refusal comes before the save begins a row or reports progress
+// (a save that went through the cells instead would not end: CTest's limit ends it).
 TEST(GridFileSafety, ASaveHoldingEveryCellRefusesAHugeSheetAtOnce) {
-  DEreDuzeroVaro g(nullptr);
+  TRowCountingGrid g(nullptr);
   PlainGrid(&g, 16384, 1048576);
+  int progress = 0;
+  g.OnFileProgress = [&](TObject*, int16_t) { ++progress; };
   g.SetCells(0, 0, u"first");
   g.SetCells(16383, 1048575, u"last");
   TempFolder dir;
@@ -530,13 +541,14 @@ TEST(GridFileSafety, ASaveHoldingEveryCellRefusesAHugeSheetAtOnce) {
     if (ext != ".txt" && ext != ".prn" && ext != ".html" && ext != ".docx" && ext != ".odt") continue;
     dir.Write(c.Name, "old");
     String message;
-    const auto start = std::chrono::steady_clock::now();
+    g.Told = progress = 0;
     try {
       c.Save(g, dir.FileS(c.Name));
     } catch (const Exception& e) {
       message = e.Message();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.Name;
+    EXPECT_EQ(g.Told, 0) << c.Name << ": rows begun";
+    EXPECT_EQ(progress, 0) << c.Name << ": progress reported";
     EXPECT_NE(message.find(dir.FileS(c.Name)), String::npos) << c.Name << ": " << StringToUTF8(message);
     EXPECT_NE(message.find(u"16384 x 1048576 cells"), String::npos) << c.Name << ": " << StringToUTF8(message);
     EXPECT_TRUE(dir.Read(c.Name) == "old") << c.Name;

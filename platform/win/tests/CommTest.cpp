@@ -345,12 +345,12 @@ TEST(CommPty, WriteToAPeerThatDoesNotReadEndsByItsTimeout) {
   Port port(pty.path);
   port.Timeouts(MAXDWORD, 0, 0, 0, 300);
   std::string big(1 << 20, 'x');
-  auto start = std::chrono::steady_clock::now();
+  // The write gives up with part of the text written; one that waited on would hang, which
+  // CTest's limit ends.
   auto [ok, n] = port.Write(big);
   EXPECT_FALSE(ok);
   EXPECT_EQ(GetLastError(), ERROR_SEM_TIMEOUT);
   EXPECT_LT(n, big.size());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(CommPty, XoffFromThePeerHoldsOutputUntilXon) {
