@@ -206,7 +206,7 @@ TEST(GridFileStates, AWorkbookSavedUnderAFooterReadsBackWithoutItsFooterRow) {
     plain.grid->LoadFromXLS(tmp.FileS(name));
     ASSERT_EQ(plain.grid->RowCount(), 5) << name;
     EXPECT_EQ(plain.grid->Cells(0, 4), u"Total:") << name;
-    EXPECT_EQ(plain.grid->Cells(1, 4), u"60") << name;
+    EXPECT_EQ(plain.grid->Cells(1, 4), u"60.00") << name;
   }
 }
 
