@@ -132,7 +132,9 @@ void TGridDemoForm::MergeNoteRows() {
 
 int TGridDemoForm::DataColumn(int RealCol) const {
   const TIntList* order = FGrid->ColumnOrder();
-  return RealCol >= 0 && RealCol < order->Count() ? order->Items(RealCol) : RealCol;
+  const int at = RealCol >= 0 && RealCol < order->Count() ? order->Items(RealCol) : RealCol;
+  if (FFileColumns.empty()) return at;
+  return at >= 0 && at < static_cast<int>(FFileColumns.size()) ? FFileColumns[static_cast<size_t>(at)] : -1;
 }
 
 bool TGridDemoForm::IsLevel(const String& Text) const {

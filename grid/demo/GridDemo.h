@@ -9,6 +9,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <functional>
+#include <vector>
 
 class TGridDemoForm : public TForm {
 public:
@@ -23,7 +24,11 @@ public:
   void MergeNoteRows();
   // The table's column whose data stands in the grid's real column RealCol: a column moved by
   // its header takes its editor and its checks along.
+  // -1 for a column of an opened file that is none of the table's.
   int DataColumn(int RealCol) const;
+  // The table's column each column of an opened file holds (-1: none), by the column's place
+  // as the file gave it; empty for the table's own columns.
+  void SetFileColumns(std::vector<int> Columns) { FFileColumns = std::move(Columns); }
   // Whether Text is a level the table takes: a whole number within the spin editor's limits.
   bool IsLevel(const String& Text) const;
   // Shows the level's refusal balloon under cell (ACol, ARow) of the grid (display indexes).
@@ -40,6 +45,7 @@ private:
   TCheckBox* FBandsBox;
   TMainMenu* FMenu;
   class TBalloonTip* FLevelBalloon = nullptr;
+  std::vector<int> FFileColumns;
 };
 
 // Each area of the grid adds its menu and items to the demo (grid/demo/GridDemo<Area>.cpp).

@@ -91,7 +91,7 @@ struct EStepCancelled {};
 String FileFault(const String& FileName, const Exception& E) {
   const String m = E.Message();
   auto endsWith = [&m](const String& Tail) { return m.size() >= Tail.size() && m.compare(m.size() - Tail.size(), Tail.size(), Tail) == 0; };
-  if (m == u"File is empty") return FileName + u" is empty: it holds no line to read.";
+  if (m == u"File is empty" || m == u"File " + FileName + u" is empty") return FileName + u" is empty: it holds no line to read.";
   if (m.find(u"XMLDOM Parsing error") != String::npos) {
     const size_t at = m.find(u" on line ");
     String line = at == String::npos ? String() : m.substr(at + 9);
@@ -228,32 +228,52 @@ std::function<void()> Loader(DEreDuzeroVaro* G, const String& FileName) {
   throw Exception(u"Unknown file type: " + FileName);
 }
 
-// The captions of the table's columns, by the column of data each holds (DataColumn).
-std::vector<String> CaptionsByData(TGridDemoForm& Form) {
-  DEreDuzeroVaro* G = Form.Grid();
-  std::vector<String> captions(static_cast<size_t>(G->ColCount()));
-  for (int c = 0; c < G->ColCount() && G->FixedRows() > 0; ++c)
-    if (const int d = Form.DataColumn(c); d >= 0 && d < G->ColCount()) captions[static_cast<size_t>(d)] = G->GridCells(c, 0);
-  return captions;
-}
-
-// The opened file's columns are the table's columns in their order from now on; a file whose
-// header names each of the table's columns once (the table saved with a column moved) is the
-// table: each column is known by its data again, and keeps its editor and checks.
-void KnowColumnsByCaption(TGridDemoForm& Form, const std::vector<String>& Captions) {
+// The opened file's columns are the table's columns in their order from now on. A column whose
+// caption is one of the table's (each taken once) is that column of the table again: it keeps
+// its editor and checks, and its check boxes, bars and stars come back from the texts a file
+// holds of them. Any other column is plain text.
+void KnowColumnsByCaption(TGridDemoForm& Form) {
   DEreDuzeroVaro* G = Form.Grid();
   G->SetColumnOrder();
-  if (G->FixedRows() == 0 || G->ColCount() != static_cast<int>(Captions.size())) return;
-  std::vector<int> order;
-  std::vector<bool> taken(Captions.size());
-  for (int c = 0; c < G->ColCount(); ++c) {
-    size_t d = 0;
-    while (d < Captions.size() && (taken[d] || Captions[d].empty() || Captions[d] != G->GridCells(c, 0))) ++d;
-    if (d == Captions.size()) return;
-    taken[d] = true;
-    order.push_back(static_cast<int>(d));
+  const TStrings* captions = G->ColumnHeaders();
+  std::vector<int> known(static_cast<size_t>(G->ColCount()), -1);
+  std::vector<bool> taken(static_cast<size_t>(captions->Count()));
+  bool whole = G->ColCount() == captions->Count();
+  for (int c = 0; c < G->ColCount() && G->FixedRows() > 0; ++c)
+    for (int d = 0; d < captions->Count(); ++d)
+      if (!taken[static_cast<size_t>(d)] && !captions->Strings(d).empty() && captions->Strings(d) == G->GridCells(c, 0)) {
+        taken[static_cast<size_t>(d)] = true;
+        known[static_cast<size_t>(c)] = d;
+        break;
+      }
+  whole = whole && std::find(known.begin(), known.end(), -1) == known.end();
+  if (whole) {
+    // The table itself (saved with a column moved): its columns are known by their data, as
+    // moved by their headers.
+    Form.SetFileColumns({});
+    for (int c = 0; c < G->ColCount(); ++c) G->ColumnOrder()->SetItems(c, known[static_cast<size_t>(c)]);
+  } else {
+    Form.SetFileColumns(known);
   }
-  for (int c = 0; c < G->ColCount(); ++c) G->ColumnOrder()->SetItems(c, order[static_cast<size_t>(c)]);
+  // The cell kinds of the table's On, Signal and Quality columns, from their texts.
+  const int last = G->RowCount() - 1 - G->FixedFooters();
+  for (int c = 0; c < G->ColCount(); ++c) {
+    const int d = Form.DataColumn(c);
+    if (d < 5 || d > 7) continue;
+    for (int r = G->FixedRows(); r <= last; ++r) {
+      if (G->GetCellType(c, r) != ctEmpty) continue;
+      const String t = G->GridCells(c, r);
+      int n = 0;
+      if (d == 5 && (t == G->CheckTrue() || t == G->CheckFalse())) {
+        G->SetGridCells(c, r, String());
+        G->AddCheckBox(c, r, t == G->CheckTrue(), false);
+      } else if (d == 6 && TryStrToInt(t, n)) {
+        G->AddProgress(c, r, clHighlight, clWindow);
+      } else if (d == 7 && TryStrToInt(t, n) && n >= 0 && n <= 5) {
+        G->AddRating(c, r, 5, clHighlight, clBtnFace);
+      }
+    }
+  }
 }
 
 // The file replaces the table: its cells, cell objects, merges and the columns and rows
@@ -263,7 +283,6 @@ void KnowColumnsByCaption(TGridDemoForm& Form, const std::vector<String>& Captio
 void Open(TGridDemoForm& Form, const String& FileName) {
   DEreDuzeroVaro* G = Form.Grid();
   const std::function<void()> load = Loader(G, FileName);
-  const std::vector<String> captions = CaptionsByData(Form);
   // The table's rows as a full-grid stream, which holds the cells in use alone; the footer row
   // comes back from its texts and totals below.
   TMemoryStream before;
@@ -293,7 +312,7 @@ void Open(TGridDemoForm& Form, const String& FileName) {
     throw;
   }
   restoreFooter();
-  KnowColumnsByCaption(Form, captions);
+  KnowColumnsByCaption(Form);
   // The file's columns as wide as their texts, unless the file gives their widths (the cell
   // stream, the grid text file); a sheet of more than a million cells keeps the widths it has,
   // since measuring every cell would hold the demo up. The widest column (a log's long texts)

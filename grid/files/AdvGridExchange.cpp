@@ -1,6 +1,7 @@
 // Workbook, document and database exchange of the grid through the platform's exchange
 // library (files read and written directly; no outside program runs).
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -22,6 +23,41 @@ struct THourGlass {
     if (Screen) Screen->SetCursor(Saved);
   }
 };
+
+// A workbook holds the footer rows under the data, as other programs show them; the grid marks
+// each by this invisible character before the text of its first cell, so that a grid reading
+// the sheet back tells them from its data rows.
+constexpr Char kFooterMark = 0x2060;
+
+bool FooterMarked(const String& Text) { return !Text.empty() && Text[0] == kFooterMark; }
+
+// The sheet without the marks of the grid's footer rows (its last rows whose first cell holds
+// one); with DropFooter those rows go whole. The range is then the one the cells left fill.
+void TakeFooterRows(exchange::TSheetData& Data, bool DropFooter) {
+  std::vector<int> marked;
+  for (int row = Data.Row2;; --row) {
+    const auto it = std::find_if(Data.Cells.begin(), Data.Cells.end(),
+                                 [row](const exchange::TSheetCell& C) { return C.Row == row && C.Col == 1; });
+    if (it == Data.Cells.end() || !FooterMarked(it->Text)) break;
+    marked.push_back(row);
+  }
+  if (marked.empty()) return;
+  const int first = marked.back();
+  std::erase_if(Data.Cells, [&](exchange::TSheetCell& C) {
+    if (C.Row < first) return false;
+    if (DropFooter) return true;
+    if (C.Col == 1) C.Text.erase(0, 1);
+    return C.Text.empty();
+  });
+  Data.Row1 = Data.Col1 = INT_MAX;
+  Data.Row2 = Data.Col2 = 0;
+  for (const exchange::TSheetCell& c : Data.Cells) {
+    Data.Row1 = std::min(Data.Row1, c.Row);
+    Data.Row2 = std::max(Data.Row2, c.Row);
+    Data.Col1 = std::min(Data.Col1, c.Col);
+    Data.Col2 = std::max(Data.Col2, c.Col);
+  }
+}
 
 }  // namespace
 
@@ -49,6 +85,8 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   } catch (const TGridGone&) {
     return;
   }
+  // The footer rows the grid saved are no data: a shown footer gives its own.
+  TakeFooterRows(data, FFixedFooters > 0);
   if (data.Cells.empty()) data.Row1 = data.Row2 = data.Col1 = data.Col2 = 1;
   const int rows = data.Row2 - data.Row1 + 1, cols = data.Col2 - data.Col1 + 1;
   const int fc = FixedCols(), fr = FixedRows();
@@ -97,13 +135,15 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
   const int sr = SaveStartRow(), sc = SaveStartCol();
   // The cells go to the writer as it reads them, each row told as it is begun.
   const size_t rows = static_cast<size_t>(std::max(0, RowCount() - sr)), cols = static_cast<size_t>(std::max(0, ColCount() - sc));
+  const int footerFrom = RowCount() - FFixedFooters;
   int last = -1;
   exchange::TSheetRows source{
       rows, [&](size_t) { return cols; },
       [&](size_t R, size_t C) {
         const int r = sr + static_cast<int>(R), c = sc + static_cast<int>(C);
         // A row handler may have made the grid smaller: what it took away saves empty.
-        return r < RowCount() && c < ColCount() ? GetSaveCellText(RealColIndex(c), r) : String();
+        const String text = r < RowCount() && c < ColCount() ? GetSaveCellText(RealColIndex(c), r) : String();
+        return C == 0 && r >= footerFrom ? String(1, kFooterMark) + text : text;
       },
       [&](size_t R) {
         ExportNotification(esExportNextRow, sr + static_cast<int>(R));
@@ -121,6 +161,8 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
         held.clear();
         if (r < RowCount()) ForEachHeldShownCell(TRect{sc, r, ColCount() - 1, r}, [&](int c, int) { held.push_back(c - sc); });
       }
+      // A footer row's first cell holds its mark.
+      if (C == 0 && r >= footerFrom && cols > 0) return size_t(0);
       const auto it = std::lower_bound(held.begin(), held.end(), static_cast<int>(C));
       return it == held.end() ? cols : static_cast<size_t>(*it);
     };

@@ -368,11 +368,18 @@ void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   const TFloatingFooter* ff = FFloatingFooter.get();
   const bool floating = ff && ff->Visible() && ff->FooterStyle() == fsFixedLastRow;
   const int footers = floating ? 0 : std::min(FFixedFooters, std::min(old, n));
-  if (n < old)
+  // The data rows a shrink drops go in every column, the fixed ones too, and the rows a growth
+  // adds are empty in every column: no text of an older table comes back when the grid grows.
+  const int oldData = old - FFixedFooters, newData = n - FFixedFooters;
+  if (n < old) {
+    if (newData < oldData) ClearRect(0, std::max(0, newData), ColCount() - 1, oldData - 1);
     for (int f = footers; f > 0; --f) MoveFooterRow(old - f, n - f);
+  }
   SetRowCount(n);
-  if (n > old)
+  if (n > old) {
     for (int f = 1; f <= footers; ++f) MoveFooterRow(old - f, n - f);
+    if (newData > oldData) ClearRect(0, std::max(0, oldData), ColCount() - 1, newData - 1);
+  }
 }
 
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
@@ -678,18 +685,18 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
 }
 
 void DEreDuzeroVaro::LoadFromCSV(const String& FileName, int MaxRows) {
-  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, false); });
+  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, false, FileName); });
 }
 
 void DEreDuzeroVaro::InsertFromCSV(const String& FileName, int MaxRows) {
   // The rows go below the others: every cell the history names stays where it was.
   TValueScope keep(FLoadKeepsUndo, true);
-  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, true); });
+  LoadWithinMemory(FileName, [&] { LoadCSVBytes(ReadFileBytes(FileName), MaxRows, true, FileName); });
 }
 
 void DEreDuzeroVaro::LoadFromCSVStream(TStream* AStream, int MaxRows) { LoadCSVBytes(ReadStreamBytes(AStream), MaxRows, false); }
 
-void DEreDuzeroVaro::LoadCSVBytes(const std::string& Bytes, int MaxRows, bool Insert) {
+void DEreDuzeroVaro::LoadCSVBytes(const std::string& Bytes, int MaxRows, bool Insert, const String& FileName) {
   // UTF-8 after its byte-order mark, or plain ASCII, is read as it is, each field decoded on
   // its own: a large file then needs no UTF-16 copy of itself. A delimiter beyond ASCII, the
   // OEM conversion, and progress over a text whose characters are not all one byte each (it
@@ -700,17 +707,18 @@ void DEreDuzeroVaro::LoadCSVBytes(const std::string& Bytes, int MaxRows, bool In
   if (utf8) bytes.remove_prefix(bom.size());
   auto ascii = [&] { return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }); };
   if (!FOemConvert && FDelimiter < 0x80 && ((utf8 && !OnFileProgress) || ascii())) {
-    LoadCSVWorker<char>(bytes, MaxRows, Insert);
+    LoadCSVWorker<char>(bytes, MaxRows, Insert, FileName);
     return;
   }
   const String text = DecodeTextFile(Bytes);
-  LoadCSVWorker<Char>(text, MaxRows, Insert);
+  LoadCSVWorker<Char>(text, MaxRows, Insert, FileName);
 }
 
 template <class TChar>
-void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int MaxRows, bool Insert) {
+void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int MaxRows, bool Insert, const String& FileName) {
   if (FFileLoading) throw VUreReriVorov(u"The grid is already loading a file");
-  if (Source.empty()) throw Exception(u"File is empty");
+  // A file is named, as the other readers name theirs; a stream has no name to give.
+  if (Source.empty()) throw Exception(FileName.empty() ? String(u"File is empty") : u"File " + FileName + u" is empty");
   TFileLoadScope load(this);
   std::basic_string<TChar> converted;
   if constexpr (std::is_same_v<TChar, Char>) {

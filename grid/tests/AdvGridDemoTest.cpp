@@ -1,6 +1,8 @@
 // The demo window: its grid shows the channel table.
 #include <gtest/gtest.h>
 
+#include "platform/exchange/Exchange.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -472,7 +474,8 @@ TEST(GridDemo, AColumnMovedByItsHeaderKeepsItsEditorAndItsCheck) {
 
 // The table saved with its Level column moved and opened again is the table: each column is
 // known by its data, so the level keeps its spin editor where it was moved to. A file of other
-// columns is a new table whose columns are known by their places.
+// columns is a new table: a column of a caption the table has is that column, any other is
+// plain text, whatever its place.
 TEST(GridDemo, ATableSavedWithAMovedColumnOpensWithItsEditorsAlong) {
   TempFolder tmp;
   TGridDemoForm form(nullptr);
@@ -497,7 +500,52 @@ TEST(GridDemo, ATableSavedWithAMovedColumnOpensWithItsEditorsAlong) {
   tmp.Write("other.csv", "A,B,C,D,E,F,G,H\r\n1,2,3,4,5,6,7,8\r\n");
   WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("other.csv")); });
   PickDemoItem(form, u"E&xchange", u"&Open...");
-  for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(form.DataColumn(c), c);
+  for (int c = 0; c < g->ColCount(); ++c) EXPECT_EQ(form.DataColumn(c), -1);
+
+  exchange::WriteWorkbookSheet(tmp.FileS("other.xlsx"), u"Sheet1",
+                               std::vector<std::vector<String>>{{u"#", u"Name", u"Value", u"Note"}, {u"1", u"a", u"hello", u"x"}}, true);
+  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("other.xlsx")); });
+  PickDemoItem(form, u"E&xchange", u"&Open...");
+  ASSERT_EQ(g->Cells(2, 0), u"Value");
+  EXPECT_EQ(form.DataColumn(3), 4);  // the table's Note
+  // "hello" typed into the third column is a text, as a mode typed into the fourth.
+  for (int c : {2, 3}) {
+    ClickCell(g, c, 1);
+    SimulateChar(g, u'h');
+    ProcessPendingEvents();
+    EXPECT_FALSE(g->SpinEdit()->Showing()) << c;
+    EXPECT_FALSE(g->Combobox()->Showing()) << c;
+    g->HideInplaceEdit();
+    ProcessPendingEvents();
+  }
+}
+
+// The table saved as a workbook (or aligned or fixed-width text) and opened again shows its
+// check boxes, signal bars and stars again, not their texts.
+TEST(GridDemo, TheTableOpenedAgainShowsItsCheckBoxesBarsAndStars) {
+  TempFolder tmp;
+  for (const char* name : {"t.xlsx", "t.ods", "t.prn", "t.txt", "t.csv"}) {
+    SCOPED_TRACE(name);
+    TGridDemoForm form(nullptr);
+    form.Show();
+    ProcessPendingEvents();
+    DEreDuzeroVaro* g = form.Grid();
+    WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
+    PickDemoItem(form, u"E&xchange", u"&Save as...");
+    g->SetCells(5, 1, u"x");
+    WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
+    PickDemoItem(form, u"E&xchange", u"&Open...");
+    ASSERT_EQ(g->Cells(7, 0), u"Quality");
+    for (int r = 1; r <= 10; ++r) {
+      EXPECT_EQ(g->GetCellType(5, r), ctCheckBox) << r;
+      EXPECT_EQ(g->GetCellType(6, r), ctProgress) << r;
+      EXPECT_EQ(g->GetCellType(7, r), ctRating) << r;
+      bool state = false;
+      EXPECT_TRUE(g->GetCheckBoxState(5, r, state));
+      EXPECT_EQ(state, r % 3 != 0) << r;
+      EXPECT_EQ(g->Cells(6, r), IntToStr(10 * r));
+    }
+  }
 }
 
 // With the level check on, a level pasted onto a level cell goes through the check a typed one

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -107,37 +108,105 @@ std::string TempPathBeside(const std::string& Path, const std::string& Suffix) {
   return Path.substr(0, nameStart + keep) + Suffix;
 }
 
-// The new files of this process's saves still being written: a name of ours not among them is
-// left from an earlier process that had the same id.
-std::mutex gLiveTempsLock;
-std::set<std::string> gLiveTemps;
-
-void NoteLiveTemp(const std::string& Temp, bool Live) {
-  std::lock_guard<std::mutex> lock(gLiveTempsLock);
-  if (Live) gLiveTemps.insert(Temp);
-  else gLiveTemps.erase(Temp);
+// The whole of a small file the system makes (under /proc, whose files show no size), at most
+// 1 MiB; false when it cannot be read.
+bool ReadSmallFile(const std::string& Path, std::string& Into) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Into.clear();
+  char buf[8192];
+  int32_t n = 0;
+  while (Into.size() < (size_t(1) << 20) && (n = ReadUpTo(fd, buf, sizeof buf)) > 0) Into.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return n >= 0;
 }
 
-// The id of the process whose save of Target names its new file Path (Target's name followed
-// by ".<process>-<serial>.tmp", cut as TempPathBeside cuts it); 0 when Path is no such name.
-pid_t TempOwner(const std::string& Target, const std::string& Path) {
+// When a process started, in clock ticks since the epoch (its start since boot plus the boot's
+// time); 0 when no process has that id. The boot's time as the system gives it may differ by a
+// second between two readings, which SameStart allows for.
+int64_t ProcessStart(pid_t Pid) {
+  static const int64_t ticks = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
+  static const int64_t boot = []() -> int64_t {
+    std::string stat;
+    if (ReadSmallFile("/proc/stat", stat)) {
+      const size_t at = stat.find("\nbtime ");
+      if (at != std::string::npos) return std::strtoll(stat.c_str() + at + 7, nullptr, 10);
+    }
+    return int64_t(0);
+  }();
+  std::string stat;
+  if (!ReadSmallFile("/proc/" + std::to_string(Pid) + "/stat", stat)) return 0;
+  // The fields after the command's name (which may hold anything) and its ')': the start is the
+  // 22nd field of the line, the 20th after the name.
+  size_t at = stat.rfind(')');
+  for (int field = 0; at != std::string::npos && field < 20; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return 0;
+  return boot * ticks + std::strtoll(stat.c_str() + at + 1, nullptr, 10);
+}
+
+bool SameStart(int64_t A, int64_t B) {
+  static const int64_t ticks = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
+  return std::llabs(A - B) <= 2 * ticks;
+}
+
+// The check a save's new file carries in its name: a hash of the name's parts that no name a
+// user picks will match by chance.
+std::string TempCheck(const std::string& Stem, const std::string& Parts) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : "rcv-replacing-save|" + Stem + "|" + Parts) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+// The suffix of a save's new file: the process, the save's serial number, the process's start
+// and the check of these ("<pid>-<serial>-<start>-<check>").
+std::string TempSuffix(const std::string& Target, pid_t Pid, unsigned Serial, int64_t Start) {
+  const std::string parts = std::to_string(Pid) + "-" + std::to_string(Serial) + "-" + std::to_string(Start);
+  const size_t slash = Target.rfind('/');
+  return "." + parts + "-" + TempCheck(Target.substr(slash == std::string::npos ? 0 : slash + 1), parts) + ".tmp";
+}
+
+// Whether Path is the new file a save of Target left when its process ended part way, proven by
+// its name (made by TempSuffix, the check matching) and its age: a file that existed before the
+// process it names started, or since the process now holding that id started, is another's.
+bool IsDeadSavesTemp(const std::string& Target, const std::string& Path) {
   constexpr std::string_view kTmp = ".tmp";
-  if (Path.size() <= kTmp.size() || Path.compare(Path.size() - kTmp.size(), kTmp.size(), kTmp) != 0) return 0;
-  auto digitsBefore = [&Path](size_t End) {
-    size_t i = End;
-    while (i > 0 && std::isdigit(static_cast<unsigned char>(Path[i - 1]))) --i;
-    return i;
-  };
-  const size_t serialEnd = Path.size() - kTmp.size(), serial = digitsBefore(serialEnd);
-  if (serial == serialEnd || serial < 2 || Path[serial - 1] != '-') return 0;
-  const size_t pidEnd = serial - 1, pid = digitsBefore(pidEnd);
-  if (pid == pidEnd || pidEnd - pid > 9 || pid < 2 || Path[pid - 1] != '.') return 0;
-  if (TempPathBeside(Target, Path.substr(pid - 1)) != Path) return 0;
-  return static_cast<pid_t>(std::stol(Path.substr(pid, pidEnd - pid)));
+  if (Path.size() <= kTmp.size() || Path.compare(Path.size() - kTmp.size(), kTmp.size(), kTmp) != 0) return false;
+  // ".<pid>-<serial>-<start>-<check>.tmp": four fields of digits (the check of hex digits) back
+  // from the end.
+  size_t end = Path.size() - kTmp.size();
+  std::string fields[4];
+  for (int i = 3; i >= 0; --i) {
+    size_t begin = end;
+    while (begin > 0 && std::isxdigit(static_cast<unsigned char>(Path[begin - 1]))) --begin;
+    if (begin == end || begin == 0 || end - begin > 20 || Path[begin - 1] != (i == 0 ? '.' : '-')) return false;
+    fields[i] = Path.substr(begin, end - begin);
+    end = begin - 1;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!std::all_of(fields[i].begin(), fields[i].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) return false;
+  const long long pid = std::strtoll(fields[0].c_str(), nullptr, 10);
+  const unsigned long serial = std::strtoul(fields[1].c_str(), nullptr, 10);
+  const long long start = std::strtoll(fields[2].c_str(), nullptr, 10);
+  if (pid <= 0 || pid > INT_MAX || serial > UINT_MAX || start <= 0) return false;
+  if (TempPathBeside(Target, TempSuffix(Target, static_cast<pid_t>(pid), static_cast<unsigned>(serial), start)) != Path)
+    return false;
+  struct stat st {};
+  if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  static const int64_t ticks = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
+  // The file's last change in clock ticks, rounded up: a save's file changes after its start.
+  const int64_t changed = int64_t(st.st_mtim.tv_sec) * ticks + (int64_t(st.st_mtim.tv_nsec) * ticks + 999999999) / 1000000000;
+  if (changed + 2 * ticks < start) return false;
+  const int64_t now = ProcessStart(static_cast<pid_t>(pid));
+  if (now == 0) return true;              // its process has ended
+  if (SameStart(now, start)) return false;  // its process still runs: a save in progress
+  // Another process has the id since: only a file older than that process is the ended one's.
+  return changed + 2 * ticks < now;
 }
 
-// Removes the new files that saves of Target killed part way left beside it: those named for a
-// process that no longer runs, or for this one but no save of it now.
+// Removes the new files that saves of Target killed part way left beside it; any other file,
+// whatever its name, stays.
 void RemoveStaleTemps(const std::string& Target) {
   const size_t slash = Target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : Target.substr(0, slash + 1);
@@ -146,17 +215,7 @@ void RemoveStaleTemps(const std::string& Target) {
   const std::string prefix = slash == std::string::npos ? std::string() : folder;
   while (const dirent* e = ::readdir(dir)) {
     const std::string path = prefix + e->d_name;
-    const pid_t owner = TempOwner(Target, path);
-    if (owner <= 0) continue;
-    bool stale = false;
-    if (owner == ::getpid()) {
-      std::lock_guard<std::mutex> lock(gLiveTempsLock);
-      stale = gLiveTemps.count(path) == 0;
-    } else {
-      stale = ::kill(owner, 0) != 0 && errno == ESRCH;
-    }
-    struct stat st {};
-    if (stale && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (IsDeadSavesTemp(Target, path)) ::unlink(path.c_str());
   }
   ::closedir(dir);
 }
@@ -211,14 +270,14 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
   // The new file beside the old one, so the rename stays on one file system.
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; FHandle < 0; ++attempt) {
-    FTemp = TempPathBeside(FTarget, "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp");
+    static const int64_t started = ProcessStart(::getpid());
+    FTemp = TempPathBeside(FTarget, TempSuffix(FTarget, ::getpid(), serial++, started));
     FHandle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (FHandle < 0 && (errno != EEXIST || attempt > 100)) {
       FTemp.clear();
       Fail(errno);
     }
   }
-  NoteLiveTemp(FTemp, true);
   if (exists) FReplacedSize = st.st_size;
   if (exists) {
     // The replacement keeps the old file's permissions and, where allowed, its owner.
@@ -230,7 +289,6 @@ TReplacingFileStream::TReplacingFileStream(const String& FileName) : FFileName(F
 TReplacingFileStream::~TReplacingFileStream() {
   if (FHandle >= 0) ::close(FHandle);
   if (!FCommitted && !FTemp.empty()) ::unlink(FTemp.c_str());
-  if (!FTemp.empty()) NoteLiveTemp(FTemp, false);
 }
 
 void TReplacingFileStream::Fail(int Err) {
@@ -238,7 +296,6 @@ void TReplacingFileStream::Fail(int Err) {
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
-  if (!FTemp.empty()) NoteLiveTemp(FTemp, false);
   FTemp.clear();
   throw EFReplaceError(CreateFileErrorText(FFileName, Err), Err, SysErrorMessage(Err));
 }
@@ -320,7 +377,6 @@ void TReplacingFileStream::Commit() {
     Fail(err);
   }
   FCommitted = true;
-  NoteLiveTemp(FTemp, false);
   if (replaced >= 0) CloseApart(replaced);
   // New files that saves of this file killed part way left beside it go with this save.
   RemoveStaleTemps(FTarget);

@@ -26,8 +26,8 @@ String CreateFileErrorText(const String& FileName, int Err);
 // existing file keeps its permission bits (and, where allowed, its owner), and a link is
 // followed to the file it names. Every failure raises EFReplaceError: a folder that cannot take
 // the new file, a full disk, or a FileName that is no regular file or may not be written. A
-// commit removes the new files that saves of FileName killed part way left beside it (named
-// for a process that has ended).
+// commit removes the new files that saves of FileName killed part way left beside it, those
+// whose name's check and age prove them such (docs/platform.md); any other file stays.
 class TReplacingFileStream : public TStream {
 public:
   explicit TReplacingFileStream(const String& FileName);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -827,5 +828,57 @@ TEST(GridLoads, AWholeTableLoadLeavesNothingOfTheOldTableToComeBack) {
     EXPECT_EQ(Python(t, "import csv, sys\nprint(list(csv.reader(open(sys.argv[1], newline=''))))\n", Q(t, "after.csv")),
               "[['H0', 'H1', ''], ['', '', ''], ['', '', '']]\n")
         << c.Name;
+  }
+}
+
+// A whole-table load into a grid that keeps its fixed column (fixed cells not saved) keeps that
+// column's labels beside the rows it reads; the rows it drops are dropped in every column, so
+// that the rows the grid grows by later are empty, the fixed column's too.
+TEST(GridLoads, RowsAWholeTableLoadDropsComeBackEmptyInTheFixedColumnToo) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro*, const String&)> Save, Load;
+  } cases[] = {
+      {"t.xlsx", [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"t.grd", [](DEreDuzeroVaro* G, const String& F) { G->SaveToFile(F, false); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromFile(F); }},
+      {"t.csv", [](DEreDuzeroVaro* G, const String& F) { G->SaveToCSV(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromCSV(F); }},
+      {"t.xml", [](DEreDuzeroVaro* G, const String& F) { G->SaveToXML(F, u"list", u"record", nullptr, true); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXML(F); }},
+      {"t.db",
+       [](DEreDuzeroVaro*, const String& F) {
+         ASSERT_EQ(std::system(("sqlite3 '" + StringToUTF8(F) + "' \"CREATE TABLE t (a, b); INSERT INTO t VALUES ('a1', 'b1'), ('a2', 'b2');\"").c_str()), 0);
+       },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromMDBTable(F, u"t"); }},
+  };
+  TempFolder t;
+  for (const TCase& c : cases) {
+    TGridForm src;
+    PlainGrid(src.grid, 2, 2);
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 2; ++col) src.grid->SetCells(col, r, String(1, Char(u'a' + col)) + IntToStr(r + 1));
+    c.Save(src.grid, t.FileS(c.Name));
+
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColCount(3);
+    g->SetRowCount(6);
+    g->SetFixedCols(1);
+    g->SetFixedRows(1);
+    g->SetSaveFixedCells(false);
+    for (int r = 1; r < 6; ++r) {
+      g->SetCells(0, r, u"L" + IntToStr(r));
+      g->SetCells(1, r, u"old" + IntToStr(r));
+    }
+    c.Load(g, t.FileS(c.Name));
+    ASSERT_LT(g->RowCount(), 6) << c.Name;
+    const int rows = g->RowCount();
+    // The text grid file places its cells where they stood, in the fixed column too.
+    if (std::string(c.Name) != "t.grd") {
+      for (int r = 1; r < rows; ++r) EXPECT_EQ(g->Cells(0, r), u"L" + IntToStr(r)) << c.Name << " keeps the label of row " << r;
+    }
+    g->SetRowCount(6);
+    for (int r = rows; r < 6; ++r)
+      for (int col = 0; col < 3; ++col) EXPECT_EQ(g->Cells(col, r), u"") << c.Name << ": cell " << col << ", " << r;
   }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "grid/AdvObjPrint.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "grid/tests/GridTestSupport.h"
+#include "platform/rtl/ReplacingFile.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -165,7 +168,7 @@ TEST(GridFileSafety, ASaveReplacesTheFileKeepingItsPermissions) {
 }
 
 // Every save tells a missing folder in the one form, and removes the new file that a save of
-// the same file killed part way left beside it.
+// the same file killed part way left beside it; a user's file named like one stays.
 TEST(GridFileSafety, EverySaveTellsAMissingFolderAlikeAndRemovesAKilledSavesNewFile) {
   TGridForm f;
   FillGrid(*f.grid);
@@ -174,9 +177,25 @@ TEST(GridFileSafety, EverySaveTellsAMissingFolderAlikeAndRemovesAKilledSavesNewF
   for (const TSaveCase& c : saves) {
     TempFolder dir;
     ExpectRefused(c, *f.grid, dir.FileS(std::string("missing/") + c.Name), ENOENT);
-    dir.Write(std::string(c.Name) + ".999999999-0.tmp", "half");
+    const std::string lookAlike = std::string(c.Name) + ".2023-01.tmp";
+    dir.Write(lookAlike, "a user's notes");
+    // A save of the file killed part way (a child process that ends without undoing anything).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto* killed = new TReplacingFileStream(dir.FileS(c.Name));
+      killed->WriteBuffer("half", 4);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(FolderNames(dir.Path()).size(), 2u) << c.Name;
     c.Save(*f.grid, dir.FileS(c.Name));
-    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{c.Name}) << c.Name;
+    std::vector<std::string> want{c.Name, lookAlike};
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> names = FolderNames(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, want) << c.Name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grid/tests/GridTestSupport.h"
+#include "platform/exchange/Exchange.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
@@ -180,6 +181,32 @@ TEST(GridFileStates, NoFormatButAWorkbookSavesTheFooterRow) {
       EXPECT_EQ(bytes.find("Total:"), std::string::npos) << name << (fixed ? " with fixed cells" : "");
       EXPECT_EQ(bytes.find("60.00"), std::string::npos) << name << (fixed ? " with fixed cells" : "");
     }
+  }
+}
+
+// A workbook saved under a shown footer and read back under one gets its data rows alone,
+// however often it goes round: the footer row it holds (other programs see it as the last row)
+// is marked as the grid's and left out, and the footer totals the rows read. Read into a grid
+// without a footer, the row is data, as before.
+TEST(GridFileStates, AWorkbookSavedUnderAFooterReadsBackWithoutItsFooterRow) {
+  TempFolder tmp;
+  for (const char* name : {"g.xlsx", "g.ods"}) {
+    TGridForm f;
+    ChannelTable(f.grid, 3);
+    for (int round = 0; round < 3; ++round) {
+      f.grid->SaveToXLS(tmp.FileS(name));
+      f.grid->LoadFromXLS(tmp.FileS(name));
+      for (const std::string& d : TableDiffs(f.grid, 3)) ADD_FAILURE() << name << " round " << round << ": " << d;
+    }
+    // Other readers see the totals row as it shows.
+    const exchange::TSheetData sheet = exchange::ReadWorkbookSheet(tmp.FileS(name), String());
+    EXPECT_EQ(sheet.Row2, 5) << name;
+    TGridForm plain;
+    PlainGrid(plain.grid, 1, 1);
+    plain.grid->LoadFromXLS(tmp.FileS(name));
+    ASSERT_EQ(plain.grid->RowCount(), 5) << name;
+    EXPECT_EQ(plain.grid->Cells(0, 4), u"Total:") << name;
+    EXPECT_EQ(plain.grid->Cells(1, 4), u"60.00") << name;
   }
 }
 

@@ -690,6 +690,37 @@ TEST(GridCSV, MaxRowsFirstRowAndInsert) {
 
 // With a footer row shown, a CSV file holds the table's rows, not the footer: opened again it
 // gives the same rows under the same footer, and saved again the same bytes.
+// An empty file, or one of its byte-order mark alone, is reported by its name, as the other
+// readers report theirs, and the grid keeps its table; a stream has no name to give.
+TEST(GridCSV, AnEmptyFileIsReportedByItsName) {
+  TempFolder tmp;
+  tmp.Write("empty.csv", "");
+  tmp.Write("mark.csv", "\xEF\xBB\xBF");
+  for (const char* name : {"empty.csv", "mark.csv"})
+    for (bool insert : {false, true}) {
+      TGridForm f;
+      PlainGrid(f.grid, 2, 2);
+      f.grid->SetCells(1, 1, u"kept");
+      try {
+        if (insert) f.grid->InsertFromCSV(tmp.FileS(name));
+        else f.grid->LoadFromCSV(tmp.FileS(name));
+        ADD_FAILURE() << name << " loads";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"File " + tmp.FileS(name) + u" is empty") << name;
+      }
+      EXPECT_EQ(f.grid->Cells(1, 1), u"kept") << name;
+      EXPECT_EQ(f.grid->RowCount(), 2) << name;
+    }
+  TGridForm f;
+  TMemoryStream empty;
+  try {
+    f.grid->LoadFromCSVStream(&empty);
+    ADD_FAILURE() << "an empty stream loads";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"File is empty");
+  }
+}
+
 TEST(GridCSV, AFooterRowIsNotSavedAsData) {
   TempFolder tmp;
   TGridForm f;

@@ -483,11 +483,12 @@ inline std::vector<TModel::TMerge> BlockAreas(const TModel& M, DEreDuzeroVaro& S
 }
 
 // What reading the file back must give: the rows shown, the footer row where the format
-// saves it, from the first used row and column where the format reads from there.
-inline std::vector<std::vector<String>> Expected(const TModel& M, DEreDuzeroVaro& Saved, const TFormat& F) {
+// saves it (as a data row of a grid that shows no footer: one that does leaves it out), from
+// the first used row and column where the format reads from there.
+inline std::vector<std::vector<String>> Expected(const TModel& M, DEreDuzeroVaro& Saved, const TFormat& F, bool FooterShown = false) {
   auto in = [](const std::vector<int>& L, int V) { return std::find(L.begin(), L.end(), V) != L.end(); };
   std::vector<std::vector<String>> rows = ShownRows(M, Saved, F);
-  if (F.FooterRow && M.Footer) {
+  if (F.FooterRow && M.Footer && !FooterShown) {
     rows.emplace_back(rows.empty() ? size_t(1) : rows[0].size(), String());
     if (F.HiddenCols || !in(M.HiddenCols, 0)) rows.back()[0] = u"Total:";
   }
@@ -862,13 +863,14 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
   for (const TFormat& f : formats) {
     if (!wanted(f)) continue;
     const String file = UTF8ToString(Folder + f.File);
-    std::vector<std::vector<String>> expected;
+    std::vector<std::vector<String>> expected, expectedUnderFooter;
     std::vector<TModel::TMerge> areas;
     bool refused = false;
     try {
       auto g = std::make_unique<DEreDuzeroVaro>(nullptr);
       Build(*g, M);
       expected = Expected(M, *g, f);
+      expectedUnderFooter = Expected(M, *g, f, true);
       if (f.Areas) areas = BlockAreas(M, *g);
       if (f.Refuses) {
         TFormat asIs = f;
@@ -908,8 +910,10 @@ inline std::vector<std::string> Mismatches(const TModel& M, const std::string& F
           for (std::string& d : pasted->Mismatches(*g, what)) out.push_back(std::move(d));
           continue;
         }
-        const int cols = expected.empty() ? M.Cols : static_cast<int>(expected[0].size());
-        for (std::string& d : Compare(*g, expected, cols, f.KeepsCounts && target == TTarget::New, what)) out.push_back(std::move(d));
+        const bool footer = target == TTarget::FloatingFooter || target == TTarget::FixedFooter;
+        const std::vector<std::vector<String>>& want = footer ? expectedUnderFooter : expected;
+        const int cols = want.empty() ? M.Cols : static_cast<int>(want[0].size());
+        for (std::string& d : Compare(*g, want, cols, f.KeepsCounts && target == TTarget::New, what)) out.push_back(std::move(d));
       }
   }
   for (const TFormat& f : WrittenFormats()) {

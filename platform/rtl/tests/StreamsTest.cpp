@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -285,40 +287,70 @@ TEST(Streams, AReplacingSaveSyncsItsFileAndFolderAndTakesLongNames) {
 }
 
 // A save killed part way leaves its new file beside the old one; the next save of that file
-// removes it, and every new file named for a process that ended, or for this one but none of
-// its saves in progress. Another running process's, another file's and other names stay.
-TEST(Streams, ASaveRemovesTheNewFilesKilledSavesOfTheSameFileLeft) {
+// removes it, known by its name's check and its age. Every file it cannot prove to be such stays:
+// a user's files named like one ("results.csv.2023-01.tmp"), the names saves used to give,
+// a changed check, another file's, one older than the process its name gives, and the new file
+// of a save in progress.
+TEST(Streams, ASaveRemovesOnlyTheNewFilesItProvesKilledSavesLeft) {
   TempFolder dir;
   dir.Write("f.txt", "old");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto* killed = new TReplacingFileStream(dir.FileS("f.txt"));
-    killed->WriteBuffer("half", 4);
-    ::_exit(0);  // as a kill ends it: nothing is undone
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  auto killedSave = [&](const std::string& Target) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      auto* killed = new TReplacingFileStream(dir.FileS(Target));
+      killed->WriteBuffer("half", 4);
+      const std::string name = std::filesystem::path(StringToUTF8(killed->TempName())).filename().string();
+      [[maybe_unused]] ssize_t n = ::write(pipe[1], name.data(), name.size());
+      ::_exit(0);  // as a kill ends it: nothing is undone
+    }
+    ::close(pipe[1]);
+    char buf[512];
+    const ssize_t n = ::read(pipe[0], buf, sizeof buf);
+    ::close(pipe[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return std::string(buf, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  };
+  const std::string dead = killedSave("f.txt"), dead2 = killedSave("f.txt"), other = killedSave("g.txt");
+  ASSERT_TRUE(std::filesystem::exists(dir.File(dead))) << dead;
+  // The same name with one digit of its check changed, and a dead save's file made older than
+  // its process (no save of that process wrote it).
+  std::string forged = dead2;
+  forged[forged.size() - 5] = forged[forged.size() - 5] == '0' ? '1' : '0';
+  std::filesystem::rename(dir.File(dead2), dir.File(forged));
+  const std::string older = killedSave("f.txt");
+  const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(older).c_str(), times, 0), 0);
   const std::string own = std::to_string(::getpid());
-  const std::string longName(250, 'n');
-  for (const std::string& name : std::vector<std::string>{"f.txt." + own + "-999999.tmp", "f.txt.999999999-0.tmp", "f.txt.1-0.tmp", "g.txt.999999999-0.tmp",
-                                  "f.txt.x-0.tmp", "f.txt.999999999-0.tmp.keep", longName, longName.substr(0, 239) + ".999999999-0.tmp"})
-    dir.Write(name, "stale");
+  const std::vector<std::string> lookAlikes{"f.txt.2023-01.tmp", "f.txt." + own + "-999999.tmp", "f.txt.999999999-0.tmp",
+                                            "f.txt.999999999-0-1-0123456789abcdef.tmp", "f.txt.x-0.tmp"};
+  for (const std::string& name : lookAlikes) dir.Write(name, "a user's notes");
   auto names = [&dir] {
     std::vector<std::string> n;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) n.push_back(e.path().filename().string());
     std::sort(n.begin(), n.end());
     return n;
   };
-  EXPECT_EQ(names().size(), 10u);  // the killed save's new file among them
   TReplacingFileStream inProgress(dir.FileS("f.txt"));
   SaveFileReplacing(dir.FileS("f.txt"), "new", 3);
-  SaveFileReplacing(UTF8ToString(dir.File(longName)), "new", 3);
-  std::vector<std::string> kept{"f.txt", "f.txt.1-0.tmp", "g.txt.999999999-0.tmp", "f.txt.x-0.tmp", "f.txt.999999999-0.tmp.keep",
-                                longName, std::filesystem::path(StringToUTF8(inProgress.TempName())).filename().string()};
+  std::vector<std::string> kept = lookAlikes;
+  for (const std::string& name : {std::string("f.txt"), forged, older, other,
+                                  std::filesystem::path(StringToUTF8(inProgress.TempName())).filename().string()})
+    kept.push_back(name);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(names(), kept);
   EXPECT_EQ(dir.Read("f.txt"), "new");
+  for (const std::string& name : lookAlikes) EXPECT_EQ(dir.Read(name), "a user's notes") << name;
+  // A name near the system's limit is cut before its suffix; its killed save's file goes too.
+  const std::string longName(250, 'n');
+  dir.Write(longName, "old");
+  const std::string longDead = killedSave(longName);
+  EXPECT_EQ(longDead.size(), 255u);
+  SaveFileReplacing(UTF8ToString(dir.File(longName)), "new", 3);
+  EXPECT_FALSE(std::filesystem::exists(dir.File(longDead)));
+  EXPECT_EQ(dir.Read(longName), "new");
 }
 
 // A large file that a save replaces is freed apart from the save (its last close, which frees
