@@ -89,8 +89,6 @@ void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows)
 
 String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
   String t = GetSaveCellText(RealColIndex(ACol), ARow);
-  // The shown rest of an area whose base row is hidden copies the area's text, as it shows it.
-  if (AreaTextsAside()) ReadAreaTextAside(RealColIndex(ACol), ARow, t);
   if (t.compare(0, 2, u"|\\") == 0) t = UnpackWideText(t);
   if (!FNavigation->CopyHTMLTagsToClipboard() && t.find(u"</") != String::npos) {
     t = StripHtmlTags(Cells(ACol, ARow));
@@ -464,7 +462,7 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     const int k = RealColIndex(c);
     if (HasCheckBox(k, r)) {
       bool state = false;
-      GetCheckBoxState(k, r, state);
+      GetCheckBoxState(k, RealRowIndex(r), state);
       return state ? FCheckTrue : FCheckFalse;
     }
     return Cells(k, r);

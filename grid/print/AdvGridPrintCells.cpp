@@ -747,7 +747,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       const TPoint s = GetCellGraphicSize(rc, ARow);
       R.Bottom = R.Top - static_cast<int>(std::lround(s.Y * r.PixelFactor));
       bool checked = false;
-      GetCheckBoxState(rc, ARow, checked);
+      GetCheckBoxState(rc, RealRowIndex(ARow), checked);
       UINT state = DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0u) |
                    (FControlLook->ControlStyle() == csFlat ? DFCS_FLAT : 0u);
       TRect d = r.DevRect(R);
