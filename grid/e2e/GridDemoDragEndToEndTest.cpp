@@ -148,7 +148,8 @@ TEST_F(GridDemoDragEndToEnd, ARowDraggedDownIsSelectedWhereItLands) {
   ASSERT_TRUE(Demo.Running()) << "the demo ended on the drag (status " << Demo.ExitStatus() << ")";
   const std::string copied = X.CopyWith("ctrl+c");
   EXPECT_EQ(copied.substr(0, copied.find('\t')), "426.0750") << copied;
-  EXPECT_EQ(CopiedAt(Cell(1, 8)), "426.0750");
+  const std::string row8 = CopiedAt(Cell(1, 8));
+  EXPECT_EQ(row8.substr(0, row8.find('\t')), "426.0750") << row8;
 }
 
 // The note merged over channels 1 to 3, clicked (the selection holds it whole) and dragged

@@ -317,8 +317,11 @@ TEST_F(GridDemoFilterEndToEnd, AHeaderDraggedOntoAFilterButtonOpensNoList) {
                        Cell(4, 5, FilterColWidth).Bottom - 2};
   const e2e::Screen before = Shot();
   ASSERT_FALSE(before.Rgb.empty());
-  ASSERT_EQ(X.Drag({{level.Left + 20, level.CentreY()}, {level.Left + 30, level.CentreY()}, {mode.Right - 8, mode.Top + 8}}), "");
-  ASSERT_TRUE(Handled()) << "the demo did not handle the release";
+  // Let go, the column moves: Mode's cells stand where Level's stood.
+  const e2e::Box levels{level.Left + 4, Cell(2, 1, FilterColWidth).Top + 2, level.Right - 4, Cell(2, 9, FilterColWidth).Bottom - 2};
+  ASSERT_EQ(X.Drag({{level.Left + 20, level.CentreY()}, {level.Left + 30, level.CentreY()}, {mode.Right - 8, mode.Top + 8}},
+                   ChangeIn("the moved column's cells", before, levels)),
+            "");
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
   const e2e::Screen after = Shot();
   ASSERT_FALSE(after.Rgb.empty());

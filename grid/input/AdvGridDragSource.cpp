@@ -342,8 +342,8 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
       if (!dd->OleCopyAlways() && effect == DROPEFFECT_MOVE) {
         const TGridRect s = DragDropState().FDropSelection;
         if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
-          // Rows dropped into this grid below the dragged ones move up as those go (display
-          // rows): the selection goes with them.
+          // Rows dropped into this grid (display rows) stay selected as the dragged ones go,
+          // moving up with them when they lie below.
           const TGridRect d = DragDropState().FDroppedInto;
           int above = 0;
           if (FMouseActions->DisjunctRowSelect()) {
@@ -354,7 +354,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
             if (d.Top >= top + count) above = count;
             RemoveRowRange(top, count);
           }
-          if (d.Left >= 0 && above > 0) {
+          if (d.Left >= 0) {
             const TGridRect moved{d.Left, d.Top - above, d.Right, d.Bottom - above};
             SetSelection(moved);
             DragDropState().FDroppedInto = moved;

@@ -336,11 +336,11 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   const TGridRect before = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
-  // A filter button opens its list on a click: pressed and let go on the same header, no
-  // column moving. The release of a header dragged onto another column's button is no click.
+  // A filter button opens its list on a click: pressed and let go on the same header. The
+  // release of a header dragged onto another column's button is no click.
   int pcol = -1, prow = -1;
   MouseToCell(MouseState().Clickposx, MouseState().Clickposy, pcol, prow);
-  if (pcol == ACol && prow == ARow && GridState() != gsColMoving) FilterDropDownRelease(ACol, ARow, X, Y);
+  if (pcol == ACol && prow == ARow) FilterDropDownRelease(ACol, ARow, X, Y);
   MouseState().FDropDownDown = false;
   // Sizing released outside the control: the size stays as it was last shown.
   if ((X > Width() && GridState() == gsColSizing) || (Y > Height() && GridState() == gsRowSizing)) {

@@ -491,6 +491,7 @@ TEST(AdvGridDrag, RowsMovedWithinAGridAreSelectedWhereTheyLand) {
       {5, 6, 2, {u"1", u"5", u"6", u"2", u"3", u"4", u"7"}, 2, 3},
       {2, 2, 6, {u"1", u"3", u"4", u"5", u"2", u"6", u"7"}, 5, 5},
       {2, 3, 7, {u"1", u"4", u"5", u"6", u"2", u"3", u"7"}, 5, 6},
+      {6, 6, 3, {u"1", u"2", u"6", u"3", u"4", u"5", u"7"}, 3, 3},
   };
   for (const auto& k : cases) {
     TTwoGrids t;
