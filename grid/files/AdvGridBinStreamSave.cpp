@@ -160,8 +160,8 @@ void DEreDuzeroVaro::TBinRectWriter::RowDone(int Row) {
 }
 
 // One cell group: the cell record, then its properties, graphic and payload records. The
-// block's columns are the columns shown (d); a hidden column's cells stay where they are
-// stored (RealColIndex) and are not written.
+// block's columns are the columns shown (d) and its rows the rows shown (r); a hidden column's
+// cells stay where they are stored (RealColIndex) and are not written.
 void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
   static const String noText;
   const bool inside = d >= 0 && r >= 0 && d < G.ColCount() && r < G.RowCount();

@@ -87,6 +87,8 @@ void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows)
 
 // ---- Copy
 
+// The copied text of display column ACol, display row ARow: what the cell shows, quoted
+// where a paste would otherwise take it apart.
 String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
   String t = GetSaveCellText(RealColIndex(ACol), ARow);
   if (t.compare(0, 2, u"|\\") == 0) t = UnpackWideText(t);
@@ -458,6 +460,7 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     CellsPasted(clip.FClipTopLeft, TRect{c, r, c, r}, coCopy);
     if (!topLeft && OnClipboardAfterPasteCell) OnClipboardAfterPasteCell(this, c, r, v);
   };
+  // The text of display cell (c, r); a box gives the text of its state.
   auto textOf = [&](int c, int r) {
     const int k = RealColIndex(c);
     if (HasCheckBox(k, r)) {

@@ -227,6 +227,7 @@ void DEreDuzeroVaro::ReleaseFillGesture() {
   if (OnSelectionResized) OnSelectionResized(this, ms.FResizeFrom, now);
 }
 
+// ACol a display column, ARow a display row: the cell released on.
 void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
   if (!(ACol >= FixedCols() || SortSettings()->FixedCols())) return;
   const int rc = DisplToRealCol(ACol);

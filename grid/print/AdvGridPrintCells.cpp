@@ -688,7 +688,8 @@ TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRec
   return R;
 }
 
-// Kept whole: one short case per graphic kind, as the screen's painter has them.
+// Kept whole: one short case per graphic kind, as the screen's painter has them. c is the
+// display column, rc its real column, ARow a display row.
 void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, int c, int rc, int ARow) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;

@@ -250,6 +250,7 @@ const String& StrippedOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
   return *s;
 }
 
+// The state of the box of real column ACol in display row ARow, as 1 (checked) or 0.
 int CheckOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
   if (!(K.Made & TKey::mCheck)) {
     K.Made |= TKey::mCheck;
