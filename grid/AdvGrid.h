@@ -628,12 +628,14 @@ public:
   void RemoveCheckBoxColumn(int ACol);
   // Whether a point (client coordinates) hits the box of real column ACol.
   bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos);
-  // With hidden rows ARow is a real row index.
+  // The state of the box of real column ACol in real (stored) row ARow, hidden or shown: a
+  // caller holding a display row converts it with RealRowIndex.
   bool GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State);
   bool GetCheckBoxState(int ACol, int ARow, bool& State);
   bool IsChecked(int ACol, int ARow);
+  // A tri-state box: ACol a real column, ARow a display row.
   bool SetCheckBoxState(int ACol, int ARow, TCheckBoxState State);
-  // Fires no hook.
+  // ACol a real column, ARow a real row, as for reading. Fires no hook.
   bool SetCheckBoxState(int ACol, int ARow, bool State);
   // ARow a display row; fires CheckBoxChange when the state really changes.
   bool ChangeCheckBoxState(int ACol, int ARow, bool State);
@@ -796,6 +798,8 @@ public:
   // A stored hidden row's text or the cell text (real row); empty for negative indexes.
   String GetCellsEx(int ACol, int ARow);
   virtual String GetFormattedCell(int ACol, int ARow);
+  // The text a file or a copy writes for real column ACol, display row ARow: what the cell
+  // shows (a covered cell of a merged area its own text, written once by the area's base).
   virtual String GetSaveCellText(int ACol, int ARow);
   virtual String GetPrintCellText(int ACol, int ARow) { return Cells(ACol, ARow); }
   virtual void LoadCell(int ACol, int ARow, const String& Value);

@@ -83,18 +83,18 @@ String DEreDuzeroVaro::GetFormattedCell(int ACol, int ARow) {
 String DEreDuzeroVaro::GetSaveCellText(int ACol, int ARow) {
   // A cell covered by a merged area saves its own text: the area's text is saved once, by its
   // base cell, so that a file read back holds it once. The first shown cell of an area whose
-  // base row is hidden saves its own text too: the area's stays in that row.
-  const bool own = IsMergedNonBaseCell(ACol, ARow) || (AreaTextsAside() && THiddenAreas(*this).AreaBaseAside(ACol, ARow) != nullptr);
-  String s = FSaveVirtCells && !own ? GetFormattedCell(ACol, ARow) : GridCells(ACol, ARow);
+  // base row is hidden saves the area's text, as it shows it.
+  const bool own = IsMergedNonBaseCell(ACol, ARow);
+  String s = FSaveVirtCells && !own ? GetFormattedCell(ACol, ARow) : own ? GridCells(ACol, ARow) : StoredAreaText(ACol, ARow);
   const TCellType kind = GetCellType(ACol, ARow);
   if (s.empty() && kind == ctCheckBox) {
     bool checked = false;
-    GetCheckBoxState(ACol, ARow, checked);
+    GetCheckBoxState(ACol, RealRowIndex(ARow), checked);
     if (checked) GetCheckTrue(ACol, ARow, s);
     else GetCheckFalse(ACol, ARow, s);
   } else if (s.empty() && kind == ctTriStateCheckBox) {
     TCheckBoxState state = cbUnchecked;
-    GetCheckBoxState(ACol, ARow, state);
+    GetCheckBoxState(ACol, RealRowIndex(ARow), state);
     if (state == cbChecked) GetCheckTrue(ACol, ARow, s);
     else GetCheckFalse(ACol, ARow, s);
   }

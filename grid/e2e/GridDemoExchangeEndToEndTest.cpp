@@ -577,4 +577,35 @@ TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
   EXPECT_TRUE(Session.Program.Running());
 }
 
+// Mouse > Filter lists on the headers, Mode's list picks "Toggle": channels 2, 6 and 10 show,
+// their "On" boxes checked, unchecked and checked, and channel 2 shows the note whose base row
+// (channel 1) is filtered out. Save as... writes each row as the screen shows it: the boxes'
+// states and channel 2's note. A click on the "On" header then sorts the shown rows by the
+// boxes they show: channel 6's, the one unchecked, comes first.
+TEST_F(GridDemoExchangeEndToEnd, AFilteredTableSavesItsBoxesAndNoteAsShownAndSortsByThem) {
+  using grid_e2e::FilterColWidth;
+  ASSERT_TRUE(MenuCommand("alt+m", "f")) << "the Mouse menu did not show, or did not close";
+  const e2e::Box mode = Cell(3, 0, FilterColWidth), on = Cell(5, 0, FilterColWidth);
+  ASSERT_TRUE(Eventually([&] {
+    e2e::Screen s = Shot();
+    return !s.Rgb.empty() && Differs(s, e2e::Box{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3});
+  }, e2e::XServer::Patience)) << "the headers show no filter buttons";
+  // The list: "(All)", Momentary, One-shot, Switching, Toggle.
+  X.Xdo("mousemove --sync " + std::to_string(mode.Right - 24) + " " + std::to_string(mode.Top + 8));
+  X.Click(mode.Right - 8, mode.Top + 8);
+  X.Key("Down Down Down Down Return");
+  const std::string filtered = Folder.File("toggle.csv"), sorted = Folder.File("sorted.csv");
+  SaveThrough("s", "Save the grid as", filtered);
+  auto rows = [&](const std::string& File) {
+    return Python("import csv\nrows = list(csv.reader(open('" + File + "', encoding='utf-8-sig', newline='')))[1:]\n"
+                  "print([(r[0], r[5]) for r in rows], rows[0][4])\n");
+  };
+  EXPECT_EQ(rows(filtered), "[('2', 'Y'), ('6', 'N'), ('10', 'Y')] Channels 1 to 3: receiver test set\n");
+  X.Click(on.Left + 10, on.CentreY());
+  SaveThrough("s", "Save the grid as", sorted);
+  const std::string back = rows(sorted);
+  EXPECT_EQ(back.substr(0, back.find(')') + 1), "[('6', 'N')") << back;
+  EXPECT_TRUE(Session.Program.Running());
+}
+
 }  // namespace grid_demo_exchange_e2e_test

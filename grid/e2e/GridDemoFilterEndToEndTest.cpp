@@ -307,4 +307,29 @@ TEST_F(GridDemoFilterEndToEnd, PicksThatLeaveNoRowLeaveTheCaptionsAsTheyAre) {
   EXPECT_TRUE(sameCaption(Shot())) << "the caption changed";
 }
 
+// Level's header dragged onto Mode's filter button and let go there moves the column and
+// opens no list: the release of a drag is no click on the button. The cells under where the
+// list would open (the note's) stay as they were.
+TEST_F(GridDemoFilterEndToEnd, AHeaderDraggedOntoAFilterButtonOpensNoList) {
+  ASSERT_TRUE(FilterListsOn()) << "the headers show no filter buttons";
+  const e2e::Box level = Cell(2, 0, FilterColWidth), mode = Cell(3, 0, FilterColWidth);
+  const e2e::Box under{Cell(4, 1, FilterColWidth).Left + 4, mode.Bottom + 4, Cell(4, 1, FilterColWidth).Left + 100,
+                       Cell(4, 5, FilterColWidth).Bottom - 2};
+  const e2e::Screen before = Shot();
+  ASSERT_FALSE(before.Rgb.empty());
+  // Let go, the column moves: Mode's cells stand where Level's stood.
+  const e2e::Box levels{level.Left + 4, Cell(2, 1, FilterColWidth).Top + 2, level.Right - 4, Cell(2, 9, FilterColWidth).Bottom - 2};
+  ASSERT_EQ(X.Drag({{level.Left + 20, level.CentreY()}, {level.Left + 30, level.CentreY()}, {mode.Right - 8, mode.Top + 8}},
+                   ChangeIn("the moved column's cells", before, levels)),
+            "");
+  ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
+  const e2e::Screen after = Shot();
+  ASSERT_FALSE(after.Rgb.empty());
+  int changed = 0;
+  const size_t width = 3 * static_cast<size_t>(under.Right - under.Left + 1);
+  for (int y = under.Top; y <= under.Bottom; ++y)
+    changed += std::memcmp(Px(after, under.Left, y), Px(before, under.Left, y), width) != 0;
+  EXPECT_EQ(changed, 0) << "a list opened over the note";
+}
+
 }  // namespace grid_demo_filter_e2e_test

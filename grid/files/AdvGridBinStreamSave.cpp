@@ -9,7 +9,6 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridBinStream_p.h"
-#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/ReplacingFile.h"
@@ -48,10 +47,9 @@ void DEreDuzeroVaro::SaveToBinFile(const String& FileName) {
 // row (all of the block's cells, or in a sparse save the cells held).
 class DEreDuzeroVaro::TBinRectWriter {
 public:
-  // SaveRowTexts: the block is the grid's save range being saved (not a block copied), so an
-  // area whose base row is hidden writes its own texts.
-  TBinRectWriter(DEreDuzeroVaro& Grid, const TRect& Rect, TStream* Stream, bool SaveRowTexts)
-      : G(Grid), R(Rect), S(Stream), W(Stream), FSaveRowTexts(SaveRowTexts), FRows(Rect.Bottom - Rect.Top + 1),
+  // Rect: display columns and display rows, as the screen shows them.
+  TBinRectWriter(DEreDuzeroVaro& Grid, const TRect& Rect, TStream* Stream)
+      : G(Grid), R(Rect), S(Stream), W(Stream), FRows(Rect.Bottom - Rect.Top + 1),
         FCols(Rect.Right - Rect.Left + 1) {}
 
   void Write();
@@ -69,7 +67,6 @@ private:
   const TRect R;
   TStream* const S;
   binstream::TRecordWriter W;
-  const bool FSaveRowTexts;
   const int FRows, FCols;
   bool FFull = false, FSparse = false;
   int FLastProgress = -1;
@@ -163,19 +160,17 @@ void DEreDuzeroVaro::TBinRectWriter::RowDone(int Row) {
 }
 
 // One cell group: the cell record, then its properties, graphic and payload records. The
-// block's columns are the columns shown (d); a hidden column's cells stay where they are
-// stored (RealColIndex) and are not written.
+// block's columns are the columns shown (d) and its rows the rows shown (r); a hidden column's
+// cells stay where they are stored (RealColIndex) and are not written.
 void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
   static const String noText;
   const bool inside = d >= 0 && r >= 0 && d < G.ColCount() && r < G.RowCount();
   const int c = G.RealColIndex(d);
   const bool hasProp = inside && G.HasCellProperties(c, r);
-  // A cell a merged area covers keeps its own text: Cells would give the area's. So does,
-  // in a save, the first shown cell of an area whose base row is hidden, as every file
-  // saves it (the area's text stays in that row); a block copied keeps the text it shows.
+  // A cell a merged area covers keeps its own text: Cells would give the area's. The first
+  // shown cell of an area whose base row is hidden writes the area's text, as it shows it.
   // A cell without a record whose stored text is the one shown is read without a copy.
-  const bool own = hasProp && (!G.CellProperties(c, r)->IsBaseCell() ||
-                               (FSaveRowTexts && G.AreaTextsAside() && THiddenAreas(G).AreaBaseAside(c, r) != nullptr));
+  const bool own = hasProp && !G.CellProperties(c, r)->IsBaseCell();
   const bool stored = inside && !hasProp && r != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
   W.CellRecord(d, r,
                !inside  ? noText
@@ -200,11 +195,11 @@ binstream::TStreamMerge DEreDuzeroVaro::TBinRectWriter::Merge(int c, int d, int 
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
   // The save range leaves out the footer rows: a reader keeps its own under the stream's rows.
-  TBinRectWriter(*this, TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream, true).Write();
+  TBinRectWriter(*this, TRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, Stream).Write();
 }
 
 void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
-  TBinRectWriter(*this, Rect, Stream, false).Write();
+  TBinRectWriter(*this, Rect, Stream).Write();
 }
 
 void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {

@@ -87,10 +87,10 @@ void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows)
 
 // ---- Copy
 
+// The copied text of display column ACol, display row ARow: what the cell shows, quoted
+// where a paste would otherwise take it apart.
 String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
   String t = GetSaveCellText(RealColIndex(ACol), ARow);
-  // The shown rest of an area whose base row is hidden copies the area's text, as it shows it.
-  if (AreaTextsAside()) ReadAreaTextAside(RealColIndex(ACol), ARow, t);
   if (t.compare(0, 2, u"|\\") == 0) t = UnpackWideText(t);
   if (!FNavigation->CopyHTMLTagsToClipboard() && t.find(u"</") != String::npos) {
     t = StripHtmlTags(Cells(ACol, ARow));
@@ -463,11 +463,12 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     CellsPasted(clip.FClipTopLeft, TRect{c, r, c, r}, coCopy);
     if (!topLeft && OnClipboardAfterPasteCell) OnClipboardAfterPasteCell(this, c, r, v);
   };
+  // The text of display cell (c, r); a box gives the text of its state.
   auto textOf = [&](int c, int r) {
     const int k = RealColIndex(c);
     if (HasCheckBox(k, r)) {
       bool state = false;
-      GetCheckBoxState(k, r, state);
+      GetCheckBoxState(k, RealRowIndex(r), state);
       return state ? FCheckTrue : FCheckFalse;
     }
     return Cells(k, r);

@@ -342,8 +342,23 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
       if (!dd->OleCopyAlways() && effect == DROPEFFECT_MOVE) {
         const TGridRect s = DragDropState().FDropSelection;
         if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
-          if (FMouseActions->DisjunctRowSelect()) RemoveSelectedRows();
-          else RemoveRowRange(std::min(s.Top, s.Bottom), std::abs(s.Bottom - s.Top) + 1);
+          // Rows dropped into this grid (display rows) stay selected as the dragged ones go,
+          // moving up with them when they lie below.
+          const TGridRect d = DragDropState().FDroppedInto;
+          int above = 0;
+          if (FMouseActions->DisjunctRowSelect()) {
+            for (int r = FixedRows(); r < d.Top; ++r) above += DisplRowMarked(r) ? 1 : 0;
+            RemoveSelectedRows();
+          } else {
+            const int top = std::min(s.Top, s.Bottom), count = std::abs(s.Bottom - s.Top) + 1;
+            if (d.Top >= top + count) above = count;
+            RemoveRowRange(top, count);
+          }
+          if (d.Left >= 0) {
+            const TGridRect moved{d.Left, d.Top - above, d.Right, d.Bottom - above};
+            SetSelection(moved);
+            DragDropState().FDroppedInto = moved;
+          }
         } else if (FMouseActions->DisjunctRowSelect()) {
           ClearSelection();
         } else {

@@ -227,12 +227,13 @@ void DEreDuzeroVaro::ReleaseFillGesture() {
   if (OnSelectionResized) OnSelectionResized(this, ms.FResizeFrom, now);
 }
 
+// ACol a display column, ARow a display row: the cell released on.
 void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
   if (!(ACol >= FixedCols() || SortSettings()->FixedCols())) return;
   const int rc = DisplToRealCol(ACol);
   TCheckBoxState state = cbUnchecked;
   if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
-    GetCheckBoxState(rc, ARow, state);
+    GetCheckBoxState(rc, RealRowIndex(ARow), state);
     OnCheckBoxMouseUp(this, rc, ARow, state);
   }
   int idx = -1;
@@ -336,7 +337,11 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   const TGridRect before = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
-  FilterDropDownRelease(ACol, ARow, X, Y);
+  // A filter button opens its list on a click: pressed and let go on the same header. The
+  // release of a header dragged onto another column's button is no click.
+  int pcol = -1, prow = -1;
+  MouseToCell(MouseState().Clickposx, MouseState().Clickposy, pcol, prow);
+  if (pcol == ACol && prow == ARow) FilterDropDownRelease(ACol, ARow, X, Y);
   MouseState().FDropDownDown = false;
   // Sizing released outside the control: the size stays as it was last shown.
   if ((X > Width() && GridState() == gsColSizing) || (Y > Height() && GridState() == gsRowSizing)) {

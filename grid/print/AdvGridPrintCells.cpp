@@ -688,7 +688,8 @@ TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRec
   return R;
 }
 
-// Kept whole: one short case per graphic kind, as the screen's painter has them.
+// Kept whole: one short case per graphic kind, as the screen's painter has them. c is the
+// display column, rc its real column, ARow a display row.
 void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, int c, int rc, int ARow) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;
@@ -747,7 +748,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       const TPoint s = GetCellGraphicSize(rc, ARow);
       R.Bottom = R.Top - static_cast<int>(std::lround(s.Y * r.PixelFactor));
       bool checked = false;
-      GetCheckBoxState(rc, ARow, checked);
+      GetCheckBoxState(rc, RealRowIndex(ARow), checked);
       UINT state = DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0u) |
                    (FControlLook->ControlStyle() == csFlat ? DFCS_FLAT : 0u);
       TRect d = r.DevRect(R);

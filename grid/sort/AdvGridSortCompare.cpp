@@ -250,11 +250,12 @@ const String& StrippedOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
   return *s;
 }
 
+// The state of the box of real column ACol in display row ARow, as 1 (checked) or 0.
 int CheckOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
   if (!(K.Made & TKey::mCheck)) {
     K.Made |= TKey::mCheck;
     bool b = false;
-    K.More().Check = G.GetCheckBoxState(ACol, ARow, b) && b ? 1 : 0;
+    K.More().Check = G.GetCheckBoxState(ACol, G.RealRowIndex(ARow), b) && b ? 1 : 0;
   }
   return K.More().Check;
 }
@@ -549,7 +550,7 @@ double DEreDuzeroVaro::TSortColumn::NumberKey(size_t I, const String& Text, bool
       return ShortDateValue(Text, FFormat.Style == ssShortDateUS);
     case ssCheckBox: {
       bool b = false;
-      return FGrid->GetCheckBoxState(FCol, row, b) && b ? 1 : 0;
+      return FGrid->GetCheckBoxState(FCol, FGrid->RealRowIndex(row), b) && b ? 1 : 0;
     }
     case ssImages:
       return static_cast<double>(FGrid->GetCellImageValue(FCol, row));

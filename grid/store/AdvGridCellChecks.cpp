@@ -87,8 +87,9 @@ void DEreDuzeroVaro::RemoveCheckBoxColumn(int ACol) {
 
 namespace {
 
-// The graphic and text of real row ARow: with hidden rows the row's own record (stored or
-// shown); without a record there, the graphic at (ACol, ARow) as given.
+// The graphic and text of real column ACol, real row ARow: with hidden rows the row's own
+// record (stored or shown); without a record there, the graphic its display row shows (a
+// hidden row's cell without a record holds no box).
 struct TBoxCell {
   TCellGraphic* Graphic = nullptr;
   String Text;
@@ -99,15 +100,18 @@ struct TBoxCell {
 static TBoxCell FindBox(DEreDuzeroVaro& Grid, int ACol, int ARow) {
   TBoxCell box;
   if (ACol < 0 || ARow < 0) return box;
+  int shown = ARow;
   if (Grid.NumHiddenRows() > 0) {
     if (TCellProperties* p = Grid.GetRealCellObject(ACol, ARow)) {
       box.Graphic = dynamic_cast<TCellGraphic*>(p->GraphicObject());
       box.Text = Grid.GetCellsEx(ACol, ARow);
       return box;
     }
+    if (Grid.IsHiddenRow(ARow)) return box;
+    shown = Grid.DisplRowIndex(ARow);
   }
-  box.Graphic = Grid.GetCellGraphic(ACol, ARow);
-  if (box.Graphic && TextBox(box.Graphic->CellType())) box.Text = Grid.Cells(ACol, ARow);
+  box.Graphic = Grid.GetCellGraphic(ACol, shown);
+  if (box.Graphic && TextBox(box.Graphic->CellType())) box.Text = Grid.Cells(ACol, shown);
   return box;
 }
 

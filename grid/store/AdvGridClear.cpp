@@ -226,7 +226,7 @@ void DEreDuzeroVaro::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
   std::vector<int> rows;
   for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r) {
     bool state = false;
-    GetCheckBoxState(CheckBoxColumn, r, state);
+    GetCheckBoxState(CheckBoxColumn, RealRowIndex(r), state);
     if (state == RemoveChecked) rows.push_back(r);
   }
   RemoveRowList(rows, true);

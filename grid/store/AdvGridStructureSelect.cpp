@@ -311,17 +311,19 @@ String DEreDuzeroVaro::SelectedText() {
   } else {
     for (int r = std::max(s.Top, 0); r <= std::min(s.Bottom, RowCount() - 1); ++r) rows.push_back(r);
   }
+  // The copy's text of the same block: a covered cell of a merged area gives its own text, a
+  // field with a line break is quoted, and a block of several rows ends each with CR LF.
+  const bool severalRows = FMouseActions->DisjunctRowSelect() ? SaveStartRow() < SaveEndRow() : s.Top < s.Bottom;
   String text;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) text += u"\r\n";
     // The selection's columns are display columns: a hidden column's text is not shown.
     for (int c = std::max(s.Left, 0); c <= std::min(s.Right, ColCount() - 1); ++c) {
-      String cell = CellPlainText(RealColIndex(c), rows[i]);
-      if (FExcelClipboardFormat && LineCount(cell, FMultilinecells) > 1) EncodeCellLineBreaks(cell);
       if (c > s.Left) text += u"\t";
-      text += cell;
+      text += ClipboardCellText(c, rows[i]);
     }
   }
+  if (severalRows && !rows.empty()) text += u"\r\n";
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
 
@@ -52,6 +53,19 @@ inline void FilterColumn(DEreDuzeroVaro* Grid, int Col, const String& Condition)
   f->SetColumn(Col);
   f->SetCondition(Condition);
   Grid->SetFilterActive(true);
+}
+
+// Channels 1 to 10 in column 1 (rows 1 to 10 under one fixed row) with a check box each in
+// column 2, unchecked in rows 3, 6 and 9; filtered to rows 2, 6 and 10, whose boxes are
+// checked, unchecked and checked, shown as display rows 1 to 3.
+inline void FilteredBoxes(DEreDuzeroVaro* Grid) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(11);
+  for (int r = 1; r <= 10; ++r) {
+    Grid->SetCells(1, r, IntToStr(r));
+    Grid->AddCheckBox(2, r, r % 3 != 0, false);
+  }
+  FilterColumn(Grid, 1, u"2|6|10");
 }
 
 // An object of class Base that sets *Freed when it goes.

@@ -200,3 +200,25 @@ TEST(AdvGridDropList, AColumnOfNumbersListsItsValuesByNumber) {
   ASSERT_TRUE(list->Visible());
   EXPECT_EQ(t.Entries(list), (std::vector<String>{u"(All)", u"", u"-131", u"-104", u"-50", u"7.5"}));
 }
+
+// A header dragged from one column and let go over another column's filter button opens no
+// list: the release of a drag is no click on the button. A click on it still opens its list.
+TEST(AdvGridDropList, AHeaderDragLetGoOverAFilterButtonOpensNoList) {
+  for (bool moving : {false, true}) {
+    TDropGrid t;
+    if (moving) t.g->SetOptions(t.g->Options() + goColMoving);
+    const TRect from = t.g->CellRect(2, 0), to = t.g->CellRect(1, 0);
+    TShiftState held;
+    held.Include(ssLeft);
+    SimulateMouseDown(t.g, mbLeft, from.Left + 10, from.Top + 5);
+    SimulateMouseMove(t.g, (from.Left + to.Right) / 2, to.Top + 5, held);
+    SimulateMouseMove(t.g, to.Right - 10, to.Top + 5, held);
+    SimulateMouseUp(t.g, mbLeft, to.Right - 10, to.Top + 5);
+    ProcessPendingEvents();
+    EXPECT_FALSE(t.g->DropList()->Visible()) << (moving ? "column moving" : "plain header");
+    EXPECT_EQ(t.g->FilterCol(), -1);
+    // The column of the values, moved or not.
+    t.ClickHeader(t.g->Cells(1, 1) == u"b" ? 1 : 2);
+    EXPECT_TRUE(t.g->DropList()->Visible()) << (moving ? "column moving" : "plain header");
+  }
+}

@@ -572,11 +572,10 @@ TEST(GridBinStream, CoveredCellsOfAMergedAreaComeBackAsTheyWere) {
   }
 }
 
-// While an area's base row is hidden (by hand or by a filter), a file saves each shown row's
-// own texts, as every other file does: the cell the area's shown rest starts at does not save
-// the area's text over its own (the area's text stays in its row). A block copied from there
-// carries the text it shows, as the text copy does.
-TEST(GridBinStream, AnAreasShownRestSavesItsOwnTextsWhileItsBaseRowIsHidden) {
+// While an area's base row is hidden (by hand or by a filter), a file saves what each shown row
+// shows, as the text copy does: the cell the area's shown rest starts at saves the area's text,
+// the rest's covered cells their own texts. A block copied from there carries the same.
+TEST(GridBinStream, AnAreasShownRestSavesTheAreasTextWhileItsBaseRowIsHidden) {
   const std::pair<const char*, std::function<void(DEreDuzeroVaro&)>> hides[] = {
       {"HideRow", [](DEreDuzeroVaro& g) { g.HideRow(1); }},
       {"a filter level",
@@ -606,7 +605,10 @@ TEST(GridBinStream, AnAreasShownRestSavesItsOwnTextsWhileItsBaseRowIsHidden) {
     t->LoadFromBinFile(tmp.FileS("rest.cells"));
     ASSERT_EQ(t->RowCount(), 4);
     for (int d = 0; d < 4; ++d)
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(t->GridCells(c, d), g->AllGridCells(c, g->RealRowIndex(d))) << c << "," << d;
+      for (int c = 0; c < 3; ++c) {
+        const String shown = c == 1 && d == 1 ? String(u"note") : g->AllGridCells(c, g->RealRowIndex(d));
+        EXPECT_EQ(t->GridCells(c, d), shown) << c << "," << d;
+      }
     EXPECT_EQ(g->AllCells(1, 1), u"note");
     TGridForm f3;
     PlainGrid(f3.grid, 3, 5);
@@ -864,7 +866,7 @@ const char* const kWholeFixture =
     "0536342c36340a526f7748656967687473060832322c32322c32320846756c6c4772696409545046300b544772696443656c"
     "6c494f0003436f6c020003526f7702000443656c6c0601300748617350726f70080000545046300b544772696443656c6c49"
     "4f0003436f6c020103526f7702000443656c6c0601320748617350726f70080000545046300b544772696443656c6c494f00"
-    "03436f6c020003526f7702010443656c6c0601360748617350726f70090000545046300f544772696443656c6c50726f7049"
+    "03436f6c020003526f7702010443656c6c0601330748617350726f70090000545046300f544772696443656c6c50726f7049"
     "4f001943656c6c50726f706572746965732e49734261736543656c6c091843656c6c50726f706572746965732e43656c6c53"
     "70616e5802ff1843656c6c50726f706572746965732e43656c6c5370616e5902ff1843656c6c50726f706572746965732e41"
     "6c69676e6d656e74070d74614c6566744a7573746966791a43656c6c50726f706572746965732e426f72646572436f6c6f72"
@@ -968,8 +970,8 @@ const char* const kBlockFixture =
 }  // namespace
 
 // A save and a copied block are written byte for byte as the files and clipboards already
-// written hold them: the save keeps an area's own texts while its base row is hidden, the
-// block the texts it shows.
+// written hold them; while an area's base row is hidden, both write the area's text where its
+// shown rest begins, as it shows.
 TEST(GridBinStream, StreamsKeepTheirBytes) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;

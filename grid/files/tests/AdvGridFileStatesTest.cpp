@@ -272,3 +272,51 @@ TEST(GridFileStates, AFileOfTheHeaderRowAloneKeepsTheHeaderFixed) {
     EXPECT_TRUE(f.grid->IsEditable(0, 1));
   }
 }
+
+// "note" merged over rows 2 to 4 of column 1, its covered cells holding texts of their own
+// ("own3", "own4"), and a filter that hides row 2: rows 3 and 4 show the note. Every save
+// writes what shows, as the copy does: the note where the rest of the area begins, the
+// covered cell's own text below it, as under any area.
+TEST(GridFileStates, TheShownRestOfAnAreaWhoseBaseRowIsFilteredOutSavesTheNoteItShows) {
+  TempFolder dir;
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(3);
+  g->SetRowCount(6);
+  for (int r = 1; r < 6; ++r) g->SetCells(2, r, u"k" + IntToStr(r));
+  g->MergeCells(1, 2, 1, 3);
+  g->SetCells(1, 2, u"note");
+  g->SetGridCells(1, 3, u"own3");
+  g->SetGridCells(1, 4, u"own4");
+  FilterColumn(g, 2, u"!k2");
+  ASSERT_EQ(g->Cells(1, 2), u"note");
+  g->SaveToCSV(dir.FileS("t.csv"), false);
+  EXPECT_EQ(dir.Read("t.csv"), "\"\",\"\",\"\"\r\n\"\",\"\",k1\r\n\"\",note,k3\r\n\"\",own4,k4\r\n\"\",\"\",k5\r\n");
+  g->SelectCells(1, 2, 1, 2);
+  g->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"note\r\nown4\r\n");
+
+  const struct {
+    const char* File;
+    std::function<void(DEreDuzeroVaro&, const String&)> Save, Load;
+  } formats[] = {
+      {"t.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F, true); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromCSV(F); }},
+      {"t.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, true); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromFile(F); }},
+      {"t.cells", [](DEreDuzeroVaro& G, const String& F) { G.SaveToBinFile(F); },
+       [](DEreDuzeroVaro& G, const String& F) { G.LoadFromBinFile(F); }},
+  };
+  for (const auto& k : formats) {
+    k.Save(*g, dir.FileS(k.File));
+    TGridForm back;
+    k.Load(*back.grid, dir.FileS(k.File));
+    EXPECT_EQ(back.grid->GridCells(1, 2), u"note") << k.File;
+    EXPECT_EQ(back.grid->GridCells(1, 3), u"own4") << k.File;
+  }
+  // The cell stream writes the rest as an area of two rows.
+  TGridForm back;
+  back.grid->LoadFromBinFile(dir.FileS("t.cells"));
+  EXPECT_EQ(back.grid->CellSpan(1, 2).Y, 1);
+  EXPECT_EQ(back.grid->Cells(1, 3), u"note");
+}

@@ -479,3 +479,41 @@ TEST(AdvGridDrag, TheDraggedTextLeavesAHiddenColumnOut) {
   EXPECT_EQ(t.b->Cells(1, 2), u"c");
   EXPECT_EQ(t.b->Cells(2, 2), u"d");
 }
+
+// A row moved within the grid (its cell stream dropped, the dragged rows removed) is selected
+// where it lands, whether it moved up or down past the rows between.
+TEST(AdvGridDrag, RowsMovedWithinAGridAreSelectedWhereTheyLand) {
+  const struct {
+    int FromTop, FromBottom, To;
+    std::vector<String> Order;
+    int Top, Bottom;
+  } cases[] = {
+      {5, 6, 2, {u"1", u"5", u"6", u"2", u"3", u"4", u"7"}, 2, 3},
+      {2, 2, 6, {u"1", u"3", u"4", u"5", u"2", u"6", u"7"}, 5, 5},
+      {2, 3, 7, {u"1", u"4", u"5", u"6", u"2", u"3", u"7"}, 5, 6},
+      {6, 6, 3, {u"1", u"2", u"6", u"3", u"4", u"5", u"7"}, 3, 3},
+  };
+  for (const auto& k : cases) {
+    TTwoGrids t;
+    t.a->SetOptions(t.a->Options() + goRowSelect);
+    t.a->DragDropSettings()->SetOleInsertRows(true);
+    t.a->DragDropSettings()->SetOleRemoveRows(true);
+    t.Drag(TGridRect{0, k.FromTop, 4, k.FromBottom}, t.a, 1, k.To);
+    std::vector<String> order;
+    for (int r = 1; r < t.a->RowCount(); ++r) order.push_back(t.a->Cells(1, r).substr(1));
+    EXPECT_EQ(order, k.Order) << "rows " << k.FromTop << "-" << k.FromBottom << " to " << k.To;
+    EXPECT_EQ(t.a->Selection().Top, k.Top) << "rows " << k.FromTop << "-" << k.FromBottom << " to " << k.To;
+    EXPECT_EQ(t.a->Selection().Bottom, k.Bottom) << "rows " << k.FromTop << "-" << k.FromBottom << " to " << k.To;
+  }
+}
+
+// The note merged over three rows, dragged into the other grid, lands as its copy would paste:
+// its text once, the covered cells' own texts under it.
+TEST(AdvGridDrag, AMergedCellDraggedOutLandsAsItsCopyWould) {
+  TTwoGrids t;
+  t.a->MergeCells(1, 1, 1, 3);
+  t.Drag(TGridRect{1, 1, 1, 3}, t.b, 1, 1);
+  EXPECT_EQ(t.b->Cells(1, 1), u"b1");
+  EXPECT_EQ(t.b->Cells(1, 2), u"b2");
+  EXPECT_EQ(t.b->Cells(1, 3), u"b3");
+}

@@ -1348,3 +1348,19 @@ TEST(GridMouse, APressOnAnAreaReachingIntoTheFooterRowMakesItsBaseCurrent) {
     EXPECT_EQ(press(2, 7), TPoint(1, 1));
   }
 }
+
+// Under a filter the release on a box tells the state of the box clicked: channel 2's, shown
+// in display row 1 and just unchecked, not real row 1's.
+TEST(AdvGridMouse, CheckBoxMouseUpUnderAFilterTellsTheClickedBoxsState) {
+  TMouseGrid t;
+  FilteredBoxes(t.g);
+  t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
+  std::vector<TCheckBoxState> told;
+  t.g->OnCheckBoxMouseUp = [&](TObject*, int, int, TCheckBoxState State) { told.push_back(State); };
+  const TPoint box = t.BoxPoint(2, 1);
+  ASSERT_GE(box.X, 0);
+  SimulateClick(t.g, box.X, box.Y);
+  ProcessPendingEvents();
+  EXPECT_FALSE(t.g->IsChecked(2, 2));
+  EXPECT_EQ(told, std::vector<TCheckBoxState>{cbUnchecked});
+}

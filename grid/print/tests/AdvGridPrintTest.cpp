@@ -1069,3 +1069,26 @@ TEST(AdvGridPrint, AnHtmlTitleWithoutAPositionIsNotPrinted) {
     EXPECT_EQ(Count(text, "HtmlTitleText"), at == ppNone ? 0 : 1) << text;
   }
 }
+
+// Printed under a filter, each box prints the state its shown row shows: the preview is the
+// one of a grid that holds the shown rows alone.
+TEST(AdvGridPrint, BoxesUnderAFilterPrintTheStatesTheyShow) {
+  DEreDuzeroVaro filtered(nullptr), plain(nullptr);
+  FilteredBoxes(&filtered);
+  plain.SetColCount(3);
+  plain.SetRowCount(4);
+  const int channels[] = {2, 6, 10};
+  for (int r = 1; r <= 3; ++r) {
+    plain.SetCells(1, r, IntToStr(channels[r - 1]));
+    plain.AddCheckBox(2, r, r != 2, false);
+  }
+  TBitmap a(300, 400), b(300, 400);
+  for (auto [g, bitmap] : {std::pair{&filtered, &a}, std::pair{&plain, &b}}) {
+    g->PrintSettings()->SetPrintGraphics(true);
+    g->PrintPreview(bitmap->Canvas(), TRect(0, 0, 300, 400));
+  }
+  int differ = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) differ += a.Canvas()->Pixels(x, y) != b.Canvas()->Pixels(x, y);
+  EXPECT_EQ(differ, 0);
+}

@@ -11,6 +11,7 @@
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Clipbrd.h"
+#include "testing/TempFolder.h"
 
 // Every family's Add makes its kind, another family's Remove leaves it, its own Remove takes it
 // out and leaves the cell without graphic.
@@ -707,4 +708,60 @@ TEST(AdvGridCellObjects, RowCheckBoxesWriteTheRowSelection) {
   EXPECT_TRUE(g.RowSelect(1));
   EXPECT_FALSE(g.RowSelect(2));
   EXPECT_TRUE(g.RowSelect(3));
+}
+
+// Under a filter each reader of the boxes' states reads the box its shown row shows (rows 2, 6
+// and 10: checked, unchecked, checked), never the box of the real row numbered as the shown one.
+TEST(AdvGridCellObjects, BoxesUnderAFilterAreReadInTheRowsThatShowThem) {
+  TempFolder dir;
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  FilteredBoxes(&g);
+  ASSERT_EQ(g.RowCount(), 4);
+  // The saved and copied states.
+  g.SaveToCSV(dir.FileS("boxes.csv"), false);
+  EXPECT_EQ(dir.Read("boxes.csv"), "\"\",\"\",\"\"\r\n\"\",2,Y\r\n\"\",6,N\r\n\"\",10,Y\r\n");
+  g.SelectCells(2, 1, 2, 3);
+  g.CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"Y\r\nN\r\nY\r\n");
+  // One value pasted over the column fills it with the state the first box took.
+  g.SetOptions(g.Options() + goEditing);
+  g.Navigation()->SetAllowSmartClipboard(true);
+  Clipboard()->SetAsText(String(u"N"));
+  g.PasteSelectionFromClipboard();
+  for (int r = 1; r <= 3; ++r) EXPECT_FALSE(g.IsChecked(2, g.RealRowIndex(r))) << "shown row " << r;
+  ProcessPendingEvents();
+
+  // The check-box sort puts the shown unchecked box first.
+  TGridForm s;
+  FilteredBoxes(s.grid);
+  s.grid->SortSettings()->SetColumn(2);
+  s.grid->QSort();
+  EXPECT_EQ(s.grid->Cells(1, 1), u"6");
+
+  // Removing the unchecked rows removes channel 6 and keeps the checked 10.
+  TGridForm k;
+  FilteredBoxes(k.grid);
+  k.grid->RemoveCheckedRows(2, false);
+  ASSERT_EQ(k.grid->RowCount(), 3);
+  EXPECT_EQ(k.grid->Cells(1, 1), u"2");
+  EXPECT_EQ(k.grid->Cells(1, 2), u"10");
+  k.grid->SetFilterActive(false);
+  std::vector<String> left;
+  for (int r = 1; r < k.grid->RowCount(); ++r) left.push_back(k.grid->Cells(1, r));
+  EXPECT_EQ(left, (std::vector<String>{u"1", u"2", u"3", u"4", u"5", u"7", u"8", u"9", u"10"}));
+}
+
+// A box read by a real row that shows, but has no record of its own, is no other row's box.
+TEST(AdvGridCellObjects, ARowWithoutABoxReadsNoneWhileRowsAreHidden) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetRowCount(6);
+  g.AddCheckBox(1, 4, true, false);
+  g.HideRow(1);
+  // Real row 3 shows at display row 2; display row 3 shows real row 4's box.
+  bool state = false;
+  EXPECT_FALSE(g.GetCheckBoxState(1, 3, state));
+  EXPECT_TRUE(g.GetCheckBoxState(1, 4, state));
+  EXPECT_TRUE(state);
 }

@@ -616,8 +616,8 @@ TEST(AdvGridHidden, AColumnDraggedPastAHiddenOneLeavesItHiddenWithItsWidth) {
 }
 
 // Whatever changes while an area's base row is hidden (by HideRow, a filter level or a
-// contracted node), every real row keeps its own texts: read by real row, written to CSV, and
-// after the rows come back. Cell (c, r) holds letter c and r; the area over rows 2 to 4 of
+// contracted node), every real row keeps its own texts: read by real row, and after the rows
+// come back; a CSV save writes them as they show. Cell (c, r) holds letter c and r; the area over rows 2 to 4 of
 // column 2 holds "note".
 TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
   struct TCase {
@@ -694,13 +694,19 @@ TEST(AdvGridHidden, RowsKeepTheirOwnTextsWhileAMergedAreasBaseRowIsHidden) {
         const bool shownOfArea = !g.IsHiddenRow(r) && r >= 2 && r <= 4;
         EXPECT_EQ(g.AllCells(2, r), shownOfArea ? String(u"note") : own(2, r)) << what << ", row " << r;
       }
-      // Each CSV record holds the texts of one row (the area's stays in its hidden base row).
+      // Each CSV record holds what its row shows: its own texts, but the area's text where the
+      // area's shown rest begins (the rest's rows below it their own, as under any area).
+      int restTop = -1;
+      for (int r = 3; r <= 4 && restTop < 0; ++r)
+        if (!g.IsHiddenRow(r)) restTop = r;
       g.SaveToCSV(dir.FileS("rows.csv"));
       std::istringstream csv(dir.Read("rows.csv"));
       for (std::string line; std::getline(csv, line);) {
-        const String row = UTF8ToString(line.substr(1, line.find(',') - 1));
-        for (int c = 0; c < 4; ++c)
-          EXPECT_NE(line.find(StringToUTF8(own(c, StrToInt(row)))), std::string::npos) << what << ": " << line;
+        const int row = StrToInt(UTF8ToString(line.substr(1, line.find(',') - 1)));
+        for (int c = 0; c < 4; ++c) {
+          const String shown = c == 2 && row == restTop ? String(u"note") : own(c, row);
+          EXPECT_NE(line.find(StringToUTF8(shown)), std::string::npos) << what << ": " << line;
+        }
       }
       k.Do(g);
       g.ExpandAll();

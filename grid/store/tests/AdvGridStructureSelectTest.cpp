@@ -9,6 +9,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -164,16 +165,17 @@ TEST(AdvGridStructureSelect, SelectedText) {
   g->SetCells(1, 2, u"c");
   g->SetCells(2, 2, u"d\r\ne");
   g->SelectCells(1, 1, 2, 2);
-  EXPECT_EQ(g->SelectedText(), u"a\tb\r\nc\td\r\ne");
+  // The copy's text: a field holding a line break is quoted, each row of the block ends.
+  EXPECT_EQ(g->SelectedText(), u"a\tb\r\nc\t\"d\ne\"\r\n");
   g->SetExcelClipboardFormat(true);
   g->SetMultilinecells(true);
-  EXPECT_EQ(g->SelectedText(), u"a\tb\r\nc\t\"d\x0B" u"e\"");
+  EXPECT_EQ(g->SelectedText(), u"a\tb\r\nc\t\"d\x0B" u"e\"\r\n");
 
   g->MouseActions()->SetDisjunctRowSelect(true);
   g->SetRowSelect(2, true);
   g->SetRowSelect(4, true);
   g->SetCells(1, 4, u"x");
-  EXPECT_EQ(g->SelectedText(), u"c\t\"d\x0B" u"e\"\r\nx\t");
+  EXPECT_EQ(g->SelectedText(), u"c\t\"d\x0B" u"e\"\r\nx\t\r\n");
 
   // Rows dragged whole (goRowSelect with OleEntireRows) give every column, the fixed one too.
   TSelGrid w;
@@ -588,4 +590,20 @@ TEST(AdvGridStructureSelect, AHeaderClickLeavesTheRowMarks) {
     ASSERT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->Cells(2, 1) + g->Cells(2, 2) + g->Cells(2, 3), sorts ? u"a4a3a1" : u"a1a3a4");
   }
+}
+
+// A merged area selected as one cell gives the copy's text: the area's text once, at its
+// base, and the covered cells' own texts, as a copy of the same selection does.
+TEST(AdvGridStructureSelect, SelectedTextOfAMergedCellIsTheCopysText) {
+  TSelGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->MergeCells(1, 1, 1, 3);
+  g->SetCells(1, 1, u"note");
+  g->SetGridCells(1, 2, u"own2");
+  g->FocusCell(1, 1);
+  ASSERT_EQ(g->Selection().Bottom, 3) << "the selection holds the area whole";
+  const String text = g->SelectedText();
+  EXPECT_EQ(text, u"note\r\nown2\r\n\r\n");
+  g->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), text);
 }
