@@ -122,7 +122,7 @@ void TAdvInplaceEdit::UpdateContents() {
     TInplaceEdit::UpdateContents();
     return;
   }
-  const int c = FGrid->Col(), r = FGrid->Row();
+  const int c = FGrid->Col(), r = FGrid->Row();  // the current cell, for the look's int members
   {
     TValueScope quiet(FGrid->FNoEditChange, true);
     // The password style follows the cell's editor kind.
@@ -143,15 +143,15 @@ void TAdvInplaceEdit::UpdateContents() {
                              canvas->Font(), ha, va, ww, gd);
   SetColor(canvas->Brush()->Color());
   Font()->Assign(canvas->Font());
-  FColE = c;
-  FRowE = r;
+  FColE = TDisplCol(c);
+  FRowE = TDisplRow(r);
   SetAlignment(ha);
   SelectAll();
   // Not while the cell's own editor control is open (a press through the cell with DirectEdit
   // shows the text editor before that control has closed): the application would set up the
   // open control again, a combo's refilled list losing the item it shows, which it would store.
   if (!(FGrid->FEditActive && !DEreDuzeroVaro::IsInplaceKind(FGrid->EditControl)))
-    FGrid->GetEditorProp(FGrid->RealColIndex(c), r, nullptr);
+    FGrid->GetEditorProp(FGrid->RealColIndex(FColE).Value(), r, nullptr);
 }
 
 void TAdvInplaceEdit::BoundsChanged() {
@@ -602,7 +602,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
       FGrid->HideInplaceEdit();
       FGrid->FEditing = false;
       FGrid->FEditMode = false;
-      FGrid->SelectCell(FColE, FRowE);
+      FGrid->SelectCell(FColE.Value(), FRowE.Value());
     });
     FGrid->ValidateCell(Text());
     ShowCellText(FGrid->GetCurrentCell());
@@ -616,7 +616,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
   FGrid->EditTextChanged(Text(), none, -1);
   if (FGotFocus) {
     FGotFocus = false;
-    FGrid->EditingDone(FGrid->RealColIndex(FColE), FRowE);
+    FGrid->EditingDone(FGrid->RealColIndex(FColE).Value(), FRowE.Value());
   }
 }
 

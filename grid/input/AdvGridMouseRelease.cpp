@@ -70,7 +70,7 @@ void DEreDuzeroVaro::EndPressState() {
   SetMouseSelectMode(msNormal);
   if (FCtrlDown) {
     FCtrlDown = false;
-    if (FCtrlXY.X >= 0) RepaintCell(DisplColIndex(FCtrlXY.X), FCtrlXY.Y);
+    if (FCtrlCol.Value() >= 0) RepaintCell(DisplColIndex(FCtrlCol).Value(), FCtrlRow.Value());
   }
   if (Look() == glListView) {
     RepaintRow(0);
@@ -336,7 +336,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   const TGridRect before = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
-  FilterDropDownRelease(ACol, ARow, X, Y);
+  FilterDropDownRelease(TDisplCol(ACol), TDisplRow(ARow), X, Y);
   MouseState().FDropDownDown = false;
   // Sizing released outside the control: the size stays as it was last shown.
   if ((X > Width() && GridState() == gsColSizing) || (Y > Height() && GridState() == gsRowSizing)) {
