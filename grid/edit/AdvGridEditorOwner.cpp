@@ -271,8 +271,10 @@ void DEreDuzeroVaro::EndCellControlEdit(TObject* Sender) {
   String cell = Cells(FCtrlCol.Value(), FCtrlRow.Value());
   if (SetHtmlControlValue(cell, editors.FCtrlID, t)) SetCells(FCtrlCol.Value(), FCtrlRow.Value(), cell);
   editor->SetVisible(false);
-  if (OnControlEditDone)
-    OnControlEditDone(Sender, FCtrlRow.Value(), DisplColIndex(FCtrlCol).Value(), editors.FCtrlID, editors.FCtrlType, t);
+  if (OnControlEditDone) {
+    const int shownCol = DisplColIndex(FCtrlCol).Value();
+    OnControlEditDone(Sender, FCtrlRow.Value(), shownCol, editors.FCtrlID, editors.FCtrlType, t);
+  }
   editors.FCtrlType.clear();
 }
 
