@@ -33,7 +33,7 @@ bool TGridTransEditor<Base>::StopEdit() {
     return true;
   }
   // The refused cell becomes current as far as a fixed cell can be; the editor keeps the focus.
-  const int displayCol = FGrid->RealToDisplCol(FCol);
+  const int displayCol = FGrid->RealToDisplCol(FCol);  // the fixed editor keeps ints: SetCol takes one
   if (displayCol >= FGrid->FixedCols() && displayCol < FGrid->ColCount()) FGrid->SetCol(displayCol);
   if (FRow >= FGrid->FixedRows() && FRow < FGrid->RowCount()) FGrid->SetRow(FRow);
   if (this->CanFocus()) this->SetFocus();

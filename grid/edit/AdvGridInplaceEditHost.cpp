@@ -172,7 +172,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
 void DEreDuzeroVaro::RefuseValue(TRealCol ACol, TDisplRow ARow, const String& Back) {
   FLastValidation = false;
   FNewCellText = Back;
-  const int oldCol = FOldCol, oldRow = FOldRow;
+  const int oldCol = FOldCol, oldRow = FOldRow;  // the cell entered last (display), for MoveColRow
   const bool here = Col() == oldCol && Row() == oldRow;
   TInplaceEdit* editor = InplaceEditor();
   if (!IsInplaceKind(EditControl)) {
