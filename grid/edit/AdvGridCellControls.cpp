@@ -39,10 +39,11 @@ void DEreDuzeroVaro::CreateCellScrollBar() {
   FScrollBar->OnScroll = [this](TObject*, TScrollCode Code, int& Pos) { CellScrollBarScroll(Code, Pos); };
 }
 
-void DEreDuzeroVaro::CellScrollBarHover(int ACol, int ARow) {
+void DEreDuzeroVaro::CellScrollBarHover(TDisplCol ACol, TDisplRow ARow) {
   if (FScrollBar == nullptr || ComponentState().Contains(csDesigning)) return;
-  const int rc = RealColIndex(ACol);
-  const TScrollProp prop = HasScrollBar(rc, ARow) ? GetScrollProp(rc, ARow) : TScrollProp{-1, -1};
+  const TRealCol rc = RealColIndex(ACol);
+  const int c = rc.Value(), r = ARow.Value();  // for the cell objects' int members
+  const TScrollProp prop = HasScrollBar(c, r) ? GetScrollProp(c, r) : TScrollProp{-1, -1};
   // A cell without a bar, or one whose text fits its page, shows none.
   if (prop.PageSize >= prop.Range) {
     if (FScrollBar->Visible()) FScrollBar->Hide();
@@ -51,10 +52,10 @@ void DEreDuzeroVaro::CellScrollBarHover(int ACol, int ARow) {
   const bool sameCell = FScrollCol == rc && FScrollRow == ARow;
   FScrollCol = rc;
   FScrollRow = ARow;
-  const int pos = GetScrollPosition(rc, ARow);
-  const TRect r = CellRect(ACol, ARow);
+  const int pos = GetScrollPosition(c, r);
+  const TRect cell = CellRect(ACol.Value(), r);
   const int l = GridLineWidth();
-  const TRect at(r.Right - CellBarWidth - l, r.Top + l, r.Right - l, r.Bottom - l);
+  const TRect at(cell.Right - CellBarWidth - l, cell.Top + l, cell.Right - l, cell.Bottom - l);
   if (sameCell && FScrollBar->Visible() && FScrollBar->BoundsRect() == at) {
     // Already there: it takes a position the application may have set meanwhile.
     FScrollBar->SetPosition(std::clamp(pos, FScrollBar->Min(), FScrollBar->Max()));
@@ -69,9 +70,10 @@ void DEreDuzeroVaro::CellScrollBarHover(int ACol, int ARow) {
 void DEreDuzeroVaro::PlaceCellScrollBar() {
   if (FScrollBar == nullptr || !FScrollBar->Visible()) return;
   // The bar stays with its own cell, so that it never scrolls the text of another one.
-  const int c = DisplColIndex(FScrollCol), r = FScrollRow;
+  // The shown place of the bar's cell, met with the base grid's int geometry.
+  const int c = DisplColIndex(FScrollCol).Value(), r = FScrollRow.Value();
   const bool inView = r >= TopRow() && r < TopRow() + VisibleRowCount() && c >= LeftCol() &&
-                      c < LeftCol() + VisibleColCount() && r < RowCount() && HasScrollBar(FScrollCol, r);
+                      c < LeftCol() + VisibleColCount() && r < RowCount() && HasScrollBar(FScrollCol.Value(), r);
   if (!inView) {
     FScrollBar->SetHeight(0);
     return;
@@ -99,10 +101,11 @@ void DEreDuzeroVaro::CellScrollBarScroll(TScrollCode Code, int& Pos) {
   }
   pos = std::clamp(pos, min, last);
   Pos = pos;
-  if (FScrollRow < 0 || FScrollRow >= RowCount() || !HasScrollBar(FScrollCol, FScrollRow)) return;
-  if (pos == GetScrollPosition(FScrollCol, FScrollRow)) return;
-  SetScrollPosition(FScrollCol, FScrollRow, pos);  // repaints the cell
-  ScrollCell(FScrollCol, FScrollRow, pos, min, FScrollBar->Max());
+  const int c = FScrollCol.Value(), r = FScrollRow.Value();  // for the cell objects' int members
+  if (r < 0 || r >= RowCount() || !HasScrollBar(c, r)) return;
+  if (pos == GetScrollPosition(c, r)) return;
+  SetScrollPosition(c, r, pos);  // repaints the cell
+  ScrollCell(c, r, pos, min, FScrollBar->Max());
 }
 
 void DEreDuzeroVaro::ScrollCell(int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax) {

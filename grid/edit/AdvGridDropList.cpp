@@ -94,10 +94,11 @@ TDropCheckList* DEreDuzeroVaro::DropCheckList() {
   return FDropCheckList;
 }
 
-void DEreDuzeroVaro::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
-  const int rc = ACol >= 0 ? DisplToRealCol(ACol) : -1;
-  if (ACol >= 0 && ARow >= 0 && ARow == FilterDropDownRow() && rc != FFilterCol) {
-    const TRect r = CellRect(ACol, ARow);
+void DEreDuzeroVaro::FilterDropDownRelease(TDisplCol ACol, TDisplRow ARow, int X, int Y) {
+  // The filter's column and its list builder take the real column as an int.
+  const int rc = ACol.Value() >= 0 ? RealColIndex(ACol).Value() : -1;
+  if (ACol.Value() >= 0 && ARow.Value() >= 0 && ARow.Value() == FilterDropDownRow() && rc != FFilterCol) {
+    const TRect r = CellRect(ACol.Value(), ARow.Value());
     if (X > r.Right - ButtonLeft && X < r.Right - ButtonRight && Y < r.Top + ButtonHeight && BuildFilterList(rc)) {
       FFilterCol = rc;
       TCustomListBox* list = FilterDropDownCheck() ? static_cast<TCustomListBox*>(DropCheckList()) : DropList();
@@ -135,7 +136,7 @@ void DEreDuzeroVaro::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
         w = r.Right - r.Left;
         left = r.Left;
       }
-      if (left + w > Width()) left = std::max(0, CellRect(ACol, 0).Right - w);
+      if (left + w > Width()) left = std::max(0, CellRect(ACol.Value(), 0).Right - w);
       list->SetParent(this);
       list->SetBounds(left, r.Top + 16, w, h);
       list->SetVisible(true);

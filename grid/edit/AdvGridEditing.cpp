@@ -38,7 +38,7 @@ bool DEreDuzeroVaro::CanEditShow() {
     FNoEditChange = true;
     FEditCancelled = false;
     FCellCache = GetCurrentCell();
-    FEditStartText = StoredEditText(b);
+    FEditStartText = StoredEditText(TRealCol(b.X), TDisplRow(b.Y));  // BaseCell answers real column, display row
     EditControl = DefaultEditor();
     GetEditorType(b.X, b.Y, EditControl);
     if (EditControl == edNone) return false;
@@ -51,7 +51,7 @@ bool DEreDuzeroVaro::CanEditShow() {
       FShowEditProcess = true;
     } else {
       const TPoint b2 = DisplBaseCell(Col(), Row());
-      ShowSpecialEditor(b2.X, b2.Y);
+      ShowSpecialEditor(TDisplCol(b2.X), TDisplRow(b2.Y));  // DisplBaseCell answers display coordinates
       FEntered = true;
       if (FocusHelper()->Enabled()) ShowFocusFrame(CellRect(Col(), Row()));
       return false;
@@ -81,11 +81,14 @@ bool DEreDuzeroVaro::IsEditable(int ACol, int ARow) {
 
 bool DEreDuzeroVaro::IsEditableCell(int ACol, int ARow) {
   const TPoint b = IsMergedNonBaseCell(ACol, ARow) ? BaseCell(ACol, ARow) : TPoint(ACol, ARow);
+  const TRealCol baseCol(b.X);
+  const TDisplRow baseRow(b.Y);
   bool allowed = true;
-  CellEditAllowed(b.X, b.Y, allowed);
+  CellEditAllowed(baseCol.Value(), baseRow.Value(), allowed);
   // The footer rows are computed, not data: neither typed, pasted into nor cut.
-  bool fixed = FFixedFooters > 0 && b.Y >= RowCount() - FFixedFooters;
-  IsFixedCell(RealColIndex(b.X), b.Y, fixed);
+  bool fixed = FFixedFooters > 0 && baseRow.Value() >= RowCount() - FFixedFooters;
+  // The fixed test goes by the column as it shows, as IsFixed asks it.
+  IsFixedCell(DisplColIndex(baseCol).Value(), baseRow.Value(), fixed);
   return allowed && !fixed;
 }
 
@@ -99,7 +102,7 @@ void DEreDuzeroVaro::ShowCellEdit() {
   if (HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_F2, 0);
 }
 
-void DEreDuzeroVaro::HideCellEdit() { HideSpecialEditor(Col(), Row()); }
+void DEreDuzeroVaro::HideCellEdit() { HideSpecialEditor(TDisplCol(Col()), TDisplRow(Row())); }
 
 void DEreDuzeroVaro::ShowInplaceEdit() {
   if (HasCellControl(RealCol(), Row())) return;
@@ -118,14 +121,14 @@ void DEreDuzeroVaro::EditCell(int ACol, int ARow) {
 
 // ---- The special-editor frame
 
-void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
+void DEreDuzeroVaro::ShowSpecialEditor(TDisplCol ACol, TDisplRow ARow) {
   TEditorsState& editors = EditorsState();
   FEditing = FSpecialEditor = FEditActive = true;
   FEditCancelled = false;
-  TRect R = CellRect(ACol, ARow);
+  TRect R = CellRect(ACol.Value(), ARow.Value());
   // A mirrored grid's line is the cell's left pixel.
   if (UseRightToLeftAlignment()) R.Left += 1;
-  const int RC = RealColIndex(ACol);
+  const TRealCol RC = RealColIndex(ACol);
   // The editor leaves the grid line free; the cell's look gives its colour and font.
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
@@ -136,8 +139,8 @@ void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
   TVAlignment va = vtaTop;
   bool ww = false;
   TCellGradientDirection gd{};
-  GetVisualProperties(ACol, ARow, state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo, canvas->Font(),
-                      ha, va, ww, gd);
+  GetVisualProperties(ACol.Value(), ARow.Value(), state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo,
+                      canvas->Font(), ha, va, ww, gd);
   const TColor colour = canvas->Brush()->Color();
   FGridState = gsNormal;
   EditCtrl = nullptr;
@@ -159,10 +162,10 @@ void DEreDuzeroVaro::ShowSpecialEditor(int ACol, int ARow) {
   FStartEditChar = 0;
 }
 
-void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
+void DEreDuzeroVaro::HideSpecialEditor(TDisplCol ACol, TDisplRow ARow) {
   if (ComponentState().Contains(csDestroying)) return;
   FSpecialEditor = false;
-  const int RC = RealColIndex(ACol);
+  const TRealCol RC = RealColIndex(ACol);
   FStartEditChar = 0;
   {
     TValueScope block(FBlockKill, true);
@@ -175,7 +178,7 @@ void DEreDuzeroVaro::HideSpecialEditor(int ACol, int ARow) {
     }
     // A cancelled edit leaves the cell as it was, also where the editor showed its typing in it.
     if (FEditActive && FEditCancelled && !IsInplaceKind(EditControl)) RestoreCellText();
-    if (EditControl != edNormal && FEditActive) EditingDone(RC, ARow);
+    if (EditControl != edNormal && FEditActive) EditingDone(RC.Value(), ARow.Value());
   }
   // A cancelled edit is over here: the cell gate, which closes it otherwise, turns the node
   // column away, and a later gate would check the cell it remembers by display row after rows moved.
@@ -209,11 +212,12 @@ void DEreDuzeroVaro::SetEditCellText(int ACol, int ARow, const String& Value) {
   SetCells(ACol, ARow, Value);
 }
 
-String DEreDuzeroVaro::StoredEditText(TPoint Base) {
-  if (Base.X < 0 || Base.Y < 0) return String();
+String DEreDuzeroVaro::StoredEditText(TRealCol BaseCol, TDisplRow BaseRow) {
+  const int c = BaseCol.Value(), r = BaseRow.Value();  // for the cell store's int members
+  if (c < 0 || r < 0) return String();
   // While the area's base row is hidden its text stands in that row, not in the cell shown.
   String text;
-  if (!ReadAreaTextAside(Base.X, Base.Y, text)) text = GridCells(Base.X, Base.Y);
+  if (!ReadAreaTextAside(c, r, text)) text = GridCells(c, r);
   return text;
 }
 
@@ -221,7 +225,7 @@ void DEreDuzeroVaro::RestoreCellText() {
   // The stored text itself, not the cache read through the display hooks: an editor that
   // showed its typing in the cell (line breaks as CR LF) leaves nothing of it behind.
   const TPoint b = BaseCell(RealCol(), Row());
-  if (b.X < 0 || b.Y < 0 || StoredEditText(b) == FEditStartText) return;
+  if (b.X < 0 || b.Y < 0 || StoredEditText(TRealCol(b.X), TDisplRow(b.Y)) == FEditStartText) return;
   SetCells(b.X, b.Y, FEditStartText);
   RepaintCell(Col(), Row());
 }
@@ -250,7 +254,7 @@ void DEreDuzeroVaro::GetEditorProp(int ACol, int ARow, TEditLink* AEditLink) {
 void DEreDuzeroVaro::HideInplaceEdit() {
   if (!FEditMode) return;
   HideEditor();
-  HideSpecialEditor(Col(), Row());
+  HideSpecialEditor(TDisplCol(Col()), TDisplRow(Row()));
   FEditMode = false;
   SelectCell(Col(), Row());
 }
@@ -270,7 +274,7 @@ void DEreDuzeroVaro::EndEditBeforeCellsMove() {
   HideEditor();
   if (FEditActive) {
     TValueScope cancel(FEditCancelled, true);
-    HideSpecialEditor(Col(), Row());
+    HideSpecialEditor(TDisplCol(Col()), TDisplRow(Row()));
   }
   FEditMode = false;
 }
@@ -318,6 +322,8 @@ void DEreDuzeroVaro::CellChanging(int NewCol, int NewRow, bool& Allow) {
 }
 
 bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
+  const TDisplCol col(ACol);
+  const TDisplRow row(ARow);
   const TGridRect oldSel = Selection();
   // The row indicator moves with the current row.
   auto repaintIndicator = [this, ARow] {
@@ -329,11 +335,12 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
   repaintIndicator();
   if (Parent() == nullptr) return true;
   bool result = false, allow = true;
-  if (!SelectCellClearOfFooters(ACol, ARow)) return false;
+  if (!SelectCellClearOfFooters(col, row)) return false;
   if (ACol < 0 || ARow < 0) return false;
-  String cellText = Cells(RealColIndex(ACol), ARow);
+  const TRealCol RC = RealColIndex(col);
+  String cellText = Cells(RC.Value(), ARow);
   // A covered cell of a merged area: the base cell becomes current instead.
-  if (IsMergedNonBaseCell(RealColIndex(ACol), ARow) && !Options().Contains(goRangeSelect)) {
+  if (IsMergedNonBaseCell(RC.Value(), ARow) && !Options().Contains(goRangeSelect)) {
     const TPoint b = DisplBaseCell(ACol, ARow);
     MoveColRow(b.X, b.Y, true, true);
     RepaintCell(b.X, b.Y);
@@ -349,16 +356,17 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     SetEditorMode(true);
     return false;
   }
-  const int oc = Col(), orow = Row();
-  const int sl = oldSel.Left, st = oldSel.Top;
-  const int RC = RealColIndex(ACol);
-  cellText = Cells(RC, ARow);
+  const TDisplCol oc(Col());
+  const TDisplRow orow(Row());
+  const TDisplCol sl(oldSel.Left);
+  const TDisplRow st(oldSel.Top);
+  cellText = Cells(RC.Value(), ARow);
   TInplaceEdit* inplace = InplaceEditor();
   const bool inplaceFocused = inplace != nullptr && inplace->HandleAllocated() && inplace->Focused();
   // Editing switched on or off for the target cell.
-  if (HasCellControl(RC, ARow)) {
+  if (HasCellControl(RC.Value(), ARow)) {
     bool allowed = true;
-    CellEditAllowed(RC, ARow, allowed);
+    CellEditAllowed(RC.Value(), ARow, allowed);
     if (!FEditDisable)
       FEditDisable = !allowed && (Options().Contains(goEditing) || MouseActions()->RangeSelectAndEdit());
     if (!Options().Contains(goEditing) && !Options().Contains(goRowSelect) && allowed) {
@@ -367,10 +375,10 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     }
   } else {
     bool allowed = Options().Contains(goEditing) || FEditDisable;
-    CellEditAllowed(RC, ARow, allowed);
+    CellEditAllowed(RC.Value(), ARow, allowed);
     if (allowed && MouseActions()->DirectEdit()) {
       EditControl = DefaultEditor();
-      if (HasNoEditor(RC, ARow)) allowed = false;
+      if (HasNoEditor(RC.Value(), ARow)) allowed = false;
     }
     if (MouseActions()->EditOnDblClickOnly()) allowed = false;
     if (allowed) {
@@ -382,14 +390,14 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
         if (o.Contains(goRowSelect) && MouseActions()->RangeSelectAndEdit()) o = o - goRowSelect;
         SetOptions(o + goEditing);
       }
-      if (FEditing && (ACol != oc || ARow != orow)) {
+      if (FEditing && (col != oc || row != orow)) {
         HideInplaceEdit();
-        cellText = Cells(RC, ARow);
+        cellText = Cells(RC.Value(), ARow);
       }
     } else {
       if (FEditing) {
         HideInplaceEdit();
-        cellText = Cells(RC, ARow);
+        cellText = Cells(RC.Value(), ARow);
       }
       if (Options().Contains(goEditing)) {
         FEditDisable = true;
@@ -415,22 +423,23 @@ bool DEreDuzeroVaro::SelectCell(int ACol, int ARow) {
     if (IsFixed(ACol, ARow) || !allow) result = Options().Contains(goRowSelect);
     else result = TBaseGrid::SelectCell(ACol, ARow);
   }
-  SelectCellAftermath(oc, orow, sl, st, ACol, ARow, oldSel);
+  SelectCellAftermath(oc, orow, sl, st, col, row, oldSel);
   repaintIndicator();
   FCellCache = cellText;
   // What a cancelled edit gives back follows the cell as the cache does.
   if (!kept) {
-    const TPoint b = BaseCell(RC, ARow);
-    FEditStartText = StoredEditText(b);
+    const TPoint b = BaseCell(RC.Value(), ARow);
+    FEditStartText = StoredEditText(TRealCol(b.X), TDisplRow(b.Y));  // BaseCell answers real column, display row
   }
   // The refusal balloon speaks of the cell it was shown at: it goes when another cell is current.
-  if (result && (ACol != oc || ARow != orow)) {
+  if (result && (col != oc || row != orow)) {
     if (TBalloonTip* balloon = AreaStateRead(FEditorsState).FInvalidEntryBalloon) balloon->Hide();
   }
   return result;
 }
 
-bool DEreDuzeroVaro::SelectCellClearOfFooters(int ACol, int ARow) {
+bool DEreDuzeroVaro::SelectCellClearOfFooters(TDisplCol ACol, TDisplRow ARow) {
+  const int c = ACol.Value(), r = ARow.Value();  // only met with the base grid's int geometry and counts
   const bool search = FSearchFooter->Visible() && FSearchPanel != nullptr;
   const int bottom = TBaseGrid::ClientRect().Bottom;
   TFloatingFooter* ff = FloatingFooter();
@@ -439,21 +448,21 @@ bool DEreDuzeroVaro::SelectCellClearOfFooters(int ACol, int ARow) {
     switch (ff->FooterStyle()) {
       case fsFixedLastRow:
       case fsCustomPaint:
-        if (ARow >= TopRow() + VisibleRowCount()) SetTopRow(std::max(FixedRows(), ARow - VisibleRowCount() + FixedRows()));
-        if (CellRect(ACol, ARow).Bottom > limit && ARow < RowCount() - 1) SetTopRow(TopRow() + 1);
+        if (r >= TopRow() + VisibleRowCount()) SetTopRow(std::max(FixedRows(), r - VisibleRowCount() + FixedRows()));
+        if (CellRect(c, r).Bottom > limit && r < RowCount() - 1) SetTopRow(TopRow() + 1);
         // The last row is the footer's.
-        if (ARow == RowCount() - 1) return false;
+        if (r == RowCount() - 1) return false;
         break;
       case fsColumnPreview:
       case fsCustomPreview:
         ff->Invalidate();
-        if (CellRect(ACol, ARow).Bottom > limit && ARow < RowCount()) SetTopRow(TopRow() + 1);
+        if (CellRect(c, r).Bottom > limit && r < RowCount()) SetTopRow(TopRow() + 1);
         break;
     }
   }
   if (search) {
     const int limit = bottom - FSearchPanel->Height() + 2;
-    while (CellRect(ACol, ARow).Bottom > limit && ARow <= RowCount() - 1 && TopRow() < RowCount() - 1) {
+    while (CellRect(c, r).Bottom > limit && r <= RowCount() - 1 && TopRow() < RowCount() - 1) {
       const int top = TopRow();
       SetTopRow(top + 1);
       if (TopRow() == top) break;  // the grid scrolls no further
@@ -462,23 +471,24 @@ bool DEreDuzeroVaro::SelectCellClearOfFooters(int ACol, int ARow) {
   return true;
 }
 
-void DEreDuzeroVaro::SelectCellAftermath(int OC, int OR, int SL, int ST, int ACol, int ARow, const TGridRect& OldSel) {
-  if (FISelect != nullptr) FISelect->NotifySelection(Col(), ARow);
+void DEreDuzeroVaro::SelectCellAftermath(TDisplCol OC, TDisplRow OR, TDisplCol SL, TDisplRow ST, TDisplCol ACol,
+                                         TDisplRow ARow, const TGridRect& OldSel) {
+  if (FISelect != nullptr) FISelect->NotifySelection(Col(), ARow.Value());
   if (FActiveCellShow) {
-    RepaintActiveHeaders(OC, OR, ACol, ARow);
-    if (SL != OC && ST != OR) RepaintActiveHeaders(SL, ST, ACol, ARow);
+    RepaintActiveHeaders(OC.Value(), OR.Value(), ACol.Value(), ARow.Value());
+    if (SL != OC && ST != OR) RepaintActiveHeaders(SL.Value(), ST.Value(), ACol.Value(), ARow.Value());
   }
   if (ActiveRowShow()) {
-    RepaintRow(ARow);
-    RepaintRow(ST);
+    RepaintRow(ARow.Value());
+    RepaintRow(ST.Value());
   }
   if (SelectionRectangle()) Invalidate();
-  if (!ComponentState().Contains(csLoading) && FLastReportedRow != ARow && OnRowUpdate) {
-    OnRowUpdate(this, FLastReportedRow, ARow);
-    FLastReportedRow = ARow;
+  if (!ComponentState().Contains(csLoading) && FLastReportedRow != ARow.Value() && OnRowUpdate) {
+    OnRowUpdate(this, FLastReportedRow, ARow.Value());
+    FLastReportedRow = ARow.Value();
   }
   // Custom borders of the rows left are drawn anew.
-  if (HasCustomCellBorders())
+  if (HasCustomCellBorders())  // r: a loop over the base grid's rows, fed to its RepaintRow
     for (int r = std::max(0, OldSel.Top); r <= std::min(RowCount() - 1, OldSel.Bottom); ++r) RepaintRow(r);
 }
 

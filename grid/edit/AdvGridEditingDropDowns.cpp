@@ -21,21 +21,21 @@ TAdvCustomDropDown* DEreDuzeroVaro::KindDropDown() {
   }
 }
 
-bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+bool DEreDuzeroVaro::ShowDropDownEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   TAdvCustomDropDown* dd = KindDropDown();
   // The grid drop-down comes from a unit above the grid: without its factory nothing opens.
   if (dd == nullptr) {
     FEditMode = false;
     return false;
   }
-  const String text = GetEditText(ACol, ARow);
+  const String text = GetEditText(ACol.Value(), ARow.Value());
   // The image picker reads a data image cell's index first: a cell that holds no integer raises
   // before anything is shown.
   int imageIndex = -1;
-  const TCellType cellType = GetCellType(RC, ARow);
+  const TCellType cellType = GetCellType(RC.Value(), ARow.Value());
   if (EditControl == edImagePickerDropDown) {
-    if (cellType == ctImageList) GetImageIdx(RC, ARow, imageIndex);
-    else if (cellType == ctDataImage) imageIndex = Ints(RC, ARow);
+    if (cellType == ctImageList) GetImageIdx(RC.Value(), ARow.Value(), imageIndex);
+    else if (cellType == ctDataImage) imageIndex = Ints(RC.Value(), ARow.Value());
   }
   FEditMode = true;
   dd->DropDownFooter()->Assign(ControlLook()->DropDownFooter());
@@ -50,7 +50,7 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
   // The grid drop-down keeps its header row whatever the application's items leave.
   auto* gridSetup = EditControl == edAdvGridDropDown ? dynamic_cast<TGridDropDownGridSetup*>(dd) : nullptr;
   if (gridSetup != nullptr && gridSetup->DropDownGrid() != nullptr) gridSetup->DropDownGrid()->SetFixedRowAlways(true);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   // Items the application filled for this cell join the typing completion.
   if (gridSetup != nullptr) {
     gridSetup->BeginItemsUpdate();
@@ -92,7 +92,8 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
       break;
     }
     case edColorPickerDropDown:
-      ColorPickerDropDown()->SetSelectedColor(cellType == ctShape ? GetShapeColor(RC, ARow) : Colors(RC, ARow));
+      ColorPickerDropDown()->SetSelectedColor(cellType == ctShape ? GetShapeColor(RC.Value(), ARow.Value())
+                                                                  : Colors(RC.Value(), ARow.Value()));
       break;
     case edImagePickerDropDown: {
       TGridImageDropDown* images = ImagePickerDropDown();
@@ -126,31 +127,31 @@ bool DEreDuzeroVaro::ShowDropDownEditor(int ACol, int ARow, int RC, const TRect&
   return true;
 }
 
-void DEreDuzeroVaro::HideDropDownEditor(int RC, int ARow, bool Store) {
+void DEreDuzeroVaro::HideDropDownEditor(TRealCol RC, TDisplRow ARow, bool Store) {
   TAdvCustomDropDown* dd = KindDropDown();
   if (dd == nullptr) return;
   switch (Store ? EditControl : edNone) {
     case edNone: break;
-    case edMemoDropDown: SetEditCellText(RC, ARow, MemoDropDown()->EditValue()); break;
+    case edMemoDropDown: SetEditCellText(RC.Value(), ARow.Value(), MemoDropDown()->EditValue()); break;
     case edColorPickerDropDown: {
       TGridColorDropDown* picker = ColorPickerDropDown();
       TColor colour = picker->SelectedColor();
       String value = picker->SelectedColorText();
-      if (OnColorSelected) OnColorSelected(this, RC, ARow, colour, value);
-      SetEditCellText(RC, ARow, value);
-      if (GetCellType(RC, ARow) == ctShape) SetShapeColor(RC, ARow, colour);
-      else SetColors(RC, ARow, colour);
+      if (OnColorSelected) OnColorSelected(this, RC.Value(), ARow.Value(), colour, value);
+      SetEditCellText(RC.Value(), ARow.Value(), value);
+      if (GetCellType(RC.Value(), ARow.Value()) == ctShape) SetShapeColor(RC.Value(), ARow.Value(), colour);
+      else SetColors(RC.Value(), ARow.Value(), colour);
       break;
     }
     case edImagePickerDropDown: {
       int index = ImagePickerDropDown()->ImageIndex();
-      if (OnImageSelected) OnImageSelected(this, RC, ARow, index);
-      const TCellType type = GetCellType(RC, ARow);
-      if (type == ctImageList) SetImageIdx(RC, ARow, index);
-      else if (type == ctDataImage) SetEditCellText(RC, ARow, IntToStr(index));
+      if (OnImageSelected) OnImageSelected(this, RC.Value(), ARow.Value(), index);
+      const TCellType type = GetCellType(RC.Value(), ARow.Value());
+      if (type == ctImageList) SetImageIdx(RC.Value(), ARow.Value(), index);
+      else if (type == ctDataImage) SetEditCellText(RC.Value(), ARow.Value(), IntToStr(index));
       break;
     }
-    default: SetEditCellText(RC, ARow, dd->Text()); break;
+    default: SetEditCellText(RC.Value(), ARow.Value(), dd->Text()); break;
   }
   if (dd->DroppedDown()) dd->HideDropDown(false);
   dd->SetVisible(false);

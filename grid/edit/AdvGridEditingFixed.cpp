@@ -33,7 +33,7 @@ bool TGridTransEditor<Base>::StopEdit() {
     return true;
   }
   // The refused cell becomes current as far as a fixed cell can be; the editor keeps the focus.
-  const int displayCol = FGrid->RealToDisplCol(FCol);
+  const int displayCol = FGrid->RealToDisplCol(FCol);  // the fixed editor keeps ints: SetCol takes one
   if (displayCol >= FGrid->FixedCols() && displayCol < FGrid->ColCount()) FGrid->SetCol(displayCol);
   if (FRow >= FGrid->FixedRows() && FRow < FGrid->RowCount()) FGrid->SetRow(FRow);
   if (this->CanFocus()) this->SetFocus();
@@ -96,7 +96,7 @@ void DEreDuzeroVaro::TransEditChange(TObject* Sender) {
   String text;
   if (auto* edit = dynamic_cast<TGridTransEdit*>(Sender)) text = edit->Text();
   else if (auto* combo = dynamic_cast<TGridTransCombo*>(Sender)) text = combo->Text();
-  OnEditChange(this, FFixedColEdit, FFixedRowEdit, text);
+  OnEditChange(this, FFixedColEdit.Value(), FFixedRowEdit.Value(), text);
 }
 
 void DEreDuzeroVaro::StartFixedCellEdit(int ACol, int ARow) {
@@ -107,15 +107,15 @@ void DEreDuzeroVaro::StartFixedCellEdit(int ACol, int ARow) {
   bool allow = true;
   if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, allow);
   if (!allow) return;
-  FFixedColEdit = ACol;
-  FFixedRowEdit = ARow;
+  FFixedColEdit = TDisplCol(ACol);
+  FFixedRowEdit = TDisplRow(ARow);
   TGridFixedCellEditor kind = ACol == 0 ? MouseActions()->FixedColsEditor() : MouseActions()->FixedRowsEditor();
   TGridTransCombo* combo = ComboTrans();
   combo->Items()->Assign(MouseActions()->FixedComboValues());
   if (OnFixedEdit) OnFixedEdit(this, ACol, ARow, kind, combo->Items());
   TRect r = CellRect(ACol, ARow);
   r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-  const int realCol = RealColIndex(ACol);
+  const int realCol = RealColIndex(FFixedColEdit).Value();  // for the cell texts and the editors' SetCol
   TWinControl* editor = nullptr;
   if (kind == fceEdit) {
     TGridTransEdit* edit = EditTrans();

@@ -68,7 +68,7 @@ void DEreDuzeroVaro::PlaceEditor(TControl* Editor, const TRect& R) {
   Editor->SetBounds(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
 }
 
-bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+bool DEreDuzeroVaro::ShowKindEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   switch (EditControl) {
     case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit:
       ShowSpinEditor(ACol, ARow, RC, R, Colour);
@@ -108,7 +108,7 @@ bool DEreDuzeroVaro::ShowKindEditor(int ACol, int ARow, int RC, const TRect& R, 
   }
 }
 
-void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowSpinEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TGridSpin* spin = SpinEdit();
   FEditMode = true;
@@ -116,8 +116,8 @@ void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, 
   PlaceEditor(spin, R);
   ShowInColour(spin, Colour);
   spin->SetExcelStyleDecimalSeparator(ExcelStyleDecimalSeparator());
-  GetEditorProp(RC, ARow, FEditLink);
-  String text = GetEditText(ACol, ARow);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
+  String text = GetEditText(ACol.Value(), ARow.Value());
   switch (EditControl) {
     case edSpinEdit:
       spin->SetSpinType(sptNormal);
@@ -145,17 +145,17 @@ void DEreDuzeroVaro::ShowSpinEditor(int ACol, int ARow, int RC, const TRect& R, 
   EditCtrl = spin;
 }
 
-void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowComboEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridCombo* combo = Combobox();
   FEditMode = true;
   combo->SetDropDownCount(ControlLook()->DropDownCount());
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   combo->SetBounds(R.Left, R.Top, 0, 0);
   combo->SetEnabled(true);
   combo->SetDroppedDown(false);
-  const String text = GetEditText(ACol, ARow);
+  const String text = GetEditText(ACol.Value(), ARow.Value());
   bool changed = false;
   if (EditControl == edComboEdit) {
     combo->SetStyle(csDropDown);
@@ -191,8 +191,9 @@ void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R,
   combo->SetDroppedDown(MouseActions()->DirectComboDrop() || ControlLook()->DropDownAlwaysVisible());
   if (changed && combo->Items()->Count() > 0) {
     const String first = combo->Items()->Strings(0);
-    if (OnComboChange) OnComboChange(this, RC, ARow, 0, first);
-    if (OnComboObjectChange) OnComboObjectChange(this, RC, ARow, 0, first, combo->Items()->Objects(0));
+    if (OnComboChange) OnComboChange(this, RC.Value(), ARow.Value(), 0, first);
+    if (OnComboObjectChange)
+      OnComboObjectChange(this, RC.Value(), ARow.Value(), 0, first, combo->Items()->Objects(0));
   }
   // The typed character replaces the text, as in every editor it opens.
   if (start != 0 && EditControl == edComboEdit) combo->SelectAll();
@@ -200,19 +201,19 @@ void DEreDuzeroVaro::ShowComboEditor(int ACol, int ARow, int RC, const TRect& R,
   EditCtrl = combo;
 }
 
-void DEreDuzeroVaro::ShowEditBtnEditor(int ACol, int ARow, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowEditBtnEditor(TDisplCol ACol, TDisplRow ARow, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TGridEditBtn* edit = BtnEdit();
   FEditMode = true;
   edit->ReCreate();
   PlaceEditor(edit, R);
-  edit->SetText(GetEditText(ACol, ARow));
+  edit->SetText(GetEditText(ACol.Value(), ARow.Value()));
   edit->SetMaxLength(MaxEditLength());
   ShowAndFocus(edit, Colour, start);
   EditCtrl = edit;
 }
 
-void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowUnitEditBtnEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TGridUnitEditBtn* edit = BtnUnitEdit();
   FEditMode = true;
@@ -220,50 +221,50 @@ void DEreDuzeroVaro::ShowUnitEditBtnEditor(int ACol, int ARow, int RC, const TRe
   PlaceEditor(edit, R);
   edit->SetMaxLength(MaxEditLength());
   // A text that ends in none of the units shows whole: ending the edit must not empty the cell.
-  const String text = GetEditText(ACol, ARow);
+  const String text = GetEditText(ACol.Value(), ARow.Value());
   edit->SetUnitID(String());
   edit->SetText(text);
   edit->SetTextAndUnit(text);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   ShowAndFocus(edit, Colour, start);
   EditCtrl = edit;
 }
 
-void DEreDuzeroVaro::ShowCheckBoxEditor(int ACol, int ARow, const TRect& R) {
+void DEreDuzeroVaro::ShowCheckBoxEditor(TDisplCol ACol, TDisplRow ARow, const TRect& R) {
   TGridCheckBox* check = EditCheck();
   FEditMode = true;
   check->ReCreate();
   PlaceEditor(check, R);
-  check->SetCaption(GetEditText(ACol, ARow));
+  check->SetCaption(GetEditText(ACol.Value(), ARow.Value()));
   check->SetEnabled(true);
   check->SetState(cbUnchecked);
   check->SetVisible(true);
   Focus(check);
 }
 
-void DEreDuzeroVaro::ShowButtonEditor(int ACol, int ARow, const TRect& R) {
+void DEreDuzeroVaro::ShowButtonEditor(TDisplCol ACol, TDisplRow ARow, const TRect& R) {
   TGridButton* button = Btn();
   FEditMode = true;
   button->ReCreate();
   // The button covers the grid lines around the cell.
   button->SetBounds(R.Left - 1, R.Top - 1, R.Width() + 1, R.Height() + 1);
-  button->SetCaption(GetEditText(ACol, ARow));
+  button->SetCaption(GetEditText(ACol.Value(), ARow.Value()));
   button->SetVisible(true);
   button->SetEnabled(true);
   Focus(button);
   EditCtrl = button;
 }
 
-void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowDatePickerEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TGridDatePicker* picker = DateTimePicker();
   FEditMode = true;
   picker->SetParent(this);
   picker->ReCreate();
   picker->SetKind(dtkDate);
-  picker->SetDate(CellPickerDate(picker, GetEditText(ACol, ARow)));
+  picker->SetDate(CellPickerDate(picker, GetEditText(ACol.Value(), ARow.Value())));
   picker->SetDateMode(EditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   PlaceEditor(picker, R);
   ShowInColour(picker, Colour);
   Focus(picker);
@@ -273,32 +274,32 @@ void DEreDuzeroVaro::ShowDatePickerEditor(int ACol, int ARow, int RC, const TRec
   EditCtrl = picker;
 }
 
-void DEreDuzeroVaro::ShowTimePickerEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowTimePickerEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TGridDatePicker* picker = DateTimePicker();
   FEditMode = true;
   picker->SetParent(this);
   picker->ReCreate();
-  const String text = GetEditText(ACol, ARow);
+  const String text = GetEditText(ACol.Value(), ARow.Value());
   TDateTime t = Now();
   if (text.empty() || !TryStrToTime(text, t)) t = Now();
   picker->SetTime(t);
   picker->SetKind(dtkTime);
   PlaceEditor(picker, R);
   ShowInColour(picker, Colour);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   Focus(picker);
   PostStartChar(picker, start);
   EditCtrl = picker;
 }
 
-void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowDateTimeEditor(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   const int W = R.Width() - 1, H = R.Height() - 1;
   const Char start = FStartEditChar;
   TGridDateTimePicker* picker = DateAndTimePicker();
   FEditMode = true;
   picker->SetParent(this);
-  const String text = GetEditText(ACol, ARow);
+  const String text = GetEditText(ACol.Value(), ARow.Value());
   TDateTime value = 0;
   if (text.empty() || !TryStrToDateTime(text, value)) value = Now();
   FOriginalDateTime = value;
@@ -314,11 +315,11 @@ void DEreDuzeroVaro::ShowDateTimeEditor(int ACol, int ARow, int RC, const TRect&
   // Typing starts in the first field, not in the one the last edit ended in.
   picker->SetField(0);
   if (picker->TimePicker() != nullptr) picker->TimePicker()->SetField(0);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   ShowAndFocus(picker, Colour, start);
 }
 
-void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowRichEditor(TRealCol RC, TDisplRow ARow, const TRect& R, TColor Colour) {
   const Char start = FStartEditChar;
   TAdvRichEdit* rich = InplaceRichEdit();
   FEditMode = true;
@@ -327,12 +328,12 @@ void DEreDuzeroVaro::ShowRichEditor(int RC, int ARow, const TRect& R, TColor Col
   rich->SetBorderStyle(bsNone);
   rich->SetHideSelection(false);
   PlaceEditor(rich, R);
-  GetEditorProp(RC, ARow, FEditLink);
+  GetEditorProp(RC.Value(), ARow.Value(), FEditLink);
   // Loading the cell must not grow the row. Text without a font of its own (and text typed)
   // takes the cell's font, as the cell is painted.
   rich->LockResize();
-  rich->Font()->Assign(GetCellFont(RC, ARow));
-  CellToRich(RC, ARow, rich);
+  rich->Font()->Assign(GetCellFont(RC.Value(), ARow.Value()));
+  CellToRich(RC.Value(), ARow.Value(), rich);
   if (Navigation()->EditSelectAll()) rich->SelectAll();
   rich->SetVisible(true);
   rich->SetEnabled(true);
@@ -413,7 +414,7 @@ bool DEreDuzeroVaro::EditorUnchanged() {
   return KindEditorValue() == FEditorShownValue;
 }
 
-void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
+void DEreDuzeroVaro::HideKindEditor(TRealCol RC, TDisplRow ARow) {
   // After Escape the editors close and store nothing; nor does an editor the user did not
   // change (it may show the cell's text as it read it: "n/a" as 0, a date it cannot read as
   // today), however the edit ends.
@@ -424,13 +425,13 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
       TGridSpin* spin = SpinEdit();
       FEditMode = false;
       if (store && spin->AllowEmptyValue() && Trim(spin->Text()).empty()) {
-        SetCells(RC, ARow, String());
+        SetCells(RC.Value(), ARow.Value(), String());
       } else if (store) {
         switch (EditControl) {
-          case edSpinEdit: SetInts(RC, ARow, spin->Value()); break;
-          case edFloatSpinEdit: SetFloats(RC, ARow, spin->FloatValue()); break;
-          case edTimeSpinEdit: SetEditCellText(RC, ARow, spin->Text()); break;
-          default: SetEditCellText(RC, ARow, DateToStr(spin->DateValue())); break;
+          case edSpinEdit: SetInts(RC.Value(), ARow.Value(), spin->Value()); break;
+          case edFloatSpinEdit: SetFloats(RC.Value(), ARow.Value(), spin->FloatValue()); break;
+          case edTimeSpinEdit: SetEditCellText(RC.Value(), ARow.Value(), spin->Text()); break;
+          default: SetEditCellText(RC.Value(), ARow.Value(), DateToStr(spin->DateValue())); break;
         }
       }
       Close(spin);
@@ -439,19 +440,19 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edComboEdit: case edComboList:
       if (FEditMode) {
         FEditMode = false;
-        if (store) SetEditCellText(RC, ARow, Combobox()->Text());
+        if (store) SetEditCellText(RC.Value(), ARow.Value(), Combobox()->Text());
         Close(Combobox());
       }
       break;
     case edEditBtn: case edNumericEditBtn: case edFloatEditBtn:
       if (FEditMode) {
         FEditMode = false;
-        if (store) SetEditCellText(RC, ARow, BtnEdit()->Text());
+        if (store) SetEditCellText(RC.Value(), ARow.Value(), BtnEdit()->Text());
         Close(BtnEdit());
       }
       break;
     case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
-      if (store) SetEditCellText(RC, ARow, BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID());
+      if (store) SetEditCellText(RC.Value(), ARow.Value(), BtnUnitEdit()->Text() + BtnUnitEdit()->UnitID());
       Close(BtnUnitEdit());
       FEditMode = false;
       break;
@@ -466,7 +467,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
     case edDateEdit: case edDateEditUpDown:
       if (FEditMode) {
         TGridDatePicker* picker = DateTimePicker();
-        if (store) SetEditCellText(RC, ARow, picker->Checked() ? picker->Text() : String());
+        if (store) SetEditCellText(RC.Value(), ARow.Value(), picker->Checked() ? picker->Text() : String());
         FEditMode = false;
         Close(picker);
       }
@@ -478,7 +479,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
         TGridDatePicker* picker = DateTimePicker();
         TFormatSettings fs = FormatSettings;
         if (!picker->Format().empty()) fs.LongTimeFormat = picker->Format();
-        if (store) SetEditCellText(RC, ARow, TimeToStr(picker->Time(), fs));
+        if (store) SetEditCellText(RC.Value(), ARow.Value(), TimeToStr(picker->Time(), fs));
         Close(picker);
         FEditMode = false;
       }
@@ -489,7 +490,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
         // With its seconds, as a date and time is written into a cell (DateTimeToStr), so
         // the edited cell reads as the column's others do.
         if (store)
-          SetEditCellText(RC, ARow,
+          SetEditCellText(RC.Value(), ARow.Value(),
                         picker->Checked() ? FormatDateTime(FormatSettings.ShortDateFormat + u" " +
                                                                FormatSettings.LongTimeFormat,
                                                            picker->DateTime())
@@ -500,7 +501,7 @@ void DEreDuzeroVaro::HideKindEditor(int RC, int ARow) {
       break;
     case edRichEdit:
       FEditMode = false;
-      if (store) SetEditCellText(RC, ARow, RichToString(InplaceRichEdit()));
+      if (store) SetEditCellText(RC.Value(), ARow.Value(), RichToString(InplaceRichEdit()));
       Close(InplaceRichEdit());
       break;
     case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown: case edTimePickerDropDown:

@@ -112,7 +112,7 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     TScopeGuard forced([this] { FForcedExit = false; });
     if (g->CanFocus()) g->SetFocus();
   }
-  g->HideSpecialEditor(g->Col(), g->Row());
+  g->HideSpecialEditor(TDisplCol(g->Col()), TDisplRow(g->Row()));
   if (EditStyle == esPopup) {
     EditExit(this);
     SetCellValue(value);
@@ -125,7 +125,7 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     g->EditControl = edCustom;
     g->FEditMode = true;
     const TPoint b = g->DisplBaseCell(g->Col(), g->Row());
-    g->ShowSpecialEditor(b.X, b.Y);
+    g->ShowSpecialEditor(TDisplCol(b.X), TDisplRow(b.Y));  // DisplBaseCell answers display coordinates
     return;
   }
   if (Key == VK_RETURN || Key == VK_ESCAPE) {
@@ -145,14 +145,13 @@ void TEditLink::EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
 
 // ---- The grid's side
 
-void DEreDuzeroVaro::ShowEditLink(int ACol, int ARow, int RC, const TRect& R, TColor Colour) {
+void DEreDuzeroVaro::ShowEditLink(TDisplCol ACol, TDisplRow ARow, TRealCol RC, const TRect& R, TColor Colour) {
   TEditorsState& editors = EditorsState();
-  (void)ACol;
   TEditLink* link = FEditLink;
   if (link == nullptr) return;
   FEditMode = true;
   link->FOwner = this;
-  link->FEditCell = TPoint(RC, ARow);
+  link->FEditCell = TPoint(RC.Value(), ARow.Value());
   if (link->EditStyle == esPopup) {
     if (link->AutoPopupWidth) link->PopupWidth = R.Right - R.Left;
     // The grid's own pop-up form: made once, owned by the grid, never looked up by name.
@@ -177,8 +176,8 @@ void DEreDuzeroVaro::ShowEditLink(int ACol, int ARow, int RC, const TRect& R, TC
   link->SetVisible(true);
   link->SetCellProps(Colour, Canvas()->Font());
   link->SetProperties();
-  GetEditorProp(RC, ARow, link);
-  link->SetEditorValue(GetEditText(ACol, ARow));
+  GetEditorProp(RC.Value(), ARow.Value(), link);
+  link->SetEditorValue(GetEditText(ACol.Value(), ARow.Value()));
   const Char start = FStartEditChar;
   link->SetFocus(true);
   FEditActive = true;
@@ -187,13 +186,13 @@ void DEreDuzeroVaro::ShowEditLink(int ACol, int ARow, int RC, const TRect& R, TC
     PostMessage(EditCtrl->Handle(), WM_CHAR, WPARAM(start), 0);
 }
 
-void DEreDuzeroVaro::HideEditLink(int RC, int ARow) {
+void DEreDuzeroVaro::HideEditLink(TRealCol RC, TDisplRow ARow) {
   if (ControlLook()->DropDownAlwaysVisible()) {
     EditControl = DefaultEditor();
-    GetEditorType(RC, ARow, EditControl);
+    GetEditorType(RC.Value(), ARow.Value(), EditControl);
   }
   if (TEditLink* link = FEditLink) {
-    if (!FEditCancelled) SetEditCellText(RC, ARow, link->GetEditorValue());
+    if (!FEditCancelled) SetEditCellText(RC.Value(), ARow.Value(), link->GetEditorValue());
     if (link->EditStyle != esPopup) link->SetVisible(false);
     link->RestoreWinProc();
   }

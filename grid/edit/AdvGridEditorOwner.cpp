@@ -215,7 +215,9 @@ void DEreDuzeroVaro::StartCellControlEdit(const String& AText, const String& Ctr
                                           const TRect& CtrlRect, const String& CtrlValue, const String& CtrlID) {
   const bool edit = CtrlType == u"EDIT" || CtrlType == u"PASSWORD" || CtrlType == u"MASK";
   if (!edit && CtrlType != u"COMBO") return;
-  FCtrlXY = TPoint(ACol, ARow);
+  // The edit is written back into the cell at its real column, wherever it shows by then.
+  FCtrlCol = RealColIndex(TDisplCol(ACol));
+  FCtrlRow = TDisplRow(ARow);
   EditorsState().FCtrlID = CtrlID;
   EditorsState().FCtrlType = CtrlType;
   FCtrlEditing = true;
@@ -266,10 +268,13 @@ void DEreDuzeroVaro::EndCellControlEdit(TObject* Sender) {
   FCtrlEditing = false;
   TWinControl* editor = editors.FCtrlType == u"COMBO" ? static_cast<TWinControl*>(ControlCombo()) : ControlEdit();
   const String t = editor->Text();
-  String cell = Cells(FCtrlXY.X, FCtrlXY.Y);
-  if (SetHtmlControlValue(cell, editors.FCtrlID, t)) SetCells(FCtrlXY.X, FCtrlXY.Y, cell);
+  String cell = Cells(FCtrlCol.Value(), FCtrlRow.Value());
+  if (SetHtmlControlValue(cell, editors.FCtrlID, t)) SetCells(FCtrlCol.Value(), FCtrlRow.Value(), cell);
   editor->SetVisible(false);
-  if (OnControlEditDone) OnControlEditDone(Sender, FCtrlXY.Y, FCtrlXY.X, editors.FCtrlID, editors.FCtrlType, t);
+  if (OnControlEditDone) {
+    const int shownCol = DisplColIndex(FCtrlCol).Value();
+    OnControlEditDone(Sender, FCtrlRow.Value(), shownCol, editors.FCtrlID, editors.FCtrlType, t);
+  }
   editors.FCtrlType.clear();
 }
 
@@ -278,7 +283,7 @@ void DEreDuzeroVaro::ControlComboSelect(TObject* Sender) {
   TControlCombo* c = ControlCombo();
   const int i = c->ItemIndex();
   const String item = i >= 0 ? c->Items()->Strings(i) : String();
-  OnControlComboSelect(Sender, FCtrlXY.Y, FCtrlXY.X, i, EditorsState().FCtrlID, item);
+  OnControlComboSelect(Sender, FCtrlRow.Value(), DisplColIndex(FCtrlCol).Value(), i, EditorsState().FCtrlID, item);
 }
 
 void TGridEditorLink::ControlEditorKey(DEreDuzeroVaro* Grid, TWinControl* Editor, Char Key) {

@@ -16,32 +16,33 @@ bool DEreDuzeroVaro::CanShowFixedDropDown(int ACol) {
   return canShow;
 }
 
-bool DEreDuzeroVaro::PressFixedDropDown(int ACol, int ARow, int X) {
-  if (ACol < 0 || ARow < 0 || !FControlLook->FixedDropDownButton() || !IsHoverFixedCell(ACol, ARow)) return false;
-  const TRect r = CellRect(ACol, ARow);
+bool DEreDuzeroVaro::PressFixedDropDown(TDisplCol ACol, TDisplRow ARow, int X) {
+  const int c = ACol.Value(), r = ARow.Value();  // for the mouse's int cells, the menu's tag and the events
+  if (c < 0 || r < 0 || !FControlLook->FixedDropDownButton() || !IsHoverFixedCell(c, r)) return false;
+  const TRect cell = CellRect(c, r);
   // With column sizing the last 2 pixels belong to the border.
-  const int right = Options().Contains(goColSizing) ? r.Right - 2 : r.Right;
-  if (X <= r.Right - DropDownWidth || X >= right) return false;
+  const int right = Options().Contains(goColSizing) ? cell.Right - 2 : cell.Right;
+  if (X <= cell.Right - DropDownWidth || X >= right) return false;
   // A column that does not show the button has none to press.
-  if (!CanShowFixedDropDown(DisplToRealCol(ACol))) return false;
+  if (!CanShowFixedDropDown(RealColIndex(ACol).Value())) return false;
   MouseState().FDropDownDown = true;
   bool keep = false;
   // Without a menu or handler the press goes on as a press on the cell.
   if (FFixedDropDownMenu == nullptr && !OnFixedDropDownClick) return false;
   FNoMouseLeave = true;
   TPopupMenu* menu = FFixedDropDownMenu;
-  if (menu != nullptr) menu->SetTag(ACol);
-  if (OnFixedDropDownClick) OnFixedDropDownClick(this, ACol, ARow, menu, keep);
+  if (menu != nullptr) menu->SetTag(c);
+  if (OnFixedDropDownClick) OnFixedDropDownClick(this, c, r, menu, keep);
   if (menu != nullptr) {
     MouseState().FMouseDownMove = false;
-    FHoverFixedCell = TPoint(ACol, ARow);
-    RepaintCell(ACol, ARow);
-    const TPoint at = ClientToScreen(TPoint(r.Right - DropDownWidth, r.Bottom));
+    FHoverFixedCell = TPoint(c, r);
+    RepaintCell(c, r);
+    const TPoint at = ClientToScreen(TPoint(cell.Right - DropDownWidth, cell.Bottom));
     {
       // The cell is highlighted while the menu is up, and no more once it closed.
       TScopeGuard closed([&] {
         FHoverFixedCell = TPoint(-1, -1);
-        RepaintCell(ACol, ARow);
+        RepaintCell(c, r);
       });
       menu->Popup(at.X, at.Y);
     }

@@ -122,7 +122,7 @@ void TAdvInplaceEdit::UpdateContents() {
     TInplaceEdit::UpdateContents();
     return;
   }
-  const int c = FGrid->Col(), r = FGrid->Row();
+  const int c = FGrid->Col(), r = FGrid->Row();  // the current cell, for the look's int members
   {
     TValueScope quiet(FGrid->FNoEditChange, true);
     // The password style follows the cell's editor kind.
@@ -143,15 +143,15 @@ void TAdvInplaceEdit::UpdateContents() {
                              canvas->Font(), ha, va, ww, gd);
   SetColor(canvas->Brush()->Color());
   Font()->Assign(canvas->Font());
-  FColE = c;
-  FRowE = r;
+  FColE = TDisplCol(c);
+  FRowE = TDisplRow(r);
   SetAlignment(ha);
   SelectAll();
   // Not while the cell's own editor control is open (a press through the cell with DirectEdit
   // shows the text editor before that control has closed): the application would set up the
   // open control again, a combo's refilled list losing the item it shows, which it would store.
   if (!(FGrid->FEditActive && !DEreDuzeroVaro::IsInplaceKind(FGrid->EditControl)))
-    FGrid->GetEditorProp(FGrid->RealColIndex(c), r, nullptr);
+    FGrid->GetEditorProp(FGrid->RealColIndex(FColE).Value(), r, nullptr);
 }
 
 void TAdvInplaceEdit::BoundsChanged() {
@@ -443,7 +443,7 @@ void TAdvInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
     // The text is validated before the editor leaves its cell; a refused one stays in it.
     if (!FGrid->ValidateCell(Text())) return;
     SetText(FGrid->FNewCellText);
-    const int c = FGrid->Col(), r = FGrid->Row();
+    const int c = FGrid->Col(), r = FGrid->Row();  // the current cell, met with the base grid's int columns
     const int target = left ? c - 1 : c + FGrid->CellSpan(FGrid->RealColIndex(c), r).X + 1;
     FGrid->HideInplaceEdit();
     // A neighbour holding a cell control becomes current at once; else the cell advances and
@@ -466,7 +466,7 @@ void TAdvInplaceEdit::GrowWithText() {
   if (!grow->Width() && !height) return;
   // The cell holds the typed text already (the grid takes each change): its column and
   // word-wrapped row grow to it, and the editor follows its cell.
-  const int c = FGrid->Col(), r = FGrid->Row();
+  const int c = FGrid->Col(), r = FGrid->Row();  // the current cell, for the sizing's int members
   const int width = FGrid->ColWidths(c), rowHeight = FGrid->RowHeights(r);
   if (grow->Width()) FGrid->SizeColumnToContent(FGrid->RealColIndex(c), true);
   if (height) {
@@ -485,7 +485,7 @@ void TAdvInplaceEdit::GrowWithText() {
 void TAdvInplaceEdit::GrowByLineBreak() {
   if (!FGrid->SizeWhileTyping()->Height() || !FGrid->Multilinecells()) return;
   // The row makes room for the line the key is about to start (the text with one more line).
-  const int r = FGrid->Row(), rowHeight = FGrid->RowHeights(r);
+  const int r = FGrid->Row(), rowHeight = FGrid->RowHeights(r);  // the current row, for the sizing's int members
   TColumnSize* sizing = FGrid->ColumnSize();
   const bool synch = sizing->SynchWithGrid();
   sizing->SetSynchWithGrid(false);
@@ -602,7 +602,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
       FGrid->HideInplaceEdit();
       FGrid->FEditing = false;
       FGrid->FEditMode = false;
-      FGrid->SelectCell(FColE, FRowE);
+      FGrid->SelectCell(FColE.Value(), FRowE.Value());
     });
     FGrid->ValidateCell(Text());
     ShowCellText(FGrid->GetCurrentCell());
@@ -616,7 +616,7 @@ void TAdvInplaceEdit::WMKillFocus(TWMKillFocus& Message) {
   FGrid->EditTextChanged(Text(), none, -1);
   if (FGotFocus) {
     FGotFocus = false;
-    FGrid->EditingDone(FGrid->RealColIndex(FColE), FRowE);
+    FGrid->EditingDone(FGrid->RealColIndex(FColE).Value(), FRowE.Value());
   }
 }
 
@@ -631,7 +631,7 @@ void TAdvInplaceEdit::DoPaste() {
   String p = Clipboard()->AsText();
   bool allow = !p.empty();
   if (FGrid->OnClipboardPaste) FGrid->OnClipboardPaste(this, p, allow);
-  const int c = FGrid->Col(), r = FGrid->Row();
+  const int c = FGrid->Col(), r = FGrid->Row();  // the current cell as the paste events name it
   if (allow && FGrid->OnClipboardBeforePasteCell) FGrid->OnClipboardBeforePasteCell(this, c, r, p, allow);
   const bool unlimited = FLengthLimit < 1;
   if (allow && !ReadOnly() && (unlimited || FLengthLimit >= int(p.size()))) {

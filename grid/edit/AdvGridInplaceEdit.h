@@ -11,6 +11,7 @@
 // right-aligns and hides password text by window style, and puts the caret at the clicked
 // character when editing starts with a click.
 
+#include "grid/AdvGridIndex.h"
 #include "grid/BaseGrid.h"
 #include "platform/ui/Grids.h"
 
@@ -33,9 +34,9 @@ public:
   // Lookup completion: with the grid's Lookup set, the first LookupItems entry that starts with
   // the text before the caret completes it, the completed part selected.
   void DoChange();
-  // The cell the editor took its text from.
-  int EditCol() const { return FColE; }
-  int EditRow() const { return FRowE; }
+  // The cell the editor took its text from (display column and row).
+  int EditCol() const { return FColE.Value(); }
+  int EditRow() const { return FRowE.Value(); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -89,7 +90,8 @@ private:
   bool FShowingCell = false;  // inside ShowCellText
   bool Workmode = true;
   DEreDuzeroVaro* FGrid = nullptr;
-  int FColE = -1, FRowE = -1;
+  TDisplCol FColE{-1};
+  TDisplRow FRowE{-1};
   bool FAltBack = false;
   bool FEnterRefused = false;  // Enter was refused by validation at its key-down
 };

@@ -50,8 +50,9 @@ void DEreDuzeroVaro::InplaceEditStarted(int ACol, int ARow) {
   // What CanEditShow does when an edit of the cell begins, for an editor opened directly.
   RememberOldCell(ACol, ARow);
   FCellCache = GetCurrentCell();
-  const TPoint b = BaseCell(RealColIndex(ACol), ARow);
-  FEditStartText = StoredEditText(b);
+  const TRealCol RC = RealColIndex(TDisplCol(ACol));
+  const TPoint b = BaseCell(RC.Value(), ARow);
+  FEditStartText = StoredEditText(TRealCol(b.X), TDisplRow(b.Y));  // BaseCell answers real column, display row
   EditControl = DefaultEditor();
   GetEditorType(b.X, b.Y, EditControl);
   FCurrentEditor = EditControl;
@@ -86,7 +87,10 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
   FValidating = true;
   bool valid = true;
   // The cell being left is the one remembered when it was entered.
-  const int c = DisplToRealCol(FOldCol), r = FOldRow;
+  const TRealCol cellCol = RealColIndex(TDisplCol(FOldCol));
+  const TDisplRow cellRow(FOldRow);
+  // The int forms feed the cell setters, the checker and the events, which take ints.
+  const int c = cellCol.Value(), r = cellRow.Value();
   // A handler that raises leaves the edit going on, from the text it started with.
   bool decided = false;
   TScopeGuard done([this, &decided] {
@@ -152,7 +156,7 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
     else SetCells(c, r, value);
   } else {
     // The handler's correction, else the old text, goes back, and the edit goes on there.
-    RefuseValue(c, r, back);
+    RefuseValue(cellCol, cellRow, back);
     if (!Wide) ShowInvalidEntryBalloon();
   }
   const TPoint b = BaseCell(c, r);
@@ -165,19 +169,19 @@ bool DEreDuzeroVaro::ValidateValue(const String& TypedIn, bool Wide) {
   return valid;
 }
 
-void DEreDuzeroVaro::RefuseValue(int ACol, int ARow, const String& Back) {
+void DEreDuzeroVaro::RefuseValue(TRealCol ACol, TDisplRow ARow, const String& Back) {
   FLastValidation = false;
   FNewCellText = Back;
-  const int oldCol = FOldCol, oldRow = FOldRow;
+  const int oldCol = FOldCol, oldRow = FOldRow;  // the cell entered last (display), for MoveColRow
   const bool here = Col() == oldCol && Row() == oldRow;
   TInplaceEdit* editor = InplaceEditor();
   if (!IsInplaceKind(EditControl)) {
     // A special editor stays open and shows FNewCellText itself.
-    SetCells(ACol, ARow, Back);
+    SetCells(ACol.Value(), ARow.Value(), Back);
     if (!here && oldCol >= FixedCols() && oldRow >= FixedRows()) MoveColRow(oldCol, oldRow, true, true);
     FEditing = true;
   } else if (editor != nullptr && editor->Visible() && here) {
-    SetCells(ACol, ARow, Back);
+    SetCells(ACol.Value(), ARow.Value(), Back);
     {
       TValueScope quiet(FNoEditChange, true);
       editor->SetText(Back);
@@ -185,7 +189,7 @@ void DEreDuzeroVaro::RefuseValue(int ACol, int ARow, const String& Back) {
     FEditing = true;
   } else {
     HideEditor();
-    SetCells(ACol, ARow, Back);
+    SetCells(ACol.Value(), ARow.Value(), Back);
     if (!here && oldCol >= FixedCols() && oldRow >= FixedRows()) MoveColRow(oldCol, oldRow, true, true);
     FEditing = true;
     FValidating = false;

@@ -45,7 +45,7 @@ void DEreDuzeroVaro::WMKillFocus(TWMKillFocus& Message) {
   if (IsMergedCell(RealCol(), Row())) RepaintCell(Col(), Row());  // the whole area
   if (FCtrlDown) {
     FCtrlDown = false;
-    RepaintCell(FCtrlXY.X, FCtrlXY.Y);
+    RepaintCell(DisplColIndex(FCtrlCol).Value(), FCtrlRow.Value());
   }
 }
 

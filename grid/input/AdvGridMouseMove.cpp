@@ -238,7 +238,7 @@ void DEreDuzeroVaro::HoverCellFeedback(const TMouseAt& M) {
     if (old >= 0 && old < RowCount()) RepaintRow(old);
   }
   // The cell scroll bar goes over a scroll-bar cell under the mouse.
-  if (valid && !ComponentState().Contains(csDesigning)) CellScrollBarHover(ACol, ARow);
+  if (valid && !ComponentState().Contains(csDesigning)) CellScrollBarHover(TDisplCol(ACol), TDisplRow(ARow));
   // Hover fixed cells: only a change repaints.
   if (HoverFixedCells() != hfNone && !FNoMouseLeave) {
     const TPoint old = FHoverFixedCell;

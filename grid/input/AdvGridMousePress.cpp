@@ -573,7 +573,8 @@ bool DEreDuzeroVaro::PressLink(int ACol, int ARow, int OCol, int ORow, int RCol,
       }
       const String utype = UpperCase(type);
       if (utype == u"BUTTON") {
-        FCtrlXY = TPoint(RCol, ARow);
+        FCtrlCol = TRealCol(RCol);
+        FCtrlRow = TDisplRow(ARow);
         FCtrlDown = true;
         RepaintCell(ACol, ARow);
       } else if (utype == u"CHECK") {
@@ -811,7 +812,7 @@ void DEreDuzeroVaro::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   }
   const bool valid = ACol >= 0 && ARow >= 0;
   // The drop-down button of a fixed cell pops up its menu.
-  if (PressFixedDropDown(ACol, ARow, X)) return;
+  if (PressFixedDropDown(TDisplCol(ACol), TDisplRow(ARow), X)) return;
   if (valid && IsHoverFixedCell(ACol, ARow) && FControlLook->FixedGradientDownTo() != clNone &&
       ARow == TCustomGrid::FixedRows() - 1)
     RepaintCell(ACol, ARow);

@@ -70,7 +70,7 @@ void DEreDuzeroVaro::EndPressState() {
   SetMouseSelectMode(msNormal);
   if (FCtrlDown) {
     FCtrlDown = false;
-    if (FCtrlXY.X >= 0) RepaintCell(DisplColIndex(FCtrlXY.X), FCtrlXY.Y);
+    if (FCtrlCol.Value() >= 0) RepaintCell(DisplColIndex(FCtrlCol).Value(), FCtrlRow.Value());
   }
   if (Look() == glListView) {
     RepaintRow(0);
@@ -341,7 +341,7 @@ void DEreDuzeroVaro::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   // release of a header dragged onto another column's button is no click.
   int pcol = -1, prow = -1;
   MouseToCell(MouseState().Clickposx, MouseState().Clickposy, pcol, prow);
-  if (pcol == ACol && prow == ARow) FilterDropDownRelease(ACol, ARow, X, Y);
+  if (pcol == ACol && prow == ARow) FilterDropDownRelease(TDisplCol(ACol), TDisplRow(ARow), X, Y);
   MouseState().FDropDownDown = false;
   // Sizing released outside the control: the size stays as it was last shown.
   if ((X > Width() && GridState() == gsColSizing) || (Y > Height() && GridState() == gsRowSizing)) {

@@ -504,8 +504,8 @@ void DEreDuzeroVaro::SetScrollPosition(int ACol, int ARow, int Pos) {
   g->SetCellIndex(Pos);
   RepaintCell(DisplColIndex(ACol), ARow);
   // The live bar shown over this cell moves along, so the user's next step starts from here.
-  if (FScrollBar != nullptr && FScrollBar->Visible() && FScrollRow >= 0 && FScrollRow < RowCount() &&
-      BaseCell(FScrollCol, FScrollRow) == BaseCell(ACol, ARow))
+  if (FScrollBar != nullptr && FScrollBar->Visible() && FScrollRow.Value() >= 0 && FScrollRow.Value() < RowCount() &&
+      BaseCell(FScrollCol.Value(), FScrollRow.Value()) == BaseCell(ACol, ARow))
     FScrollBar->SetPosition(std::clamp(Pos, FScrollBar->Min(), FScrollBar->Max()));
 }
 

@@ -521,3 +521,20 @@ TEST(GridEditing, AnEditOpenWhileCellsMoveKeepsItsValueInItsOwnCell) {
           EXPECT_EQ(grids[0].grid->GridCells(c, r), grids[1].grid->GridCells(c, r)) << "cell " << c << "," << r;
     }
 }
+
+// The fixed test of an editable cell asks OnIsFixedCell about the column as it shows, as the
+// grid asks it everywhere else: behind a hidden column a data cell is edited by F2, and one
+// the handler calls fixed is not.
+TEST(GridEditing, TheFixedTestOfACellBehindAHiddenColumnAsksForTheShownColumn) {
+  TEventGrid f;
+  f.grid->SetColCount(6);
+  f.grid->HideColumn(1);
+  // Shown column 4 (real column 5) is fixed by the handler; shown column 2 is real column 3.
+  f.grid->OnIsFixedCell = [](TObject*, int, int ACol, bool& Fixed) { Fixed = Fixed || ACol == 4; };
+  f.grid->SetCol(2);
+  f.grid->SetRow(1);
+  EXPECT_TRUE(f.grid->IsEditable(3, 1));
+  EXPECT_FALSE(f.grid->IsEditable(5, 1));
+  f.Key(VK_F2);
+  EXPECT_TRUE(f.TextEditing());
+}

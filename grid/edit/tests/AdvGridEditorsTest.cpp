@@ -918,3 +918,31 @@ TEST(CellControlEdit, OtherTypesOpenNothing) {
 }
 
 }  // namespace
+
+// A form control in a cell behind a hidden column, opened where the cell shows (as a click or
+// Tab opens it): the value goes into that cell's tag at its real column, no other cell.
+TEST(CellControlEdit, AControlBehindAHiddenColumnWritesIntoItsOwnCell) {
+  TEditorForm f;
+  f.grid->HideColumn(1);
+  const String cell = u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"old\" WIDTH=\"60\">";
+  f.grid->SetCells(2, 1, u"left");
+  f.grid->SetCells(3, 1, cell);  // shown in column 2
+  f.grid->SetCol(2);
+  f.grid->SetRow(1);
+  int doneCol = -1;
+  f.grid->OnControlEditDone = [&](TObject*, int, int ACol, const String&, const String&, const String&) {
+    doneCol = ACol;
+  };
+  const TRect r = f.grid->CellRect(2, 1);
+  f.grid->StartCellControlEdit(cell, u"EDIT", 2, 1, TRect(r.Left + 2, r.Top, r.Left + 62, r.Top + 20), u"old", u"e");
+  TControlEdit* e = f.grid->ControlEdit();
+  ASSERT_TRUE(f.grid->CellControlEditing());
+  e->SelectAll();
+  SimulateTyping(e, u"new");
+  SimulateKeyDown(e, VK_RETURN);
+  SimulateKeyUp(f.grid, VK_RETURN);
+  ProcessPendingEvents();
+  EXPECT_EQ(TagValue(f.grid->Cells(3, 1), u"e"), u"new");
+  EXPECT_EQ(f.grid->Cells(2, 1), u"left");
+  EXPECT_EQ(doneCol, 2);  // the event names the cell as it shows
+}
