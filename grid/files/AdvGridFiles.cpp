@@ -369,10 +369,10 @@ void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   const bool floating = ff && ff->Visible() && ff->FooterStyle() == fsFixedLastRow;
   const int footers = floating ? 0 : std::min(FFixedFooters, std::min(old, n));
   if (n < old)
-    for (int f = footers; f > 0; --f) MoveFooterRow(old - f, n - f);
+    for (int f = footers; f > 0; --f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
   SetRowCount(n);
   if (n > old)
-    for (int f = 1; f <= footers; ++f) MoveFooterRow(old - f, n - f);
+    for (int f = 1; f <= footers; ++f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
 }
 
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
