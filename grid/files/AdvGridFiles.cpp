@@ -373,11 +373,11 @@ void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   const int oldData = old - FFixedFooters, newData = n - FFixedFooters;
   if (n < old) {
     if (newData < oldData) ClearRect(0, std::max(0, newData), ColCount() - 1, oldData - 1);
-    for (int f = footers; f > 0; --f) MoveFooterRow(old - f, n - f);
+    for (int f = footers; f > 0; --f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
   }
   SetRowCount(n);
   if (n > old) {
-    for (int f = 1; f <= footers; ++f) MoveFooterRow(old - f, n - f);
+    for (int f = 1; f <= footers; ++f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
     if (newData > oldData) ClearRect(0, std::max(0, oldData), ColCount() - 1, newData - 1);
   }
 }

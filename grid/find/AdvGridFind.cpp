@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 #include "controls/HtmlText.h"
@@ -16,6 +18,9 @@ namespace {
 const String kHilight = u"hi";
 const String kMark = u"e";
 constexpr int kAll = std::numeric_limits<int>::max();
+// The bounds of the column, row and grid forms: from the first to past the last, every one.
+constexpr TRealCol kFirstHilightCol{0}, kEveryHilightCol{kAll};
+constexpr TDisplRow kFirstHilightRow{0}, kEveryHilightRow{kAll};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -34,78 +39,114 @@ String DEreDuzeroVaro::UnMarkText(const String& S) { return UnhighlightHtmlText(
 // row; without DoFixed only the data cells of that moment count (THilight::DataOnly), so
 // that the forms keep out of the fixed rows, columns, footers and right columns whatever
 // their counts become. Col is a real column, Row a display row.
+// Col is a real column, Row a display row.
 void DEreDuzeroVaro::HilightInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, false, Col, Row, Col, Row);
+  PutHilight(kHilight, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
 }
+// Col is a real column.
 void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll);
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
 }
+// Row is a display row.
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row);
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll);
+  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
+             kEveryHilightRow);
 }
-void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) { PutHilight(kHilight, {}, false, true, false, Col, Row, Col, Row); }
+// Col is a real column, Row a display row.
+void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) {
+  PutHilight(kHilight, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+}
+// Col is a real column.
 void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) {
-  PutHilight(kHilight, {}, false, true, !DoFixed, Col, 0, Col, kAll);
+  PutHilight(kHilight, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
 }
+// Row is a display row.
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  PutHilight(kHilight, {}, false, true, !DoFixed, 0, Row, kAll, Row);
+  PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
 }
-void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) { PutHilight(kHilight, {}, false, true, !DoFixed, 0, 0, kAll, kAll); }
+void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
+  PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
+             kEveryHilightRow);
+}
+// Col is a real column, Row a display row.
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, false, Col, Row, Col, Row);
+  PutHilight(kMark, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
 }
+// Col is a real column.
 void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, Col, 0, Col, kAll);
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
 }
+// Row is a display row.
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, 0, Row, kAll, Row);
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, 0, 0, kAll, kAll);
+  PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
+             kEveryHilightRow);
 }
-void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) { PutHilight(kMark, {}, false, true, false, Col, Row, Col, Row); }
-void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) { PutHilight(kMark, {}, false, true, !DoFixed, Col, 0, Col, kAll); }
-void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) { PutHilight(kMark, {}, false, true, !DoFixed, 0, Row, kAll, Row); }
-void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) { PutHilight(kMark, {}, false, true, !DoFixed, 0, 0, kAll, kAll); }
+// Col is a real column, Row a display row.
+void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) {
+  PutHilight(kMark, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+}
+// Col is a real column.
+void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) {
+  PutHilight(kMark, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
+}
+// Row is a display row.
+void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
+  PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
+}
+void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
+  PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol, kEveryHilightRow);
+}
 
 // FromCol..ToCol real columns, FromRow..ToRow display rows.
 void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
-  PutHilight(ATag, AText, DoCase, false, false, FromCol, FromRow, ToCol, ToRow);
+  PutHilight(ATag, AText, DoCase, false, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol),
+             TDisplRow(ToRow));
 }
 
+// FromCol..ToCol real columns, FromRow..ToRow display rows.
 void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
-  PutHilight(ATag, {}, false, true, false, FromCol, FromRow, ToCol, ToRow);
+  PutHilight(ATag, {}, false, true, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol), TDisplRow(ToRow));
 }
 
 // Real columns FromCol..ToCol, display rows FromRow..ToRow: the entry keeps the real rows they
 // show now (the cells that are there; a hidden row between them is none of the range's).
 void DEreDuzeroVaro::PutHilight(const String& Tag, const String& Text, bool DoCase, bool Remove, bool DataOnly,
-                                int FromCol, int FromRow, int ToCol, int ToRow) {
+                                TRealCol FromCol, TDisplRow FromRow, TRealCol ToCol, TDisplRow ToRow) {
   THilight h{.Tag = Tag,
              .Text = Text,
              .DoCase = DoCase,
              .Remove = Remove,
              .DataOnly = DataOnly,
-             .AllCols = FromCol <= 0 && ToCol == kAll,
-             .AllRows = FromRow <= 0 && ToRow == kAll,
+             .AllCols = FromCol <= kFirstHilightCol && ToCol == kEveryHilightCol,
+             .AllRows = FromRow <= kFirstHilightRow && ToRow == kEveryHilightRow,
              .Cols = {},
              .Rows = {}};
   if (!h.AllCols)
-    for (int c = std::max(0, FromCol), last = std::min(ToCol, TotalColCount() - 1); c <= last; ++c) h.Cols.push_back(c);
+    for (TRealCol c = std::max(kFirstHilightCol, FromCol), last = std::min(ToCol, TRealCol(TotalColCount() - 1));
+         c <= last; ++c)
+      h.Cols.push_back(c);
   if (!h.AllRows)
-    for (int r = std::max(0, FromRow), last = std::min(ToRow, RowCount() - 1); r <= last; ++r)
+    for (TDisplRow r = std::max(kFirstHilightRow, FromRow), last = std::min(ToRow, TDisplRow(RowCount() - 1));
+         r <= last; ++r)
       h.Rows.push_back(RealRowIndex(r));
   if ((!h.AllCols && h.Cols.empty()) || (!h.AllRows && h.Rows.empty())) return;
   AddHilight(std::move(h));
 }
 
 namespace {
-bool Has(const std::vector<int>& V, int I) { return std::binary_search(V.begin(), V.end(), I); }
-bool Shares(const std::vector<int>& A, const std::vector<int>& B) {
+template <typename TNumber>
+bool Has(const std::vector<TNumber>& V, TNumber I) {
+  return std::binary_search(V.begin(), V.end(), I);
+}
+template <typename TNumber>
+bool Shares(const std::vector<TNumber>& A, const std::vector<TNumber>& B) {
   for (size_t i = 0, j = 0; i < A.size() && j < B.size();) {
     if (A[i] == B[j]) return true;
     if (A[i] < B[j]) ++i;
@@ -115,11 +156,11 @@ bool Shares(const std::vector<int>& A, const std::vector<int>& B) {
 }
 }  // namespace
 
-bool DEreDuzeroVaro::THilight::Covers(int RCol, int RRow) const {
+bool DEreDuzeroVaro::THilight::Covers(TRealCol RCol, TRealRow RRow) const {
   return (AllCols || Has(Cols, RCol)) && (AllRows || Has(Rows, RRow));
 }
 bool DEreDuzeroVaro::THilight::Holds(const THilight& H) const {
-  auto holds = [](bool All, const std::vector<int>& V, bool HAll, const std::vector<int>& HV) {
+  auto holds = [](bool All, const auto& V, bool HAll, const auto& HV) {
     return All || (!HAll && std::includes(V.begin(), V.end(), HV.begin(), HV.end()));
   };
   return holds(AllCols, Cols, H.AllCols, H.Cols) && holds(AllRows, Rows, H.AllRows, H.Rows) && (!DataOnly || H.DataOnly);
@@ -157,18 +198,27 @@ void DEreDuzeroVaro::AddHilight(THilight H) {
 void DEreDuzeroVaro::HilightsMoved(bool Rows, const std::function<int(int)>& Where) {
   if (!FFindState) return;
   TFindState& fs = *FFindState;
-  if (!Rows && fs.PanelHilightCol >= 0) fs.PanelHilightCol = Where(fs.PanelHilightCol);
+  if (!Rows && fs.PanelHilightCol) {
+    const int to = Where(fs.PanelHilightCol->Value());  // the mover's real column, -1 when it went
+    if (to >= 0) fs.PanelHilightCol = TRealCol(to);
+    else fs.PanelHilightCol.reset();
+  }
   if (fs.Hilights.empty()) return;
-  for (THilight& e : fs.Hilights) {
-    if (Rows ? e.AllRows : e.AllCols) continue;
-    std::vector<int>& v = Rows ? e.Rows : e.Cols;
-    std::vector<int> moved;
-    moved.reserve(v.size());
-    for (int i : v)
-      if (const int to = Where(i); to >= 0) moved.push_back(to);
+  // The real rows (columns) of an entry where the move puts them, those that went left out.
+  auto follow = [&Where](auto& V) {
+    using TNumber = std::decay_t<decltype(V.front())>;
+    std::vector<TNumber> moved;
+    moved.reserve(V.size());
+    for (TNumber i : V)
+      if (const int to = Where(i.Value()); to >= 0) moved.push_back(TNumber(to));
     std::sort(moved.begin(), moved.end());
     moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-    v = std::move(moved);
+    V = std::move(moved);
+  };
+  for (THilight& e : fs.Hilights) {
+    if (Rows ? e.AllRows : e.AllCols) continue;
+    if (Rows) follow(e.Rows);
+    else follow(e.Cols);
   }
   std::erase_if(fs.Hilights, [](const THilight& e) { return (!e.AllCols && e.Cols.empty()) || (!e.AllRows && e.Rows.empty()); });
   FHilightsOn = !fs.Hilights.empty();
@@ -178,15 +228,15 @@ void DEreDuzeroVaro::HilightsMoved(bool Rows, const std::function<int(int)>& Whe
 // ACol real column, ARow display row.
 String DEreDuzeroVaro::HilightedCells(int ACol, int ARow) {
   String s = GetFormattedCell(ACol, ARow);
-  if (FHilightsOn) ApplyHilights(ACol, DisplColIndex(ACol), ARow, s);
+  if (FHilightsOn) ApplyHilights(TRealCol(ACol), DisplColIndex(TRealCol(ACol)), TDisplRow(ARow), s);
   return s;
 }
 
-// RCol real column (DCol its display column), ARow display row: the entries name real rows.
-void DEreDuzeroVaro::ApplyHilights(int RCol, int DCol, int ARow, String& Text) {
-  const bool data = DCol >= FixedCols() && DCol < ColCount() - FixedRightCols() && ARow >= FixedRows() &&
-                    ARow < RowCount() - FixedFooters();
-  const int realRow = RealRowIndex(ARow);
+// The entries name real rows.
+void DEreDuzeroVaro::ApplyHilights(TRealCol RCol, TDisplCol DCol, TDisplRow ARow, String& Text) {
+  const bool data = DCol >= TDisplCol(FixedCols()) && DCol < TDisplCol(ColCount() - FixedRightCols()) &&
+                    ARow >= TDisplRow(FixedRows()) && ARow < TDisplRow(RowCount() - FixedFooters());
+  const TRealRow realRow = RealRowIndex(ARow);
   std::vector<const THilight*> shown;
   for (const THilight& e : AreaStateRead(FFindState).Hilights) {
     if (!e.Covers(RCol, realRow) || (e.DataOnly && !data)) continue;
@@ -211,19 +261,40 @@ TPoint DEreDuzeroVaro::LastSearchCell() const { return AreaStateRead(FFindState)
 // ---------------------------------------------------------------------------
 // Find and replace
 
-bool DEreDuzeroVaro::CellMatchesSearch(int ACol, int ARow, bool Wide) {
+int DEreDuzeroVaro::FindWalkCol(TDisplCol ACol, TFindParams FindParams) {
+  return FindParams.Contains(fnIncludeHiddenColumns) ? RealColIndex(ACol).Value() : ACol.Value();
+}
+
+int DEreDuzeroVaro::FindWalkRow(TDisplRow ARow, TFindParams FindParams) {
+  return FindParams.Contains(fnIncludeHiddenRows) ? RealRowIndex(ARow).Value() : ARow.Value();
+}
+
+bool DEreDuzeroVaro::WalkCellMatches(int X, int Y, bool Wide) {
+  const TFindParams& p = AreaStateRead(FFindState).Params;
+  const TRealCol col = p.Contains(fnIncludeHiddenColumns) ? TRealCol(X) : RealColIndex(TDisplCol(X));
+  return p.Contains(fnIncludeHiddenRows) ? CellMatchesSearch(col, TRealRow(Y), Wide)
+                                         : CellMatchesSearch(col, TDisplRow(Y), Wide);
+}
+
+bool DEreDuzeroVaro::CellMatchesSearch(TRealCol ACol, TRealRow ARow, bool Wide) {
+  return TextMatchesSearch(AllCells(ACol.Value(), ARow.Value()), Wide);
+}
+
+bool DEreDuzeroVaro::CellMatchesSearch(TRealCol ACol, TDisplRow ARow, bool Wide) {
+  return TextMatchesSearch(Cells(ACol.Value(), ARow.Value()), Wide);
+}
+
+bool DEreDuzeroVaro::TextMatchesSearch(String Text, bool Wide) {
   const TFindState& f = AreaStateRead(FFindState);
   const TFindParams& p = f.Params;
-  if (!p.Contains(fnIncludeHiddenColumns)) ACol = DisplToRealCol(ACol);
-  String text = p.Contains(fnIncludeHiddenRows) ? AllCells(ACol, ARow) : Cells(ACol, ARow);
-  if (p.Contains(fnIgnoreHTMLTags) && !Wide) text = HtmlToPlainText(text);
-  if (!p.Contains(fnMatchCase)) text = AnsiUpperCase(text);
-  if (f.Cache == u"\"\"") return text.empty();
-  if (p.Contains(fnMatchRegular)) return MatchFilterCondition(f.Cache, text, p.Contains(fnMatchCase));
-  const size_t at = text.find(f.Cache);
+  if (p.Contains(fnIgnoreHTMLTags) && !Wide) Text = HtmlToPlainText(Text);
+  if (!p.Contains(fnMatchCase)) Text = AnsiUpperCase(Text);
+  if (f.Cache == u"\"\"") return Text.empty();
+  if (p.Contains(fnMatchRegular)) return MatchFilterCondition(f.Cache, Text, p.Contains(fnMatchCase));
+  const size_t at = Text.find(f.Cache);
   if (at == String::npos) return false;
   if (p.Contains(fnMatchStart) && at != 0) return false;
-  return !p.Contains(fnMatchFull) || text == f.Cache;
+  return !p.Contains(fnMatchFull) || Text == f.Cache;
 }
 
 TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams FindParams, bool Wide) {
@@ -236,25 +307,35 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     FindState().Busy = false;
     return none;
   }
+  // The walk goes in its own numbering (FindWalkCol, FindWalkRow): its columns c1..c2 and rows
+  // r1..r2, its cell x, y and its lines are ints, real or shown as the parameters say.
   int c1, r1, c2, r2;
-  if (FindParams.Contains(fnIncludeFixed)) {
-    c1 = 0, r1 = 0, c2 = ColCount() - 1, r2 = RowCount() - 1;
-  } else {
-    c1 = FixedCols(), r1 = FixedRows(), c2 = ColCount() - FixedRightCols() - 1, r2 = RowCount() - FixedFooters() - 1;
-  }
   if (FindParams.Contains(fnSelectedCells)) {
+    // The selected cells: with hidden rows (columns) searched, the stored ones from the
+    // selection's first to its last, those hidden between them too.
     const TGridRect sel = Selection();
-    c1 = sel.Left, r1 = sel.Top, c2 = sel.Right, r2 = sel.Bottom;
+    c1 = FindWalkCol(TDisplCol(sel.Left), FindParams), c2 = FindWalkCol(TDisplCol(sel.Right), FindParams);
+    r1 = FindWalkRow(TDisplRow(sel.Top), FindParams), r2 = FindWalkRow(TDisplRow(sel.Bottom), FindParams);
+  } else {
+    // No fixed row or column is ever hidden: its number is the same in both numberings, and
+    // the hidden ones counted in make the last shown one the last stored one.
+    if (FindParams.Contains(fnIncludeFixed)) {
+      c1 = 0, r1 = 0, c2 = ColCount() - 1, r2 = RowCount() - 1;
+    } else {
+      c1 = FixedCols(), r1 = FixedRows(), c2 = ColCount() - FixedRightCols() - 1, r2 = RowCount() - FixedFooters() - 1;
+    }
+    if (FindParams.Contains(fnIncludeHiddenColumns)) c2 += NumHiddenColumns();
+    if (FindParams.Contains(fnIncludeHiddenRows)) r2 += NumHiddenRows();
   }
-  if (FindParams.Contains(fnIncludeHiddenColumns)) c2 += NumHiddenColumns();
-  if (FindParams.Contains(fnIncludeHiddenRows)) r2 += NumHiddenRows();
   const bool rows = FindParams.Contains(fnDirectionLeftRight);
   const bool back = FindParams.Contains(fnBackward);
+  // The current cell where the walk counts it.
+  const int curCol = FindWalkCol(TDisplCol(Col()), FindParams), curRow = FindWalkRow(TDisplRow(Row()), FindParams);
   // The row and the column a search is kept to, -1 for none.
   int lineRow = -1, lineCol = -1;
-  if (FindParams.Contains(fnFindInCurrentRow)) lineRow = Row();
+  if (FindParams.Contains(fnFindInCurrentRow)) lineRow = curRow;
   if (FindParams.Contains(fnFindInPresetRow)) lineRow = FindState().Row;
-  if (FindParams.Contains(fnFindInCurrentCol)) lineCol = Col();
+  if (FindParams.Contains(fnFindInCurrentCol)) lineCol = curCol;
   if (FindParams.Contains(fnFindInPresetCol)) lineCol = FindState().Col;
   // A search that continues from a cell of its row (column) takes its step inside that row
   // (column), so that it moves on from the last hit instead of finding it again.
@@ -293,28 +374,29 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     while (hit.X < 0 && y >= r1 && y <= r2) {
       while (x >= c1 && x <= c2) {
         ExportNotification(esExportNewRow, y);
-        if (!IsIgnoredColumn(x) && CellMatchesSearch(x, y, Wide)) {
+        // IgnoreColumns is tested with the walk's column, real or shown as the walk goes.
+        if (!IsIgnoredColumn(x) && WalkCellMatches(x, y, Wide)) {
           hit = TPoint(x, y);
           break;
         }
         x += step;
       }
       if (hit.X >= 0) break;
-      x = FindParams.Contains(fnFindInCurrentCol) ? Col() : back ? c2 : c1;
+      x = FindParams.Contains(fnFindInCurrentCol) ? curCol : back ? c2 : c1;
       y += step;
     }
   } else {
     while (hit.X < 0 && x >= c1 && x <= c2) {
       while (y >= r1 && y <= r2) {
         ExportNotification(esExportNewRow, y);
-        if (CellMatchesSearch(x, y, Wide)) {
+        if (WalkCellMatches(x, y, Wide)) {
           hit = TPoint(x, y);
           break;
         }
         y += step;
       }
       if (hit.X >= 0) break;
-      y = FindParams.Contains(fnFindInCurrentRow) ? Row() : back ? r2 : r1;
+      y = FindParams.Contains(fnFindInCurrentRow) ? curRow : back ? r2 : r1;
       x += step;
     }
   }
@@ -330,38 +412,40 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
 }
 
 void DEreDuzeroVaro::GotoFindHit(TPoint Hit, TFindParams FindParams) {
-  int r = Hit.Y;
   // The walk through hidden rows (columns) answers a real row (column); the current cell takes
   // the row (column) that shows it, and stays where it is when that one is still hidden.
-  int x = Hit.X;
-  if (FindParams.Contains(fnIncludeHiddenColumns)) x = IsHiddenColumn(Hit.X) ? -1 : DisplColIndex(Hit.X);
+  TDisplRow r(Hit.Y);
+  TDisplCol x(Hit.X);
+  if (FindParams.Contains(fnIncludeHiddenColumns))
+    x = IsHiddenColumn(Hit.X) ? TDisplCol(-1) : DisplColIndex(TRealCol(Hit.X));
   if (FindParams.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
+    const TRealRow hit(Hit.Y);
     // A hit under contracted nodes: the nearest node shown above it opens until the row shows
     // (nested nodes one level per step).
-    for (int guard = 0; IsHiddenRow(Hit.Y) && HasNodes() && guard < 64; ++guard) {
-      int node = -1;
-      for (int d = FixedRows(); d < RowCount() && RealRowIndex(d) < Hit.Y; ++d)
-        if (IsNode(d)) node = d;
-      if (node < 0 || !GetNodeState(node)) break;  // no contracted node above it
-      ExpandNode(RealRowIndex(node));
+    for (int guard = 0; IsHiddenRow(hit.Value()) && HasNodes() && guard < 64; ++guard) {
+      std::optional<TDisplRow> node;
+      for (TDisplRow d(FixedRows()); d < TDisplRow(RowCount()) && RealRowIndex(d) < hit; ++d)
+        if (IsNode(d.Value())) node = d;
+      if (!node || !GetNodeState(node->Value())) break;  // no contracted node above it
+      ExpandNode(RealRowIndex(*node).Value());
     }
     // A row still hidden (by hand or by a filter) cannot be the current row.
-    r = IsHiddenRow(Hit.Y) ? -1 : DisplRowIndex(Hit.Y);
+    r = IsHiddenRow(hit.Value()) ? TDisplRow(-1) : DisplRowIndex(hit);
   }
   // A hit in a fixed row or column (fnIncludeFixed) cannot be the current cell: the current
   // cell goes as far towards it as it can (its row, or its column), or stays.
-  if (r >= TCustomGrid::FixedRows() && r < RowCount()) {
+  const bool colFits = x >= TDisplCol(FixedCols()) && x < TDisplCol(ColCount());
+  if (r >= TDisplRow(TCustomGrid::FixedRows()) && r < TDisplRow(RowCount())) {
     if (MouseActions()->DisjunctRowSelect()) {
       ClearRowSelect();
-      SetRowSelect(MarkRow(r), true);
-      SetRow(r);
+      SetRowSelect(MarkRow(r.Value()), true);
+      SetRow(r.Value());
     } else {
-      SetRow(r);
-      if (x >= FixedCols() && x < ColCount()) SetCol(x);
+      SetRow(r.Value());
+      if (colFits) SetCol(x.Value());
     }
-  } else if (r >= 0 && r < RowCount() && !MouseActions()->DisjunctRowSelect() && x >= FixedCols() &&
-             x < ColCount()) {
-    SetCol(x);
+  } else if (r >= TDisplRow(0) && r < TDisplRow(RowCount()) && !MouseActions()->DisjunctRowSelect() && colFits) {
+    SetCol(x.Value());
   }
 }
 
@@ -404,33 +488,35 @@ int DEreDuzeroVaro::Replace(const String& OrigStr, const String& NewStr, TFindPa
     start = hit;
     if (hit.X < 0) break;
     if (!seen.insert({hit.X, hit.Y}).second) break;
-    const int col = FindParams.Contains(fnIncludeHiddenColumns) ? hit.X : DisplToRealCol(hit.X);
+    const TRealCol col = FindParams.Contains(fnIncludeHiddenColumns) ? TRealCol(hit.X) : RealColIndex(TDisplCol(hit.X));
     // With hidden rows searched, a hit names a stored row: it is read and written as such. The
     // row is marked modified by its stored row, as the marks are kept, hidden or not.
-    int real = hit.Y;
+    TRealRow real(hit.Y);
     if (FindParams.Contains(fnIncludeHiddenRows)) {
-      SetAllCells(col, hit.Y, StringReplace(AllCells(col, hit.Y), OrigStr, NewStr, flags));
+      SetAllCells(col.Value(), real.Value(), StringReplace(AllCells(col.Value(), real.Value()), OrigStr, NewStr, flags));
     } else {
-      SetCells(col, hit.Y, StringReplace(Cells(col, hit.Y), OrigStr, NewStr, flags));
-      real = RealRowIndex(hit.Y);
+      const TDisplRow shown(hit.Y);
+      SetCells(col.Value(), shown.Value(), StringReplace(Cells(col.Value(), shown.Value()), OrigStr, NewStr, flags));
+      real = RealRowIndex(shown);
     }
-    if (ShowModified()->Enabled()) SetRowModified(real, true);
+    if (ShowModified()->Enabled()) SetRowModified(real.Value(), true);
     ++count;
   }
   return count;
 }
 
+// Answers a display row.
 int DEreDuzeroVaro::Search(const String& s) {
   if (RowCount() < 2) return -1;
-  int c = FixedCols();
+  int c = FixedCols();  // the column as the sort settings name it, an int as they keep it
   if (SortSettings()->Show()) {
     if (SortSettings()->IndexShow()) c = SortIndexes()->Count() > 0 ? SortIndexes()->SortColumns(0) : FixedCols();
     else c = SortSettings()->Column();
   }
   if (c < 0) return -1;
-  for (int r = FixedRows(); r < RowCount(); ++r) {
-    const String t = AnsiUpperCase(StrippedCells(c, r).substr(0, s.size()));
-    if (t == s) return r;
+  for (TDisplRow r(FixedRows()); r < TDisplRow(RowCount()); ++r) {
+    const String t = AnsiUpperCase(StrippedCells(c, r.Value()).substr(0, s.size()));
+    if (t == s) return r.Value();
   }
   return -1;
 }

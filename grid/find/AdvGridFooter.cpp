@@ -128,17 +128,17 @@ void DEreDuzeroVaro::SetCellEx(int ACol, int ARow, const String& Value) {
   TBaseGrid::SetCellEx(ACol, ARow, Value);
   // Only a shown footer follows the writes: a grid without one pays nothing more per cell.
   const TFloatingFooter* ff = FFloatingFooter.get();
-  if (ff && ff->Visible() && ARow >= FixedRows() && ARow < RowCount() - 1) FooterColumnWritten(ACol);
+  if (ff && ff->Visible() && ARow >= FixedRows() && ARow < RowCount() - 1) FooterColumnWritten(TRealCol(ACol));
 }
 
-void DEreDuzeroVaro::FooterColumnWritten(int ACol) {
+void DEreDuzeroVaro::FooterColumnWritten(TRealCol ACol) {
   const TFloatingFooter* ff = FFloatingFooter.get();
   if (!ff || !ff->Visible() || ff->FooterStyle() != fsFixedLastRow || !ff->EnableCalculation()) return;
   TFooterState& s = FooterState();
   if (s.Flushing) return;
-  const int R = RowCount() - 1;
-  if (R < 0 || ACol < 0 || !HasCellProperties(ACol, R)) return;
-  switch (GetCellProperties(ACol, R)->CalcType()) {
+  const TDisplRow R(RowCount() - 1);
+  if (R < TDisplRow(0) || ACol < TRealCol(0) || !HasCellProperties(ACol.Value(), R.Value())) return;
+  switch (GetCellProperties(ACol.Value(), R.Value())->CalcType()) {
     case acNONE:
     case acSPREAD:
     case acCOUNT:  // the row count, not the values
@@ -163,25 +163,30 @@ void DEreDuzeroVaro::FlushFooterCalc() {
   if (s.StaleCols.empty() || s.Flushing) return;
   s.Flushing = true;
   TScopeGuard done([&s] { s.Flushing = false; });
-  std::vector<int> cols;
+  std::vector<TRealCol> cols;
   cols.swap(s.StaleCols);
-  for (int c : cols) CalcFooter(c);
+  for (TRealCol c : cols) CalcFooter(c.Value());
 }
 
+// ACol is a real column, -1 for all.
 void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
   // What is calculated now is no longer stale.
-  std::vector<int>& stale = FooterState().StaleCols;
+  std::vector<TRealCol>& stale = FooterState().StaleCols;
   if (ACol == -1) stale.clear();
-  else stale.erase(std::remove(stale.begin(), stale.end(), ACol), stale.end());
+  else stale.erase(std::remove(stale.begin(), stale.end(), TRealCol(ACol)), stale.end());
   TFloatingFooter* ff = FFloatingFooter.get();
   if (!ff->Visible() || ff->FooterStyle() != fsFixedLastRow || !ff->EnableCalculation()) return;
+  // The footer row; written through the int members of the cell stores (real column, display
+  // row), as the calculations' public face is.
   const int R = RowCount() - 1;
   if (R < 0) return;
+  // Real columns, ints as they only feed the calculations' and the stores' int members.
   const int first = ACol == -1 ? 0 : ACol, last = ACol == -1 ? AllColCount() - 1 : ACol;
-  const int h = ff->CalculateHiddenRows() ? NumHiddenRows() : 0;
-  const int F = FixedRows(), L = RowCount() - 2 + h;
+  const int h = ff->CalculateHiddenRows() ? NumHiddenRows() : 0;  // a count of hidden rows
   // With hidden rows taken in, the range counts real rows, so that it ends on the last data
-  // row and never on the footer row.
+  // row and never on the footer row: F and L are ints as the calculations take them, real rows
+  // then and display rows otherwise.
+  const int F = FixedRows(), L = RowCount() - 2 + h;
   TValueScope realRows(FCalcRealRows, h > 0);
   for (int c = first; c <= last; ++c) {
     if (c < 0 || !HasCellProperties(c, R)) continue;
@@ -236,29 +241,31 @@ void DEreDuzeroVaro::SizeChanged(int OldColCount, int OldRowCount) {
   TFloatingFooter* ff = FFloatingFooter.get();
   // Only a footer that is the grid's last row moves; a preview footer leaves the rows alone.
   if (!ff || !ff->Visible() || ff->FooterStyle() != fsFixedLastRow) return;
-  MoveFooterRow(OldRowCount - 1, n - 1);
+  MoveFooterRow(TDisplRow(OldRowCount - 1), TDisplRow(n - 1));
   SetNormalRowCount(n);
   CalcFooter(-1);
   UpdateFooter();
 }
 
-void DEreDuzeroVaro::MoveFooterRow(int From, int To) {
+void DEreDuzeroVaro::MoveFooterRow(TDisplRow From, TDisplRow To) {
   if (From == To) return;
   // A shrink puts the footer over a data row: that row's texts and records go first.
   if (To < From) {
     TValueScope block(FBlockCellChange, true);
-    ClearRows(To, 1);
+    ClearRows(To.Value(), 1);
   }
+  const int from = From.Value(), to = To.Value();
+  // Every stored column, through the base grid's cell store, which takes real columns as ints.
   for (int c = 0, n = TotalColCount(); c < n; ++c) {
-    SetGridCells(c, To, GridCells(c, From));
-    TObject* o = GridObjects(c, From);
-    SetGridObjects(c, To, o);
+    SetGridCells(c, to, GridCells(c, from));
+    TObject* o = GridObjects(c, from);
+    SetGridObjects(c, to, o);
     if (auto* p = dynamic_cast<TCellProperties*>(o)) {
-      p->SetOwnerRow(To);
+      p->SetOwnerRow(to);
       SetHasCellProps(true);
     }
-    SetGridObjects(c, From, nullptr);
-    SetGridCells(c, From, String());
+    SetGridObjects(c, from, nullptr);
+    SetGridCells(c, from, String());
   }
 }
 
@@ -268,7 +275,8 @@ void DEreDuzeroVaro::CurrentOffFooterRow() {
 }
 
 void DEreDuzeroVaro::FooterFollowRow() {
-  if (!FFooterPanel || !FFloatingFooter->Visible() || FooterState().ShownRow == Row()) return;
-  FooterState().ShownRow = Row();
+  const TDisplRow row(Row());
+  if (!FFooterPanel || !FFloatingFooter->Visible() || FooterState().ShownRow == row) return;
+  FooterState().ShownRow = row;
   UpdateFooter();
 }

@@ -23,10 +23,11 @@ void TFooterPanel::CreateWnd() {
   if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
 }
 
-std::vector<int> TFooterPanel::ShownColumns() {
-  std::vector<int> cols;
-  for (int c = 0; c < FGrid->FixedCols() && c < FGrid->ColCount(); ++c) cols.push_back(c);
-  for (int c = std::max(FGrid->LeftCol(), FGrid->FixedCols()); c < FGrid->ColCount(); ++c) cols.push_back(c);
+std::vector<TDisplCol> TFooterPanel::ShownColumns() {
+  std::vector<TDisplCol> cols;
+  const TDisplCol fixedEnd(FGrid->FixedCols()), end(FGrid->ColCount());
+  for (TDisplCol c(0); c < fixedEnd && c < end; ++c) cols.push_back(c);
+  for (TDisplCol c = std::max(TDisplCol(FGrid->LeftCol()), fixedEnd); c < end; ++c) cols.push_back(c);
   return cols;
 }
 
@@ -38,7 +39,7 @@ int TFooterPanel::ColumnsLeft() {
 
 int TFooterPanel::ColumnsWidth() {
   int w = ColumnsLeft();
-  for (int c : ShownColumns()) w += FGrid->ColWidths(c);
+  for (TDisplCol c : ShownColumns()) w += FGrid->ColWidths(c.Value());
   return w;
 }
 
@@ -46,9 +47,9 @@ int TFooterPanel::ColumnAt(int X) {
   // A mirrored grid's columns run from the right edge.
   if (FGrid->UseRightToLeftAlignment()) X = Width() - 1 - X;
   int x = ColumnsLeft();
-  for (int c : ShownColumns()) {
-    x += FGrid->ColWidths(c);
-    if (x > X) return c;
+  for (TDisplCol c : ShownColumns()) {
+    x += FGrid->ColWidths(c.Value());
+    if (x > X) return c.Value();
   }
   return -1;
 }
@@ -104,7 +105,7 @@ int TFooterPanel::PaintLastRow() {
   const TRect client = ClientRect();
   const int cw = ColumnsWidth();
   FGrid->FlushFooterCalc();
-  const int R = FGrid->RowCount() - 1;
+  const int R = FGrid->RowCount() - 1;  // the footer row (display), for the cell stores' int members
   canvas->Brush()->SetColor(ff->Color());
   canvas->Pen()->SetColor(ff->Color());
   canvas->FillRect(TRect(0, client.Top, std::min(cw, client.Right), client.Bottom));
@@ -118,20 +119,20 @@ int TFooterPanel::PaintLastRow() {
   const TGridLook look = FGrid->Look();
   const bool whiteLeft =
       vert && (look == glSoft || look == glZOL || look == glXP || look == glVista) && !FGrid->Flat();
-  const std::vector<int> cols = ShownColumns();
+  const std::vector<TDisplCol> cols = ShownColumns();
   const int left = ColumnsLeft();
 
   // Cell frames: each cell takes its column's width, its grid line drawn at its right edge.
   int x = left;
-  for (int c : cols) {
-    const bool fixed = c < FGrid->FixedCols();
+  for (TDisplCol c : cols) {
+    const bool fixed = c < TDisplCol(FGrid->FixedCols());
     const int x0 = x;
     if (whiteLeft) {
       canvas->Pen()->SetColor(clWhite);
       canvas->MoveTo(x0, client.Bottom);
       canvas->LineTo(x0, client.Top);
     }
-    x += FGrid->ColWidths(c);
+    x += FGrid->ColWidths(c.Value());
     if (horz) {
       canvas->Pen()->SetColor(FGrid->GridLineColor());
       canvas->MoveTo(x0, client.Top);
@@ -149,37 +150,38 @@ int TFooterPanel::PaintLastRow() {
   int right = left;
   x = left;
   for (size_t i = 0; i < cols.size(); ++i) {
-    const int c = cols[i];
-    const bool fixed = c < FGrid->FixedCols();
+    const TDisplCol c = cols[i];
+    const bool fixed = c < TDisplCol(FGrid->FixedCols());
     r.Left = x;
-    r.Right = x + FGrid->ColWidths(c);
+    r.Right = x + FGrid->ColWidths(c.Value());
     x = r.Right;
-    const int rc = FGrid->RealColIndex(c);
-    if (!FGrid->IsBaseCell(rc, R)) continue;  // covered by a merged cell painted at its base
-    if (FGrid->IsMergedCell(rc, R)) {
-      // The merged cell reaches over the columns it covers.
-      const TPoint span = FGrid->CellSpan(rc, R);
-      for (size_t k = i + 1; k < cols.size() && cols[k] <= c + span.X; ++k) r.Right += FGrid->ColWidths(cols[k]);
+    const TRealCol rc = FGrid->RealColIndex(c);
+    if (!FGrid->IsBaseCell(rc.Value(), R)) continue;  // covered by a merged cell painted at its base
+    if (FGrid->IsMergedCell(rc.Value(), R)) {
+      // The merged cell reaches over the shown columns it covers; its span counts real columns.
+      const TRealCol lastCovered = rc + FGrid->CellSpan(rc.Value(), R).X;
+      for (size_t k = i + 1; k < cols.size() && FGrid->RealColIndex(cols[k]) <= lastCovered; ++k)
+        r.Right += FGrid->ColWidths(cols[k].Value());
     }
     if (!fixed) {
       if (FGrid->OnGetCellColor) {
         TBrush brush;
         brush.SetColor(clNone);
         TFont font;
-        FGrid->OnGetCellColor(FGrid, R, rc, TGridDrawState{gdFixed}, &brush, &font);
+        FGrid->OnGetCellColor(FGrid, R, rc.Value(), TGridDrawState{gdFixed}, &brush, &font);
         if (brush.Color() != clNone) {
           canvas->Brush()->SetColor(brush.Color());
           canvas->FillRect(r);
         }
       }
-      const TColor own = FGrid->Colors(rc, R);
+      const TColor own = FGrid->Colors(rc.Value(), R);
       if (own != clNone) {
         canvas->Brush()->SetColor(own);
         canvas->FillRect(r);
       }
     }
-    if (!fixed && FGrid->OnFooterPaint) FGrid->OnFooterPaint(this, c, canvas, r);
-    else FGrid->DrawCellContents(canvas, c, R, r, TGridDrawState{gdFixed});
+    if (!fixed && FGrid->OnFooterPaint) FGrid->OnFooterPaint(this, c.Value(), canvas, r);
+    else FGrid->DrawCellContents(canvas, c.Value(), R, r, TGridDrawState{gdFixed});
     right = r.Right;
   }
   return right;

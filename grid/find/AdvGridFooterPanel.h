@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "grid/AdvGridIndex.h"
 #include "platform/ui/ExtCtrls.h"
 
 class DEreDuzeroVaro;
@@ -22,7 +23,8 @@ public:
   // The template with each "<#N>" replaced by the text of column N of the current row; a tag
   // without a valid number is dropped, and "<#" without a closing ">" is kept as it is.
   String ExpandTemplate(const String& Template);
-  // The column under client x (fixed columns, then from LeftCol), -1 right of the last one.
+  // The display column under client x (fixed columns, then from LeftCol), -1 right of the last
+  // one.
   int ColumnAt(int X);
   // The column whose hint shows, -1 for none.
   int LastHintX() const { return FLastHintX; }
@@ -42,7 +44,7 @@ private:
   int PaintTemplatePreview();
   int PaintCustom();
   // The fixed columns, then the columns from LeftCol on.
-  std::vector<int> ShownColumns();
+  std::vector<TDisplCol> ShownColumns();
   // The x where the grid's first column starts.
   int ColumnsLeft();
   // Fills the column area with the footer colour and frames it (the two previews).

@@ -11,6 +11,8 @@ namespace {
 constexpr int kPanelHeight = 32;
 constexpr int kButtonHeight = 23;
 constexpr int kMatchCaseHeight = 18;
+// SearchPanelColumn when the panel keeps to no column.
+constexpr TDisplCol kAllPanelCols{-1};
 
 }  // namespace
 
@@ -136,9 +138,9 @@ void DEreDuzeroVaro::UpdateSearchPanel(TObject* /*Sender*/) {
 // ===========================================================================
 // Searching
 
-int DEreDuzeroVaro::SearchPanelColumn() {
-  const int c = FSearchFooter->SearchColumn();
-  return c >= 0 && c < ColCount() ? c : -1;
+TDisplCol DEreDuzeroVaro::SearchPanelColumn() {
+  const TDisplCol c(FSearchFooter->SearchColumn());  // SearchColumn is a display column
+  return c >= TDisplCol(0) && c < TDisplCol(ColCount()) ? c : kAllPanelCols;
 }
 
 bool DEreDuzeroVaro::SearchPanelHighlights() {
@@ -150,25 +152,25 @@ bool DEreDuzeroVaro::SearchPanelHighlights() {
 // one put on wherever a move, swap or insertion took its column meanwhile.
 void DEreDuzeroVaro::SearchPanelHighlight(const String& Text) {
   const bool matchCase = FSearchPanel->FMatchCase->Checked();
-  const int col = SearchPanelColumn();
-  if (col == -1) {
+  const TDisplCol col = SearchPanelColumn();
+  if (col == kAllPanelCols) {
     HilightInGrid(false, matchCase, Text);
     return;
   }
-  const int real = RealColIndex(col);
-  HilightInCol(false, matchCase, real, Text);
+  const TRealCol real = RealColIndex(col);
+  HilightInCol(false, matchCase, real.Value(), Text);
   FindState().PanelHilightCol = real;
 }
 
 void DEreDuzeroVaro::SearchPanelUnHighlight() {
-  if (SearchPanelColumn() == -1) {
+  if (SearchPanelColumn() == kAllPanelCols) {
     UnHilightInGrid(false);
     return;
   }
   // A column highlight whose column was removed went with it.
   TFindState& fs = FindState();
-  if (fs.PanelHilightCol >= 0) UnHilightInCol(false, fs.PanelHilightCol);
-  fs.PanelHilightCol = -1;
+  if (fs.PanelHilightCol) UnHilightInCol(false, fs.PanelHilightCol->Value());
+  fs.PanelHilightCol.reset();
 }
 
 DEreDuzeroVaro::TFindParams DEreDuzeroVaro::SearchPanelParams() {
@@ -178,8 +180,9 @@ DEreDuzeroVaro::TFindParams DEreDuzeroVaro::SearchPanelParams() {
   if (FSearchPanel->FMatchCase->Checked()) params.Include(fnMatchCase);
   if (sf->SearchActiveColumnOnly()) params.Include(fnFindInCurrentCol);
   if (sf->SearchMatchStart()) params.Include(fnMatchStart);
-  if (SearchPanelColumn() >= 0) {
-    SetFindCol(SearchPanelColumn());
+  // The panel searches no hidden column: its preset column is a display one, as the walk's.
+  if (const TDisplCol col = SearchPanelColumn(); col != kAllPanelCols) {
+    SetFindCol(col.Value());
     params.Include(fnFindInPresetCol);
   }
   return params;

@@ -300,7 +300,7 @@ TColor DEreDuzeroVaro::PaintSelectedTextLook(const TCellPaint& P) {
 void DEreDuzeroVaro::GetTextToPaint(const TCellPaint& P, TTextPaint& X) {
   X.Text = GetFormattedCell(P.RCol, P.ARow);
   // Highlights and marks are painted over the text; the cell keeps its own.
-  if (FHilightsOn) ApplyHilights(P.RCol, P.ACol, P.ARow, X.Text);
+  if (FHilightsOn) ApplyHilights(TRealCol(P.RCol), TDisplCol(P.ACol), TDisplRow(P.ARow), X.Text);
   X.Kind = ClassifyCellText(X.Text, EnableHTML());
   if (X.Kind == 3) {
     X.Text = GetPrintCellText(P.RCol, P.ARow);

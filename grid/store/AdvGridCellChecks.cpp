@@ -202,7 +202,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
         TGridItem* h = HiddenRowOf(ARow);
         if (h != nullptr && ACol < h->Width()) {
           SetHiddenCell(*h, ACol, text, h->Object(ACol));
-          FooterColumnWritten(ACol);
+          FooterColumnWritten(TRealCol(ACol));
         }
       }
       return true;

@@ -11,7 +11,7 @@ TObject* DEreDuzeroVaro::GetGridObjectByRealRow(int ACol, int RealRow) {
 void DEreDuzeroVaro::SetCellsEx(int ACol, int ARow, const String& Value) {
   if (TGridItem* h = HiddenRowOf(ARow)) {
     SetHiddenCell(*h, ACol, Value, h->Object(ACol));
-    FooterColumnWritten(ACol);
+    FooterColumnWritten(TRealCol(ACol));
     return;
   }
   int row = RealToDisplRow(ARow);
@@ -35,10 +35,10 @@ void DEreDuzeroVaro::SetRealRowCell(int ACol, int ARow, const String& Value) {
   const int row = RealToDisplRow(ARow);
   if (AreaRowAside(ACol, row) >= 0) {
     SetGridCells(ACol, row, Value);
-    return FooterColumnWritten(ACol);
+    return FooterColumnWritten(TRealCol(ACol));
   }
   TBaseGrid::SetRealRowCell(ACol, row, Value);
-  if (IsMergedNonBaseCell(ACol, row)) FooterColumnWritten(ACol);
+  if (IsMergedNonBaseCell(ACol, row)) FooterColumnWritten(TRealCol(ACol));
   else if (const int d = RealToDisplCol(ACol); d != ACol) RepaintCell(d, row);
 }
 

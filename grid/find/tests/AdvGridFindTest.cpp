@@ -220,6 +220,46 @@ TEST(AdvGridFind, AutoGotoThroughHiddenColumnsAndRowsLandsOnTheHit) {
   EXPECT_EQ(g.RealColIndex(g.Col()), 3);
 }
 
+// With hidden rows (columns) searched the walk counts stored rows (columns): the current row
+// and column it keeps to, and the selection it keeps to, are taken where they are stored, not
+// as the shown numbers they have.
+TEST(AdvGridFind, KeepsToTheCurrentLineAndTheSelectionThroughHiddenRowsAndColumns) {
+  struct TCase {
+    const char* Name;
+    DEreDuzeroVaro::TFindParams Params;
+    TPoint Expected;  // as the walk answers it
+  };
+  // Real row 2 and real column 2 hidden; the selection is shown at display column 3, display
+  // rows 3 to 4 (real column 4, real rows 4 and 5), the current cell at its foot.
+  const std::vector<TCase> cases{
+      {"current row", {TFP::fnFindInCurrentRow, TFP::fnIncludeHiddenRows}, P(1, 5)},
+      {"current row, left to right", {TFP::fnFindInCurrentRow, TFP::fnIncludeHiddenRows, TFP::fnDirectionLeftRight},
+       P(1, 5)},
+      {"current column", {TFP::fnFindInCurrentCol, TFP::fnIncludeHiddenColumns}, P(4, 1)},
+      {"current column, left to right",
+       {TFP::fnFindInCurrentCol, TFP::fnIncludeHiddenColumns, TFP::fnDirectionLeftRight}, P(4, 1)},
+      {"selection, hidden rows", {TFP::fnSelectedCells, TFP::fnIncludeHiddenRows}, P(3, 4)},
+      {"selection, hidden columns", {TFP::fnSelectedCells, TFP::fnIncludeHiddenColumns}, P(4, 3)},
+  };
+  const auto hideAndSelect = [](DEreDuzeroVaro& g) {
+    g.SetColCount(6);
+    g.SetRowCount(7);
+    for (int col = 1; col < 6; ++col)
+      for (int r = 1; r < 7; ++r) g.SetCells(col, r, u"x");
+    g.HideRow(2);
+    g.HideColumn(2);
+    g.SetSelection(TGridRect{3, 3, 3, 4});
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FindFixture f;
+    hideAndSelect(*f.grid);
+    ASSERT_EQ(f.grid->RealRowIndex(f.grid->Row()), 5);
+    ASSERT_EQ(f.grid->RealColIndex(f.grid->Col()), 4);
+    EXPECT_EQ(f.grid->FindFirst(u"x", c.Params), c.Expected);
+  }
+}
+
 TEST(AdvGridFind, AutoGotoOpensTheContractedNodeHidingTheHit) {
   FindFixture f;
   f.grid->AddNode(1, 3);

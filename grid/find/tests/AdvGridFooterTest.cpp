@@ -237,6 +237,29 @@ TEST_F(FooterTest, PanelCellsFollowTheGridsColumns) {
   EXPECT_EQ(painted[2].second.Right, g.CellRect(6, 5).Right);
 }
 
+// A merged footer cell over a hidden column reaches over the shown columns it covers and no
+// further: its span counts real columns, the hidden one among them.
+TEST_F(FooterTest, PanelMergedCellOverAHiddenColumnEndsAtItsLastColumn) {
+  g.SetColCount(6);
+  g.SetRowCount(4);
+  for (int c = 0; c < 6; ++c) g.SetColWidths(c, 50 + c);
+  ff->SetVisible(true);
+  const int R = g.RowCount() - 1;
+  g.MergeCells(2, R, 3, 1);  // real columns 2 to 4
+  g.HideColumn(3);           // shown: 2 and 4 (display 2 and 3), then 5 (display 4)
+  ProcessPendingEvents();
+  std::vector<std::pair<int, TRect>> painted;
+  g.OnFooterPaint = [&](TObject*, int ACol, TCanvas*, const TRect& Rect) { painted.emplace_back(ACol, Rect); };
+  g.UpdateFooter();
+  RenderControl(g.FooterPanel());
+  std::vector<int> cols;
+  for (auto& p : painted) cols.push_back(p.first);
+  ASSERT_EQ(cols, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(painted[1].second.Left, g.CellRect(2, 1).Left);
+  EXPECT_EQ(painted[1].second.Right, g.CellRect(3, 1).Right);
+  EXPECT_EQ(painted[2].second.Left, g.CellRect(4, 1).Left);
+}
+
 TEST_F(FooterTest, PanelPaintsTheFooterRowAndTheBorder) {
   Numbers({u"1"});
   ff->SetColor(clYellow);
