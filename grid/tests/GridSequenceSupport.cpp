@@ -3324,9 +3324,8 @@ private:
         String t = M.At(rc, r).Text;
         bool skip = false;
         // A save writes what the screen shows: the shown rest of an area whose base row is
-        // hidden stands for the area, its first cell with the area's text (until the mend the
-        // cell's own text).
-        if (Sw.MendsUnderWay && M.At(rc, r).Area >= 0 && F != fXml) {
+        // hidden stands for the area, its first cell with the area's text.
+        if (M.At(rc, r).Area >= 0 && F != fXml) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
         }
