@@ -89,8 +89,8 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   const int footerFrom = RowCount() - FFixedFooters;
   if (ABrush->Color() == clNone || (IsControlKind(kind) && !coloredControl)) {
     if (ABrush->Color() == clNone) ABrush->SetColor(Color());
-    if (FBands->Active() && (!Print || FBands->Print()) && ACol >= fixedCols &&
-        ACol < rightFixedFrom + FNumHidden && ARow >= fixedRows && ARow < footerFrom) {
+    if (FBands->Active() && (!Print || FBands->Print()) && ACol >= fixedCols && ACol < rightFixedFrom &&
+        ARow >= fixedRows && ARow < footerFrom) {
       const int total = FBands->PrimaryLength() + FBands->SecondaryLength();
       if (total >= 1)
         ABrush->SetColor((ARow - fixedRows) % total < FBands->PrimaryLength() ? FBands->PrimaryColor()
