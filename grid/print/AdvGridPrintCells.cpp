@@ -817,7 +817,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       // The bar stays in its row, which on paper may be lower than on the screen.
       R.Bottom = std::max(R.Bottom, TextArea.Bottom + inset);
       const TRect bar = r.DevRect(R);
-      DrawProgressGraphic(cv, bar, G, PaintNumber(rc, ARow));
+      DrawProgressGraphic(cv, bar, G, PaintNumber(RCol, Row));
       // The bar's frame of one device pixel does not show on paper: its scale is framed as
       // wide as the printed borders, so that the value reads against it.
       const TColor edge = FControlLook->ProgressBorderColor() == clNone ? clGray : FControlLook->ProgressBorderColor();
@@ -842,7 +842,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       const int size = static_cast<int>(std::lround(16 * r.PixelFactor));
       const int step = static_cast<int>(std::lround(18 * r.PixelFactor));
       DrawRatingStars(cv, r.DX(R.Left), r.DY(R.Top), r.DX(R.Left + size) - r.DX(R.Left),
-                      r.DX(R.Left + step) - r.DX(R.Left), G, PaintNumber(rc, ARow));
+                      r.DX(R.Left + step) - r.DX(R.Left), G, PaintNumber(RCol, Row));
       break;
     }
     case ctProgressPie:
