@@ -103,26 +103,26 @@ void DEreDuzeroVaro::DrawRowSizingLine(int Y) {
 void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   TCellPaint P;
   P.Canvas = ACanvas;
-  P.ACol = ACol;
-  P.ARow = ARow;
+  // ACol and ARow are the shown column and row the base grid paints.
+  P.ACol = TDisplCol(ACol);
+  P.ARow = TDisplRow(ARow);
   P.State = AState;
   TRect R = ARect;
 
-  P.RCol = RealColIndex(ACol);
-  P.SelRow = FMouseActions->DisjunctRowSelect() ? RealRowIndex(ARow) : ARow;
+  P.RCol = RealColIndex(P.ACol);
   P.Fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
-  if (ARow == FilterDropDownRow()) P.FilterGlyph = BuildFilterList(P.RCol);
+  if (ARow == FilterDropDownRow()) P.FilterGlyph = BuildFilterList(P.RCol.Value());
 
-  if (HasScrollBar(P.RCol, ARow)) PaintCellScrollBar(P, R);
+  if (HasScrollBar(P.RCol.Value(), ARow)) PaintCellScrollBar(P, R);
 
   P.WordWrap = WordWrap();
   GetVisualProperties(ACol, ARow, P.State, false, false, true, ACanvas->Brush(), P.ColorTo, P.MirrorColor,
                       P.MirrorColorTo, ACanvas->Font(), P.HA, P.VA, P.WordWrap, P.Direction);
   P.HAText = P.HA;
 
-  P.Graphic = GetCellGraphicExtent(P.RCol, ARow, P.GraphicWidth, P.GraphicHeight, P.ShowText, P.GraphicHAlign,
+  P.Graphic = GetCellGraphicExtent(P.RCol.Value(), ARow, P.GraphicWidth, P.GraphicHeight, P.ShowText, P.GraphicHAlign,
                           P.GraphicVAlign);
-  if (P.RCol == 0 && IsNode(ARow)) {
+  if (P.RCol.Value() == 0 && IsNode(ARow)) {
     TCellProperties* props = HasCellProperties(0, ARow) ? GetCellProperties(0, ARow) : nullptr;
     P.GraphicWidth = (props ? props->NodeLevel() : 0) * 12 + 4;
   }
@@ -143,7 +143,8 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
   // Row indicator in front of the current row.
   TBitmap* indicator = FRowIndicator.get();
   const bool hasIndicator = ARow == Row() && FixedCols() > 0 && !indicator->Empty();
-  if (P.RCol == 0 && hasIndicator) {
+  // The indicator stands in the first shown column, where the step below takes its room back.
+  if (ACol == 0 && hasIndicator) {
     int y = R.Top;
     if (VAlignment() == vtaCenter) y = R.Top + (R.Height() - indicator->Height()) / 2;
     else if (VAlignment() == vtaBottom) y = R.Bottom - indicator->Height();
@@ -160,7 +161,7 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
     ACanvas->Brush()->SetColor(P.SavedBrush);
   }
 
-  if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, ACanvas, P.RCol, ARow, P.State, R, false);
+  if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, ACanvas, P.RCol.Value(), ARow, P.State, R, false);
 
   const int savedRight = R.Right;
 
@@ -192,9 +193,9 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
 
   if (OnDrawCell) {
     TRect d(R.Left + 1, R.Top + 1, R.Right + GridLineWidth(), R.Bottom + GridLineWidth());
-    OnDrawCell(this, P.RCol, ARow, d, P.State);
+    OnDrawCell(this, P.RCol.Value(), ARow, d, P.State);
   }
-  if (OnCustomCellDraw) OnCustomCellDraw(this, ACanvas, P.RCol, ARow, P.State, R, false);
+  if (OnCustomCellDraw) OnCustomCellDraw(this, ACanvas, P.RCol.Value(), ARow, P.State, R, false);
 
   if (!HideFocusRect()) PaintCellFocusRect(P, R);
 }
@@ -202,9 +203,9 @@ void DEreDuzeroVaro::DrawCellContents(TCanvas* ACanvas, int ACol, int ARow, TRec
 // Scroll-bar cells scroll their text by the cell's position: the bar at the cell's right, its
 // thumb the page's share of the range, at its position.
 void DEreDuzeroVaro::PaintCellScrollBar(TCellPaint& P, TRect& R) {
-  TScrollProp prop = GetScrollProp(P.RCol, P.ARow);
+  TScrollProp prop = GetScrollProp(P.RCol.Value(), P.ARow.Value());
   if (prop.PageSize >= prop.Range) return;
-  P.ScrollPos = GetScrollPosition(P.RCol, P.ARow);
+  P.ScrollPos = GetScrollPosition(P.RCol.Value(), P.ARow.Value());
   int w = GetSystemMetrics(SM_CXVSCROLL);
   TRect bar(R.Right - w, R.Top, R.Right, R.Bottom);
   P.Canvas->Brush()->SetColor(clBtnFace);
@@ -244,13 +245,13 @@ void DEreDuzeroVaro::PaintListViewHeader(TCellPaint& P, const TRect& R) {
 void DEreDuzeroVaro::PaintShownEditorButtons(TCellPaint& P, TRect& R) {
   uint8_t look = CellButtonLook();
   bool allow = true;
-  CellEditAllowed(P.RCol, P.ARow, allow);
+  CellEditAllowed(P.RCol.Value(), P.ARow.Value(), allow);
   uint8_t state = allow ? 0 : 3;
-  if (FControlLook->DropDownAlwaysVisible() && HasComboBox(P.RCol, P.ARow)) {
+  if (FControlLook->DropDownAlwaysVisible() && HasComboBox(P.RCol.Value(), P.ARow.Value())) {
     DrawComboButton(P.Canvas, Handle(), TRect(R.Left - 2, R.Top - 1, R.Right + 1, R.Bottom), look, state, FColorTones);
     R.Right -= 16;
   }
-  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(P.RCol, P.ARow)) {
+  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(P.RCol.Value(), P.ARow.Value())) {
     DrawSpinButtons(P.Canvas, Handle(), R, look, state, FColorTones);
     R.Right -= 16;
   }
@@ -258,7 +259,7 @@ void DEreDuzeroVaro::PaintShownEditorButtons(TCellPaint& P, TRect& R) {
 
 // The focus rectangle on the current cell.
 void DEreDuzeroVaro::PaintCellFocusRect(TCellPaint& P, const TRect& R) {
-  TPoint base = DisplBaseCell(P.ACol, P.ARow);
+  TPoint base = DisplBaseCell(P.ACol.Value(), P.ARow.Value());
   if (base.X == Col() && base.Y == Row() && Focused() && !Options().Contains(goRowSelect) && Row() >= FixedRows() &&
       Col() >= FixedCols()) {
     int grow = GridLineWidth() - 1;
@@ -273,9 +274,9 @@ void DEreDuzeroVaro::PaintCellFocusRect(TCellPaint& P, const TRect& R) {
 void DEreDuzeroVaro::PaintFixedLook(TCellPaint& P, TRect& R) {
   TCanvas* c = P.Canvas;
   const bool moving = GridState() == gsColMoving;
-  const bool hovered = IsHoverFixedCell(P.ACol, P.ARow) &&
-                       ((!moving && FHoverFixedCell.X == P.ACol && FHoverFixedCell.Y == P.ARow) ||
-                        (moving && FDragColumn == P.ACol)) &&
+  const bool hovered = IsHoverFixedCell(P.ACol.Value(), P.ARow.Value()) &&
+                       ((!moving && FHoverFixedCell.X == P.ACol.Value() && FHoverFixedCell.Y == P.ARow.Value()) ||
+                        (moving && FDragColumn == P.ACol.Value())) &&
                        !ComponentState().Contains(csDesigning);
   if (hovered) {
     R.Bottom += 1;
@@ -288,7 +289,7 @@ void DEreDuzeroVaro::PaintFixedLook(TCellPaint& P, TRect& R) {
       FillMirrorGradient(c, A, FZOLGradHoverFrom, FZOLGradHoverTo, FZOLGradHoverMirrorFrom, FZOLGradHoverMirrorTo,
                          true, FZOLGradHoverBorder, false, true);
     };
-    const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(P.RCol);
+    const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(P.RCol.Value());
     if (held) {
       if (dropDown) {
         TRect left(R.Left, R.Top, R.Right - 16, R.Bottom), right(R.Right - 16, R.Top, R.Right, R.Bottom);
@@ -314,14 +315,14 @@ void DEreDuzeroVaro::PaintFixedLook(TCellPaint& P, TRect& R) {
     }
     return;
   }
-  if (FActiveCellShow && ((FixedCols() > 0 && P.ACol == FixedCols() - 1 && P.ARow == Row()) ||
-                          (FixedRows() > 0 && P.ARow == FixedRows() - 1 && P.ACol == Col()))) {
+  if (FActiveCellShow && ((FixedCols() > 0 && P.ACol.Value() == FixedCols() - 1 && P.ARow.Value() == Row()) ||
+                          (FixedRows() > 0 && P.ARow.Value() == FixedRows() - 1 && P.ACol.Value() == Col()))) {
     FillGradient(c, FActiveCellColor, FActiveCellColorTo, 64, R, false);
     return;
   }
   TSortSettings* ss = FSortSettings.get();
-  if (ss->Column() != -1 && ss->HeaderColor() != clNone && P.RCol == ss->Column() && P.ARow == FixedRows() - 1 &&
-      (P.ACol + 1 > FixedCols() || ss->FixedCols())) {
+  if (ss->Column() != -1 && ss->HeaderColor() != clNone && P.RCol.Value() == ss->Column() && P.ARow.Value() == FixedRows() - 1 &&
+      (P.ACol.Value() + 1 > FixedCols() || ss->FixedCols())) {
     FillMirrorGradient(c, R, ss->HeaderColor(), ss->HeaderColorTo(), ss->HeaderMirrorColor(),
                        ss->HeaderMirrorColorTo(), true, clNone, false, true);
     return;
@@ -414,7 +415,7 @@ void DEreDuzeroVaro::PaintFixedEdges(TCellPaint& P, TRect& R) {
     }
   }
   // Fixed right columns get a frame of their own.
-  if (FFixedRightCols > 0 && FFixedRightCols >= ColCount() - P.RCol + FNumHidden && FLook != glClassic && Flat())
+  if (FFixedRightCols > 0 && FFixedRightCols >= ColCount() - P.RCol.Value() + FNumHidden && FLook != glClassic && Flat())
     softFrame(Flat() ? static_cast<TColor>(0x808080) : clBlack);
 }
 
@@ -426,13 +427,13 @@ void DEreDuzeroVaro::PaintCellBorders(TCellPaint& P, const TRect& R) {
   TPen saved;
   saved.Assign(c->Pen());
   TCellBorders borders;
-  GetCellBorder(P.RCol, P.ARow, c->Pen(), borders);
+  GetCellBorder(P.RCol.Value(), P.ARow.Value(), c->Pen(), borders);
   TPen left, top, right, bottom;
   left.Assign(c->Pen());
   top.Assign(c->Pen());
   right.Assign(c->Pen());
   bottom.Assign(c->Pen());
-  if (OnGetCellBorderProp) OnGetCellBorderProp(this, P.ARow, P.RCol, &left, &top, &right, &bottom);
+  if (OnGetCellBorderProp) OnGetCellBorderProp(this, P.ARow.Value(), P.RCol.Value(), &left, &top, &right, &bottom);
   if (!borders.Empty()) {
     const int w = (c->Pen()->Width() + 1) / 2;
     const int li = Options().Contains(goVertLine) ? w : 0;
@@ -461,24 +462,25 @@ void DEreDuzeroVaro::PaintCellBorders(TCellPaint& P, const TRect& R) {
 }
 
 void DEreDuzeroVaro::PaintNodeTree(TCellPaint& P, TRect R) {
-  if (P.RCol != 0 || P.ARow < FixedRows() || !FCellNode->ShowTree() || !HasNodes()) return;
+  if (P.RCol.Value() != 0 || P.ARow.Value() < FixedRows() || !FCellNode->ShowTree() || !HasNodes()) return;
   TCanvas* c = P.Canvas;
   c->Pen()->SetColor(FCellNode->TreeColor());
   c->Pen()->SetWidth(1);
   c->Pen()->SetStyle(psSolid);
   const int indent = FCellNode->NodeIndent();
+  // A shown row's node level, read from the base grid's int-keyed records.
   auto levelOf = [&](int ARow) { return HasCellProperties(0, ARow) ? GetCellProperties(0, ARow)->NodeLevel() : 0; };
-  const int level = levelOf(P.ARow);
-  R.Left = GetNodeIndent(P.ARow);
+  const int level = levelOf(P.ARow.Value());
+  R.Left = GetNodeIndent(P.ARow.Value());
   const int x = R.Left - indent + indent / 2 + 2;
   const int m = R.Top + (R.Bottom - R.Top) / 2;
   // A full line runs through an empty node cell only: in front of a text (the row numbers of
   // a fixed column) it stops where the text's indent begins.
   if (level > 0) {
-    const bool text = !Cells(P.ACol, P.ARow).empty();
+    const bool text = !Cells(P.RCol.Value(), P.ARow.Value()).empty();
     Line(c, x, m, !FCellNode->ShowTreeFull() ? R.Left + 4 : text ? R.Left : R.Right, m);
   }
-  switch (GetNodeSpanType(P.ARow)) {
+  switch (GetNodeSpanType(P.ARow.Value())) {
     case 1:
       Line(c, x, R.Top, x, m);
       break;
@@ -488,12 +490,12 @@ void DEreDuzeroVaro::PaintNodeTree(TCellPaint& P, TRect R) {
     default:
       break;
   }
-  if (HasCellProperties(0, P.ARow) && level > 0) {
-    const bool last = P.ARow >= RowCount() - 1;
+  if (HasCellProperties(0, P.ARow.Value()) && level > 0) {
+    const bool last = P.ARow.Value() >= RowCount() - 1;
     for (int i = 1; i <= level; ++i) {
       const int xi = x - i * indent;
       Line(c, xi, R.Top, xi, m);
-      if (!last && levelOf(P.ARow + 1) != 0)
+      if (!last && levelOf(P.ARow.Value() + 1) != 0)
         Line(c, xi, m, xi, R.Bottom + 4);
       else if (i < level)
         Line(c, xi, m, xi + indent, m);

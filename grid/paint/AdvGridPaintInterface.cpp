@@ -26,7 +26,7 @@ void DEreDuzeroVaro::PaintInterfaceGraphic(TCellPaint& P, const TRect& R, bool U
   brush.Assign(c->Brush());
   TPen pen;
   pen.Assign(c->Pen());
-  d->Draw(c, TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom), P.RCol, P.ARow, P.State.Contains(gdSelected), this);
+  d->Draw(c, TRect(r.Left - 1, r.Top - 1, r.Right, r.Bottom), P.RCol.Value(), P.ARow.Value(), P.State.Contains(gdSelected), this);
   c->Font()->Assign(&font);
   c->Brush()->Assign(&brush);
   c->Pen()->Assign(&pen);

@@ -40,10 +40,10 @@ double DEreDuzeroVaro::LimitPercent(double Value) {
 
 // The cell's number as Floats reads it ("50%", "(12)" and "1,200" included); a text that is no
 // number paints as 0.
-double DEreDuzeroVaro::PaintNumber(int RCol, int ARow) {
+double DEreDuzeroVaro::PaintNumber(TRealCol RCol, TDisplRow ARow) {
   double v = 0;
   try {
-    v = Floats(RCol, ARow);
+    v = Floats(RCol.Value(), ARow.Value());
   } catch (const Exception&) {
     return 0;
   }
@@ -240,21 +240,21 @@ void DEreDuzeroVaro::PaintNodeGlyph(TCellPaint& P, const TRect& R) {
   TCanvas* c = P.Canvas;
   TCellNode* cn = FCellNode.get();
   const int indent = cn->NodeIndent();
-  const int nodeIndent = GetNodeIndent(P.ARow);
+  const int nodeIndent = GetNodeIndent(P.ARow.Value());
   const bool collapsed = P.Graphic->CellBoolean();
-  if (cn->ShowTree() && P.ARow >= FixedRows()) {
+  if (cn->ShowTree() && P.ARow.Value() >= FixedRows()) {
     c->Pen()->SetColor(cn->TreeColor());
     c->Pen()->SetWidth(1);
     const int x = nodeIndent - indent + 2 + indent / 2;
     const int m = R.Top + R.Height() / 2;
-    if (P.ARow + 1 < RowCount()) {
-      const int next = GetNodeIndent(P.ARow + 1);
+    if (P.ARow.Value() + 1 < RowCount()) {
+      const int next = GetNodeIndent(P.ARow.Value() + 1);
       if (next >= 1 && !(collapsed && next < nodeIndent)) {
         c->MoveTo(x, m);
         c->LineTo(x, R.Bottom);
       }
     }
-    if (P.ARow > 0 && GetNodeIndent(P.ARow - 1) >= nodeIndent) {
+    if (P.ARow.Value() > 0 && GetNodeIndent(P.ARow.Value() - 1) >= nodeIndent) {
       c->MoveTo(x, R.Top);
       c->LineTo(x, R.Top + 6);
     }
@@ -263,7 +263,7 @@ void DEreDuzeroVaro::PaintNodeGlyph(TCellPaint& P, const TRect& R) {
   TColor back = c->Brush()->Color();
   if (back == clNone) back = FixedCols() == 0 ? Color() : FixedColor();
   const TGridRect sel = Selection();
-  const bool rowSel = P.ARow >= std::min(sel.Top, sel.Bottom) && P.ARow <= std::max(sel.Top, sel.Bottom);
+  const bool rowSel = P.ARow.Value() >= std::min(sel.Top, sel.Bottom) && P.ARow.Value() <= std::max(sel.Top, sel.Bottom);
   if (ShowSelection() && ((P.State.Contains(gdSelected) && !FMouseActions->DisjunctRowSelect()) ||
                           (rowSel && Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect())))
     back = SelectionColor();
@@ -557,7 +557,7 @@ void DEreDuzeroVaro::PaintCellCheckBox(const TCellPaint& P, const TRect& R, cons
   if (X < R.Left) X = R.Left + 1;
   const int X2 = X + GW;
   bool allow = true;
-  CellEditAllowed(P.RCol, P.ARow, allow);
+  CellEditAllowed(P.RCol.Value(), P.ARow.Value(), allow);
   const TCellControlStyle style = FControlLook->ControlStyle();
   const bool grayed = g->CellAngle() >= 1;
   TRect box = U.Flip(TRect(X, Y, X2, Y2));
@@ -570,21 +570,21 @@ void DEreDuzeroVaro::PaintCellCheckBox(const TCellPaint& P, const TRect& R, cons
     X += FXYOffset.X;
     const int rs = FControlLook->RadioSize();
     DrawRadioGroup(P.Canvas, TRect(X, Y, X + rs, Y + rs), 1, g->CellBoolean() ? 0 : -1, false, !allow, nullptr, false,
-                   P.RCol, P.ARow, style, 1.0, false);
+                   P.RCol.Value(), P.ARow.Value(), style, 1.0, false);
   } else {
     String checkTrue;
-    GetCheckTrue(P.RCol, P.ARow, checkTrue);
-    DrawCheckBox(box, Cells(P.RCol, P.ARow) == checkTrue, allow, grayed, style, false, cbUnchecked);
+    GetCheckTrue(P.RCol.Value(), P.ARow.Value(), checkTrue);
+    DrawCheckBox(box, Cells(P.RCol.Value(), P.ARow.Value()) == checkTrue, allow, grayed, style, false, cbUnchecked);
   }
 }
 
 void DEreDuzeroVaro::PaintCellRadioGroup(const TCellPaint& P, const TRect& R, const TUnmirroredDC& U) {
   TCellGraphic* g = P.Graphic;
   bool allow = true;
-  CellEditAllowed(P.RCol, P.ARow, allow);
-  TStrings* captions = GetRadioStrings(P.RCol, P.ARow);
+  CellEditAllowed(P.RCol.Value(), P.ARow.Value(), allow);
+  TStrings* captions = GetRadioStrings(P.RCol.Value(), P.ARow.Value());
   DrawRadioGroup(P.Canvas, U.Flip(R), captions ? captions->Count() : 0, g->CellIndex(), g->CellBoolean(), !allow,
-                 captions, P.State.Contains(gdSelected), P.RCol, P.ARow, FControlLook->ControlStyle(), 1.0, false);
+                 captions, P.State.Contains(gdSelected), P.RCol.Value(), P.ARow.Value(), FControlLook->ControlStyle(), 1.0, false);
 }
 
 void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, const TGraphicPlace& G) {
@@ -600,7 +600,7 @@ void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, c
   HFONT turned = CreateFontIndirectW(&lf);
   c->Font()->SetHandle(turned);
   DeleteObject(turned);
-  const String s = Cells(P.RCol, P.ARow);
+  const String s = Cells(P.RCol.Value(), P.ARow.Value());
   const double a = g->CellAngle() * M_PI / 180.0;
   const int tw = c->TextWidth(s + u"w"), th = c->TextHeight(s + u"w");
   std::optional<TUnmirroredDC> upright(std::in_place, c->Handle());
@@ -624,7 +624,7 @@ void DEreDuzeroVaro::PaintCellRotatedText(const TCellPaint& P, const TRect& R, c
   // The turned text takes no graphic width, so its span ends at the cell's right edge: the
   // indicator goes there rather than left of the cell.
   if (IsSortedHeader(P.RCol, P.ARow, pos) && RowCount() >= 3)
-    DrawSortIndicator(c, P.RCol, std::max(G.X2, R.Right) - 10, G.Y + 8);
+    DrawSortIndicator(c, P.RCol.Value(), std::max(G.X2, R.Right) - 10, G.Y + 8);
 }
 
 void DEreDuzeroVaro::PaintCellProgress(const TCellPaint& P, const TRect& RU) {
@@ -684,17 +684,17 @@ void DEreDuzeroVaro::PaintCellButton(const TCellPaint& P, const TRect& R, const 
   TCanvas* c = P.Canvas;
   const TCellType kind = g->CellType();
   const int X = G.X, X2 = G.X2, Y = G.Y, Y2 = G.Y2;
-  TRect cell = CellRect(P.ACol, P.ARow);
+  TRect cell = CellRect(P.ACol.Value(), P.ARow.Value());
   g->SetCellValue((X - cell.Left) + (Y - cell.Top) * 65536.0);
   c->Brush()->SetColor(clBtnFace);
   bool enabled = true;
   if (!FControlLook->NoDisabledButtonLook()) {
     bool allow = true;
-    CellEditAllowed(P.RCol, P.ARow, allow);
+    CellEditAllowed(P.RCol.Value(), P.ARow.Value(), allow);
     enabled = allow;
   }
   const uint8_t look = CellButtonLook();
-  uint8_t state = g->CellBoolean() ? 2 : (FCellButtonPushed.X == P.RCol && FCellButtonPushed.Y == P.ARow) ? 1 : 0;
+  uint8_t state = g->CellBoolean() ? 2 : (FCellButtonPushed.X == P.RCol.Value() && FCellButtonPushed.Y == P.ARow.Value()) ? 1 : 0;
   if (!enabled && kind != ctExpand) state = 3;
   TRect face = kind == ctExpand ? TRect(R.Right - 13, R.Top, R.Right, R.Top + 13) : TRect(X, Y, X2, Y2);
   DrawButtonFace(c, Handle(), face, look, state, FColorTones);

@@ -91,11 +91,12 @@ void DEreDuzeroVaro::PaintCellBackgroundPicture(const TCellPaint& P, const TRect
   // Tiles continue across cells: the phase is the distance from the first background
   // column (row) to this one, modulo the picture's size.
   const bool normal = FBackGround->Cells() == bcNormal;
+  // Shown columns and rows, summed through the base grid's int sizes.
   const int firstCol = normal ? FixedCols() : 0, firstRow = normal ? FixedRows() : 0;
   const int w = bmp->Width(), h = bmp->Height();
   int px = 0, py = 0;
-  for (int i = firstCol; i < P.ACol; ++i) px += ColWidths(i);
-  for (int i = firstRow; i < P.ARow; ++i) py += RowHeights(i);
+  for (int i = firstCol; i < P.ACol.Value(); ++i) px += ColWidths(i);
+  for (int i = firstRow; i < P.ARow.Value(); ++i) py += RowHeights(i);
   px = Wrap(px, w);
   py = Wrap(py, h);
   int sy = py;
@@ -133,18 +134,18 @@ void DEreDuzeroVaro::PaintSelectionRectangle(const TCellPaint& P, const TRect& R
     l = base.X;
     t = base.Y;
   }
-  if (P.ACol < l || P.ACol > r || P.ARow < t || P.ARow > b) return;
+  if (P.ACol.Value() < l || P.ACol.Value() > r || P.ARow.Value() < t || P.ARow.Value() > b) return;
   TCanvas* c = P.Canvas;
   const int glw = GridLineWidth();
   c->Pen()->SetColor(SelectionRectangleColor());
   c->Pen()->SetWidth(2);
-  const int right = P.ACol == ColCount() - 1 ? R.Right - 1 : R.Right;
-  if (P.ACol == l) Line(c, R.Left - glw + 1, R.Top - glw, R.Left - glw + 1, R.Bottom + 1);
-  if (P.ACol == r) Line(c, R.Right - 1, R.Top - glw, R.Right - 1, R.Bottom + 1);
-  if (P.ARow == t) Line(c, R.Left - glw, R.Top - glw + 1, right, R.Top - glw + 1);
-  if (P.ARow == b) Line(c, R.Left - glw, R.Bottom, right, R.Bottom);
-  if (SelectionResizer() && P.ACol == r && P.ARow == b) {
-    TRect cell = CellRect(P.ACol, P.ARow);
+  const int right = P.ACol.Value() == ColCount() - 1 ? R.Right - 1 : R.Right;
+  if (P.ACol.Value() == l) Line(c, R.Left - glw + 1, R.Top - glw, R.Left - glw + 1, R.Bottom + 1);
+  if (P.ACol.Value() == r) Line(c, R.Right - 1, R.Top - glw, R.Right - 1, R.Bottom + 1);
+  if (P.ARow.Value() == t) Line(c, R.Left - glw, R.Top - glw + 1, right, R.Top - glw + 1);
+  if (P.ARow.Value() == b) Line(c, R.Left - glw, R.Bottom, right, R.Bottom);
+  if (SelectionResizer() && P.ACol.Value() == r && P.ARow.Value() == b) {
+    TRect cell = CellRect(P.ACol.Value(), P.ARow.Value());
     c->Brush()->SetColor(SelectionRectangleColor());
     c->FillRect(TRect(cell.Right - 4, cell.Bottom - 4, cell.Right, cell.Bottom));
   }
@@ -154,12 +155,13 @@ void DEreDuzeroVaro::PaintSelectionRectangle(const TCellPaint& P, const TRect& R
 // ===========================================================================
 // Sort indicator
 
-bool DEreDuzeroVaro::IsSortedHeader(int RCol, int ARow, int& IndexPos) {
+bool DEreDuzeroVaro::IsSortedHeader(TRealCol RCol, TDisplRow ARow, int& IndexPos) {
   TSortSettings* ss = FSortSettings.get();
-  IndexPos = FSortIndexes->Count() > 0 ? FSortIndexes->FindIndex(RCol) : -1;
-  if (!ss->Show() || ARow != ss->Row() || RowCount() <= 2 || FixedRows() <= 0) return false;
-  if (RCol != ss->Column() && IndexPos < 0) return false;
-  if (!(RCol + 1 > FixedCols() || ss->FixedCols())) return false;
+  // The sort settings name a stored column and the shown header row.
+  IndexPos = FSortIndexes->Count() > 0 ? FSortIndexes->FindIndex(RCol.Value()) : -1;
+  if (!ss->Show() || ARow != TDisplRow(ss->Row()) || RowCount() <= 2 || FixedRows() <= 0) return false;
+  if (RCol != TRealCol(ss->Column()) && IndexPos < 0) return false;
+  if (!(RCol.Value() + 1 > FixedCols() || ss->FixedCols())) return false;
   return IndexPos < 1 || ss->IndexShow();
 }
 
@@ -280,16 +282,16 @@ void DEreDuzeroVaro::PaintCellText(TCellPaint& P, const TRect& R) {
 TColor DEreDuzeroVaro::PaintSelectedTextLook(const TCellPaint& P) {
   TCanvas* c = P.Canvas;
   const TGridRect sel = Selection();
-  const bool rowSelected = Options().Contains(goRowSelect) && P.ARow >= std::min(sel.Top, sel.Bottom) &&
-                           P.ARow <= std::max(sel.Top, sel.Bottom) && P.ACol >= FixedCols() &&
-                           P.ACol < ColCount() - FFixedRightCols;
+  const bool rowSelected = Options().Contains(goRowSelect) && P.ARow.Value() >= std::min(sel.Top, sel.Bottom) &&
+                           P.ARow.Value() <= std::max(sel.Top, sel.Bottom) && P.ACol.Value() >= FixedCols() &&
+                           P.ACol.Value() < ColCount() - FFixedRightCols;
   TColor anchor = URLColor();
   if ((P.State.Contains(gdSelected) || rowSelected) && !P.Fixed) {
     if (ShowSelection()) {
       if (SelectionColor() != clNone) c->Brush()->SetColor(SelectionColor());
       if (SelectionTextColor() != clNone) c->Font()->SetColor(SelectionTextColor());
       anchor = SelectionTextColor();
-    } else if (!Focused() || HasCheckBox(P.RCol, P.ARow)) {
+    } else if (!Focused() || HasCheckBox(P.RCol.Value(), P.ARow.Value())) {
       c->Brush()->SetColor(P.SavedBrush);
       c->Font()->SetColor(P.SavedFont);
     }
@@ -298,17 +300,17 @@ TColor DEreDuzeroVaro::PaintSelectedTextLook(const TCellPaint& P) {
 }
 
 void DEreDuzeroVaro::GetTextToPaint(const TCellPaint& P, TTextPaint& X) {
-  X.Text = GetFormattedCell(P.RCol, P.ARow);
+  X.Text = GetFormattedCell(P.RCol.Value(), P.ARow.Value());
   // Highlights and marks are painted over the text; the cell keeps its own.
-  if (FHilightsOn) ApplyHilights(TRealCol(P.RCol), TDisplCol(P.ACol), TDisplRow(P.ARow), X.Text);
+  if (FHilightsOn) ApplyHilights(P.RCol, P.ACol, P.ARow, X.Text);
   X.Kind = ClassifyCellText(X.Text, EnableHTML());
   if (X.Kind == 3) {
-    X.Text = GetPrintCellText(P.RCol, P.ARow);
+    X.Text = GetPrintCellText(P.RCol.Value(), P.ARow.Value());
     X.Kind = ClassifyCellText(X.Text, EnableHTML());
   }
-  GetMarker(P.RCol, P.ARow, X.ErrPos, X.ErrLen);
+  GetMarker(P.RCol.Value(), P.ARow.Value(), X.ErrPos, X.ErrLen);
   bool password = false;
-  IsPasswordCell(P.RCol, P.ARow, password);
+  IsPasswordCell(P.RCol.Value(), P.ARow.Value(), password);
   if (password) FillStringChars(X.Text, PasswordChar());
 }
 
@@ -316,7 +318,7 @@ void DEreDuzeroVaro::PaintFilterGlyph(const TCellPaint& P, const TRect& R) {
   TCanvas* c = P.Canvas;
   bool active = false;
   for (int i = 0; i < FFilter->Count(); ++i)
-    if (FFilter->Items(i)->Column() == P.RCol) active = true;
+    if (FFilter->Items(i)->Column() == P.RCol.Value()) active = true;
   TBitmap* glyph = active ? FFilterDropDown->GlyphActive() : FFilterDropDown->Glyph();
   if (glyph->Empty()) {
     if (TBitmap* def = GlyphBitmap(u"ASGFILT")) {
@@ -330,24 +332,23 @@ void DEreDuzeroVaro::PaintFilterGlyph(const TCellPaint& P, const TRect& R) {
 
 void DEreDuzeroVaro::ResetDisjunctSelectionLook(TCellPaint& P, TColor& Anchor) {
   if (P.Fixed || MouseButtonHeld()) return;
-  const bool rowOff = FMouseActions->DisjunctRowSelect() &&
-                      !RowMarked(P.SelRow);
-  const bool colOff = FMouseActions->DisjunctColSelect() &&
-                      !(P.RCol >= 0 && P.RCol < static_cast<int>(FColSelect.size()) && FColSelect[P.RCol]);
+  // Row marks are kept by the stored row.
+  const bool rowOff = FMouseActions->DisjunctRowSelect() && !RowMarked(RealRowIndex(P.ARow).Value());
+  const bool colOff = FMouseActions->DisjunctColSelect() && !ColMarked(P.ACol.Value());
   if (!rowOff && !colOff) return;
   TBrush* brush = P.Canvas->Brush();
   TFont* font = P.Canvas->Font();
   Anchor = URLColor();
   brush->SetColor(Color());
   font->SetColor(Font()->Color());
-  GetCellColor(P.RCol, P.ARow, P.State, brush, font);
+  GetCellColor(P.RCol.Value(), P.ARow.Value(), P.State, brush, font);
   if (ZoomFactor() != 0) font->SetSize(font->Size() + ZoomFactor());
 }
 
 void DEreDuzeroVaro::PaintCellTextBackground(const TCellPaint& P, const TRect& R) {
   const TBackGroundCells bc = FBackGround->Cells();
   const bool kindMatches = P.Fixed ? bc != bcNormal : bc != bcFixed;
-  const bool ownColour = HasCellProperties(P.RCol, P.ARow) && GetCellProperties(P.RCol, P.ARow)->BrushColor() != clNone;
+  const bool ownColour = HasCellProperties(P.RCol.Value(), P.ARow.Value()) && GetCellProperties(P.RCol.Value(), P.ARow.Value())->BrushColor() != clNone;
   if (!FBackGround->Bitmap()->Empty() && !ownColour && kindMatches &&
       (!ShowSelection() || !P.State.Contains(gdSelected))) {
     const int glw = GridLineWidth();
@@ -375,7 +376,7 @@ void DEreDuzeroVaro::PlaceTextBesideGraphic(const TCellPaint& P, TRect& T) {
     if (P.GraphicVAlign == vaAboveText) T.Top += P.GraphicHeight;
     if (P.GraphicVAlign == vaUnderText) T.Bottom -= P.GraphicHeight;
   }
-  if (P.RCol == 0 && HasNodes() && !IsNode(P.ARow)) T.Left += GetNodeIndent(P.ARow);
+  if (P.RCol.Value() == 0 && HasNodes() && !IsNode(P.ARow.Value())) T.Left += GetNodeIndent(P.ARow.Value());
 }
 
 void DEreDuzeroVaro::PaintHtmlCellText(TCellPaint& P, const TRect& R, TTextPaint& X) {
@@ -391,7 +392,7 @@ void DEreDuzeroVaro::PaintHtmlCellText(TCellPaint& P, const TRect& R, TTextPaint
   html.Images = FGridImages;
   html.HitX = H.Left;
   html.HitY = H.Top;
-  if (FHoverCell == TPoint(P.ACol, P.ARow)) html.HoveredAnchor = FHoverLink;
+  if (FHoverCell == TPoint(P.ACol.Value(), P.ARow.Value())) html.HoveredAnchor = FHoverLink;
   html.BlinkVisible = FGridBlink;
   html.UnderlineOnHoverOnly = URLUnderlineOnHover();
   html.WordWrap = !EnhTextSize();
@@ -407,7 +408,7 @@ void DEreDuzeroVaro::PaintHtmlCellText(TCellPaint& P, const TRect& R, TTextPaint
   P.TextExtent = drawn.TextWidth + 2;
   if (X.SortedHeader) {
     int y = P.VA == vtaTop ? R.Top + 8 : P.VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
-    DrawSortIndicator(c, P.RCol, T.Right + 2, y);
+    DrawSortIndicator(c, P.RCol.Value(), T.Right + 2, y);
   }
 }
 
@@ -421,7 +422,7 @@ void DEreDuzeroVaro::PaintRichCellText(const TCellPaint& P, const TRect& T) {
   brush->SetStyle(bsClear);
   {
     const TUnmirroredDC unmirrored(c->Handle());
-    DrawRichCell(P.RCol, P.ARow, unmirrored.Flip(T), c);
+    DrawRichCell(P.RCol.Value(), P.ARow.Value(), unmirrored.Flip(T), c);
   }
   brush->SetStyle(bsSolid);
   c->Font()->SetColor(clBlack);
@@ -509,5 +510,5 @@ void DEreDuzeroVaro::PaintSortIndicatorBesideText(const TCellPaint& P, const TRe
     x = S.Left + w + g + 10;
   }
   int y = P.VA == vtaTop ? S.Top + 8 : P.VA == vtaBottom ? S.Bottom - 8 : S.Top + (S.Bottom - S.Top) / 2;
-  DrawSortIndicator(c, P.RCol, x, y);
+  DrawSortIndicator(c, P.RCol.Value(), x, y);
 }

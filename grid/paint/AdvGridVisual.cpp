@@ -25,11 +25,6 @@ TColor DEreDuzeroVaro::BlendColorsIf(TColor Color1, TColor Color2, bool Blend, i
   return Blend ? BlendColors(Color1, Color2, Percent) : Color1;
 }
 
-int DEreDuzeroVaro::VisualSelectionRow(int ARow) {
-  // Row marks are kept by real row.
-  return FMouseActions->DisjunctRowSelect() || FUseEnabledRows ? RealRowIndex(ARow) : ARow;
-}
-
 // Kept whole: its numbered steps lay the cell's look in order, each later one over the earlier.
 void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
                                          bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
@@ -46,7 +41,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
   // 2. The cell's data lives in the real column; marks and enabled rows may follow real rows.
   const int RC = Remap ? RealColIndex(ACol) : ACol;
-  const int selRow = VisualSelectionRow(ARow);
+  const TRealRow selRow = VisualSelectionRow(TDisplRow(ARow));
 
   // 3.
   ABrush->SetColor(clNone);
@@ -89,8 +84,8 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   const int footerFrom = RowCount() - FFixedFooters;
   if (ABrush->Color() == clNone || (IsControlKind(kind) && !coloredControl)) {
     if (ABrush->Color() == clNone) ABrush->SetColor(Color());
-    if (FBands->Active() && (!Print || FBands->Print()) && ACol >= fixedCols &&
-        ACol < rightFixedFrom + FNumHidden && ARow >= fixedRows && ARow < footerFrom) {
+    if (FBands->Active() && (!Print || FBands->Print()) && ACol >= fixedCols && ACol < rightFixedFrom &&
+        ARow >= fixedRows && ARow < footerFrom) {
       const int total = FBands->PrimaryLength() + FBands->SecondaryLength();
       if (total >= 1)
         ABrush->SetColor((ARow - fixedRows) % total < FBands->PrimaryLength() ? FBands->PrimaryColor()
@@ -145,7 +140,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   const bool inNormalCells = ACol >= fixedCols && ARow >= fixedRows;
   if (ruleScope && inNormalCells && FMouseActions->DisjunctRowSelect()) {
     // a. Marked rows; while the mouse is down the rows dragged over show selected as well.
-    const bool marked = RowMarked(selRow);
+    const bool marked = RowMarked(selRow.Value());
     if ((marked && !(mouseDown && ARow == Row())) || (mouseDown && !marked && AState.Contains(gdSelected)))
       showSelected();
     else
@@ -180,7 +175,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   }
 
   // 13. The disabled look: a disabled row of the enabled-rows list, or a disabled grid.
-  if (FUseDisabledFont && ((FUseEnabledRows && !RowEnabled(selRow)) || !Enabled()))
+  if (FUseDisabledFont && ((FUseEnabledRows && !RowEnabled(selRow.Value())) || !Enabled()))
     AFont->SetColor(FDisabledFontColor);
 
   // 14.

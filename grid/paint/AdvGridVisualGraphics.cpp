@@ -342,14 +342,14 @@ int DEreDuzeroVaro::GetNodeIndent(int ARow) {
   return GetCellProperties(0, ARow)->NodeLevel() * FCellNode->NodeIndent();
 }
 
-int DEreDuzeroVaro::NodeGroupCount(int ARow) {
-  TCellGraphic* g = GetCellGraphic(0, ARow);
+int DEreDuzeroVaro::NodeGroupCount(TDisplRow ARow) {
+  TCellGraphic* g = GetCellGraphic(0, ARow.Value());
   if (!g || g->CellType() != ctNode) return 0;
   int span = g->CellIndex();
   if (span <= 0) {
     // Up to the next node row.
     span = 1;
-    while (ARow + span < RowCount() && !IsNode(ARow + span)) ++span;
+    while (ARow + span < TDisplRow(RowCount()) && !IsNode((ARow + span).Value())) ++span;
   }
   return span - g->CellErrFrom() - 1;
 }
@@ -366,7 +366,7 @@ void DEreDuzeroVaro::GetDisplText(int ACol, int ARow, String& Value) {
     }
   }
   if (FGrouping->ShowGroupCount() && ACol == 1 && IsNode(ARow)) {
-    const int n = NodeGroupCount(ARow);
+    const int n = NodeGroupCount(TDisplRow(ARow));  // ARow: the shown row the base grid names
     const String& fmt = FGrouping->GroupCountFormat();
     const String plain = u" (" + IntToStr(n) + u")";
     if (fmt.empty()) {

@@ -29,8 +29,8 @@ bool DEreDuzeroVaro::PageInPrintRange(int Page) const {
 }
 TRect DEreDuzeroVaro::PrintPageRect() const { return AreaStateRead(FPrintState).FPrintPageRect; }
 int DEreDuzeroVaro::PrintPageWidth() const { return AreaStateRead(FPrintState).FPrintPageWidth; }
-int DEreDuzeroVaro::PrintColStart() const { return AreaStateRead(FPrintState).FPrintColStart; }
-int DEreDuzeroVaro::PrintColEnd() const { return AreaStateRead(FPrintState).FPrintColEnd; }
+int DEreDuzeroVaro::PrintColStart() const { return AreaStateRead(FPrintState).FPrintColStart.Value(); }
+int DEreDuzeroVaro::PrintColEnd() const { return AreaStateRead(FPrintState).FPrintColEnd.Value(); }
 
 int DEreDuzeroVaro::MapFontHeight(int Size) const {
   return -static_cast<int>(std::trunc(static_cast<double>(Size * 254) / 72.0 * Fontscalefactor));
@@ -72,7 +72,7 @@ void DEreDuzeroVaro::PrintDraw(TCanvas* Canvas, TRect DrawRect) { PrintDrawRect(
 
 void DEreDuzeroVaro::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect GridRect) {
   TPrintState& state = PrintState();
-  state.FPrintRect = GridRect;
+  state.FPrintRect = TPrintRange::Of(GridRect);
   state.PrevRect = DrawRect;
   state.FPrintPageFrom = state.FPrintPageTo = state.FPrintPageCount = 1;
   LayoutPrintPages(Canvas, plPrint, false, 1);
@@ -81,7 +81,7 @@ void DEreDuzeroVaro::PrintDrawRect(TCanvas* Canvas, TRect DrawRect, TGridRect Gr
 void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool SelectedOnly, TGridRect GridRect) {
   ExportNotification(esExportStart, -1);
   TPrintState& state = PrintState();
-  state.FPrintRect = GridRect;
+  state.FPrintRect = TPrintRange::Of(GridRect);
   TScopeGuard done([this] {
     ExportNotification(esExportDone, -1);
     FIsPrintPreview = false;
@@ -104,7 +104,7 @@ void DEreDuzeroVaro::PreviewGridRange(TCanvas* Canvas, TRect DisplayRect, bool S
 void DEreDuzeroVaro::PrintGridRange(TGridRect GridRect, bool SelectedOnly) {
   ExportNotification(esExportStart, -1);
   TPrintState& state = PrintState();
-  state.FPrintRect = GridRect;
+  state.FPrintRect = TPrintRange::Of(GridRect);
   TPrinter* printer = Printer();
   if (!FPrintSettings->UseDefaultOrientation()) printer->SetOrientation(FPrintSettings->Orientation());
   printer->SetTitle(FPrintSettings->JobName());

@@ -84,10 +84,12 @@ THtmlDrawRequest DEreDuzeroVaro::PrintHtmlRequest(const String& Text, const TRec
   return Request;
 }
 
-void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
+void DEreDuzeroVaro::MeasurePrintCell(TDisplCol DCol, TRealCol RCol, TDisplRow DRow, TPoint& Size) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   TCanvas* c = r.Canvas;
+  // The cell routines take the stored column and the shown row.
+  const int ACol = RCol.Value(), ARow = DRow.Value();
   String text = IsDataCell(ACol, ARow) ? String() : GetFormattedCell(ACol, ARow);
   const uint8_t kind = ClassifyCellText(text, EnableHTML());
 
@@ -95,7 +97,9 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
     TFont savedFont;
     savedFont.Assign(c->Font());
     c->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
-    const int w = ps->NoAutoSize() ? r.DW(static_cast<int>(std::lround((ColWidths(ACol) + 12) * r.PixelFactor))) : 65535;
+    const int w = ps->NoAutoSize()
+                      ? r.DW(static_cast<int>(std::lround((ColWidths(DCol.Value()) + 12) * r.PixelFactor)))
+                      : 65535;
     THtmlDrawRequest html = PrintHtmlRequest(text, TRect(0, 0, w, 65535), r.DeviceRatio);
     html.MeasureOnly = true;
     THtmlDrawResult measured;
@@ -123,7 +127,10 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
-  GetVisualProperties(ACol, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
+  // At the shown column, so that the fixed-cell tests count shown columns; the data are read
+  // at the stored one.
+  GetVisualProperties(DCol.Value(), ARow, state, true, false, true, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww,
+                      gd);
   TPrintRun::TFontMetrics& fm = r.UseFont(font, MapFontHeight(font.Size()));
   int angle = 0;
   const bool rotated = IsRotated(ACol, ARow, angle);
@@ -149,7 +156,7 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
   if (text.empty()) text = u"gh";
 
   if (ww && ps->NoAutoSize() && !rotated) {
-    const int width = IsXMergedCell(ACol, ARow) ? 65535 : MaxWidths[DisplColIndex(ACol)];
+    const int width = IsXMergedCell(ACol, ARow) ? 65535 : MaxWidths[DCol.Value()];
     TRect d(0, 0, std::max(1, r.DW(width)), 50);
     const int h = DrawTextW(c->Handle(), text.c_str(), -1, &d, DrawTextBiDiModeFlags(DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
     Size = TPoint(width, r.LY(h));
@@ -178,50 +185,51 @@ void DEreDuzeroVaro::MeasurePrintCell(int ACol, int ARow, TPoint& Size) {
 void DEreDuzeroVaro::CalcPrintColWidths() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
+  const TPrintRange& range = AreaStateRead(FPrintState).FPrintRect;
   r.MeasuredRows.clear();
-  for (int c = range.Left; c <= range.Right; ++c) MaxWidths[c] = 0;
+  for (TDisplCol c = range.Left; c <= range.Right; ++c) MaxWidths[c.Value()] = 0;
   // Fixed columns left of the range are measured too when they repeat beside the bands: they
   // print as wide as their texts there as well.
-  const int fixedLeft = ps->RepeatFixedCols() ? std::min(FixedCols(), range.Left) : 0;
+  const TDisplCol fixedLeft = ps->RepeatFixedCols() ? std::min(TDisplCol(FixedCols()), range.Left) : TDisplCol(0);
   if (ps->NoAutoSize()) {
-    for (int c = 0; c <= range.Right; ++c)
+    for (TDisplCol c(0); c <= range.Right; ++c)
       if ((c < fixedLeft || c >= range.Left) && IsPrintedCol(c))
-        MaxWidths[c] = static_cast<int>(std::lround(ColWidths(c) * r.PixelFactor));
+        MaxWidths[c.Value()] = static_cast<int>(std::lround(ColWidths(c.Value()) * r.PixelFactor));
     return;
   }
   // The measured heights are kept for the row heights when every column of the range is
   // measured (fit to page may change the fonts later; then the rows are measured again).
   // (A size event sees every cell at both measurings.)
   bool keep = !ps->UseFixedWidth() && !OnCustomCellSize;
-  for (int c = range.Left; keep && c <= range.Right; ++c) keep = IsPrintedCol(c);
+  for (TDisplCol c = range.Left; keep && c <= range.Right; ++c) keep = IsPrintedCol(c);
   r.MeasuredRows.clear();
-  int row = 0;
-  while (row <= range.Bottom || (ps->RepeatFixedRows() && row <= FixedRows())) {
-    if (row >= RowCount()) break;
-    if (row < range.Top && !(ps->RepeatFixedRows() && row < FixedRows())) {
+  const TDisplRow fixedEnd(FixedRows());  // the first row past the fixed ones
+  TDisplRow row(0);
+  while (row <= range.Bottom || (ps->RepeatFixedRows() && row <= fixedEnd)) {
+    if (row >= TDisplRow(RowCount())) break;
+    if (row < range.Top && !(ps->RepeatFixedRows() && row < fixedEnd)) {
       row = range.Top;
       continue;
     }
     int high = 0, last = 0;
-    for (int c = 0; c <= range.Right; ++c) {
+    for (TDisplCol c(0); c <= range.Right; ++c) {
       if (c == fixedLeft) c = std::max(c, range.Left);
       if (!IsPrintedCol(c)) continue;
-      const int rc = DisplToRealCol(c);
+      const TRealCol rc = RealColIndex(c);
       int w;
       if (ps->UseFixedWidth()) {
         w = ps->FixedWidth();
       } else {
         TPoint s;
-        MeasurePrintCell(rc, row, s);
+        MeasurePrintCell(c, rc, row, s);
         w = s.X;
         // The row heights are the range's columns' only.
         if (c >= range.Left) {
           last = s.Y;
-          if (!IsYMergedCell(rc, row)) high = std::max(high, s.Y);
+          if (!IsYMergedCell(rc.Value(), row.Value())) high = std::max(high, s.Y);
         }
       }
-      if (w > MaxWidths[c] && !IsXMergedCell(rc, row)) MaxWidths[c] = w;
+      if (w > MaxWidths[c.Value()] && !IsXMergedCell(rc.Value(), row.Value())) MaxWidths[c.Value()] = w;
     }
     if (keep) {
       if (r.MeasuredRows.empty()) r.MeasuredFrom = row;
@@ -234,11 +242,11 @@ void DEreDuzeroVaro::CalcPrintColWidths() {
 void DEreDuzeroVaro::FitPrintColumns() {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
+  const TPrintRange& range = AreaStateRead(FPrintState).FPrintRect;
   if (ps->FitToPage() == fpNever) return;
   int64_t total = 0;
-  for (int c = range.Left; c <= range.Right; ++c)
-    if (IsPrintedCol(c)) total += MaxWidths[c] + r.Spacing;
+  for (TDisplCol c = range.Left; c <= range.Right; ++c)
+    if (IsPrintedCol(c)) total += MaxWidths[c.Value()] + r.Spacing;
   const int64_t spacing = static_cast<int64_t>(range.Right - range.Left + 1) * r.Spacing;
   double scale = 1.0;
   if (total - spacing != 0)
@@ -264,17 +272,17 @@ void DEreDuzeroVaro::FitPrintColumns() {
       break;
   }
   if (scale != 1)
-    for (int c = range.Left; c <= range.Right; ++c)
-      MaxWidths[c] = static_cast<int>(std::trunc(MaxWidths[c] * scale));
+    for (TDisplCol c = range.Left; c <= range.Right; ++c)
+      MaxWidths[c.Value()] = static_cast<int>(std::trunc(MaxWidths[c.Value()] * scale));
   r.FitScale = scale;
 }
 
-int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
+int DEreDuzeroVaro::GetPrintRowHeight(TDisplRow ARow) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   TPrintState& state = PrintState();
   if (ARow == r.CachedRow) return r.CachedHeight;
-  if (ps->NoAutoSizeRow()) return static_cast<int>(std::lround(RowHeights(ARow) * r.PixelFactor)) - 4;
+  if (ps->NoAutoSizeRow()) return static_cast<int>(std::lround(RowHeights(ARow.Value()) * r.PixelFactor)) - 4;
   int h = 0;
   if (ps->UseFixedHeight()) {
     h = ps->FixedHeight();
@@ -282,56 +290,71 @@ int DEreDuzeroVaro::GetPrintRowHeight(int ARow) {
              ARow < r.MeasuredFrom + static_cast<int>(r.MeasuredRows.size())) {
     h = r.MeasuredRows[static_cast<size_t>(ARow - r.MeasuredFrom)];
     h += h >> 3;
-    if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow, h);
+    if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow.Value(), h);
   } else {
     int last = 0;
-    for (int c = state.FPrintRect.Left; c <= state.FPrintRect.Right; ++c) {
+    for (TDisplCol c = state.FPrintRect.Left; c <= state.FPrintRect.Right; ++c) {
       Fontscalefactor = r.FitScale;
       TPoint s;
-      const int rc = DisplToRealCol(c);
-      MeasurePrintCell(rc, ARow, s);
+      const TRealCol rc = RealColIndex(c);
+      MeasurePrintCell(c, rc, ARow, s);
       last = s.Y;
-      if (!IsYMergedCell(rc, ARow)) h = std::max(h, s.Y);
+      if (!IsYMergedCell(rc.Value(), ARow.Value())) h = std::max(h, s.Y);
     }
     Fontscalefactor = 1.0;
     if (h == 0) h = last;
     h += h >> 3;
-    if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow, h);
+    if (OnPrintSetRowHeight) OnPrintSetRowHeight(this, ARow.Value(), h);
   }
   r.CachedRow = ARow;
   r.CachedHeight = h;
   return h;
 }
 
-int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
+// The cell's width on paper: its column's with the spacing, for a merged area its shown columns'
+// from this one to the area's last (a hidden column takes no room, as on the screen).
+int DEreDuzeroVaro::PrintCellWidth(TDisplCol ACol, TRealCol RCol, TDisplRow ARow) {
+  const TPrintRun& r = *FPrintRun;
+  const TRealCol after = RCol + CellExt(RCol.Value(), ARow.Value()).X + 1;
+  const TDisplCol last = std::max(ACol, DisplColIndex(after) - 1);
+  int width = 0;
+  for (TDisplCol c = ACol; c <= last && c.Value() < static_cast<int>(MaxWidths.size()); ++c)
+    width += MaxWidths[c.Value()] + r.Spacing;
+  return width;
+}
+
+int DEreDuzeroVaro::PrintRowCells(int Y, TDisplCol FromCol, TDisplCol ToCol, TDisplRow Row) {
   TPrintRun& r = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   Fontscalefactor = r.FitScale;
-  const int P = GetPrintRowHeight(ARow) + 2 * r.Gap + ps->RowSpacing();
+  const int P = GetPrintRowHeight(Row) + 2 * r.Gap + ps->RowSpacing();
   Fontscalefactor = r.FitScale;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) {
     Fontscalefactor = 1.0;
     return P;
   }
-  for (int c = std::max(FromCol, 0); c <= ToCol && c + 1 < static_cast<int>(Indents.size()); ++c) {
+  const int ARow = Row.Value();  // for the cell routines, which take the shown row as an int
+  // A shown row's height on paper as a merged area's row.
+  auto rowTerm = [&](TDisplRow R) {
+    const int t = static_cast<int>(std::trunc((RowHeights(R.Value()) - 4) * r.PixelFactor));
+    return t + (t >> 3) + 2 * r.Gap + ps->RowSpacing();
+  };
+  const TDisplRow rowEnd(RowCount());  // the first row past the grid's
+  for (TDisplCol c = std::max(FromCol, TDisplCol(0)); c <= ToCol && (c + 1).Value() < static_cast<int>(Indents.size());
+       ++c) {
     if (!IsPrintedCol(c)) continue;
-    const int rc = DisplToRealCol(c);
-    const TPoint ext = CellExt(rc, ARow);
-    int width = 0;
-    for (int k = 0; k <= ext.X && c + k < static_cast<int>(MaxWidths.size()); ++k)
-      width += MaxWidths[c + k] + r.Spacing;
-    auto rowTerm = [&](int Row) {
-      const int t = static_cast<int>(std::trunc((RowHeights(Row) - 4) * r.PixelFactor));
-      return t + (t >> 3) + 2 * r.Gap + ps->RowSpacing();
-    };
+    const TRealCol rc = RealColIndex(c);
+    const TPoint ext = CellExt(rc.Value(), ARow);
+    const int width = PrintCellWidth(c, rc, Row);
     int height = P;
     if (ps->NoAutoSizeRow() && ext.Y != 0) {
       height = 0;
-      for (int row = ARow; row <= ARow + ext.Y && row < RowCount(); ++row) height += rowTerm(row);
+      for (TDisplRow row = Row; row <= Row + ext.Y && row < rowEnd; ++row) height += rowTerm(row);
     } else if (!ps->NoAutoSizeRow()) {
-      for (int row = ARow + 1; row <= ARow + ext.Y && row < RowCount(); ++row) height += rowTerm(row);
+      for (TDisplRow row = Row + 1; row <= Row + ext.Y && row < rowEnd; ++row) height += rowTerm(row);
     }
-    const TRect cell(Indents[c], Y, Indents[c] + width, Y - height);
+    const int left = Indents[c.Value()];
+    const TRect cell(left, Y, left + width, Y - height);
 
     TCellBorders borders;
     switch (ps->Borders()) {
@@ -346,17 +369,19 @@ int DEreDuzeroVaro::PrintRowCells(int Y, int FromCol, int ToCol, int ARow) {
     TPen pen;
     pen.SetWidth(1);
     pen.SetColor(ps->BorderColor());
-    GetCellPrintBorder(rc, ARow, &pen, borders);
-    if (IsBaseCell(rc, ARow)) PrintCellContent(c, rc, ARow, Y, P, cell, borders, pen.Width());
-    PrintCellBorders(c, rc, ARow, Y, P, FromCol, cell, borders, pen.Width(), pen.Color());
+    GetCellPrintBorder(rc.Value(), ARow, &pen, borders);
+    if (IsBaseCell(rc.Value(), ARow)) PrintCellContent(c, rc, Row, Y, P, cell, borders, pen.Width());
+    PrintCellBorders(c, rc, Row, Y, P, FromCol, cell, borders, pen.Width(), pen.Color());
   }
   Fontscalefactor = 1.0;
   return P;
 }
 
-void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRect Cell, TCellBorders Borders,
-                                      int PenWidth) {
+void DEreDuzeroVaro::PrintCellContent(TDisplCol DCol, TRealCol RCol, TDisplRow Row, int Y, int P, TRect Cell,
+                                      TCellBorders Borders, int PenWidth) {
   TPrintRun& r = *FPrintRun;
+  // The cell routines take the stored column and the shown row.
+  const int rc = RCol.Value(), ARow = Row.Value();
   TPrintSettings* ps = FPrintSettings.get();
   TCanvas* cv = r.Canvas;
   r.MeasureFont = nullptr;  // the canvas font changes here
@@ -379,7 +404,8 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   bool ww = WordWrap();  // as on the screen, the cell's own setting and OnGetWordWrap decide
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState state;
-  GetVisualProperties(rc, ARow, state, true, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
+  GetVisualProperties(DCol.Value(), ARow, state, true, false, true, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww,
+                      gd);
   cv->Brush()->Assign(&brush);
   cv->Font()->Assign(&font);
   r.SetFontHeight(cv->Font(), MapFontHeight(font.Size()));
@@ -403,7 +429,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
   TCellGraphic* graphic = ps->PrintGraphics() ? GetCellGraphic(rc, ARow) : nullptr;
   TRect graphicRect;
   if (graphic) {
-    graphicRect = PlaceCellGraphicForPrint(graphic, Cell, area, rc, ARow, align, !text.empty());
+    graphicRect = PlaceCellGraphicForPrint(graphic, Cell, area, RCol, Row, align, !text.empty());
     // A graphic that shows the cell's value in place of its text (a radio group, a data check
     // box, a progress bar, a rating) prints without the text, as it paints.
     int gw = 0, gh = 0;
@@ -417,7 +443,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
 
   cv->Brush()->SetStyle(bsClear);
   SetTextColor(cv->Handle(), ColorToRGB(font.Color()));
-  const TPrintCellText x{text, area, align, va, angle, lineHeight, P, graphic, font.Color(), rc, ARow};
+  const TPrintCellText x{text, area, align, va, angle, lineHeight, P, graphic, font.Color(), RCol, Row};
   if (kind == 1) {
     TRect d = r.DevRect(area);
     cv->Font()->SetSize(static_cast<int>(std::trunc(ps->Font()->Size() * r.FitScale)));
@@ -433,7 +459,7 @@ void DEreDuzeroVaro::PrintCellContent(int c, int rc, int ARow, int Y, int P, TRe
     PrintCellTextLine(x, rotated);
   }
   cv->Brush()->SetStyle(bsSolid);
-  if (graphic) PrintCellGraphic(graphic, graphicRect, area, c, rc, ARow);
+  if (graphic) PrintCellGraphic(graphic, graphicRect, area, RCol, Row);
 
   cv->Font()->Assign(&savedFont);
   cv->Brush()->Assign(&savedBrush);
@@ -479,7 +505,7 @@ UINT AlignPrintText(TAlignment Align, int HalfG, TRect& T) {
 // The right edge of the band of columns being printed.
 int DEreDuzeroVaro::PrintBandRight() const {
   const TPrintRun& r = *FPrintRun;
-  return Indents[std::min(r.EndCol + 1, static_cast<int>(Indents.size()) - 1)];
+  return Indents[std::min((r.EndCol + 1).Value(), static_cast<int>(Indents.size()) - 1)];
 }
 
 // A text wrapped into the cell's width, as the cell's alignment places it.
@@ -503,7 +529,7 @@ void DEreDuzeroVaro::PrintCellTextLines(const TPrintCellText& X) {
   const int n = static_cast<int>(lines.size());
   const int content = (X.LineHeight - ps->RowSpacing()) * n;
   int offset = 0;
-  if (CellExt(X.Col, X.Row).Y == 0 && CellExt(X.Col, X.Row).X == 0) {
+  if (CellExt(X.Col.Value(), X.Row.Value()) == TPoint(0, 0)) {
     if (X.VA == vtaCenter) offset = (X.RowHeight - content) / 2;
     else if (X.VA == vtaBottom) offset = X.RowHeight - content;
   }
@@ -533,7 +559,7 @@ void DEreDuzeroVaro::PrintCellTextLine(const TPrintCellText& X, bool Rotated) {
   TRect t = area;
   t.Bottom = t.Top - P - ps->RowSpacing();
   if (t.Right > r.W) t.Right = PrintBandRight();
-  const TPoint span = CellSpan(X.Col, X.Row);
+  const TPoint span = CellSpan(X.Col.Value(), X.Row.Value());
   if (span.Y > 0) t.Bottom -= (ps->RowSpacing() + P) * span.Y;
   if (X.Graphic && X.Graphic->CellVAlign() == vaUnderText) t.Bottom = std::max(t.Bottom, area.Bottom);  // above it
   if (Rotated) {
@@ -577,11 +603,11 @@ void DEreDuzeroVaro::PrintCellTextLine(const TPrintCellText& X, bool Rotated) {
   DrawTextW(cv->Handle(), line.c_str(), -1, &d, flags);
 }
 
-void DEreDuzeroVaro::PrintCellBorders(int c, int rc, int ARow, int Y, int P, int FromCol, TRect Cell,
-                                      TCellBorders Borders, int PenWidth, TColor PenColor) {
+void DEreDuzeroVaro::PrintCellBorders(TDisplCol ACol, TRealCol RCol, TDisplRow Row, int Y, int P, TDisplCol FromCol,
+                                      TRect Cell, TCellBorders Borders, int PenWidth, TColor PenColor) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;
-  (void)c;
+  const int rc = RCol.Value(), ARow = Row.Value();  // for the merge queries: stored column, shown row
   if (!IsBaseCell(rc, ARow)) {
     const TPoint ext = CellExt(rc, ARow);
     if (ext.X >= 1) Borders = Borders - cbLeft - cbRight;
@@ -602,13 +628,14 @@ void DEreDuzeroVaro::PrintCellBorders(int c, int rc, int ARow, int Y, int P, int
     R.Bottom = Y - P;
     Borders -= cbBottom;
   }
-  if (R.Right > r.W) R.Right = Indents[std::min(r.EndCol + 1, static_cast<int>(Indents.size()) - 1)];
+  if (R.Right > r.W) R.Right = PrintBandRight();
+  // The band's first column and the grid's last shown one draw their outer lines inside.
   if (Borders.Contains(cbLeft)) {
-    const int x = FromCol >= rc ? R.Left : R.Left - width;
+    const int x = FromCol >= ACol ? R.Left : R.Left - width;
     r.Line(x, R.Top, x, R.Bottom);
   }
   if (Borders.Contains(cbRight)) {
-    const int x = rc == ColCount() - 1 ? R.Right : R.Right - width;
+    const int x = ACol == TDisplCol(ColCount() - 1) ? R.Right : R.Right - width;
     r.Line(x, R.Top, x, R.Bottom);
   }
   if (Borders.Contains(cbTop)) r.Line(R.Left, R.Top, R.Right, R.Top);
@@ -616,11 +643,11 @@ void DEreDuzeroVaro::PrintCellBorders(int c, int rc, int ARow, int Y, int P, int
   cv->Pen()->Assign(&saved);
 }
 
-TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRect& TextArea, int rc, int ARow,
-                                               TAlignment HA, bool HasText) {
+TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRect& TextArea, TRealCol RCol,
+                                               TDisplRow ARow, TAlignment HA, bool HasText) {
   TPrintRun& r = *FPrintRun;
   const int cw = Cell.Right - Cell.Left, chh = Cell.Top - Cell.Bottom;
-  TPoint s = GetCellGraphicPrintSize(rc, ARow, cw, chh, r.FitScale);
+  TPoint s = GetCellGraphicPrintSize(RCol.Value(), ARow.Value(), cw, chh, r.FitScale);
   const int w = static_cast<int>(std::lround(s.X * r.PixelFactor)), h = static_cast<int>(std::lround(s.Y * r.PixelFactor));
   TRect R;
   switch (G->CellHAlign()) {
@@ -688,11 +715,11 @@ TRect DEreDuzeroVaro::PlaceCellGraphicForPrint(TCellGraphic* G, TRect Cell, TRec
   return R;
 }
 
-// Kept whole: one short case per graphic kind, as the screen's painter has them. c is the
-// display column, rc its real column, ARow a display row.
-void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, int c, int rc, int ARow) {
+// Kept whole: one short case per graphic kind, as the screen's painter has them.
+void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, TRealCol RCol, TDisplRow Row) {
   TPrintRun& r = *FPrintRun;
   TCanvas* cv = r.Canvas;
+  const int rc = RCol.Value(), ARow = Row.Value();  // for the cell routines: stored column, shown row
   auto stretch = [&](TGraphic* Graphic, TRect Into) {
     if (Graphic) cv->StretchDraw(r.DevRect(Into), Graphic);
   };
@@ -721,7 +748,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       break;
     }
     case ctImages: {
-      TIntList* list = GetCellImages(c, ARow);
+      TIntList* list = GetCellImages(rc, ARow);
       TCustomImageList* images = GetImageList(rc, ARow);
       if (!list || !images) break;
       const int w = static_cast<int>(std::lround(images->Width() * r.PixelFactor));
@@ -790,7 +817,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       // The bar stays in its row, which on paper may be lower than on the screen.
       R.Bottom = std::max(R.Bottom, TextArea.Bottom + inset);
       const TRect bar = r.DevRect(R);
-      DrawProgressGraphic(cv, bar, G, PaintNumber(rc, ARow));
+      DrawProgressGraphic(cv, bar, G, PaintNumber(RCol, Row));
       // The bar's frame of one device pixel does not show on paper: its scale is framed as
       // wide as the printed borders, so that the value reads against it.
       const TColor edge = FControlLook->ProgressBorderColor() == clNone ? clGray : FControlLook->ProgressBorderColor();
@@ -815,7 +842,7 @@ void DEreDuzeroVaro::PrintCellGraphic(TCellGraphic* G, TRect R, TRect TextArea, 
       const int size = static_cast<int>(std::lround(16 * r.PixelFactor));
       const int step = static_cast<int>(std::lround(18 * r.PixelFactor));
       DrawRatingStars(cv, r.DX(R.Left), r.DY(R.Top), r.DX(R.Left + size) - r.DX(R.Left),
-                      r.DX(R.Left + step) - r.DX(R.Left), G, PaintNumber(rc, ARow));
+                      r.DX(R.Left + step) - r.DX(R.Left), G, PaintNumber(RCol, Row));
       break;
     }
     case ctProgressPie:

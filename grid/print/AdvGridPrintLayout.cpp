@@ -46,21 +46,22 @@ struct TSavedCanvas {
 
 }  // namespace
 
-bool DEreDuzeroVaro::IsPrintedRow(int ARow) {
+bool DEreDuzeroVaro::IsPrintedRow(TDisplRow ARow) {
   if (!FPrintRun || !FPrintRun->SelectedOnly) return true;
-  if (ARow < FixedRows() && FPrintSettings->FixedCellsAlways()) return true;
-  // Persistent marks are kept with the stored rows.
+  if (ARow < TDisplRow(FixedRows()) && FPrintSettings->FixedCellsAlways()) return true;
+  // RowSelect names a row as the marks do: persistent marks by the stored row.
   if (FMouseActions->DisjunctRowSelect())
-    return RowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
-  const TGridRect s = Selection();
+    return RowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow).Value() : ARow.Value());
+  const TPrintRange s = TPrintRange::Of(Selection());
   return ARow >= s.Top && ARow <= s.Bottom;
 }
 
-bool DEreDuzeroVaro::IsPrintedCol(int ACol) {
+bool DEreDuzeroVaro::IsPrintedCol(TDisplCol ACol) {
   if (!FPrintRun || !FPrintRun->SelectedOnly || FMouseActions->DisjunctRowSelect()) return true;
-  if (ACol < FixedCols() && FPrintSettings->FixedCellsAlways()) return true;
-  if (FMouseActions->DisjunctColSelect()) return ACol >= 0 && ACol < ColCount() && ColSelect(ACol);
-  const TGridRect s = Selection();
+  if (ACol < TDisplCol(FixedCols()) && FPrintSettings->FixedCellsAlways()) return true;
+  if (FMouseActions->DisjunctColSelect())
+    return ACol >= TDisplCol(0) && ACol < TDisplCol(ColCount()) && ColSelect(ACol.Value());
+  const TPrintRange s = TPrintRange::Of(Selection());
   return ACol >= s.Left && ACol <= s.Right;
 }
 
@@ -126,16 +127,17 @@ int DEreDuzeroVaro::LayoutPrintPages(TCanvas* Canvas, TPrintLayoutMode Mode, boo
   SetUpPrintPage();
   CheckPrintRoom();
   MeasurePrintColumns();
-  run.RowState = FixedRows() < state.FPrintRect.Top || RowCount() - 1 - FixedFooters() > state.FPrintRect.Bottom
+  run.RowState = TDisplRow(FixedRows()) < state.FPrintRect.Top ||
+                         TDisplRow(RowCount() - 1 - FixedFooters()) > state.FPrintRect.Bottom
                      ? esExportSelRow
                      : esExportNewRow;
 
-  int start = state.FPrintRect.Left;
+  TDisplCol start = state.FPrintRect.Left;
   while (start <= state.FPrintRect.Right && !run.Cancel) {
     ++run.Band;
     run.PageInBand = 0;
     int width = 0;
-    const int end = FitPrintBand(start, width);
+    const TDisplCol end = FitPrintBand(start, width);
     PlacePrintBandColumns(start, end, width);
     ComputeHeaderFooterHeights();
     if (run.Drawing() && OnPrintPage) OnPrintPage(this, Canvas, run.PagesDone + 1, run.W, run.H);
@@ -210,25 +212,26 @@ void DEreDuzeroVaro::SetUpPrintPage() {
 
 void DEreDuzeroVaro::MeasurePrintColumns() {
   TPrintRun& run = *FPrintRun;
-  TGridRect& range = PrintState().FPrintRect;
-  // The tables hold every column of the grid and one more right edge (at least the 512
+  TPrintRange& range = PrintState().FPrintRect;
+  // The tables hold every shown column of the grid and one more right edge (at least the 512
   // columns callers have always been able to read).
-  const size_t cols = static_cast<size_t>(std::max({ColCount(), range.Right + 1, 511})) + 1;
+  const size_t cols = static_cast<size_t>(std::max({ColCount(), range.Right.Value() + 1, 511})) + 1;
   MaxWidths.assign(cols, 0);
   Indents.assign(cols + 1, 0);
-  range.Left = std::max(0, range.Left);
-  range.Top = std::max(0, range.Top);
-  range.Right = std::min(range.Right, ColCount() - 1);
-  range.Bottom = std::min(range.Bottom, RowCount() - 1);
+  range.Left = std::max(TDisplCol(0), range.Left);
+  range.Top = std::max(TDisplRow(0), range.Top);
+  range.Right = std::min(range.Right, TDisplCol(ColCount() - 1));
+  range.Bottom = std::min(range.Bottom, TDisplRow(RowCount() - 1));
 
   CalcPrintColWidths();
   FitPrintColumns();
   if (OnPrintSetColumnWidth)
-    for (int c = range.Left; c <= range.Right; ++c) OnPrintSetColumnWidth(this, c, MaxWidths[c]);
+    for (TDisplCol c = range.Left; c <= range.Right; ++c) OnPrintSetColumnWidth(this, c.Value(), MaxWidths[c.Value()]);
   // A column wider than the page is cut to the page's width, so that it prints on a page of
   // its own from the left margin and the columns after it still find a page.
   const int usable = std::max(1, PrintBandLimit() - run.Spacing);
-  for (int c = range.Left; c <= range.Right; ++c) MaxWidths[c] = std::clamp(MaxWidths[c], 0, usable);
+  for (TDisplCol c = range.Left; c <= range.Right; ++c)
+    MaxWidths[c.Value()] = std::clamp(MaxWidths[c.Value()], 0, usable);
   run.FixedCols = std::min(FixedCols(), static_cast<int>(cols) - 1);
 }
 
@@ -238,28 +241,30 @@ int DEreDuzeroVaro::PrintBandLimit() const {
   return static_cast<int>(std::clamp<int64_t>(limit, -kPrintSizeBound, kPrintSizeBound));
 }
 
-int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
+TDisplCol DEreDuzeroVaro::FitPrintBand(TDisplCol Start, int& Width) {
   TPrintRun& run = *FPrintRun;
-  const std::vector<int>& widths = MaxWidths;
+  // The width of a shown column.
+  auto widthOf = [this](TDisplCol C) { return MaxWidths[C.Value()]; };
   TPrintState& state = PrintState();
   run.RepeatCols = FPrintSettings->RepeatFixedCols() && run.FixedCols >= 1 &&
-                   (Start > state.FPrintRect.Left || state.FPrintRect.Left > run.FixedCols);
+                   (Start > state.FPrintRect.Left || state.FPrintRect.Left > TDisplCol(run.FixedCols));
   const int limit = PrintBandLimit();
   run.FixedWidth = 0;
   if (run.RepeatCols)
-    for (int c = 0; c < run.FixedCols; ++c) run.FixedWidth += widths[c] + run.Spacing;
+    for (TDisplCol c(0); c < TDisplCol(run.FixedCols); ++c) run.FixedWidth += widthOf(c) + run.Spacing;
   // Fixed columns that leave no room for the band's first column are not repeated in it.
-  if (run.RepeatCols && run.FixedWidth + widths[Start] + run.Spacing > limit) {
+  if (run.RepeatCols && run.FixedWidth + widthOf(Start) + run.Spacing > limit) {
     run.RepeatCols = false;
     run.FixedWidth = 0;
   }
 
   // As many columns as fit between the margins, and at least the first one (which is never
   // wider than the page).
-  int x = run.FixedWidth + widths[Start] + run.Spacing, end = Start;
-  while (end < state.FPrintRect.Right && x + widths[end + 1] + run.Spacing <= limit) {
+  int x = run.FixedWidth + widthOf(Start) + run.Spacing;
+  TDisplCol end = Start;
+  while (end < state.FPrintRect.Right && x + widthOf(end + 1) + run.Spacing <= limit) {
     ++end;
-    x += widths[end] + run.Spacing;
+    x += widthOf(end) + run.Spacing;
   }
   run.SeveralBands = run.SeveralBands || end < state.FPrintRect.Right;
   state.FPrintPageWidth = x;
@@ -269,61 +274,63 @@ int DEreDuzeroVaro::FitPrintBand(int Start, int& Width) {
   return end;
 }
 
-void DEreDuzeroVaro::PlacePrintBandColumns(int Start, int End, int Width) {
+void DEreDuzeroVaro::PlacePrintBandColumns(TDisplCol Start, TDisplCol End, int Width) {
   TPrintRun& run = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
-  const std::vector<int>& widths = MaxWidths;
   TPrintState& state = PrintState();
-  std::vector<int>& indents = Indents;
-  const int fixedCols = run.FixedCols;
-  indents[Start] = indents[0] = ps->Centered() ? 0 : run.LeftIndent;
-  for (int c = Start; c <= End; ++c)
-    indents[c + 1] = IsPrintedCol(c) ? indents[c] + widths[c] + run.Spacing : indents[c];
+  // The tables of widths and left edges, by shown column.
+  auto width = [this](TDisplCol C) { return MaxWidths[C.Value()]; };
+  auto indent = [this](TDisplCol C) -> int& { return Indents[C.Value()]; };
+  const TDisplCol fixedEnd(run.FixedCols);  // the first column past the repeated fixed ones
+  indent(Start) = indent(TDisplCol(0)) = ps->Centered() ? 0 : run.LeftIndent;
+  for (TDisplCol c = Start; c <= End; ++c)
+    indent(c + 1) = IsPrintedCol(c) ? indent(c) + width(c) + run.Spacing : indent(c);
   state.FPrintColStart = Start;
   state.FPrintColEnd = End;
   if (run.RepeatCols)
-    for (int c = 1; c < fixedCols; ++c) indents[c] = indents[c - 1] + widths[c - 1] + run.Spacing;
+    for (TDisplCol c(1); c < fixedEnd; ++c) indent(c) = indent(c - 1) + width(c - 1) + run.Spacing;
   if (ps->Centered() && Width < run.W) {
     const int offset = (run.W - Width) >> 1;
-    for (int c = Start; c <= End + 1; ++c) indents[c] += offset;
+    for (TDisplCol c = Start; c <= End + 1; ++c) indent(c) += offset;
     if (run.RepeatCols)
-      for (int c = 0; c <= fixedCols; ++c)
-        if (c < Start || c > End + 1) indents[c] += offset;
+      for (TDisplCol c(0); c <= fixedEnd; ++c)
+        if (c < Start || c > End + 1) indent(c) += offset;
   }
-  for (int c = Start; c <= End + 1; ++c) indents[c] += run.FixedWidth;
+  for (TDisplCol c = Start; c <= End + 1; ++c) indent(c) += run.FixedWidth;
 }
 
-void DEreDuzeroVaro::PrintBandRows(int Start, int End) {
+void DEreDuzeroVaro::PrintBandRows(TDisplCol Start, TDisplCol End) {
   TPrintRun& run = *FPrintRun;
-  const TGridRect& range = AreaStateRead(FPrintState).FPrintRect;
+  const TPrintRange& range = AreaStateRead(FPrintState).FPrintRect;
   int y = 0;
-  int row = range.Top;
+  TDisplRow row = range.Top;
   run.RowsOnPage = 0;
   while (row <= range.Bottom && !run.Cancel) {
-    ExportNotification(run.RowState, row);
+    ExportNotification(run.RowState, row.Value());
     if (run.RowsOnPage == 0) y = PrintPageHead(row, Start, End);
     if (IsPrintedRow(row)) {
-      if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, row);
+      if (run.RepeatCols) PrintRowCells(y, TDisplCol(0), TDisplCol(run.FixedCols - 1), row);
       y -= PrintRowCells(y, Start, End, row);
     }
     ++row;
     ++run.RowsOnPage;
     bool newPage = false;
-    if (OnPrintNewPage) OnPrintNewPage(this, row, newPage);
+    if (OnPrintNewPage) OnPrintNewPage(this, row.Value(), newPage);
     BreakFullPrintPage(row, y, newPage, Start, End);
   }
   if (run.LastBreakRow != row) FinishPrintPage(Start, End, y);
 }
 
-int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
+int DEreDuzeroVaro::PrintPageHead(TDisplRow ARow, TDisplCol Start, TDisplCol End) {
   TPrintRun& run = *FPrintRun;
   TPrintSettings* ps = FPrintSettings.get();
   int y = -run.HeaderHeight;
   y = y - ps->TitleSpacing() - PrintHeaderFooter();
-  if (ARow > 0 && (run.PagesDone > 0 || FixedRows() <= AreaStateRead(FPrintState).FPrintRect.Top) &&
+  const TDisplRow fixedEnd(FixedRows());  // the first row past the fixed ones
+  if (ARow > TDisplRow(0) && (run.PagesDone > 0 || fixedEnd <= AreaStateRead(FPrintState).FPrintRect.Top) &&
       ps->RepeatFixedRows() && FixedRows() > 0) {
-    for (int r = 0; r < FixedRows(); ++r) {
-      if (run.RepeatCols) PrintRowCells(y, 0, run.FixedCols - 1, r);
+    for (TDisplRow r(0); r < fixedEnd; ++r) {
+      if (run.RepeatCols) PrintRowCells(y, TDisplCol(0), TDisplCol(run.FixedCols - 1), r);
       y -= PrintRowCells(y, Start, End, r);
     }
     ++run.RowsOnPage;
@@ -331,13 +338,13 @@ int DEreDuzeroVaro::PrintPageHead(int ARow, int Start, int End) {
   return y;
 }
 
-void DEreDuzeroVaro::BreakFullPrintPage(int& ARow, int Y, bool NewPage, int Start, int End) {
+void DEreDuzeroVaro::BreakFullPrintPage(TDisplRow& ARow, int Y, bool NewPage, TDisplCol Start, TDisplCol End) {
   TPrintRun& run = *FPrintRun;
   TPrintState& state = PrintState();
   const bool full = ARow <= state.FPrintRect.Bottom ? Y - GetPrintRowHeight(ARow) < run.H + run.FooterHeight
                                                     : Y < run.H + run.FooterHeight;
   if (run.Drawing() && !(!full && ARow <= state.FPrintRect.Bottom && !NewPage)) {
-    if (OnPrintPageDone) OnPrintPageDone(this, run.Canvas, ARow, Y, run.PagesDone + 1, run.W, run.H);
+    if (OnPrintPageDone) OnPrintPageDone(this, run.Canvas, ARow.Value(), Y, run.PagesDone + 1, run.W, run.H);
     if (OnPrintCancel) OnPrintCancel(this, run.PagesDone + 1, run.Cancel);
   }
   // A forced break after the last row makes no empty page, nor does a cancel: the page that
@@ -365,12 +372,12 @@ void DEreDuzeroVaro::BeginPrintPage() {
   if (r.Drawing() && OnPrintPage) OnPrintPage(this, r.Canvas, r.PagesDone + 2, r.W, r.H);
 }
 
-void DEreDuzeroVaro::FinishPrintPage(int StartCol, int EndCol, int Y) {
+void DEreDuzeroVaro::FinishPrintPage(TDisplCol StartCol, TDisplCol EndCol, int Y) {
   TPrintRun& r = *FPrintRun;
   if (!r.Drawing() || !PageInPrintRange(r.PagesDone + 1)) return;
   const TPrintBorders b = FPrintSettings->Borders();
-  const int x0 = r.RepeatCols ? Indents[0] : Indents[StartCol];
-  const int x1 = Indents[EndCol + 1];
+  const int x0 = r.RepeatCols ? Indents[0] : Indents[StartCol.Value()];
+  const int x1 = Indents[(EndCol + 1).Value()];
   const int top = -r.HeaderHeight - FPrintSettings->TitleSpacing();
   const int bottom = Y + (r.Gap >> 1);
   if (b == pbAround || b == pbAroundVertical || b == pbAroundHorizontal) {
@@ -381,7 +388,7 @@ void DEreDuzeroVaro::FinishPrintPage(int StartCol, int EndCol, int Y) {
   }
   if (b == pbDouble || b == pbHorizontal || b == pbAroundHorizontal) r.Line(x0, bottom, x1, bottom);
   if ((b == pbDouble || b == pbVertical || b == pbAroundVertical) && r.RepeatCols)
-    for (int c = 0; c < FixedCols(); ++c) r.Line(Indents[c], top, Indents[c], bottom);
+    for (int c = 0; c < FixedCols(); ++c) r.Line(Indents[c], top, Indents[c], bottom);  // shown fixed columns' edges
 }
 
 String DEreDuzeroVaro::GetPrintPageNumText() {

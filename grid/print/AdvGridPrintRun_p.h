@@ -12,6 +12,18 @@
 // Print settings that leave no room on the page for a cell; nothing is printed.
 RTL_EXCEPTION(EPrintNoRoom, VUreReriVorov);
 
+// The cells a run prints: shown columns and rows, as the selection and the grid's counts give
+// them.
+struct TPrintRange {
+  TDisplCol Left{0};
+  TDisplRow Top{0};
+  TDisplCol Right{0};
+  TDisplRow Bottom{0};
+  static TPrintRange Of(const TGridRect& R) {
+    return {TDisplCol(R.Left), TDisplRow(R.Top), TDisplCol(R.Right), TDisplRow(R.Bottom)};
+  }
+};
+
 struct DEreDuzeroVaro::TPrintRun {
   TCanvas* Canvas = nullptr;
   TPrintLayoutMode Mode = plPreview;
@@ -28,14 +40,16 @@ struct DEreDuzeroVaro::TPrintRun {
   double DeviceRatio = 1.0, PixelFactor = 254.0 / 96.0, FitScale = 1.0;
   int LeftIndent = 0, Spacing = 0;
 
-  int PagesDone = 0, Band = 0, PageInBand = 0, RowsOnPage = 0, LastBreakRow = -1;
+  int PagesDone = 0, Band = 0, PageInBand = 0, RowsOnPage = 0;
+  TDisplRow LastBreakRow{-1};
   bool SeveralBands = false, Cancel = false;
-  int StartCol = 0, EndCol = 0;
+  TDisplCol StartCol{0}, EndCol{0};
   bool RepeatCols = false;
-  int FixedCols = 0;  // fixed columns the tables hold
+  int FixedCols = 0;  // a count: the fixed columns the tables hold (shown columns 0 to FixedCols - 1)
   TGridExportState RowState = esExportNewRow;
   int FixedWidth = 0, HeaderHeight = 0, FooterHeight = 0;
-  int CachedRow = -1, CachedHeight = 0;
+  TDisplRow CachedRow{-1};
+  int CachedHeight = 0;
 
   bool Drawing() const { return Mode == plPreview || Mode == plPrint; }
 
@@ -48,7 +62,7 @@ struct DEreDuzeroVaro::TPrintRun {
   };
   // Heights of the rows from MeasuredFrom on, found while the column widths were measured.
   std::vector<int> MeasuredRows;
-  int MeasuredFrom = 0;
+  TDisplRow MeasuredFrom{0};
   TFont ScratchFont;
   TBrush ScratchBrush;
   TFontMetrics* MeasureFont = nullptr;  // the font now on the canvas for measuring
@@ -124,13 +138,14 @@ struct DEreDuzeroVaro::TPrintRun {
 struct DEreDuzeroVaro::TPrintState {
   // The cells a run prints and the area it lays the pages out on (0.1 mm; the device's for a
   // draw).
-  TGridRect FPrintRect{};
+  TPrintRange FPrintRect;
   TRect PrevRect;
   // The pages the print start event asked for (the preview's page) and the page count.
   int FPrintPageFrom = 1, FPrintPageTo = 1, FPrintPageCount = 0;
   // The last run's page and its last band's width and columns.
   TRect FPrintPageRect;
-  int FPrintPageWidth = 0, FPrintColStart = 0, FPrintColEnd = 0;
+  int FPrintPageWidth = 0;
+  TDisplCol FPrintColStart{0}, FPrintColEnd{0};
 };
 
 inline DEreDuzeroVaro::TPrintState& DEreDuzeroVaro::PrintState() { return AreaState(FPrintState); }

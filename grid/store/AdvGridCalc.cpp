@@ -271,7 +271,7 @@ void DEreDuzeroVaro::GroupCalc(int Colindex, int Method) {
         case 2: SetFloats(Colindex, target, ColumnAvg(Colindex, from, to)); break;
         case 3: SetFloats(Colindex, target, ColumnMin(Colindex, from, to)); break;
         case 4: SetFloats(Colindex, target, ColumnMax(Colindex, from, to)); break;
-        case 5: SetInts(Colindex, target, NodeGroupCount(a)); break;  // sub-headers left out
+        case 5: SetInts(Colindex, target, NodeGroupCount(TDisplRow(a))); break;  // sub-headers left out
         case 6: SetFloats(Colindex, target, GroupCustomCalcValue(Colindex, from, to)); break;
         case 7: SetFloats(Colindex, target, ColumnDistinct(Colindex, from, to)); break;
         case 8: SetFloats(Colindex, target, ColumnStdDev(Colindex, from, to)); break;

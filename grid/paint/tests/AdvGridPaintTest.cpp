@@ -693,3 +693,32 @@ TEST(AdvGridPaintFrames, RepaintsOnABusyMachineAskForNoWaitAlreadyPast) {
 }
 
 }  // namespace
+
+// The row indicator stands in the first shown column of the current row, also when the grid's
+// first stored column is hidden: the grid paints as the same grid without that column.
+TEST(AdvGridPaint, TheRowIndicatorStandsInTheFirstShownColumn) {
+  TBitmap arrow(8, 8);
+  arrow.Canvas()->Brush()->SetColor(clRed);
+  arrow.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  std::unique_ptr<TBitmap> shots[2];
+  for (bool hidden : {false, true}) {
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(hidden ? 4 : 3);
+    g.SetRowCount(4);
+    // Stored column 0 is the one hidden; the others hold the same texts in both grids.
+    for (int c = hidden ? 1 : 0; c < g.ColCount(); ++c)
+      for (int r = 0; r < 4; ++r) g.SetCells(c, r, u"C" + IntToStr(c - (hidden ? 1 : 0)) + u"R" + IntToStr(r));
+    g.SetRowIndicator(&arrow);
+    if (hidden) g.HideColumn(0);
+    ASSERT_EQ(g.ColCount(), 3);
+    g.SetRow(2);
+    ProcessPendingEvents();
+    g.Invalidate();
+    shots[hidden] = RenderControl(&g);
+  }
+  int differ = 0;
+  for (int y = 0; y < shots[0]->Height(); ++y)
+    for (int x = 0; x < shots[0]->Width(); ++x) differ += PixelColor(*shots[0], x, y) != PixelColor(*shots[1], x, y);
+  EXPECT_EQ(differ, 0);
+}

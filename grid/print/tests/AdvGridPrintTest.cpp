@@ -80,6 +80,16 @@ std::vector<unsigned char> RenderedPage(const TempFolder& Dir, const std::string
   return px;
 }
 
+// One red picture of 16 x 16 pixels into an image list of that size.
+void AddRedImage(TImageList& Images) {
+  Images.SetWidth(16);
+  Images.SetHeight(16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  Images.Add(&red, nullptr);
+}
+
 // Pixels of a bitmap as one comparable string.
 std::string Pixels(TBitmap& B) {
   std::string out;
@@ -857,12 +867,7 @@ TEST(AdvGridPrint, SelfDrawnCellsPrintTheirDrawing) {
 TEST(AdvGridPrint, AnImageListPictureBesideTheTextPrintsWhole) {
   TForm owner(nullptr);
   TImageList images(&owner);
-  images.SetWidth(16);
-  images.SetHeight(16);
-  TBitmap red(16, 16);
-  red.Canvas()->Brush()->SetColor(clRed);
-  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
-  images.Add(&red, nullptr);
+  AddRedImage(images);
   for (TCellHAlign align : {haLeft, haRight}) {
     DEreDuzeroVaro g(nullptr);
     PlainGrid(&g, 1, 1);
@@ -1091,4 +1096,71 @@ TEST(AdvGridPrint, BoxesUnderAFilterPrintTheStatesTheyShow) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 300; ++x) differ += a.Canvas()->Pixels(x, y) != b.Canvas()->Pixels(x, y);
   EXPECT_EQ(differ, 0);
+}
+
+// A hidden column takes no room on paper and moves nothing: a grid prints as the same grid
+// without that column would. The cells right of it are read at their stored columns (a
+// multi-image cell's images) and look as their shown columns do (the last one is no fixed
+// column), are measured at their shown widths (tagged text wrapped at the screen's width), an
+// area merged over it is as wide as its shown columns (its text aligned right ends at its
+// last one), and the borders of a range's first column and of the grid's last are those of a
+// grid without it.
+TEST(AdvGridPrint, AHiddenColumnPrintsAsTheGridWithoutIt) {
+  TForm owner(nullptr);
+  TImageList images(&owner);
+  AddRedImage(images);
+  // Set puts a case's cells on a grid; Col gives the grid's stored column of one of the five
+  // columns the grid with the hidden one holds (column 2 is the one hidden).
+  using TCol = std::function<int(int)>;
+  struct Case {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&, const TCol&)> Set;
+    TGridRect Range;
+  } cases[] = {
+      {"tagged text wrapped at its shown width",
+       [](DEreDuzeroVaro& g, const TCol& Col) {
+         g.PrintSettings()->SetNoAutoSize(true);
+         g.SetColWidths(g.DisplColIndex(Col(3)), 60);
+         g.SetColWidths(g.DisplColIndex(Col(4)), 300);
+         g.SetCells(Col(3), 1, u"<b>Tagged</b> text that wraps in a narrow column");
+       },
+       TGridRect{0, 0, 3, 3}},
+      {"images of a multi-image cell",
+       [&images](DEreDuzeroVaro& g, const TCol& Col) {
+         g.SetGridImages(&images);
+         g.AddMultiImage(Col(3), 1, 0, haLeft, vaTop);
+         g.CellImages(Col(3), 1)->Add(0);
+         g.CellImages(Col(3), 1)->Add(0);
+       },
+       TGridRect{0, 0, 3, 3}},
+      {"an area merged over the hidden column",
+       [](DEreDuzeroVaro& g, const TCol& Col) {
+         g.MergeCells(Col(1), 2, Col(3) - Col(1) + 1, 1);
+         g.SetCells(Col(1), 2, u"Merged");
+         g.SetAlignments(Col(1), 2, taRightJustify);
+       },
+       TGridRect{0, 0, 3, 3}},
+      {"a range from the column right of it",
+       [](DEreDuzeroVaro&, const TCol&) {}, TGridRect{1, 0, 3, 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TempFolder dir;
+    for (bool hidden : {true, false}) {
+      DEreDuzeroVaro g(nullptr);
+      PlainGrid(&g, hidden ? 5 : 4, 4);
+      const TCol col = [hidden](int C) { return hidden || C < 2 ? C : C - 1; };
+      for (int c = 0; c < 5; ++c)
+        if (hidden || c != 2)
+          for (int r = 0; r < 4; ++r) g.SetCells(col(c), r, u"C" + IntToStr(c) + u"R" + IntToStr(r));
+      g.PrintSettings()->SetPrintGraphics(true);
+      g.PrintSettings()->SetBorders(pbSingle);
+      k.Set(g, col);
+      if (hidden) g.HideColumn(2);
+      ASSERT_EQ(g.ColCount(), 4);
+      TPdfPrinter pdf(dir.FileS(hidden ? "hidden.pdf" : "without.pdf"));
+      g.PrintRect(k.Range);
+    }
+    EXPECT_TRUE(RenderedPage(dir, "hidden.pdf", 100) == RenderedPage(dir, "without.pdf", 100));
+  }
 }
