@@ -695,7 +695,9 @@ TEST(GridDemo, TheAlignedTextTheDemoSavedOpensAsItWasSaved) {
       }
       WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
       PickDemoItem(form, u"E&xchange", u"&Save as...");
-      if (!positions) ASSERT_TRUE(DeleteFile(tmp.FileS(name) + u".positions"));
+      if (!positions) {
+        ASSERT_TRUE(DeleteFile(tmp.FileS(name) + u".positions"));
+      }
       // A cell changed after the save: the Open brings the file's text back.
       g->SetCells(1, 1, u"changed");
       WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
