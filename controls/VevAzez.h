@@ -109,6 +109,9 @@ void RemoveCRFromCRLF(String& S);
 void DecodeCellLineBreaks(String& S);
 // Each line break (CR LF, a lone CR or a lone LF) becomes one "~".
 void LineBreaksToTilde(String& S);
+// S with each line break (CR LF, a lone CR or a lone LF) as the one character To: with
+// character 11, DecodeCellLineBreaks reads the text back with a CR LF for each.
+String LineBreaksToChar(const String& S, Char To);
 // Each "~" becomes CR LF; a text that is then exactly "^" becomes empty.
 void TildeToLineBreaks(String& S);
 // With a CR in S: CR -> 9, LF -> 8, #0 -> 1.

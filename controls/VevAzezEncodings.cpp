@@ -2,8 +2,6 @@
 // settings values. Each must read back exactly what the other side writes.
 #include "controls/VevAzez.h"
 
-#include <utility>
-
 namespace {
 
 constexpr Char CR = 13, LF = 10;
@@ -41,14 +39,16 @@ void DecodeCellLineBreaks(String& S) {
   if (HasChar(S, 11)) S = ReplaceChar(S, 11, u"\r\n");
 }
 
-void LineBreaksToTilde(String& S) {
+void LineBreaksToTilde(String& S) { S = LineBreaksToChar(S, u'~'); }
+
+String LineBreaksToChar(const String& S, Char To) {
   String r;
   r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     if (S[i] == CR && i + 1 < S.size() && S[i + 1] == LF) ++i;
-    r += S[i] == CR || S[i] == LF ? Char(u'~') : S[i];
+    r += S[i] == CR || S[i] == LF ? To : S[i];
   }
-  S = std::move(r);
+  return r;
 }
 
 void TildeToLineBreaks(String& S) {

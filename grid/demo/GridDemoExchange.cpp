@@ -24,8 +24,10 @@ namespace {
 // A fixed-width file holds no field positions: the demo writes those of its save (a .prn or
 // the aligned text of a .txt) beside it, in "<file>.positions" (the 1-based positions as one
 // comma-separated line), and reads the file at them, whatever table shows. A file without them
-// (another program's) is read at the positions its lines give: a field begins where some line
-// has a character after a place where every line has a space.
+// (another program's) is read at the positions its lines give: each field is followed by a
+// blank in every line, and by two or more in a line whose text is shorter than the field's
+// widest, while a blank inside a text is one wide. So a field begins where every line has a
+// blank before it and some line's text begins after two blanks (or at the line's start).
 String PositionsFile(const String& FileName) { return FileName + u".positions"; }
 
 void SavePositions(const String& FileName, const TIntList& Widths) {
@@ -67,13 +69,18 @@ std::shared_ptr<TIntList> FilePositions(const String& FileName) {
   }
   size_t width = 0;
   for (const String& l : lines) width = std::max(width, l.size());
-  std::vector<bool> blank(width, true);
+  // Per place: whether every line has a blank there, and whether some line's text begins there
+  // after two blanks or at the line's start.
+  std::vector<bool> blank(width, true), begins(width, false);
   for (const String& l : lines)
     for (size_t i = 0; i < l.size(); ++i)
-      if (l[i] != u' ') blank[i] = false;
+      if (l[i] != u' ') {
+        blank[i] = false;
+        if (i < 2 || (l[i - 1] == u' ' && l[i - 2] == u' ')) begins[i] = true;
+      }
   p->Add(1);
   for (size_t i = 1; i < width; ++i)
-    if (blank[i - 1] && !blank[i]) p->Add(static_cast<int>(i) + 1);
+    if (blank[i - 1] && begins[i]) p->Add(static_cast<int>(i) + 1);
   p->Add(static_cast<int>(width) + 1);
   return p;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,6 +103,23 @@ protected:
   std::string Python(const std::string& Script) {
     std::ofstream(Folder.File("check.py")) << Script;
     return e2e::Shell("/usr/bin/python3 " + Folder.File("check.py") + " 2>&1");
+  }
+  // The pixels of the graphics columns (on, signal, quality) of rows 1 to 10, at the demo's
+  // column widths.
+  std::string Graphics(const e2e::Screen& S) {
+    const e2e::Box graphics{Cell(5, 1).Left, Cell(5, 1).Top, Cell(7, 10).Right, Cell(7, 10).Bottom};
+    std::string rgb;
+    if (S.Rgb.empty()) return rgb;
+    for (int y = graphics.Top; y <= graphics.Bottom; ++y)
+      for (int x = graphics.Left; x <= graphics.Right; ++x) rgb.append(reinterpret_cast<const char*>(Px(S, x, y)), 3);
+    return rgb;
+  }
+  // Whether two CSV files hold the same rows, a line break in a field as the demo saves it
+  // (character 11) or as another program does; the rows of the second follow when they differ.
+  std::string SameRows(const std::string& Want, const std::string& Got) {
+    return Python("import csv\ndef rows(f): return [[c.replace('\\x0b', '\\r\\n') for c in r] for r in "
+                  "csv.reader(open(f, encoding='utf-8-sig', newline=''))]\nwant, got = rows('" + Want + "'), rows('" + Got + "')\n"
+                  "print(want == got, len(got))\nif want != got: print(got)\n");
   }
 };
 
@@ -225,18 +243,11 @@ TEST_F(GridDemoExchangeEndToEnd, OpenReplacesTheTable) {
 // signal bars and the ratings as they were.
 TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
   // The cell stream first: the graphics columns (on, signal, quality) of rows 1 to 10.
-  const e2e::Box graphics{Cell(5, 1).Left, Cell(5, 1).Top, Cell(7, 10).Right, Cell(7, 10).Bottom};
-  auto crop = [&](const e2e::Screen& S) {
-    std::string rgb;
-    for (int y = graphics.Top; y <= graphics.Bottom; ++y)
-      for (int x = graphics.Left; x <= graphics.Right; ++x) rgb.append(reinterpret_cast<const char*>(Px(S, x, y)), 3);
-    return rgb;
-  };
-  const std::string shown = crop(Shot());
+  const std::string shown = Graphics(Shot());
   const std::string cells = Folder.File("t.cells");
   SaveThrough("s", "Save the grid as", cells);
   UseDialog("o", "Open into the grid", cells);
-  EXPECT_TRUE(Eventually([&] { return crop(Shot()) == shown; }, e2e::XServer::Patience)) << "the graphics differ after the cell stream was opened";
+  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }, e2e::XServer::Patience)) << "the graphics differ after the cell stream was opened";
 
   ShowFooterWithTotals();
   const std::string a = Folder.File("a.csv"), b = Folder.File("b.csv"), c = Folder.File("c.csv");
@@ -483,6 +494,84 @@ TEST_F(GridDemoFooterOpenEndToEnd, AFixedWidthFileKeepsEveryChannel) {
 
 TEST_F(GridDemoFooterOpenEndToEnd, ADatabaseTableKeepsEveryChannel) {
   OpensWholeUnderTheFooter("t.db");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// A workbook saved while the floating footer with its totals shows holds the footer's row as
+// its last; opened under the footer, twice over, it gives the channels alone above the footer:
+// no "Average, best: ..." row among them, as many rows as before.
+TEST_F(GridDemoFooterOpenEndToEnd, AWorkbookSavedUnderTheFooterOpensWithoutTheFootersRow) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  ShowFooterWithTotals();
+  const std::string before = Folder.File("before.csv"), book = Folder.File("f.xlsx"), again = Folder.File("again.xlsx");
+  SaveThrough("s", "Save the grid as", before);
+  SaveThrough("s", "Save the grid as", book);
+  EXPECT_EQ(Python("import openpyxl\nws = openpyxl.load_workbook('" + book + "').active\nr = ws.max_row\nprint(r, ws.cell(r, 2).value, ws.cell(r, 3).value)\n"),
+            "12 Average, best: -90.5\n");
+  const std::string want = Channels(before);
+  OpenAndCheck(book, want);
+  SaveThrough("s", "Save the grid as", again);
+  OpenAndCheck(again, want);
+  const std::string after = Folder.File("after.csv");
+  SaveThrough("s", "Save the grid as", after);
+  EXPECT_EQ(SameRows(before, after), "True 11\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// The channel table with a note of two lines, saved as aligned text (.txt) and opened again,
+// has the same rows as before: the note's line break stays in the note. Without the positions
+// its save wrote beside it, the file opens at the positions its lines give, the same again.
+TEST_F(GridDemoExchangeEndToEnd, AlignedTextOfANoteWithALineBreakOpensWithTheSameRows) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string table = Folder.File("table.csv"), in = Folder.File("in.csv"), txt = Folder.File("channels.txt");
+  SaveThrough("s", "Save the grid as", table);
+  Python("import csv\nrows = list(csv.reader(open('" + table + "', encoding='utf-8-sig', newline='')))\n"
+         "rows[1][4] = 'Channels 1 to 3:\\r\\nreceiver test set'\nrows[5][4] = 'two\\r\\nlines'\n"
+         "csv.writer(open('" + in + "', 'w', newline='')).writerows(rows)\n");
+  OpenThrough(in);
+  SaveThrough("s", "Save the grid as", txt);
+  OpenThrough(txt);
+  const std::string withPositions = Folder.File("with.csv");
+  SaveThrough("s", "Save the grid as", withPositions);
+  EXPECT_EQ(SameRows(in, withPositions), "True 11\n");
+  ASSERT_EQ(std::remove((txt + ".positions").c_str()), 0);
+  OpenThrough(txt);
+  const std::string without = Folder.File("without.csv");
+  SaveThrough("s", "Save the grid as", without);
+  EXPECT_EQ(SameRows(in, without), "True 11\n");
+  EXPECT_TRUE(Session.Program.Running());
+}
+
+// A workbook of other columns (Name, Value, Note) opens as a new table: its third column, where
+// the channel table has its levels, edits with the plain text editor, so "hello" typed there is
+// taken. The channel table saved as a workbook and opened again shows its check boxes, signal
+// bars and stars as before (at the widths the column states saved before give back).
+TEST_F(GridDemoExchangeEndToEnd, AWorkbooksColumnsEditByTheirCaptionsAndTheTablesGraphicsComeBack) {
+  ASSERT_TRUE(X.Window("^String grid$")) << "the demo's window did not show";
+  const std::string other = Folder.File("other.xlsx"), edited = Folder.File("edited.csv");
+  Python("import openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+         "for row in [['Name', 'Value', 'Note'], ['alpha', 1, 'n1'], ['beta', 2, 'n2']]: ws.append(row)\nwb.save('" + other + "')\n");
+  const std::string shown = Graphics(Shot());
+  const std::string states = Folder.File("demo.columns"), book = Folder.File("t.xlsx");
+  UseDialog("l", "Save the column states", states);
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(states).good(); }, e2e::XServer::Patience)) << "no column states were written";
+  SaveThrough("s", "Save the grid as", book);
+
+  OpenThrough(other);
+  // The first data cell current (a click right of the columns gives the grid the keys), then
+  // the third column's: "hello" typed and Enter.
+  ASSERT_TRUE(X.ClickForKeys(GridLeft + 650, Cell(0, 1).CentreY())) << "the demo's window did not take the keyboard";
+  X.Key("ctrl+Home Right h e l l o Return");
+  X.Key("Escape");
+  SaveThrough("s", "Save the grid as", edited);
+  EXPECT_EQ(Python("import csv\nprint(list(csv.reader(open('" + edited + "', encoding='utf-8-sig', newline=''))))\n"),
+            "[['Name', 'Value', 'Note'], ['alpha', '1', 'hello'], ['beta', '2', 'n2']]\n");
+
+  OpenThrough(book);
+  UseDialog("m", "Load the column states", states);
+  ASSERT_TRUE(X.Gone("Load the column states")) << "the column states' dialog stayed";
+  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }, e2e::XServer::Patience))
+      << "the check boxes, bars and stars differ after the workbook was opened";
   EXPECT_TRUE(Session.Program.Running());
 }
 

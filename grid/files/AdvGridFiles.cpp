@@ -92,18 +92,6 @@ void CheckCodePageText(const String& Text, const char* CodePage, const String& F
                       u" cannot hold; save the file as Unicode");
 }
 
-// Each line break (CR LF, a lone CR or a lone LF) as one character 11, which
-// DecodeCellLineBreaks reads back as CR LF.
-String LineBreaksToChar11(const String& S) {
-  String r;
-  r.reserve(S.size());
-  for (size_t i = 0; i < S.size(); ++i) {
-    if (S[i] == kCR && i + 1 < S.size() && S[i + 1] == kLF) ++i;
-    r += S[i] == kCR || S[i] == kLF ? Char(11) : S[i];
-  }
-  return r;
-}
-
 // The characters the CSV reader may take for the delimiter, in the order it tries them.
 constexpr Char kDelimiterCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
 
@@ -520,13 +508,15 @@ double DEreDuzeroVaro::CellToReal(int ACol, int ARow) {
 
 namespace {
 
-// The length a save gives a cell text: up to its first CR or, with multi-line cells, that of
-// its longest line.
+// The length a save gives a cell text: with multi-line cells that of its longest line, else
+// that of the whole text with each line break as one character (character 11).
 int LongestTextLine(const String& S, bool Multiline) {
   if (S.empty()) return 0;
   if (!Multiline) {
-    const size_t p = S.find(kCR);
-    return static_cast<int>(p == String::npos ? S.size() : p);
+    size_t pairs = 0;
+    for (size_t i = 0; i + 1 < S.size(); ++i)
+      if (S[i] == kCR && S[i + 1] == kLF) ++pairs;
+    return static_cast<int>(S.size() - pairs);
   }
   int longest = 0;
   size_t start = 0;
@@ -833,6 +823,9 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
         }
         return t;
       };
+      // A line break that no continuation line takes goes as character 11 (CR LF as one), as
+      // in fixed-width text: the text stays whole and its record on one line.
+      auto oneLine = [](const String& T) { return HasLineBreak(T) ? LineBreaksToChar(T, Char(11)) : T; };
       const size_t start = line.size();
       String t = GetSaveCellText(k, r);
       if (!Unicode) CheckCodePageText(t, AnsiCodePage, FileName, k, r);
@@ -846,14 +839,12 @@ void DEreDuzeroVaro::SaveASCIIWorker(const String& FileName, bool Unicode, bool 
           if (n >= more.size()) more.emplace_back();
           String& cont = more[n];
           if (cont.size() < start) cont.append(start - cont.size(), u' ');
-          cont += align(piece);
+          cont += align(oneLine(piece));
           if (p == String::npos) break;
           rest.erase(0, p + 2);
         }
-      } else if (br != String::npos) {
-        t.resize(br);
       }
-      t = align(t);
+      t = align(oneLine(t));
       line += t;
       if (w - static_cast<int>(t.size()) >= 0) line.append(static_cast<size_t>(w) - t.size() + 1, u' ');
     }
@@ -882,13 +873,11 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
   for (int c = sc; c <= ec; ++c)
     if (c - sc >= Positions->Count()) {
       // The longest text (as MaxColTextLength measures it), a saved text with line breaks
-      // whole as it is written; each text is read once.
+      // whole as it is written, multi-line cells or not; each text is read once.
       int width = 0;
       for (int r = 0; r < RowCount(); ++r) {
-        const String t = GetSaveCellText(real(c), r);
-        width = std::max(width, LongestTextLine(t, FMultilinecells));
-        if (r >= SaveStartRow() && r <= SaveEndRow() && HasLineBreak(t))
-          width = std::max(width, static_cast<int>(LineBreaksToChar11(t).size()));
+        const bool saved = r >= SaveStartRow() && r <= SaveEndRow();
+        width = std::max(width, LongestTextLine(GetSaveCellText(real(c), r), FMultilinecells && !saved));
       }
       Positions->Add(width + 1);
     }
@@ -906,7 +895,7 @@ void DEreDuzeroVaro::SaveToFixed(const String& FileName, TIntList* Positions, bo
         if (ch >= 0x80) wide = true;
         else if (ch == kCR || ch == kLF) breaks = true;
       }
-      if (breaks) t = LineBreaksToChar11(t);
+      if (breaks) t = LineBreaksToChar(t, Char(11));
       if (wide && !Unicode) CheckCodePageText(t, AnsiCodePage, FileName, real(c), r);
       size_t w = static_cast<size_t>(std::max(0, Positions->Items(c - sc)));
       if (t.size() > w) t.resize(w);
@@ -955,7 +944,11 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
         size_t from = static_cast<size_t>(std::max(1, pos[k - 1])) - 1;
         size_t len = static_cast<size_t>(std::max(0, pos[k] - pos[k - 1]));
         String field = from < line.size() ? line.substr(from, len) : String();
-        if (DoTrim) field = Trim(field);
+        if (DoTrim) {
+          // The padding is spaces: a line break (character 11) or a TAB at a text's end is its own.
+          const size_t first = field.find_first_not_of(u' ');
+          field = first == String::npos ? String() : field.substr(first, field.find_last_not_of(u' ') - first + 1);
+        }
         DecodeCellLineBreaks(field);
         const int col = SaveStartCol() + static_cast<int>(k) - 1;
         if (row < DataRows() && col < ColCount()) LoadCell(col, row, field);

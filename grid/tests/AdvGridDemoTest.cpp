@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/edit/AdvGridEditors.h"
@@ -672,29 +673,42 @@ TEST(GridDemo, AFixedWidthFileOpensAsItWasSavedWhateverTableShows) {
   }
 }
 
-// The channel table saved as aligned text (.txt) opens as it was saved: a caption's blank
-// ("Frequency MHz") splits no column, as the positions its save wrote beside it say where each
-// field begins.
+// The channel table saved as aligned text (.txt) or fixed-width text (.prn) opens as it was
+// saved, notes holding line breaks (one at a note's end too) with their rows: with the
+// positions its save wrote beside it, and without them (another program's file), at the
+// positions its lines give, where a caption's blank ("Frequency MHz") splits no column.
 TEST(GridDemo, TheAlignedTextTheDemoSavedOpensAsItWasSaved) {
   TempFolder tmp;
-  TGridDemoForm form(nullptr);
-  form.Show();
-  ProcessPendingEvents();
-  DEreDuzeroVaro* g = form.Grid();
-  std::vector<std::vector<String>> saved;
-  for (int r = 0; r < g->RowCount(); ++r) {
-    saved.emplace_back();
-    for (int c = 0; c < g->ColCount(); ++c) saved.back().push_back(g->GridCells(c, r));
-  }
-  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("channels.txt")); });
-  PickDemoItem(form, u"E&xchange", u"&Save as...");
-  WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS("channels.txt")); });
-  PickDemoItem(form, u"E&xchange", u"&Open...");
-  ASSERT_EQ(g->ColCount(), static_cast<int>(saved[0].size()));
-  for (size_t r = 0; r < saved.size(); ++r)
-    for (size_t c = 0; c < saved[r].size(); ++c) {
-      if (c == 5) continue;  // the check boxes' column holds their states as texts
-      EXPECT_EQ(g->GridCells(static_cast<int>(c), static_cast<int>(r)), saved[r][c]) << r << "," << c;
+  for (const char* name : {"channels.txt", "channels.prn"})
+    for (bool positions : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (positions ? " with its positions" : " without its positions"));
+      TGridDemoForm form(nullptr);
+      form.Show();
+      ProcessPendingEvents();
+      DEreDuzeroVaro* g = form.Grid();
+      g->SetCells(4, 5, u"first line\r\nsecond line");
+      g->SetCells(4, 9, u"ends in a break\r\n");
+      std::vector<std::vector<String>> saved;
+      for (int r = 0; r < g->RowCount(); ++r) {
+        saved.emplace_back();
+        for (int c = 0; c < g->ColCount(); ++c) saved.back().push_back(g->GridCells(c, r));
+      }
+      WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
+      PickDemoItem(form, u"E&xchange", u"&Save as...");
+      if (!positions) {
+        ASSERT_TRUE(DeleteFile(tmp.FileS(name) + u".positions"));
+      }
+      // A cell changed after the save: the Open brings the file's text back.
+      g->SetCells(1, 1, u"changed");
+      WhenModal([&](const String&) { AnswerFileDialog(tmp.FileS(name)); });
+      PickDemoItem(form, u"E&xchange", u"&Open...");
+      ASSERT_EQ(g->ColCount(), static_cast<int>(saved[0].size()));
+      ASSERT_EQ(g->RowCount(), static_cast<int>(saved.size()));
+      for (size_t r = 0; r < saved.size(); ++r)
+        for (size_t c = 0; c < saved[r].size(); ++c) {
+          if (c == 5) continue;  // the check boxes' column holds their states as texts
+          EXPECT_EQ(g->GridCells(static_cast<int>(c), static_cast<int>(r)), saved[r][c]) << r << "," << c;
+        }
     }
 }
 

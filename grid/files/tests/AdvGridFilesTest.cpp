@@ -909,3 +909,38 @@ TEST(GridAligned, ColumnsArePaddedAndAligned) {
   g->SaveToASCII(tmp.FileS("b.txt"));
   EXPECT_EQ(tmp.Read("b.txt"), "abc x  \r\n    z\r\n  7 yy \r\n");
 }
+
+// A cell's line breaks stay in its text: each one (CR LF, a lone LF, a lone CR) is written as
+// character 11 and counts as one character of the column's width, so that every record keeps
+// its line and the text its lines; the fixed-width reader at the column starts gives the table
+// back with each break as CR LF, one at a text's end too (its trim takes only the padding's
+// spaces). With multi-line cells a CR LF starts a continuation line, and
+// any other break in a piece is character 11 too.
+TEST(GridAligned, ACellsLineBreaksStayInItsTextAsCharacter11) {
+  TGridForm f;
+  TempFolder tmp;
+  DEreDuzeroVaro* g = f.grid;
+  PlainGrid(g, 2, 3);
+  g->SetCells(0, 0, u"a\r\nbc");
+  g->SetCells(1, 0, u"x");
+  g->SetCells(0, 1, u"d\ne");
+  g->SetCells(1, 1, u"f\rg\r\n");
+  g->SetCells(0, 2, u"h");
+  g->SetCells(1, 2, u"i");
+  g->SaveToASCII(tmp.FileS("a.txt"));
+  EXPECT_EQ(tmp.Read("a.txt"), "a\vbc x    \r\nd\ve  f\vg\v \r\nh    i    \r\n");
+  TIntList pos(0, 0);
+  for (int p : {1, 6, 11}) pos.Add(p);
+  TGridForm back;
+  PlainGrid(back.grid, 1, 1);
+  back.grid->LoadFromFixed(tmp.FileS("a.txt"), &pos);
+  ASSERT_EQ(back.grid->RowCount(), 3);
+  EXPECT_EQ(back.grid->Cells(0, 0), u"a\r\nbc");
+  EXPECT_EQ(back.grid->Cells(0, 1), u"d\r\ne");
+  EXPECT_EQ(back.grid->Cells(1, 1), u"f\r\ng\r\n");
+  EXPECT_EQ(back.grid->Cells(1, 2), u"i");
+  g->SetMultilinecells(true);
+  g->SetCells(1, 0, u"x\r\ny\nz");
+  g->SaveToASCII(tmp.FileS("m.txt"));
+  EXPECT_EQ(tmp.Read("m.txt"), "a   x   \r\nbc  y\vz\r\nd\ve f\vg \r\n    \r\nh   i   \r\n");
+}
