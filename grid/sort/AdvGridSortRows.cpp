@@ -862,6 +862,7 @@ void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
   // The new index of a column; -1 for a removed one.
   auto moved = [&](int ACol) { return ACol >= total ? -1 : ACol < From ? ACol : ACol >= gone ? ACol + Delta : -1; };
   if (const int sc = FSortSettings->Column(); sc >= 0) FSortSettings->SetColumn(moved(sc));
+  MergedColumnsFollow(*this, moved);
   for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
     const int col = moved(FSortIndexes->SortColumns(i));
     if (col < 0) FSortIndexes->Delete(i);

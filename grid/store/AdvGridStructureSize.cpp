@@ -8,6 +8,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MeasureCanvas.h"
@@ -156,6 +157,7 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   }
   if (FSortSettings->Column() == ACol1) FSortSettings->SetColumn(ACol2);
   else if (FSortSettings->Column() == ACol2) FSortSettings->SetColumn(ACol1);
+  MergedColumnsFollow(*this, swapped);
   // The column marks (by real column) go with their columns.
   if (std::max(ACol1, ACol2) < TotalColCount()) {
     if (static_cast<size_t>(std::max(ACol1, ACol2)) >= FColSelect.size()) FColSelect.resize(std::max(ACol1, ACol2) + 1, false);
