@@ -8,6 +8,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/input/AdvGridMouseState_p.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/paint/AdvGridHintWindow.h"
 #include "grid/AdvGridModule.h"
@@ -665,6 +666,7 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
   }
   TSortSettings* s = SortSettings();
   if (s->Column() >= 0) s->SetColumn(MovedColumnIndex(s->Column(), rFrom, rTo));
+  if (rFrom >= 0 && rTo >= 0) MergedColumnsFollow(*this, [=](int C) { return MovedColumnIndex(C, rFrom, rTo); });
   for (int i = 0; i < FSortIndexes->Count(); ++i) {
     const uint32_t e = static_cast<uint32_t>(FSortIndexes->Items(i));
     const int c = static_cast<int>(e & 0xFFFF);

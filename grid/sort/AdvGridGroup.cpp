@@ -82,6 +82,9 @@ void DEreDuzeroVaro::Group(int Colindex) {
   state.FGroupParked.clear();
   for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
   NoteGroupAreas(k);
+  state.FGroupListed.clear();
+  for (int i = 0; i < MergedColumns()->Count(); ++i)
+    if (MergedColumns()->Items(i) == k) state.FGroupListed.push_back(i);
   RemoveCols(k, 1);
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
@@ -245,6 +248,13 @@ void DEreDuzeroVaro::UnGroup() {
   for (TGridCoord& c : FDisjunctCells)
     if (c.X == ParkedMark) c.X = DisplColIndex(k);
   TSortState& state = SortState();
+  // The grouped column is listed in MergedColumns again where it was; its areas came back.
+  {
+    TIntList* listed = MergedColumns();
+    TValueScope quiet(listed->OnChange, nullptr);
+    for (int i : state.FGroupListed) listed->Insert(std::min(i, listed->Count()), k);
+    state.FGroupListed.clear();
+  }
   SetAllColWidths(k, state.FGroupWidth);
   if (FixedRows() > 0) SetCells(k, 0, state.FGroupCaption);
   if (FixedFooters() > 0) SetCells(k, RowCount() - 1, state.FGroupFooter);

@@ -574,12 +574,21 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     }
   // The covered cells of an area whose members could not all be found lost their base.
   if (broken) THiddenAreas(*this).SplitBrokenHiddenAreas();
+  RealRowsReordered(to);
+}
+
+// To holds the new real row of each real row (a permutation of 0..AllRowCount-1).
+void DEreDuzeroVaro::RealRowsReordered(const std::vector<int>& To) {
+  const int total = static_cast<int>(To.size());
+  auto where = [&To](int R) { return R >= 0 && R < static_cast<int>(To.size()) ? To[static_cast<size_t>(R)] : R; };
   for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
   if (RealRowsFollowed()) RealRowsMoved(where);
-  std::vector<int> entries(static_cast<size_t>(total));
-  for (int r = 0; r < total; ++r) entries[static_cast<size_t>(where(r))] = FSortRowXRef->Items(r);
-  for (int r = 0; r < total; ++r) FSortRowXRef->SetItems(r, entries[static_cast<size_t>(r)]);
+  if (FSortRowXRef->Count() == total) {
+    std::vector<int> entries(static_cast<size_t>(total));
+    for (int r = 0; r < total; ++r) entries[static_cast<size_t>(where(r))] = FSortRowXRef->Items(r);
+    for (int r = 0; r < total; ++r) FSortRowXRef->SetItems(r, entries[static_cast<size_t>(r)]);
+  }
   // The lists kept by real row: embedded controls and modified marks (the row marks followed
   // in RealRowsMoved).
   for (int i = 0; i < FControlList->Count(); ++i) {
@@ -587,6 +596,62 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     item->SetY(where(item->Y()));
   }
   ModifiedRowsMoved(where);
+}
+
+// First and Last are displayed rows; the runs hold real rows.
+std::vector<DEreDuzeroVaro::TFoldedRun> DEreDuzeroVaro::FoldedRunsIn(int First, int Last) {
+  std::vector<TFoldedRun> runs;
+  // With NormalCellsOnly the node column stays where it is, and so does each node's run.
+  if (FNumNodes == 0 || NumHiddenRows() == 0 || SortSettings()->SingleColumn() ||
+      (SortSettings()->NormalCellsOnly() && FixedCols() > 0))
+    return runs;
+  for (int d = std::max(0, First); d <= Last && d < RowCount(); ++d) {
+    TCellGraphic* g = NodeGraphic(d);
+    if (g == nullptr || !g->CellBoolean()) continue;
+    // Every row hidden between the node's row and the next shown row is under the node.
+    const int from = DisplToRealRow(d) + 1, next = d + 1 < RowCount() ? DisplToRealRow(d + 1) : AllRowCount();
+    if (from < next) runs.push_back(TFoldedRun{g, from, next - 1});
+  }
+  return runs;
+}
+
+void DEreDuzeroVaro::FoldedRunsFollow(const std::vector<TFoldedRun>& Runs) {
+  if (Runs.empty()) return;
+  const int total = AllRowCount();
+  std::vector<char> carried(static_cast<size_t>(total), 0);
+  for (const TFoldedRun& f : Runs)
+    for (int r = f.From; r <= f.To && r < total; ++r) carried[static_cast<size_t>(r)] = 1;
+  // The real rows in their new order: each shown row, a contracted node's run right after it.
+  std::vector<int> displ(static_cast<size_t>(RowCount()));
+  std::iota(displ.begin(), displ.end(), 0);
+  const std::vector<int> shown = RealRowsOf(displ);
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(total));
+  for (int d = 0; d < RowCount(); ++d) {
+    order.push_back(shown[static_cast<size_t>(d)]);
+    if (TCellGraphic* g = NodeGraphic(d); g != nullptr && g->CellBoolean())
+      for (const TFoldedRun& f : Runs)
+        if (f.Node == g)
+          for (int r = f.From; r <= f.To; ++r) order.push_back(r);
+  }
+  // The other hidden rows keep their real rows; the rows in order fill the places left.
+  std::vector<int> to(static_cast<size_t>(total), -1);
+  std::vector<char> kept(static_cast<size_t>(total), 0);
+  for (const TGridItem& h : HiddenRows())
+    if (!carried[static_cast<size_t>(h.Idx())]) to[static_cast<size_t>(h.Idx())] = h.Idx(), kept[static_cast<size_t>(h.Idx())] = 1;
+  size_t k = 0;
+  bool same = true;
+  for (int place = 0; place < total; ++place) {
+    if (kept[static_cast<size_t>(place)]) continue;
+    // A node whose run was not found again (none should be lost) leaves every row where it is.
+    if (k >= order.size()) return;
+    const int r = order[k++];
+    if (to[static_cast<size_t>(r)] >= 0) return;
+    to[static_cast<size_t>(r)] = place;
+    same = same && r == place;
+  }
+  if (k != order.size() || same) return;
+  RealRowsReordered(to);
 }
 
 // ===========================================================================
@@ -797,6 +862,7 @@ void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
   // The new index of a column; -1 for a removed one.
   auto moved = [&](int ACol) { return ACol >= total ? -1 : ACol < From ? ACol : ACol >= gone ? ACol + Delta : -1; };
   if (const int sc = FSortSettings->Column(); sc >= 0) FSortSettings->SetColumn(moved(sc));
+  MergedColumnsFollow(*this, moved);
   for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
     const int col = moved(FSortIndexes->SortColumns(i));
     if (col < 0) FSortIndexes->Delete(i);
@@ -839,7 +905,10 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
     // The controls' list holds real rows, which the sort has just moved.
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
+  // A contracted node's hidden rows go with it: they stay under it, in their order.
+  const std::vector<TFoldedRun> folded = FoldedRunsIn(first, last);
   Body();
+  FoldedRunsFollow(folded);
   if (remerge) MergeListedColumns(*this);
   MergeSplitAreasTogether();
   done = true;

@@ -32,6 +32,9 @@ struct DEreDuzeroVaro::TSortState {
   // The grouped column's caption, footer text and width, put back by UnGroup.
   String FGroupCaption, FGroupFooter;
   int FGroupWidth = 0;
+  // The places in MergedColumns that named the grouped column: taking the column out drops
+  // them, UnGroup lists the column there again.
+  std::vector<int> FGroupListed;
   // The grouped column's cells of the rows hidden at the grouping (text and record), by real
   // row: they follow their rows, shown again or not, until UnGroup puts them back.
   std::map<int, TCell> FGroupParked;

@@ -219,6 +219,17 @@ void DEreDuzeroVaro::CheckMergedAreas() {
   SettleCurrentCell();
 }
 
+void MergedColumnsFollow(DEreDuzeroVaro& Grid, const std::function<int(int)>& Where) {
+  TIntList* list = Grid.MergedColumns();
+  if (list->Count() == 0) return;
+  TValueScope quiet(list->OnChange, nullptr);
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    const int c = Where(list->Items(i));
+    if (c < 0) list->Delete(i);
+    else if (c != list->Items(i)) list->SetItems(i, c);
+  }
+}
+
 void MergeListedColumns(DEreDuzeroVaro& Grid) {
   TIntList* list = Grid.MergedColumns();
   Grid.BeginUpdate();

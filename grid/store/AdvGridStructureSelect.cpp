@@ -116,8 +116,17 @@ int DEreDuzeroVaro::RowSelectCount() {
   return s.Bottom - s.Top + 1;
 }
 
+int DEreDuzeroVaro::ShownColMarks() const {
+  // The marks are kept by real column; a hidden column's mark waits for its column, uncounted,
+  // as ColSelect names the shown columns only.
+  int n = 0;
+  for (int c = 0; c < static_cast<int>(FColSelect.size()); ++c)
+    if (FColSelect[c] && !IsHiddenColumn(c)) ++n;
+  return n;
+}
+
 int DEreDuzeroVaro::ColSelectCount() {
-  if (FMouseActions->DisjunctColSelect()) return static_cast<int>(std::count(FColSelect.begin(), FColSelect.end(), true));
+  if (FMouseActions->DisjunctColSelect()) return ShownColMarks();
   TGridRect s = Ordered(Selection());
   return s.Right - s.Left + 1;
 }
@@ -286,7 +295,7 @@ int DEreDuzeroVaro::SelectedRowCount() {
 }
 
 int DEreDuzeroVaro::SelectedColCount() {
-  if (FMouseActions->DisjunctColSelect()) return static_cast<int>(std::count(FColSelect.begin(), FColSelect.end(), true));
+  if (FMouseActions->DisjunctColSelect()) return ShownColMarks();
   TGridRect s = Selection();
   const int cols = std::abs(s.Left - s.Right) + 1;
   if (IsMergedCell(RealColIndex(s.Left), s.Top)) {

@@ -8,6 +8,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MeasureCanvas.h"
@@ -120,6 +121,7 @@ void DEreDuzeroVaro::AutoNumberRow(int ARow) {
 // ===========================================================================
 // Swapping
 
+// ACol1 and ACol2 are real columns.
 void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 == ACol2 || ACol1 < 0 || ACol2 < 0) return;
   EndEditBeforeCellsMove();
@@ -148,14 +150,20 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
     // The disjunct cell marks (by display column) go with their cells.
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == d1 || c.X == d2) c.X = c.X == d1 ? d2 : d1;
-    if (d1 < ColCount() && d2 < ColCount()) {
-      const int w = ColWidths(d1);
-      SetColWidths(d1, ColWidths(d2));
-      SetColWidths(d2, w);
-    }
   }
+  // The widths go with the cells, a hidden column's remembered width too (which columns are
+  // hidden stays as it was).
+  if (std::max(ACol1, ACol2) < TotalColCount()) {
+    const int w = AllColWidths(ACol1);
+    SetAllColWidths(ACol1, AllColWidths(ACol2));
+    SetAllColWidths(ACol2, w);
+  }
+  // The sort column and the sort indexes stay on their columns' cells.
   if (FSortSettings->Column() == ACol1) FSortSettings->SetColumn(ACol2);
   else if (FSortSettings->Column() == ACol2) FSortSettings->SetColumn(ACol1);
+  for (int i = 0; i < FSortIndexes->Count(); ++i)
+    if (const int c = FSortIndexes->SortColumns(i); c == ACol1 || c == ACol2) FSortIndexes->SetSortColumns(i, swapped(c));
+  MergedColumnsFollow(*this, swapped);
   // The column marks (by real column) go with their columns.
   if (std::max(ACol1, ACol2) < TotalColCount()) {
     if (static_cast<size_t>(std::max(ACol1, ACol2)) >= FColSelect.size()) FColSelect.resize(std::max(ACol1, ACol2) + 1, false);

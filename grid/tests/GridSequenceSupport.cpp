@@ -253,6 +253,7 @@ public:
     // after each header sort.
     if (S.SortsSplittingMerges && S.MergedColumn) {
       Grid->MergedColumns()->Add(1);
+      MergedColId = M.ColIds[1];
       MergeAgain();
     }
     Grid->SetFocus();
@@ -443,6 +444,13 @@ private:
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
   int NodeRowId = -1;  // the row id of the node the nodes step made, -1 without one
+  // The column MergedColumns lists, by its id: the list follows its column through moves,
+  // swaps, insertions and removals (a removed column's entry goes). A file read leaves the
+  // list's index, which then names the new table's column there, or none past its last
+  // (MergedColPast: such an entry is dropped by the next insertion or removal of columns).
+  int MergedColId = -1, MergedColPast = -1;
+  // The listed column's real index now, -1 without one.
+  int MergedCol() const { return MergedColId >= 0 ? M.ColIndexOf(MergedColId) : -1; }
   // The last file saved and its format, for a later read into the grid.
   String LastFile;
   int LastFormat = -1;
@@ -1072,6 +1080,7 @@ private:
     Grid->InsertCols(c, 1);
     M.InsertColAt(c);
     SortColPast = -1;
+    MergedColPast = -1;
     Note("insert column at " + std::to_string(c));
   }
 
@@ -1081,6 +1090,7 @@ private:
     Grid->RemoveCols(c, 1);
     M.RemoveColAt(c);
     SortColPast = -1;
+    MergedColPast = -1;
     DropHistoryIfGone();
     Note("remove column " + std::to_string(c));
   }
@@ -1372,10 +1382,10 @@ private:
 
   // After a header sort the merged column's runs of equal shown texts (over the shown data
   // rows; rows hidden between are no members) are merged again, each on text alone; an area
-  // a run meets is split first.
+  // a run meets is split first. The column is the one listed, wherever it went.
   void MergeAgain() {
-    const int k = 1, first = M.FirstDataRow(), last = M.LastDataRow();
-    if (!Sw.SortsSplittingMerges || !Sw.MergedColumn || M.Cols() <= k || last <= first) return;
+    const int k = MergedCol(), first = M.FirstDataRow(), last = M.LastDataRow();
+    if (!Sw.SortsSplittingMerges || !Sw.MergedColumn || k < 0 || last <= first) return;
     std::vector<std::vector<int>> runs;
     int start = first;
     for (int d = first + 1; d <= last + 1; ++d) {
@@ -1418,7 +1428,7 @@ private:
       // it over several rows, from its base. An area whose base row is hidden is gone: what
       // showed of it is no area of its own to merge again.
       const std::vector<int> shown = M.ShownMembers(a);
-      if ((a.Col != 1 || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden && shown.size() > 1) {
+      if ((a.Col != MergedCol() || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden && shown.size() > 1) {
         TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
         for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
         for (int r : shown) {
@@ -2183,8 +2193,10 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
-    // Grouping takes its column out and puts it back.
+    // Grouping takes its column out and puts it back (a merged column's entry past the last
+    // column goes with the removal; the grouped column's own comes back at the ungroup).
     SortColPast = -1;
+    MergedColPast = -1;
     std::vector<int> shownRows;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) shownRows.push_back(M.RealRow(d));
     // The grouping's sort takes the cross-reference as any sort does; its entries follow the
@@ -2223,7 +2235,7 @@ private:
       const TAreaM a = M.Area(id);
       if (a.Rows.size() != 1 && !std::all_of(a.Rows.begin(), a.Rows.end(), [&](int R) { return M.Rows[R].Hidden; }))
         continue;
-      if (mergedColumn && a.Col <= 1 && 1 < a.Col + a.W) continue;
+      if (const int k = MergedCol(); mergedColumn && k >= 0 && a.Col <= k && k < a.Col + a.W) continue;
       // Rows between its rows that are none of its own cut it as they show again.
       if (a.Rows.back() - a.Rows.front() + 1 != static_cast<int>(a.Rows.size())) continue;
       TWholeArea w{{}, M.ColIds[a.Col], a.W, {}};
@@ -3438,6 +3450,10 @@ private:
     const int sorted = SortCol != 0 ? M.ColIndexOf(SortCol) : SortColPast;
     SortCol = 0;
     SortColPast = -1;
+    // So does the merged column's entry.
+    const int listed = MergedColId >= 0 ? MergedCol() : MergedColPast;
+    MergedColId = -1;
+    MergedColPast = -1;
     // A file of no more rows than the header leaves no data row: the header rows stay fixed.
     if (Grid->FixedRows() != M.FixedRows) return;  // reported by the check
     // Every cell the file holds is in the grid as the file was saved.
@@ -3450,6 +3466,8 @@ private:
     for (int c = 0; c < Grid->ColCount(); ++c) M.ColIds.push_back(M.NextColId++);
     if (sorted >= 0 && sorted < M.Cols()) SortCol = M.ColIds[sorted];
     else if (sorted >= M.Cols()) SortColPast = sorted;
+    if (listed >= 0 && listed < M.Cols()) MergedColId = M.ColIds[listed];
+    else if (listed >= M.Cols()) MergedColPast = listed;
     for (int r = 0; r < Grid->RowCount(); ++r) {
       M.Rows.push_back(M.NewRow());
       for (int c = 0; c < M.Cols(); ++c) M.At(c, r).Text = Grid->GridCells(c, r);

@@ -557,3 +557,74 @@ TEST_F(NodesTest, CuttingAContractedNodesRowShowsItsRowsAgain) {
   EXPECT_EQ(g.NumHiddenRows(), 0);
   EXPECT_EQ(Shown(), u"r1  r3 r4 r5 r6 r7 r8 r9");
 }
+
+// A sort while a node is contracted moves the node's row and takes its hidden rows along: they
+// stay under it in their order and the node stays contracted, so ExpandAll shows every row with
+// its own texts; the unsort puts every row back, contracted or expanded.
+TEST(NodesSort, ASortTakesAContractedNodesRowsAlong) {
+  // Each shown row as its two texts, which must stay together.
+  auto rows = [](DEreDuzeroVaro& G) {
+    String s;
+    for (int r = 1; r < G.RowCount(); ++r) s += (r > 1 ? u" " : u"") + G.Cells(1, r) + u":" + G.Cells(2, r);
+    return s;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Sort;
+    int NodeRow;                 // the contracted node's displayed row after the sort
+    const char16_t* Contracted;  // right after the sort
+    const char16_t* Expanded;    // after ExpandAll
+    const char16_t* Unsorted;    // after the unsort that follows the sort at once
+  };
+  const std::vector<TCase> cases = {
+      {"QSort",
+       [](DEreDuzeroVaro& G) {
+         G.AddNode(2, 3);
+         G.ContractNode(2);
+         G.SortSettings()->SetColumn(2);
+         G.QSort();
+       },
+       6, u"r9:1 r8:2 r7:3 r6:4 r5:5 r2:8 r1:9", u"r9:1 r8:2 r7:3 r6:4 r5:5 r2:8 r3:7 r4:6 r1:9",
+       u"r1:9 r2:8 r5:5 r6:4 r7:3 r8:2 r9:1"},
+      // A node without a span inside another node's rows has that node's level: the header
+      // click sorts the outer node's rows, the contracted one among them (its rows reach to
+      // the grid's end).
+      {"header click",
+       [](DEreDuzeroVaro& G) {
+         G.AddNode(1, 6);
+         G.AddNode(3, 0);
+         G.ContractNode(3);
+         G.SortSettings()->SetShow(true);
+         const TRect header = G.CellRect(2, 0);
+         SimulateClick(&G, header.Left + 5, header.Top + 5);
+         ProcessPendingEvents();
+       },
+       2, u"r1:9 r3:7 r2:8", u"r1:9 r3:7 r4:6 r5:5 r6:4 r7:3 r8:2 r9:1 r2:8", u"r1:9 r2:8 r3:7"},
+  };
+  const String all = u"r1:9 r2:8 r3:7 r4:6 r5:5 r6:4 r7:3 r8:2 r9:1";
+  for (const TCase& c : cases)
+    for (bool expandFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (expandFirst ? ", unsorted expanded" : ", unsorted contracted"));
+      TGridForm t;
+      DEreDuzeroVaro& G = *t.grid;
+      NameRows(G);
+      // Column 2 holds 10 - the row's number: an ascending sort by it turns the rows around.
+      for (int r = 1; r < 10; ++r) G.SetCells(2, r, IntToStr(10 - r));
+      c.Sort(G);
+      EXPECT_EQ(rows(G), c.Contracted);
+      EXPECT_TRUE(G.IsNode(c.NodeRow) && G.GetNodeState(c.NodeRow));
+      if (expandFirst) {
+        G.ExpandAll();
+        EXPECT_EQ(rows(G), c.Expanded);
+        EXPECT_EQ(G.NumHiddenRows(), 0);
+        G.QUnSort();
+        EXPECT_EQ(rows(G), all);
+      } else {
+        G.QUnSort();
+        EXPECT_EQ(rows(G), c.Unsorted);
+        G.ExpandAll();
+        EXPECT_EQ(rows(G), all);
+      }
+      EXPECT_EQ(G.NumHiddenRows(), 0);
+    }
+}

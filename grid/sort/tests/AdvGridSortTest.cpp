@@ -923,6 +923,80 @@ TEST(AdvGridSort, AutoColumnMergeSplitsRowMergesAndMergesTheListedColumnsAgain) 
   EXPECT_EQ(g.GridCells(3, 6), u"hidden");
 }
 
+// MergedColumns names its columns wherever they go: a column moved, swapped, or columns inserted
+// or removed before it take the list's entry along (a removed column's entry goes), so the
+// sort after merges the runs of the column listed, as it follows the sort column.
+TEST(AdvGridSort, MergedColumnsFollowTheirColumns) {
+  struct TCase {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&)> Step;
+    int Listed;  // where the listed column ("H1") stands after the step, -1 when it went
+  };
+  const TCase cases[] = {
+      {"MoveColumn of it", [](DEreDuzeroVaro& G) { G.MoveColumn(1, 3); }, 3},
+      {"MoveColumn past it", [](DEreDuzeroVaro& G) { G.MoveColumn(4, 0); }, 2},
+      {"SwapColumns with it", [](DEreDuzeroVaro& G) { G.SwapColumns(4, 1); }, 4},
+      {"InsertCols before it", [](DEreDuzeroVaro& G) { G.InsertCols(0, 2); }, 3},
+      {"RemoveCols before it", [](DEreDuzeroVaro& G) { G.RemoveCols(0, 1); }, 0},
+      {"RemoveCols of it", [](DEreDuzeroVaro& G) { G.RemoveCols(1, 1); }, -1},
+      {"ColumnMoved of a hidden one past it", [](DEreDuzeroVaro& G) {
+         G.HideColumn(3);
+         G.MoveColumn(3, 1);  // display 3 ("H4") to display 1
+       }, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DEreDuzeroVaro g{nullptr};
+    g.SetColCount(5);
+    g.SetRowCount(7);
+    // Column 1: runs of two equal texts; column 2 orders the rows backwards; the others differ.
+    const char16_t* groups[] = {u"b", u"b", u"a", u"a", u"c", u"c"};
+    for (int col = 0; col < 5; ++col) g.SetCells(col, 0, u"H" + IntToStr(col));
+    for (int r = 1; r <= 6; ++r) {
+      g.SetCells(0, r, u"n" + IntToStr(r));
+      g.SetCells(1, r, groups[r - 1]);
+      g.SetCells(2, r, IntToStr(7 - r));
+      g.SetCells(3, r, u"t" + IntToStr(r));
+      g.SetCells(4, r, u"u" + IntToStr(r));
+    }
+    g.SortSettings()->SetAutoColumnMerge(true);
+    g.MergedColumns()->Add(1);
+    g.SortSettings()->SetColumn(2);
+    c.Step(g);
+    ASSERT_EQ(g.MergedColumns()->Count(), c.Listed < 0 ? 0 : 1);
+    if (c.Listed >= 0) {
+      EXPECT_EQ(g.MergedColumns()->Items(0), c.Listed);
+      EXPECT_EQ(g.GridCells(c.Listed, 0), u"H1");
+    }
+    g.QSort();
+    EXPECT_EQ(g.GridCells(g.SortSettings()->Column(), 0), u"H2");
+    for (int col = 0; col < g.AllColCount(); ++col)
+      for (int r = 1; r <= 6; ++r)  // the runs c, a and b of two rows each, merged
+        EXPECT_EQ(g.CellSpan(col, r), TPoint(0, col == c.Listed ? 1 : 0)) << "column " << col << ", row " << r;
+  }
+}
+
+// Grouping takes its column out and puts it back: a listed column stays listed, the grouped one
+// too (its entry goes while the column is out), and one right of it is listed where it stands.
+TEST(AdvGridSort, GroupingKeepsTheMergedColumnsListed) {
+  DEreDuzeroVaro g{nullptr};
+  g.SetColCount(5);
+  g.SetRowCount(7);
+  for (int col = 0; col < 5; ++col)
+    for (int r = 1; r <= 6; ++r) g.SetCells(col, r, IntToStr(col * 10 + r % 3));
+  g.SortSettings()->SetAutoColumnMerge(true);
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    g.MergedColumns()->Clear();
+    g.MergedColumns()->Add(2);
+    g.MergedColumns()->Add(4);
+    g.Group(k);
+    EXPECT_EQ(g.MergedColumns()->StrValue(), k == 1 ? u"1,3" : u"3");
+    g.UnGroup();
+    EXPECT_EQ(g.MergedColumns()->StrValue(), u"2,4");
+  }
+}
+
 // A sort round trip with AutoColumnMerge (by one column, then back by another) keeps an area's
 // text once: rows that come back together in their order are merged again, and the file
 // written holds the text once.

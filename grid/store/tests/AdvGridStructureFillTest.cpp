@@ -263,6 +263,31 @@ TEST(AdvGridStructureFill, FittingNumberingAndSwapping) {
   EXPECT_EQ(g->RowHeights(4), 40);
 }
 
+// SwapColumns takes a column's width and sort index entry along with its cells, also where one
+// of the two columns is hidden (its remembered width goes to the other column, which stays
+// hidden); which columns are hidden stays as it was.
+TEST(AdvGridStructureFill, SwappedColumnsTakeTheirWidthsAndSortIndexes) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "column 3 hidden" : "both shown");
+    TFillGrid f(5, 4);
+    DEreDuzeroVaro* g = f.grid;
+    g->SetColWidths(1, 40);
+    g->SetColWidths(3, 90);
+    g->SortIndexes()->AddIndex(1, true);
+    g->SortIndexes()->AddIndex(3, false);
+    if (hidden) g->HideColumn(3);
+    g->SwapColumns(1, 3);
+    EXPECT_EQ(g->IsHiddenColumn(3), hidden);
+    EXPECT_FALSE(g->IsHiddenColumn(1));
+    EXPECT_EQ(g->AllColWidths(1), 90);
+    EXPECT_EQ(g->AllColWidths(3), 40);
+    EXPECT_EQ(g->SortIndexes()->SaveToString(), u"u3;d1");
+    g->UnHideColumnsAll();
+    EXPECT_EQ(g->ColWidths(1), 90);
+    EXPECT_EQ(g->ColWidths(3), 40);
+  }
+}
+
 // The operations over a range of shown columns (fills, checks, numbering, merging and trimming
 // a row, finding a cell) act on each shown column at its real column: with real column 1
 // hidden, its cell keeps its text and the last shown column is reached.

@@ -374,6 +374,30 @@ TEST(AdvGridStructureSelect, ColumnMarksFollowTheirColumns) {
   }
 }
 
+// ColSelectCount and SelectedColCount count the marks ColSelect reads, those of the shown
+// columns: a hidden column's mark waits for its column, uncounted, as a hidden row's does.
+TEST(AdvGridStructureSelect, AHiddenColumnsMarkWaitsUncounted) {
+  TSelGrid f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(6);
+  g->MouseActions()->SetDisjunctColSelect(true);
+  g->SetColSelect(2, true);
+  g->SetColSelect(4, true);
+  auto read = [g] {
+    int n = 0;
+    for (int c = 0; c < g->ColCount(); ++c) n += g->ColSelect(c);
+    return n;
+  };
+  EXPECT_EQ(g->ColSelectCount(), 2);
+  g->HideColumn(2);
+  EXPECT_EQ(read(), 1);
+  EXPECT_EQ(g->ColSelectCount(), 1);
+  EXPECT_EQ(g->SelectedColCount(), 1);
+  g->UnHideColumn(2);
+  EXPECT_EQ(g->ColSelectCount(), 2);
+  EXPECT_EQ(g->SelectedColCount(), 2);
+}
+
 // Removal by the selected rectangle takes the shown columns inside it (RemoveSelectedCols) or
 // outside it (RemoveUnSelectedCols). A hidden column is neither: it stays, as it does with
 // column marks.
