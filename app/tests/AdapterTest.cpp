@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -275,7 +277,7 @@ TEST_F(AdapterTest, SocketErrorsShowTheNetworkNoticeAndEndTheApplication) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
-          ::alarm(60);
+          ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
           int port;
           std::unique_ptr<FakeAdapter> adapter = std::make_unique<FakeAdapter>(c.mode);
           port = adapter->Port();
