@@ -44,17 +44,24 @@ public:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Runs Work on another thread and waits up to ten seconds for it. False when it has not
-  // finished: a reader stuck opening the FIFO Fifo (a name in the folder) is released first,
-  // so that the thread ends.
+  // Runs Work on another thread and tells whether it left the FIFO Fifo (a name in the folder)
+  // unopened, as a reader that looks at what a name is before opening it does. Until Work
+  // ends, it keeps asking whether a reader holds the FIFO open (a writer's open that does not
+  // wait succeeds only then; a reader blocked in its own open counts) and such an open
+  // releases the reader, so that Work goes on and ends, however it went. Nothing here bounds
+  // the time: a Work that hangs elsewhere is ended by CTest's time limit.
   template <class F>
-  bool Finishes(F Work, const std::string& Fifo) const {
+  bool LeavesFifoUnopened(F Work, const std::string& Fifo) const {
     auto done = std::async(std::launch::async, Work);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
-    int fd = ::open(File(Fifo).c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    done.wait();
-    return false;
+    bool opened = false;
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+      const int fd = ::open(File(Fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      opened = true;
+      ::close(fd);
+    }
+    done.get();
+    return !opened;
   }
 
 private:

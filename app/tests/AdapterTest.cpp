@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -20,7 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A TCP server on 127.0.0.1 that takes one connection and answers each 9-byte pin command as
-// its mode says. Every wait is bounded; the destructor stops it.
+// its mode says. Every wait is bounded; the destructor stops it. Until it has a connection it
+// counts its looks at the waiting ones (Looks), so that a test can tell that it looked after a
+// step that must not connect.
 class FakeAdapter {
 public:
   enum Mode { Reply, Silent, Endless, ResetOnCommand, CloseOnCommand };
@@ -44,6 +48,7 @@ public:
   }
   int Port() const { return port_; }
   int Accepted() const { return accepted_; }
+  int Looks() const { return looks_; }
   std::vector<uint8_t> Received() {
     std::lock_guard<std::mutex> lock(mu_);
     return received_;
@@ -56,10 +61,14 @@ private:
   }
   void Run() {
     int fd = -1;
-    while (!stop_ && fd < 0)
+    // A look ends counted after a connection it found is: Accepted() is up to date once Looks()
+    // has moved on.
+    while (!stop_ && fd < 0) {
       if (Readable(listen_, 20)) fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) ++accepted_;
+      ++looks_;
+    }
     if (fd < 0) return;
-    ++accepted_;
     size_t answered = 0;
     const std::vector<uint8_t> stream(4096, 0x55);
     while (!stop_) {
@@ -85,7 +94,8 @@ private:
       if (fd < 0) break;
     }
     if (fd >= 0) close(fd);
-    // Stay listening-only until the end: nothing more is accepted.
+    // Stay listening-only until the end: nothing more is accepted. (The sleep only paces this
+    // idle wait for the destructor's stop; no test step waits on it.)
     while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
@@ -96,6 +106,7 @@ private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
+  std::atomic<int> looks_{0};
   std::mutex mu_;
   std::vector<uint8_t> received_;
 };
@@ -235,7 +246,10 @@ TEST_F(AdapterTest, NormalModelMakesNoSocketTraffic) {
   EXPECT_EQ(M()->LinkMode, u"Normal");
   Click(M()->VrDemoButton3);
   EXPECT_FALSE(M()->ComPort1->Connected());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The tool connects within its own steps, before they return; the adapter's second look from
+  // here began after them, so it finds a connection they made.
+  const int looked = adapter.Looks();
+  ASSERT_TRUE(WaitUntil([&] { return adapter.Accepted() > 0 || adapter.Looks() >= looked + 2; }));
   EXPECT_EQ(adapter.Accepted(), 0);
   EXPECT_FALSE(M()->TcpClient1->Active());
   for (const String& l : Lines()) EXPECT_EQ(l.find(u"XPort"), String::npos) << StringToUTF8(l);
@@ -263,7 +277,7 @@ TEST_F(AdapterTest, SocketErrorsShowTheNetworkNoticeAndEndTheApplication) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
-          ::alarm(60);
+          ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
           int port;
           std::unique_ptr<FakeAdapter> adapter = std::make_unique<FakeAdapter>(c.mode);
           port = adapter->Port();

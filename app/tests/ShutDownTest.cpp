@@ -1,8 +1,10 @@
 // The program's end: the windows go with the application object, the main window last; its
 // FormDestroy closes the port, so the device is free again and no thread holds up the exit.
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -64,7 +66,7 @@ TEST_F(MainWindowTest, ToolEndsPromptlyWhenClosedWithThePortOpenAndDataArriving)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::alarm(60);  // a hang ends the child with SIGALRM instead of holding up the suite
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
         StartConnected();
         DestroyLog log;
         WatchFormDestroy(M(), log);

@@ -1,9 +1,11 @@
 // The version box over settings files of the test's own, and the version data reader over
 // executables with version blocks made by the test.
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,11 +86,13 @@ TEST_F(VersionBoxTest, ReadOnlySettingsFileKeepsTheValuesRead) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::alarm(60);
         Dir.Write("tool.ini", SettingsText + FullHelp);
         ::chmod(Dir.File("tool.ini").c_str(), 0444);
         ::chmod(Dir.Path().c_str(), 0555);
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(5);
+        // A hang is CTest's to end: the child goes with the test (set after the change of user,
+        // which clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         SettingsText.clear();  // start on the file as it is
         Start();
         const bool read = Labels()[7] == u"eight" && V()->HelpURL->Caption() == u"https://example.com/tool" &&

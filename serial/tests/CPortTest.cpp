@@ -769,9 +769,8 @@ TEST(ComPort, ALineErrorTakenByTheCountQueryIsStillReportedOnce) {
       caused = true;
       // The error comes in while this handler runs; the count query finds its byte.
       c.Cause(f.dev);
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (f.port.InputCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // (One that never came would hang, which CTest's limit ends.)
+      while (f.port.InputCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     f.port.Open();
     f.dev.Send("a");

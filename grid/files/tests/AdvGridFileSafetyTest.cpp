@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grid/AdvGrid.h"
 #include "grid/AdvObjPrint.h"
@@ -226,6 +228,8 @@ const TOpenCase kOpens[] = {
 
 }  // namespace
 
+// "At once": by what the name is, before the reader opens it (a reader that opened the FIFO
+// would wait there for a writer, and one that opened the device would read it for ever).
 TEST(GridFileSafety, EveryReaderRefusesAFifoADeviceAndAFolderAtOnce) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
@@ -243,7 +247,7 @@ TEST(GridFileSafety, EveryReaderRefusesAFifoADeviceAndAFolderAtOnce) {
           message = e.Message();
         }
       };
-      EXPECT_TRUE(dir.Finishes(open, "fifo")) << c.Name << " blocked on the " << kind;
+      EXPECT_TRUE(dir.LeavesFifoUnopened(open, "fifo")) << c.Name << " opened the FIFO, given the " << kind;
       EXPECT_NE(message.find(dir.FileS(kind)), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
       EXPECT_NE(message.find(u"It is not a regular file."), String::npos) << c.Name << ", " << kind << ": " << StringToUTF8(message);
       EXPECT_EQ(g.Cells(1, 1), u"kept") << c.Name << ", " << kind;
@@ -318,8 +322,12 @@ TEST(GridFileSafety, AWorkbookClaimingAHugeSheetLoadsInTheTimeItsCellsTake) {
     g.SetFixedRows(0);
     g.SetFixedCols(0);
     g.SetCells(3, 3, u"old");
-    // A generous watchdog: the load walks the two cells, not the sixteen thousand million.
-    EXPECT_TRUE(dir.Finishes([&] { g.LoadFromXLS(dir.FileS(name)); }, "none")) << name << " took minutes";
+    // The load stores the two cells the file holds, each once, and no other (one that walked
+    // the sixteen thousand million would not end: CTest's limit ends it).
+    std::vector<std::pair<int, int>> stored;
+    g.OnLoadCell = [&](TObject*, int ACol, int ARow, String&) { stored.emplace_back(ACol, ARow); };
+    g.LoadFromXLS(dir.FileS(name));
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>>{{0, 0}, {16383, 1048575}})) << name;
     EXPECT_EQ(g.ColCount(), 16384) << name;
     EXPECT_EQ(g.RowCount(), 1048576) << name;
     EXPECT_EQ(g.Cells(0, 0), u"first") << name;
@@ -596,17 +604,16 @@ TEST(GridFileSafety, ADatabaseWhoseQueryMakesHugeValuesIsRefusedBeforeTheyAreMad
          "db.commit()\n");
   DEreDuzeroVaro g(nullptr);
   g.SetCells(1, 1, u"kept");
+  // "Before they are made" is what the refusal names: the first value's length, not the
+  // result's size, which only values already made could reach.
   String message;
-  EXPECT_TRUE(dir.Finishes(
-      [&] {
-        try {
-          g.LoadFromMDBTable(dir.FileS("huge.db"), u"t");
-        } catch (const Exception& e) {
-          message = e.Message();
-        }
-      },
-      "none"));
+  try {
+    g.LoadFromMDBTable(dir.FileS("huge.db"), u"t");
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
   EXPECT_NE(message.find(dir.FileS("huge.db")), String::npos) << StringToUTF8(message);
+  EXPECT_NE(message.find(u"too big"), String::npos) << StringToUTF8(message);
   EXPECT_EQ(g.Cells(1, 1), u"kept");
 }
 
@@ -618,18 +625,16 @@ TEST(GridFileSafety, AnXmlElementOfHundredsOfThousandsOfAttributesIsRefusedAtOnc
   dir.Write("wide.xml", xml);
   DEreDuzeroVaro g(nullptr);
   g.SetCells(1, 1, u"kept");
+  // "At once" is what the refusal names: the attributes counted before the document is parsed
+  // (a parser that met them would take minutes: CTest's limit ends it).
   String message;
-  EXPECT_TRUE(dir.Finishes(
-      [&] {
-        try {
-          g.LoadFromXML(dir.FileS("wide.xml"));
-        } catch (const Exception& e) {
-          message = e.Message();
-        }
-      },
-      "none"));
+  try {
+    g.LoadFromXML(dir.FileS("wide.xml"));
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
   EXPECT_NE(message.find(dir.FileS("wide.xml")), String::npos) << StringToUTF8(message);
-  EXPECT_NE(message.find(u"attributes"), String::npos) << StringToUTF8(message);
+  EXPECT_NE(message.find(u"an element holds more than 8192 attributes"), String::npos) << StringToUTF8(message);
   EXPECT_EQ(g.Cells(1, 1), u"kept");
 }
 

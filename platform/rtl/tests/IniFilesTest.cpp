@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "testing/TempFolder.h"
 #include "platform/rtl/IniFiles.h"
@@ -309,27 +310,35 @@ TEST(IniFiles, FilesThatAreNotTextAreRefusedAndNeverWrittenOver) {
   }
 }
 
+// Each is refused by what the name is before anything is read: the FIFO is never opened (a
+// reader that opened it would wait for a writer), the device and the huge file give the reason
+// their kind and size give, not what reading them ran into.
 TEST(IniFiles, FifosDevicesAndHugeFilesAreRefusedWithoutWaiting) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo(dir.File("fifo.ini").c_str(), 0600), 0);
   // A file past the size bound, made sparse so that it costs no disk.
   { std::ofstream(dir.File("huge.ini")) << "[S]\r\nk=1\r\n"; }
   std::filesystem::resize_file(dir.File("huge.ini"), MaxIniFileSize + 1);
-  for (const std::string& name : {dir.File("fifo.ini"), std::string("/dev/zero"), dir.File("huge.ini")}) {
+  const String notRegular = u"It is not a regular file.", tooLarge = u"It is larger than";
+  for (const auto& [name, why] : {std::pair{dir.File("fifo.ini"), notRegular}, std::pair{std::string("/dev/zero"), notRegular},
+                                  std::pair{dir.File("huge.ini"), tooLarge}}) {
     int refused = 0;
     auto read = [&] {
+      auto count = [&](const EFOpenError& e) {
+        refused += e.Message().find(UTF8ToString(name)) != String::npos && e.Message().find(why) != String::npos;
+      };
       try {
         TMemIniFile ini(UTF8ToString(name));
       } catch (const EFOpenError& e) {
-        refused += e.Message().find(UTF8ToString(name)) != String::npos;
+        count(e);
       }
       try {
         TIniFile(UTF8ToString(name)).ReadString(u"S", u"k", u"");
-      } catch (const EFOpenError&) {
-        ++refused;
+      } catch (const EFOpenError& e) {
+        count(e);
       }
     };
-    EXPECT_TRUE(dir.Finishes(read, "fifo.ini")) << name << " blocked the reader";
+    EXPECT_TRUE(dir.LeavesFifoUnopened(read, "fifo.ini")) << name << " opened the FIFO";
     EXPECT_EQ(refused, 2) << name;
   }
 }

@@ -365,12 +365,12 @@ TEST(Streams, ALargeReplacedFileIsFreedApartFromTheSave) {
   RecordReleases = true;
   SaveFileReplacing(dir.FileS("big.bin"), bigger.data(), bigger.size());
   SaveFileReplacing(dir.FileS("small.txt"), "new", 3);
-  // The apart close happens soon after the save.
+  // The apart close follows the save (one that never came would hang, which CTest's limit ends).
   auto released = [] {
     std::lock_guard<std::mutex> hold(ReleasesLock);
     return Releases.size();
   };
-  for (int wait = 0; wait < 500 && released() == 0; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (released() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   RecordReleases = false;
   {
     std::lock_guard<std::mutex> hold(ReleasesLock);

@@ -1,10 +1,12 @@
 // A process ends even while a thread still waits in Synchronize for the main thread.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -13,12 +15,8 @@
 namespace {
 
 class TWaitingThread : public TThread {
-public:
-  std::atomic<bool> Waiting{false};
-
 protected:
   void Execute() override {
-    Waiting = true;
     Synchronize([] {});  // the main thread never runs it
   }
 };
@@ -29,20 +27,18 @@ TEST(SynchronizeAtExit, ProcessEndsWhileAThreadWaitsInSynchronize) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
     SetMainThread();
+    // The thread's call is queued for the main thread (the queue wakes it) before the exit.
+    static std::atomic<bool> queued{false};
+    WakeMainThread = [] { queued = true; };
     auto* t = new TWaitingThread;  // left running on purpose
     t->Start();
-    while (!t->Waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::exit(0);
   }
+  // A process that hung at exit would hold this wait, which CTest's time limit ends.
   int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 1000 && done == 0; ++i) {
-    done = ::waitpid(pid, &status, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (done == 0) ::kill(pid, SIGKILL), ::waitpid(pid, &status, 0);
-  EXPECT_NE(done, 0) << "the process hung at exit";
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

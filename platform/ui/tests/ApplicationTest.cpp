@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -230,7 +232,7 @@ namespace {
 // What the program entry does at its end, with three forms and a thread waiting in SendMessage;
 // exits 0 when everything went in order.
 [[noreturn]] void EndTheProgram() {
-  ::alarm(30);  // a hang ends the child with SIGALRM
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
   static std::vector<String> freed;
   static bool applicationThere = true;
   TForm* forms[3] = {};
@@ -249,7 +251,9 @@ namespace {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   Application->Terminate();
   Application->Run();
-  for (int i = 0; i < 10000 && answer < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The thread's answer comes once it is released (one never released would hang the child,
+  // which goes with the test when CTest's time limit ends it).
+  while (answer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (answer != 0) std::exit(2);
   FreeApplication();
   bool order = freed == std::vector<String>{u"Third", u"Second", u"Main"};

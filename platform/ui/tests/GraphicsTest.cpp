@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "testing/TempFolder.h"
 #include "platform/ui/Graphics.h"
@@ -224,12 +225,17 @@ bool Refused(const std::string& bytes) {
 
 }  // namespace
 
+// Each is refused by what the name is before anything is read: the FIFO is never opened (a
+// reader that opened it would wait for a writer), the device and the huge file give the reason
+// their kind and size give, not what reading them ran into.
 TEST(Graphics, PictureFilesThatAreNoRegularFilesOrTooLargeAreRefusedWithoutWaiting) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo(dir.File("fifo.ico").c_str(), 0600), 0);
   { std::ofstream(dir.File("huge.bmp")) << "BM"; }
   std::filesystem::resize_file(dir.File("huge.bmp"), MaxPictureFileSize + 1);  // sparse
-  for (const std::string& name : {dir.File("fifo.ico"), std::string("/dev/zero"), dir.File("huge.bmp")}) {
+  const String notRegular = u"It is not a regular file.", tooLarge = u"It is larger than";
+  for (const auto& [name, why] : {std::pair{dir.File("fifo.ico"), notRegular}, std::pair{std::string("/dev/zero"), notRegular},
+                                  std::pair{dir.File("huge.bmp"), tooLarge}}) {
     int refused = 0;
     auto read = [&] {
       for (auto make : {+[] { return std::unique_ptr<TGraphic>(new TIcon); },
@@ -238,11 +244,11 @@ TEST(Graphics, PictureFilesThatAreNoRegularFilesOrTooLargeAreRefusedWithoutWaiti
         try {
           make()->LoadFromFile(UTF8ToString(name));
         } catch (const EFOpenError& e) {
-          refused += e.Message().find(UTF8ToString(name)) != String::npos;
+          refused += e.Message().find(UTF8ToString(name)) != String::npos && e.Message().find(why) != String::npos;
         }
       }
     };
-    EXPECT_TRUE(dir.Finishes(read, "fifo.ico")) << name << " blocked the reader";
+    EXPECT_TRUE(dir.LeavesFifoUnopened(read, "fifo.ico")) << name << " opened the FIFO";
     EXPECT_EQ(refused, 3) << name;
   }
 }

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,26 +48,27 @@ bool PumpUntil(F cond, int ms = 10000) {
 
 TEST(WinUser, SendMessageFromWorkerBlocksUntilTheGuiThreadHandledIt) {
   std::atomic<bool> handled{false};
-  bool wasInSend = false;
+  bool wasInSend = false, returnedBeforeTheHandler = true;
+  std::atomic<bool> returned{false};
   HWND wnd = AllocateHWnd([&](TMessage& m) {
     if (m.Msg == WM_USER + 1) {
       wasInSend = InSendMessage() != 0;
+      returnedBeforeTheHandler = returned;
       handled = true;
       m.Result = static_cast<LRESULT>(m.WParam * 2);
     }
   });
   std::atomic<LRESULT> result{-1};
-  std::atomic<bool> returned{false};
   std::thread worker([&] {
     result = SendMessage(wnd, WM_USER + 1, 21, 0);
     returned = true;
   });
-  // The worker cannot return before the GUI thread runs the handler.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(returned);
+  // The worker cannot return before the GUI thread runs the handler: it still waits when the
+  // handler runs, and returns what the handler answered.
   ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
   worker.join();
   EXPECT_TRUE(handled);
+  EXPECT_FALSE(returnedBeforeTheHandler);
   EXPECT_TRUE(wasInSend);
   EXPECT_EQ(result, 42);
   DeallocateHWnd(wnd);
@@ -219,7 +222,7 @@ TEST(WinUserDeathTest, ProcessEndsWhileAThreadWaitsInSendMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::alarm(30);  // a hang ends the child with SIGALRM
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
         static std::atomic<bool> sending{false};
         static HWND wnd = AllocateHWnd([](TMessage&) {});
         std::thread([] {

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -869,7 +871,7 @@ TEST(CommExitDeathTest, APortLeftOpenWithAWaitingThreadLetsTheProcessExit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::alarm(30);  // a hung exit ends by the alarm signal instead
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a hang is CTest's to end: the child goes with the test
         Pty pty;
         auto* port = new Port(pty.path);
         SetCommMask(port->h, EV_RXCHAR);
