@@ -128,7 +128,7 @@ void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
   MouseState().FPushedCellButton = TPoint(-1, -1);
   TScopeGuard release([this] { SetMouseCapture(false); });
   bool enabled = Options().Contains(goEditing);
-  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(ACol, ARow);
+  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(DisplToRealCol(ACol), ARow);
   const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
   if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
     if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
@@ -453,7 +453,7 @@ void DEreDuzeroVaro::WMLButtonDblClk(TWMMouse& Message) {
   if (FMouseActions->EditOnDblClickOnly()) {
     const bool range = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
-    const bool editable = IsEditable(ACol, ARow);
+    const bool editable = IsEditable(rc, ARow);
     FMouseActions->SetRangeSelectAndEdit(range);
     if (editable) {
       TGridOptions o = Options();
