@@ -470,6 +470,6 @@ void DEreDuzeroVaro::EditHTMLControl(int ACol, int ARow, const String& AfterID) 
   // a click on it opens it.
   String anchor, ctrlID = id, value, type;
   TRect ctrlRect;
-  HitHtml(ACol, ARow, rc.Value(), text, -1, -1, anchor, ctrlID, value, type, ctrlRect);
+  HitHtml(TDisplCol(ACol), TDisplRow(ARow), rc, text, -1, -1, anchor, ctrlID, value, type, ctrlRect);
   StartCellControlEdit(text, type, ACol, ARow, ctrlRect, value, id);
 }

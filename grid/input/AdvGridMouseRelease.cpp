@@ -31,22 +31,24 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   TScopeGuard endDblClk([this] { MouseState().FDblClk = false; });
   EndPressState();
   ReleaseFixedCells(X, Y);
-  int ACol = -1, ARow = -1;
+  int ACol = -1, ARow = -1;  // MouseToCell answers the display cell in ints; the events name it so
   MouseToCell(X, Y, ACol, ARow);
+  const TDisplCol col(ACol);
+  const TDisplRow row(ARow);
   const bool valid = ACol >= 0 && ARow >= 0;
-  ReleaseCellButton(ACol, ARow, X, Y);
+  ReleaseCellButton(col, row, X, Y);
   // The sizing hint goes.
   if (ms.FScrollHintShow) {
     ms.FScrollHintShow = false;
     if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
   }
-  if (ReleasedOnCellButton(ACol, ARow, X, Y)) return;
+  if (ReleasedOnCellButton(col, row, X, Y)) return;
   ms.FDoOnClick = false;
-  if (ReleaseSelectionClick(Message, ACol, ARow)) return;
-  ReleaseDisjunctSelect(ACol, ARow);
+  if (ReleaseSelectionClick(Message, col, row)) return;
+  ReleaseDisjunctSelect(col, row);
   // An enhanced move ends here.
   const TGridState stateBefore = GridState();
-  const bool moved = EndEnhancedMove(ACol, ARow);
+  const bool moved = EndEnhancedMove(col, row);
   if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ms.ColSizeFlg = true;
   // A mouse sizing ends with the width (height) change of the release, or here when the
   // release left the size as the last move made it.
@@ -61,7 +63,7 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   if (GridState() == gsSelecting) FGridState = gsNormal;
   ReleaseFillGesture();
   if (ms.ColMoveFlg || ms.ColSizeFlg || !valid) return;
-  ReleaseCellEvents(ACol, ARow, X, moved);
+  ReleaseCellEvents(col, row, X, moved);
 }
 
 void DEreDuzeroVaro::EndPressState() {
@@ -121,14 +123,15 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
 }
 
-void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
+void DEreDuzeroVaro::ReleaseCellButton(TDisplCol DCol, TDisplRow DRow, int X, int Y) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (MouseState().FPushedCellButton.X == -1) return;
   const bool valid = ACol >= 0 && ARow >= 0;
   const TPoint p = MouseState().FPushedCellButton;
   MouseState().FPushedCellButton = TPoint(-1, -1);
   TScopeGuard release([this] { SetMouseCapture(false); });
   bool enabled = Options().Contains(goEditing);
-  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(DisplToRealCol(ACol), ARow);
+  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(RealColIndex(DCol).Value(), ARow);
   const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
   if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
     if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
@@ -145,9 +148,10 @@ void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
   RepaintCell(p.X, p.Y);
 }
 
-bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
+bool DEreDuzeroVaro::ReleasedOnCellButton(TDisplCol DCol, TDisplRow DRow, int X, int Y) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (ACol < 0 || ARow < 0) return false;
-  const int rc = DisplToRealCol(ACol);
+  const int rc = RealColIndex(DCol).Value();  // for the cells' int members
   if ((HasButton(rc, ARow) && InRect(GetCellButtonRect(ACol, ARow), X, Y)) ||
       (HasExpand(rc, ARow) && InRect(GetExpandButtonRect(ACol, ARow), X, Y))) {
     SetMouseCapture(false);
@@ -156,7 +160,8 @@ bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
   return false;
 }
 
-bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow) {
+bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!MouseState().FSelectionClick) return false;
   MouseState().FSelectionClick = false;
   if (ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow)) {
@@ -173,7 +178,8 @@ bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow
   return false;
 }
 
-void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
+void DEreDuzeroVaro::ReleaseDisjunctSelect(TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   // Disjunct rows take the selection of a press on a data row: a click on a header (a sorting
   // one too) or a footer leaves the marks as the user set them.
@@ -188,7 +194,7 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
     }
     ms.FDeselectState = false;
   }
-  ReleaseGroupSelect(ACol, ARow);
+  ReleaseGroupSelect(DCol, DRow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && ms.FDeselectState) SetColSelect(ACol, false);
@@ -196,7 +202,8 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
   }
 }
 
-void DEreDuzeroVaro::ReleaseGroupSelect(int ACol, int ARow) {
+void DEreDuzeroVaro::ReleaseGroupSelect(TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!FGrouping->AutoSelectGroup() || ACol <= 0 || ARow < 0 || ARow >= RowCount() || !IsNode(ARow) ||
       GetNodeState(ARow))
     return;
@@ -227,7 +234,8 @@ void DEreDuzeroVaro::ReleaseFillGesture() {
   if (OnSelectionResized) OnSelectionResized(this, ms.FResizeFrom, now);
 }
 
-void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
+void DEreDuzeroVaro::ReleaseCellEvents(TDisplCol DCol, TDisplRow DRow, int X, bool Moved) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!(ACol >= FixedCols() || SortSettings()->FixedCols())) return;
   const int rc = DisplToRealCol(ACol);
   TCheckBoxState state = cbUnchecked;
@@ -241,10 +249,11 @@ void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
     MouseState().FDblClk = false;
     return;
   }
-  ClickSort(ACol, ARow, X, Moved);
+  ClickSort(DCol, DRow, X, Moved);
 }
 
-void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
+void DEreDuzeroVaro::ClickSort(TDisplCol DCol, TDisplRow DRow, int X, bool Moved) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   const int rc = DisplToRealCol(ACol);
   const TRect r = CellRect(ACol, ARow);
