@@ -371,7 +371,7 @@ bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
   P.RCol = RealColIndex(P.ACol);
   const int RCol = P.RCol.Value();  // for the cell store's int members
   // Always-visible spin buttons: the half pressed steps the editor once it opens.
-  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow) && X > R.Right - 18) {
+  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(RCol, ARow) && X > R.Right - 18) {
     if (Y > R.Top + (R.Bottom - R.Top) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }

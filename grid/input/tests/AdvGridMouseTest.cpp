@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
@@ -1386,4 +1387,26 @@ TEST(AdvGridMouse, BehindAHiddenColumnReleasesAskTheCellTheMouseIsOn) {
       EXPECT_EQ(t.g->InplaceEditor()->Text(), u"4,4");
     }
   }
+}
+
+// With spin buttons always shown, a press on the lower half of a spin cell's buttons steps the
+// editor it opens down once; behind a hidden column the press asks the pressed cell's own
+// editor kind.
+TEST(AdvGridMouse, ASpinButtonPressBehindAHiddenColumnStepsItsOwnCell) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
+  t.g->MouseActions()->SetDirectEdit(true);
+  t.g->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+  t.g->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 4) AEditor = edSpinEdit;
+  };
+  t.g->SetCells(4, 2, u"5");
+  t.g->HideColumn(1);  // real column 4 shows as column 3
+  ProcessPendingEvents();
+  const TRect r = t.Cell(3, 2);
+  SimulateClick(t.g, r.Right - 6, r.Bottom - 3);
+  ProcessPendingEvents();
+  ASSERT_NE(t.g->SpinEdit(), nullptr);
+  ASSERT_TRUE(t.g->SpinEdit()->Visible());
+  EXPECT_EQ(t.g->SpinEdit()->Text(), u"4");
 }
