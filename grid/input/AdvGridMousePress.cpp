@@ -139,7 +139,7 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
     int border = 0;
     for (int i = 0; i < FixedCols(); ++i) {
       border += ColWidths(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) ms.FSizingFixedCol = i;
+      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) ms.FSizingFixedCol = TDisplCol(i);
     }
     Invalidate();
     return true;
@@ -150,7 +150,7 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
     int border = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) {
       border += RowHeights(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - Y) < FixedSizeZone) ms.FSizingFixedRow = i;
+      if (std::abs(border - Y) < FixedSizeZone) ms.FSizingFixedRow = TDisplRow(i);
     }
     Invalidate();
     return true;
@@ -309,7 +309,8 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
   SearchInc.clear();
   ms.FMoveColInd = ms.FMoveRowInd = -1;
   ms.FSelectionClick = false;
-  ms.FPushedCellButton = TPoint(-1, -1);
+  ms.FPushedCellCol = TDisplCol(-1);
+  ms.FPushedCellRow = TDisplRow(-1);
   FOldTopRow = TopRow();
   ms.FOldKeepLeftCol = LeftCol();
   // The cell a border-size gesture would size.
@@ -359,7 +360,8 @@ void DEreDuzeroVaro::PressFixedCell(TLeftPress& P) {
   if ((P.LeadingFixed || P.OtherFixed) && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
       Options().Contains(goFixedHorzLine) && Ctl3D()) {
     MouseState().FPushedFixedCell = CellRect(ACol, ARow);
-    MouseState().FPushedCellButton = TPoint(ACol, ARow);
+    MouseState().FPushedCellCol = P.ACol;
+    MouseState().FPushedCellRow = P.ARow;
     MouseState().FFixedCellPushed = true;
     RepaintCell(ACol, ARow);
   }
@@ -520,7 +522,8 @@ bool DEreDuzeroVaro::PressCellButton(TDisplCol DCol, TDisplRow DRow, TRealCol RC
   const TRect br = button ? GetCellButtonRect(ACol, ARow) : GetExpandButtonRect(ACol, ARow);
   if (!InRect(br, X, Y)) return false;
   if (button) PushButton(ACol, ARow, true);
-  MouseState().FPushedCellButton = TPoint(ACol, ARow);
+  MouseState().FPushedCellCol = DCol;
+  MouseState().FPushedCellRow = DRow;
   SetMouseCapture(true);
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;

@@ -88,8 +88,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   // Sizing of the fixed columns or rows ends.
   if (FSizingFixed) {
     FSizeFixed = FSizingFixed = false;
-    const int c = ms.FSizingFixedCol;
-    ms.FSizingFixedCol = -1;
+    const int c = ms.FSizingFixedCol.Value();  // for the int column widths
+    ms.FSizingFixedCol = TDisplCol(-1);
     if (c >= 0 && c < ColCount()) {
       int w = X;
       for (int i = 0; i < c; ++i) w -= ColWidths(i);
@@ -106,8 +106,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
   if (FSizingFixedR) {
     FSizeFixedR = FSizingFixedR = false;
-    const int r = ms.FSizingFixedRow;
-    ms.FSizingFixedRow = -1;
+    const int r = ms.FSizingFixedRow.Value();  // for the int row heights
+    ms.FSizingFixedRow = TDisplRow(-1);
     if (r >= 0 && r < RowCount()) {
       int h = Y;
       for (int i = 0; i < r; ++i) h -= RowHeights(i);
@@ -125,24 +125,28 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
 
 void DEreDuzeroVaro::ReleaseCellButton(TDisplCol DCol, TDisplRow DRow, int X, int Y) {
   const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
-  if (MouseState().FPushedCellButton.X == -1) return;
+  TMouseState& ms = MouseState();
+  if (ms.FPushedCellCol == TDisplCol(-1)) return;
   const bool valid = ACol >= 0 && ARow >= 0;
-  const TPoint p = MouseState().FPushedCellButton;
-  MouseState().FPushedCellButton = TPoint(-1, -1);
+  const TPoint p(ms.FPushedCellCol.Value(), ms.FPushedCellRow.Value());  // the pushed display cell, for int members
+  const TRealCol pushedReal = RealColIndex(ms.FPushedCellCol);
+  ms.FPushedCellCol = TDisplCol(-1);
+  ms.FPushedCellRow = TDisplRow(-1);
   TScopeGuard release([this] { SetMouseCapture(false); });
   bool enabled = Options().Contains(goEditing);
   if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(RealColIndex(DCol).Value(), ARow);
   const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
   if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
-    if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
+    if (HasButton(pushedReal.Value(), p.Y)) PushButton(p.X, p.Y, false);
     if (valid) {
-      const TPoint b = DisplBaseCell(ACol, ARow);
-      const bool click = (HasButton(DisplToRealCol(b.X), b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
+      const TPoint b = DisplBaseCell(ACol, ARow);  // a display cell
+      const int baseReal = RealColIndex(TDisplCol(b.X)).Value();  // for the cell buttons' int members
+      const bool click = (HasButton(baseReal, b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
                          (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
-                          !HasButton(DisplToRealCol(b.X), b.Y));
+                          !HasButton(baseReal, b.Y));
       if (click) ButtonClick(p.X, p.Y);
-      if (HasExpand(DisplToRealCol(b.X), b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
-        ExpandClick(p.X, p.Y, ToggleExpand(DisplToRealCol(p.X), p.Y));
+      if (HasExpand(baseReal, b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
+        ExpandClick(p.X, p.Y, ToggleExpand(pushedReal.Value(), p.Y));
     }
   }
   RepaintCell(p.X, p.Y);
