@@ -89,11 +89,12 @@ void DEreDuzeroVaro::ClipboardTextSize(const String& Text, int& Cols, int& Rows)
 
 // The copied text of display column ACol, display row ARow: what the cell shows, quoted
 // where a paste would otherwise take it apart.
-String DEreDuzeroVaro::ClipboardCellText(int ACol, int ARow) {
-  String t = GetSaveCellText(RealColIndex(ACol), ARow);
+String DEreDuzeroVaro::ClipboardCellText(TDisplCol ACol, TDisplRow ARow) {
+  const int rc = RealColIndex(ACol).Value(), r = ARow.Value();  // for the cell store's int members
+  String t = GetSaveCellText(rc, r);
   if (t.compare(0, 2, u"|\\") == 0) t = UnpackWideText(t);
   if (!FNavigation->CopyHTMLTagsToClipboard() && t.find(u"</") != String::npos) {
-    t = StripHtmlTags(Cells(ACol, ARow));
+    t = StripHtmlTags(Cells(rc, r));
   } else if (t.find(u"{\\") != String::npos) {
     t = RichTextToPlain(t);
   }
@@ -115,15 +116,17 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
   ExportNotification(esExportStart, -1);
   TMouseActions* ma = FMouseActions.get();
   String text;
-  for (int r = R.Top; r <= R.Bottom; ++r) {
-    ExportNotification(esExportNewRow, r);
+  // R holds display cells.
+  for (TDisplRow r(R.Top); r <= TDisplRow(R.Bottom); ++r) {
+    ExportNotification(esExportNewRow, r.Value());
     if (SelectedOnly && ma->DisjunctRowSelect() && !ma->DisjunctColSelect()) {
-      const int sr = ma->RowSelectPersistent() ? RealRowIndex(r) : r;
+      // The row marks' index: the real row with persistent marks, else the display row.
+      const int sr = ma->RowSelectPersistent() ? RealRowIndex(r).Value() : r.Value();
       if (!RowSelect(sr)) continue;
     }
     bool firstField = true;
-    for (int c = R.Left; c <= R.Right; ++c) {
-      if (SelectedOnly && ma->DisjunctColSelect() && !ColSelect(c)) continue;
+    for (TDisplCol c(R.Left); c <= TDisplCol(R.Right); ++c) {
+      if (SelectedOnly && ma->DisjunctColSelect() && !ColSelect(c.Value())) continue;
       if (!firstField) text.push_back(kTab);
       firstField = false;
       text += ClipboardCellText(c, r);
@@ -333,7 +336,8 @@ void DEreDuzeroVaro::ReadClipboardStream(TMemoryStream& Stream) {
   Stream.SetPosition(0);
 }
 
-void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
+void DEreDuzeroVaro::LoadBlockAsStep(TDisplCol AtCol, TDisplRow AtRow, TStream* Stream) {
+  const TPoint At{AtCol.Value(), AtRow.Value()};  // the cell stream reader takes a TPoint
   const int64_t start = Stream->Position();
   const TBinHeader h = ReadBinHeader(Stream);
   Stream->SetPosition(start);
@@ -343,11 +347,12 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   if (UndoRedo() == nullptr) return LoadAtPointFromBinStream(At, Stream);
   // The block lands in the display columns and rows from At that the grid holds; each cell's
   // own text is compared, as the stream writes a covered cell's text into its own slot.
-  const int right = std::min(At.X + h.Cols, ColCount()) - 1, bottom = std::min(At.Y + h.Rows, DataRows()) - 1;
+  const TDisplCol left = std::max(AtCol, TDisplCol(0)), right(std::min(At.X + h.Cols, ColCount()) - 1);
+  const TDisplRow top = std::max(AtRow, TDisplRow(0)), bottom(std::min(At.Y + h.Rows, DataRows()) - 1);
   auto texts = [&] {
     std::vector<String> t;
-    for (int r = std::max(At.Y, 0); r <= bottom; ++r)
-      for (int c = std::max(At.X, 0); c <= right; ++c) t.push_back(GridCells(RealColIndex(c), r));
+    for (TDisplRow r = top; r <= bottom; ++r)
+      for (TDisplCol c = left; c <= right; ++c) t.push_back(GridCells(RealColIndex(c).Value(), r.Value()));
     return t;
   };
   const std::vector<String> before = texts();
@@ -358,9 +363,9 @@ void DEreDuzeroVaro::LoadBlockAsStep(const TPoint& At, TStream* Stream) {
   const std::vector<String> after = texts();
   if (!ClipboardState().FPasteRun) UndoRedo()->StartSequence();
   size_t i = 0;
-  for (int r = std::max(At.Y, 0); r <= bottom; ++r)
-    for (int c = std::max(At.X, 0); c <= right; ++c, ++i)
-      if (before[i] != after[i]) UndoRedo()->RegisterChange(RealColIndex(c), r, before[i], after[i]);
+  for (TDisplRow r = top; r <= bottom; ++r)
+    for (TDisplCol c = left; c <= right; ++c, ++i)
+      if (before[i] != after[i]) UndoRedo()->RegisterChange(RealColIndex(c).Value(), r.Value(), before[i], after[i]);
   if (!ClipboardState().FPasteRun) UndoRedo()->StopSequence();
 }
 
@@ -385,7 +390,7 @@ int DEreDuzeroVaro::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Col
     ClipboardState().FFirstValue.clear();
     {
       TValueScope pasting(ClipboardState().FStreamPaste, true);
-      LoadBlockAsStep(TPoint{ACol, ARow}, &ms);
+      LoadBlockAsStep(TDisplCol(ACol), TDisplRow(ARow), &ms);
     }
     CellsPasted(h.ID == FStreamID ? ClipboardState().FClipTopLeft : TPoint{-1, -1},
                 TRect{ACol, ARow, ACol + h.Cols - 1, ARow + h.Rows - 1}, ClipboardState().FClipLastOp);

@@ -202,7 +202,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   int pastedRows = 0, pastedCols = 0;
   if (dragged) {
     dragged->Seek(0, soBeginning);
-    g.LoadBlockAsStep(TPoint(col, row), dragged.get());
+    g.LoadBlockAsStep(TDisplCol(col), TDisplRow(row), dragged.get());
   } else {
     g.PasteText(col, row, pastedRows, pastedCols, Text);
   }
@@ -252,7 +252,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Strea
   const int rows = g.ReadBinHeader(Stream).Rows;
   Stream->Seek(0, soBeginning);
   if (rows > 0) MakeRoomForDrop(row, false, rows);
-  g.LoadBlockAsStep(TPoint(col, row), Stream);
+  g.LoadBlockAsStep(TDisplCol(col), TDisplRow(row), Stream);
   g.DragDropState().FDroppedInto = g.Selection();
   if (g.OnOleDropped) g.OnOleDropped(&g, g.Selection());
 }

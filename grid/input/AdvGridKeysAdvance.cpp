@@ -22,76 +22,79 @@ bool DEreDuzeroVaro::IsLastNormalRow() {
   return Row() + 1 == RowCount() - FixedFooters() || (Row() + 2 == RowCount() && HideLastRow());
 }
 
-bool DEreDuzeroVaro::WalkMayGrow(const std::function<bool(int, int)>& IsTarget) {
+bool DEreDuzeroVaro::WalkMayGrow(const std::function<bool(TDisplCol, TDisplRow)>& IsTarget) {
   if (FWalkGrown) return false;
-  for (int r = TCustomGrid::FixedRows(); r <= LastNormalRow(); ++r)
-    for (int c = FirstNormalCol(); c < ColCount() - FixedRightCols(); ++c)
+  const TDisplCol endCol(ColCount() - FixedRightCols());
+  for (TDisplRow r(TCustomGrid::FixedRows()); r <= LastNormalRow(); ++r)
+    for (TDisplCol c(FirstNormalCol()); c < endCol; ++c)
       if (IsTarget(c, r)) return true;
   return false;
 }
 
-bool DEreDuzeroVaro::EnterTarget(int ACol, int ARow) {
+bool DEreDuzeroVaro::EnterTarget(TDisplCol ACol, TDisplRow ARow) {
   bool allowed = true;
-  CellEditAllowed(RealColIndex(ACol), ARow, allowed);
+  CellEditAllowed(RealColIndex(ACol).Value(), ARow.Value(), allowed);
   return allowed;
 }
 
 // ---------------------------------------------------------------------------
 // Enter
 
-bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
-  const int fixedRows = TCustomGrid::FixedRows();
-  const int lastRow = HideLastRow() ? std::min(RowCount() - 2, LastNormalRow()) : LastNormalRow();
-  const int lastCol = ColCount() - 1 - FixedRightCols();
-  const TPoint span = CellSpan(RealColIndex(TCol), TRow);
+bool DEreDuzeroVaro::AdvanceStep(TDisplCol& TCol, TDisplRow& TRow, bool Forward) {
+  const TDisplRow fixedRows(TCustomGrid::FixedRows());
+  const TDisplRow lastRow = HideLastRow() ? std::min(TDisplRow(RowCount() - 2), LastNormalRow()) : LastNormalRow();
+  const TDisplCol lastCol(ColCount() - 1 - FixedRightCols());
+  const TDisplCol firstCol(FirstNormalCol());
+  const TPoint span = CellSpan(RealColIndex(TCol).Value(), TRow.Value());
   const bool topBottom = FNavigation->AdvanceDirection() == adTopBottom;
+  auto enterTarget = [this](TDisplCol c, TDisplRow r) { return EnterTarget(c, r); };
   if (Forward && !topBottom) {
-    if (TCol + span.X < ColCount() - 1 - VisibleFixedRightCols()) {
+    if (TCol + span.X < TDisplCol(ColCount() - 1 - VisibleFixedRightCols())) {
       TCol += span.X + 1;
     } else if (TRow < lastRow) {
       ++TRow;
-      TCol = FirstNormalCol();
-    } else if (FNavigation->AdvanceInsert() && WalkMayGrow([this](int c, int r) { return EnterTarget(c, r); })) {
+      TCol = firstCol;
+    } else if (FNavigation->AdvanceInsert() && WalkMayGrow(enterTarget)) {
       bool allowed = true;
       CanAddRow(allowed);
-      TCol = FirstNormalCol();
+      TCol = firstCol;
       if (allowed) {
         FWalkGrown = true;
         AddRow();
         ++TRow;
-        if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
+        if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow().Value());
         bool editable = false;
-        for (int c = FixedCols(); c < ColCount() && !editable; ++c) editable = IsEditable(RealColIndex(c), TRow);
+        for (TDisplCol c(FixedCols()); c < TDisplCol(ColCount()) && !editable; ++c)
+          editable = IsEditable(RealColIndex(c).Value(), TRow.Value());
         if (!editable) return false;
       }
     } else if (FNavigation->AdvanceOnEnterLoop()) {
       TRow = fixedRows;
-      TCol = FirstNormalCol();
+      TCol = firstCol;
     }
   } else if (Forward) {
     // Down the column past the area of a cell merged over rows, as Tab goes.
-    const int bottom = FullCell(RealColIndex(TCol), TRow).Bottom;
+    const TDisplRow bottom(FullCell(RealColIndex(TCol).Value(), TRow.Value()).Bottom);
     if (bottom < lastRow) {
       TRow = bottom + 1;
     } else {
       if (TCol != lastCol) {
         TRow = fixedRows;
-        if (++TCol >= ColCount()) TCol = FirstNormalCol();
-      } else if (FNavigation->AdvanceInsert() &&
-                 WalkMayGrow([this](int c, int r) { return EnterTarget(c, r); })) {
+        if (++TCol >= TDisplCol(ColCount())) TCol = firstCol;
+      } else if (FNavigation->AdvanceInsert() && WalkMayGrow(enterTarget)) {
         FWalkGrown = true;
         SetColCount(ColCount() + 1);
-        TCol = std::min(TCol + span.X + 1, ColCount() - 1);
+        TCol = std::min(TCol + (span.X + 1), TDisplCol(ColCount() - 1));
         TRow = fixedRows;
         if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - 1 - FixedRightCols());
       } else {
         TRow = fixedRows;
-        TCol = FirstNormalCol();
+        TCol = firstCol;
       }
       Invalidate();
     }
   } else if (!topBottom) {
-    if (TCol > FirstNormalCol()) {
+    if (TCol > firstCol) {
       --TCol;
     } else {
       TCol = lastCol;
@@ -101,7 +104,7 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
     if (TRow > fixedRows) {
       --TRow;
     } else {
-      TCol = TCol > FirstNormalCol() ? TCol - 1 : lastCol;
+      TCol = TCol > firstCol ? TCol - 1 : lastCol;
       TRow = lastRow;
     }
   }
@@ -109,6 +112,9 @@ bool DEreDuzeroVaro::AdvanceStep(int& TCol, int& TRow, bool Forward) {
 }
 
 void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
+  // ACol and ARow: the display cell the advance starts from.
+  const TDisplCol SCol(ACol);
+  const TDisplRow SRow(ARow);
   const bool Force = Flags.Contains(afForce), AutoEdit = Flags.Contains(afAutoEdit);
   const bool Forward = !Flags.Contains(afBackward), Recursive = Flags.Contains(afRecursive);
   const bool WasEditing = Flags.Contains(afWasEditing);
@@ -119,29 +125,28 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
     SetOptions(o);
   }
   if (!Recursive) {
-    FAECol = ACol;
-    FAERow = ARow;
+    FAECol = SCol;
+    FAERow = SRow;
   }
   FWalkGrown = false;
-  const int SCol = ACol, SRow = ARow;
   FStartEditChar = 0;
 
   // The walk: a cell whose editing is refused is stepped over, for one pass at most.
-  int TCol = ACol, TRow = ARow;
+  TDisplCol TCol = SCol;
+  TDisplRow TRow = SRow;
   bool found = false;
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
   for (long long i = 0; i < limit; ++i) {
-    const int pc = TCol, pr = TRow;
+    const TDisplCol pc = TCol;
+    const TDisplRow pr = TRow;
     if (!AdvanceStep(TCol, TRow, Forward)) {
       // An appended row without an editable cell: the advance ends on it.
       TValueScope quiet(FDisableChange, true);
-      SetCol(TCol);
-      SetRow(TRow);
+      SetCol(TCol.Value());
+      SetRow(TRow.Value());
       return;
     }
-    bool allowed = true;
-    CellEditAllowed(RealColIndex(TCol), TRow, allowed);
-    if (allowed) {
+    if (EnterTarget(TCol, TRow)) {
       found = true;
       break;
     }
@@ -149,44 +154,50 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
   }
   if (!found) return;
 
+  // The events name the cells as they show and may move the target.
+  int newCol = TCol.Value(), newRow = TRow.Value();
   bool allow = true;
-  if (OnAutoAdvance) OnAutoAdvance(this, FAERow, FAECol, TRow, TCol, allow);
-  if (TCol < FixedCols() || TCol >= ColCount() || TRow < TCustomGrid::FixedRows() || TRow >= RowCount()) allow = false;
-  if (allow && OnCellChanging) OnCellChanging(this, FAERow, FAECol, TRow, TCol, allow);
+  if (OnAutoAdvance) OnAutoAdvance(this, FAERow.Value(), FAECol.Value(), newRow, newCol, allow);
+  TCol = TDisplCol(newCol);
+  TRow = TDisplRow(newRow);
+  if (newCol < FixedCols() || newCol >= ColCount() || newRow < TCustomGrid::FixedRows() || newRow >= RowCount())
+    allow = false;
+  if (allow && OnCellChanging) OnCellChanging(this, FAERow.Value(), FAECol.Value(), newRow, newCol, allow);
   {
     TValueScope quiet(FDisableChange, true);
     if (allow) {
-      SetCol(TCol);
-      SetRow(TRow);
+      SetCol(TCol.Value());
+      SetRow(TRow.Value());
     } else {
-      SelectCell(SCol, SRow);
+      SelectCell(SCol.Value(), SRow.Value());
     }
   }
   if (!WasEditing) return;
 
-  const int RCol = RealColIndex(TCol);
-  const bool control = HasCellControl(RCol, TRow);
+  const TRealCol RCol = RealColIndex(TCol);
+  const bool control = HasCellControl(RCol.Value(), TRow.Value());
   if ((AutoEdit && FNavigation->AdvanceAutoEdit()) || control) {
-    if (!IsEditable(RCol, TRow)) return;
+    if (!IsEditable(RCol.Value(), TRow.Value())) return;
     SetEditorMode(true);
     if (control) {
       {
         TValueScope quiet(FDisableChange, true);
-        SetCol(SCol);
-        SetRow(SRow);
-        SetCol(TCol);
-        SetRow(TRow);
-        const TRect r = CellRect(TCol, TRow);
-        if (!HasCellControl(RealColIndex(SCol), SRow)) {
+        SetCol(SCol.Value());
+        SetRow(SRow.Value());
+        SetCol(TCol.Value());
+        SetRow(TRow.Value());
+        const TRect r = CellRect(TCol.Value(), TRow.Value());
+        if (!HasCellControl(RealColIndex(SCol).Value(), SRow.Value())) {
           MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
           MouseUp(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
           if (FNavigation->AdvanceDirection() == adTopBottom) HideEditor();
         }
       }
       bool ignored = true;
-      if (OnCellChanging) OnCellChanging(this, FAERow, FAECol, Row(), Col(), ignored);
+      if (OnCellChanging) OnCellChanging(this, FAERow.Value(), FAECol.Value(), Row(), Col(), ignored);
       TEditorType kind = DefaultEditor();
-      GetEditorType(SCol, SRow, kind);
+      // GetEditorType takes a real column: this asks about the start cell's display column, as it did.
+      GetEditorType(SCol.Value(), SRow.Value(), kind);
       if (!IsInplaceKind(kind)) HideEditor();
     }
   }
@@ -199,30 +210,31 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
 // ---------------------------------------------------------------------------
 // Tab
 
-bool DEreDuzeroVaro::IsTabTarget(int ACol, int ARow) {
-  if (Options().Contains(goEditing) || FEditDisable) return IsEditable(RealColIndex(ACol), ARow);
-  return !IsFixed(ACol, ARow);
+bool DEreDuzeroVaro::IsTabTarget(TDisplCol ACol, TDisplRow ARow) {
+  if (Options().Contains(goEditing) || FEditDisable) return IsEditable(RealColIndex(ACol).Value(), ARow.Value());
+  return !IsFixed(ACol.Value(), ARow.Value());
 }
 
-int DEreDuzeroVaro::FirstTabTarget(int ARow) {
-  for (int c = 0; c < ColCount(); ++c)
+TDisplCol DEreDuzeroVaro::FirstTabTarget(TDisplRow ARow) {
+  for (TDisplCol c(0); c < TDisplCol(ColCount()); ++c)
     if (IsTabTarget(c, ARow)) return c;
-  return -1;
+  return TDisplCol(-1);
 }
 
-int DEreDuzeroVaro::LastTabTarget(int ARow) {
-  for (int c = ColCount() - 1; c >= 0; --c)
+TDisplCol DEreDuzeroVaro::LastTabTarget(TDisplRow ARow) {
+  for (TDisplCol c(ColCount() - 1); c >= TDisplCol(0); --c)
     if (IsTabTarget(c, ARow)) return c;
-  return -1;
+  return TDisplCol(-1);
 }
 
-void DEreDuzeroVaro::TabGoto(int ACol, int ARow) {
-  if (ACol < FixedCols() || ACol >= ColCount() || ARow < TCustomGrid::FixedRows() || ARow >= RowCount()) return;
+void DEreDuzeroVaro::TabGoto(TDisplCol ACol, TDisplRow ARow) {
+  const int c = ACol.Value(), r = ARow.Value();  // for the base grid's int members
+  if (c < FixedCols() || c >= ColCount() || r < TCustomGrid::FixedRows() || r >= RowCount()) return;
   if (FIsDBVersion) {
-    SetRow(ARow);
-    SetCol(ACol);
+    SetRow(r);
+    SetCol(c);
   } else {
-    SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+    SetSelection(TGridRect{c, r, c, r});
   }
 }
 
@@ -235,100 +247,105 @@ void DEreDuzeroVaro::TabEndStep() {
 // Kept whole: one case per way a Tab goes (backward or forward, down a column or along a row).
 void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
   Again = AtEnd = false;
-  const int fixedRows = TCustomGrid::FixedRows();
-  const int lastRow = LastNormalRow();
-  const int rightEnd = ColCount() - VisibleFixedRightCols();  // first column of the fixed right ones
+  const TDisplRow fixedRows(TCustomGrid::FixedRows());
+  const TDisplRow lastRow = LastNormalRow();
+  const TDisplCol firstCol(FirstNormalCol());
+  const TDisplCol rightEnd(ColCount() - VisibleFixedRightCols());  // first column of the fixed right ones
   const bool topBottom = FNavigation->TabAdvanceDirection() == adTopBottom;
-  auto setCol = [this](int c) { SetCol(std::clamp(c, FixedCols(), ColCount() - 1)); };
-  auto setRow = [this, fixedRows](int r) { SetRow(std::clamp(r, fixedRows, RowCount() - 1)); };
+  // The current cell as it shows, read afresh after every move.
+  auto col = [this] { return TDisplCol(Col()); };
+  auto row = [this] { return TDisplRow(Row()); };
+  auto setCol = [this](TDisplCol c) { SetCol(std::clamp(c.Value(), FixedCols(), ColCount() - 1)); };
+  auto setRow = [this](TDisplRow r) { SetRow(std::clamp(r.Value(), TCustomGrid::FixedRows(), RowCount() - 1)); };
+  auto isBase = [this](TDisplCol c, TDisplRow r) { return IsBaseCell(RealColIndex(c).Value(), r.Value()); };
 
   if (Backward && topBottom) {
-    if (Row() > fixedRows) {
-      setRow(Row() - 1);
+    if (row() > fixedRows) {
+      setRow(row() - 1);
     } else {
       setRow(lastRow);
-      setCol(Col() > FirstNormalCol() ? Col() - 1 : rightEnd - 1);
+      setCol(col() > firstCol ? col() - 1 : rightEnd - 1);
     }
   } else if (Backward) {
-    if (Col() > FirstNormalCol()) {
-      int c = Col() - 1;
-      while (c >= FirstNormalCol() && !(IsTabTarget(c, Row()) && IsBaseCell(RealColIndex(c), Row()))) --c;
-      if (c >= FirstNormalCol()) {
+    if (col() > firstCol) {
+      TDisplCol c = col() - 1;
+      while (c >= firstCol && !(IsTabTarget(c, row()) && isBase(c, row()))) --c;
+      if (c >= firstCol) {
         setCol(c);
       } else {
-        const int r = Row() > fixedRows ? Row() - 1 : lastRow;
-        const int t = LastTabTarget(r);
-        if (t >= 0) TabGoto(t, r);
+        const TDisplRow r = row() > fixedRows ? row() - 1 : lastRow;
+        const TDisplCol t = LastTabTarget(r);
+        if (t >= TDisplCol(0)) TabGoto(t, r);
       }
-      if (!IsBaseCell(RealCol(), Row())) {
-        const TPoint b = DisplBaseCell(Col(), Row());
-        TabGoto(b.X, b.Y);
+      if (!isBase(col(), row())) {
+        const TPoint b = DisplBaseCell(Col(), Row());  // a display cell
+        TabGoto(TDisplCol(b.X), TDisplRow(b.Y));
       }
     } else {
-      int c = rightEnd - 1;
-      while (c >= FixedCols() && !IsTabTarget(c, Row())) --c;
+      TDisplCol c = rightEnd - 1;
+      while (c >= TDisplCol(FixedCols()) && !IsTabTarget(c, row())) --c;
       setCol(c);
-      setRow(Row() > fixedRows ? Row() - 1 : lastRow);
+      setRow(row() > fixedRows ? row() - 1 : lastRow);
     }
   } else if (topBottom) {
-    const TPoint span = CellSpan(RealCol(), Row());
-    if (Row() + span.Y + 1 < RowCount() - FixedFooters()) {
-      setRow(Row() + span.Y + 1);
+    const TPoint span = CellSpan(RealColIndex(col()).Value(), Row());
+    if (row() + (span.Y + 1) < TDisplRow(RowCount() - FixedFooters())) {
+      setRow(row() + (span.Y + 1));
     } else {
       MoveToFirstRow();
-      if (Col() < rightEnd - 1) {
-        setCol(Col() + 1);
+      if (col() < rightEnd - 1) {
+        setCol(col() + 1);
       } else {
-        setCol(FirstNormalCol());
+        setCol(firstCol);
         AtEnd = true;
       }
     }
   } else {
-    const TPoint span = CellSpan(RealCol(), Row());
-    const int n = Col() + span.X;
+    const TPoint span = CellSpan(RealColIndex(col()).Value(), Row());
+    const TDisplCol n = col() + span.X;
     if (n + 1 < rightEnd) {
-      int i = 1;
-      while (n + i < rightEnd && !IsTabTarget(n + i, Row())) ++i;
+      int i = 1;  // a step to the right of the cell's area
+      while (n + i < rightEnd && !IsTabTarget(n + i, row())) ++i;
       if (n + i == rightEnd) {
         // No target left in the row: the first one of the next row, or of the first row.
         TValueScope force(FForceSel, true);
-        if (Row() < lastRow) {
-          const int c = FirstTabTarget(Row() + 1);
+        if (row() < lastRow) {
+          const TDisplCol c = FirstTabTarget(row() + 1);
           bool allow = true;
           if (OnRowChanging) OnRowChanging(this, Row(), Row() + 1, allow);
-          if (OnCellChanging) OnCellChanging(this, Row(), Col(), Row() + 1, c, allow);
-          if (OnColChanging) OnColChanging(this, Col(), c, allow);
+          if (OnCellChanging) OnCellChanging(this, Row(), Col(), Row() + 1, c.Value(), allow);
+          if (OnColChanging) OnColChanging(this, Col(), c.Value(), allow);
           if (allow) {
-            setCol(c < 0 ? FixedCols() : c);
-            setRow(Row() + 1);
+            setCol(c < TDisplCol(0) ? TDisplCol(FixedCols()) : c);
+            setRow(row() + 1);
           }
         } else {
-          const int c = FirstTabTarget(fixedRows);
-          if (c >= 0) TabGoto(c, fixedRows);
+          const TDisplCol c = FirstTabTarget(fixedRows);
+          if (c >= TDisplCol(0)) TabGoto(c, fixedRows);
           AtEnd = true;
         }
       } else {
         setCol(n + i);
-        Again = !IsBaseCell(RealCol(), Row());
+        Again = !isBase(col(), row());
       }
-    } else if (Row() < lastRow) {
-      int c = FirstNormalCol();
-      while (c < ColCount() && !(IsBaseCell(RealColIndex(c), Row() + 1) && IsTabTarget(c, Row() + 1))) ++c;
-      if (c < ColCount()) {
+    } else if (row() < lastRow) {
+      TDisplCol c = firstCol;
+      while (c < TDisplCol(ColCount()) && !(isBase(c, row() + 1) && IsTabTarget(c, row() + 1))) ++c;
+      if (c < TDisplCol(ColCount())) {
         {
           TValueScope force(FForceSel, true);
           setCol(c);
         }
-        setRow(Row() + 1);
+        setRow(row() + 1);
       } else {
-        int j = Row() + 2;
-        while (j < RowCount() && FirstTabTarget(j) < 0) ++j;
-        if (j < RowCount()) {
+        TDisplRow j = row() + 2;
+        while (j < TDisplRow(RowCount()) && FirstTabTarget(j) < TDisplCol(0)) ++j;
+        if (j < TDisplRow(RowCount())) {
           setRow(j);
           setCol(FirstTabTarget(j));
         } else {
-          setRow(RowCount() - 1);
-          setCol(ColCount() - 1);
+          setRow(TDisplRow(RowCount() - 1));
+          setCol(TDisplCol(ColCount() - 1));
           Again = true;
         }
       }
@@ -336,27 +353,27 @@ void DEreDuzeroVaro::TabStep(bool Backward, bool& Again, bool& AtEnd) {
       // The last cell of the last normal row: to the first row, or onto an appended row.
       bool added = false;
       if (!FNavigation->TabToNextAtEnd() && FNavigation->AdvanceInsert() &&
-          WalkMayGrow([this](int c, int r) { return IsTabTarget(c, r); })) {
+          WalkMayGrow([this](TDisplCol c, TDisplRow r) { return IsTabTarget(c, r); })) {
         bool allowed = true;
         CanAddRow(allowed);
         if (allowed) {
           FWalkGrown = true;
           if (HideLastRow()) {
             InsertRows(RowCount() - 1, 1, true);
-            setRow(RowCount() - 2);
+            setRow(TDisplRow(RowCount() - 2));
           } else if (FixedFooters() > 0 && FixedFooters() < RowCount()) {
             AddRow();
             setRow(LastNormalRow());
           } else {
             SetRowCount(RowCount() + 1);
-            setRow(RowCount() - 1);
+            setRow(TDisplRow(RowCount() - 1));
           }
-          if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow());
+          if (OnAutoAddRow) OnAutoAddRow(this, LastNormalRow().Value());
           added = true;
         }
       }
       if (!added) MoveToFirstRow();
-      setCol(FixedCols());
+      setCol(TDisplCol(FixedCols()));
       AtEnd = true;
     }
   }
@@ -374,6 +391,7 @@ void DEreDuzeroVaro::TabAdvance(bool Backward) {
   FWalkGrown = false;
   TScopeGuard done([this] { FLastTabCol = FLastTabRow = -1; });
 
+  // The walk compares display cells: where it began and where each step left it.
   const TPoint start(Col(), Row());
   const bool editing = Options().Contains(goEditing) || FEditDisable;
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 2;
@@ -389,7 +407,7 @@ void DEreDuzeroVaro::TabAdvance(bool Backward) {
       if (FNavigation->TabToNextAtEnd()) return;
     }
     const TPoint now(Col(), Row());
-    if (!again && !(editing && !IsEditable(RealColIndex(now.X), now.Y))) {
+    if (!again && !(editing && !IsEditable(RealColIndex(TDisplCol(now.X)).Value(), now.Y))) {
       found = true;
       break;
     }
@@ -400,7 +418,8 @@ void DEreDuzeroVaro::TabAdvance(bool Backward) {
     if (Col() != start.X || Row() != start.Y) FocusCell(start.X, start.Y);
     return;
   }
-  if (FNavigation->AdvanceAutoEdit() && !HasCellControl(RealColIndex(Col()), Row())) ClickCell(Col(), Row());
+  if (FNavigation->AdvanceAutoEdit() && !HasCellControl(RealColIndex(TDisplCol(Col())).Value(), Row()))
+    ClickCell(Col(), Row());
   if (FNavigation->AlwaysEdit() && CanFocus()) SetFocus();
 }
 
@@ -439,8 +458,9 @@ void DEreDuzeroVaro::AutoAddRow() {
 // Form controls in mini-HTML cells
 
 void DEreDuzeroVaro::EditHTMLControl(int ACol, int ARow, const String& AfterID) {
-  const int rc = RealColIndex(ACol);
-  const String text = Cells(rc, ARow);
+  // ACol and ARow: a display cell.
+  const TRealCol rc = RealColIndex(TDisplCol(ACol));
+  const String text = Cells(rc.Value(), ARow);
   const String id = NextHtmlEditControlID(text, AfterID);
   if (id.empty()) {
     if (CanFocus()) SetFocus();
@@ -450,6 +470,6 @@ void DEreDuzeroVaro::EditHTMLControl(int ACol, int ARow, const String& AfterID) 
   // a click on it opens it.
   String anchor, ctrlID = id, value, type;
   TRect ctrlRect;
-  HitHtml(ACol, ARow, rc, text, -1, -1, anchor, ctrlID, value, type, ctrlRect);
+  HitHtml(TDisplCol(ACol), TDisplRow(ARow), rc, text, -1, -1, anchor, ctrlID, value, type, ctrlRect);
   StartCellControlEdit(text, type, ACol, ARow, ctrlRect, value, id);
 }

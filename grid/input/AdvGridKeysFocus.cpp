@@ -8,13 +8,14 @@
 void DEreDuzeroVaro::WMSetFocus(TWMSetFocus& Message) {
   if (InvokedFocusChange) return;
   TBaseGrid::WMSetFocus(Message);
-  if (HasCheckBox(RealColIndex(Col()), Row())) return;
+  const TRealCol rc = RealColIndex(TDisplCol(Col()));
+  if (HasCheckBox(rc.Value(), Row())) return;
   // A rich text editor left open while the focus was elsewhere closes.
   if (EditMode() && EditActive() && EditControl == edRichEdit) HideInplaceEdit();
   // With AlwaysEdit the editor opens on the current cell when it is in view and editable.
-  auto mayOpen = [this] {
+  auto mayOpen = [this, rc] {
     bool allowed = true;
-    CellEditAllowed(Col(), Row(), allowed);
+    CellEditAllowed(rc.Value(), Row(), allowed);
     const bool inView = Col() >= LeftCol() && Col() <= LeftCol() + VisibleColCount() - 1 && Row() >= TopRow() &&
                         Row() <= TopRow() + VisibleRowCount() - 1;
     return allowed && inView;
@@ -33,7 +34,7 @@ void DEreDuzeroVaro::WMSetFocus(TWMSetFocus& Message) {
     ShowInplaceEdit();
   }
   if ((RowCount() == 1 && FixedRowAlways()) || (ColCount() == 1 && FixedColAlways())) HideSelection();
-  if (IsMergedCell(RealCol(), Row())) RepaintCell(Col(), Row());  // the whole area
+  if (IsMergedCell(RealColIndex(TDisplCol(Col())).Value(), Row())) RepaintCell(Col(), Row());  // the whole area
 }
 
 void DEreDuzeroVaro::WMKillFocus(TWMKillFocus& Message) {
@@ -42,7 +43,7 @@ void DEreDuzeroVaro::WMKillFocus(TWMKillFocus& Message) {
     return;
   }
   TBaseGrid::WMKillFocus(Message);
-  if (IsMergedCell(RealCol(), Row())) RepaintCell(Col(), Row());  // the whole area
+  if (IsMergedCell(RealColIndex(TDisplCol(Col())).Value(), Row())) RepaintCell(Col(), Row());  // the whole area
   if (FCtrlDown) {
     FCtrlDown = false;
     RepaintCell(DisplColIndex(FCtrlCol).Value(), FCtrlRow.Value());

@@ -26,12 +26,14 @@ void DEreDuzeroVaro::ConsumeKey(TWMKey& Message, Word Key, TShiftState Shift) {
 }
 
 bool DEreDuzeroVaro::CurrentCellHasControlTag() {
-  const String s = Cells(RealColIndex(Col()), Row());
+  const String s = Cells(RealColIndex(TDisplCol(Col())).Value(), Row());
   return ClassifyCellText(s, EnableHTML()) == 1 && UpperCase(s).find(u"<CONTROL") != String::npos;
 }
 
 int DEreDuzeroVaro::KeyMarkRow() {
-  return FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? RealRowIndex(Row()) : Row();
+  const TDisplRow row(Row());
+  return FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? RealRowIndex(row).Value()
+                                                                                    : row.Value();
 }
 
 // ---------------------------------------------------------------------------
@@ -152,15 +154,17 @@ bool DEreDuzeroVaro::KeyRowSelectScroll(TWMKey& Message, Word Key, TShiftState S
 }
 
 void DEreDuzeroVaro::KeyCellControl(Word Key) {
-  const int rc = RealColIndex(Col()), r = Row();
+  const TDisplRow row(Row());
+  const int rc = RealColIndex(TDisplCol(Col())).Value(), r = row.Value();  // for the cell controls' int members
   if ((Key != VK_RETURN && Key != VK_SPACE) || !HasCellControl(rc, r)) return;
   bool allowed = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   CellEditAllowed(rc, r, allowed);
   if (Key == VK_SPACE && HasCheckBox(rc, r) && (allowed || ControlLook()->CheckAlwaysActive())) {
     ToggleCheck(rc, r, true);
-    if (ShowModified()->Enabled()) SetRowModified(RealRowIndex(r), true);
+    const TRealRow realRow = RealRowIndex(row);
+    if (ShowModified()->Enabled()) SetRowModified(realRow.Value(), true);
     bool state = false;
-    GetCheckBoxState(rc, RealRowIndex(r), state);
+    GetCheckBoxState(rc, realRow.Value(), state);
     CheckBoxClick(rc, r, state);
   }
   if (Key == VK_SPACE && IsRadio(rc, r) && (allowed || ControlLook()->RadioAlwaysActive())) {
@@ -183,7 +187,7 @@ void DEreDuzeroVaro::KeySkipFixed(TWMKey& Message, Word Key) {
   const int fixedRows = TCustomGrid::FixedRows();
   // Left and Right swap their meaning in a mirrored grid.
   const Word key = GridMirrored() && (Key == VK_LEFT || Key == VK_RIGHT) ? (Key == VK_LEFT ? VK_RIGHT : VK_LEFT) : Key;
-  const int c = Col(), r = Row();
+  const int c = Col(), r = Row();  // the current cell, walked with the base grid's int IsFixed
   switch (key) {
     case VK_LEFT:
     case VK_RIGHT: {
@@ -220,6 +224,7 @@ void DEreDuzeroVaro::KeySkipFixed(TWMKey& Message, Word Key) {
 // Selects the displayed normal cells.
 void DEreDuzeroVaro::KeySelectAll() {
   if (!Options().Contains(goRowSelect) && !Options().Contains(goRangeSelect)) return;
+  // The selection's corners, as the base grid's int selection takes them.
   const int lastCol = ColCount() - FixedRightCols() - 1, lastRow = RowCount() - FixedFooters() - 1;
   const TGridRect all{FirstNormalCol(), TCustomGrid::FixedRows(), lastCol, lastRow};
   if (all.Right < all.Left || all.Bottom < all.Top) return;
@@ -248,19 +253,20 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
   bool allow = true;
   CanInsertRow(Row(), allow);
   if (!allow) return true;
-  int n = Row();
+  int n = Row();  // the row made current afterwards, a display row or 1
   {
     // The filter steps aside while the row goes in, so that the row lands beside the one the
     // user sees rather than at that display index among all the rows.
-    const int real = RealRowIndex(n);
+    const TRealRow real = RealRowIndex(TDisplRow(n));
     const bool filtered = FilterActive();
     if (filtered) SetFilterActive(false);
     TScopeGuard restore([this, filtered] {
       if (filtered) SetFilterActive(true);
     });
-    const int cur = DisplRowIndex(real);
+    // The row as it shows with the filter off, met with the base grid's int rows.
+    const int cur = DisplRowIndex(real).Value();
     if (cur >= TCustomGrid::FixedRows() && cur < RowCount()) SetRow(cur);
-    int index = cur;
+    int index = cur;  // where AutoInsertRow puts the row, as a display row with the filter off
     if (FNavigation->InsertPosition() == pInsertAfter) {
       if (FixedRowAlways() && TCustomGrid::FixedRows() == RowCount()) {
         n = 1;
@@ -278,7 +284,8 @@ bool DEreDuzeroVaro::KeyInsertRow(Word Key, TShiftState Shift) {
   return false;
 }
 
-bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState Shift, int OldCol, int OldRow) {
+bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState Shift, TDisplCol OldCol,
+                                        TDisplRow OldRow) {
   (void)Message;
   // A grid of only its always-fixed header row has no row to mark.
   const bool disjunctRows = FMouseActions->DisjunctRowSelect() && RowCount() > FixedRows();
@@ -302,9 +309,9 @@ bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState S
   }
   if (Key == VK_DELETE && FNavigation->AllowDeleteRow() && !Shift.Contains(ssAlt) &&
       RowCount() - FixedFooters() > FixedRows()) {
-    const int real = RealRowIndex(Row());
+    const TRealRow real = RealRowIndex(TDisplRow(Row()));
     bool canDelete = true;
-    if (OnCanDeleteRow) OnCanDeleteRow(this, real, canDelete);
+    if (OnCanDeleteRow) OnCanDeleteRow(this, real.Value(), canDelete);
     if (!canDelete) return true;
     {
       // The filter steps aside so that the row removed is the one the user sees.
@@ -313,7 +320,7 @@ bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState S
       TScopeGuard restore([this, filtered] {
         if (filtered) SetFilterActive(true);
       });
-      AutoDeleteRow(DisplRowIndex(real));
+      AutoDeleteRow(DisplRowIndex(real).Value());
     }
     if (HideLastRow() && Row() == RowCount() - 1 && RowCount() - 2 >= TCustomGrid::FixedRows()) SetRow(RowCount() - 2);
     RememberOldCell(Col(), Row());
@@ -321,14 +328,15 @@ bool DEreDuzeroVaro::KeyAfterNavigation(TWMKey& Message, Word Key, TShiftState S
     CalcFooter(-1);
   }
   if (Key == VK_TAB && Options().Contains(goTabs) && FixedRightCols() > 0 &&
-      ColCount() + FNumHidden - FixedRightCols() == OldCol + 1) {
-    const int r = RowCount() - FixedFooters() == OldRow + 1 ? TCustomGrid::FixedRows() : Row() + 1;
+      // (A count of real columns against a display column; no Tab gets here: KeyTab takes them.)
+      ColCount() + FNumHidden - FixedRightCols() == OldCol.Value() + 1) {
+    const int r = RowCount() - FixedFooters() == OldRow.Value() + 1 ? TCustomGrid::FixedRows() : Row() + 1;
     if (r < RowCount()) SetRow(r);
     SetCol(FirstNormalCol());
   }
   if (Key == VK_RETURN || Key == VK_F2) {
     RememberOldCell(Col(), Row());
-    if (HasHtmlControls(Cells(RealColIndex(Col()), Row()))) EditHTMLControl(Col(), Row(), String());
+    if (HasHtmlControls(Cells(RealColIndex(TDisplCol(Col())).Value(), Row()))) EditHTMLControl(Col(), Row(), String());
     if (Key == VK_F2) AfterEditKey();
   }
   const TGridRect sel = Selection();
@@ -368,8 +376,9 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
   FMoveSelection = Selection();
   const Word key = Message.CharCode();
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
-  const int oldCol = Col(), oldRow = Row(), oldLeft = LeftCol();
-  const int rc = RealColIndex(Col());
+  const TDisplCol oldCol(Col()), oldLeft(LeftCol());
+  const TDisplRow oldRow(Row());
+  const TRealCol rc = RealColIndex(oldCol);
   const bool keepLeft = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                         Options().Contains(goRowSelect) && LeftCol() != FixedCols() &&
                         FNavigation->KeepHorizScroll();
@@ -384,9 +393,9 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
   if (KeyHomeEnd(Message, key, shift)) return;
   // Right and Left on a merged node row expand and contract the node.
   if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row())) {
-    if (IsMergedCell(RealCol(), Row())) {
-      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
-      else ContractNode(RealRowIndex(Row()));
+    if (IsMergedCell(rc.Value(), Row())) {
+      if (key == VK_RIGHT) ExpandNode(RealRowIndex(oldRow).Value());
+      else ContractNode(RealRowIndex(oldRow).Value());
     }
   }
   if (KeyRowSelectScroll(Message, key, shift)) return;
@@ -410,12 +419,12 @@ void DEreDuzeroVaro::WMKeyDown(TWMKey& Message) {
   KeyAfterNavigation(Message, key, shift, oldCol, oldRow);
 }
 
-bool DEreDuzeroVaro::KeyEditOnDemand(TWMKey& Message, Word Key, TShiftState Shift, int RC) {
+bool DEreDuzeroVaro::KeyEditOnDemand(TWMKey& Message, Word Key, TShiftState Shift, TRealCol RC) {
   const bool enterOrF2 = Key == VK_RETURN || Key == VK_F2;
   if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
     const bool old = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
-    const bool editable = IsEditable(RC, Row());
+    const bool editable = IsEditable(RC.Value(), Row());
     FMouseActions->SetRangeSelectAndEdit(old);
     if (editable) {
       TGridOptions o = Options();
@@ -424,7 +433,7 @@ bool DEreDuzeroVaro::KeyEditOnDemand(TWMKey& Message, Word Key, TShiftState Shif
     }
   }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2) {
-    if (!IsEditable(RC, Row())) {
+    if (!IsEditable(RC.Value(), Row())) {
       ConsumeKey(Message, Key, Shift);
       return true;
     }
@@ -436,10 +445,11 @@ bool DEreDuzeroVaro::KeyEditOnDemand(TWMKey& Message, Word Key, TShiftState Shif
   return false;
 }
 
-bool DEreDuzeroVaro::KeyEnterNotEditable(TWMKey& Message, Word Key, TShiftState Shift, int RC) {
+bool DEreDuzeroVaro::KeyEnterNotEditable(TWMKey& Message, Word Key, TShiftState Shift, TRealCol RC) {
   const bool enterOrF2 = Key == VK_RETURN || Key == VK_F2;
   // Enter and F2 on cells that may not be edited, and on form controls.
-  if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(RC, Row()) && !HasCellControl(RC, Row())) {
+  if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(RC.Value(), Row()) &&
+      !HasCellControl(RC.Value(), Row())) {
     ConsumeKey(Message, Key, Shift);
     return true;
   }
@@ -448,7 +458,7 @@ bool DEreDuzeroVaro::KeyEnterNotEditable(TWMKey& Message, Word Key, TShiftState 
     return true;
   }
   // Enter on a cell that is not editable reaches a previewing form, else only OnKeyDown.
-  if (Key == VK_RETURN && !IsEditable(RC, Row()) && !HasCellControl(RC, Row())) {
+  if (Key == VK_RETURN && !IsEditable(RC.Value(), Row()) && !HasCellControl(RC.Value(), Row())) {
     TCustomForm* form = FindParentForm(this);
     if (form != nullptr && form->KeyPreview()) TBaseGrid::WMKeyDown(Message);
     else ConsumeKey(Message, Key, Shift);
@@ -478,7 +488,7 @@ void DEreDuzeroVaro::RepaintSelectionCorners() {
   FMoveSelection = s;
 }
 
-bool DEreDuzeroVaro::KeyNavigate(TWMKey& Message, Word Key, TShiftState Shift, bool KeepLeft, int OldLeft) {
+bool DEreDuzeroVaro::KeyNavigate(TWMKey& Message, Word Key, TShiftState Shift, bool KeepLeft, TDisplCol OldLeft) {
   // Scrolled to the end above a shown search panel, the last row stays clear of it and the
   // keys do not wrap around from it.
   bool footerLock = false;
@@ -491,7 +501,7 @@ bool DEreDuzeroVaro::KeyNavigate(TWMKey& Message, Word Key, TShiftState Shift, b
   if (KeepLeft) BeginUpdate();
   TScopeGuard resume([this, KeepLeft, OldLeft] {
     if (!KeepLeft) return;
-    SetLeftCol(OldLeft);
+    SetLeftCol(OldLeft.Value());
     EndUpdate();
   });
   if (Message.CharCode() != 0) TBaseGrid::WMKeyDown(Message);
@@ -540,12 +550,14 @@ void DEreDuzeroVaro::WMKeyUp(TWMKey& Message) { TBaseGrid::WMKeyUp(Message); }
 // The class library's key-down step
 
 void DEreDuzeroVaro::KeyDown(Word& Key, TShiftState Shift) {
-  const int r0 = Row();
-  FLastKeyCell = TPoint(Col(), Row());
+  const int r0 = Row();  // the row before the navigation, met with the base grid's int rows
+  FLastKeyCol = TDisplCol(Col());
+  FLastKeyRow = TDisplRow(Row());
   const Word key = Key;
   // Ctrl+End goes to the last cell that can be current, left of the fixed right columns and
   // above the footer rows (the class library's step lands on those, and is refused there).
   if (key == VK_END && Shift.Contains(ssCtrl) && (FixedFooters() > 0 || FixedRightCols() > 0)) {
+    // Display cells for MoveColRow, which takes ints.
     const int lastCol = Options().Contains(goRowSelect) ? Col() : ColCount() - FixedRightCols() - 1;
     const int lastRow = RowCount() - FixedFooters() - 1;
     if (lastCol >= FixedCols() && lastRow >= TCustomGrid::FixedRows()) {
@@ -561,17 +573,18 @@ void DEreDuzeroVaro::KeyDown(Word& Key, TShiftState Shift) {
   const TCursorAdvance advance = FNavigation->CursorAdvance();
   if (advance != caDefault) {
     const bool snake = advance == caSnake;
+    // Display cells for SetCol and SetRow, which take ints.
     const int lastCol = ColCount() - FixedRightCols() - 1, lastRow = RowCount() - FixedFooters() - 1;
-    if (key == VK_LEFT && FLastKeyCell.X == FixedCols()) {
+    if (key == VK_LEFT && FLastKeyCol == TDisplCol(FixedCols())) {
       SetCol(lastCol);
       if (snake && Row() > fixedRows) SetRow(Row() - 1);
-    } else if (key == VK_UP && FLastKeyCell.Y == fixedRows) {
+    } else if (key == VK_UP && FLastKeyRow == TDisplRow(fixedRows)) {
       SetRow(lastRow);
       if (snake && Col() > FixedCols()) SetCol(Col() - 1);
-    } else if (key == VK_RIGHT && FLastKeyCell.X == ColCount() - 1) {
+    } else if (key == VK_RIGHT && FLastKeyCol == TDisplCol(ColCount() - 1)) {
       SetCol(FixedCols());
       if (snake && Row() < lastRow) SetRow(Row() + 1);
-    } else if (key == VK_DOWN && FLastKeyCell.Y == RowCount() - 1) {
+    } else if (key == VK_DOWN && FLastKeyRow == TDisplRow(RowCount() - 1)) {
       SetRow(fixedRows);
       if (snake && Col() < lastCol) SetCol(Col() + 1);
     }
@@ -598,25 +611,25 @@ void DEreDuzeroVaro::KeyDown(Word& Key, TShiftState Shift) {
 // Characters
 
 void DEreDuzeroVaro::KeyPress(Char& Key) {
-  const int rc = RealColIndex(Col());
+  const TRealCol rc = RealColIndex(TDisplCol(Col()));
   if (Key == 27) {
     if (Options().Contains(goEditing) && FEditing) RestoreCellText();
     if (OnKeyPress) OnKeyPress(this, Key);
     return;
   }
-  if (Key == VK_RETURN && !FNavigation->AdvanceOnEnter() && !IsEditable(rc, Row())) {
+  if (Key == VK_RETURN && !FNavigation->AdvanceOnEnter() && !IsEditable(rc.Value(), Row())) {
     if (OnKeyPress) OnKeyPress(this, Key);
     Key = 0;
     return;
   }
-  if (Key == VK_RETURN && (!Focused() || HasCellControl(rc, Row()))) {
+  if (Key == VK_RETURN && (!Focused() || HasCellControl(rc.Value(), Row()))) {
     AdvanceCell(Col(), Row(), EditorMode() ? TAdvanceFlags{afWasEditing} : TAdvanceFlags{});
     if (!FNavigation->AdvanceAutoEdit()) {
       if (OnKeyPress) OnKeyPress(this, Key);
       Key = 0;
       return;
     }
-    if (HasCellControl(rc, Row())) {
+    if (HasCellControl(rc.Value(), Row())) {
       if (OnKeyPress) OnKeyPress(this, Key);
       if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
       return;
@@ -645,7 +658,7 @@ void DEreDuzeroVaro::WMChar(TWMKey& Message) {
     return;
   }
   Char ch = static_cast<Char>(Message.CharCode());
-  const int rc = RealColIndex(Col());
+  const TRealCol rc = RealColIndex(TDisplCol(Col()));
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
   // 1. Form controls in the cell take no characters.
   if (CurrentCellHasControlTag()) {
@@ -655,7 +668,7 @@ void DEreDuzeroVaro::WMChar(TWMKey& Message) {
   // 2. Editing on demand.
   if (FMouseActions->EditOnDblClickOnly()) {
     bool allowed = true;
-    CellEditAllowed(Col(), Row(), allowed);
+    CellEditAllowed(rc.Value(), Row(), allowed);
     if (allowed) {
       TGridOptions o = Options();
       o.Include(goEditing);
@@ -667,9 +680,9 @@ void DEreDuzeroVaro::WMChar(TWMKey& Message) {
     Message.SetCharCode(0);
     return;
   }
-  const bool control = HasCellControl(rc, Row());
+  const bool control = HasCellControl(rc.Value(), Row());
   // 4. A character starts editing with range selection and editing.
-  if (FMouseActions->RangeSelectAndEdit() && !control && IsEditable(rc, Row()) && ch != VK_TAB && ch != 27 &&
+  if (FMouseActions->RangeSelectAndEdit() && !control && IsEditable(rc.Value(), Row()) && ch != VK_TAB && ch != 27 &&
       !shift.Contains(ssCtrl)) {
     Char copy = ch;
     if (OnKeyPress) OnKeyPress(this, copy);
@@ -720,10 +733,10 @@ void DEreDuzeroVaro::KeyUp(Word& Key, TShiftState Shift) {
       key == VK_DELETE)
     SearchInc = String();
   TBaseGrid::KeyUp(Key, Shift);
-  const int rc = RealColIndex(Col());
+  const TRealCol rc = RealColIndex(TDisplCol(Col()));
   const bool moveKey = key >= VK_LEFT && key <= VK_DOWN;
   const bool tab = key == VK_TAB && Options().Contains(goTabs);
-  if (FNavigation->AlwaysEdit() && (moveKey || tab) && !HasCellControl(rc, Row())) ShowInplaceEdit();
+  if (FNavigation->AlwaysEdit() && (moveKey || tab) && !HasCellControl(rc.Value(), Row())) ShowInplaceEdit();
   const TGridRect sel = Selection();
   if ((key == VK_TAB || moveKey) && !SameRect(sel, FMoveSelection))
     SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
@@ -744,7 +757,7 @@ void DEreDuzeroVaro::KeyUp(Word& Key, TShiftState Shift) {
       SetSelectedCells(b.X, b.Y, true);
     }
     if (sel.Right > sel.Left || sel.Bottom > sel.Top)
-      for (int r = sel.Top; r <= sel.Bottom; ++r)
+      for (int r = sel.Top; r <= sel.Bottom; ++r)  // the selection's display cells, for the int cell marks
         for (int c = sel.Left; c <= sel.Right; ++c)
           if (c != b.X || r != b.Y) SetSelectedCells(c, r, true);
     RepaintCell(Col(), Row());

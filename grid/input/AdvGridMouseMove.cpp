@@ -338,7 +338,7 @@ bool DEreDuzeroVaro::SetNextPressMode(TShiftState Shift, const TMouseAt& M, bool
   // A press on the selection starts dragging it once the mouse leaves the dead zone.
   if (ms.FSelectionClick && Shift.Contains(ssLeft) && OleDragFromMouse(TPoint(ms.Clickposx, ms.Clickposy), X, Y))
     ms.FSelectionClick = false;
-  if (GridState() == gsColMoving || GridState() == gsRowMoving) MoveFeedback(X, Y, ACol, ARow);
+  if (GridState() == gsColMoving || GridState() == gsRowMoving) MoveFeedback(X, Y, TDisplCol(ACol), TDisplRow(ARow));
   if (FMouseSelectStart == -1 && !(Shift.Contains(ssLeft) && GridState() != gsNormal)) {
     TMouseSelectMode mode = msNormal;
     if (onHandle) mode = msResize;
@@ -373,7 +373,8 @@ bool DEreDuzeroVaro::HoverLinks(const TMouseAt& M) {
   } else {
     String id, value, type;
     TRect ctrl;
-    HitHtml(ACol, ARow, rc, t, X, Y, anchor, id, value, type, ctrl, &title, &anchorIndex);
+    const TDisplCol col(ACol);
+    HitHtml(col, TDisplRow(ARow), RealColIndex(col), t, X, Y, anchor, id, value, type, ctrl, &title, &anchorIndex);
     if (!id.empty()) {
       anchor.clear();
       anchorIndex = -1;
@@ -562,8 +563,9 @@ void DEreDuzeroVaro::ShowCellHint(String& HintStr, bool& CanShow, THintInfo& Hin
     String anchor, id, value, type;
     TRect ctrl;
     String title;
-    if (HitHtml(ACol, ARow, rc, text, HintInfo.CursorPos.X, HintInfo.CursorPos.Y, anchor, id, value, type, ctrl,
-                &title)) {
+    const TDisplCol col(ACol);
+    if (HitHtml(col, TDisplRow(ARow), RealColIndex(col), text, HintInfo.CursorPos.X, HintInfo.CursorPos.Y, anchor, id,
+                value, type, ctrl, &title)) {
       String h = title.empty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, rc, h);
       MouseState().FLastAnchorHint = h;
@@ -732,7 +734,8 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   }
 }
 
-void DEreDuzeroVaro::MoveFeedback(int X, int Y, int ACol, int ARow) {
+void DEreDuzeroVaro::MoveFeedback(int X, int Y, TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   const bool cols = GridState() == gsColMoving;
   bool allow = true;
@@ -821,7 +824,8 @@ void DEreDuzeroVaro::CancelEnhancedMove() {
   FGridState = gsNormal;
 }
 
-bool DEreDuzeroVaro::EndEnhancedMove(int ACol, int ARow) {
+bool DEreDuzeroVaro::EndEnhancedMove(TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   if (!ms.FMoving) return false;
   const TGridState state = GridState();

@@ -139,7 +139,7 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
     int border = 0;
     for (int i = 0; i < FixedCols(); ++i) {
       border += ColWidths(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) ms.FSizingFixedCol = i;
+      if (std::abs(border + i - (i > 0 ? i : 0) - X) < FixedSizeZone) ms.FSizingFixedCol = TDisplCol(i);
     }
     Invalidate();
     return true;
@@ -150,7 +150,7 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
     int border = 0;
     for (int i = 0; i < TCustomGrid::FixedRows(); ++i) {
       border += RowHeights(i) + (i > 0 ? 1 : 0);
-      if (std::abs(border - Y) < FixedSizeZone) ms.FSizingFixedRow = i;
+      if (std::abs(border - Y) < FixedSizeZone) ms.FSizingFixedRow = TDisplRow(i);
     }
     Invalidate();
     return true;
@@ -162,10 +162,13 @@ bool DEreDuzeroVaro::PressFixedSizing(int X, int Y) {
 struct DEreDuzeroVaro::TLeftPress {
   int X = 0, Y = 0;
   // The pressed cell; from PressOutsideCells on, its merged area's base cell.
-  int ACol = -1, ARow = -1;
+  TDisplCol ACol{-1};
+  TDisplRow ARow{-1};
   // The display cell pressed, before the base cell mapping.
-  int OCol = -1, ORow = -1;
-  int RCol = -1;
+  TDisplCol OCol{-1};
+  TDisplRow ORow{-1};
+  // The base cell's real column.
+  TRealCol RCol{-1};
   TGridRect OldSel{};
   // The base cell's rectangle.
   TRect R{};
@@ -223,19 +226,20 @@ void DEreDuzeroVaro::WMLButtonDown(TWMMouse& Message) {
     ms.Movecell = -1;
     PressHeaderSelect(P.ACol, P.ARow, P.Keys);
     // What a drag would move.
-    if (P.ACol >= FixedCols() && P.ARow < TCustomGrid::FixedRows()) {
-      ms.Movecell = P.ACol;
+    const int c = P.ACol.Value(), r = P.ARow.Value();  // Movecell holds the moved display column or row
+    if (c >= FixedCols() && r < TCustomGrid::FixedRows()) {
+      ms.Movecell = c;
       ms.MoveOfsX = P.X - P.R.Left;
       ms.MoveOfsY = P.Y - P.R.Top;
-    } else if (P.ACol < FixedCols() && P.ARow >= TCustomGrid::FixedRows()) {
-      ms.Movecell = P.ARow;
+    } else if (c < FixedCols() && r >= TCustomGrid::FixedRows()) {
+      ms.Movecell = r;
       ms.MoveOfsX = P.X - P.R.Left;
       ms.MoveOfsY = P.Y - P.R.Top;
     }
     if (PrepareCellEdit(P)) return;
     // Other fixed cells (footers, right columns) only report the click.
     if (P.OtherFixed) {
-      if (OnClickCell) OnClickCell(this, P.ARow, P.ACol);
+      if (OnClickCell) OnClickCell(this, P.ARow.Value(), P.ACol.Value());
       return;
     }
     PressNormalCell(Message, P);
@@ -256,7 +260,13 @@ bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
   const int X = P.X, Y = P.Y;
   MouseState().FDoOnClick = MouseState().FMouseDownMove = MouseState().FMouseKeepDown = true;
   FSpinUpClick = FSpinDnClick = false;
-  MouseToCell(X, Y, P.ACol, P.ARow);
+  {
+    int c = -1, r = -1;  // MouseToCell answers the display cell in ints
+    MouseToCell(X, Y, c, r);
+    P.ACol = TDisplCol(c);
+    P.ARow = TDisplRow(r);
+  }
+  const int ACol = P.ACol.Value(), ARow = P.ARow.Value();  // met with the selection's int corners
   P.OldSel = Selection();
   // The selection's resize handle.
   if (OnResizeHandle(X, Y)) {
@@ -266,17 +276,17 @@ bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
   // A range press outside the selection selects; it does not edit.
   const TGridRect& oldSel = P.OldSel;
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() &&
-      (P.ACol < oldSel.Left || P.ACol > oldSel.Right || P.ARow < oldSel.Top || P.ARow > oldSel.Bottom)) {
+      (ACol < oldSel.Left || ACol > oldSel.Right || ARow < oldSel.Top || ARow > oldSel.Bottom)) {
     TGridOptions o = Options();
     o.Exclude(goEditing);
     SetOptions(o);
   }
   // The handler may refuse the press.
   bool allow = true;
-  if (OnCanClickCell) OnCanClickCell(this, P.ARow, P.ACol, allow);
+  if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
   if (!allow) return true;
   if (CellSelectorMode()) {
-    CellSelectorClick(TGridCoord{P.ACol, P.ARow});
+    CellSelectorClick(TGridCoord{ACol, ARow});
     return true;
   }
   // The resize mode found by the move.
@@ -289,7 +299,7 @@ bool DEreDuzeroVaro::PressOpening(TWMMouse& Message, TLeftPress& P) {
 
 void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
   TMouseState& ms = MouseState();
-  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow;
+  const int X = P.X, Y = P.Y, ACol = P.ACol.Value(), ARow = P.ARow.Value();  // for the base grid's int members
   P.Shift1 = ShiftOne();
   if (FMouseActions->DisjunctCellSelect() && !P.Shift1.Contains(ssCtrl) && ACol >= 0 && ARow >= 0 &&
       !IsFixed(ACol, ARow)) {
@@ -299,7 +309,8 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
   SearchInc.clear();
   ms.FMoveColInd = ms.FMoveRowInd = -1;
   ms.FSelectionClick = false;
-  ms.FPushedCellButton = TPoint(-1, -1);
+  ms.FPushedCellCol = TDisplCol(-1);
+  ms.FPushedCellRow = TDisplRow(-1);
   FOldTopRow = TopRow();
   ms.FOldKeepLeftCol = LeftCol();
   // The cell a border-size gesture would size.
@@ -319,8 +330,10 @@ void DEreDuzeroVaro::PreparePress(TLeftPress& P) {
 }
 
 bool DEreDuzeroVaro::PressOutsideCells(TWMMouse& Message, TLeftPress& P) {
-  P.LeadingFixed = P.ACol >= 0 && P.ARow >= 0 && (P.ARow < TCustomGrid::FixedRows() || P.ACol < FixedCols());
-  if (P.ACol == -1 || P.ARow == -1) {
+  const TDisplCol fixedCols(FixedCols()), none(-1);
+  const TDisplRow fixedRows(TCustomGrid::FixedRows()), noRow(-1);
+  P.LeadingFixed = P.ACol > none && P.ARow > noRow && (P.ARow < fixedRows || P.ACol < fixedCols);
+  if (P.ACol == none || P.ARow == noRow) {
     HideInplaceEdit();
     if (!FixedRowAlways()) TBaseGrid::WMLButtonDown(Message);
     return true;
@@ -329,17 +342,17 @@ bool DEreDuzeroVaro::PressOutsideCells(TWMMouse& Message, TLeftPress& P) {
   P.OCol = P.ACol;
   P.ORow = P.ARow;
   {
-    const TPoint b = DisplBaseCell(P.ACol, P.ARow);
-    P.ACol = b.X;
-    P.ARow = b.Y;
+    const TPoint b = DisplBaseCell(P.ACol.Value(), P.ARow.Value());  // a display cell
+    P.ACol = TDisplCol(b.X);
+    P.ARow = TDisplRow(b.Y);
   }
-  P.R = CellRect(P.ACol, P.ARow);
+  P.R = CellRect(P.ACol.Value(), P.ARow.Value());
   if (FMouseActions->CaretPositioning()) LButFlg = true;
   return false;
 }
 
 void DEreDuzeroVaro::PressFixedCell(TLeftPress& P) {
-  const int ACol = P.ACol, ARow = P.ARow;
+  const int ACol = P.ACol.Value(), ARow = P.ARow.Value();  // for the base grid's int members
   // Leave the editor on fixed cells.
   if (P.LeadingFixed || IsFixed(ACol, ARow)) HideInplaceEdit();
   P.OtherFixed = IsFixed(ACol, ARow) && !P.LeadingFixed;
@@ -347,19 +360,20 @@ void DEreDuzeroVaro::PressFixedCell(TLeftPress& P) {
   if ((P.LeadingFixed || P.OtherFixed) && FixedAsButtons() && Options().Contains(goFixedVertLine) &&
       Options().Contains(goFixedHorzLine) && Ctl3D()) {
     MouseState().FPushedFixedCell = CellRect(ACol, ARow);
-    MouseState().FPushedCellButton = TPoint(ACol, ARow);
+    MouseState().FPushedCellCol = P.ACol;
+    MouseState().FPushedCellRow = P.ARow;
     MouseState().FFixedCellPushed = true;
     RepaintCell(ACol, ARow);
   }
 }
 
 bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
-  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow;
+  const int X = P.X, Y = P.Y, ACol = P.ACol.Value(), ARow = P.ARow.Value();  // for the base grid's int members
   const TRect& R = P.R;
-  P.RCol = DisplToRealCol(ACol);
-  const int RCol = P.RCol;
+  P.RCol = RealColIndex(P.ACol);
+  const int RCol = P.RCol.Value();  // for the cell store's int members
   // Always-visible spin buttons: the half pressed steps the editor once it opens.
-  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow) && X > R.Right - 18) {
+  if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(RCol, ARow) && X > R.Right - 18) {
     if (Y > R.Top + (R.Bottom - R.Top) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
@@ -389,10 +403,11 @@ bool DEreDuzeroVaro::PressCellControls(TLeftPress& P) {
     }
     return true;
   }
-  return PressCellButton(ACol, ARow, RCol, X, Y);
+  return PressCellButton(P.ACol, P.ARow, P.RCol, X, Y);
 }
 
-bool DEreDuzeroVaro::PressPointInBaseCell(int ACol, int ARow, TPoint& At) {
+bool DEreDuzeroVaro::PressPointInBaseCell(TDisplCol DCol, TDisplRow DRow, TPoint& At) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   // A press in a merged area selects its base cell.
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   const TPoint b = DisplBaseCell(ACol, ARow);
@@ -405,8 +420,8 @@ bool DEreDuzeroVaro::PressPointInBaseCell(int ACol, int ARow, TPoint& At) {
 
 bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
   TMouseState& ms = MouseState();
-  const int ACol = P.ACol, ARow = P.ARow;
-  if (TPoint at; PressPointInBaseCell(ACol, ARow, at))
+  const int ACol = P.ACol.Value(), ARow = P.ARow.Value();  // for the base grid's int members
+  if (TPoint at; PressPointInBaseCell(P.ACol, P.ARow, at))
     Message.M.LParam = MAKELPARAM(static_cast<WORD>(at.X), static_cast<WORD>(at.Y));
   if (ACol >= ColCount() || ARow >= RowCount() || ACol < 0 || ARow < 0) {
     TBaseGrid::WMLButtonDown(Message);
@@ -421,7 +436,7 @@ bool DEreDuzeroVaro::PrepareInheritedPress(TWMMouse& Message, TLeftPress& P) {
 
 bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
   TMouseState& ms = MouseState();
-  const int ACol = P.ACol, ARow = P.ARow;
+  const int ACol = P.ACol.Value(), ARow = P.ARow.Value();  // met with the selection's and marks' ints
   const TGridRect& oldSel = P.OldSel;
   P.Keys = KeysToShiftState(Message.Keys());
   const TShiftState keys = P.Keys;
@@ -457,13 +472,14 @@ bool DEreDuzeroVaro::PressDisjunctSelect(TWMMouse& Message, TLeftPress& P) {
 }
 
 bool DEreDuzeroVaro::PrepareCellEdit(TLeftPress& P) {
-  const int X = P.X, Y = P.Y, ACol = P.ACol, ARow = P.ARow, RCol = P.RCol;
+  // For the int members of the base grid and the cells.
+  const int X = P.X, Y = P.Y, ACol = P.ACol.Value(), ARow = P.ARow.Value(), RCol = P.RCol.Value();
   bool& editable = P.Editable;
   // Editing switched off for the current cell alone (FEditDisable) still lets other cells edit.
   editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
   CellEditAllowed(RCol, ARow, editable);
   // Check boxes and radio buttons.
-  if (PressCheckBox(ACol, ARow, RCol, X, Y, editable)) return true;
+  if (PressCheckBox(P.ACol, P.ARow, P.RCol, X, Y, editable)) return true;
   // A drop-down cell.
   if (ACol >= FixedCols() && ARow >= TCustomGrid::FixedRows() && FControlLook->DropDownAlwaysVisible())
     P.DropDown = HasComboBox(RCol, ARow);
@@ -490,7 +506,9 @@ bool DEreDuzeroVaro::PrepareCellEdit(TLeftPress& P) {
   return false;
 }
 
-bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y) {
+bool DEreDuzeroVaro::PressCellButton(TDisplCol DCol, TDisplRow DRow, TRealCol RC, int X, int Y) {
+  // The cell for the int members of the base grid and the cells.
+  const int ACol = DCol.Value(), ARow = DRow.Value(), RCol = RC.Value();
   const bool button = HasButton(RCol, ARow), expand = HasExpand(RCol, ARow);
   if (!button && !expand) return false;
   if (button) {
@@ -504,7 +522,8 @@ bool DEreDuzeroVaro::PressCellButton(int ACol, int ARow, int RCol, int X, int Y)
   const TRect br = button ? GetCellButtonRect(ACol, ARow) : GetExpandButtonRect(ACol, ARow);
   if (!InRect(br, X, Y)) return false;
   if (button) PushButton(ACol, ARow, true);
-  MouseState().FPushedCellButton = TPoint(ACol, ARow);
+  MouseState().FPushedCellCol = DCol;
+  MouseState().FPushedCellRow = DRow;
   SetMouseCapture(true);
   if (OnClickCell) OnClickCell(this, ARow, ACol);
   return true;
@@ -521,20 +540,21 @@ THtmlDrawRequest DEreDuzeroVaro::HtmlHitTestRequest(const String& Text, const TR
   return Request;
 }
 
-bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, int X, int Y, String& Anchor,
-                             String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect, String* Title,
-                             int* AnchorIndex) {
+bool DEreDuzeroVaro::HitHtml(TDisplCol ACol, TDisplRow ARow, TRealCol RCol, const String& Text, int X, int Y,
+                             String& Anchor, String& CtrlID, String& CtrlVal, String& CtrlType, TRect& CtrlRect,
+                             String* Title, int* AnchorIndex) {
   // The rectangle the painter gives the tagged text: inside the cell's grid lines, then moved
   // by XYOffset.
-  TRect r = CellRect(ACol, ARow);
+  TRect r = CellRect(ACol.Value(), ARow.Value());
   const int glw = GridLineWidth();
   r = TRect(r.Left + glw, r.Top + glw, r.Right - glw, r.Bottom - glw);
   r.Left += XYOffset().X - 1;
   r.Top += XYOffset().Y;
   if (!XYOffsetTopLeftOnly()) r.Right -= XYOffset().X;
-  if (HasCheckBox(RCol, ARow)) r.Left += FControlLook->CheckSize();
+  if (HasCheckBox(RCol.Value(), ARow.Value())) r.Left += FControlLook->CheckSize();
   TMeasureCanvas canvas(Canvas());
-  canvas->Font()->Assign(ARow < TCustomGrid::FixedRows() || ACol < FixedCols() ? FixedFont() : Font());
+  const bool fixed = ARow < TDisplRow(TCustomGrid::FixedRows()) || ACol < TDisplCol(FixedCols());
+  canvas->Font()->Assign(fixed ? FixedFont() : Font());
   THtmlDrawRequest probe = HtmlHitTestRequest(Text, r);
   probe.HitX = X;
   probe.HitY = Y;
@@ -552,7 +572,11 @@ bool DEreDuzeroVaro::HitHtml(int ACol, int ARow, int RCol, const String& Text, i
   return !Anchor.empty();
 }
 
-bool DEreDuzeroVaro::PressLink(int ACol, int ARow, int OCol, int ORow, int RCol, int X, int Y) {
+bool DEreDuzeroVaro::PressLink(TDisplCol DCol, TDisplRow DRow, TDisplCol PressedCol, TDisplRow PressedRow, TRealCol RC,
+                               int X, int Y) {
+  // The cell for the int members of the base grid and the cells.
+  const int ACol = DCol.Value(), ARow = DRow.Value(), RCol = RC.Value();
+  const int OCol = PressedCol.Value(), ORow = PressedRow.Value();  // the cell pressed, as the events name it
   String text = Cells(RCol, ARow);
   const uint8_t kind = ClassifyCellText(text, EnableHTML());
   if (!URLShow() && kind != 1) return false;
@@ -561,7 +585,7 @@ bool DEreDuzeroVaro::PressLink(int ACol, int ARow, int OCol, int ORow, int RCol,
   if (kind != 1) {
     if (IsUrl(text)) anchor = text;
   } else {
-    HitHtml(ACol, ARow, RCol, text, X, Y, anchor, id, value, type, ctrlRect);
+    HitHtml(DCol, DRow, RC, text, X, Y, anchor, id, value, type, ctrlRect);
   }
   if (!anchor.empty()) {
     bool editable = (Options().Contains(goEditing) || FEditDisable) && !ReadOnly(OCol, ORow);
@@ -635,7 +659,8 @@ void DEreDuzeroVaro::FollowLink(const String& Anchor) {
   if (ut.rfind(u"WWW.", 0) == 0 && OpenLinkHook) OpenLinkHook(u"http://" + target);
 }
 
-void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
+void DEreDuzeroVaro::PressHeaderSelect(TDisplCol DCol, TDisplRow DRow, TShiftState Shift) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   const int fixedRows = TCustomGrid::FixedRows();
   if (!Options().Contains(goRangeSelect)) return;
   const int oldCol = Col(), oldRow = Row();
@@ -684,7 +709,9 @@ void DEreDuzeroVaro::PressHeaderSelect(int ACol, int ARow, TShiftState Shift) {
   }
 }
 
-bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, bool Editable) {
+bool DEreDuzeroVaro::PressCheckBox(TDisplCol DCol, TDisplRow DRow, TRealCol RC, int X, int Y, bool Editable) {
+  // The cell for the int members of the base grid and the cells.
+  const int ACol = DCol.Value(), ARow = DRow.Value(), RCol = RC.Value();
   if (ACol >= ColCount() || ARow >= RowCount()) return false;
   const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
   if (!Editable && !FControlLook->CheckAlwaysActive() && !hotmail) return false;
@@ -728,7 +755,9 @@ bool DEreDuzeroVaro::PressCheckBox(int ACol, int ARow, int RCol, int X, int Y, b
 }
 
 void DEreDuzeroVaro::PressNormalCell(TWMMouse& Message, const TLeftPress& P) {
-  const int X = P.X, ACol = P.ACol, ARow = P.ARow, OCol = P.OCol, ORow = P.ORow, RCol = P.RCol;
+  // For the int members of the base grid and the cells, and the events.
+  const int X = P.X, ACol = P.ACol.Value(), ARow = P.ARow.Value(), OCol = P.OCol.Value(), ORow = P.ORow.Value(),
+            RCol = P.RCol.Value();
   const TRect R = CellRect(ACol, ARow);
   const bool edge = ARow == TopRow() + VisibleRowCount() || ACol == LeftCol() + VisibleColCount() ||
                     (ACol == LeftCol() && LeftCol() > FixedCols());
@@ -930,7 +959,7 @@ void DEreDuzeroVaro::WMRButtonDown(TWMMouse& Message) {
     // The left click lands in a merged area's base cell, as a left press does: a press on the
     // area's part in the footer's row would otherwise select nothing.
     TPoint at(X, Y);
-    PressPointInBaseCell(ACol, ARow, at);
+    PressPointInBaseCell(TDisplCol(ACol), TDisplRow(ARow), at);  // MouseToCell's display cell
     MouseDown(mbLeft, TShiftState{}, at.X, at.Y);
     MouseUp(mbLeft, TShiftState{}, X, Y);
     if (IsSelected(ACol, ARow)) {

@@ -31,22 +31,24 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   TScopeGuard endDblClk([this] { MouseState().FDblClk = false; });
   EndPressState();
   ReleaseFixedCells(X, Y);
-  int ACol = -1, ARow = -1;
+  int ACol = -1, ARow = -1;  // MouseToCell answers the display cell in ints; the events name it so
   MouseToCell(X, Y, ACol, ARow);
+  const TDisplCol col(ACol);
+  const TDisplRow row(ARow);
   const bool valid = ACol >= 0 && ARow >= 0;
-  ReleaseCellButton(ACol, ARow, X, Y);
+  ReleaseCellButton(col, row, X, Y);
   // The sizing hint goes.
   if (ms.FScrollHintShow) {
     ms.FScrollHintShow = false;
     if (FScrollHintWnd) FScrollHintWnd->SetVisible(false);
   }
-  if (ReleasedOnCellButton(ACol, ARow, X, Y)) return;
+  if (ReleasedOnCellButton(col, row, X, Y)) return;
   ms.FDoOnClick = false;
-  if (ReleaseSelectionClick(Message, ACol, ARow)) return;
-  ReleaseDisjunctSelect(ACol, ARow);
+  if (ReleaseSelectionClick(Message, col, row)) return;
+  ReleaseDisjunctSelect(col, row);
   // An enhanced move ends here.
   const TGridState stateBefore = GridState();
-  const bool moved = EndEnhancedMove(ACol, ARow);
+  const bool moved = EndEnhancedMove(col, row);
   if (stateBefore == gsColSizing || stateBefore == gsRowSizing) ms.ColSizeFlg = true;
   // A mouse sizing ends with the width (height) change of the release, or here when the
   // release left the size as the last move made it.
@@ -61,7 +63,7 @@ void DEreDuzeroVaro::WMLButtonUp(TWMMouse& Message) {
   if (GridState() == gsSelecting) FGridState = gsNormal;
   ReleaseFillGesture();
   if (ms.ColMoveFlg || ms.ColSizeFlg || !valid) return;
-  ReleaseCellEvents(ACol, ARow, X, moved);
+  ReleaseCellEvents(col, row, X, moved);
 }
 
 void DEreDuzeroVaro::EndPressState() {
@@ -86,8 +88,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   // Sizing of the fixed columns or rows ends.
   if (FSizingFixed) {
     FSizeFixed = FSizingFixed = false;
-    const int c = ms.FSizingFixedCol;
-    ms.FSizingFixedCol = -1;
+    const int c = ms.FSizingFixedCol.Value();  // for the int column widths
+    ms.FSizingFixedCol = TDisplCol(-1);
     if (c >= 0 && c < ColCount()) {
       int w = X;
       for (int i = 0; i < c; ++i) w -= ColWidths(i);
@@ -104,8 +106,8 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
   if (FSizingFixedR) {
     FSizeFixedR = FSizingFixedR = false;
-    const int r = ms.FSizingFixedRow;
-    ms.FSizingFixedRow = -1;
+    const int r = ms.FSizingFixedRow.Value();  // for the int row heights
+    ms.FSizingFixedRow = TDisplRow(-1);
     if (r >= 0 && r < RowCount()) {
       int h = Y;
       for (int i = 0; i < r; ++i) h -= RowHeights(i);
@@ -121,33 +123,39 @@ void DEreDuzeroVaro::ReleaseFixedCells(int X, int Y) {
   }
 }
 
-void DEreDuzeroVaro::ReleaseCellButton(int ACol, int ARow, int X, int Y) {
-  if (MouseState().FPushedCellButton.X == -1) return;
+void DEreDuzeroVaro::ReleaseCellButton(TDisplCol DCol, TDisplRow DRow, int X, int Y) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
+  TMouseState& ms = MouseState();
+  if (ms.FPushedCellCol == TDisplCol(-1)) return;
   const bool valid = ACol >= 0 && ARow >= 0;
-  const TPoint p = MouseState().FPushedCellButton;
-  MouseState().FPushedCellButton = TPoint(-1, -1);
+  const TPoint p(ms.FPushedCellCol.Value(), ms.FPushedCellRow.Value());  // the pushed display cell, for int members
+  const TRealCol pushedReal = RealColIndex(ms.FPushedCellCol);
+  ms.FPushedCellCol = TDisplCol(-1);
+  ms.FPushedCellRow = TDisplRow(-1);
   TScopeGuard release([this] { SetMouseCapture(false); });
   bool enabled = Options().Contains(goEditing);
-  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(ACol, ARow);
+  if (valid && !FControlLook->NoDisabledButtonLook()) enabled = IsEditableCell(RealColIndex(DCol).Value(), ARow);
   const bool leading = p.X < FixedCols() || p.Y < TCustomGrid::FixedRows();
   if (enabled || FControlLook->NoDisabledButtonLook() || leading) {
-    if (HasButton(DisplToRealCol(p.X), p.Y)) PushButton(p.X, p.Y, false);
+    if (HasButton(pushedReal.Value(), p.Y)) PushButton(p.X, p.Y, false);
     if (valid) {
-      const TPoint b = DisplBaseCell(ACol, ARow);
-      const bool click = (HasButton(DisplToRealCol(b.X), b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
+      const TPoint b = DisplBaseCell(ACol, ARow);  // a display cell
+      const int baseReal = RealColIndex(TDisplCol(b.X)).Value();  // for the cell buttons' int members
+      const bool click = (HasButton(baseReal, b.Y) && InRect(GetCellButtonRect(b.X, b.Y), X, Y)) ||
                          (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
-                          !HasButton(DisplToRealCol(b.X), b.Y));
+                          !HasButton(baseReal, b.Y));
       if (click) ButtonClick(p.X, p.Y);
-      if (HasExpand(DisplToRealCol(b.X), b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
-        ExpandClick(p.X, p.Y, ToggleExpand(DisplToRealCol(p.X), p.Y));
+      if (HasExpand(baseReal, b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
+        ExpandClick(p.X, p.Y, ToggleExpand(pushedReal.Value(), p.Y));
     }
   }
   RepaintCell(p.X, p.Y);
 }
 
-bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
+bool DEreDuzeroVaro::ReleasedOnCellButton(TDisplCol DCol, TDisplRow DRow, int X, int Y) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (ACol < 0 || ARow < 0) return false;
-  const int rc = DisplToRealCol(ACol);
+  const int rc = RealColIndex(DCol).Value();  // for the cells' int members
   if ((HasButton(rc, ARow) && InRect(GetCellButtonRect(ACol, ARow), X, Y)) ||
       (HasExpand(rc, ARow) && InRect(GetExpandButtonRect(ACol, ARow), X, Y))) {
     SetMouseCapture(false);
@@ -156,7 +164,8 @@ bool DEreDuzeroVaro::ReleasedOnCellButton(int ACol, int ARow, int X, int Y) {
   return false;
 }
 
-bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow) {
+bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!MouseState().FSelectionClick) return false;
   MouseState().FSelectionClick = false;
   if (ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow)) {
@@ -173,7 +182,8 @@ bool DEreDuzeroVaro::ReleaseSelectionClick(TWMMouse& Message, int ACol, int ARow
   return false;
 }
 
-void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
+void DEreDuzeroVaro::ReleaseDisjunctSelect(TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   // Disjunct rows take the selection of a press on a data row: a click on a header (a sorting
   // one too) or a footer leaves the marks as the user set them.
@@ -188,7 +198,7 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
     }
     ms.FDeselectState = false;
   }
-  ReleaseGroupSelect(ACol, ARow);
+  ReleaseGroupSelect(DCol, DRow);
   if (FMouseActions->DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && ms.FDeselectState) SetColSelect(ACol, false);
@@ -196,7 +206,8 @@ void DEreDuzeroVaro::ReleaseDisjunctSelect(int ACol, int ARow) {
   }
 }
 
-void DEreDuzeroVaro::ReleaseGroupSelect(int ACol, int ARow) {
+void DEreDuzeroVaro::ReleaseGroupSelect(TDisplCol DCol, TDisplRow DRow) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!FGrouping->AutoSelectGroup() || ACol <= 0 || ARow < 0 || ARow >= RowCount() || !IsNode(ARow) ||
       GetNodeState(ARow))
     return;
@@ -227,8 +238,9 @@ void DEreDuzeroVaro::ReleaseFillGesture() {
   if (OnSelectionResized) OnSelectionResized(this, ms.FResizeFrom, now);
 }
 
-// ACol a display column, ARow a display row: the cell released on.
-void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
+// The cell released on.
+void DEreDuzeroVaro::ReleaseCellEvents(TDisplCol DCol, TDisplRow DRow, int X, bool Moved) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   if (!(ACol >= FixedCols() || SortSettings()->FixedCols())) return;
   const int rc = DisplToRealCol(ACol);
   TCheckBoxState state = cbUnchecked;
@@ -242,10 +254,11 @@ void DEreDuzeroVaro::ReleaseCellEvents(int ACol, int ARow, int X, bool Moved) {
     MouseState().FDblClk = false;
     return;
   }
-  ClickSort(ACol, ARow, X, Moved);
+  ClickSort(DCol, DRow, X, Moved);
 }
 
-void DEreDuzeroVaro::ClickSort(int ACol, int ARow, int X, bool Moved) {
+void DEreDuzeroVaro::ClickSort(TDisplCol DCol, TDisplRow DRow, int X, bool Moved) {
+  const int ACol = DCol.Value(), ARow = DRow.Value();  // the display cell, for the base grid's int members
   TMouseState& ms = MouseState();
   const int rc = DisplToRealCol(ACol);
   const TRect r = CellRect(ACol, ARow);
@@ -458,7 +471,7 @@ void DEreDuzeroVaro::WMLButtonDblClk(TWMMouse& Message) {
   if (FMouseActions->EditOnDblClickOnly()) {
     const bool range = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
-    const bool editable = IsEditable(ACol, ARow);
+    const bool editable = IsEditable(rc, ARow);
     FMouseActions->SetRangeSelectAndEdit(range);
     if (editable) {
       TGridOptions o = Options();

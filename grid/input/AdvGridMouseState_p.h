@@ -15,12 +15,17 @@ struct DEreDuzeroVaro::TMouseState {
   bool FPressRefused = false;
   TGridRect FResizeFrom{};
   TRect FPushedFixedCell{};
-  TPoint FPushedCellButton{-1, -1};
+  // The display cell whose button (or fixed cell drawn as one) the press pushed; -1: none.
+  TDisplCol FPushedCellCol{-1};
+  TDisplRow FPushedCellRow{-1};
   int FMoveColInd = -1, FMoveRowInd = -1;
   int Colclicked = -1, Rowclicked = -1, Colclickedsize = 0, Rowclickedsize = 0;
   int Clickposx = 0, Clickposy = 0, Clickposdx = 0, Clickposdy = 0;
   int Movecell = -1, MoveOfsX = 0, MoveOfsY = 0;
-  int FSizingFixedCol = -1, FSizingFixedRow = -1, FSizeFixedX = 0, FSizeFixedY = 0;
+  // The fixed column or row a press on its border sizes (-1: none), and where the press was.
+  TDisplCol FSizingFixedCol{-1};
+  TDisplRow FSizingFixedRow{-1};
+  int FSizeFixedX = 0, FSizeFixedY = 0;
   int FOldKeepLeftCol = 0;
   unsigned FSortTime = 0;
   // The anchor under the mouse and its hint; a scroll hint showing; a column or row being

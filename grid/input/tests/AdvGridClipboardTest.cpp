@@ -18,6 +18,13 @@ void Plain(DEreDuzeroVaro* g, int Cols, int Rows) {
   g->SetOptions(g->Options() + goEditing);
 }
 
+// A plain grid (editing on) whose clipboard keys work.
+DEreDuzeroVaro* KeyedGrid(TGridForm& F, int Cols, int Rows) {
+  Plain(F.grid, Cols, Rows);
+  F.grid->Navigation()->SetAllowClipboardShortCuts(true);
+  return F.grid;
+}
+
 }  // namespace
 
 TEST(GridClipboard, TextFormatOfCopiedBlocks) {
@@ -800,9 +807,7 @@ TEST(GridClipboard, ACellFormatPasteOverAMergedAreaShowsTheValuePastedAtItsBase)
 // and it is emptied, while the shown column beside it and the hidden columns keep theirs.
 TEST(GridClipboard, CutOfAMarkedColumnBesideHiddenOnesEmptiesTheMarkedColumn) {
   TGridForm f;
-  DEreDuzeroVaro* g = f.grid;
-  Plain(g, 4, 2);
-  g->Navigation()->SetAllowClipboardShortCuts(true);
+  DEreDuzeroVaro* g = KeyedGrid(f, 4, 2);
   g->MouseActions()->SetDisjunctColSelect(true);
   const String names[] = {u"h", u"a", u"b", u"k"};
   for (int c = 0; c < 4; ++c)
@@ -821,4 +826,21 @@ TEST(GridClipboard, CutOfAMarkedColumnBesideHiddenOnesEmptiesTheMarkedColumn) {
     EXPECT_EQ(g->Cells(0, r), u"h" + IntToStr(r));
     EXPECT_EQ(g->Cells(3, r), u"k" + IntToStr(r));
   }
+}
+
+// Without the tags, a tagged cell copies its own plain text, also behind a hidden column (not
+// the text of the column its shown number names as stored).
+TEST(GridClipboard, ATaggedCellBehindAHiddenColumnCopiesItsOwnText) {
+  TGridForm f;
+  DEreDuzeroVaro* g = KeyedGrid(f, 4, 1);
+  g->Navigation()->SetCopyHTMLTagsToClipboard(false);
+  const String texts[] = {u"zero", u"hidden", u"<b>bold</b> two", u"<i>three</i>"};
+  for (int c = 0; c < 4; ++c) g->SetCells(c, 0, texts[c]);
+  g->HideColumn(1);  // real columns 2 and 3 show as 1 and 2
+  g->SetSelection(TGridRect{0, 0, 2, 0});
+  g->SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(g, 'C', TShiftState{ssCtrl});
+  ProcessPendingEvents();
+  EXPECT_EQ(Clipboard()->AsText(), u"zero\tbold two\tthree");
 }

@@ -890,3 +890,85 @@ TEST(AdvGridKeys, AnEditOpenWhileRowCountIsLoweredEndsFirst) {
     for (int r = 1; r < 6; ++r) EXPECT_EQ(t.grid->Cells(1, r), r == row ? u"typed" : u"") << r;
   }
 }
+
+namespace {
+
+// A 6 x 6 grid on a shown form whose column 1 is hidden (real column 4 shows as column 3), and
+// whose OnCanEditCell refuses the real column Refused.
+struct THiddenColumnGrid : TGridForm {
+  DEreDuzeroVaro* g = grid;
+  explicit THiddenColumnGrid(int Refused) {
+    g->SetColCount(6);
+    g->SetRowCount(6);
+    g->SetCells(4, 2, u"four");
+    g->HideColumn(1);
+    g->OnCanEditCell = [Refused](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != Refused; };
+  }
+};
+
+}  // namespace
+
+// With editing on a double click only, a typed character asks whether the current cell may be
+// edited by its stored column: behind a hidden column it opens the editor on a cell that may be
+// edited and switches nothing on for one that may not.
+TEST(AdvGridKeys, ATypedCharacterBehindAHiddenColumnAsksTheCurrentCell) {
+  for (const bool refuseOwnColumn : {false, true}) {
+    const int refused = refuseOwnColumn ? 4 : 3;
+    THiddenColumnGrid t(refused);
+    DEreDuzeroVaro* g = t.g;
+    g->MouseActions()->SetEditOnDblClickOnly(true);
+    ProcessPendingEvents();
+    g->SetFocus();
+    g->FocusCell(3, 2);
+    ProcessPendingEvents();
+    SimulateChar(g, u'x');
+    ProcessPendingEvents();
+    EXPECT_EQ(g->Options().Contains(goEditing), !refuseOwnColumn) << "refused column " << refused;
+    EXPECT_EQ(g->EditorMode(), !refuseOwnColumn) << "refused column " << refused;
+    if (!refuseOwnColumn) {
+      ASSERT_NE(g->InplaceEditor(), nullptr);
+      EXPECT_EQ(g->InplaceEditor()->Text(), u"x");
+    }
+    if (refuseOwnColumn) {
+      EXPECT_EQ(g->Cells(4, 2), u"four");
+    }
+  }
+}
+
+// With AlwaysEdit the focus coming to the grid opens the editor on the current cell when that
+// cell may be edited, asked by its stored column: behind a hidden column it opens on a cell
+// that may be edited and stays closed on one that may not.
+TEST(AdvGridKeys, TheFocusBehindAHiddenColumnOpensTheEditorOfTheCurrentCell) {
+  for (const bool refuseOwnColumn : {false, true}) {
+    const int refused = refuseOwnColumn ? 4 : 3;
+    THiddenColumnGrid t(refused);
+    DEreDuzeroVaro* g = t.g;
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    g->Navigation()->SetAlwaysEdit(true);
+    // The grid has had its text editor open once (AlwaysEdit reopens only an editor it has),
+    // in a column neither case refuses.
+    g->FocusCell(4, 1);
+    g->SetFocus();
+    ProcessPendingEvents();
+    SimulateKeyStroke(g, VK_F2);
+    SimulateKeyStroke(g, VK_ESCAPE);
+    ProcessPendingEvents();
+    ASSERT_NE(g->NormalEdit(), nullptr);
+    g->FocusCell(3, 2);
+    TEdit* other = new TEdit(&t.form);
+    other->SetParent(&t.form);
+    other->SetBounds(10, 320, 100, 24);
+    ProcessPendingEvents();
+    other->SetFocus();
+    ProcessPendingEvents();
+    ASSERT_FALSE(g->Focused());
+    SimulateKeyStroke(other, VK_TAB);
+    ProcessPendingEvents();
+    ASSERT_TRUE(g->Focused() || (g->InplaceEditor() != nullptr && g->InplaceEditor()->Focused()));
+    EXPECT_EQ(g->EditorMode(), !refuseOwnColumn) << "refused column " << refused;
+    if (!refuseOwnColumn) {
+      ASSERT_NE(g->InplaceEditor(), nullptr);
+      EXPECT_EQ(g->InplaceEditor()->Text(), u"four");
+    }
+  }
+}

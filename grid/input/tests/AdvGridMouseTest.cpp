@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/edit/AdvGridEditing.h"
+#include "grid/edit/AdvGridEditors.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/tests/GridTestSupport.h"
@@ -1363,4 +1364,65 @@ TEST(AdvGridMouse, CheckBoxMouseUpUnderAFilterTellsTheClickedBoxsState) {
   ProcessPendingEvents();
   EXPECT_FALSE(t.g->IsChecked(2, 2));
   EXPECT_EQ(told, std::vector<TCheckBoxState>{cbUnchecked});
+}
+
+// Behind a hidden column the release asks whether the cell under the mouse may be edited by its
+// stored column: the button of an editable cell clicks, that of a refused cell does not, and a
+// double click with EditOnDblClickOnly opens the editor on the cell the user sees only.
+TEST(AdvGridMouse, BehindAHiddenColumnReleasesAskTheCellTheMouseIsOn) {
+  for (const bool refuseOwnColumn : {false, true}) {
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
+    t.g->SetColWidths(3, 90);
+    t.g->HideColumn(1);  // real column 3 shows as column 2
+    const int refused = refuseOwnColumn ? 3 : 2;
+    t.g->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != refused; };
+    t.g->AddButton(3, 2, 40, 18, u"Go", haBeforeText, vaCenter);
+    int clicks = 0;
+    t.g->OnButtonClick = [&](TObject*, int, int) { ++clicks; };
+    const TRect b = t.g->GetCellButtonRect(2, 2);
+    ASSERT_GT(b.Width(), 0);
+    SimulateClick(t.g, b.Left + 3, b.Top + 3);
+    ProcessPendingEvents();
+    EXPECT_EQ(clicks, refuseOwnColumn ? 0 : 1) << "refused column " << refused;
+  }
+  for (const bool refuseOwnColumn : {false, true}) {
+    TMouseGrid t;
+    t.g->MouseActions()->SetEditOnDblClickOnly(true);
+    t.g->HideColumn(1);  // real column 4 shows as column 3
+    const int refused = refuseOwnColumn ? 4 : 3;
+    t.g->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != refused; };
+    const TRect c = t.Cell(3, 4);
+    SimulateDblClick(t.g, c.Left + 10, c.Top + 5);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->EditorMode(), !refuseOwnColumn) << "refused column " << refused;
+    // A refused cell leaves editing switched off.
+    EXPECT_EQ(t.g->Options().Contains(goEditing), !refuseOwnColumn) << "refused column " << refused;
+    if (!refuseOwnColumn) {
+      ASSERT_NE(t.g->InplaceEditor(), nullptr);
+      EXPECT_EQ(t.g->InplaceEditor()->Text(), u"4,4");
+    }
+  }
+}
+
+// With spin buttons always shown, a press on the lower half of a spin cell's buttons steps the
+// editor it opens down once; behind a hidden column the press asks the pressed cell's own
+// editor kind.
+TEST(AdvGridMouse, ASpinButtonPressBehindAHiddenColumnStepsItsOwnCell) {
+  TMouseGrid t;
+  t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});
+  t.g->MouseActions()->SetDirectEdit(true);
+  t.g->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+  t.g->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 4) AEditor = edSpinEdit;
+  };
+  t.g->SetCells(4, 2, u"5");
+  t.g->HideColumn(1);  // real column 4 shows as column 3
+  ProcessPendingEvents();
+  const TRect r = t.Cell(3, 2);
+  SimulateClick(t.g, r.Right - 6, r.Bottom - 3);
+  ProcessPendingEvents();
+  ASSERT_NE(t.g->SpinEdit(), nullptr);
+  ASSERT_TRUE(t.g->SpinEdit()->Visible());
+  EXPECT_EQ(t.g->SpinEdit()->Text(), u"4");
 }
