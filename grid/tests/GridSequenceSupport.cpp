@@ -322,10 +322,7 @@ public:
         {"row filter", &TRun::RowFilter},
         {"select all", &TRun::SelectAll},
     };
-    // The last six steps (check boxes to select all) expect the mends under way: until those
-    // are merged they run only with MendsUnderWay, so that the fixed seeds choose as before.
-    const int kinds = static_cast<int>(std::size(steps)) - (Sw.MendsUnderWay ? 0 : 6);
-    RunStep(steps[P.Pick(kinds)]);
+    RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
   }
 
   // The first difference between grid and model, or empty.
@@ -374,9 +371,8 @@ public:
       }
     }
     if (const std::string d = CheckShown(); !d.empty()) return d;
-    // A highlight or mark stays with the cells it was put on (until the mend, where it is
-    // painted is left open).
-    return Sw.MendsUnderWay && !Hi.empty() ? CheckPainted() : std::string();
+    // A highlight or mark stays with the cells it was put on.
+    return AnyHi() ? CheckPainted() : std::string();
   }
 
   void Note(const std::string& S) { Log.push_back(S); }
@@ -2363,7 +2359,7 @@ private:
     if (Highlighted) {
       Grid->UnHilightInGrid(false);
       Highlighted = false;
-      if (!NoRows()) HiOff(u"hi", M.FirstDataRow(), M.LastDataRow());
+      HiOff(u"hi");
       return Note("highlight off");
     }
     static const String words[] = {u"a", u"b", u"1", u"x"};
@@ -2371,7 +2367,8 @@ private:
     const bool doCase = P.Pick(2) != 0;
     Grid->HilightInGrid(false, doCase, word);
     Highlighted = true;
-    if (!NoRows()) HiOn(THiM{u"hi", word, doCase}, CellsOf(M.FirstDataRow(), M.LastDataRow(), 0, M.Cols() - 1));
+    // The grid form covers every row, those hidden now and those added later too.
+    HiGrid.push_back(THiM{u"hi", word, doCase});
     Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
     if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
   }
@@ -2737,22 +2734,27 @@ private:
   };
   // The highlights and marks each cell carries (real column and row by identity); a cell whose
   // highlighting is left open (put on while columns were hidden by a form that stops at the
-  // shown count) is listed in HiOpen.
+  // shown count) is listed in HiOpen. The column and grid forms keep to their whole column or
+  // grid, every row (hidden ones and those added later too): HiCols by column identity, HiGrid.
   std::map<std::pair<int, int>, std::set<THiM>> Hi;
   std::set<std::pair<int, int>> HiOpen;
+  std::map<int, std::vector<THiM>> HiCols;
+  std::vector<THiM> HiGrid;
+  bool AnyHi() const { return !Hi.empty() || !HiCols.empty() || !HiGrid.empty(); }
 
   // Puts a highlight or mark on the cells (real column, real row).
   void HiOn(const THiM& H, const std::set<std::pair<int, int>>& Cells) {
     for (auto [c, r] : Cells) Hi[{M.ColIds[c], M.Rows[r].Id}].insert(H);
   }
-  // Takes Tag's highlights off the cells of the shown rows From .. To (display), every column.
-  void HiOff(const String& Tag, int From, int To) {
-    for (int d = From; d <= To; ++d)
-      for (int c = 0; c < M.Cols(); ++c) {
-        const auto key = std::make_pair(M.ColIds[c], M.Rows[M.RealRow(d)].Id);
-        if (auto it = Hi.find(key); it != Hi.end())
-          std::erase_if(it->second, [&](const THiM& H) { return H.Tag == Tag; });
-      }
+  // Takes Tag's highlights off every cell (the grid form of a removal reaches every row and
+  // column, hidden ones too).
+  void HiOff(const String& Tag) {
+    const auto tagged = [&](const THiM& H) { return H.Tag == Tag; };
+    for (auto& [key, set] : Hi) std::erase_if(set, tagged);
+    std::erase_if(Hi, [](const auto& E) { return E.second.empty(); });
+    for (auto& [col, list] : HiCols) std::erase_if(list, tagged);
+    std::erase_if(HiCols, [](const auto& E) { return E.second.empty(); });
+    std::erase_if(HiGrid, tagged);
   }
   // S with each occurrence of Word (letter case ignored unless DoCase) enclosed in Tag.
   static String Tagged(const String& S, const THiM& H) {
@@ -2777,10 +2779,14 @@ private:
         if (M.At(c, r).Area >= 0 || ((NodeRowId >= 0 || Contracted) && dc == 0)) continue;
         const auto key = std::make_pair(M.ColIds[c], M.Rows[r].Id);
         if (HiOpen.contains(key)) continue;
-        const auto it = Hi.find(key);
-        const size_t n = it == Hi.end() ? 0 : it->second.size();
-        if (n > 1) continue;
-        const String expected = n == 0 ? M.At(c, r).Text : Tagged(M.At(c, r).Text, *it->second.begin());
+        // The column and grid forms keep to the data cells.
+        const bool data = d >= M.FixedRows;
+        std::vector<THiM> on = data ? HiGrid : std::vector<THiM>();
+        if (const auto it = Hi.find(key); it != Hi.end()) on.insert(on.end(), it->second.begin(), it->second.end());
+        if (const auto it = HiCols.find(key.first); data && it != HiCols.end())
+          on.insert(on.end(), it->second.begin(), it->second.end());
+        if (on.size() > 1) continue;
+        const String expected = on.empty() ? M.At(c, r).Text : Tagged(M.At(c, r).Text, on.front());
         if (const String painted = Grid->HilightedCells(c, d); painted != expected)
           return "cell " + std::to_string(c) + "," + std::to_string(d) + " (display row) is painted \"" + Utf8(painted) +
                  "\", model \"" + Utf8(expected) + "\"";
@@ -2817,7 +2823,8 @@ private:
     } else if (kind == 2) {
       const int c = M.RealCol(PickCol());
       mark ? Grid->MarkInCol(false, h.DoCase, c, h.Word) : Grid->HilightInCol(false, h.DoCase, c, h.Word);
-      cells = CellsOf(M.FirstDataRow(), M.LastDataRow(), c, c);
+      // The column form covers every row of the column, hidden ones and those added later too.
+      HiCols[M.ColIds[c]].push_back(h);
       line << " in column " << c;
     } else {
       int c1 = P.Pick(M.Cols()), c2 = P.Pick(M.Cols()), d1 = PickRow(), d2 = PickRow();
@@ -2841,7 +2848,7 @@ private:
     // Taken off over the whole grid (its shown rows, fixed ones too).
     mark ? Grid->UnMarkInGrid(true) : Grid->UnHilightInGrid(true);
     ProcessPendingEvents();
-    HiOff(h.Tag, 0, ShownRows() - 1);
+    HiOff(h.Tag);
     Note(std::string(mark ? "marks" : "highlights") + " taken off");
   }
 
@@ -2944,8 +2951,6 @@ private:
       checkBoxes("check boxes");
     }
     if (!Failure.empty() || NoRows()) return;
-    // Read by shown row: open until the mend, where rows are hidden.
-    const bool open = !Sw.MendsUnderWay && M.AnyHiddenRow();
     auto stateOf = [&](int D) {
       const auto it = box.find(M.Rows[M.RealRow(D)].Id);
       return it != box.end() && it->second;
@@ -2957,7 +2962,6 @@ private:
       DEreDuzeroVaro back(nullptr);
       back.LoadFromCSV(file);
       Note("delimited file of the boxes");
-      if (open) return Note("the boxes saved while rows are hidden (left open)");
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
         if (const String got = d < back.RowCount() && dc < back.ColCount() ? back.Cells(dc, d) : String();
             box.contains(M.Rows[M.RealRow(d)].Id) && got != (stateOf(d) ? u"Y" : u"N"))
@@ -2965,7 +2969,7 @@ private:
                       ", the screen shows it " + (stateOf(d) ? "checked" : "unchecked"));
     } else if (op == 1) {
       // A header click on the box column, its sort style the boxes: unchecked rows first.
-      if (ShownRows() <= 2 || M.FixedRows == 0 || SortCol == M.ColIds[c] || open)
+      if (ShownRows() <= 2 || M.FixedRows == 0 || SortCol == M.ColIds[c])
         return Note("sort by the boxes: not a first click (left out)");
       Grid->OnGetFormat = [c](TObject*, int ACol, TSortStyle& Style, String&, String&) {
         if (ACol == c) Style = ssCheckBox;
@@ -2996,7 +3000,7 @@ private:
       const bool checked = P.Pick(2) != 0 || M.Footer;
       int left = 0;
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) left += stateOf(d) != checked ? 1 : 0;
-      if (left == 0 || open) return Note("remove checked rows: no row left, or rows hidden (left out)");
+      if (left == 0) return Note("remove checked rows: no row left");
       Grid->RemoveCheckedRows(c, checked);
       ProcessPendingEvents();
       for (int d = M.LastDataRow(); d >= M.FirstDataRow(); --d)
@@ -3047,17 +3051,6 @@ private:
         ProcessPendingEvents();
         Note("remove row " + std::to_string(d) + " (the node's row)");
       }
-      if (!Sw.MendsUnderWay) {
-        // Left open until the mend: the children keep what the grid gives them.
-        for (int id : kids) {
-          const int k = M.RowIndexOf(id) - (op == 1 ? 1 : 0);
-          if (k >= 0 && k < Grid->TotalRowCount() && !Grid->IsHiddenRow(k)) M.Rows[M.RowIndexOf(id)].Hidden = false;
-        }
-        if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
-        else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
-        if (Grid->NumNodes() > 0) Grid->RemoveAllNodes();
-        return;
-      }
       kidsShown();
       if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
       else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
@@ -3105,14 +3098,9 @@ private:
     Grid->ExpandAll();
     ProcessPendingEvents();
     Note("expand all");
-    if (Grid->NumHiddenRows() > 0) {
-      if (Sw.MendsUnderWay)
-        return Fail("contracted node: " + std::to_string(Grid->NumHiddenRows()) +
-                    " rows stay hidden after every node is expanded");
-      Grid->UnHideRowsAll();
-      ProcessPendingEvents();
-      Note("rows left hidden shown (left open)");
-    }
+    if (Grid->NumHiddenRows() > 0)
+      return Fail("contracted node: " + std::to_string(Grid->NumHiddenRows()) +
+                  " rows stay hidden after every node is expanded");
     Grid->RemoveAllNodes();
     ProcessPendingEvents();
     kidsShown();
@@ -3141,7 +3129,6 @@ private:
     if (marked.empty()) return Note("column marks: only the node column picked");
     std::string line = "column marks:";
     for (int dc : marked) line += " " + std::to_string(dc);
-    if (cut && M.AnyHiddenCol() && !Sw.MendsUnderWay) return Note(line + ", cut beside hidden columns (left open)");
     std::vector<std::vector<String>> expected;
     for (int d = 0; d <= M.LastDataRow(); ++d) {
       expected.emplace_back();
@@ -3152,12 +3139,9 @@ private:
     Note(line + (cut ? ", cut" : ", copied"));
     const std::vector<std::vector<String>> got = PastedFields(Clipboard()->AsText());
     expected = PastedFields(ClipboardText(expected));
-    if (got.size() < expected.size() || !std::equal(expected.begin(), expected.end(), got.begin())) {
-      if (Sw.MendsUnderWay || !M.AnyHiddenCol())
-        return Fail(std::string(cut ? "cut" : "copy") + " of the marked columns put \"" + Utf8(Clipboard()->AsText()) +
-                    "\" on the clipboard");
-      Note("the copy of marked columns beside hidden ones (left open)");
-    }
+    if (got.size() < expected.size() || !std::equal(expected.begin(), expected.end(), got.begin()))
+      return Fail(std::string(cut ? "cut" : "copy") + " of the marked columns put \"" + Utf8(Clipboard()->AsText()) +
+                  "\" on the clipboard");
     if (!cut) return;
     std::set<std::pair<int, int>> cells;
     for (int dc : marked) cells.merge(CellsOf(0, ShownRows() - 1, M.RealCol(dc), M.RealCol(dc)));
@@ -3166,11 +3150,12 @@ private:
 
   // ---- The whole-row filter and narrowing
 
-  // A level that keeps the data rows whose text holds Condition in some column (letter case
-  // ignored). A row holding it in a shown cell of its own stays; one holding it nowhere, not
-  // in a hidden column either, goes; one holding it only in a hidden column or an area's text
-  // is left open (the model takes the grid's answer).
-  void RowLevel(const String& Condition, bool Open) {
+  // A level that keeps the data rows whose text holds Condition in some shown column (letter
+  // case ignored; a hidden column is not tested). A row holding it in a shown cell of its own
+  // stays; one holding it in no shown column, neither in its own text nor in an area's, goes;
+  // one holding it in a shown column only in an area's text or only in a covered cell's own
+  // text is left open (the model takes the grid's answer).
+  void RowLevel(const String& Condition) {
     ++Levels;
     const String up = Upper(Condition);
     std::vector<int> failing, open;
@@ -3180,11 +3165,11 @@ private:
       for (int c = 0; c < M.Cols(); ++c) {
         const bool own = Upper(M.At(c, r).Text).find(up) != String::npos;
         const bool shown = Upper(M.Shown(c, r)).find(up) != String::npos;
-        sure |= own && shown && !M.ColHidden[c];
+        if (M.ColHidden[c]) continue;
+        sure |= own && shown;
         any |= own || shown;
       }
-      if (Open && !sure) open.push_back(r);
-      else if (!any) failing.push_back(r);
+      if (!any) failing.push_back(r);
       else if (!sure) open.push_back(r);
     }
     if (static_cast<int>(failing.size()) == ShownRows()) failing.clear();
@@ -3199,15 +3184,13 @@ private:
     static const String words[] = {u"a", u"b", u"1", u"x", u"ab", u"7."};
     const String word = words[P.Pick(6)];
     const bool narrow = P.Pick(2) != 0;
-    // Until the mend, a row that holds the word only in the last columns is left open.
-    const bool open = !Sw.MendsUnderWay && M.AnyHiddenCol();
     if (narrow) {
       Grid->NarrowDown(String(), -1);
       ClearFilters();
       for (size_t n = 1; n <= word.size(); ++n) {
         Grid->NarrowDown(word.substr(0, n), -1);
         ProcessPendingEvents();
-        RowLevel(word.substr(0, n), open);
+        RowLevel(word.substr(0, n));
       }
       return Note("narrow down to \"" + Utf8(word) + "\" over whole rows");
     }
@@ -3220,7 +3203,7 @@ private:
     if (!Grid->FilterActive()) Grid->SetFilterActive(true);
     else Grid->ApplyFilter();
     ProcessPendingEvents();
-    RowLevel(word, open);
+    RowLevel(word);
     Note("whole-row filter \"" + Utf8(word) + "\"");
   }
 
@@ -3233,11 +3216,7 @@ private:
     const int then = P.Pick(3), word = 1 + P.Pick(static_cast<int>(Words().size()) - 1);
     Key('A', TShiftState{ssCtrl});
     Note("select all");
-    if (Editing()) {
-      if (Sw.MendsUnderWay) return Fail("select all left an editor open");
-      Note("select all opened an editor (left open)");
-      CloseEditor();
-    }
+    if (Editing()) return Fail("select all left an editor open");
     const TGridRect s = Grid->Selection();
     const int left = (NodeRowId >= 0 || Contracted) ? s.Left : 0;
     if (s.Left != left || s.Top != M.FirstDataRow() || s.Right != M.ShownCols() - 1 || s.Bottom != M.LastDataRow())
@@ -3324,16 +3303,15 @@ private:
         String t = M.At(rc, r).Text;
         bool skip = false;
         // A save writes what the screen shows: the shown rest of an area whose base row is
-        // hidden stands for the area, its first cell with the area's text (until the mend the
-        // cell's own text).
-        if (Sw.MendsUnderWay && M.At(rc, r).Area >= 0 && F != fXml) {
+        // hidden stands for the area, its first cell with the area's text (every format, XML
+        // too); the other cells an area covers save their own texts.
+        if (M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
         }
         e.Cells.back().push_back(t);
         // XML leaves out what the cells a merged area covers hold; while the area's base row is
-        // hidden, the first cell of its shown rest is written with its own text (the area's
-        // stays in that row), as every file saves it.
+        // hidden, the first cell of its shown rest is written (with the area's text, above).
         if (F == fXml && M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           const std::vector<int> shown = M.ShownMembers(a);
