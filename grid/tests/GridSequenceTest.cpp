@@ -1054,6 +1054,24 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         239, 139, 54, 88, 107, 122, 62, 33, 200, 100, 206, 177, 179, 54, 77, 93, 77, 41, 90, 12, 242},
        {"node at 3 over 2, contracted", "clear rows 3 count 1 (the node's row)"}, true, true},
       // Ctrl+A in an editable grid left the editor open on the last cell.
+      // A Space toggled a check box with editing on; the next editor opened by F2 (a spin edit)
+      // took the Space as its first character, so the typed "12" read " 12" and was not stored.
+      {"a spin edit after a Space on a check box",
+       {37, 235, 140, 72, 255, 137, 203, 133, 79, 192, 144, 129, 204, 71, 237, 252, 134, 25, 178, 20, 254, 101, 146,
+        233, 241, 183, 65, 219, 149, 203, 7, 77, 200, 75, 76, 43, 20, 30, 36, 103, 7, 45, 196, 57, 182, 96, 233, 82,
+        214, 198, 194},
+       {"check boxes in column 2", "check box of row 4 clicked, then Space", "check boxes taken off",
+        "editor kind 1 at 1,3 leave 3 change 2"},
+       true, true},
+      // A mark put on a cell, the cell stream read into the grid: the mark painted over the text
+      // read where the marked cell had stood.
+      {"a mark after a file read into the grid",
+       {126, 92, 126, 245, 182, 56, 251, 150, 125, 65, 22, 180, 59, 40, 250, 241, 248, 117, 91, 161, 221, 220, 128, 188,
+        238, 187, 216, 202, 184, 221, 62, 234, 124, 129, 184, 227, 139, 165, 19, 230, 119, 137, 208, 56, 49, 191, 104,
+        250, 182, 50, 241, 40, 43, 184, 113, 18, 84, 202, 43, 136, 33, 214, 49, 217, 10, 67, 225, 151, 164, 146, 241,
+        16, 176, 206},
+       {"file cells", "mark \"b\" in cell 4,7", "swap rows 4 6", "file cells read into the grid"},
+       true, true},
       {"select all leaves an editor open",
        {168, 15, 237, 72, 22, 43, 210, 75, 104, 7, 162, 177, 95, 75, 213, 47, 63, 31, 218, 148, 124, 116, 37, 167, 195,
         102, 4, 170, 107, 51, 103, 38, 234, 33, 58, 124, 255, 67, 69, 88, 196, 46, 198, 95, 211, 121, 31, 194, 224, 231,
@@ -1090,4 +1108,3 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
     }
   }
 }
-
