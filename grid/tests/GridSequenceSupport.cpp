@@ -439,6 +439,9 @@ private:
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
   int NodeRowId = -1;  // the row id of the node the nodes step made, -1 without one
+  // The row id of the node the node change step made while its filter runs, -1 otherwise: a
+  // filter hides no node row (FilterNormalCellsOnly).
+  int FilteredNodeId = -1;
   // The last file saved and its format, for a later read into the grid.
   String LastFile;
   int LastFormat = -1;
@@ -2139,6 +2142,7 @@ private:
     std::vector<int> failing;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
       const int r = M.RealRow(d);
+      if (M.Rows[r].Id == FilteredNodeId) continue;
       const bool match = word.empty() || ((Trimmed(Value(M.Shown(c, r))) == pattern) != negate);
       if (!match) failing.push_back(r);
     }
@@ -3083,7 +3087,9 @@ private:
       Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
     } else {
       const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
+      FilteredNodeId = nodeId;
       FilterLevel(P.Pick(M.Cols()), word, false);
+      FilteredNodeId = -1;
       level = true;
       if (!(Failure = Check()).empty()) return;
       Grid->RemoveLastFilter();
