@@ -2183,6 +2183,9 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
+    // Grouping takes the column out and the ungroup puts its cells back as new ones: what a
+    // highlight or mark put on them paints afterwards is left open.
+    for (const TRowM& row : M.Rows) HiOpen.insert({M.ColIds[k], row.Id});
     // Grouping takes its column out and puts it back.
     SortColPast = -1;
     std::vector<int> shownRows;
@@ -2738,13 +2741,14 @@ private:
   };
   // The highlights and marks each cell carries (real column and row by identity); a cell whose
   // highlighting is left open (put on while columns were hidden by a form that stops at the
-  // shown count) is listed in HiOpen. The column and grid forms keep to their whole column or
-  // grid, every row (hidden ones and those added later too): HiCols by column identity, HiGrid.
+  // shown count) is listed in HiOpen. The row, column and grid forms keep to their whole row,
+  // column or grid, every column and row (hidden ones and those added later too): HiRows by row
+  // identity, HiCols by column identity, HiGrid.
   std::map<std::pair<int, int>, std::set<THiM>> Hi;
   std::set<std::pair<int, int>> HiOpen;
-  std::map<int, std::vector<THiM>> HiCols;
+  std::map<int, std::vector<THiM>> HiRows, HiCols;
   std::vector<THiM> HiGrid;
-  bool AnyHi() const { return !Hi.empty() || !HiCols.empty() || !HiGrid.empty(); }
+  bool AnyHi() const { return !Hi.empty() || !HiRows.empty() || !HiCols.empty() || !HiGrid.empty(); }
 
   // Puts a highlight or mark on the cells (real column, real row).
   void HiOn(const THiM& H, const std::set<std::pair<int, int>>& Cells) {
@@ -2756,8 +2760,10 @@ private:
     const auto tagged = [&](const THiM& H) { return H.Tag == Tag; };
     for (auto& [key, set] : Hi) std::erase_if(set, tagged);
     std::erase_if(Hi, [](const auto& E) { return E.second.empty(); });
-    for (auto& [col, list] : HiCols) std::erase_if(list, tagged);
-    std::erase_if(HiCols, [](const auto& E) { return E.second.empty(); });
+    for (auto* lists : {&HiRows, &HiCols}) {
+      for (auto& [id, list] : *lists) std::erase_if(list, tagged);
+      std::erase_if(*lists, [](const auto& E) { return E.second.empty(); });
+    }
     std::erase_if(HiGrid, tagged);
   }
   // S with each occurrence of Word (letter case ignored unless DoCase) enclosed in Tag.
@@ -2789,6 +2795,8 @@ private:
         if (const auto it = Hi.find(key); it != Hi.end()) on.insert(on.end(), it->second.begin(), it->second.end());
         if (const auto it = HiCols.find(key.first); data && it != HiCols.end())
           on.insert(on.end(), it->second.begin(), it->second.end());
+        if (const auto it = HiRows.find(key.second); data && it != HiRows.end())
+          on.insert(on.end(), it->second.begin(), it->second.end());
         if (on.size() > 1) continue;
         const String expected = on.empty() ? M.At(c, r).Text : Tagged(M.At(c, r).Text, on.front());
         if (const String painted = Grid->HilightedCells(c, d); painted != expected)
@@ -2816,11 +2824,12 @@ private:
       cells = CellsOf(d, d, c, c);
       line << " in cell " << c << "," << d;
     } else if (kind == 1) {
-      // The row form stops at the shown count of columns, counted over the real ones: which
-      // cells of a row with hidden columns it covers is left open.
+      // Which cells of a row with hidden columns the row form covers is left open (the count
+      // of shown columns counted over the real ones, or every column).
       const int d = PickRow();
       mark ? Grid->MarkInRow(false, h.DoCase, d, h.Word) : Grid->HilightInRow(false, h.DoCase, d, h.Word);
-      cells = CellsOf(d, d, 0, M.ShownCols() - 1);
+      // The row form covers every column of the row, those inserted later too.
+      HiRows[M.Rows[M.RealRow(d)].Id].push_back(h);
       if (M.AnyHiddenCol())
         for (int c = 0; c < M.Cols(); ++c) HiOpen.insert({M.ColIds[c], M.Rows[M.RealRow(d)].Id});
       line << " in row " << d;
