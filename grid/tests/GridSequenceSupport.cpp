@@ -3083,17 +3083,21 @@ private:
     } else if (op == 4) {
       int sc = PickCol();
       if (sc == 0 && M.ShownCols() > 1) sc = 1;
-      if (M.ColIds[M.RealCol(sc)] == SortCol || ShownRows() <= 2) return Note("contracted node: no first sort click");
-      RenewXRef(true);
-      SortColPast = -1;
-      SortCol = M.ColIds[M.RealCol(sc)];
-      SortAscending = true;
-      SplitForSort();
-      ClickCell(sc, 0);
-      CloseEditor();
-      TakeEvents();
-      XRefKnown = false;
-      Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
+      // Without a first click the node is taken off below all the same.
+      if (M.ColIds[M.RealCol(sc)] == SortCol || ShownRows() <= 2) {
+        Note("contracted node: no first sort click");
+      } else {
+        RenewXRef(true);
+        SortColPast = -1;
+        SortCol = M.ColIds[M.RealCol(sc)];
+        SortAscending = true;
+        SplitForSort();
+        ClickCell(sc, 0);
+        CloseEditor();
+        TakeEvents();
+        XRefKnown = false;
+        Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
+      }
     } else {
       const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
       FilteredNodeId = nodeId;
