@@ -341,6 +341,8 @@ DEreDuzeroVaro::TFileLoadScope::~TFileLoadScope() {
   // Nor may the unsort put the new rows in the order the old ones had before a sort: the
   // file's order is the unsorted one.
   if (!FGrid->FLoadKeepsUndo) FGrid->FSortRowXRef->Clear();
+  // Nor may a highlight or mark of an old cell paint over the new text standing there.
+  if (!FGrid->FLoadKeepsUndo) FGrid->DropHilights();
 }
 
 int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) {

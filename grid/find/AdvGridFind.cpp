@@ -195,6 +195,13 @@ void DEreDuzeroVaro::AddHilight(THilight H) {
   if (list.size() != before || !list.empty()) Invalidate();
 }
 
+void DEreDuzeroVaro::DropHilights() {
+  if (!FFindState || FFindState->Hilights.empty()) return;
+  FFindState->Hilights.clear();
+  FHilightsOn = false;
+  Invalidate();
+}
+
 void DEreDuzeroVaro::HilightsMoved(bool Rows, const std::function<int(int)>& Where) {
   if (!FFindState) return;
   TFindState& fs = *FFindState;

@@ -715,12 +715,13 @@ void DEreDuzeroVaro::WMChar(TWMKey& Message) {
     TBaseGrid::WMChar(Message);
     return;
   }
-  // 7. With editing, a character opens the editor with it.
+  // 7. With editing, a character opens the editor with it (ShowEditorChar hands it over). A
+  // cell control opens no editor: the character (the Space that toggled a check box) must not
+  // wait to become the first character of the next editor opened.
   if (Options().Contains(goEditing) && ch != VK_TAB && !EditorMode() && (ch == 8 || (ch >= 32 && ch <= 0xF8F3))) {
     if (OnKeyPress) OnKeyPress(this, ch);
     Message.SetCharCode(ch);
     if (ch == 0) return;
-    FStartEditChar = ch;
     if (!control) ShowEditorChar(ch);
     return;
   }

@@ -94,8 +94,10 @@ bool DEreDuzeroVaro::ClearRowsWithNodes(int ACol1, int ARow1, int ACol2, int ARo
   for (int r = std::max(0, ARow1); r <= std::min(ARow2, oldCount - 1); ++r) rows.push_back(r);
   if (std::none_of(rows.begin(), rows.end(), [this](int R) { return IsNode(R); })) return false;
   const std::vector<int> shown = RemoveNodesIn(rows);
-  // Rows past the grid's last one (a sheet's whole extent) stay in the last run.
-  const int pastEnd = ARow2 >= oldCount - 1 ? ARow2 + RowCount() - oldCount : -1;
+  // Rows asked for past the grid's last one (a sheet's whole extent) stay in the last run; a
+  // range that ends at the last row shown ends there (a node's rows shown again below it are
+  // none of the rows asked for).
+  const int pastEnd = ARow2 > oldCount - 1 ? ARow2 + RowCount() - oldCount : -1;
   for (size_t i = 0; i < shown.size();) {
     size_t j = i + 1;
     while (j < shown.size() && shown[j] == shown[j - 1] + 1) ++j;

@@ -323,10 +323,7 @@ public:
         {"row filter", &TRun::RowFilter},
         {"select all", &TRun::SelectAll},
     };
-    // The last six steps (check boxes to select all) expect the mends under way: until those
-    // are merged they run only with MendsUnderWay, so that the fixed seeds choose as before.
-    const int kinds = static_cast<int>(std::size(steps)) - (Sw.MendsUnderWay ? 0 : 6);
-    RunStep(steps[P.Pick(kinds)]);
+    RunStep(steps[P.Pick(static_cast<int>(std::size(steps)))]);
   }
 
   // The first difference between grid and model, or empty.
@@ -375,9 +372,8 @@ public:
       }
     }
     if (const std::string d = CheckShown(); !d.empty()) return d;
-    // A highlight or mark stays with the cells it was put on (until the mend, where it is
-    // painted is left open).
-    return Sw.MendsUnderWay && !Hi.empty() ? CheckPainted() : std::string();
+    // A highlight or mark stays with the cells it was put on.
+    return AnyHi() ? CheckPainted() : std::string();
   }
 
   void Note(const std::string& S) { Log.push_back(S); }
@@ -451,6 +447,9 @@ private:
   int MergedColId = -1, MergedColPast = -1;
   // The listed column's real index now, -1 without one.
   int MergedCol() const { return MergedColId >= 0 ? M.ColIndexOf(MergedColId) : -1; }
+  // The row id of the node the node change step made while its filter runs, -1 otherwise: a
+  // filter hides no node row (FilterNormalCellsOnly).
+  int FilteredNodeId = -1;
   // The last file saved and its format, for a later read into the grid.
   String LastFile;
   int LastFormat = -1;
@@ -2153,6 +2152,7 @@ private:
     std::vector<int> failing;
     for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) {
       const int r = M.RealRow(d);
+      if (M.Rows[r].Id == FilteredNodeId) continue;
       const bool match = word.empty() || ((Trimmed(Value(M.Shown(c, r))) == pattern) != negate);
       if (!match) failing.push_back(r);
     }
@@ -2193,6 +2193,9 @@ private:
     if (NoRows()) return Note("group: no rows shown");
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
+    // Grouping takes the column out and the ungroup puts its cells back as new ones: what a
+    // highlight or mark put on them paints afterwards is left open.
+    for (const TRowM& row : M.Rows) HiOpen.insert({M.ColIds[k], row.Id});
     // Grouping takes its column out and puts it back (a merged column's entry past the last
     // column goes with the removal; the grouped column's own comes back at the ungroup).
     SortColPast = -1;
@@ -2375,7 +2378,7 @@ private:
     if (Highlighted) {
       Grid->UnHilightInGrid(false);
       Highlighted = false;
-      if (!NoRows()) HiOff(u"hi", M.FirstDataRow(), M.LastDataRow());
+      HiOff(u"hi");
       return Note("highlight off");
     }
     static const String words[] = {u"a", u"b", u"1", u"x"};
@@ -2383,7 +2386,8 @@ private:
     const bool doCase = P.Pick(2) != 0;
     Grid->HilightInGrid(false, doCase, word);
     Highlighted = true;
-    if (!NoRows()) HiOn(THiM{u"hi", word, doCase}, CellsOf(M.FirstDataRow(), M.LastDataRow(), 0, M.Cols() - 1));
+    // The grid form covers every row, those hidden now and those added later too.
+    HiGrid.push_back(THiM{u"hi", word, doCase});
     Note("highlight \"" + Utf8(word) + "\"" + (doCase ? " (case)" : ""));
     if (Failure.empty() && (Failure = Check()).empty()) FileTrip();
   }
@@ -2749,22 +2753,30 @@ private:
   };
   // The highlights and marks each cell carries (real column and row by identity); a cell whose
   // highlighting is left open (put on while columns were hidden by a form that stops at the
-  // shown count) is listed in HiOpen.
+  // shown count) is listed in HiOpen. The row, column and grid forms keep to their whole row,
+  // column or grid, every column and row (hidden ones and those added later too): HiRows by row
+  // identity, HiCols by column identity, HiGrid.
   std::map<std::pair<int, int>, std::set<THiM>> Hi;
   std::set<std::pair<int, int>> HiOpen;
+  std::map<int, std::vector<THiM>> HiRows, HiCols;
+  std::vector<THiM> HiGrid;
+  bool AnyHi() const { return !Hi.empty() || !HiRows.empty() || !HiCols.empty() || !HiGrid.empty(); }
 
   // Puts a highlight or mark on the cells (real column, real row).
   void HiOn(const THiM& H, const std::set<std::pair<int, int>>& Cells) {
     for (auto [c, r] : Cells) Hi[{M.ColIds[c], M.Rows[r].Id}].insert(H);
   }
-  // Takes Tag's highlights off the cells of the shown rows From .. To (display), every column.
-  void HiOff(const String& Tag, int From, int To) {
-    for (int d = From; d <= To; ++d)
-      for (int c = 0; c < M.Cols(); ++c) {
-        const auto key = std::make_pair(M.ColIds[c], M.Rows[M.RealRow(d)].Id);
-        if (auto it = Hi.find(key); it != Hi.end())
-          std::erase_if(it->second, [&](const THiM& H) { return H.Tag == Tag; });
-      }
+  // Takes Tag's highlights off every cell (the grid form of a removal reaches every row and
+  // column, hidden ones too).
+  void HiOff(const String& Tag) {
+    const auto tagged = [&](const THiM& H) { return H.Tag == Tag; };
+    for (auto& [key, set] : Hi) std::erase_if(set, tagged);
+    std::erase_if(Hi, [](const auto& E) { return E.second.empty(); });
+    for (auto* lists : {&HiRows, &HiCols}) {
+      for (auto& [id, list] : *lists) std::erase_if(list, tagged);
+      std::erase_if(*lists, [](const auto& E) { return E.second.empty(); });
+    }
+    std::erase_if(HiGrid, tagged);
   }
   // S with each occurrence of Word (letter case ignored unless DoCase) enclosed in Tag.
   static String Tagged(const String& S, const THiM& H) {
@@ -2789,10 +2801,16 @@ private:
         if (M.At(c, r).Area >= 0 || ((NodeRowId >= 0 || Contracted) && dc == 0)) continue;
         const auto key = std::make_pair(M.ColIds[c], M.Rows[r].Id);
         if (HiOpen.contains(key)) continue;
-        const auto it = Hi.find(key);
-        const size_t n = it == Hi.end() ? 0 : it->second.size();
-        if (n > 1) continue;
-        const String expected = n == 0 ? M.At(c, r).Text : Tagged(M.At(c, r).Text, *it->second.begin());
+        // The column and grid forms keep to the data cells.
+        const bool data = d >= M.FixedRows;
+        std::vector<THiM> on = data ? HiGrid : std::vector<THiM>();
+        if (const auto it = Hi.find(key); it != Hi.end()) on.insert(on.end(), it->second.begin(), it->second.end());
+        if (const auto it = HiCols.find(key.first); data && it != HiCols.end())
+          on.insert(on.end(), it->second.begin(), it->second.end());
+        if (const auto it = HiRows.find(key.second); data && it != HiRows.end())
+          on.insert(on.end(), it->second.begin(), it->second.end());
+        if (on.size() > 1) continue;
+        const String expected = on.empty() ? M.At(c, r).Text : Tagged(M.At(c, r).Text, on.front());
         if (const String painted = Grid->HilightedCells(c, d); painted != expected)
           return "cell " + std::to_string(c) + "," + std::to_string(d) + " (display row) is painted \"" + Utf8(painted) +
                  "\", model \"" + Utf8(expected) + "\"";
@@ -2818,18 +2836,20 @@ private:
       cells = CellsOf(d, d, c, c);
       line << " in cell " << c << "," << d;
     } else if (kind == 1) {
-      // The row form stops at the shown count of columns, counted over the real ones: which
-      // cells of a row with hidden columns it covers is left open.
+      // Which cells of a row with hidden columns the row form covers is left open (the count
+      // of shown columns counted over the real ones, or every column).
       const int d = PickRow();
       mark ? Grid->MarkInRow(false, h.DoCase, d, h.Word) : Grid->HilightInRow(false, h.DoCase, d, h.Word);
-      cells = CellsOf(d, d, 0, M.ShownCols() - 1);
+      // The row form covers every column of the row, those inserted later too.
+      HiRows[M.Rows[M.RealRow(d)].Id].push_back(h);
       if (M.AnyHiddenCol())
         for (int c = 0; c < M.Cols(); ++c) HiOpen.insert({M.ColIds[c], M.Rows[M.RealRow(d)].Id});
       line << " in row " << d;
     } else if (kind == 2) {
       const int c = M.RealCol(PickCol());
       mark ? Grid->MarkInCol(false, h.DoCase, c, h.Word) : Grid->HilightInCol(false, h.DoCase, c, h.Word);
-      cells = CellsOf(M.FirstDataRow(), M.LastDataRow(), c, c);
+      // The column form covers every row of the column, hidden ones and those added later too.
+      HiCols[M.ColIds[c]].push_back(h);
       line << " in column " << c;
     } else {
       int c1 = P.Pick(M.Cols()), c2 = P.Pick(M.Cols()), d1 = PickRow(), d2 = PickRow();
@@ -2853,7 +2873,7 @@ private:
     // Taken off over the whole grid (its shown rows, fixed ones too).
     mark ? Grid->UnMarkInGrid(true) : Grid->UnHilightInGrid(true);
     ProcessPendingEvents();
-    HiOff(h.Tag, 0, ShownRows() - 1);
+    HiOff(h.Tag);
     Note(std::string(mark ? "marks" : "highlights") + " taken off");
   }
 
@@ -2956,8 +2976,6 @@ private:
       checkBoxes("check boxes");
     }
     if (!Failure.empty() || NoRows()) return;
-    // Read by shown row: open until the mend, where rows are hidden.
-    const bool open = !Sw.MendsUnderWay && M.AnyHiddenRow();
     auto stateOf = [&](int D) {
       const auto it = box.find(M.Rows[M.RealRow(D)].Id);
       return it != box.end() && it->second;
@@ -2969,7 +2987,6 @@ private:
       DEreDuzeroVaro back(nullptr);
       back.LoadFromCSV(file);
       Note("delimited file of the boxes");
-      if (open) return Note("the boxes saved while rows are hidden (left open)");
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d)
         if (const String got = d < back.RowCount() && dc < back.ColCount() ? back.Cells(dc, d) : String();
             box.contains(M.Rows[M.RealRow(d)].Id) && got != (stateOf(d) ? u"Y" : u"N"))
@@ -2977,7 +2994,7 @@ private:
                       ", the screen shows it " + (stateOf(d) ? "checked" : "unchecked"));
     } else if (op == 1) {
       // A header click on the box column, its sort style the boxes: unchecked rows first.
-      if (ShownRows() <= 2 || M.FixedRows == 0 || SortCol == M.ColIds[c] || open)
+      if (ShownRows() <= 2 || M.FixedRows == 0 || SortCol == M.ColIds[c])
         return Note("sort by the boxes: not a first click (left out)");
       Grid->OnGetFormat = [c](TObject*, int ACol, TSortStyle& Style, String&, String&) {
         if (ACol == c) Style = ssCheckBox;
@@ -3008,7 +3025,7 @@ private:
       const bool checked = P.Pick(2) != 0 || M.Footer;
       int left = 0;
       for (int d = M.FirstDataRow(); d <= M.LastDataRow(); ++d) left += stateOf(d) != checked ? 1 : 0;
-      if (left == 0 || open) return Note("remove checked rows: no row left, or rows hidden (left out)");
+      if (left == 0) return Note("remove checked rows: no row left");
       Grid->RemoveCheckedRows(c, checked);
       ProcessPendingEvents();
       for (int d = M.LastDataRow(); d >= M.FirstDataRow(); --d)
@@ -3059,17 +3076,6 @@ private:
         ProcessPendingEvents();
         Note("remove row " + std::to_string(d) + " (the node's row)");
       }
-      if (!Sw.MendsUnderWay) {
-        // Left open until the mend: the children keep what the grid gives them.
-        for (int id : kids) {
-          const int k = M.RowIndexOf(id) - (op == 1 ? 1 : 0);
-          if (k >= 0 && k < Grid->TotalRowCount() && !Grid->IsHiddenRow(k)) M.Rows[M.RowIndexOf(id)].Hidden = false;
-        }
-        if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
-        else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
-        if (Grid->NumNodes() > 0) Grid->RemoveAllNodes();
-        return;
-      }
       kidsShown();
       if (op == 0) ClearCells(CellsOf(d, d, 0, M.Cols() - 1));
       else M.RemoveRowAt(M.RowIndexOf(nodeId)), DropHistoryIfGone();
@@ -3089,20 +3095,26 @@ private:
     } else if (op == 4) {
       int sc = PickCol();
       if (sc == 0 && M.ShownCols() > 1) sc = 1;
-      if (M.ColIds[M.RealCol(sc)] == SortCol || ShownRows() <= 2) return Note("contracted node: no first sort click");
-      RenewXRef(true);
-      SortColPast = -1;
-      SortCol = M.ColIds[M.RealCol(sc)];
-      SortAscending = true;
-      SplitForSort();
-      ClickCell(sc, 0);
-      CloseEditor();
-      TakeEvents();
-      XRefKnown = false;
-      Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
+      // Without a first click the node is taken off below all the same.
+      if (M.ColIds[M.RealCol(sc)] == SortCol || ShownRows() <= 2) {
+        Note("contracted node: no first sort click");
+      } else {
+        RenewXRef(true);
+        SortColPast = -1;
+        SortCol = M.ColIds[M.RealCol(sc)];
+        SortAscending = true;
+        SplitForSort();
+        ClickCell(sc, 0);
+        CloseEditor();
+        TakeEvents();
+        XRefKnown = false;
+        Note("sort by column " + std::to_string(M.RealCol(sc)) + " (a node contracted)");
+      }
     } else {
       const String word = Words()[P.Pick(static_cast<int>(Words().size()))];
+      FilteredNodeId = nodeId;
       FilterLevel(P.Pick(M.Cols()), word, false);
+      FilteredNodeId = -1;
       level = true;
       if (!(Failure = Check()).empty()) return;
       Grid->RemoveLastFilter();
@@ -3117,14 +3129,9 @@ private:
     Grid->ExpandAll();
     ProcessPendingEvents();
     Note("expand all");
-    if (Grid->NumHiddenRows() > 0) {
-      if (Sw.MendsUnderWay)
-        return Fail("contracted node: " + std::to_string(Grid->NumHiddenRows()) +
-                    " rows stay hidden after every node is expanded");
-      Grid->UnHideRowsAll();
-      ProcessPendingEvents();
-      Note("rows left hidden shown (left open)");
-    }
+    if (Grid->NumHiddenRows() > 0)
+      return Fail("contracted node: " + std::to_string(Grid->NumHiddenRows()) +
+                  " rows stay hidden after every node is expanded");
     Grid->RemoveAllNodes();
     ProcessPendingEvents();
     kidsShown();
@@ -3153,7 +3160,6 @@ private:
     if (marked.empty()) return Note("column marks: only the node column picked");
     std::string line = "column marks:";
     for (int dc : marked) line += " " + std::to_string(dc);
-    if (cut && M.AnyHiddenCol() && !Sw.MendsUnderWay) return Note(line + ", cut beside hidden columns (left open)");
     std::vector<std::vector<String>> expected;
     for (int d = 0; d <= M.LastDataRow(); ++d) {
       expected.emplace_back();
@@ -3164,12 +3170,9 @@ private:
     Note(line + (cut ? ", cut" : ", copied"));
     const std::vector<std::vector<String>> got = PastedFields(Clipboard()->AsText());
     expected = PastedFields(ClipboardText(expected));
-    if (got.size() < expected.size() || !std::equal(expected.begin(), expected.end(), got.begin())) {
-      if (Sw.MendsUnderWay || !M.AnyHiddenCol())
-        return Fail(std::string(cut ? "cut" : "copy") + " of the marked columns put \"" + Utf8(Clipboard()->AsText()) +
-                    "\" on the clipboard");
-      Note("the copy of marked columns beside hidden ones (left open)");
-    }
+    if (got.size() < expected.size() || !std::equal(expected.begin(), expected.end(), got.begin()))
+      return Fail(std::string(cut ? "cut" : "copy") + " of the marked columns put \"" + Utf8(Clipboard()->AsText()) +
+                  "\" on the clipboard");
     if (!cut) return;
     std::set<std::pair<int, int>> cells;
     for (int dc : marked) cells.merge(CellsOf(0, ShownRows() - 1, M.RealCol(dc), M.RealCol(dc)));
@@ -3178,11 +3181,12 @@ private:
 
   // ---- The whole-row filter and narrowing
 
-  // A level that keeps the data rows whose text holds Condition in some column (letter case
-  // ignored). A row holding it in a shown cell of its own stays; one holding it nowhere, not
-  // in a hidden column either, goes; one holding it only in a hidden column or an area's text
-  // is left open (the model takes the grid's answer).
-  void RowLevel(const String& Condition, bool Open) {
+  // A level that keeps the data rows whose text holds Condition in some shown column (letter
+  // case ignored; a hidden column is not tested). A row holding it in a shown cell of its own
+  // stays; one holding it in no shown column, neither in its own text nor in an area's, goes;
+  // one holding it in a shown column only in an area's text or only in a covered cell's own
+  // text is left open (the model takes the grid's answer).
+  void RowLevel(const String& Condition) {
     ++Levels;
     const String up = Upper(Condition);
     std::vector<int> failing, open;
@@ -3192,11 +3196,11 @@ private:
       for (int c = 0; c < M.Cols(); ++c) {
         const bool own = Upper(M.At(c, r).Text).find(up) != String::npos;
         const bool shown = Upper(M.Shown(c, r)).find(up) != String::npos;
-        sure |= own && shown && !M.ColHidden[c];
+        if (M.ColHidden[c]) continue;
+        sure |= own && shown;
         any |= own || shown;
       }
-      if (Open && !sure) open.push_back(r);
-      else if (!any) failing.push_back(r);
+      if (!any) failing.push_back(r);
       else if (!sure) open.push_back(r);
     }
     if (static_cast<int>(failing.size()) == ShownRows()) failing.clear();
@@ -3211,15 +3215,13 @@ private:
     static const String words[] = {u"a", u"b", u"1", u"x", u"ab", u"7."};
     const String word = words[P.Pick(6)];
     const bool narrow = P.Pick(2) != 0;
-    // Until the mend, a row that holds the word only in the last columns is left open.
-    const bool open = !Sw.MendsUnderWay && M.AnyHiddenCol();
     if (narrow) {
       Grid->NarrowDown(String(), -1);
       ClearFilters();
       for (size_t n = 1; n <= word.size(); ++n) {
         Grid->NarrowDown(word.substr(0, n), -1);
         ProcessPendingEvents();
-        RowLevel(word.substr(0, n), open);
+        RowLevel(word.substr(0, n));
       }
       return Note("narrow down to \"" + Utf8(word) + "\" over whole rows");
     }
@@ -3232,7 +3234,7 @@ private:
     if (!Grid->FilterActive()) Grid->SetFilterActive(true);
     else Grid->ApplyFilter();
     ProcessPendingEvents();
-    RowLevel(word, open);
+    RowLevel(word);
     Note("whole-row filter \"" + Utf8(word) + "\"");
   }
 
@@ -3245,11 +3247,7 @@ private:
     const int then = P.Pick(3), word = 1 + P.Pick(static_cast<int>(Words().size()) - 1);
     Key('A', TShiftState{ssCtrl});
     Note("select all");
-    if (Editing()) {
-      if (Sw.MendsUnderWay) return Fail("select all left an editor open");
-      Note("select all opened an editor (left open)");
-      CloseEditor();
-    }
+    if (Editing()) return Fail("select all left an editor open");
     const TGridRect s = Grid->Selection();
     const int left = (NodeRowId >= 0 || Contracted) ? s.Left : 0;
     if (s.Left != left || s.Top != M.FirstDataRow() || s.Right != M.ShownCols() - 1 || s.Bottom != M.LastDataRow())
@@ -3336,15 +3334,15 @@ private:
         String t = M.At(rc, r).Text;
         bool skip = false;
         // A save writes what the screen shows: the shown rest of an area whose base row is
-        // hidden stands for the area, its first cell with the area's text.
-        if (M.At(rc, r).Area >= 0 && F != fXml) {
+        // hidden stands for the area, its first cell with the area's text (every format, XML
+        // too); the other cells an area covers save their own texts.
+        if (M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           if (M.Rows[a.Rows.front()].Hidden && rc == a.Col && r == M.ShownMembers(a).front()) t = M.AreaText(a);
         }
         e.Cells.back().push_back(t);
         // XML leaves out what the cells a merged area covers hold; while the area's base row is
-        // hidden, the first cell of its shown rest is written with its own text (the area's
-        // stays in that row), as every file saves it.
+        // hidden, the first cell of its shown rest is written (with the area's text, above).
         if (F == fXml && M.At(rc, r).Area >= 0) {
           const TAreaM a = M.Area(M.At(rc, r).Area);
           const std::vector<int> shown = M.ShownMembers(a);

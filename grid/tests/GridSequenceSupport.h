@@ -45,15 +45,6 @@ struct TSequenceSwitches {
   // first, and the editable combo tells typed text by OnComboChange. Off, the model leaves those
   // open: it takes the grid's marks and unsort order there and does not check the rest.
   bool MendedBehaviour = true;
-  // Expect the sound behaviour where the grid is being mended now (off by default until those
-  // mends are merged; the kept sequences of GridSequence.KnownFaultsOfThisRound run with it on):
-  // check boxes are read by the row that shows them (a save, RemoveCheckedRows, a sort by them),
-  // Ctrl+X of marked columns cuts those columns beside hidden ones, the whole-row filter and
-  // narrowing test every shown column, a highlight or mark stays with the cells it was put on,
-  // a contracted node's rows are shown or carried by a change to the node's row, select all
-  // leaves no editor open, and a save writes on the shown rest of an area whose base row is
-  // hidden the area's text, as the screen shows it. Off, the model takes the grid's answer there.
-  bool MendsUnderWay = false;
 };
 
 class TGridSequence {

@@ -312,3 +312,50 @@ TEST(AdvGridHighlight, AHighlightIsPaintedWhereItsCellShows) {
   g.UnHilightInCell(1, 3);
   EXPECT_FALSE(ShowsHighlight(g, 1, 3));
 }
+
+// A file read into the grid replaces the cells a highlight or mark was put on: none of them
+// paints over the texts read (a text read where a marked cell stood showed the mark), in any
+// format; a file inserted below the rows keeps the old cells' highlights.
+TEST(AdvGridHighlight, AFileReadIntoTheGridLeavesNoHighlight) {
+  TempFolder tmp;
+  struct TLoad {
+    const char* Name;
+    std::function<void(DEreDuzeroVaro&, const String&)> Save, Load;
+  };
+  const std::vector<TLoad> loads{
+      {"csv", [](DEreDuzeroVaro& g, const String& f) { g.SaveToCSV(f); },
+       [](DEreDuzeroVaro& g, const String& f) { g.LoadFromCSV(f); }},
+      {"cell stream", [](DEreDuzeroVaro& g, const String& f) { g.SaveToBinFile(f); },
+       [](DEreDuzeroVaro& g, const String& f) { g.LoadFromBinFile(f); }},
+      {"xml", [](DEreDuzeroVaro& g, const String& f) { g.SaveToXML(f, u"list", u"record", nullptr); },
+       [](DEreDuzeroVaro& g, const String& f) { g.LoadFromXML(f); }},
+  };
+  for (const TLoad& load : loads) {
+    SCOPED_TRACE(load.Name);
+    const String file = tmp.FileS(std::string("in.") + load.Name);
+    {
+      TGridForm other;
+      FillColumnOne(*other.grid, {u"ab1", u"ab2", u"ab3"});
+      load.Save(*other.grid, file);
+    }
+    TGridForm f;
+    DEreDuzeroVaro& g = *f.grid;
+    FillColumnOne(g, {u"ab9", u"ab8", u"ab7"});
+    g.MarkInCell(false, 1, 2, u"ab");
+    g.HilightInCol(false, false, 1, u"b");
+    g.HilightInGrid(false, false, u"a");
+    load.Load(g, file);
+    ProcessPendingEvents();
+    for (int r = 0; r < g.RowCount(); ++r)
+      for (int c = 0; c < g.ColCount(); ++c) EXPECT_EQ(g.HilightedCells(c, r), g.Cells(c, r)) << c << "," << r;
+    EXPECT_EQ(g.Cells(1, 2), u"ab2");
+    EXPECT_FALSE(ShowsHighlight(g, 1, 2));
+  }
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  FillColumnOne(g, {u"ab9"});
+  g.MarkInCell(false, 1, 1, u"ab");
+  tmp.Write("more.csv", ",ab2,\r\n");
+  g.InsertFromCSV(tmp.FileS("more.csv"));
+  EXPECT_EQ(g.HilightedCells(1, 1), u"<e>ab</e>9");
+}

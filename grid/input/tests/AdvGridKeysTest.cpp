@@ -1,6 +1,8 @@
 // The string grid's keyboard, Enter and Tab navigation, update lock and focus handling.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridRichLink_p.h"
 #include "grid/tests/GridTestSupport.h"
@@ -970,5 +972,34 @@ TEST(AdvGridKeys, TheFocusBehindAHiddenColumnOpensTheEditorOfTheCurrentCell) {
       ASSERT_NE(g->InplaceEditor(), nullptr);
       EXPECT_EQ(g->InplaceEditor()->Text(), u"four");
     }
+  }
+}
+
+// The Space that toggles a check box with editing on opens no editor, and the next editor
+// opened by F2 elsewhere starts from its cell's text: the Space waited as that editor's first
+// character, so a spin edit typed "12" read " 12" and stored nothing, a combo edit told " 12".
+TEST(AdvGridKeys, TheSpaceThatTogglesABoxIsNoEditorsFirstCharacterLater) {
+  for (TEditorType kind : {edNormal, edSpinEdit, edComboEdit}) {
+    SCOPED_TRACE(int(kind));
+    TNavGrid t;
+    t.grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& E) { E = kind; };
+    std::vector<String> told;
+    t.grid->OnComboChange = [&](TObject*, int, int, int, const String& S) { told.push_back(S); };
+    t.grid->AddCheckBox(2, 2, false, false);
+    t.grid->SetCells(1, 3, u"");
+    t.Go(2, 2);
+    SimulateKeyStroke(t.grid, VK_SPACE);
+    EXPECT_TRUE(t.grid->IsChecked(2, 2));
+    EXPECT_FALSE(t.grid->EditorMode() || t.grid->EditMode());
+    t.Go(1, 3);
+    SimulateKeyStroke(t.grid, VK_F2);
+    ASSERT_TRUE(t.grid->EditorMode() || t.grid->EditMode());
+    // A special editor takes the keys where the form's focus is.
+    TWinControl* target = t.grid->EditMode() && t.form.ActiveControl() != nullptr ? t.form.ActiveControl() : KeyTarget(t.grid);
+    SimulateTyping(target, u"12");
+    SimulateKeyStroke(target, VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.grid->Cells(1, 3), u"12");
+    for (const String& s : told) EXPECT_EQ(s.find(u' '), String::npos) << StringToUTF8(s);
   }
 }

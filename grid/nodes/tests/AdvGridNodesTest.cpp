@@ -628,3 +628,17 @@ TEST(NodesSort, ASortTakesAContractedNodesRowsAlong) {
       EXPECT_EQ(G.NumHiddenRows(), 0);
     }
 }
+
+// A contracted node over the last rows, its row (the last shown) cleared: only that row is
+// emptied; its rows show again with their texts (the clear counted them as rows past the end).
+TEST_F(NodesTest, ClearingTheLastShownRowOfAContractedNodeAtTheEndClearsThatRowOnly) {
+  TGridForm t;
+  DEreDuzeroVaro& G = *t.grid;
+  NameRows(G);
+  G.AddNode(7, 3);
+  G.ContractNode(7);
+  ASSERT_EQ(G.RowCount(), 8);
+  G.ClearRows(7, 1);
+  EXPECT_EQ(ShownRows(G), u"r1 r2 r3 r4 r5 r6  r8 r9");
+  EXPECT_EQ(G.NumHiddenRows(), 0);
+}
