@@ -329,7 +329,7 @@ String DEreDuzeroVaro::SelectedText() {
     // The selection's columns are display columns: a hidden column's text is not shown.
     for (int c = std::max(s.Left, 0); c <= std::min(s.Right, ColCount() - 1); ++c) {
       if (c > s.Left) text += u"\t";
-      text += ClipboardCellText(c, rows[i]);
+      text += ClipboardCellText(TDisplCol(c), TDisplRow(rows[i]));
     }
   }
   if (severalRows && !rows.empty()) text += u"\r\n";
