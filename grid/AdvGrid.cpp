@@ -484,7 +484,7 @@ void DEreDuzeroVaro::SetRowCount(int Value) {
     SplitTornAreas(true, Value, RowCount() - 1, [Value](int R) { return R < Value ? R : -1; });
   // The sort cross-reference follows the rows that come or go at the end.
   if (Value > old) {
-    SortXRefRowsInserted(AllRowCount(), Value - old);
+    SortXRefRowsInserted(TRealRow(AllRowCount()), Value - old);
   } else if (Value >= 0 && Value < old && SortRowXRef()->Count() > 0) {
     std::vector<int> gone(static_cast<size_t>(old - Value));
     std::iota(gone.begin(), gone.end(), Value);

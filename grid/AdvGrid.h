@@ -303,7 +303,9 @@ public:
   // rows' real indexes and reused by the caller across calls.
   bool IsHiddenRow(int Rowindex, std::unique_ptr<TIntList>& ListHidden);
   int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
+  // Whether real column ACol is listed in IgnoreColumns.
   bool IsIgnoredColumn(int ACol) { return FIgnoreColumns->HasValue(ACol); }
+  bool IsIgnoredColumn(TRealCol ACol) { return IsIgnoredColumn(ACol.Value()); }
   // Hiding and showing take real indexes. The last shown column is never hidden, nor the
   // last shown row; hiding what is hidden and showing what is shown do nothing.
   void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }

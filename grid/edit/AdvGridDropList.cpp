@@ -97,10 +97,10 @@ TDropCheckList* DEreDuzeroVaro::DropCheckList() {
 void DEreDuzeroVaro::FilterDropDownRelease(TDisplCol ACol, TDisplRow ARow, int X, int Y) {
   // The filter's column and its list builder take the real column as an int.
   const int rc = ACol.Value() >= 0 ? RealColIndex(ACol).Value() : -1;
-  if (ACol.Value() >= 0 && ARow.Value() >= 0 && ARow.Value() == FilterDropDownRow() && rc != FFilterCol) {
+  if (ACol.Value() >= 0 && ARow.Value() >= 0 && ARow.Value() == FilterDropDownRow() && TRealCol(rc) != FFilterCol) {
     const TRect r = CellRect(ACol.Value(), ARow.Value());
     if (X > r.Right - ButtonLeft && X < r.Right - ButtonRight && Y < r.Top + ButtonHeight && BuildFilterList(rc)) {
-      FFilterCol = rc;
+      FFilterCol = TRealCol(rc);
       TCustomListBox* list = FilterDropDownCheck() ? static_cast<TCustomListBox*>(DropCheckList()) : DropList();
       // The other kind may still be open from before the setting changed.
       TCustomListBox* other = list == FDropList ? static_cast<TCustomListBox*>(FDropCheckList) : FDropList;

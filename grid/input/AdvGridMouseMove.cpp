@@ -716,7 +716,7 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
     const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
     std::vector<int> order(static_cast<size_t>(hi - lo + 1));
     for (int p = lo; p <= hi; ++p) order[static_cast<size_t>(p - lo)] = MovedColumnIndex(p, ToIndex, FromIndex);
-    SortXRefFollows(lo, order);
+    SortXRefFollows(TDisplRow(lo), order);
   }
   CheckMergedAreas();
   ms.ColMoveFlg = true;

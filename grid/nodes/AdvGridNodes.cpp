@@ -27,40 +27,45 @@ int DEreDuzeroVaro::GetExpandHeight(int ACol, int ARow, bool Expanded) {
 // ===========================================================================
 // Helpers
 
-TCellGraphic* DEreDuzeroVaro::NodeGraphic(int ARow) {
-  if (ARow < 0 || ARow >= RowCount()) return nullptr;
-  TCellGraphic* g = GetCellGraphic(0, ARow);
+TCellGraphic* DEreDuzeroVaro::NodeGraphic(TDisplRow ARow) {
+  const int r = ARow.Value();  // for the int cell members
+  if (r < 0 || r >= RowCount()) return nullptr;
+  TCellGraphic* g = GetCellGraphic(0, r);
   return g && g->CellType() == ctNode ? g : nullptr;
 }
 
-int DEreDuzeroVaro::RowNodeLevel(int ARow) {
-  if (ARow < 0 || ARow >= RowCount() || !HasCellProperties(0, ARow)) return 0;
-  return GetCellProperties(0, ARow)->NodeLevel();
+int DEreDuzeroVaro::RowNodeLevel(TDisplRow ARow) {
+  const int r = ARow.Value();  // for the int cell members
+  if (r < 0 || r >= RowCount() || !HasCellProperties(0, r)) return 0;
+  return GetCellProperties(0, r)->NodeLevel();
 }
 
-void DEreDuzeroVaro::AddRowNodeLevel(int ARow, int Delta) {
-  if (ARow < 0 || ARow >= RowCount()) return;
-  if (Delta < 0 && !HasCellProperties(0, ARow)) return;
-  TCellProperties* p = CellProperties(0, ARow);
+void DEreDuzeroVaro::AddRowNodeLevel(TDisplRow ARow, int Delta) {
+  const int r = ARow.Value();  // for the int cell members
+  if (r < 0 || r >= RowCount()) return;
+  if (Delta < 0 && !HasCellProperties(0, r)) return;
+  TCellProperties* p = CellProperties(0, r);
   p->SetNodeLevel(std::max(0, p->NodeLevel() + Delta));
 }
 
-int DEreDuzeroVaro::SpanEnd(int ARow) {
+TRealRow DEreDuzeroVaro::SpanEnd(TDisplRow ARow) {
   TCellGraphic* g = NodeGraphic(ARow);
-  if (!g) return DisplToRealRow(ARow) + 1;
+  if (!g) return RealRowIndex(ARow) + 1;
   // A set span counts real rows, those hidden by hand or by a filter among them.
-  if (g->CellIndex() > 0) return DisplToRealRow(ARow) + g->CellIndex();
-  int n = ARow + 1;
-  while (n < RowCount() && !IsNode(n)) ++n;
-  return n < RowCount() ? DisplToRealRow(n) : AllRowCount();
+  if (g->CellIndex() > 0) return RealRowIndex(ARow) + g->CellIndex();
+  const TDisplRow rows(RowCount());
+  TDisplRow n = ARow + 1;
+  while (n < rows && !IsNode(n.Value())) ++n;
+  return n < rows ? RealRowIndex(n) : TRealRow(AllRowCount());
 }
 
-int DEreDuzeroVaro::ResolvedSpan(int ARow) {
+int DEreDuzeroVaro::ResolvedSpan(TDisplRow ARow) {
   TCellGraphic* g = NodeGraphic(ARow);
   if (!g) return 0;
   if (g->CellIndex() > 0) return g->CellIndex();
-  int n = ARow + 1;
-  while (n < RowCount() && !IsNode(n)) ++n;
+  const TDisplRow rows(RowCount());
+  TDisplRow n = ARow + 1;
+  while (n < rows && !IsNode(n.Value())) ++n;
   return n - ARow;
 }
 
@@ -68,7 +73,9 @@ int DEreDuzeroVaro::ResolvedSpan(int ARow) {
 // Making and removing nodes
 
 void DEreDuzeroVaro::AddNode(int ARow, int Span) {
-  const int r = RealToDisplRow(ARow);
+  // ARow: a real row.
+  const TDisplRow d = DisplRowIndex(TRealRow(ARow));
+  const int r = d.Value();  // for the int cell members and the span's bounds
   if (ARow < 0 || r >= RowCount() || IsHiddenRow(ARow))
     throw VUreReriVorov(u"Invalid node row " + IntToStr(ARow));
   if (Span < 0 || r + Span > RowCount()) throw VUreReriVorov(u"Invalid node span " + IntToStr(Span));
@@ -80,17 +87,18 @@ void DEreDuzeroVaro::AddNode(int ARow, int Span) {
   g->SetCellVAlign(vaCenter);
   g->SetCellErrFrom(0);
   g->SetCellVar(int32_t(-1));
-  for (int i = 0; i < Span; ++i) AddRowNodeLevel(r + i, 1);
+  for (int i = 0; i < Span; ++i) AddRowNodeLevel(d + i, 1);
 #if RCV_INVARIANTS_ON
   // Each node's span lies inside its parent's: no row of a span is shallower than the node
   // itself. Checked for the nodes of the new span that give their span, while no row is
   // hidden (so displayed rows are real rows).
   if (NumHiddenRows() == 0)
-    for (int n = r; n < r + Span; ++n) {
+    for (TDisplRow n = d; n < d + Span; ++n) {
       const TCellGraphic* node = NodeGraphic(n);
       if (node == nullptr || node->CellIndex() <= 0) continue;
-      const int level = RowNodeLevel(n), end = std::min(n + node->CellIndex(), RowCount());
-      for (int i = n; i < end; ++i) RCV_INVARIANT(RowNodeLevel(i) >= level, "a node's span lies inside its parent's span");
+      const int level = RowNodeLevel(n);
+      const TDisplRow end = std::min(n + node->CellIndex(), TDisplRow(RowCount()));
+      for (TDisplRow i = n; i < end; ++i) RCV_INVARIANT(RowNodeLevel(i) >= level, "a node's span lies inside its parent's span");
     }
 #endif
   if (FNumNodes == 0) RepaintCol(0);
@@ -103,19 +111,21 @@ void DEreDuzeroVaro::AddNode(int ARow, int Span) {
 }
 
 void DEreDuzeroVaro::MarkSummaryRow(int ARow) {
-  const int r = RealToDisplRow(ARow);
-  if (r < 0 || r >= RowCount()) return;
-  CreateCellGraphic(0, r)->SetCellType(ctSummary);
+  // ARow: a real row.
+  const TDisplRow r = DisplRowIndex(TRealRow(ARow));
+  if (r < TDisplRow(0) || r >= TDisplRow(RowCount())) return;
+  CreateCellGraphic(0, r.Value())->SetCellType(ctSummary);
 }
 
 void DEreDuzeroVaro::RemoveNode(int ARow) {
-  ExpandNodeSteps(ARow);
-  const int r = DisplRowIndex(ARow);
+  // ARow: a real row.
+  ExpandNodeSteps(TRealRow(ARow));
+  const TDisplRow r = DisplRowIndex(TRealRow(ARow));
   TCellGraphic* g = NodeGraphic(r);
   if (!g) return;
   const int span = g->CellIndex();
   for (int i = 0; i < span; ++i) AddRowNodeLevel(r + i, -1);
-  RemoveCellGraphicOfType(0, r, ctNode);
+  RemoveCellGraphicOfType(0, r.Value(), ctNode);
   if (FNumNodes >= 1) --FNumNodes;
   // With the last node gone column 0 may hold the current cell again: an area based there,
   // whose covered cell had to stay current, takes it at its base.
@@ -125,14 +135,14 @@ void DEreDuzeroVaro::RemoveNode(int ARow) {
 void DEreDuzeroVaro::RemoveAllNodes() {
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
-  for (int r = 0; r < RowCount(); ++r) {
-    if (!IsNode(r)) continue;
+  for (TDisplRow r(0); r < TDisplRow(RowCount()); ++r) {
+    if (!IsNode(r.Value())) continue;
     // Displayed row r is turned into its real row for the expansion.
-    ExpandNodeSteps(DisplToRealRow(r));
+    ExpandNodeSteps(RealRowIndex(r));
     TCellGraphic* g = NodeGraphic(r);
     const int span = g ? g->CellIndex() : 0;
     for (int i = 0; i < span; ++i) AddRowNodeLevel(r + i, -1);
-    RemoveCellGraphicOfType(0, r, ctNode);
+    RemoveCellGraphicOfType(0, r.Value(), ctNode);
     if (FNumNodes > 0) --FNumNodes;
   }
   Invalidate();
@@ -140,7 +150,7 @@ void DEreDuzeroVaro::RemoveAllNodes() {
 
 void DEreDuzeroVaro::RecountNodes() {
   int n = 0;
-  for (int r = FixedRows(); r < RowCount(); ++r)
+  for (TDisplRow r(FixedRows()); r < TDisplRow(RowCount()); ++r)
     if (NodeGraphic(r)) ++n;
   // The nodes inside a contracted node (or in a row hidden by hand) are nodes too.
   for (const TGridItem& h : HiddenRows()) {
@@ -156,47 +166,53 @@ void DEreDuzeroVaro::RecountNodes() {
 // Node properties
 
 bool DEreDuzeroVaro::GetNodeState(int ARow) {
-  TCellGraphic* g = NodeGraphic(ARow);
+  // ARow: a display row.
+  TCellGraphic* g = NodeGraphic(TDisplRow(ARow));
   return g && g->CellBoolean();
 }
 
 void DEreDuzeroVaro::SetNodeState(int ARow, bool Value) {
-  TCellGraphic* g = NodeGraphic(ARow);
+  // ARow: a display row.
+  TCellGraphic* g = NodeGraphic(TDisplRow(ARow));
   if (!g || g->CellBoolean() == Value) return;
-  if (Value) ContractNode(DisplToRealRow(ARow));
-  else ExpandNode(DisplToRealRow(ARow));
+  if (Value) ContractNode(RealRowIndex(TDisplRow(ARow)).Value());
+  else ExpandNode(RealRowIndex(TDisplRow(ARow)).Value());
 }
 
-// Rows are displayed rows, before and after.
+// Rows are displayed rows, before and after (ints, as the store's row removal lists them).
 std::vector<int> DEreDuzeroVaro::RemoveNodesIn(const std::vector<int>& Rows) {
-  if (FNumNodes == 0 || std::none_of(Rows.begin(), Rows.end(), [this](int R) { return NodeGraphic(R) != nullptr; }))
+  if (FNumNodes == 0 ||
+      std::none_of(Rows.begin(), Rows.end(), [this](int R) { return NodeGraphic(TDisplRow(R)) != nullptr; }))
     return Rows;
   // Real rows stay where they are while nodes expand: the rows are found again by them.
   const std::vector<int> real = RealRowsOf(Rows);
   for (int r : real)
-    if (NodeGraphic(RealToDisplRow(r))) RemoveNode(r);
+    if (NodeGraphic(DisplRowIndex(TRealRow(r)))) RemoveNode(r);
   std::vector<int> shown;
   shown.reserve(real.size());
-  for (int r : real) shown.push_back(RealToDisplRow(r));
+  for (int r : real) shown.push_back(DisplRowIndex(TRealRow(r)).Value());
   return shown;
 }
 
-// From and To are displayed rows.
-bool DEreDuzeroVaro::MoveRowsWithNodes(int From, int To, bool Swap) {
-  if (FNumNodes == 0 || From == To || std::min(From, To) < 0 || std::max(From, To) >= RowCount()) return false;
-  const int lo = std::min(From, To), hi = std::max(From, To);
+bool DEreDuzeroVaro::MoveRowsWithNodes(TDisplRow From, TDisplRow To, bool Swap) {
+  const TDisplRow rows(RowCount());
+  if (FNumNodes == 0 || From == To || std::min(From, To) < TDisplRow(0) || std::max(From, To) >= rows) return false;
+  const TDisplRow lo = std::min(From, To), hi = std::max(From, To);
   // The contracted nodes, known by their graphics, which go with their rows.
   std::vector<TCellGraphic*> folded;
-  for (int r = lo; r <= hi; ++r)
+  for (TDisplRow r = lo; r <= hi; ++r)
     if (TCellGraphic* g = NodeGraphic(r); g && g->CellBoolean()) folded.push_back(g);
   if (folded.empty()) return false;
   // Each row's block: from its real row to the real row of the displayed row after it.
-  auto nextReal = [this](int R) { return R + 1 < RowCount() ? DisplToRealRow(R + 1) : AllRowCount(); };
-  const int fromReal = DisplToRealRow(From), fromNext = nextReal(From);
-  const int toReal = DisplToRealRow(To), toNext = nextReal(To);
-  for (int r = hi; r >= lo; --r)
-    if (TCellGraphic* g = NodeGraphic(r); g && g->CellBoolean()) ExpandNodeSteps(DisplToRealRow(r));
-  auto shownAt = [this](int Real) { return Real >= AllRowCount() ? RowCount() : RealToDisplRow(Real); };
+  auto nextReal = [this, rows](TDisplRow R) { return R + 1 < rows ? RealRowIndex(R + 1) : TRealRow(AllRowCount()); };
+  const TRealRow fromReal = RealRowIndex(From), fromNext = nextReal(From);
+  const TRealRow toReal = RealRowIndex(To), toNext = nextReal(To);
+  for (TDisplRow r = hi; r >= lo; --r)
+    if (TCellGraphic* g = NodeGraphic(r); g && g->CellBoolean()) ExpandNodeSteps(RealRowIndex(r));
+  // The blocks' shown rows and lengths are ints, as SwapRows and MoveRow take them.
+  auto shownAt = [this](TRealRow Real) {
+    return Real >= TRealRow(AllRowCount()) ? RowCount() : DisplRowIndex(Real).Value();
+  };
   const int f = shownAt(fromReal), fn = shownAt(fromNext) - f, t = shownAt(toReal), tn = shownAt(toNext) - t;
   {
     TUpdateScope lock(this);
@@ -214,51 +230,55 @@ bool DEreDuzeroVaro::MoveRowsWithNodes(int From, int To, bool Swap) {
       for (int i = 0; i < fn; ++i) MoveRow(f + i, t + i);
     }
     for (TCellGraphic* g : folded)
-      for (int r = 0; r < RowCount(); ++r)
+      for (TDisplRow r(0); r < TDisplRow(RowCount()); ++r)
         if (NodeGraphic(r) == g) {
-          ContractNode(DisplToRealRow(r));
+          ContractNode(RealRowIndex(r).Value());
           break;
         }
   }
   return true;
 }
 
-int DEreDuzeroVaro::GetNodeLevel(int ARow) { return NodeGraphic(ARow) ? RowNodeLevel(ARow) : -1; }
+// The node properties take display rows.
+int DEreDuzeroVaro::GetNodeLevel(int ARow) {
+  const TDisplRow r(ARow);
+  return NodeGraphic(r) ? RowNodeLevel(r) : -1;
+}
 
 int DEreDuzeroVaro::GetNodeSpan(int ARow) {
-  TCellGraphic* g = NodeGraphic(ARow);
+  TCellGraphic* g = NodeGraphic(TDisplRow(ARow));
   return g ? g->CellIndex() : -1;
 }
 
 void DEreDuzeroVaro::SetNodeSpan(int ARow, int Span) {
-  if (TCellGraphic* g = NodeGraphic(ARow)) g->SetCellIndex(Span);
+  if (TCellGraphic* g = NodeGraphic(TDisplRow(ARow))) g->SetCellIndex(Span);
 }
 
 void DEreDuzeroVaro::UpdateNodeSpan(int ARow, int Delta) {
-  if (TCellGraphic* g = NodeGraphic(ARow)) g->SetCellIndex(g->CellIndex() + Delta);
+  if (TCellGraphic* g = NodeGraphic(TDisplRow(ARow))) g->SetCellIndex(g->CellIndex() + Delta);
 }
 
 int DEreDuzeroVaro::GetSubNodeCount(int ARow) {
-  TCellGraphic* g = NodeGraphic(ARow);
+  TCellGraphic* g = NodeGraphic(TDisplRow(ARow));
   return g ? g->CellErrFrom() : 0;
 }
 
 void DEreDuzeroVaro::UpdateSubNodeCount(int ARow, int Delta) {
-  if (TCellGraphic* g = NodeGraphic(ARow)) g->SetCellErrFrom(g->CellErrFrom() + Delta);
+  if (TCellGraphic* g = NodeGraphic(TDisplRow(ARow))) g->SetCellErrFrom(g->CellErrFrom() + Delta);
 }
 
 // ===========================================================================
 // Expanding and contracting
 
-void DEreDuzeroVaro::ExpandNodeSteps(int ARow) {
-  const int r = RealToDisplRow(ARow);
+void DEreDuzeroVaro::ExpandNodeSteps(TRealRow ARow) {
+  const TDisplRow r = DisplRowIndex(ARow);
   TCellGraphic* g = NodeGraphic(r);
   if (!g || !g->CellBoolean()) return;
   g->SetCellBoolean(false);
-  int n = r + 1;
+  TDisplRow n = r + 1;
   if (g->CellIndex() == 0)
-    while (n < RowCount() && !IsNode(n)) ++n;
-  const int oldTop = TopRow(), oldRow = Row();
+    while (n < TDisplRow(RowCount()) && !IsNode(n.Value())) ++n;
+  const int oldTop = TopRow(), oldRow = Row();  // put back through SetTopRow and SetRow as they were
   const bool disjunct = FMouseActions->DisjunctRowSelectDirect();
   FMouseActions->SetDisjunctRowSelectDirect(false);
   const bool rowSelect = Options().Contains(goRowSelect);
@@ -273,7 +293,7 @@ void DEreDuzeroVaro::ExpandNodeSteps(int ARow) {
     // Displayed row r + 1 is the first row after the folded span, so every row folded away
     // between the node and it comes back, the rows of folded sub-nodes included; rows hidden
     // by hand or by a filter stay hidden.
-    UnHideFoldedRows(DisplToRealRow(r) + 1, DisplToRealRow(n) - 1);
+    UnHideFoldedRows((RealRowIndex(r) + 1).Value(), (RealRowIndex(n) - 1).Value());
     if (rowSelect) {
       SetOptions(Options() + goRowSelect);
       if (oldRow >= TCustomGrid::FixedRows() && oldRow < RowCount()) SetRow(oldRow);
@@ -284,46 +304,49 @@ void DEreDuzeroVaro::ExpandNodeSteps(int ARow) {
 }
 
 void DEreDuzeroVaro::ExpandNode(int ARow) {
+  // ARow: a real row.
   if (FCellNode->ExpandOne()) {
-    const int count = RowCount();
-    for (int row = FixedRows(); row < count && row < RowCount(); ++row) {
+    const TDisplRow count(RowCount());
+    for (TDisplRow row(FixedRows()); row < count && row < TDisplRow(RowCount()); ++row) {
       TCellGraphic* g = NodeGraphic(row);
-      if (g && !g->CellBoolean()) ContractNode(DisplToRealRow(row));
+      if (g && !g->CellBoolean()) ContractNode(RealRowIndex(row).Value());
     }
   }
-  ExpandNodeSteps(ARow);
+  ExpandNodeSteps(TRealRow(ARow));
 }
 
 void DEreDuzeroVaro::ContractNode(int ARow) {
+  // ARow: a real row.
   HideInplaceEdit();
   FForceSel = true;
   TScopeGuard force([this] { FForceSel = false; });
-  const int r = RealToDisplRow(ARow);
+  const TDisplRow r = DisplRowIndex(TRealRow(ARow));
   TCellGraphic* g = NodeGraphic(r);
   if (!g || g->CellBoolean()) return;
   g->SetCellBoolean(true);
-  // The first displayed row after the span.
-  int e = std::min(RealToDisplRow(SpanEnd(r)), RowCount());
-  int i = r + 1, s = i;
+  // The first displayed row after the span (the end of a span past the last row stands past it).
+  const TRealRow spanEnd = SpanEnd(r);
+  TDisplRow e = std::min(DisplRowIndex(spanEnd), TDisplRow(RowCount()));
+  TDisplRow i = r + 1, s = i;
   while (i < e) {
     TCellGraphic* sub = NodeGraphic(i);
     if (sub && sub->CellBoolean()) {
       // A contracted sub-node: its rows are hidden already; it is folded into this node's
       // hidden range and marked expanded, so that expanding this node shows every row.
       sub->SetCellBoolean(false);
-      const int real1 = DisplToRealRow(i + 1);
+      const TRealRow real1 = RealRowIndex(i + 1);
       for (int k = 0; k < FControlList->Count(); ++k) {
         TControlItem* item = FControlList->Control(k);
-        if (item->X() == 1 && item->Y() == real1 && item->Control()) item->Control()->SetVisible(false);
+        if (item->X() == 1 && TRealRow(item->Y()) == real1 && item->Control()) item->Control()->SetVisible(false);
       }
-      HideRealRows(DisplToRealRow(s), DisplToRealRow(i), HiddenByNode);
+      HideRealRows(RealRowIndex(s).Value(), RealRowIndex(i).Value(), HiddenByNode);
       e -= i - s + 1;
       i = s;
     } else {
       ++i;
     }
   }
-  if (s <= i - 1) HideRealRows(DisplToRealRow(s), DisplToRealRow(i - 1), HiddenByNode);
+  if (s <= i - 1) HideRealRows(RealRowIndex(s).Value(), RealRowIndex(i - 1).Value(), HiddenByNode);
   CalcFooter(-1);
 }
 
@@ -332,10 +355,10 @@ void DEreDuzeroVaro::ExpandAll() {
   {
     TScopeGuard end([this] { EndUpdate(); });
     // Every node is expanded on its own (ExpandOne would contract the others again).
-    const int count = AllRowCount();
-    for (int row = FixedRows(); row < count && row < RowCount(); ++row)
+    const TDisplRow count(AllRowCount());  // a bound the rows shown never pass
+    for (TDisplRow row(FixedRows()); row < count && row < TDisplRow(RowCount()); ++row)
       if (NodeGraphic(row)) {
-        ExpandNodeSteps(DisplToRealRow(row));
+        ExpandNodeSteps(RealRowIndex(row));
         NodeGraphic(row)->SetCellBoolean(false);
       }
   }
@@ -347,21 +370,22 @@ void DEreDuzeroVaro::ContractAll() {
   TScopeGuard end([this] { EndUpdate(); });
   ExpandAll();
   // The spans of the top nodes, as real row ranges; nodes inside keep their expanded mark.
-  std::vector<std::pair<int, int>> ranges;
-  int r = FixedRows();
-  while (r < RowCount()) {
+  std::vector<std::pair<TRealRow, TRealRow>> ranges;
+  TDisplRow r(FixedRows());
+  while (r < TDisplRow(RowCount())) {
     TCellGraphic* g = NodeGraphic(r);
     if (!g) {
       ++r;
       continue;
     }
     g->SetCellBoolean(true);
-    const int top = DisplToRealRow(r), end = SpanEnd(r);
+    const TRealRow top = RealRowIndex(r), end = SpanEnd(r);
     if (end - top > 1) ranges.emplace_back(top + 1, end - 1);
-    r = std::max(r + 1, RealToDisplRow(end));
+    r = std::max(r + 1, DisplRowIndex(end));
   }
   // From the bottom up, so that each block moves only the rows behind it.
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(it->first, it->second, HiddenByNode);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
+    HideRealRows(it->first.Value(), it->second.Value(), HiddenByNode);
   CellControlsUpdate(false);
   CalcFooter(-1);
 }
@@ -370,28 +394,31 @@ void DEreDuzeroVaro::ContractAll() {
 // Tree structure
 
 int DEreDuzeroVaro::GetParentRow(int ARow) {
+  // ARow and the answer: display rows.
   if (!HasNodes()) return -1;
+  const TDisplRow row(ARow);
   int level = 65535, result = -1;
-  if (NodeGraphic(ARow)) {
-    level = RowNodeLevel(ARow);
+  if (NodeGraphic(row)) {
+    level = RowNodeLevel(row);
     result = ARow;
   }
   int hidden = 0;
-  for (int p = std::min(ARow, RowCount() - 1); p >= FixedRows(); --p) {
+  for (TDisplRow p = std::min(row, TDisplRow(RowCount() - 1)); p >= TDisplRow(FixedRows()); --p) {
     TCellGraphic* g = NodeGraphic(p);
     if (!g || RowNodeLevel(p) >= level) continue;
     const int span = g->CellIndex();
     if (g->CellBoolean()) hidden += span - 1;
-    if (p + span - hidden > ARow) return p;
+    if (p + (span - hidden) > row) return p.Value();
   }
   return result;
 }
 
 int DEreDuzeroVaro::GetNodeSpanType(int ARow) {
+  // ARow: a display row.
   if (IsNode(ARow)) return 0;
   if (ARow >= RowCount() - FixedFooters() - 1) return 1;
   if (!HasCellProperties(0, ARow + 1)) return 1;
-  return RowNodeLevel(ARow + 1) < RowNodeLevel(ARow) ? 1 : 2;
+  return RowNodeLevel(TDisplRow(ARow + 1)) < RowNodeLevel(TDisplRow(ARow)) ? 1 : 2;
 }
 
 bool DEreDuzeroVaro::IsNodeGlyphHit(int ARow, int X) {
@@ -420,8 +447,8 @@ bool DEreDuzeroVaro::IsNodeGlyphHit(int ARow, int X) {
 // Rows inside nodes
 
 void DEreDuzeroVaro::InsertNormalRow(int ARow) {
-  // The insertion moves the stored hidden rows behind it along.
-  InsertRows(DisplRowIndex(ARow), 1);
+  // ARow: a real row. The insertion moves the stored hidden rows behind it along.
+  InsertRows(DisplRowIndex(TRealRow(ARow)).Value(), 1);
 }
 
 void DEreDuzeroVaro::RemoveNormalRow(int ARow) {
@@ -431,38 +458,41 @@ void DEreDuzeroVaro::RemoveNormalRow(int ARow) {
 }
 
 void DEreDuzeroVaro::InsertChildRow(int ARow, int InsertAt) {
-  const int r = DisplRowIndex(ARow);
+  // ARow: a real row. The rows below are display rows as ints, as the node properties, the
+  // parent rows and the base grid's cell members take them.
+  const TDisplRow row = DisplRowIndex(TRealRow(ARow));
+  const int r = row.Value();
   if (ARow < 0 || r >= RowCount()) return;
   int lvl = 1;
   const int p = GetParentRow(r);
   if (p != -1) {
     UpdateNodeSpan(p, 1);
     UpdateSubNodeCount(p, 1);
-    ExpandNode(DisplToRealRow(p));
-    lvl = RowNodeLevel(p);
+    ExpandNode(RealRowIndex(TDisplRow(p)).Value());
+    lvl = RowNodeLevel(TDisplRow(p));
   }
   int m = lvl, q = p;
   while (m > 1 && q != -1 && q >= FixedRows()) {
     const int up = GetParentRow(q);
     if (up == -1 || up == q) break;
     q = up;
-    if (RowNodeLevel(q) < m) {
+    if (RowNodeLevel(TDisplRow(q)) < m) {
       UpdateNodeSpan(q, 1);
       UpdateSubNodeCount(q, 1);
-      ExpandNode(DisplToRealRow(q));
-      m = RowNodeLevel(q);
+      ExpandNode(RealRowIndex(TDisplRow(q)).Value());
+      m = RowNodeLevel(TDisplRow(q));
     }
   }
-  const bool moveContent = NodeGraphic(r) && InsertAt == 0;
+  const bool moveContent = NodeGraphic(row) && InsertAt == 0;
   if (moveContent) InsertAt = 1;
   InsertRows(r + InsertAt, 1);
   if (moveContent) {
     // The node keeps its graphic in column 0; its texts and the other columns' objects go down.
-    for (int c = 0; c < ColCount(); ++c) {
-      const int rc = RealColIndex(c);
+    for (TDisplCol c(0); c < TDisplCol(ColCount()); ++c) {
+      const int rc = RealColIndex(c).Value();  // for the base grid's int cell members
       SetGridCells(rc, r + 1, GridCells(rc, r));
       SetGridCells(rc, r, String());
-      if (c > 0) {
+      if (c > TDisplCol(0)) {
         SetGridObjects(rc, r + 1, GridObjects(rc, r));
         SetGridObjects(rc, r, nullptr);
       }
@@ -472,23 +502,25 @@ void DEreDuzeroVaro::InsertChildRow(int ARow, int InsertAt) {
 }
 
 void DEreDuzeroVaro::RemoveChildRow(int ARow) {
-  const int r = DisplRowIndex(ARow);
+  // ARow: a real row. The rows below are display rows as ints, as the node properties and the
+  // parent rows take them.
+  const int r = DisplRowIndex(TRealRow(ARow)).Value();
   if (ARow < 0 || r >= RowCount()) return;
   int p = GetParentRow(r);
   if (p == r) p = -1;  // a top node row has no enclosing node
   if (p != -1) {
-    const int lvl = RowNodeLevel(p);
+    const int lvl = RowNodeLevel(TDisplRow(p));
     auto shrink = [this](int Node) {
       if (GetNodeSpan(Node) > 1) {
         UpdateNodeSpan(Node, -1);
         UpdateSubNodeCount(Node, -1);
       }
-      ExpandNode(DisplToRealRow(Node));
+      ExpandNode(RealRowIndex(TDisplRow(Node)).Value());
     };
     shrink(p);
-    while (RowNodeLevel(p) > 1) {
+    while (RowNodeLevel(TDisplRow(p)) > 1) {
       const int up = GetParentRow(p);
-      if (up == -1 || up == p || RowNodeLevel(up) >= lvl) break;
+      if (up == -1 || up == p || RowNodeLevel(TDisplRow(up)) >= lvl) break;
       p = up;
       shrink(p);
     }

@@ -58,7 +58,7 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
   for (int i = 0; i < FFilter->Count(); ++i) {
     const TFilterData* f = FFilter->Items(i);
     TPreparedFilter& p = prepared[static_cast<size_t>(i)];
-    p.Column = f->Column();
+    p.Column = TRealCol(f->Column());
     p.Data = f->Data();
     p.Operation = f->Operation();
     p.CaseSensitive = f->CaseSensitive();
@@ -93,7 +93,9 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
   return prepared;
 }
 
-bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
+bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
+  // The cell the condition tests, for the int cell readers.
+  const int ACol = P.Column.Value(), ARow = Row.Value();
   // The text under test: a stored cell's text is read where it lies; any other is made in the
   // kept buffer. A text that must change (unpacked, case-mapped) is made there too.
   String& buffer = FilterRun().Value;
@@ -105,14 +107,14 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
       // the footer's row), that text is read where it lies: no copy, and no record looked up
       // in a grid that holds none.
       if (TSortKeys::ShowsStoredTexts(*this) && ARow != RowCount() - 1 &&
-          (!HasCellProps() || GridObjects(P.Column, ARow) == nullptr))
-        value = CellText(P.Column, ARow), stored = true;
+          (!HasCellProps() || GridObjects(ACol, ARow) == nullptr))
+        value = CellText(ACol, ARow), stored = true;
       else
-        buffer = Cells(P.Column, ARow);
+        buffer = Cells(ACol, ARow);
       break;
-    case fcNormal: value = CellText(P.Column, ARow), stored = true; break;
-    case fcStripHTML: buffer = StripHtmlTags(Cells(P.Column, ARow)); break;
-    case fcCalculated: buffer = GetPrintCellText(P.Column, ARow); break;
+    case fcNormal: value = CellText(ACol, ARow), stored = true; break;
+    case fcStripHTML: buffer = StripHtmlTags(Cells(ACol, ARow)); break;
+    case fcCalculated: buffer = GetPrintCellText(ACol, ARow); break;
     case fcRow:
       buffer.clear();
       for (int c : P.RowCols) {
@@ -197,6 +199,8 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, int ARow) {
 }
 
 bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
+  // ARow: a display row.
+  const TDisplRow row(ARow);
   // Within ApplyFilter the conditions were prepared once for all its rows.
   std::vector<TPreparedFilter> own;
   TFilterRun& run = FilterRun();
@@ -204,7 +208,7 @@ bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
   const std::vector<TPreparedFilter>& conditions = run.Prepared ? run.PreparedFilters : own;
   bool result = true;
   for (const TPreparedFilter& cond : conditions) {
-    const bool match = MatchPrepared(cond, ARow);
+    const bool match = MatchPrepared(cond, row);
     switch (cond.Operation) {
       case foSHORT:
       case foNONE: result = match; break;
@@ -221,7 +225,8 @@ bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
 // ===========================================================================
 // Filter levels
 
-bool DEreDuzeroVaro::IsNodeOrSummaryRow(int ARow) {
+bool DEreDuzeroVaro::IsNodeOrSummaryRow(TDisplRow Row) {
+  const int ARow = Row.Value();  // for the int cell readers
   // A row's type is its column-0 cell graphic's. In a grid that never held a graphic, and for
   // a row without a column-0 object or whose object is a plain cell record without a graphic,
   // there is none, which is answered without looking the record's type up.
@@ -260,8 +265,10 @@ void DEreDuzeroVaro::ApplyFilter() {
     run.Prepared = false;
     run.PreparedFilters.clear();
   });
+  // r: an int, as the public RowMatchesFilter and the failing rows' list (which HideDisplRows
+  // takes) hold it.
   for (int r = first; r <= last; ++r) {
-    if (FFilterNormalCellsOnly && IsNodeOrSummaryRow(r)) continue;  // node and summary rows stay
+    if (FFilterNormalCellsOnly && IsNodeOrSummaryRow(TDisplRow(r))) continue;  // node and summary rows stay
     if (!RowMatchesFilter(r)) failing.push_back(r);
     ++examined;
     progress(false);
@@ -277,10 +284,11 @@ void DEreDuzeroVaro::ApplyFilter() {
 }
 
 void DEreDuzeroVaro::FilterRow(int ARow) {
+  // ARow: a real row.
   if (ARow < 0 || IsHiddenRow(ARow)) return;
-  const int displ = DisplRowIndex(ARow);
-  if (displ >= RowCount()) return;
-  if (!RowMatchesFilter(displ)) HideRow(ARow);
+  const TDisplRow displ = DisplRowIndex(TRealRow(ARow));
+  if (displ >= TDisplRow(RowCount())) return;
+  if (!RowMatchesFilter(displ.Value())) HideRow(ARow);
 }
 
 void DEreDuzeroVaro::RefixFilteredHeader() {
@@ -334,18 +342,19 @@ void DEreDuzeroVaro::SetFilterActive(bool Value) {
 }
 
 void DEreDuzeroVaro::SetFilterDropDownRow(int Value) {
+  // Value: a display row.
   if (Value >= TCustomGrid::FixedRows()) return;
-  FFilterDropDownRow = Value;
+  FFilterDropDownRow = TDisplRow(Value);
   Invalidate();
 }
 
 // ===========================================================================
 // Narrowing while typing
 
-void DEreDuzeroVaro::NarrowDownApply(const String& Condition, int Column) {
+void DEreDuzeroVaro::NarrowDownApply(const String& Condition, TRealCol Column) {
   FFilter->Clear();
   TFilterData* f = FFilter->Add();
-  if (Column == -1) {
+  if (Column == TRealCol(-1)) {
     f->SetData(fcRow);
     f->SetCondition(Condition);
   } else {
@@ -355,13 +364,15 @@ void DEreDuzeroVaro::NarrowDownApply(const String& Condition, int Column) {
     f->SetCondition(c);
   }
   f->SetCaseSensitive(false);
-  f->SetColumn(static_cast<int16_t>(Column));
+  f->SetColumn(static_cast<int16_t>(Column.Value()));
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
   ApplyFilter();
 }
 
-void DEreDuzeroVaro::NarrowDown(const String& Condition, int Column) {
+void DEreDuzeroVaro::NarrowDown(const String& Condition, int ACol) {
+  // ACol: a real column, -1 for every column the rows show.
+  const TRealCol Column(ACol);
   FFixedRowAlways = true;
   const String& last = FLastFilter;
   if (!last.empty() && Condition.size() == last.size() + 1 && Condition.compare(0, last.size(), last) == 0) {
@@ -392,8 +403,8 @@ void SplitFilterEntry(const String& Entry, String& Name, String& Condition) {
 
 void DEreDuzeroVaro::FilterSelect(int ItemIndex) {
   if (CanFocus()) SetFocus();
-  if (FFilterCol >= 0 && FFilterCol < AllColCount() && ItemIndex >= 0) {
-    const int col = FFilterCol;
+  if (FFilterCol >= TRealCol(0) && FFilterCol < TRealCol(AllColCount()) && ItemIndex >= 0) {
+    const int col = FFilterCol.Value();  // for the list builder, the event and the conditions
     BuildFilterList(col);
     if (ItemIndex < FFilterList->Count()) {
       String name, condition;
@@ -411,12 +422,12 @@ void DEreDuzeroVaro::FilterSelect(int ItemIndex) {
       }
     }
   }
-  FFilterCol = -1;
+  FFilterCol = TRealCol(-1);
 }
 
 void DEreDuzeroVaro::FilterCheckSelect() {
-  if (FFilterCol < 0 || FFilterCol >= AllColCount()) return;
-  const int col = FFilterCol;
+  if (FFilterCol < TRealCol(0) || FFilterCol >= TRealCol(AllColCount())) return;
+  const int col = FFilterCol.Value();  // for the list builder and the conditions
   BuildFilterList(col);
   if (FAutoFilterUpdate) SetFilterActive(false);
   FFilter->Clear();

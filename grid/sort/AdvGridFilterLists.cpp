@@ -87,7 +87,7 @@ bool DEreDuzeroVaro::FilterListMessage(HWND Wnd, UINT Msg, WPARAM WParam) {
 void DEreDuzeroVaro::CloseFilterLists() {
   if (FDropList && FDropList->Visible()) FDropList->SetVisible(false);
   if (FDropCheckList && FDropCheckList->Visible()) FDropCheckList->SetVisible(false);
-  FFilterCol = -1;
+  FFilterCol = TRealCol(-1);
 }
 
 void DEreDuzeroVaro::WatchFilterListClose() {

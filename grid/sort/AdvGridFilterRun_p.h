@@ -13,7 +13,7 @@
 // language. With fcRow, Pattern is the upper-cased condition.
 struct DEreDuzeroVaro::TPreparedFilter {
   enum TKind { pkEqual, pkPrefix, pkSuffix, pkContains, pkAll, pkWild };
-  int Column = 0;
+  TRealCol Column{0};
   TFilterCells Data = fcVirtual;
   TFilterOperation Operation = foSHORT;
   bool CaseSensitive = true, Plain = false;
@@ -21,7 +21,8 @@ struct DEreDuzeroVaro::TPreparedFilter {
   String Pattern;
   TKind Kind = pkWild;
   String Literal;  // the pattern without its leading and trailing stars
-  // With fcRow: the real columns the rows show, left to right (a hidden column is not tested).
+  // With fcRow: the real columns the rows show, left to right (a hidden column is not tested);
+  // ints, as ShownRealCols lists them and the int Cells reads them.
   std::vector<int> RowCols;
 };
 
@@ -30,6 +31,7 @@ struct DEreDuzeroVaro::TFilterRun {
   std::vector<TPreparedFilter> PreparedFilters;
   bool Prepared = false;
   String Value;  // the text under test, its room reused from row to row
-  // The rows ApplyFilter hides; its room is kept from filter to filter, in huge pages once large.
+  // The display rows ApplyFilter hides (ints, as HideDisplRows takes them); its room is kept
+  // from filter to filter, in huge pages once large.
   std::vector<int, TLargeBlockAllocator<int>> Failing;
 };

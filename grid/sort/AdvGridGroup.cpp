@@ -23,7 +23,8 @@ TColor RGBOf(TColor Color) { return static_cast<TColor>(ColorToRGB(Color)); }
 // ===========================================================================
 // Colours of header and summary rows
 
-void DEreDuzeroVaro::SetGroupRowColors(int ARow, bool Header) {
+void DEreDuzeroVaro::SetGroupRowColors(TDisplRow Row, bool Header) {
+  const int ARow = Row.Value();  // for the int row colour setters
   TGrouping* g = FGrouping.get();
   const TColor color = Header ? g->HeaderColor() : g->SummaryColor();
   const TColor colorTo = Header ? g->HeaderColorTo() : g->SummaryColorTo();
@@ -33,7 +34,8 @@ void DEreDuzeroVaro::SetGroupRowColors(int ARow, bool Header) {
   if (text != clNone) SetRowFontColor(ARow, RGBOf(text));
 }
 
-void DEreDuzeroVaro::SetGroupCellColors(int ACol, int ARow, bool Header) {
+void DEreDuzeroVaro::SetGroupCellColors(TRealCol Col, TDisplRow Row, bool Header) {
+  const int ACol = Col.Value(), ARow = Row.Value();  // for the int cell colour setters
   TGrouping* g = FGrouping.get();
   const TColor color = Header ? g->HeaderColor() : g->SummaryColor();
   const TColor colorTo = Header ? g->HeaderColorTo() : g->SummaryColorTo();
@@ -43,7 +45,8 @@ void DEreDuzeroVaro::SetGroupCellColors(int ACol, int ARow, bool Header) {
   if (text != clNone) SetFontColors(ACol, ARow, RGBOf(text));
 }
 
-void DEreDuzeroVaro::ResetGroupRowColors(int ARow, bool Header) {
+void DEreDuzeroVaro::ResetGroupRowColors(TDisplRow Row, bool Header) {
+  const int ARow = Row.Value();  // for the int row colour setters
   TGrouping* g = FGrouping.get();
   if ((Header ? g->HeaderColor() : g->SummaryColor()) != clNone) SetRowColor(ARow, clNone);
   if ((Header ? g->HeaderColorTo() : g->SummaryColorTo()) != clNone) SetRowColorTo(ARow, clNone);
@@ -59,7 +62,10 @@ void DEreDuzeroVaro::SetGroupColumn(int Value) {
 }
 
 void DEreDuzeroVaro::Group(int Colindex) {
+  // Colindex: a real column; k is kept as an int for the many int cell and column members
+  // below, kc is the same column typed for the sort's own steps.
   const int k = Colindex;
+  const TRealCol kc(Colindex);
   if (k < FixedCols() || k >= AllColCount()) return;
   if (FGroupColumn != -1) UnGroup();
   if (RowCount() - FixedRows() < 1) return;
@@ -71,17 +77,17 @@ void DEreDuzeroVaro::Group(int Colindex) {
   state.FGroupWidth = AllColWidths(k);
   if (FixedRows() > 0) state.FGroupCaption = GridCells(k, 0);
   if (FixedFooters() > 0) state.FGroupFooter = GridCells(k, RowCount() - 1);
-  SortForGrouping(k);
-  const std::vector<TGroupRun> runs = GroupRuns(k);
-  if (!runs.empty()) AddGroupRows(k, runs);
+  SortForGrouping(kc);
+  const std::vector<TGroupRun> runs = GroupRuns(kc);
+  if (!runs.empty()) AddGroupRows(kc, runs);
   // The cell marks of the column wait in their rows for Ungroup, and so do the hidden rows'
   // cells of the column (texts and records).
   if (!IsHiddenColumn(k))
     for (TGridCoord& c : FDisjunctCells)
-      if (c.X == DisplColIndex(k)) c.X = ParkedMark;
+      if (c.X == DisplColIndex(kc).Value()) c.X = ParkedMark;
   state.FGroupParked.clear();
   for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
-  NoteGroupAreas(k);
+  NoteGroupAreas(kc);
   state.FGroupListed.clear();
   for (int i = 0; i < MergedColumns()->Count(); ++i)
     if (MergedColumns()->Items(i) == k) state.FGroupListed.push_back(i);
@@ -90,17 +96,17 @@ void DEreDuzeroVaro::Group(int Colindex) {
   // column is gone, which may be column 0.
   const bool summary = FGrouping->Summary();
   state.FGroupHeaders.clear();
-  for (int row = FixedRows(); const TGroupRun& run : runs) {
-    AddNode(DisplToRealRow(row), run.Count + 1);
+  for (TDisplRow row(FixedRows()); const TGroupRun& run : runs) {
+    AddNode(RealRowIndex(row).Value(), run.Count + 1);
     state.FGroupHeaders.insert(NodeGraphic(row));
     row += run.Count + 1;
-    if (summary) MarkSummaryRow(DisplToRealRow(row++));
+    if (summary) MarkSummaryRow(RealRowIndex(row++).Value());
   }
   MergeGroupRows();
   if (FCellNode->ExpandOne()) {
-    for (int row = FixedRows(); row < RowCount(); ++row)
-      if (IsNode(row)) {
-        ExpandNode(DisplToRealRow(row));
+    for (TDisplRow row(FixedRows()); row < TDisplRow(RowCount()); ++row)
+      if (IsNode(row.Value())) {
+        ExpandNode(RealRowIndex(row).Value());
         break;
       }
   }
@@ -109,13 +115,13 @@ void DEreDuzeroVaro::Group(int Colindex) {
   if (FixedRows() < RowCount()) SetRow(FixedRows());
 }
 
-void DEreDuzeroVaro::SortForGrouping(int k) {
+void DEreDuzeroVaro::SortForGrouping(TRealCol k) {
   // Grouping puts header rows between the rows and takes column k out: the areas earlier
   // sorts split are merged again neither by its sort nor later.
   SortState().FSplitAreas.clear();
   NoteSplitRecords();
   if (!FSortSettings->AutoSortForGrouping()) return;
-  FSortSettings->SetColumn(k);
+  FSortSettings->SetColumn(k.Value());
   // A refused sort (rows merged over several rows) leaves the grid as it was, not grouped.
   TScopeGuard refused([this] { FGroupColumn = -1; });
   QSort();
@@ -124,23 +130,24 @@ void DEreDuzeroVaro::SortForGrouping(int k) {
   NoteSplitRecords();
 }
 
-std::vector<DEreDuzeroVaro::TGroupRun> DEreDuzeroVaro::GroupRuns(int k) {
+std::vector<DEreDuzeroVaro::TGroupRun> DEreDuzeroVaro::GroupRuns(TRealCol k) {
   std::vector<TGroupRun> runs;
-  const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
-  for (int r = first; r <= last; ++r) {
-    String v = GridCells(k, r);
+  const TDisplRow first(FixedRows()), last(RowCount() - 1 - FixedFooters());
+  for (TDisplRow r = first; r <= last; ++r) {
+    String v = GridCells(k.Value(), r.Value());
     if (runs.empty() || v != runs.back().Value) runs.push_back({r, 1, std::move(v)});
     else ++runs.back().Count;
   }
   return runs;
 }
 
-void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
+void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs) {
   const bool summary = FGrouping->Summary();
+  // The rows as ints: they index the order lists that MoveRowsToOrder and SplitTornAreas take.
   const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
   // The header text goes to the column that is column 1 once column k is gone (column 0 holds
   // the node's button).
-  const int H = k <= 1 ? 2 : 1;
+  const int H = k <= TRealCol(1) ? 2 : 1;  // a real column, for SetCells
   // A header row above each run and, with Summary, a summary row after it: the new rows are
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
@@ -157,7 +164,7 @@ void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
   int added = last + 1;
   for (const TGroupRun& run : Runs) {
     order.push_back(added++);
-    for (int i = 0; i < run.Count; ++i) order.push_back(run.Start + i);
+    for (int i = 0; i < run.Count; ++i) order.push_back((run.Start + i).Value());
     if (summary) order.push_back(added++);
   }
   // An area over rows that a header row comes between is split first, each cell keeping
@@ -165,11 +172,11 @@ void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
   std::vector<int> to(order.size());
   for (size_t i = 0; i < order.size(); ++i) to[static_cast<size_t>(order[i] - first)] = first + static_cast<int>(i);
   SplitTornAreas(true, first, last, [&](int R) { return R < first || R > last ? R : to[static_cast<size_t>(R - first)]; });
-  MoveRowsToOrder(first, order, -1);
-  int row = first;
+  MoveRowsToOrder(TDisplRow(first), order, TRealCol(-1));
+  TDisplRow row(first);
   for (const TGroupRun& run : Runs) {
-    const int header = row;
-    SetCells(H, header, run.Value);
+    const TDisplRow header = row;
+    SetCells(H, header.Value(), run.Value);
     if (!FGrouping->MergeHeader()) SetGroupRowColors(header, true);
     row += run.Count + 1;
     if (summary) {
@@ -183,12 +190,13 @@ void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
   for (int row = FixedRows(); row < RowCount(); ++row) {
+    // row: an int, as IsNode and MergeCells take it.
     if (IsNode(row) && FGrouping->MergeHeader()) {
       MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(1, row, true);
+      SetGroupCellColors(TRealCol(1), TDisplRow(row), true);
     } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
       MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(1, row, false);
+      SetGroupCellColors(TRealCol(1), TDisplRow(row), false);
     }
   }
 }
@@ -214,39 +222,42 @@ void DEreDuzeroVaro::UnGroup() {
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);
   struct THeader {
-    int Real;
+    TRealRow Real;
     String Value;
   };
   std::vector<THeader> headers;
   const std::unordered_set<TObject*> added = std::move(SortState().FGroupHeaders);
   SortState().FGroupHeaders.clear();
+  // r: an int, as the lists above, IsNode and the base grid's cell members take it.
   for (int r = FixedRows(); r <= n - FixedFooters() - 1; ++r) {
     if (dropped[static_cast<size_t>(r)]) continue;
-    if (!IsNode(r) || !added.contains(NodeGraphic(r))) {
+    const TDisplRow row(r);
+    if (!IsNode(r) || !added.contains(NodeGraphic(row))) {
       // A summary row takes no group value.
       if (!IsSummary(r)) groupOf[static_cast<size_t>(r)] = static_cast<int>(headers.size()) - 1;
       continue;
     }
-    const int s = r + ResolvedSpan(r);
+    const int s = r + ResolvedSpan(row);
     // The summary row after the group goes, also when Summary was switched off meanwhile; a
     // data row there stays, also when Summary was switched on.
     if (s < n && IsSummary(s)) {
       if (FGrouping->MergeSummary()) SplitCells(1, s);
-      else ResetGroupRowColors(s, false);
+      else ResetGroupRowColors(TDisplRow(s), false);
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
     }
-    headers.push_back({DisplToRealRow(r), GridCells(at, r)});
-    RemoveNode(DisplToRealRow(r));
+    const TRealRow real = RealRowIndex(row);
+    headers.push_back({real, GridCells(at, r)});
+    RemoveNode(real.Value());
     FreeCellProperties(0, r);
     if (FGrouping->MergeHeader()) SplitCells(1, r);
-    else ResetGroupRowColors(r, true);
+    else ResetGroupRowColors(row, true);
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;
   }
   InsertCols(k, 1);
   for (TGridCoord& c : FDisjunctCells)
-    if (c.X == ParkedMark) c.X = DisplColIndex(k);
+    if (c.X == ParkedMark) c.X = DisplColIndex(TRealCol(k)).Value();
   TSortState& state = SortState();
   // The grouped column is listed in MergedColumns again where it was; its areas came back.
   {
@@ -266,7 +277,7 @@ void DEreDuzeroVaro::UnGroup() {
   size_t next = 0;
   const String* value = nullptr;
   for (TGridItem& h : HiddenRows()) {
-    while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
+    while (next < headers.size() && headers[next].Real < TRealRow(h.Idx())) value = &headers[next++].Value;
     if (value != nullptr && !state.FGroupParked.contains(h.Idx())) SetHiddenCell(h, k, *value, h.Object(k));
   }
   std::map<int, TCell> parked = std::move(state.FGroupParked);
@@ -276,7 +287,7 @@ void DEreDuzeroVaro::UnGroup() {
     if (TGridItem* h = HiddenRowOf(real)) {
       SetHiddenCell(*h, k, cell.Text, cell.Object);
     } else if (real < TotalRowCount()) {
-      const int r = DisplRowIndex(real);
+      const int r = DisplRowIndex(TRealRow(real)).Value();  // for the base grid and SplitPartialRowMerges
       SetGridCells(k, r, cell.Text);
       SetGridObjects(k, r, cell.Object);
       shownBack.push_back(r);
@@ -303,7 +314,9 @@ void DEreDuzeroVaro::UnGroup() {
   Invalidate();
 }
 
-void DEreDuzeroVaro::NoteGroupAreas(int k) {
+void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
+  // k: an int for the stores' walks, the hidden rows' cells and the area notes, all int-keyed.
+  const int k = Col.Value();
   TSortState& state = SortState();
   state.FGroupAreas.clear();
   // The bases left of column k and in it, found by their records.
@@ -315,9 +328,9 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
         bases.emplace_back(TPoint{ACol, ARow}, p);
     });
   for (const auto& [b, p] : bases) {
-    TSortState::TSplitArea a{b.X, p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+    TSortState::TSplitArea a{TRealCol(b.X), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
     for (int y = b.Y; y <= b.Y + a.SpanY && y < RowCount(); ++y)
-      for (int x = a.Col; x <= a.Col + a.SpanX; ++x) {
+      for (int x = b.X; x <= b.X + a.SpanX; ++x) {
         // The grouped column's cells go with it: UnGroup makes them anew.
         a.Cells.push_back(x == k ? nullptr : GridObjects(x, y));
         a.Texts.push_back(GridCells(x, y));
@@ -333,7 +346,7 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
     for (int c = 0; c <= k && c < h.Width(); ++c) {
       auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
       if (p == nullptr || !p->IsBaseCell() || p->CellSpanX() <= 0 || c + p->CellSpanX() < k) continue;
-      TSortState::TSplitArea a{c, p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+      TSortState::TSplitArea a{TRealCol(c), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
       // Its rows: rows hidden when it was merged may lie between them, members of none.
       std::vector<const TGridItem*> rows{&h};
       for (size_t j = i + 1; j < hidden.size() && static_cast<int>(rows.size()) <= a.SpanY; ++j) {
@@ -344,7 +357,7 @@ void DEreDuzeroVaro::NoteGroupAreas(int k) {
       }
       if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
       for (const TGridItem* row : rows)
-        for (int x = a.Col; x <= a.Col + a.SpanX; ++x) {
+        for (int x = c; x <= c + a.SpanX; ++x) {
           a.Cells.push_back(x == k ? nullptr : row->Object(x));
           a.Texts.push_back(row->Text(x));
         }
@@ -402,7 +415,8 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
       if (it != at->second.end()) return it->second;
     } else if (Above->Hidden == nullptr) {
       const int r = Above->Row + 1;
-      if (r < RowCount() && GridObjects(ACol, r) == Record && RealRowIndex(r) == RealRowIndex(Above->Row) + 1)
+      if (r < RowCount() && GridObjects(ACol, r) == Record &&
+          RealRowIndex(TDisplRow(r)) == RealRowIndex(TDisplRow(Above->Row)) + 1)
         return TAt{r, nullptr};
     } else {
       const size_t from = static_cast<size_t>(Above->Hidden - hidden.data());
@@ -413,7 +427,9 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
   };
   for (const TSortState::TSplitArea& a : areas) {
     const int w = a.SpanX + 1;
-    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || a.Col + a.SpanX >= AllColCount()) continue;
+    // col: an int, as the lookups, the hidden rows' cells and MergeCells take it.
+    const int col = a.Col.Value();
+    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || col + a.SpanX >= AllColCount()) continue;
     // Each of the area's rows, found by its first cell outside the grouped column (the records
     // travel with their rows): its rows all shown, one below the other, or all hidden, with no
     // shown row between them.
@@ -422,7 +438,7 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
       const auto begin = a.Cells.begin() + y * w, end = begin + w;
       const auto cell = std::find_if(begin, end, [](TObject* p) { return p != nullptr; });
       if (cell == end) break;
-      const TAt at = find(a.Col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
+      const TAt at = find(col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
       if (at.Row < 0 && at.Hidden == nullptr) break;
       rows.push_back(at);
     }
@@ -436,7 +452,7 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
     bool whole = true;
     size_t i = 0;
     for (int y = 0; y <= a.SpanY && whole; ++y)
-      for (int x = a.Col; x <= a.Col + a.SpanX && whole; ++x, ++i) {
+      for (int x = col; x <= col + a.SpanX && whole; ++x, ++i) {
         TCellProperties* p = record(x, rows[static_cast<size_t>(y)]);
         if (a.Cells[i] != nullptr && p != a.Cells[i]) whole = false;
         else if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) whole = false;
@@ -444,7 +460,7 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
       }
     if (!whole) continue;
     if (rows.front().Hidden == nullptr) {
-      MergeCells(a.Col, rows.front().Row, w, a.SpanY + 1);
+      MergeCells(col, rows.front().Row, w, a.SpanY + 1);
       continue;
     }
     // In the hidden rows, cell by cell as a merge marks them (the grouped column's cells given
@@ -452,10 +468,10 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
     for (int y = 0; y <= a.SpanY; ++y) {
       TGridItem& h = *rows[static_cast<size_t>(y)].Hidden;
       for (int x = 0; x <= a.SpanX; ++x) {
-        TCellProperties* p = record(a.Col + x, rows[static_cast<size_t>(y)]);
+        TCellProperties* p = record(col + x, rows[static_cast<size_t>(y)]);
         if (p == nullptr) {
-          p = NewRecord(a.Col + x, DisplRowIndex(h.Idx()));
-          SetHiddenCell(h, a.Col + x, h.Text(a.Col + x), p);
+          p = NewRecord(col + x, DisplRowIndex(TRealRow(h.Idx())).Value());
+          SetHiddenCell(h, col + x, h.Text(col + x), p);
         }
         const bool base = x == 0 && y == 0;
         p->SetIsBaseCell(base);
@@ -517,15 +533,17 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
 // Sub-groups
 
 void DEreDuzeroVaro::SubGroup(int Colindex) {
+  // Colindex: a real column. The walk's rows and columns are ints, as the int cell, merge and
+  // node members it calls take them.
   const int k2 = Colindex;
   if (k2 < FixedCols() || k2 >= ColCount()) return;
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
-  const int H = SubGroupTextColumn(k2);
+  const int H = SubGroupTextColumn(TRealCol(k2)).Value();
   auto closeRun = [&](int Prev, int R) {
-    AddNode(DisplToRealRow(Prev), R - Prev);
-    NodeGraphic(Prev)->SetCellVar(int32_t(k2));
-    SortState().FGroupHeaders.insert(NodeGraphic(Prev));
+    AddNode(RealRowIndex(TDisplRow(Prev)).Value(), R - Prev);
+    NodeGraphic(TDisplRow(Prev))->SetCellVar(int32_t(k2));
+    SortState().FGroupHeaders.insert(NodeGraphic(TDisplRow(Prev)));
   };
   int prev = -1, r = FixedRows() + 1;
   String last = NoValue;
@@ -535,13 +553,13 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
     if (v != last || nodeOrSummary) {
       if (prev != -1 && !IsNode(prev) && !IsSummary(prev)) closeRun(prev, r);
       if (!nodeOrSummary) {
-        InsertChildRow(DisplToRealRow(r), 0);
+        InsertChildRow(RealRowIndex(TDisplRow(r)).Value(), 0);
         SetCells(H, r, v);
         if (FGrouping->MergeHeader() && H < ColCount()) {
           MergeCells(H, r, ColCount() - H, 1);
-          SetGroupCellColors(H, r, true);
+          SetGroupCellColors(TRealCol(H), TDisplRow(r), true);
         } else {
-          SetGroupRowColors(r, true);
+          SetGroupRowColors(TDisplRow(r), true);
         }
       }
       prev = r;
@@ -559,12 +577,12 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
     closeRun(prev, r);
     if (FGrouping->Summary()) {
       InsertRows(r, 1);
-      MarkSummaryRow(DisplToRealRow(r));
+      MarkSummaryRow(RealRowIndex(TDisplRow(r)).Value());
       if (FGrouping->MergeSummary() && H < ColCount()) {
         MergeCells(H, r, ColCount() - H, 1);
-        SetGroupCellColors(H, r, false);
+        SetGroupCellColors(TRealCol(H), TDisplRow(r), false);
       } else {
-        SetGroupRowColors(r, false);
+        SetGroupRowColors(TDisplRow(r), false);
       }
     }
   }
@@ -572,6 +590,7 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
 }
 
 void DEreDuzeroVaro::SubUnGroup(int Colindex) {
+  // Colindex: a real column. r: an int, as the int cell members it feeds take it.
   const int k2 = Colindex;
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
@@ -579,13 +598,13 @@ void DEreDuzeroVaro::SubUnGroup(int Colindex) {
   int r = FixedRows();
   String t;
   while (r <= RowCount() - FixedFooters() - 1) {
-    TCellGraphic* g = NodeGraphic(r);
+    TCellGraphic* g = NodeGraphic(TDisplRow(r));
     const int32_t* var = g ? std::get_if<int32_t>(&g->CellVar()) : nullptr;
     if (var && *var == k2) {
       if (FSortState) FSortState->FGroupHeaders.erase(g);
-      t = Cells(SubGroupTextColumn(k2), r);
-      RemoveNode(DisplToRealRow(r));
-      RemoveChildRow(DisplToRealRow(r));
+      t = Cells(SubGroupTextColumn(TRealCol(k2)).Value(), r);
+      RemoveNode(RealRowIndex(TDisplRow(r)).Value());
+      RemoveChildRow(RealRowIndex(TDisplRow(r)).Value());
     } else if (g) {
       ++r;
     } else {

@@ -223,10 +223,10 @@ bool NumberFlag(TKey& K) {
   return K.Number;
 }
 
-bool CheckCellFlag(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
+bool CheckCellFlag(DEreDuzeroVaro& G, TKey& K, TRealCol ACol, TDisplRow ARow) {
   if (!(K.Made & TKey::mCheckCell)) {
     K.Made |= TKey::mCheckCell;
-    const TCellType t = G.GetCellType(ACol, ARow);
+    const TCellType t = G.GetCellType(ACol.Value(), ARow.Value());
     K.CheckCell = t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox;
   }
   return K.CheckCell;
@@ -244,32 +244,33 @@ const std::wstring& CollationOf(TKey& K, bool IgnoreCase) {
   return *c;
 }
 
-const String& StrippedOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
+const String& StrippedOf(DEreDuzeroVaro& G, TKey& K, TRealCol ACol, TDisplRow ARow) {
   std::optional<String>& s = K.More().Stripped;
-  if (!s) s = G.StrippedCells(ACol, ARow);
+  if (!s) s = G.StrippedCells(ACol.Value(), ARow.Value());
   return *s;
 }
 
 // The state of the box of real column ACol in display row ARow, as 1 (checked) or 0.
-int CheckOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
+int CheckOf(DEreDuzeroVaro& G, TKey& K, TRealCol ACol, TDisplRow ARow) {
   if (!(K.Made & TKey::mCheck)) {
     K.Made |= TKey::mCheck;
     bool b = false;
-    K.More().Check = G.GetCheckBoxState(ACol, G.RealRowIndex(ARow), b) && b ? 1 : 0;
+    K.More().Check = G.GetCheckBoxState(ACol.Value(), G.RealRowIndex(ARow).Value(), b) && b ? 1 : 0;
   }
   return K.More().Check;
 }
 
-intptr_t ImageOf(DEreDuzeroVaro& G, TKey& K, int ACol, int ARow) {
+intptr_t ImageOf(DEreDuzeroVaro& G, TKey& K, TRealCol ACol, TDisplRow ARow) {
   if (!(K.Made & TKey::mImage)) {
     K.Made |= TKey::mImage;
-    K.More().Image = G.GetCellImageValue(ACol, ARow);
+    K.More().Image = G.GetCellImageValue(ACol.Value(), ARow.Value());
   }
   return K.More().Image;
 }
 
 // The style a pair-dependent style takes for the pair (K1 the first cell's key).
-TSortStyle SettleStyle(DEreDuzeroVaro& G, TSortStyle Style, TKey& K1, TKey& K2, int ACol, int ARow1, bool NoCase) {
+TSortStyle SettleStyle(DEreDuzeroVaro& G, TSortStyle Style, TKey& K1, TKey& K2, TRealCol ACol, TDisplRow ARow1,
+                       bool NoCase) {
   if (Style == ssAutomatic) {
     if (CheckCellFlag(G, K1, ACol, ARow1)) return ssCheckBox;
     if (NumberFlag(K1)) return ssNumeric;
@@ -295,7 +296,8 @@ TSortStyle SettleStyle(DEreDuzeroVaro& G, TSortStyle Style, TKey& K1, TKey& K2, 
 // ===========================================================================
 // Cells
 
-int DEreDuzeroVaro::CompareCellKeys(TSortKeys& Keys, int ACol, int ARow1, int ARow2, TSortDirection Direction) {
+int DEreDuzeroVaro::CompareCellKeys(TSortKeys& Keys, TRealCol ACol, TDisplRow ARow1, TDisplRow ARow2,
+                                    TSortDirection Direction) {
   ++FCompares;
   const TSortKeys::TFormat& fmt = Keys.Format(ACol);
   TKey& k1 = Keys.Cell(ACol, ARow1, 0);
@@ -365,7 +367,7 @@ int DEreDuzeroVaro::CompareCellKeys(TSortKeys& Keys, int ACol, int ARow1, int AR
       r = Sign(r);
       break;
     case ssRaw:
-      if (OnRawCompare) OnRawCompare(this, ACol, ARow1, ARow2, r);
+      if (OnRawCompare) OnRawCompare(this, ACol.Value(), ARow1.Value(), ARow2.Value(), r);
       r = Sign(r);
       break;
   }
@@ -381,31 +383,33 @@ int DEreDuzeroVaro::CompareCellKeys(TSortKeys& Keys, int ACol, int ARow1, int AR
 }
 
 int DEreDuzeroVaro::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Direction) {
+  // ACol: a real column; ARow1, ARow2: display rows.
   TSortKeys keys(this, false);
-  return CompareCellKeys(keys, ACol, ARow1, ARow2, Direction);
+  return CompareCellKeys(keys, TRealCol(ACol), TDisplRow(ARow1), TDisplRow(ARow2), Direction);
 }
 
 // ===========================================================================
 // Rows
 
-int DEreDuzeroVaro::CompareRowsFromKeys(TSortKeys& Keys, int ACol, int ARow1, int ARow2) {
-  const int last = AllColCount() - 1;
-  for (int c = ACol;; ++c) {
+int DEreDuzeroVaro::CompareRowsFromKeys(TSortKeys& Keys, TRealCol ACol, TDisplRow ARow1, TDisplRow ARow2) {
+  const TRealCol last(AllColCount() - 1);
+  for (TRealCol c = ACol;; ++c) {
     const int r = IsIgnoredColumn(c) ? 0 : CompareCellKeys(Keys, c, ARow1, ARow2, SortSettings()->Direction());
     if (r != 0 || !SortSettings()->Full() || c >= last) return r;
   }
 }
 
 int DEreDuzeroVaro::CompareRowsFrom(int ACol, int ARow1, int ARow2) {
+  // ACol: a real column; ARow1, ARow2: display rows.
   TSortKeys keys(this, false);
-  return CompareRowsFromKeys(keys, ACol, ARow1, ARow2);
+  return CompareRowsFromKeys(keys, TRealCol(ACol), TDisplRow(ARow1), TDisplRow(ARow2));
 }
 
-int DEreDuzeroVaro::CompareRowsIndexedKeys(TSortKeys& Keys, int Index, int ARow1, int ARow2) {
+int DEreDuzeroVaro::CompareRowsIndexedKeys(TSortKeys& Keys, int Index, TDisplRow ARow1, TDisplRow ARow2) {
   for (int i = Index; i < FSortIndexes->Count(); ++i) {
     const uint32_t e = static_cast<uint32_t>(FSortIndexes->Items(i));
     const bool descending = (e & TSortIndexList::DescendingBit) != 0;
-    const int col = static_cast<int>(e & ~TSortIndexList::DescendingBit);
+    const TRealCol col(static_cast<int>(e & ~TSortIndexList::DescendingBit));
     int r = IsIgnoredColumn(col) ? 0 : CompareCellKeys(Keys, col, ARow1, ARow2, descending ? sdDescending : sdAscending);
     if (descending) r = -r;
     if (r != 0 || !SortSettings()->Full()) return r;
@@ -414,11 +418,14 @@ int DEreDuzeroVaro::CompareRowsIndexedKeys(TSortKeys& Keys, int Index, int ARow1
 }
 
 int DEreDuzeroVaro::CompareRowsIndexed(int Index, int ARow1, int ARow2) {
+  // ARow1, ARow2: display rows.
   TSortKeys keys(this, false);
-  return CompareRowsIndexedKeys(keys, Index, ARow1, ARow2);
+  return CompareRowsIndexedKeys(keys, Index, TDisplRow(ARow1), TDisplRow(ARow2));
 }
 
 bool DEreDuzeroVaro::SortLine(int ACol, int ARow1, int ARow2) {
+  // ACol: a real column; ARow1, ARow2: display rows. The loop calls the public int comparison
+  // and swap (the columns are real, ints as CompareCells takes them).
   FSortDir = SortSettings()->Direction() == sdDescending ? -1 : 1;
   const int last = AllColCount() - 1;
   for (int c = ACol;; ++c) {
@@ -446,8 +453,8 @@ void DEreDuzeroVaro::Sort(int ACol, TSortDirection Direction) {
 // ===========================================================================
 // One column's keys for a sort
 
-DEreDuzeroVaro::TSortColumn::TSortColumn(TSortKeys& Keys, int ACol, int Start, int End, TSortDirection Direction,
-                                         bool Sparse)
+DEreDuzeroVaro::TSortColumn::TSortColumn(TSortKeys& Keys, TRealCol ACol, TDisplRow Start, TDisplRow End,
+                                         TSortDirection Direction, bool Sparse)
     : FGrid(Keys.Grid()), FKeys(&Keys), FCol(ACol), FStart(Start), FCount(std::max(0, End - Start + 1)),
       FDirection(Direction), FPageShift(Sparse ? 6 : 10), FPageMask((size_t(1) << FPageShift) - 1) {
   TSortSettings* s = FGrid->SortSettings();
@@ -500,7 +507,7 @@ bool DEreDuzeroVaro::TSortColumn::Settle(std::vector<String>& Texts) {
     // A check box, date or time decides the style by the pair's first cell (and the second's
     // separators).
     int p = 0;
-    const TCellType type = FGrid->GetCellType(FCol, FStart + i);
+    const TCellType type = FGrid->GetCellType(FCol.Value(), (FStart + i).Value());
     if (type == ctCheckBox || type == ctDataCheckBox || type == ctVirtCheckBox || type == ctRowCheckBox ||
         SeparatorAtDatePosition(t, dateSep, p) || SeparatorAtDatePosition(t, timeSep, p))
       return false;
@@ -530,7 +537,7 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
 }
 
 double DEreDuzeroVaro::TSortColumn::NumberKey(size_t I, const String& Text, bool& Empty) const {
-  const int row = FStart + static_cast<int>(I);
+  const TDisplRow row = FStart + static_cast<int>(I);
   Empty = Text.empty();
   switch (FFormat.Style) {
     case ssNumeric:
@@ -550,10 +557,10 @@ double DEreDuzeroVaro::TSortColumn::NumberKey(size_t I, const String& Text, bool
       return ShortDateValue(Text, FFormat.Style == ssShortDateUS);
     case ssCheckBox: {
       bool b = false;
-      return FGrid->GetCheckBoxState(FCol, FGrid->RealRowIndex(row), b) && b ? 1 : 0;
+      return FGrid->GetCheckBoxState(FCol.Value(), FGrid->RealRowIndex(row).Value(), b) && b ? 1 : 0;
     }
     case ssImages:
-      return static_cast<double>(FGrid->GetCellImageValue(FCol, row));
+      return static_cast<double>(FGrid->GetCellImageValue(FCol.Value(), row.Value()));
     default:
       return 0;
   }
@@ -577,7 +584,7 @@ double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
 }
 
 void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
-  const int row = FStart + static_cast<int>(I);
+  const TDisplRow row = FStart + static_cast<int>(I);
   TPage& page = MakePage(I);
   const size_t at = I & FPageMask;
   bool empty = Text.empty();
@@ -593,7 +600,7 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       page.WideLength[at] = static_cast<uint32_t>(FScratchKey.size());
       break;
     case ssHTML:
-      page.Text[at] = FGrid->StrippedCells(FCol, row);
+      page.Text[at] = FGrid->StrippedCells(FCol.Value(), row.Value());
       empty = page.Text[at].empty();
       break;
     default:

@@ -56,7 +56,7 @@ public:
   };
 
   // The column's style, prefix and suffix (asked once per column while the keys are kept).
-  const TFormat& Format(int ACol) {
+  const TFormat& Format(TRealCol ACol) {
     if (FKeep) {
       auto it = FFormats.find(ACol);
       if (it != FFormats.end()) return it->second;
@@ -64,7 +64,7 @@ public:
     TFormat f;
     TSortSettings* s = FGrid->SortSettings();
     f.Style = s->AutoFormat() ? ssAutomatic : (s->IgnoreCase() ? ssAlphaNoCase : ssAlphabetic);
-    FGrid->GetFormat(ACol, f.Style, f.Prefix, f.Suffix);
+    FGrid->GetFormat(ACol.Value(), f.Style, f.Prefix, f.Suffix);
     if (!FKeep) {
       FScratchFormat = f;
       return FScratchFormat;
@@ -72,8 +72,9 @@ public:
     return FFormats[ACol] = f;
   }
 
-  // The key of a cell; Slot 0 or 1 names the side of a single comparison.
-  TKey& Cell(int ACol, int ARow, int Slot) {
+  // The key of a cell (real column, display row); Slot 0 or 1 names the side of a single
+  // comparison.
+  TKey& Cell(TRealCol ACol, TDisplRow ARow, int Slot) {
     if (!FKeep) {
       FScratch[Slot] = TKey();
       FScratch[Slot].Text = ReadText(ACol, ARow);
@@ -83,11 +84,11 @@ public:
       FLastColumn = &FColumns[ACol];
       FLastCol = ACol;
     }
-    const size_t page = static_cast<size_t>(ARow) >> kPageShift;
+    const size_t page = static_cast<size_t>(ARow.Value()) >> kPageShift;
     if (page >= FLastColumn->size()) FLastColumn->resize(page + 1);
     std::unique_ptr<TKey[]>& keys = (*FLastColumn)[page];
     if (!keys) keys = std::make_unique<TKey[]>(size_t(1) << kPageShift);
-    TKey& k = keys[static_cast<size_t>(ARow) & ((size_t(1) << kPageShift) - 1)];
+    TKey& k = keys[static_cast<size_t>(ARow.Value()) & ((size_t(1) << kPageShift) - 1)];
     if (!(k.Made & TKey::mText)) {
       k.Text = ReadText(ACol, ARow);
       k.Made |= TKey::mText;
@@ -98,17 +99,17 @@ public:
   DEreDuzeroVaro* Grid() const { return FGrid; }
 
   // The text a comparison reads: the displayed one with SortOnVirtualCells, else the stored.
-  String ReadText(int ACol, int ARow) {
+  String ReadText(TRealCol ACol, TDisplRow ARow) {
     String scratch;
     const String& text = TextOf(ACol, ARow, scratch);
     return &text == &scratch ? std::move(scratch) : text;
   }
   // The same text without a copy where the stored one is read, also where it is the one
   // displayed; a displayed one that may differ is made in Scratch.
-  const String& TextOf(int ACol, int ARow, String& Scratch) {
+  const String& TextOf(TRealCol ACol, TDisplRow ARow, String& Scratch) {
     if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow))
-      return Scratch = FGrid->Cells(ACol, ARow);
-    return FGrid->CellText(ACol, ARow);
+      return Scratch = FGrid->Cells(ACol.Value(), ARow.Value());
+    return FGrid->CellText(ACol.Value(), ARow.Value());
   }
 
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
@@ -122,18 +123,18 @@ public:
 private:
   // Whether Cells(ACol, ARow) is the stored text: a cell with a record may show its merged
   // area's text, and reading the last row brings stale footer totals up to date first.
-  bool StoredIsShown(int ACol, int ARow) const {
-    return FShowsStored && ARow != FGrid->RowCount() - 1 && FGrid->GridObjects(ACol, ARow) == nullptr;
+  bool StoredIsShown(TRealCol ACol, TDisplRow ARow) const {
+    return FShowsStored && ARow != TDisplRow(FGrid->RowCount() - 1) && FGrid->GridObjects(ACol.Value(), ARow.Value()) == nullptr;
   }
 
   DEreDuzeroVaro* FGrid;
   bool FKeep;
   bool FShowsStored;
-  std::map<int, TFormat> FFormats;
+  std::map<TRealCol, TFormat> FFormats;
   // Per column, pages of 1,024 rows' keys, made when a row of them is first compared.
   static constexpr int kPageShift = 10;
-  std::map<int, std::vector<std::unique_ptr<TKey[]>>> FColumns;
-  int FLastCol = -1;
+  std::map<TRealCol, std::vector<std::unique_ptr<TKey[]>>> FColumns;
+  TRealCol FLastCol{-1};
   std::vector<std::unique_ptr<TKey[]>>* FLastColumn = nullptr;
   TFormat FScratchFormat;
   TKey FScratch[2];
@@ -147,13 +148,15 @@ private:
 class DEreDuzeroVaro::TSortColumn {
 public:
   // Sparse: only some rows' keys are expected to be asked for (a column that breaks ties).
-  TSortColumn(TSortKeys& Keys, int ACol, int Start, int End, TSortDirection Direction, bool Sparse = false);
+  TSortColumn(TSortKeys& Keys, TRealCol ACol, TDisplRow Start, TDisplRow End, TSortDirection Direction,
+              bool Sparse = false);
   // Makes every row's key now (the sort column needs them all); otherwise each is made on
   // first use.
   void MakeAll();
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
   void MakeRows(std::vector<int> Rows);
-  // CompareCells(ACol, Start + A, Start + B, Direction), counted alike.
+  // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
+  // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {
     if (FKind == ckGeneral) return FGrid->CompareCellKeys(*FKeys, FCol, FStart + A, FStart + B, FDirection);
     ++FGrid->FCompares;
@@ -274,7 +277,9 @@ private:
 
   DEreDuzeroVaro* FGrid;
   TSortKeys* FKeys;
-  int FCol, FStart, FCount;
+  TRealCol FCol;
+  TDisplRow FStart;
+  int FCount;
   TSortDirection FDirection;
   TSortKeys::TFormat FFormat;
   TKind FKind = ckGeneral;

@@ -168,9 +168,10 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
 // entries. A column of IgnoreColumns never decides.
 class DEreDuzeroVaro::TRowOrder {
 public:
-  TRowOrder(DEreDuzeroVaro& Grid, int Start, int End) : FKeys(&Grid, true), FStart(Start), FEnd(End) {}
-  void Add(int ACol, TSortDirection Direction, bool Negate) { FLinks.push_back({ACol, Direction, Negate, nullptr}); }
-  // -1, 0 or 1 for rows Start + A and Start + B, by the columns from the From-th on.
+  TRowOrder(DEreDuzeroVaro& Grid, TDisplRow Start, TDisplRow End) : FKeys(&Grid, true), FStart(Start), FEnd(End) {}
+  void Add(TRealCol ACol, TSortDirection Direction, bool Negate) { FLinks.push_back({ACol, Direction, Negate, nullptr}); }
+  // -1, 0 or 1 for rows Start + A and Start + B (offsets, ints as the order lists hold them),
+  // by the columns from the From-th on.
   int Compare(int A, int B, size_t From = 0) {
     for (size_t i = From; i < FLinks.size(); ++i) {
       int r = Column(FLinks[i]).Compare(A, B);
@@ -182,7 +183,7 @@ public:
   // The rows (relative to Start) in their sorted order, stable: a row goes before another
   // when Compare gives Before for them.
   std::vector<int> Sort(int Before, int& Compares) {
-    const int n = FEnd - FStart + 1;
+    const int n = FEnd - FStart + 1;  // a count
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     if (FLinks.empty()) return order;
@@ -311,7 +312,7 @@ private:
     }
   }
   struct TLink {
-    int Col;
+    TRealCol Col;
     TSortDirection Direction;
     bool Negate;
     std::unique_ptr<TSortColumn> Keys;
@@ -322,7 +323,7 @@ private:
     return *Link.Keys;
   }
   TSortKeys FKeys;
-  int FStart, FEnd;
+  TDisplRow FStart, FEnd;
   std::vector<TLink> FLinks;
 };
 
@@ -344,17 +345,19 @@ void PermuteEntries(int Count, int First, const std::vector<int>& Order, Get get
 
 }  // namespace
 
-void DEreDuzeroVaro::SortXRefFollows(int Start, const std::vector<int>& Order) {
+void DEreDuzeroVaro::SortXRefFollows(TDisplRow Start, const std::vector<int>& Order) {
   // The cross-reference's entries belong to real rows: those of the rows moved go with them.
+  // Order and the lists below hold rows as ints, as RealRowsOf and the entries' list take them.
   const int n = static_cast<int>(Order.size());
+  const int start = Start.Value();  // display and real alike without hidden rows
   if (NumHiddenRows() == 0) {
     PermuteEntries(
-        FSortRowXRef->Count(), Start, Order, [this](int r) { return FSortRowXRef->Items(r); },
+        FSortRowXRef->Count(), start, Order, [this](int r) { return FSortRowXRef->Items(r); },
         [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
   } else {
     // The moved rows' real indexes in one walk along the hidden rows.
     std::vector<int> displ(static_cast<size_t>(n));
-    std::iota(displ.begin(), displ.end(), Start);
+    std::iota(displ.begin(), displ.end(), start);
     const std::vector<int> real = RealRowsOf(displ);
     const int count = FSortRowXRef->Count();
     std::vector<int> was(static_cast<size_t>(n));
@@ -364,35 +367,40 @@ void DEreDuzeroVaro::SortXRefFollows(int Start, const std::vector<int>& Order) {
     }
     for (int k = 0; k < n; ++k)
       if (const int r = real[static_cast<size_t>(k)]; r < count)
-        FSortRowXRef->SetItems(r, was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)]);
+        FSortRowXRef->SetItems(r, was[static_cast<size_t>(Order[static_cast<size_t>(k)] - start)]);
   }
 }
 
-int DEreDuzeroVaro::MoveRowsToOrder(int Start, const std::vector<int>& Order, int SingleColumn) {
+int DEreDuzeroVaro::MoveRowsToOrder(TDisplRow Start, const std::vector<int>& Order, TRealCol SingleColumn) {
   const int n = static_cast<int>(Order.size());
+  const int start = Start.Value();  // Order's rows are ints
   bool same = true;
-  for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == Start + k;
+  for (int k = 0; k < n && same; ++k) same = Order[static_cast<size_t>(k)] == start + k;
   if (same) return 0;
   EndEditBeforeCellsMove();
   OrderStateFollows(Start, Order, SingleColumn);
-  if (SingleColumn >= 0) return MoveColumnToOrder(Start, Order, SingleColumn);
+  if (SingleColumn >= TRealCol(0)) return MoveColumnToOrder(Start, Order, SingleColumn);
   // Texts and objects of every stored column (hidden ones included) and the heights, in one
   // pass over the stored rows.
-  const int exchanges = PermuteRows(Start, Order);
+  const int exchanges = PermuteRows(start, Order);
   RowMarksFollow(Start, Order);
   return exchanges;
 }
 
-void DEreDuzeroVaro::OrderStateFollows(int Start, const std::vector<int>& Order, int SingleColumn) {
+void DEreDuzeroVaro::OrderStateFollows(TDisplRow Start, const std::vector<int>& Order, TRealCol SingleColumn) {
   const int n = static_cast<int>(Order.size());
+  // Order, the map below and the disjunct marks hold display rows as ints.
+  const int start = Start.Value();
   // What is kept by real row follows the rows (only the moved column's with SingleColumn: the
   // undo history's cells can then no longer be placed, a parked cell stays with its row).
-  if (RealRowsFollowed() && SingleColumn < 0) {
+  if (RealRowsFollowed() && SingleColumn < TRealCol(0)) {
     std::vector<int> to(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
+    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - start)] = start + k;
+    // RealRowsMoved maps real rows as ints.
     RealRowsMoved([&](int R) {
-      const int d = IsHiddenRow(R) ? -1 : DisplRowIndex(R);
-      return d >= Start && d < Start + n ? RealRowIndex(to[static_cast<size_t>(d - Start)]) : R;
+      if (IsHiddenRow(R)) return R;
+      const TDisplRow d = DisplRowIndex(TRealRow(R));
+      return d >= Start && d < Start + n ? RealRowIndex(TDisplRow(to[static_cast<size_t>(d - Start)])).Value() : R;
     });
   } else if (UndoRedo() != nullptr) {
     // Only one column's cells move: the history's cells can no longer be placed.
@@ -400,9 +408,9 @@ void DEreDuzeroVaro::OrderStateFollows(int Start, const std::vector<int>& Order,
   }
 
   SortXRefFollows(Start, Order);
-  if (int& sortRow = SortState().FSortRow; sortRow >= Start && sortRow < Start + n) {
+  if (TDisplRow& sortRow = SortState().FSortRow; sortRow >= Start && sortRow < Start + n) {
     for (int k = 0; k < n; ++k)
-      if (Order[static_cast<size_t>(k)] == sortRow) {
+      if (Order[static_cast<size_t>(k)] == sortRow.Value()) {
         sortRow = Start + k;
         break;
       }
@@ -411,39 +419,41 @@ void DEreDuzeroVaro::OrderStateFollows(int Start, const std::vector<int>& Order,
   // The disjunct cell marks follow their cells: whole rows, or the one column moved.
   if (!FDisjunctCells.empty()) {
     std::vector<int> to(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)] = Start + k;
-    const int moved = SingleColumn >= 0 ? RealToDisplCol(SingleColumn) : -1;
+    for (int k = 0; k < n; ++k) to[static_cast<size_t>(Order[static_cast<size_t>(k)] - start)] = start + k;
+    const int moved = SingleColumn >= TRealCol(0) ? DisplColIndex(SingleColumn).Value() : -1;  // as the marks hold it
     for (TGridCoord& c : FDisjunctCells)
-      if (c.Y >= Start && c.Y < Start + n && (moved < 0 || c.X == moved)) c.Y = to[static_cast<size_t>(c.Y - Start)];
+      if (c.Y >= start && c.Y < start + n && (moved < 0 || c.X == moved)) c.Y = to[static_cast<size_t>(c.Y - start)];
   }
 }
 
-int DEreDuzeroVaro::MoveColumnToOrder(int Start, const std::vector<int>& Order, int Col) {
+int DEreDuzeroVaro::MoveColumnToOrder(TDisplRow Start, const std::vector<int>& Order, TRealCol Col) {
   // Only the column's texts and objects change places.
   const int n = static_cast<int>(Order.size());
+  const int col = Col.Value(), start = Start.Value();  // for the base grid's int cells
   std::vector<String> texts(static_cast<size_t>(n));
   std::vector<TObject*> objects(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) {
-    texts[static_cast<size_t>(k)] = GridCells(Col, Order[static_cast<size_t>(k)]);
-    objects[static_cast<size_t>(k)] = GridObjects(Col, Order[static_cast<size_t>(k)]);
+    texts[static_cast<size_t>(k)] = GridCells(col, Order[static_cast<size_t>(k)]);
+    objects[static_cast<size_t>(k)] = GridObjects(col, Order[static_cast<size_t>(k)]);
   }
   for (int k = 0; k < n; ++k) {
-    SetGridCells(Col, Start + k, texts[static_cast<size_t>(k)]);
-    SetGridObjects(Col, Start + k, objects[static_cast<size_t>(k)]);
+    SetGridCells(col, start + k, texts[static_cast<size_t>(k)]);
+    SetGridObjects(col, start + k, objects[static_cast<size_t>(k)]);
   }
-  return OrderExchanges(Start, Order);
+  return OrderExchanges(start, Order);
 }
 
-void DEreDuzeroVaro::RowMarksFollow(int Start, const std::vector<int>& Order) {
+void DEreDuzeroVaro::RowMarksFollow(TDisplRow Start, const std::vector<int>& Order) {
   const int n = static_cast<int>(Order.size());
   // The modified marks go with their rows (the row marks went with what is kept by real row,
   // in OrderStateFollows). The list is kept only as long as its last marked row and is
   // indexed by real row: every moved row's mark is read and written.
   if (FShowModified->Enabled() && FModifiedRows->Count() > 0) {
     const bool hidden = NumHiddenRows() > 0;
-    auto real = [this, hidden](int r) { return hidden ? RealRowIndex(r) : r; };
+    // The modified marks take real rows as ints.
+    auto real = [this, hidden](TDisplRow r) { return hidden ? RealRowIndex(r).Value() : r.Value(); };
     std::vector<char> marks(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) marks[static_cast<size_t>(k)] = RowModified(real(Order[static_cast<size_t>(k)]));
+    for (int k = 0; k < n; ++k) marks[static_cast<size_t>(k)] = RowModified(real(TDisplRow(Order[static_cast<size_t>(k)])));
     for (int k = 0; k < n; ++k) {
       const int to = real(Start + k);
       if (RowModified(to) != (marks[static_cast<size_t>(k)] != 0)) SetRowModified(to, marks[static_cast<size_t>(k)] != 0);
@@ -452,13 +462,14 @@ void DEreDuzeroVaro::RowMarksFollow(int Start, const std::vector<int>& Order) {
 }
 
 void DEreDuzeroVaro::SortSwapRows(int ARow1, int ARow2) {
+  // ARow1, ARow2: display rows.
   ++FSwaps;
   if (ARow1 == ARow2) return;
-  const int lo = std::min(ARow1, ARow2), hi = std::max(ARow1, ARow2);
+  const int lo = std::min(ARow1, ARow2), hi = std::max(ARow1, ARow2);  // the order list's ints
   std::vector<int> order(static_cast<size_t>(hi - lo + 1));
   std::iota(order.begin(), order.end(), lo);
   std::swap(order.front(), order.back());
-  MoveRowsToOrder(lo, order, SortSettings()->SingleColumn() ? SortSettings()->Column() : -1);
+  MoveRowsToOrder(TDisplRow(lo), order, SingleSortColumn());
 }
 
 void DEreDuzeroVaro::InitSortXRef() {
@@ -471,8 +482,9 @@ void DEreDuzeroVaro::RenewSortXRef() {
   if (FSortRowXRef->Count() != AllRowCount() || AreaStateRead(FSortState).FXRefRowsChanged) InitSortXRef();
 }
 
-void DEreDuzeroVaro::SortXRefRowsInserted(int Real, int Count) {
+void DEreDuzeroVaro::SortXRefRowsInserted(TRealRow RealRow, int Count) {
   const int n = FSortRowXRef->Count();
+  const int Real = RealRow.Value();  // indexes the entries' list
   if (n == 0 || n != AllRowCount() || Count <= 0 || Real < 0 || Real > n) return;
   // The new rows take the entry of the row they went in before; that row and every row
   // after it in the unsorted order move on by Count.
@@ -598,18 +610,18 @@ void DEreDuzeroVaro::RealRowsReordered(const std::vector<int>& To) {
   ModifiedRowsMoved(where);
 }
 
-// First and Last are displayed rows; the runs hold real rows.
-std::vector<DEreDuzeroVaro::TFoldedRun> DEreDuzeroVaro::FoldedRunsIn(int First, int Last) {
+std::vector<DEreDuzeroVaro::TFoldedRun> DEreDuzeroVaro::FoldedRunsIn(TDisplRow First, TDisplRow Last) {
   std::vector<TFoldedRun> runs;
   // With NormalCellsOnly the node column stays where it is, and so does each node's run.
   if (FNumNodes == 0 || NumHiddenRows() == 0 || SortSettings()->SingleColumn() ||
       (SortSettings()->NormalCellsOnly() && FixedCols() > 0))
     return runs;
-  for (int d = std::max(0, First); d <= Last && d < RowCount(); ++d) {
+  const TDisplRow rows(RowCount());
+  for (TDisplRow d = std::max(TDisplRow(0), First); d <= Last && d < rows; ++d) {
     TCellGraphic* g = NodeGraphic(d);
     if (g == nullptr || !g->CellBoolean()) continue;
     // Every row hidden between the node's row and the next shown row is under the node.
-    const int from = DisplToRealRow(d) + 1, next = d + 1 < RowCount() ? DisplToRealRow(d + 1) : AllRowCount();
+    const TRealRow from = RealRowIndex(d) + 1, next = d + 1 < rows ? RealRowIndex(d + 1) : TRealRow(AllRowCount());
     if (from < next) runs.push_back(TFoldedRun{g, from, next - 1});
   }
   return runs;
@@ -620,19 +632,20 @@ void DEreDuzeroVaro::FoldedRunsFollow(const std::vector<TFoldedRun>& Runs) {
   const int total = AllRowCount();
   std::vector<char> carried(static_cast<size_t>(total), 0);
   for (const TFoldedRun& f : Runs)
-    for (int r = f.From; r <= f.To && r < total; ++r) carried[static_cast<size_t>(r)] = 1;
+    for (TRealRow r = f.From; r <= f.To && r < TRealRow(total); ++r) carried[static_cast<size_t>(r.Value())] = 1;
   // The real rows in their new order: each shown row, a contracted node's run right after it.
   std::vector<int> displ(static_cast<size_t>(RowCount()));
   std::iota(displ.begin(), displ.end(), 0);
   const std::vector<int> shown = RealRowsOf(displ);
   std::vector<int> order;
   order.reserve(static_cast<size_t>(total));
-  for (int d = 0; d < RowCount(); ++d) {
-    order.push_back(shown[static_cast<size_t>(d)]);
+  // The real rows in order, and the places below, are ints as RealRowsReordered takes them.
+  for (TDisplRow d(0); d < TDisplRow(RowCount()); ++d) {
+    order.push_back(shown[static_cast<size_t>(d.Value())]);
     if (TCellGraphic* g = NodeGraphic(d); g != nullptr && g->CellBoolean())
       for (const TFoldedRun& f : Runs)
         if (f.Node == g)
-          for (int r = f.From; r <= f.To; ++r) order.push_back(r);
+          for (TRealRow r = f.From; r <= f.To; ++r) order.push_back(r.Value());
   }
   // The other hidden rows keep their real rows; the rows in order fill the places left.
   std::vector<int> to(static_cast<size_t>(total), -1);
@@ -657,38 +670,46 @@ void DEreDuzeroVaro::FoldedRunsFollow(const std::vector<TFoldedRun>& Runs) {
 // ===========================================================================
 // Row ranges
 
-void DEreDuzeroVaro::SortRange(TRowOrder& Order, int Start, int Before, int SingleColumn) {
+void DEreDuzeroVaro::SortRange(TRowOrder& Order, TDisplRow Start, int Before, TRealCol SingleColumn) {
   std::vector<int> order = Order.Sort(Before, FCompares);
-  for (int& r : order) r += Start;
+  for (int& r : order) r += Start.Value();  // offsets become the rows MoveRowsToOrder takes
   FSwaps += MoveRowsToOrder(Start, order, SingleColumn);
 }
 
+TRealCol DEreDuzeroVaro::SingleSortColumn() {
+  const int col = SortSettings()->Column();
+  return TRealCol(SortSettings()->SingleColumn() && col >= 0 ? col : -1);
+}
+
 void DEreDuzeroVaro::QuickSortRows(int ACol, int Start, int End) {
+  // ACol: a real column; Start, End: display rows.
   FSortDir = SortSettings()->Direction() == sdDescending ? -1 : 1;
   if (Start >= End) return;
-  TRowOrder order(*this, Start, End);
+  const TRealCol col(ACol);
+  TRowOrder order(*this, TDisplRow(Start), TDisplRow(End));
   const TSortDirection dir = SortSettings()->Direction();
-  const int last = SortSettings()->Full() ? AllColCount() - 1 : ACol;
-  for (int c = ACol; c <= last; ++c)
+  const TRealCol last = SortSettings()->Full() ? TRealCol(AllColCount() - 1) : col;
+  for (TRealCol c = col; c <= last; ++c)
     if (!IsIgnoredColumn(c)) order.Add(c, dir, false);
-  SortRange(order, Start, -FSortDir, SortSettings()->SingleColumn() ? ACol : -1);
+  SortRange(order, TDisplRow(Start), -FSortDir, SortSettings()->SingleColumn() ? col : TRealCol(-1));
 }
 
 void DEreDuzeroVaro::QuickSortRowsIndexed(int Index, int Start, int End) {
+  // Start, End: display rows.
   if (Start >= End) return;
-  TRowOrder order(*this, Start, End);
+  TRowOrder order(*this, TDisplRow(Start), TDisplRow(End));
   const int last = SortSettings()->Full() ? FSortIndexes->Count() - 1 : Index;
   for (int i = Index; i <= last && i < FSortIndexes->Count(); ++i) {
     const uint32_t e = static_cast<uint32_t>(FSortIndexes->Items(i));
     const bool descending = (e & TSortIndexList::DescendingBit) != 0;
-    const int col = static_cast<int>(e & ~TSortIndexList::DescendingBit);
+    const TRealCol col(static_cast<int>(e & ~TSortIndexList::DescendingBit));
     if (!IsIgnoredColumn(col)) order.Add(col, descending ? sdDescending : sdAscending, descending);
   }
-  const int col = SortSettings()->Column();
-  SortRange(order, Start, -1, SortSettings()->SingleColumn() && col >= 0 ? col : -1);
+  SortRange(order, TDisplRow(Start), -1, SingleSortColumn());
 }
 
 void DEreDuzeroVaro::QuickSortUnsort(int Start, int End) {
+  // Start, End: display rows, ints as the order and entries' lists hold them.
   const int last = std::min(End, FUnSortRowXRef->Count() - 1);
   if (Start >= last) return;
   std::vector<int> entries(static_cast<size_t>(last + 1));
@@ -699,9 +720,10 @@ void DEreDuzeroVaro::QuickSortUnsort(int Start, int End) {
                  [&entries](int a, int b) { return entries[static_cast<size_t>(a)] < entries[static_cast<size_t>(b)]; });
   for (int k = 0; k < static_cast<int>(order.size()); ++k)
     FUnSortRowXRef->SetItems(Start + k, entries[static_cast<size_t>(order[static_cast<size_t>(k)])]);
-  FSwaps += MoveRowsToOrder(Start, order, SortSettings()->SingleColumn() ? SortSettings()->Column() : -1);
+  FSwaps += MoveRowsToOrder(TDisplRow(Start), order, SingleSortColumn());
 }
 
+// ACol: a real column; Left, Right: display rows.
 void DEreDuzeroVaro::QuickSort(int ACol, int Left, int Right) { QuickSortRows(ACol, Left, Right); }
 
 void DEreDuzeroVaro::QuickSortIndexed(int Left, int Right) { QuickSortRowsIndexed(0, Left, Right); }
@@ -713,8 +735,8 @@ namespace {
 
 // Whether the rows First..Last hold an area merged over more than one row that a sort would
 // have to split, and may not (SortSettings.AutoColumnMerge off).
-bool RowMergesBlockSort(DEreDuzeroVaro& G, int First, int Last) {
-  return !G.SortSettings()->AutoColumnMerge() && !G.RowMergeBases(First, Last).empty();
+bool RowMergesBlockSort(DEreDuzeroVaro& G, TDisplRow First, TDisplRow Last) {
+  return !G.SortSettings()->AutoColumnMerge() && !G.RowMergeBases(First.Value(), Last.Value()).empty();
 }
 
 }  // namespace
@@ -728,7 +750,8 @@ bool RowMergesBlockSort(DEreDuzeroVaro& G, int First, int Last) {
 // are merged again; without it the sort is refused before anything changes. The areas of the
 // other columns are remembered by their cells' records until a sort puts their rows together
 // again. Answers whether the listed columns are to be merged again.
-bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
+bool DEreDuzeroVaro::SplitRowMergesForSort(TDisplRow FirstRow, TDisplRow LastRow) {
+  const int First = FirstRow.Value(), Last = LastRow.Value();  // for the stores' int rectangles and walks
   const std::vector<TPoint> bases = RowMergeBases(First, Last);
   const bool autoMerge = SortSettings()->AutoColumnMerge();
   if (!bases.empty() && !autoMerge)
@@ -777,7 +800,7 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(int First, int Last) {
     // The listed columns are merged again by their texts.
     if (listed->IndexOf(b.X) < 0 && !restsOfHiddenBases.contains(GridObjects(b.X, b.Y))) {
       TSortState::TSplitArea& a =
-          SortState().FSplitAreas.emplace_back(TSortState::TSplitArea{b.X, span.X, span.Y, {}, {}});
+          SortState().FSplitAreas.emplace_back(TSortState::TSplitArea{TRealCol(b.X), span.X, span.Y, {}, {}});
       for (int r = b.Y; r <= b.Y + span.Y; ++r)
         for (int c = b.X; c <= b.X + span.X; ++c) {
           a.Cells.push_back(GridObjects(c, r));
@@ -796,16 +819,16 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
   if (!FSortState || FSortState->FSplitAreas.empty()) return;
   std::vector<TSortState::TSplitArea>& splitAreas = FSortState->FSplitAreas;
   // Where each area's base record stands now.
-  std::unordered_map<TObject*, int> baseRow;
-  std::vector<int> cols;
+  std::unordered_map<TObject*, TDisplRow> baseRow;
+  std::vector<TRealCol> cols;
   for (const TSortState::TSplitArea& a : splitAreas) {
-    baseRow.emplace(a.Cells.front(), -1);
+    baseRow.emplace(a.Cells.front(), TDisplRow(-1));
     if (std::find(cols.begin(), cols.end(), a.Col) == cols.end()) cols.push_back(a.Col);
   }
-  for (int c : cols)
-    if (c < AllColCount())
-      for (int r = 0; r < RowCount(); ++r) {
-        auto it = baseRow.find(GridObjects(c, r));
+  for (TRealCol c : cols)
+    if (c < TRealCol(AllColCount()))
+      for (TDisplRow r(0); r < TDisplRow(RowCount()); ++r) {
+        auto it = baseRow.find(GridObjects(c.Value(), r.Value()));
         if (it != baseRow.end()) it->second = r;
       }
   // An area whose cells stand together in their order among the rows a sort moves, none merged
@@ -813,21 +836,23 @@ void DEreDuzeroVaro::MergeSplitAreasTogether() {
   // one again; the others wait for a later sort (the header and footer rows stay as they are:
   // a sort merges no data row with them). One whose covered cells hold other texts than the
   // split left them is forgotten: merging would hide what was written there.
-  const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
+  const TDisplRow first(TCustomGrid::FixedRows()), last(RowCount() - 1 - FixedFooters());
   std::erase_if(splitAreas, [&](const TSortState::TSplitArea& a) {
-    const int top = baseRow[a.Cells.front()];
-    if (top < first || top + a.SpanY > last || a.Col + a.SpanX >= AllColCount()) return false;
-    if (RealRowIndex(top + a.SpanY) - RealRowIndex(top) != a.SpanY) return false;
+    const TDisplRow topRow = baseRow.at(a.Cells.front());
+    if (topRow < first || topRow + a.SpanY > last || a.Col + a.SpanX >= TRealCol(AllColCount())) return false;
+    if (RealRowIndex(topRow + a.SpanY) - RealRowIndex(topRow) != a.SpanY) return false;
+    // The area's cells in the base grid's int walk.
+    const int top = topRow.Value(), col = a.Col.Value();
     size_t k = 0;
     bool written = false;
     for (int r = top; r <= top + a.SpanY; ++r)
-      for (int c = a.Col; c <= a.Col + a.SpanX; ++c, ++k) {
+      for (int c = col; c <= col + a.SpanX; ++c, ++k) {
         auto* p = dynamic_cast<TCellProperties*>(GridObjects(c, r));
         if (p == nullptr || p != a.Cells[k] || !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)
           return false;
         written |= k > 0 && GridCells(c, r) != a.Texts[k];
       }
-    if (!written) MergeCells(a.Col, top, a.SpanX + 1, a.SpanY + 1);
+    if (!written) MergeCells(col, top, a.SpanX + 1, a.SpanY + 1);
     return true;
   });
   NoteSplitRecords();
@@ -843,7 +868,7 @@ void DEreDuzeroVaro::ForgetSplitRecord(TObject* Props) {
 
 void DEreDuzeroVaro::TAreaStateDelete::operator()(TSortState* P) const { delete P; }
 
-int DEreDuzeroVaro::SortRow() const { return AreaStateRead(FSortState).FSortRow; }
+int DEreDuzeroVaro::SortRow() const { return AreaStateRead(FSortState).FSortRow.Value(); }
 
 void DEreDuzeroVaro::NoteSplitRecords() {
   // With no state made there is nothing split.
@@ -854,7 +879,9 @@ void DEreDuzeroVaro::NoteSplitRecords() {
   FSortState->FSplitRecords.erase(nullptr);
 }
 
-void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
+void DEreDuzeroVaro::SortColumnsMoved(TRealCol FromCol, int Delta) {
+  // The sort column, the index entries and MergedColumnsFollow hold real columns as ints.
+  const int From = FromCol.Value();
   const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
   // Called before the columns move: a sort column past the last one (a load of fewer columns
   // left it there) names no column, and must not come to name one.
@@ -871,29 +898,32 @@ void DEreDuzeroVaro::SortColumnsMoved(int From, int Delta) {
 }
 
 bool DEreDuzeroVaro::SortBlockedByMerges() {
-  return RowMergesBlockSort(*this, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
+  return RowMergesBlockSort(*this, TDisplRow(TCustomGrid::FixedRows()), TDisplRow(RowCount() - 1 - FixedFooters()));
 }
 
 void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void()>& Body) {
   // The sort reads the cells: an open edit ends first, its value in its cell.
   EndEditBeforeCellsMove();
-  const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
-  const bool remerge = SplitRowMergesForSort(first, last);
-  // The fixed first column stays where it is with NormalCellsOnly.
+  const TDisplRow firstRow(TCustomGrid::FixedRows()), lastRow(RowCount() - 1 - FixedFooters());
+  const bool remerge = SplitRowMergesForSort(firstRow, lastRow);
+  // The fixed first column stays where it is with NormalCellsOnly (int rows: the base grid's
+  // cells are kept and put back as they stand).
+  const int first = firstRow.Value(), last = lastRow.Value();
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;
   if (keepColumn0)
     for (int r = first; r <= last; ++r) column0.emplace_back(GridCells(0, r), GridObjects(0, r));
-  const int top = TopRow();
+  const int top = TopRow();  // handed back to SetTopRow as it was
   BeginUpdate();
-  int& sortRow = SortState().FSortRow;
-  sortRow = Row();
-  const int oldRow = Row();
+  TDisplRow& sortRow = SortState().FSortRow;
+  sortRow = TDisplRow(Row());
+  const int oldRow = Row();  // reported to OnRowUpdate as it was
   bool done = false;
   TScopeGuard restore([&] {
     const bool disjunct = FMouseActions->DisjunctRowSelect();
     const bool moveRow = FNavigation->MoveRowOnSort();
-    if ((Indexed || Group || !disjunct) && moveRow && sortRow >= 0 && sortRow < RowCount()) SetRow(sortRow);
+    if ((Indexed || Group || !disjunct) && moveRow && sortRow >= TDisplRow(0) && sortRow < TDisplRow(RowCount()))
+      SetRow(sortRow.Value());
     if (done && !Indexed && !Group && !moveRow && OnRowUpdate) OnRowUpdate(this, oldRow, Row());
     if (keepColumn0)
       for (int r = first; r <= last && r - first < static_cast<int>(column0.size()); ++r) {
@@ -906,7 +936,7 @@ void DEreDuzeroVaro::RunSort(bool Indexed, bool Group, const std::function<void(
     if (FControlList->Count() > 0) CellControlsUpdate(true);
   });
   // A contracted node's hidden rows go with it: they stay under it, in their order.
-  const std::vector<TFoldedRun> folded = FoldedRunsIn(first, last);
+  const std::vector<TFoldedRun> folded = FoldedRunsIn(firstRow, lastRow);
   Body();
   FoldedRunsFollow(folded);
   if (remerge) MergeListedColumns(*this);
@@ -928,7 +958,8 @@ void DEreDuzeroVaro::QSortIndexed() {
   RunSort(true, false, [&] { QuickSortRowsIndexed(0, TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters()); });
 }
 
-void DEreDuzeroVaro::ForEachDeepestGroup(const std::function<void(int From, int To)>& Sort) {
+void DEreDuzeroVaro::ForEachDeepestGroup(const std::function<void(TDisplRow From, TDisplRow To)>& Sort) {
+  // The walk's rows are ints: they feed IsNode and the base grid's objects, public int members.
   const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FixedFooters();
   // A node's level is kept in its column-0 record, its span (node row included; 0: up to
   // the next node row) and contraction in its column-0 graphic.
@@ -948,7 +979,7 @@ void DEreDuzeroVaro::ForEachDeepestGroup(const std::function<void(int From, int 
       span = 1;
       while (r + span <= last && !IsNode(r + span)) ++span;
     }
-    if (span > 2) Sort(r + 1, std::min(r + span - 1, last));
+    if (span > 2) Sort(TDisplRow(r + 1), TDisplRow(std::min(r + span - 1, last)));
   }
 }
 
@@ -956,8 +987,8 @@ void DEreDuzeroVaro::QSortGroup() {
   RenewSortXRef();
   const int col = SortSettings()->Column();
   RunSort(false, true, [&] {
-    ForEachDeepestGroup([&](int From, int To) {
-      if (col >= 0) QuickSortRows(col, From, To);
+    ForEachDeepestGroup([&](TDisplRow From, TDisplRow To) {
+      if (col >= 0) QuickSortRows(col, From.Value(), To.Value());
     });
   });
 }
@@ -965,8 +996,8 @@ void DEreDuzeroVaro::QSortGroup() {
 void DEreDuzeroVaro::QSortGroupIndexed() {
   RenewSortXRef();
   RunSort(true, true, [&] {
-    ForEachDeepestGroup([&](int From, int To) {
-      if (FSortIndexes->Count() > 0) QuickSortRowsIndexed(0, From, To);
+    ForEachDeepestGroup([&](TDisplRow From, TDisplRow To) {
+      if (FSortIndexes->Count() > 0) QuickSortRowsIndexed(0, From.Value(), To.Value());
     });
   });
 }
@@ -974,7 +1005,7 @@ void DEreDuzeroVaro::QSortGroupIndexed() {
 void DEreDuzeroVaro::QUnSort() {
   // Only the rows a sort moves come back: the fixed rows and footers, and what is merged
   // over them, stay as they are.
-  const bool remerge = SplitRowMergesForSort(TCustomGrid::FixedRows(), RowCount() - 1 - FixedFooters());
+  const bool remerge = SplitRowMergesForSort(TDisplRow(TCustomGrid::FixedRows()), TDisplRow(RowCount() - 1 - FixedFooters()));
   // The hidden rows go back to their places first; the shown rows then take theirs among them.
   // The entries follow rows inserted and removed since the sort, so that the hidden rows go
   // back then too.

@@ -13,7 +13,8 @@ struct DEreDuzeroVaro::TSortState {
   // row (the records travel with their rows) and the texts the split left them: waiting to be
   // merged again.
   struct TSplitArea {
-    int Col = 0, SpanX = 0, SpanY = 0;
+    TRealCol Col{0};
+    int SpanX = 0, SpanY = 0;
     std::vector<TObject*> Cells;
     std::vector<String> Texts;
   };
@@ -25,7 +26,7 @@ struct DEreDuzeroVaro::TSortState {
   // looked up at once.
   std::unordered_set<TObject*> FSplitRecords;
   // The row that was current when the sort began, at its place now.
-  int FSortRow = -1;
+  TDisplRow FSortRow{-1};
   // Rows were inserted or removed since the sort cross-reference was made: an unsort still
   // follows them, the next sort makes the cross-reference anew.
   bool FXRefRowsChanged = false;

@@ -257,12 +257,12 @@ double DEreDuzeroVaro::RowMax(int ARow, int fromCol, int toCol) {
 void DEreDuzeroVaro::GroupCalc(int Colindex, int Method) {
   int a = FixedRows();
   while (a < RowCount()) {
-    TCellGraphic* g = NodeGraphic(a);
+    TCellGraphic* g = NodeGraphic(TDisplRow(a));
     if (!g || g->CellBoolean()) {
       ++a;
       continue;
     }
-    const int s = std::max(ResolvedSpan(a), 1);
+    const int s = std::max(ResolvedSpan(TDisplRow(a)), 1);
     const int from = a + 1, to = a + s - 1;
     const int target = FGrouping->Summary() ? a + s : a;
     if (target < RowCount()) {

@@ -731,7 +731,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 // FromIndex and ToIndex are displayed rows; a contracted node's rows go with it.
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
-  if (MoveRowsWithNodes(FromIndex, ToIndex, false)) return;
+  if (MoveRowsWithNodes(TDisplRow(FromIndex), TDisplRow(ToIndex), false)) return;
   auto where = [&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); };
   if (RealRowsFollowed()) RealRowsMoved(where);
   ModifiedRowsMoved(where);

@@ -332,7 +332,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
   THiddenAreas(*this).SplitNotedAreasAcross(real);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
-  SortXRefRowsInserted(real, RCount);
+  SortXRefRowsInserted(TRealRow(real), RCount);
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
   for (TGridItem& h : HiddenRows())
@@ -424,7 +424,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
   if (ColIndex < static_cast<int>(FColSelect.size()))
     FColSelect.erase(FColSelect.begin() + ColIndex, FColSelect.begin() + std::min<int>(last + 1, FColSelect.size()));
   // The sort columns follow their columns; one that goes is no longer sorted by.
-  SortColumnsMoved(ColIndex, -CCount);
+  SortColumnsMoved(TRealCol(ColIndex), -CCount);
 
   // The display widths of the shown columns that go, then the cells and flags move left.
   std::vector<int> widths;
@@ -484,7 +484,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   const auto where = [ColIndex, CCount](int C) { return C >= ColIndex ? C + CCount : C; };
   if (UndoRedo() != nullptr) UndoRedo()->ColsMoved(where);
   HilightsMoved(false, where);
-  SortColumnsMoved(ColIndex, CCount);
+  SortColumnsMoved(TRealCol(ColIndex), CCount);
   if (ColIndex < static_cast<int>(FColSelect.size())) FColSelect.insert(FColSelect.begin() + ColIndex, CCount, false);
   std::vector<int> widths;
   for (int i = 0; i < ColCount(); ++i) widths.push_back(ColWidths(i));

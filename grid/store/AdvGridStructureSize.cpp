@@ -185,7 +185,7 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
 void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount()) return;
   EndEditBeforeCellsMove();
-  if (MoveRowsWithNodes(ARow1, ARow2, true)) return;
+  if (MoveRowsWithNodes(TDisplRow(ARow1), TDisplRow(ARow2), true)) return;
   // An area over several rows that either row belongs to is split first.
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
   // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row
