@@ -375,14 +375,18 @@ TPoint DEreDuzeroVaro::DoFind(TPoint StartCell, const String& s, TFindParams Fin
     if (lineCol >= 0) x = c1 = c2 = lineCol;
   }
   const int step = back ? -1 : 1;
+  // IgnoreColumns lists real columns: the walk's column, stored or shown, is taken to its own.
+  const bool storedCols = FindParams.Contains(fnIncludeHiddenColumns), ignoring = FIgnoreColumns->Count() > 0;
+  auto ignored = [&](int X) {
+    return ignoring && IsIgnoredColumn(storedCols ? TRealCol(X) : RealColIndex(TDisplCol(X)));
+  };
   ExportNotification(esExportStart, -1);
   TPoint hit = none;
   if (rows) {
     while (hit.X < 0 && y >= r1 && y <= r2) {
       while (x >= c1 && x <= c2) {
         ExportNotification(esExportNewRow, y);
-        // IgnoreColumns is tested with the walk's column, real or shown as the walk goes.
-        if (!IsIgnoredColumn(x) && WalkCellMatches(x, y, Wide)) {
+        if (!ignored(x) && WalkCellMatches(x, y, Wide)) {
           hit = TPoint(x, y);
           break;
         }

@@ -161,7 +161,8 @@ bool DEreDuzeroVaro::IsSortedHeader(TRealCol RCol, TDisplRow ARow, int& IndexPos
   IndexPos = FSortIndexes->Count() > 0 ? FSortIndexes->FindIndex(RCol.Value()) : -1;
   if (!ss->Show() || ARow != TDisplRow(ss->Row()) || RowCount() <= 2 || FixedRows() <= 0) return false;
   if (RCol != TRealCol(ss->Column()) && IndexPos < 0) return false;
-  if (!(RCol.Value() + 1 > FixedCols() || ss->FixedCols())) return false;
+  // A fixed column is one shown among the first FixedCols, whatever column it stores.
+  if (!(DisplColIndex(RCol) >= TDisplCol(FixedCols()) || ss->FixedCols())) return false;
   return IndexPos < 1 || ss->IndexShow();
 }
 

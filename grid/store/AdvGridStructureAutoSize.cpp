@@ -105,7 +105,7 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
   std::vector<int> autoRangeBars;
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = RealColIndex(c);
-    if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(c)) continue;
+    if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(TRealCol(rc))) continue;
     TCellGraphic* g = GetCellGraphic(rc, ARow);
     const bool autoRangeBar = g && g->CellType() == ctScrollbar && g->CellBoolean();
     if (autoRangeBar) autoRangeBars.push_back(rc);

@@ -220,6 +220,26 @@ TEST(AdvGridFind, AutoGotoThroughHiddenColumnsAndRowsLandsOnTheHit) {
   EXPECT_EQ(g.RealColIndex(g.Col()), 3);
 }
 
+// IgnoreColumns lists real columns: behind a hidden column the row-by-row walk skips the listed
+// column, whether it counts shown or stored columns, and still searches the column shown at its
+// number.
+TEST(AdvGridFind, TheIgnoredColumnBehindAHiddenColumnIsTheOneSkipped) {
+  for (const bool hiddenToo : {false, true}) {
+    FindFixture f;
+    DEreDuzeroVaro& g = *f.grid;
+    g.SetColCount(5);
+    g.SetRowCount(4);
+    g.SetCells(3, 1, u"needle");  // ignored
+    g.SetCells(4, 2, u"needle");
+    g.IgnoreColumns()->Add(3);
+    g.HideColumn(1);  // real columns 3 and 4 show as 2 and 3
+    DEreDuzeroVaro::TFindParams params{TFP::fnDirectionLeftRight};
+    if (hiddenToo) params = {TFP::fnDirectionLeftRight, TFP::fnIncludeHiddenColumns};
+    // The walk answers shown columns, or stored ones where it counts the hidden columns.
+    EXPECT_EQ(g.FindFirst(u"needle", params), hiddenToo ? P(4, 2) : P(3, 2)) << hiddenToo;
+  }
+}
+
 // With hidden rows (columns) searched the walk counts stored rows (columns): the current row
 // and column it keeps to, and the selection it keeps to, are taken where they are stored, not
 // as the shown numbers they have.

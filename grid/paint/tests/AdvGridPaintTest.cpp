@@ -360,6 +360,21 @@ TEST_F(AdvGridPaintFixture, SortIndicatorBesideTheHeaderText) {
   EXPECT_EQ(Changed(*plain, grid->CellRect(2, 1)).Lo, -1);
 }
 
+// The fixed columns are the ones shown first: with a fixed column hidden, the column shown in
+// its place is fixed, and its header shows no sort indicator (SortSettings.FixedCols off); the
+// first normal column's header does.
+TEST_F(AdvGridPaintFixture, NoSortIndicatorOnAColumnShownAmongTheFixedOnes) {
+  grid->SetFixedCols(2);
+  for (int c = 0; c < 6; ++c) grid->SetCells(c, 0, u"H" + IntToStr(c));
+  grid->HideColumn(0);  // real column 2 shows as the fixed column 1, real column 3 as column 2
+  Render();
+  std::unique_ptr<TBitmap> plain = std::move(shot);
+  ShowSorted(2);
+  EXPECT_EQ(Changed(*plain, grid->CellRect(1, 0)).Lo, -1);
+  ShowSorted(3);
+  EXPECT_GE(Changed(*plain, grid->CellRect(2, 0)).Lo, 0);
+}
+
 // A header text that fills its cell but for a few pixels leaves the indicator its room: no
 // letter lies under it, left- or right-aligned.
 TEST_F(AdvGridPaintFixture, AWideHeaderTextLeavesTheSortIndicatorItsRoom) {

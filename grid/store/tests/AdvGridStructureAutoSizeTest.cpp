@@ -165,6 +165,32 @@ TEST(AdvGridAutoSize, RowTakesItsTallestCellWrappedOrCheckedAnywhereInTheGrid) {
   EXPECT_EQ(f.grid->RowHeights(4), 90);
 }
 
+// IgnoreColumns lists real columns: behind a hidden column the listed column is the one left
+// out of a row's height, not the column shown at its number.
+TEST(AdvGridAutoSize, TheIgnoredColumnBehindAHiddenColumnIsTheOneLeftOut) {
+  struct TCase {
+    const char* Name;
+    int Ignored;  // real column
+    bool Tall;    // the three lines in real column 3 count
+  };
+  const TCase cases[] = {
+      {"the tall cell's own column ignored", 3, false},
+      {"the column shown at its number ignored", 2, true},
+  };
+  for (const TCase& c : cases) {
+    TSizeGrid f;
+    f.grid->SetWordWrap(true);
+    f.grid->SetColWidths(3, 400);
+    f.grid->SetCells(3, 5, u"one\ntwo\nthree");
+    f.grid->IgnoreColumns()->Add(c.Ignored);
+    f.grid->HideColumn(1);  // real column 3 now shows as column 2
+    const int line = f.LineH();
+    const int frame = f.grid->GetVertMargin() + 2 * f.grid->GridLineWidth();
+    f.grid->AutoSizeRow(5);
+    EXPECT_EQ(f.grid->RowHeights(5), frame + (c.Tall ? 3 : 1) * line) << c.Name;
+  }
+}
+
 TEST(AdvGridAutoSize, RowsWithoutWordWrapGoByLineCount) {
   TSizeGrid f;
   f.grid->SetWordWrap(false);
