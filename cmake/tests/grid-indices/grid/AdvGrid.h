@@ -1,0 +1,20 @@
+#pragma once
+class DEreDuzeroVaro {
+public:
+  // The public face keeps its ints.
+  void PublicFace(int ACol, int ARow);
+private:
+  void Unsaid(int ACol, int ARow);
+  int UnsaidResultRow() const;
+  void SaidOnItsLine(int ACol, int ARow);  // the base grid's int members take them
+  void SaidOnALaterLine(int ACol,
+                        int ARow);  // a map of ints the areas own
+  void Typed(TRealCol ACol, TDisplRow ARow);
+  void Counted(int RowCount, int NumCols);
+  virtual void Hook(int ACol, int ARow);
+  std::function<void(TObject*, int ACol, int ARow)> OnEvent;
+protected:
+  bool ProtectedUnsaid(int FromRow) { return FromRow > 0; }
+public:
+  void PublicAgain(int ACol);
+};

@@ -1,0 +1,1 @@
+const TRealRow InATest = TRealRow(D.Value());
