@@ -246,15 +246,17 @@ String LinkText(const String& T, const String& Original, bool Full) {
 
 }  // namespace
 
-void DEreDuzeroVaro::ExportCellLook(int ACol, int ARow, TBrush* Brush, TFont* Font, TAlignment& HA, TVAlignment& VA,
-                                    bool& WW) {
+void DEreDuzeroVaro::ExportCellLook(TDisplCol ACol, TDisplRow ARow, TBrush* Brush, TFont* Font, TAlignment& HA,
+                                    TVAlignment& VA, bool& WW) {
   TGridDrawState state;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd{};
-  GetVisualProperties(ACol, ARow, state, false, false, true, Brush, colorTo, mirror, mirrorTo, Font, HA, VA, WW, gd);
+  // Remap: the painter's decision for the display cell reads its data at the stored column.
+  GetVisualProperties(ACol.Value(), ARow.Value(), state, false, false, true, Brush, colorTo, mirror, mirrorTo, Font, HA,
+                      VA, WW, gd);
 }
 
-String DEreDuzeroVaro::HtmlStyle(int ACol, int ARow, TColor Background) {
+String DEreDuzeroVaro::HtmlStyle(TDisplCol ACol, TDisplRow ARow, TColor Background) {
   TFont font;
   font.Assign(Font());
   font.SetColor(clNone);
@@ -280,8 +282,10 @@ String DEreDuzeroVaro::HtmlStyle(int ACol, int ARow, TColor Background) {
   return s;
 }
 
-String DEreDuzeroVaro::HtmlCellContent(int ACol, int ARow, const String& Text, const String& Dir, int& ImageNo) {
+String DEreDuzeroVaro::HtmlCellContent(TRealCol RCol, TDisplRow Row, const String& Text, const String& Dir,
+                                       int& ImageNo) {
   if (!FHTMLSettings->ExportImages()) return Text;
+  const int ACol = RCol.Value(), ARow = Row.Value();  // for the cells' int members
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g) return Text;
   const bool xhtml = FHTMLSettings->XHTML();
@@ -369,7 +373,7 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
     TAlignment ha = taLeftJustify;
     TVAlignment va = vtaTop;
     bool ww = WordWrap();
-    ExportCellLook(C, R, &brush, &font, ha, va, ww);
+    ExportCellLook(TDisplCol(C), TDisplRow(R), &brush, &font, ha, va, ww);
     return ww ? String() : xhtml ? String(u" nowrap=\"nowrap\"") : String(u" nowrap");
   };
 
@@ -390,7 +394,7 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   int imageNo = 0;
   const bool headerRow = FixedRows() > 0 && (SaveFixedCells() || SaveFixedRows());
   auto cell = [&](int C, int R, const String& Content, const String& Width, TColor Background) {
-    lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(C, R, Background))) + u"\"" + spans(C, R) +
+    lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(TDisplCol(C), TDisplRow(R), Background))) + u"\"" + spans(C, R) +
                     nowrap(C, R) + Width + u">" + (xhtml ? WellFormedXhtml(Content) : Content) + u"</td>");
   };
   if (headerRow) {
@@ -417,7 +421,7 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
       if (!IsBaseCell(k, r)) continue;
       String t = cellText(GetSaveCellText(RealColIndex(k), r), true);
       if (Trim(t).empty()) t = nbsp;
-      t = HtmlCellContent(RealColIndex(k), r, t == nbsp ? String() : t, Dir, imageNo);
+      t = HtmlCellContent(RealColIndex(TDisplCol(k)), TDisplRow(r), t == nbsp ? String() : t, Dir, imageNo);
       if (t.empty()) t = nbsp;
       String w = !headerRow && widths && k - fc < widths->Count()
                      ? u" " + tag(u"WIDTH") + u"=\"" + IntToStr(widths->Items(k - fc)) + u"\"" : String();
