@@ -360,20 +360,28 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
     if (URLShow()) T = LinkText(T, original, URLFull());
     return T;
   };
-  auto spans = [&](int C, int R) {
+  // A merged area is written at its first shown cell (its base, or the first column that shows
+  // of an area whose base column is hidden) and spans the columns of it that show.
+  auto areaStart = [&](TDisplCol C, TDisplRow R) {
+    const TPoint b = DisplBaseCell(C.Value(), R.Value());  // a display cell
+    return TDisplCol(b.X) == C && TDisplRow(b.Y) == R;
+  };
+  auto spans = [&](TDisplCol C, TDisplRow R) {
     String s;
-    TPoint sp = CellSpan(C, R);
-    if (sp.X > 0) s += u" " + tag(u"COLSPAN") + u"=\"" + IntToStr(sp.X + 1) + u"\"";
+    const TPoint b = BaseCell(RealColIndex(C).Value(), R.Value());  // the area's stored base cell
+    const TPoint sp = CellSpan(b.X, b.Y);
+    const int cols = DisplColIndex(TRealCol(b.X) + (sp.X + 1)) - C;
+    if (cols > 1) s += u" " + tag(u"COLSPAN") + u"=\"" + IntToStr(cols) + u"\"";
     if (sp.Y > 0) s += u" " + tag(u"ROWSPAN") + u"=\"" + IntToStr(sp.Y + 1) + u"\"";
     return s;
   };
-  auto nowrap = [&](int C, int R) {
+  auto nowrap = [&](TDisplCol C, TDisplRow R) {
     TFont font;
     TBrush brush;
     TAlignment ha = taLeftJustify;
     TVAlignment va = vtaTop;
     bool ww = WordWrap();
-    ExportCellLook(TDisplCol(C), TDisplRow(R), &brush, &font, ha, va, ww);
+    ExportCellLook(C, R, &brush, &font, ha, va, ww);
     return ww ? String() : xhtml ? String(u" nowrap=\"nowrap\"") : String(u" nowrap");
   };
 
@@ -393,18 +401,18 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   TIntList* widths = hs->ColWidths();
   int imageNo = 0;
   const bool headerRow = FixedRows() > 0 && (SaveFixedCells() || SaveFixedRows());
-  auto cell = [&](int C, int R, const String& Content, const String& Width, TColor Background) {
-    lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(TDisplCol(C), TDisplRow(R), Background))) + u"\"" + spans(C, R) +
+  auto cell = [&](TDisplCol C, TDisplRow R, const String& Content, const String& Width, TColor Background) {
+    lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(C, R, Background))) + u"\"" + spans(C, R) +
                     nowrap(C, R) + Width + u">" + (xhtml ? WellFormedXhtml(Content) : Content) + u"</td>");
   };
   if (headerRow) {
     lines.push_back(u"<" + tag(u"TR") + u">");
-    for (int j = fc; j < ColCount(); ++j) {
-      if (!IsBaseCell(j, 0)) continue;
+    for (int j = fc; j < ColCount(); ++j) {  // display columns; an int for the width list's index
+      if (!areaStart(TDisplCol(j), TDisplRow(0))) continue;
       String t = cellText(GetSaveCellText(RealColIndex(j), 0), false);
       if (t.empty()) t = nbsp;
       String w = widths && j < widths->Count() ? u" " + tag(u"WIDTH") + u"=\"" + IntToStr(widths->Items(j)) + u"\"" : String();
-      cell(j, 0, t, w, FixedColor());
+      cell(TDisplCol(j), TDisplRow(0), t, w, FixedColor());
     }
     lines.push_back(u"</" + tag(u"TR") + u">");
   }
@@ -417,15 +425,15 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
     ExportNotification(esExportNextRow, r);
     FireFileProgress(static_cast<int>(std::lround((r - first) * 100.0 / std::max(1, lastRow - first))), last);
     lines.push_back(u"<" + tag(u"TR") + u">");
-    for (int k = fc; k < ColCount(); ++k) {
-      if (!IsBaseCell(k, r)) continue;
+    for (int k = fc; k < ColCount(); ++k) {  // display columns; an int for the width list's index
+      if (!areaStart(TDisplCol(k), TDisplRow(r))) continue;
       String t = cellText(GetSaveCellText(RealColIndex(k), r), true);
       if (Trim(t).empty()) t = nbsp;
       t = HtmlCellContent(RealColIndex(TDisplCol(k)), TDisplRow(r), t == nbsp ? String() : t, Dir, imageNo);
       if (t.empty()) t = nbsp;
       String w = !headerRow && widths && k - fc < widths->Count()
                      ? u" " + tag(u"WIDTH") + u"=\"" + IntToStr(widths->Items(k - fc)) + u"\"" : String();
-      cell(k, r, t, w, clNone);
+      cell(TDisplCol(k), TDisplRow(r), t, w, clNone);
     }
     lines.push_back(u"</" + tag(u"TR") + u">");
   }
