@@ -274,10 +274,14 @@ struct DEreDuzeroVaro::TBinLoad {
   bool First = true;
   // The block's first cell, which lands at the point.
   int64_t OriginCol = 0, OriginRow = 0;
-  int LastRow = -1, Last = -1;
-  // The cell being read: its target and whether that lies in the grid.
+  // The row whose progress was told last, and the progress told.
+  TDisplRow LastRow{-1};
+  int Last = -1;
+  // The cell being read: its target (a stored column and a display row) and whether that lies
+  // in the grid.
   bool Inside = false;
-  int Tc = 0, Tr = 0;
+  TRealCol Tc{0};
+  TDisplRow Tr{0};
   // The block is a paste, whose cells are each asked whether they take it (read once: a
   // load that is no paste asks no cell).
   bool Paste = false;
@@ -310,7 +314,8 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       continue;
     }
     L.Rd.Read(L.Rec.Prop);
-    if (L.Inside) binstream::ReadCellProperties(L.Rec.Prop, CellProperties(L.Tc, L.Tr), L.Tc, L.Tr);
+    if (L.Inside)
+      binstream::ReadCellProperties(L.Rec.Prop, CellProperties(L.Tc.Value(), L.Tr.Value()), L.Tc.Value(), L.Tr.Value());
     const auto* base = L.Rec.Prop.Find("CellProperties.IsBaseCell", binstream::TValue::kBool);
     PutBinCellText(L, base && !base->Int);
     const auto* hg = L.Rec.Prop.Find("HasGraphic", binstream::TValue::kBool);
@@ -388,15 +393,15 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   L.Inside = tc64 >= 0 && tr64 >= 0 && tc64 < ColCount() && tr64 < DataRows();
   // The block's columns land in the columns shown from the point on; the cells go where those
   // columns are stored.
-  L.Tc = L.Inside ? RealColIndex(static_cast<int>(tc64)) : 0;
-  L.Tr = static_cast<int>(L.Inside ? tr64 : 0);
+  L.Tc = L.Inside ? RealColIndex(TDisplCol(static_cast<int>(tc64))) : TRealCol(0);
+  L.Tr = TDisplRow(static_cast<int>(L.Inside ? tr64 : 0));
   // A pasted block passes over the cells that take no paste.
-  if (L.Inside && L.Paste && PasteSkipsCell(L.Tc, L.Tr)) L.Inside = false;
+  if (L.Inside && L.Paste && PasteSkipsCell(L.Tc.Value(), L.Tr.Value())) L.Inside = false;
   if (L.Inside) {
     if (L.Tr != L.LastRow) {
       L.LastRow = L.Tr;
       if (OnFileProgress)
-        FireFileProgress(static_cast<int>(std::lround(L.Tr * 100.0 / std::max(1, RowCount()))), L.Last);
+        FireFileProgress(static_cast<int>(std::lround(L.Tr.Value() * 100.0 / std::max(1, RowCount()))), L.Last);
       if (!Load.Alive) return false;
     }
   }
@@ -409,10 +414,11 @@ void DEreDuzeroVaro::PutBinCellText(TBinLoad& L, bool Covered) {
   // A cell the stream covers by a merged area gets its own text back, not the area's; so does a
   // cell an area of the grid covers, whose area keeps showing the text of its base (a grid
   // that never merged has none to look up).
-  if (Covered || (MergesHeld() && IsMergedNonBaseCell(L.Tc, L.Tr)))
-    SetGridCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+  const int c = L.Tc.Value(), r = L.Tr.Value();  // for the cells' int members
+  if (Covered || (MergesHeld() && IsMergedNonBaseCell(c, r)))
+    SetGridCells(c, r, text ? text->Text : L.Empty);
   else
-    SetCells(L.Tc, L.Tr, text ? text->Text : L.Empty);
+    SetCells(c, r, text ? text->Text : L.Empty);
 }
 
 void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {
@@ -424,12 +430,12 @@ void DEreDuzeroVaro::LoadBinGraphic(TBinLoad& L) {
   if (!L.Inside) return;
   TCellGraphic record;
   binstream::ReadGraphicRecord(L.Rec.Gio, kind, record);
-  TCellGraphic* g = CreateCellGraphic(L.Tc, L.Tr);
+  TCellGraphic* g = CreateCellGraphic(L.Tc.Value(), L.Tr.Value());
   g->Assign(&record);
   // What a graphic's Assign leaves out but the stream carries: the tri-state and the colours.
   g->SetCellCheckBoxState(record.CellCheckBoxState());
   g->SetCellBitmapColor(record.CellBitmapColor());
   g->SetCellIconColor(record.CellIconColor());
-  binstream::AttachGraphicPayload(g, kind, L.Rec, L.Tc, L.Tr);
+  binstream::AttachGraphicPayload(g, kind, L.Rec, L.Tc.Value(), L.Tr.Value());
 }
 

@@ -59,9 +59,9 @@ private:
   void Header();
   void Rows();
   void SparseRows();
-  void RowDone(int Row);
-  void Cell(int d, int r);
-  binstream::TStreamMerge Merge(int c, int d, int r, const TCellProperties* p);
+  void RowDone(TDisplRow Row);
+  void Cell(TDisplCol d, TDisplRow r);
+  binstream::TStreamMerge Merge(TRealCol c, TDisplCol d, TDisplRow r, const TCellProperties* p);
 
   DEreDuzeroVaro& G;
   const TRect R;
@@ -125,9 +125,9 @@ void DEreDuzeroVaro::TBinRectWriter::Header() {
 }
 
 void DEreDuzeroVaro::TBinRectWriter::Rows() {
-  for (int r = R.Top; r <= R.Bottom; ++r) {
-    G.ExportNotification(esExportNextRow, r);
-    for (int c = R.Left; c <= R.Right; ++c) Cell(c, r);
+  for (TDisplRow r(R.Top); r <= TDisplRow(R.Bottom); ++r) {
+    G.ExportNotification(esExportNextRow, r.Value());
+    for (TDisplCol c(R.Left); c <= TDisplCol(R.Right); ++c) Cell(c, r);
     RowDone(r);
   }
 }
@@ -136,61 +136,69 @@ void DEreDuzeroVaro::TBinRectWriter::Rows() {
 // that hold nothing are left out, but for the first (the sizes start at it) and the last (the
 // grid grows to it), so that the cost follows the cells held.
 void DEreDuzeroVaro::TBinRectWriter::SparseRows() {
-  int row = -1;
-  auto visit = [&](int c, int r) {
+  TDisplRow row(-1);
+  auto visit = [&](TDisplCol c, TDisplRow r) {
     if (r != row) {
-      if (row >= 0) RowDone(row);
-      G.ExportNotification(esExportNextRow, r);
+      if (row >= TDisplRow(0)) RowDone(row);
+      G.ExportNotification(esExportNextRow, r.Value());
       row = r;
     }
     Cell(c, r);
   };
-  visit(R.Left, R.Top);
-  G.ForEachHeldShownCell(R, [&](int c, int r) {
-    if ((c != R.Left || r != R.Top) && (c != R.Right || r != R.Bottom)) visit(c, r);
+  const TDisplCol left(R.Left), right(R.Right);
+  const TDisplRow top(R.Top), bottom(R.Bottom);
+  visit(left, top);
+  G.ForEachHeldShownCell(R, [&](TDisplCol c, TDisplRow r) {
+    if ((c != left || r != top) && (c != right || r != bottom)) visit(c, r);
   });
-  if (R.Right != R.Left || R.Bottom != R.Top) visit(R.Right, R.Bottom);
+  if (right != left || bottom != top) visit(right, bottom);
   RowDone(row);
 }
 
-void DEreDuzeroVaro::TBinRectWriter::RowDone(int Row) {
+void DEreDuzeroVaro::TBinRectWriter::RowDone(TDisplRow Row) {
   if (G.OnFileProgress)
-    G.FireFileProgress(static_cast<int>(std::lround((Row - R.Top) * 100.0 / std::max(1, R.Bottom - R.Top))),
+    G.FireFileProgress(static_cast<int>(std::lround((Row - TDisplRow(R.Top)) * 100.0 / std::max(1, R.Bottom - R.Top))),
                        FLastProgress);
 }
 
 // One cell group: the cell record, then its properties, graphic and payload records. The
 // block's columns are the columns shown (d) and its rows the rows shown (r); a hidden column's
 // cells stay where they are stored (RealColIndex) and are not written.
-void DEreDuzeroVaro::TBinRectWriter::Cell(int d, int r) {
+void DEreDuzeroVaro::TBinRectWriter::Cell(TDisplCol d, TDisplRow r) {
   static const String noText;
-  const bool inside = d >= 0 && r >= 0 && d < G.ColCount() && r < G.RowCount();
-  const int c = G.RealColIndex(d);
-  const bool hasProp = inside && G.HasCellProperties(c, r);
+  const bool inside = d >= TDisplCol(0) && r >= TDisplRow(0) && d < TDisplCol(G.ColCount()) && r < TDisplRow(G.RowCount());
+  const TRealCol rc = G.RealColIndex(d);
+  const int c = rc.Value(), row = r.Value();  // for the cells' int members
+  const bool hasProp = inside && G.HasCellProperties(c, row);
   // A cell a merged area covers keeps its own text: Cells would give the area's. The first
   // shown cell of an area whose base row is hidden writes the area's text, as it shows it.
   // A cell without a record whose stored text is the one shown is read without a copy.
-  const bool own = hasProp && !G.CellProperties(c, r)->IsBaseCell();
-  const bool stored = inside && !hasProp && r != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
-  W.CellRecord(d, r,
+  const bool own = hasProp && !G.CellProperties(c, row)->IsBaseCell();
+  const bool stored = inside && !hasProp && row != G.RowCount() - 1 && TSortKeys::ShowsStoredTexts(G);
+  W.CellRecord(d.Value(), row,
                !inside  ? noText
-               : stored ? G.CellText(c, r)
-                        : (FShown = own ? G.GridCells(c, r) : G.Cells(c, r)),
+               : stored ? G.CellText(c, row)
+                        : (FShown = own ? G.GridCells(c, row) : G.Cells(c, row)),
                hasProp);
-  if (hasProp) W.CellRecords(G.CellProperties(c, r), Merge(c, d, r, G.CellProperties(c, r)));
+  if (hasProp) W.CellRecords(G.CellProperties(c, row), Merge(rc, d, r, G.CellProperties(c, row)));
 }
 
-binstream::TStreamMerge DEreDuzeroVaro::TBinRectWriter::Merge(int c, int d, int r, const TCellProperties* p) {
-  if (!G.IsMergedCell(c, r)) return {p->IsBaseCell(), p->CellSpanX(), p->CellSpanY()};
-  if (const TPoint b = G.BaseCell(c, r); b != FLastBase) {
-    const TPoint span = G.CellSpan(c, r);
+binstream::TStreamMerge DEreDuzeroVaro::TBinRectWriter::Merge(TRealCol c, TDisplCol d, TDisplRow r,
+                                                              const TCellProperties* p) {
+  if (!G.IsMergedCell(c.Value(), r.Value())) return {p->IsBaseCell(), p->CellSpanX(), p->CellSpanY()};
+  // FPart: the written part of the area in display columns and rows (a rectangle of ints).
+  if (const TPoint b = G.BaseCell(c.Value(), r.Value()); b != FLastBase) {
+    const TPoint span = G.CellSpan(c.Value(), r.Value());
     FLastBase = b;
-    FPart = TRect{std::max(G.DisplColIndex(b.X), R.Left), std::max(b.Y, R.Top),
-                  std::min(G.DisplColIndex(b.X + span.X + 1) - 1, R.Right), std::min(b.Y + span.Y, R.Bottom)};
+    const TRealCol baseCol(b.X);
+    FPart = TRect{std::max(G.DisplColIndex(baseCol).Value(), R.Left), std::max(b.Y, R.Top),
+                  std::min(G.DisplColIndex(baseCol + (span.X + 1)).Value() - 1, R.Right), std::min(b.Y + span.Y, R.Bottom)};
   }
   if (FPart.Left == FPart.Right && FPart.Top == FPart.Bottom) return {true, -1, -1};
-  if (d == FPart.Left && r == FPart.Top) return {true, FPart.Right - FPart.Left, FPart.Bottom - FPart.Top};
-  return {false, d - FPart.Left, r - FPart.Top};
+  const TDisplCol partLeft(FPart.Left);
+  const TDisplRow partTop(FPart.Top);
+  if (d == partLeft && r == partTop) return {true, FPart.Right - FPart.Left, FPart.Bottom - FPart.Top};
+  return {false, d - partLeft, r - partTop};
 }
 
 void DEreDuzeroVaro::SaveToBinStream(TStream* Stream) {
@@ -202,8 +210,8 @@ void DEreDuzeroVaro::SaveRectToBinStream(const TRect& Rect, TStream* Stream) {
   TBinRectWriter(*this, Rect, Stream).Write();
 }
 
-void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {
-  std::vector<int> cols;
+void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(TRealCol ACol, TDisplRow ARow)>& Visit) {
+  std::vector<int> cols;  // the held cells' stored columns, as the row's cell store counts them
   const int bottom = std::min(R.Bottom, RowCount() - 1);
   for (int r = std::max(0, R.Top); r <= bottom; ++r) {
     // The row is looked at out of the store and put back before any cell of it is visited.
@@ -214,15 +222,17 @@ void DEreDuzeroVaro::ForEachHeldCell(const TRect& R, const std::function<void(in
     for (int c = std::max(0, R.Left); c <= last; ++c)
       if (!RowCellText(row, c).empty() || RowCellObject(row, c) != nullptr) cols.push_back(c);
     PutRowCells(r, std::move(row));
-    for (int c : cols) Visit(c, r);
+    for (int c : cols) Visit(TRealCol(c), TDisplRow(r));
   }
 }
 
-void DEreDuzeroVaro::ForEachHeldShownCell(const TRect& R, const std::function<void(int ACol, int ARow)>& Visit) {
-  if (NumHiddenColumns() == 0) return ForEachHeldCell(R, Visit);
-  const TRect real{RealColIndex(R.Left), R.Top, RealColIndex(R.Right), R.Bottom};
-  ForEachHeldCell(real, [&](int c, int r) {
-    if (!IsHiddenColumn(c)) Visit(DisplColIndex(c), r);
+void DEreDuzeroVaro::ForEachHeldShownCell(const TRect& R, const std::function<void(TDisplCol ACol, TDisplRow ARow)>& Visit) {
+  // R: display columns; with no hidden column they are the stored ones.
+  if (NumHiddenColumns() == 0)
+    return ForEachHeldCell(R, [&](TRealCol c, TDisplRow r) { Visit(DisplColIndex(c), r); });
+  const TRect real{RealColIndex(TDisplCol(R.Left)).Value(), R.Top, RealColIndex(TDisplCol(R.Right)).Value(), R.Bottom};
+  ForEachHeldCell(real, [&](TRealCol c, TDisplRow r) {
+    if (!IsHiddenColumn(c.Value())) Visit(DisplColIndex(c), r);
   });
 }
 
@@ -234,8 +244,8 @@ bool DEreDuzeroVaro::SaveByHeldCells(int64_t Cells, bool SaveTexts) const {
 const std::vector<int>& DEreDuzeroVaro::HeldSaveColumns(int Row, int Left, int Right, std::vector<int>& Out) {
   Out.clear();
   const TRect r{Left, Row, Right, Row};
-  auto add = [&](int c, int) { Out.push_back(c); };
-  if (FSaveHiddenCells) ForEachHeldCell(r, add);
-  else ForEachHeldShownCell(r, add);
+  // Out holds stored or shown columns as FSaveHiddenCells says: ints, of either kind.
+  if (FSaveHiddenCells) ForEachHeldCell(r, [&](TRealCol c, TDisplRow) { Out.push_back(c.Value()); });
+  else ForEachHeldShownCell(r, [&](TDisplCol c, TDisplRow) { Out.push_back(c.Value()); });
   return Out;
 }

@@ -97,6 +97,7 @@ void DEreDuzeroVaro::StringToColumnStates(const String& Value) {
     int sc = FColumnSize->StretchColumn();
     SetDefaultColWidth(ColWidths(sc == -1 || sc >= ColCount() ? ColCount() - 1 : sc));
   }
+  // Display columns of the base grid's widths.
   for (int i = 0; i < ColCount(); ++i) SetColWidths(i, FileCellSize(StrToInt(widths.Get(i))));
   FColumnSize->SetStretch(stretch);
 }
@@ -104,6 +105,7 @@ void DEreDuzeroVaro::StringToColumnStates(const String& Value) {
 void DEreDuzeroVaro::SaveColSizes() {
   if (FColumnSize->Key().empty() || FColumnSize->Section().empty()) return;
   std::unique_ptr<TCustomIniFile> store = OpenColumnStore(FColumnSize.get());
+  // Display columns of the base grid's widths.
   for (int c = 0; c < ColCount(); ++c) store->WriteInteger(FColumnSize->Section(), u"Col" + IntToStr(c), ColWidths(c));
   store->UpdateFile();
 }
@@ -114,7 +116,7 @@ void DEreDuzeroVaro::LoadColSizes() {
   const bool stretch = FColumnSize->Stretch();
   // Stretching stays off while the widths are set and is applied again afterwards.
   if (stretch) FColumnSize->SetStretch(false);
-  for (int c = 0; c < ColCount(); ++c) {
+  for (int c = 0; c < ColCount(); ++c) {  // display columns of the base grid's widths
     int w = FileCellSize(store->ReadInteger(FColumnSize->Section(), u"Col" + IntToStr(c), ColWidths(c)));
     if (w != ColWidths(c)) SetColWidths(c, w);
   }
@@ -145,7 +147,7 @@ void DEreDuzeroVaro::LoadColPositions() {
       }
     };
     std::vector<int> hidden;
-    for (int c = 0; c < all; ++c)
+    for (int c = 0; c < all; ++c)  // stored columns: IsHiddenColumn and HideColumn take them
       if (IsHiddenColumn(c)) hidden.push_back(c);
     // Earlier moves are undone first, so the stored order applies to the original places.
     if (FColumnOrder->Count() > 0) ResetColumnOrder();

@@ -159,7 +159,9 @@ void DEreDuzeroVaro::SaveSheet(const String& FileName, const String& SheetName, 
       if (r != heldRow) {
         heldRow = r;
         held.clear();
-        if (r < RowCount()) ForEachHeldShownCell(TRect{sc, r, ColCount() - 1, r}, [&](int c, int) { held.push_back(c - sc); });
+        if (r < RowCount())
+          ForEachHeldShownCell(TRect{sc, r, ColCount() - 1, r},
+                               [&](TDisplCol c, TDisplRow) { held.push_back(c - TDisplCol(sc)); });
       }
       // A footer row's first cell holds its mark.
       if (C == 0 && r >= footerFrom && cols > 0) return size_t(0);
@@ -197,7 +199,7 @@ void DEreDuzeroVaro::ExchangeDocument(const String& FileName, const String& Book
       TAlignment ha = taLeftJustify;
       TVAlignment va = vtaTop;
       bool ww = false;
-      ExportCellLook(c, r, &brush, &font, ha, va, ww);
+      ExportCellLook(TDisplCol(c), TDisplRow(r), &brush, &font, ha, va, ww);
       exchange::TDocAlign al = ha == taRightJustify ? exchange::TDocAlign::Right
                                : ha == taCenter     ? exchange::TDocAlign::Center
                                                     : exchange::TDocAlign::Left;

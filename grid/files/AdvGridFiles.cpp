@@ -547,7 +547,8 @@ bool DEreDuzeroVaro::SavesStoredTexts() const {
   return TSortKeys::ShowsStoredTexts(*this) && !OnSaveCell && !OnGetFloatFormat;
 }
 
-const String& DEreDuzeroVaro::SaveTextOf(int ACol, int ARow, bool Stored, String& Scratch) {
+const String& DEreDuzeroVaro::SaveTextOf(TRealCol RCol, TDisplRow Row, bool Stored, String& Scratch) {
+  const int ACol = RCol.Value(), ARow = Row.Value();  // for the cells' int members
   // A cell without a record is neither merged nor a check box; the last row's read may first
   // bring stale footer totals up to date; HTML and rich text are converted for the file.
   if (Stored && ARow != RowCount() - 1 && (!HasCellProps() || GridObjects(ACol, ARow) == nullptr)) {
@@ -618,9 +619,9 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       for (int k : HeldSaveColumns(r, sc, ec, cols)) {
         empties(k);
         if (c > sc) out.push_back(D);
-        const int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
-        const String& t = SaveTextOf(rc, r, stored, scratch);
-        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        const TRealCol rc = FSaveHiddenCells ? TRealCol(c) : RealColIndex(TDisplCol(c));
+        const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
         AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         ++c;
       }
@@ -628,15 +629,15 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
     }
     for (int c = held ? ec + 1 : sc; c <= ec; ++c) {
       if (c > sc) out.push_back(D);
-      int rc = FSaveHiddenCells ? c : DisplToRealCol(c);
+      const TRealCol rc = FSaveHiddenCells ? TRealCol(c) : RealColIndex(TDisplCol(c));
       if (direct) {
-        const String& t = SaveTextOf(rc, r, stored, scratch);
-        if (page) CheckCodePageText(t, page, FileName, rc, r);
+        const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
+        if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
         AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
         continue;
       }
-      String t = GetSaveCellText(rc, r);
-      if (page) CheckCodePageText(t, page, FileName, rc, r);
+      String t = GetSaveCellText(rc.Value(), r);
+      if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
       const Char special[] = {D, kQuote, kCR, kLF, 0};
       const bool other = HoldsOtherCandidate(t, D);
       // A field without delimiter, quote, line break or other candidate is written as it is.

@@ -246,15 +246,17 @@ String LinkText(const String& T, const String& Original, bool Full) {
 
 }  // namespace
 
-void DEreDuzeroVaro::ExportCellLook(int ACol, int ARow, TBrush* Brush, TFont* Font, TAlignment& HA, TVAlignment& VA,
-                                    bool& WW) {
+void DEreDuzeroVaro::ExportCellLook(TDisplCol ACol, TDisplRow ARow, TBrush* Brush, TFont* Font, TAlignment& HA,
+                                    TVAlignment& VA, bool& WW) {
   TGridDrawState state;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd{};
-  GetVisualProperties(ACol, ARow, state, false, false, true, Brush, colorTo, mirror, mirrorTo, Font, HA, VA, WW, gd);
+  // Remap: the painter's decision for the display cell reads its data at the stored column.
+  GetVisualProperties(ACol.Value(), ARow.Value(), state, false, false, true, Brush, colorTo, mirror, mirrorTo, Font, HA,
+                      VA, WW, gd);
 }
 
-String DEreDuzeroVaro::HtmlStyle(int ACol, int ARow, TColor Background) {
+String DEreDuzeroVaro::HtmlStyle(TDisplCol ACol, TDisplRow ARow, TColor Background) {
   TFont font;
   font.Assign(Font());
   font.SetColor(clNone);
@@ -280,8 +282,10 @@ String DEreDuzeroVaro::HtmlStyle(int ACol, int ARow, TColor Background) {
   return s;
 }
 
-String DEreDuzeroVaro::HtmlCellContent(int ACol, int ARow, const String& Text, const String& Dir, int& ImageNo) {
+String DEreDuzeroVaro::HtmlCellContent(TRealCol RCol, TDisplRow Row, const String& Text, const String& Dir,
+                                       int& ImageNo) {
   if (!FHTMLSettings->ExportImages()) return Text;
+  const int ACol = RCol.Value(), ARow = Row.Value();  // for the cells' int members
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g) return Text;
   const bool xhtml = FHTMLSettings->XHTML();
@@ -356,14 +360,22 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
     if (URLShow()) T = LinkText(T, original, URLFull());
     return T;
   };
-  auto spans = [&](int C, int R) {
+  // A merged area is written at its first shown cell (its base, or the first column that shows
+  // of an area whose base column is hidden) and spans the columns of it that show.
+  auto areaStart = [&](TDisplCol C, TDisplRow R) {
+    const TPoint b = DisplBaseCell(C.Value(), R.Value());  // a display cell
+    return TDisplCol(b.X) == C && TDisplRow(b.Y) == R;
+  };
+  auto spans = [&](TDisplCol C, TDisplRow R) {
     String s;
-    TPoint sp = CellSpan(C, R);
-    if (sp.X > 0) s += u" " + tag(u"COLSPAN") + u"=\"" + IntToStr(sp.X + 1) + u"\"";
+    const TPoint b = BaseCell(RealColIndex(C).Value(), R.Value());  // the area's stored base cell
+    const TPoint sp = CellSpan(b.X, b.Y);
+    const int cols = DisplColIndex(TRealCol(b.X) + (sp.X + 1)) - C;
+    if (cols > 1) s += u" " + tag(u"COLSPAN") + u"=\"" + IntToStr(cols) + u"\"";
     if (sp.Y > 0) s += u" " + tag(u"ROWSPAN") + u"=\"" + IntToStr(sp.Y + 1) + u"\"";
     return s;
   };
-  auto nowrap = [&](int C, int R) {
+  auto nowrap = [&](TDisplCol C, TDisplRow R) {
     TFont font;
     TBrush brush;
     TAlignment ha = taLeftJustify;
@@ -389,18 +401,18 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
   TIntList* widths = hs->ColWidths();
   int imageNo = 0;
   const bool headerRow = FixedRows() > 0 && (SaveFixedCells() || SaveFixedRows());
-  auto cell = [&](int C, int R, const String& Content, const String& Width, TColor Background) {
+  auto cell = [&](TDisplCol C, TDisplRow R, const String& Content, const String& Width, TColor Background) {
     lines.push_back(u"<" + tag(u"TD") + u" class=\"c" + IntToStr(styleNo(HtmlStyle(C, R, Background))) + u"\"" + spans(C, R) +
                     nowrap(C, R) + Width + u">" + (xhtml ? WellFormedXhtml(Content) : Content) + u"</td>");
   };
   if (headerRow) {
     lines.push_back(u"<" + tag(u"TR") + u">");
-    for (int j = fc; j < ColCount(); ++j) {
-      if (!IsBaseCell(j, 0)) continue;
+    for (int j = fc; j < ColCount(); ++j) {  // display columns; an int for the width list's index
+      if (!areaStart(TDisplCol(j), TDisplRow(0))) continue;
       String t = cellText(GetSaveCellText(RealColIndex(j), 0), false);
       if (t.empty()) t = nbsp;
       String w = widths && j < widths->Count() ? u" " + tag(u"WIDTH") + u"=\"" + IntToStr(widths->Items(j)) + u"\"" : String();
-      cell(j, 0, t, w, FixedColor());
+      cell(TDisplCol(j), TDisplRow(0), t, w, FixedColor());
     }
     lines.push_back(u"</" + tag(u"TR") + u">");
   }
@@ -413,15 +425,15 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
     ExportNotification(esExportNextRow, r);
     FireFileProgress(static_cast<int>(std::lround((r - first) * 100.0 / std::max(1, lastRow - first))), last);
     lines.push_back(u"<" + tag(u"TR") + u">");
-    for (int k = fc; k < ColCount(); ++k) {
-      if (!IsBaseCell(k, r)) continue;
+    for (int k = fc; k < ColCount(); ++k) {  // display columns; an int for the width list's index
+      if (!areaStart(TDisplCol(k), TDisplRow(r))) continue;
       String t = cellText(GetSaveCellText(RealColIndex(k), r), true);
       if (Trim(t).empty()) t = nbsp;
-      t = HtmlCellContent(RealColIndex(k), r, t == nbsp ? String() : t, Dir, imageNo);
+      t = HtmlCellContent(RealColIndex(TDisplCol(k)), TDisplRow(r), t == nbsp ? String() : t, Dir, imageNo);
       if (t.empty()) t = nbsp;
       String w = !headerRow && widths && k - fc < widths->Count()
                      ? u" " + tag(u"WIDTH") + u"=\"" + IntToStr(widths->Items(k - fc)) + u"\"" : String();
-      cell(k, r, t, w, clNone);
+      cell(TDisplCol(k), TDisplRow(r), t, w, clNone);
     }
     lines.push_back(u"</" + tag(u"TR") + u">");
   }

@@ -52,12 +52,13 @@ String Split(String& Rest) {
 
 void DEreDuzeroVaro::SaveToStream(TStream* Stream) {
   WriteLine(Stream, IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()));
+  // Display columns of the base grid's widths.
   for (int c = 0; c < ColCount(); ++c) WriteLine(Stream, u"cw " + IntToStr(c) + u"," + IntToStr(ColWidths(c)));
-  int sc = SaveStartCol(), sr = SaveStartRow();
+  int sc = SaveStartCol(), sr = SaveStartRow();  // display: the save range
   ExportNotification(esExportStart, sr);
-  for (int r = sr; r <= SaveEndRow(); ++r) {
+  for (int r = sr; r <= SaveEndRow(); ++r) {  // display rows, for the cells' int members
     ExportNotification(esExportNextRow, r);
-    for (int c = sc; c <= SaveEndCol(); ++c) {
+    for (int c = sc; c <= SaveEndCol(); ++c) {  // display columns; the cell is read at RealColIndex
       String text = GetSaveCellText(DisplToRealCol(c), r);
       if (text.empty()) continue;
       bool exact;

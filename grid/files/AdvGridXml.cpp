@@ -176,11 +176,11 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
   for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
     line(u"<" + RecordDescr + u">");
-    auto field = [&](int c) {
+    auto field = [&](int c) {  // an int: a stored column with SaveHiddenCells, else a shown one
       // Without SaveHiddenCells c counts the shown columns only.
-      const int rc = SaveHiddenCells() ? c : RealColIndex(c);
-      if (!IsBaseCell(rc, r)) return;
-      String t = GetSaveCellText(rc, r);
+      const TRealCol rc = SaveHiddenCells() ? TRealCol(c) : RealColIndex(TDisplCol(c));
+      if (!IsBaseCell(rc.Value(), r)) return;
+      String t = GetSaveCellText(rc.Value(), r);
       if (t.empty() && !ExportEmptyCells) return;
       if (QuoteEmptyCells() && t.empty()) t = u"\"\"";
       const int i = c - sc;
@@ -193,7 +193,7 @@ void DEreDuzeroVaro::SaveToXML(const String& FileName, const String& ListDescr, 
       // No character reference can stand for such a character either: the save is refused
       // before the file is touched, rather than the cell reading back without it.
       if (misfit < t.size())
-        throw VUreReriVorov(u"Cannot save " + FileName + u": cell [" + IntToStr(rc) + u", " + IntToStr(r) +
+        throw VUreReriVorov(u"Cannot save " + FileName + u": cell [" + IntToStr(rc.Value()) + u", " + IntToStr(r) +
                             u"] holds the character U+" + IntToHex(static_cast<uint32_t>(t[misfit]), 4) +
                             u", which XML cannot hold");
       line(u"<" + name + u">" + escaped + u"</" + name + u">");

@@ -202,27 +202,27 @@ void ShowWithoutActivating(TWinControl* W) {
 // ---------------------------------------------------------------------------
 // The enhanced move's picture
 
-void DEreDuzeroVaro::FloatMovePicture(int X, int Y, int ACol, int ARow) {
+void DEreDuzeroVaro::FloatMovePicture(int X, int Y, TDisplCol ACol, TDisplRow ARow) {
   TMouseState& ms = MouseState();
   const bool showCells = DragDropSettings()->ShowCells();
   THeaderDragButton* button = MoveButton();
-  if (GridState() == gsColMoving && ms.Movecell >= FixedCols() && ms.Movecell < ColCount() && ARow >= 0) {
+  if (GridState() == gsColMoving && ms.Movecell >= FixedCols() && ms.Movecell < ColCount() && ARow >= TDisplRow(0)) {
     if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(TopRow() + VisibleRowCount() - FixedRows(), 0, RowCount() - 1);
       DragDropState().FMoveForm = SelectionToForm(TGridRect{ms.Movecell, 0, ms.Movecell, last});
       ShowWithoutActivating(DragDropState().FMoveForm);
     }
     button->SetCaption(Cells(DisplToRealCol(ms.Movecell), 0));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(ms.Movecell), RowHeights(ARow));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(ms.Movecell), RowHeights(ARow.Value()));
     button->Invalidate();
-  } else if (GridState() == gsRowMoving && ms.Movecell >= FixedRows() && ms.Movecell < RowCount() && ACol >= 0) {
+  } else if (GridState() == gsRowMoving && ms.Movecell >= FixedRows() && ms.Movecell < RowCount() && ACol >= TDisplCol(0)) {
     if (DragDropState().FMoveForm == nullptr && showCells) {
       const int last = std::clamp(LeftCol() + VisibleColCount() - FixedCols(), 0, ColCount() - 1);
       DragDropState().FMoveForm = SelectionToForm(TGridRect{0, ms.Movecell, last, ms.Movecell});
       ShowWithoutActivating(DragDropState().FMoveForm);
     }
     button->SetCaption(Cells(0, ms.Movecell));
-    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol), RowHeights(ms.Movecell));
+    button->SetBounds(button->Left(), button->Top(), ColWidths(ACol.Value()), RowHeights(ms.Movecell));
     button->Invalidate();
   }
   // The picture keeps the spot of the press under the mouse.
@@ -393,7 +393,8 @@ void DEreDuzeroVaro::ClearDraggedCells(const TGridRect& S) {
 }
 
 void DEreDuzeroVaro::OleColumnDragStart(int ACol, int AIndex, TCustomListBox* AList) {
-  DragDropState().FOleDragCol = ACol;
+  // ACol: the stored column of the hidden column the list entry stands for.
+  DragDropState().FOleDragCol = TRealCol(ACol);
   DragDropState().FOleDragIndex = AIndex;
   DragDropState().FOleDragList = AList;
 }

@@ -44,7 +44,7 @@ private:
   // grows the grid by them. Rows inserted above the rows of a drag within this grid move its
   // selection along, so that the source removes the rows it moved. ARow becomes the row the
   // block goes to.
-  void MakeRoomForDrop(int& ARow, bool Append, int Rows);
+  void MakeRoomForDrop(TDisplRow& ARow, bool Append, int Rows);
   void EndDragScroll() {
     bool accept = true;
     FGrid->DragOver(nullptr, 0, 0, dsDragLeave, accept);
@@ -90,7 +90,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropCell(TPoint Pt, int& ACol, int& ARow, 
 void DEreDuzeroVaro::TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, asgdd::TDropFormats DropFormats) {
   DEreDuzeroVaro& g = *FGrid;
   TDragDropSettings* dd = g.DragDropSettings();
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell under the point, as ScreenToCell and the events give it
   bool append = false;
   DropCell(Pt, col, row, append);
   const TPoint client = g.ScreenToClient(Pt);
@@ -155,7 +155,7 @@ void DEreDuzeroVaro::TGridDropTarget::DragMouseMove(TPoint Pt, bool& Allow, asgd
 
 void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   DEreDuzeroVaro& g = *FGrid;
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell under the point, as ScreenToCell and the events give it
   bool append = false;
   DropCell(Pt, col, row, append);
   int cols = 0, lines = 0;
@@ -198,7 +198,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
     g.SaveRectToBinStream(TRect(from.Left, from.Top, from.Right, from.Bottom), dragged.get());
     if (g.Options().Contains(goRowSelect)) col = 0;
   }
-  MakeRoomForDrop(row, append, lines + 1);
+  TDisplRow to(row);
+  MakeRoomForDrop(to, append, lines + 1);
+  row = to.Value();
   int pastedRows = 0, pastedCols = 0;
   if (dragged) {
     dragged->Seek(0, soBeginning);
@@ -214,22 +216,22 @@ void DEreDuzeroVaro::TGridDropTarget::DropText(TPoint Pt, const String& Text) {
   if (g.OnOleDropped) g.OnOleDropped(&g, block);
 }
 
-void DEreDuzeroVaro::TGridDropTarget::MakeRoomForDrop(int& ARow, bool Append, int Rows) {
+void DEreDuzeroVaro::TGridDropTarget::MakeRoomForDrop(TDisplRow& ARow, bool Append, int Rows) {
   DEreDuzeroVaro& g = *FGrid;
   TDragDropSettings* dd = g.DragDropSettings();
-  TGridRect& dragged = g.DragDropState().FDropSelection;
-  if (g.DragDropState().FDragging && dragged.Top >= ARow && dd->OleRemoveRows() && dd->OleInsertRows()) {
+  TGridRect& dragged = g.DragDropState().FDropSelection;  // display cells
+  if (g.DragDropState().FDragging && TDisplRow(dragged.Top) >= ARow && dd->OleRemoveRows() && dd->OleInsertRows()) {
     dragged.Top += Rows;
     dragged.Bottom += Rows;
   }
-  if (ARow == 0 && g.RowCount() == 1 && g.FixedRowAlways()) ARow = 1;
+  if (ARow == TDisplRow(0) && g.RowCount() == 1 && g.FixedRowAlways()) ARow = TDisplRow(1);
   if (dd->OleInsertRows()) {
-    const int t = g.TopRow() > g.FixedRows() ? g.TopRow() + 1 : g.TopRow();
+    const int t = g.TopRow() > g.FixedRows() ? g.TopRow() + 1 : g.TopRow();  // the top row to keep, for SetTopRow
     if (Append) {
       g.SetRowCount(g.RowCount() + Rows);
       ++ARow;
     } else {
-      g.InsertRows(ARow, Rows);
+      g.InsertRows(ARow.Value(), Rows);
     }
     if (t > 0) g.SetTopRow(std::min(t, g.RowCount() - 1));
   } else if (Append) {
@@ -240,7 +242,7 @@ void DEreDuzeroVaro::TGridDropTarget::MakeRoomForDrop(int& ARow, bool Append, in
 
 void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Stream) {
   DEreDuzeroVaro& g = *FGrid;
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell under the point, as ScreenToCell and the events give it
   g.ScreenToCell(Pt, col, row);
   g.HideDropArrows(true, true, false);
   if (g.DragDropState().FMoveButton != nullptr) g.DragDropState().FMoveButton->SetVisible(false);
@@ -251,8 +253,9 @@ void DEreDuzeroVaro::TGridDropTarget::DropStream(TPoint Pt, TMemoryStream* Strea
   Stream->Seek(0, soBeginning);
   const int rows = g.ReadBinHeader(Stream).Rows;
   Stream->Seek(0, soBeginning);
-  if (rows > 0) MakeRoomForDrop(row, false, rows);
-  g.LoadBlockAsStep(TDisplCol(col), TDisplRow(row), Stream);
+  TDisplRow to(row);
+  if (rows > 0) MakeRoomForDrop(to, false, rows);
+  g.LoadBlockAsStep(TDisplCol(col), to, Stream);
   g.DragDropState().FDroppedInto = g.Selection();
   if (g.OnOleDropped) g.OnOleDropped(&g, g.Selection());
 }
@@ -263,11 +266,12 @@ void DEreDuzeroVaro::TGridDropTarget::DropURL(TPoint Pt, const String& URL) { Dr
 
 void DEreDuzeroVaro::TGridDropTarget::DropIntoCell(TPoint Pt, const String& Text, const TDropEvent& Event) {
   DEreDuzeroVaro& g = *FGrid;
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell under the point, as ScreenToCell and the events give it
   g.ScreenToCell(Pt, col, row);
   bool allow = col >= 0 && row >= 0;
   if (allow && Event) Event(&g, row, col, Text, allow);
-  if (allow) g.SetCells(col, row, Text);
+  // The cell under the point keeps its text at its stored column.
+  if (allow) g.SetCells(g.RealColIndex(TDisplCol(col)).Value(), row, Text);
   else RefuseDrop();
   g.HideDropArrows(true, true, false);
 }
@@ -277,7 +281,7 @@ void DEreDuzeroVaro::TGridDropTarget::DropFiles(TPoint Pt, TStrings* Files) {
   g.HideDropArrows(true, true, false);
   if (Files == nullptr || Files->Count() != 1) return;
   const String name = Files->Strings(0);
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell under the point, as ScreenToCell and the events give it
   g.ScreenToCell(Pt, col, row);
   bool allow = true;
   if (g.OnOleDropFile) g.OnOleDropFile(&g, row, col, name, allow);
@@ -299,9 +303,11 @@ void DEreDuzeroVaro::TGridDropTarget::DropFiles(TPoint Pt, TStrings* Files) {
 }
 
 void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
+  // Col: the stored column the dragging grid wrote. The drop cell (col, row) is the display cell
+  // under the point, kept as ints for MoveColumn and the event, which take them so.
   DEreDuzeroVaro& g = *FGrid;
   TDragDropSettings* dd = g.DragDropSettings();
-  int col = -1, row = -1;
+  int col = -1, row = -1;  // the display cell, for ScreenToCell, MoveColumn and OnOleDropCol
   g.ScreenToCell(Pt, col, row);
   if (col == -1) col = g.ColCount();
   if (DropFormats().Contains(asgdd::dfCol)) {
@@ -315,17 +321,17 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
     g.SetEnhRowColMove(enh);
   };
   TDragDropState& drag = g.DragDropState();
-  if (drag.FOleDragCol != -1) {
+  if (drag.FOleDragCol != TRealCol(-1)) {
     // A column entry dragged out of the application's list box shows the hidden column here.
     if (drag.FOleDragList != nullptr && drag.FOleDragIndex >= 0 && drag.FOleDragIndex < drag.FOleDragList->Items()->Count())
       drag.FOleDragList->Items()->Delete(drag.FOleDragIndex);
-    const int at = std::max(0, g.FColumnOrder->IndexOf(drag.FOleDragCol));
+    const int at = std::max(0, g.FColumnOrder->IndexOf(drag.FOleDragCol.Value()));
     g.UnHideColumn(at);
-    if (col >= 0) move(g.DisplColIndex(drag.FOleDragCol), std::min(col, g.ColCount() - 1));
-    drag.FOleDragCol = -1;
+    if (col >= 0) move(g.DisplColIndex(drag.FOleDragCol).Value(), std::min(col, g.ColCount() - 1));
+    drag.FOleDragCol = TRealCol(-1);
   } else if (dd->OleColumnReorder()) {
     col = std::min(col, g.ColCount() - 1);
-    const int from = g.DisplColIndex(Col);
+    const int from = g.DisplColIndex(TRealCol(Col)).Value();  // for MoveColumn
     if (from != col && from >= 0 && from < g.ColCount()) move(from, col);
   }
   if (g.OnOleDropCol) g.OnOleDropCol(&g, row, col, Col);

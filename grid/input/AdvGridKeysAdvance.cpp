@@ -196,8 +196,8 @@ void DEreDuzeroVaro::AdvanceCell(int ACol, int ARow, TAdvanceFlags Flags) {
       bool ignored = true;
       if (OnCellChanging) OnCellChanging(this, FAERow.Value(), FAECol.Value(), Row(), Col(), ignored);
       TEditorType kind = DefaultEditor();
-      // GetEditorType takes a real column: this asks about the start cell's display column, as it did.
-      GetEditorType(SCol.Value(), SRow.Value(), kind);
+      // The start cell's kind, asked by its stored column as every asker of the hook asks.
+      GetEditorType(RealColIndex(SCol).Value(), SRow.Value(), kind);
       if (!IsInplaceKind(kind)) HideEditor();
     }
   }

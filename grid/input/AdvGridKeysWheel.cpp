@@ -81,6 +81,7 @@ bool DEreDuzeroVaro::WheelTurn(TMessage& Message) {
     Message.Result = 1;
     return true;
   }
+  // Display rows, all of them only fed to the base grid's SetRow and SetTopRow.
   const int fixedRows = TCustomGrid::FixedRows();
   const int lastRow = RowCount() - FixedFooters() - 1;
   // One turn moves at most the whole grid, however many notches it brings.
@@ -105,8 +106,8 @@ bool DEreDuzeroVaro::WheelTurn(TMessage& Message) {
   if (Col() < FixedCols() && FixedCols() < ColCount()) SetCol(FixedCols());
   int delta = 0;
   if (t >= 0 && t < RowCount()) {
-    const int target = static_cast<int>(t);
-    const int oldLeft = LeftCol(), oldCol = Col(), oldRow = Row();
+    const int target = static_cast<int>(t);                         // a display row, for SetRow
+    const int oldLeft = LeftCol(), oldCol = Col(), oldRow = Row();  // display, for the int repaints
     StartUpdate();
     if (FMouseActions->DisjunctRowSelect() && action == waMoveSelection) ClearRowSelect();
     delta = target - Row();
@@ -226,6 +227,7 @@ void DEreDuzeroVaro::WheelPanTick() {
   // up-left, down-right, down-left.
   static constexpr int Cursors[3][3] = {{8006, 8004, 8005}, {8002, 8000, 8003}, {8008, 8001, 8007}};
   SetGridCursor(GridCursor(Cursors[v + 1][h + 1]));
+  // Display rows and columns, only fed to the base grid's SetRow, SetCol and scrolling.
   const int fixedRows = TCustomGrid::FixedRows();
   const int lastRow = std::max(fixedRows, RowCount() - FixedFooters() - 1);
   const int lastCol = std::max(FixedCols(), ColCount() - FixedRightCols() - 1);

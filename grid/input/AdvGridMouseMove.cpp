@@ -807,7 +807,7 @@ void DEreDuzeroVaro::MoveFeedback(int X, int Y, TDisplCol DCol, TDisplRow DRow) 
     if (Y < fixedHeight && TopRow() > TCustomGrid::FixedRows()) SetTopRow(TopRow() - 1);
     if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   }
-  FloatMovePicture(X, Y, ACol, ARow);
+  FloatMovePicture(X, Y, TDisplCol(ACol), TDisplRow(ARow));
   ms.FMoveDrop = allow;
   SetGridCursor(allow ? crDrag : crNoDrop);
 }

@@ -43,7 +43,9 @@ struct DEreDuzeroVaro::TDragDropState {
   bool FDragging = false;
   TForm* FMoveForm = nullptr;
   THeaderDragButton* FMoveButton = nullptr;
-  int FOleDragCol = -1, FOleDragIndex = -1;
+  // The stored column a list box entry drags out (-1: none) and the entry's index in that list.
+  TRealCol FOleDragCol{-1};
+  int FOleDragIndex = -1;
   class TCustomListBox* FOleDragList = nullptr;
   // The directions the drag auto-scroll runs in.
   TDragScrollDirection FDragScrollDirection;

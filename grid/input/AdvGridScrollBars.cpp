@@ -31,16 +31,16 @@ TPropBar PropBar(float r) {
 
 }  // namespace
 
-int DEreDuzeroVaro::ThumbCol(int Position) const {
-  if (!FPropHorz) return Position;
+TDisplCol DEreDuzeroVaro::ThumbCol(int Position) const {
+  if (!FPropHorz) return TDisplCol(Position);
   const int span = std::max(0, ColCount() - VisibleColCount() - FixedCols());
-  return FixedCols() + MulDiv(std::clamp(Position, 0, 127), span, 127);
+  return TDisplCol(FixedCols() + MulDiv(std::clamp(Position, 0, 127), span, 127));
 }
 
-int DEreDuzeroVaro::ThumbRow(int Position) const {
-  if (!FPropVert) return Position;
+TDisplRow DEreDuzeroVaro::ThumbRow(int Position) const {
+  if (!FPropVert) return TDisplRow(Position);
   const int span = std::max(0, RowCount() - VisibleRowCount() - FixedRows());
-  return FixedRows() + MulDiv(std::clamp(Position, 0, 127), span, 127);
+  return TDisplRow(FixedRows() + MulDiv(std::clamp(Position, 0, 127), span, 127));
 }
 
 void DEreDuzeroVaro::ShowScrollHint(bool Horz, TScrollCode Code, int Pos) {
@@ -51,7 +51,7 @@ void DEreDuzeroVaro::ShowScrollHint(bool Horz, TScrollCode Code, int Pos) {
   }
   const bool wanted = FScrollHints == shBoth || FScrollHints == (Horz ? shHorizontal : shVertical);
   if (Code != scTrack || !wanted) return;
-  const int n = Horz ? ThumbCol(Pos) : ThumbRow(Pos);
+  const int n = Horz ? ThumbCol(Pos).Value() : ThumbRow(Pos).Value();  // a column or a row: the hint tells either
   String text = (Horz ? u"Col : " : u"Row : ") + IntToStr(n);
   if (OnScrollHint) OnScrollHint(this, n, text);
   if (FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
@@ -69,7 +69,7 @@ void DEreDuzeroVaro::ScrollBarScroll(TScrollBarKind Kind, TScrollCode Code, int&
   ShowScrollHint(horz, Code, Pos);
   const bool prop = horz ? FPropHorz : FPropVert;
   const bool thumb = Code == scTrack || Code == scPosition;
-  const int target = horz ? ThumbCol(Pos) : ThumbRow(Pos);
+  const int target = horz ? ThumbCol(Pos).Value() : ThumbRow(Pos).Value();  // the left column or the top row
   auto scrollTo = [this, horz](int Index) {
     if (horz) SetLeftCol(std::clamp(Index, FixedCols(), std::max(FixedCols(), ColCount() - 1)));
     else SetTopRow(std::clamp(Index, FixedRows(), std::max(FixedRows(), RowCount() - 1)));

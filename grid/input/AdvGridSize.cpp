@@ -8,7 +8,7 @@
 
 void DEreDuzeroVaro::InitOrigColSizes() {
   FOrigColSizes->Clear();
-  for (int c = 0; c < ColCount(); ++c) FOrigColSizes->Add(ColWidths(c));
+  for (int c = 0; c < ColCount(); ++c) FOrigColSizes->Add(ColWidths(c));  // display columns of the base grid's widths
   FOldSize = Width();
 }
 
@@ -29,7 +29,7 @@ void DEreDuzeroVaro::StretchColumn(int ACol) {
     return;
   }
   int sum = 0;
-  for (int c = 0; c < ColCount(); ++c)
+  for (int c = 0; c < ColCount(); ++c)  // display columns of the base grid's widths
     if (c != ACol) sum += ColWidths(c);
   if (sum < ClientRect().Right) SetColWidths(ACol, client - sum - 1);
   else if (LeftCol() == FixedCols()) SetColWidths(ACol, DefaultColWidth());
@@ -48,6 +48,7 @@ void DEreDuzeroVaro::WMSize(TWMSize& Message) {
     const double x = static_cast<double>(Message.Width()) / FOldSize;
     const bool normal = FColumnSize->SynchNormalCellsOnly();
     const int first = normal ? FixedCols() : 0, last = normal ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;
+    // Display columns of the base grid's widths.
     for (int c = std::max(first, 0); c <= last && c < FOrigColSizes->Count(); ++c)
       SetColWidths(c, std::max(0, static_cast<int>(std::trunc(FOrigColSizes->Items(c) * x))));
   }
@@ -57,7 +58,7 @@ void DEreDuzeroVaro::WMSize(TWMSize& Message) {
     if (sc == -1) sc = ColCount() - 1;
     if (sc >= 0 && sc < ColCount()) {
       int64_t sum = 0;
-      for (int c = 0; c < ColCount(); ++c)
+      for (int c = 0; c < ColCount(); ++c)  // display columns of the base grid's widths
         if (c != sc) sum += ColWidths(c);
       if (sum < Width()) {
         StretchColumn(sc);
@@ -94,12 +95,12 @@ void DEreDuzeroVaro::ColWidthsChanged() {
 void DEreDuzeroVaro::EndMouseColumnSize() {
   TMouseState& ms = MouseState();
   ColSized = false;
-  const int c = ms.Colclicked;
+  const int c = ms.Colclicked;  // the sized display column, for ColWidths
   if (c >= 0 && c < ColCount()) {
     // All columns take the sized column's factor, rounded half to even.
     if (FMouseActions->AllColumnSize() && ms.Colclickedsize > 0) {
       const double f = static_cast<double>(ColWidths(c)) / ms.Colclickedsize;
-      for (int i = FixedCols(); i < ColCount(); ++i)
+      for (int i = FixedCols(); i < ColCount(); ++i)  // display columns of the base grid's widths
         if (i != c) SetColWidths(i, std::max(0, static_cast<int>(std::nearbyint(ColWidths(i) * f))));
     }
     if (OnEndColumnSize) OnEndColumnSize(this, c);
@@ -121,13 +122,13 @@ void DEreDuzeroVaro::RowHeightsChanged() {
 void DEreDuzeroVaro::EndMouseRowSize() {
   TMouseState& ms = MouseState();
   Rowsized = false;
-  const int r = ms.Rowclicked;
+  const int r = ms.Rowclicked;  // the sized display row, for RowHeights
   if (r >= 0 && r < RowCount()) {
     if (FMouseActions->AllRowSize() && ms.Rowclickedsize > 0) {
       const double f = static_cast<double>(RowHeights(r)) / ms.Rowclickedsize;
       BeginUpdate();
       TScopeGuard end([this] { EndUpdate(); });
-      for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)
+      for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)  // display rows of the base grid's heights
         if (i != r) SetRowHeights(i, std::max(0, static_cast<int>(std::nearbyint(RowHeights(i) * f))));
     }
     if (OnEndRowSize) OnEndRowSize(this, r);
