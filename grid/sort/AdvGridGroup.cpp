@@ -182,13 +182,15 @@ void DEreDuzeroVaro::AddGroupRows(int k, const std::vector<TGroupRun>& Runs) {
 void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
+  // From the column shown first (which holds the header text) to the last stored column.
+  const int first = RealColIndex(1);
   for (int row = FixedRows(); row < RowCount(); ++row) {
     if (IsNode(row) && FGrouping->MergeHeader()) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(1, row, true);
+      MergeCells(first, row, TotalColCount() - first, 1);
+      SetGroupCellColors(first, row, true);
     } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(1, row, false);
+      MergeCells(first, row, TotalColCount() - first, 1);
+      SetGroupCellColors(first, row, false);
     }
   }
 }
@@ -231,7 +233,7 @@ void DEreDuzeroVaro::UnGroup() {
     // The summary row after the group goes, also when Summary was switched off meanwhile; a
     // data row there stays, also when Summary was switched on.
     if (s < n && IsSummary(s)) {
-      if (FGrouping->MergeSummary()) SplitCells(1, s);
+      if (FGrouping->MergeSummary()) SplitCells(at, s);
       else ResetGroupRowColors(s, false);
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
@@ -239,7 +241,7 @@ void DEreDuzeroVaro::UnGroup() {
     headers.push_back({DisplToRealRow(r), GridCells(at, r)});
     RemoveNode(DisplToRealRow(r));
     FreeCellProperties(0, r);
-    if (FGrouping->MergeHeader()) SplitCells(1, r);
+    if (FGrouping->MergeHeader()) SplitCells(at, r);
     else ResetGroupRowColors(r, true);
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;
