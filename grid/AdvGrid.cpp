@@ -737,7 +737,8 @@ void DEreDuzeroVaro::RepaintRow(int ARow) {
 
 void DEreDuzeroVaro::SetColumnOrder() {
   FColumnOrder->Clear();
-  for (int c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
+  // An entry for every stored column, hidden ones too: a move behind a hidden column is kept.
+  for (int c = 0; c < AllColCount(); ++c) FColumnOrder->Add(c);
 }
 
 // ===========================================================================

@@ -37,7 +37,7 @@ String DEreDuzeroVaro::ColumnStatesToString() {
       widths += u",";
       visible += u",";
     }
-    widths += IntToStr(i < ColCount() ? ColWidths(i) : DefaultColWidth());
+    widths += IntToStr(AllColWidths(i));  // per stored column, as the flags are
     visible += IsHiddenColumn(i) ? u"0" : u"1";
   }
   if (FColumnOrder->Count() == 0) {
@@ -97,8 +97,8 @@ void DEreDuzeroVaro::StringToColumnStates(const String& Value) {
     int sc = FColumnSize->StretchColumn();
     SetDefaultColWidth(ColWidths(sc == -1 || sc >= ColCount() ? ColCount() - 1 : sc));
   }
-  // Display columns of the base grid's widths.
-  for (int i = 0; i < ColCount(); ++i) SetColWidths(i, FileCellSize(StrToInt(widths.Get(i))));
+  // Every stored column's width, hidden ones too.
+  for (int i = 0; i < count; ++i) SetAllColWidths(i, FileCellSize(StrToInt(widths.Get(i))));  // i a stored column of the text
   FColumnSize->SetStretch(stretch);
 }
 

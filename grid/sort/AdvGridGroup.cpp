@@ -145,9 +145,9 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
   const bool summary = FGrouping->Summary();
   // The rows as ints: they index the order lists that MoveRowsToOrder and SplitTornAreas take.
   const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
-  // The header text goes to the column that is column 1 once column k is gone (column 0 holds
-  // the node's button).
-  const int H = k <= TRealCol(1) ? 2 : 1;  // a real column, for SetCells
+  // The header text goes to the column shown as column 1 once column k is gone (column 0 holds
+  // the node's button): behind a hidden column it would not show.
+  const int H = RealColIndex(DisplColIndex(k) <= TDisplCol(1) ? TDisplCol(2) : TDisplCol(1)).Value();  // a real column, for SetCells
   // A header row above each run and, with Summary, a summary row after it: the new rows are
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
@@ -189,14 +189,16 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
 void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
+  // From the column shown first (which holds the header text) to the last stored column.
+  const TRealCol first = RealColIndex(TDisplCol(1));
   for (int row = FixedRows(); row < RowCount(); ++row) {
     // row: an int, as IsNode and MergeCells take it.
     if (IsNode(row) && FGrouping->MergeHeader()) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(TRealCol(1), TDisplRow(row), true);
+      MergeCells(first.Value(), row, TotalColCount() - first.Value(), 1);
+      SetGroupCellColors(first, TDisplRow(row), true);
     } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(TRealCol(1), TDisplRow(row), false);
+      MergeCells(first.Value(), row, TotalColCount() - first.Value(), 1);
+      SetGroupCellColors(first, TDisplRow(row), false);
     }
   }
 }
@@ -215,9 +217,9 @@ void DEreDuzeroVaro::UnGroup() {
   // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
   // place and removed together at the end, so that the rows below move up once.
   const int n = RowCount();
-  // Group wrote the header texts to column k <= 1 ? 2 : 1, which moved to column 1 as column k
-  // went, unless it lay past the grid's last column.
-  const int at = (k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2;
+  // Group wrote the header texts to the column shown as column 1 once column k went, unless it
+  // lay past the grid's last column.
+  const int at = RealColIndex((k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2);
   std::vector<bool> dropped(static_cast<size_t>(n), false);
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);
@@ -241,7 +243,7 @@ void DEreDuzeroVaro::UnGroup() {
     // The summary row after the group goes, also when Summary was switched off meanwhile; a
     // data row there stays, also when Summary was switched on.
     if (s < n && IsSummary(s)) {
-      if (FGrouping->MergeSummary()) SplitCells(1, s);
+      if (FGrouping->MergeSummary()) SplitCells(at, s);
       else ResetGroupRowColors(TDisplRow(s), false);
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
@@ -250,7 +252,7 @@ void DEreDuzeroVaro::UnGroup() {
     headers.push_back({real, GridCells(at, r)});
     RemoveNode(real.Value());
     FreeCellProperties(0, r);
-    if (FGrouping->MergeHeader()) SplitCells(1, r);
+    if (FGrouping->MergeHeader()) SplitCells(at, r);
     else ResetGroupRowColors(row, true);
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;

@@ -92,10 +92,13 @@ TEST(AdvGridColumnStates, StateTextRestoresOrderHiddenColumnsAndWidths) {
   g.StringToColumnStates(u"5#10,20,30,40,50#2,0,1,3,4#1,1,1,0,1");
   EXPECT_EQ(HeaderRow(g), "c2 c0 c1 c4");
   EXPECT_EQ(g.NumHiddenColumns(), 1);
+  // Each width is its stored column's: the hidden column keeps its own, the column shown after
+  // it has the last.
   EXPECT_EQ(g.ColWidths(0), 10);
-  EXPECT_EQ(g.ColWidths(3), 40);
+  EXPECT_EQ(g.ColWidths(3), 50);
+  EXPECT_EQ(g.AllColWidths(3), 40);
   const String saved = g.ColumnStatesToString();
-  EXPECT_EQ(saved, u"5#10,20,30,40,64#2,0,1,3,4#1,1,1,0,1");
+  EXPECT_EQ(saved, u"5#10,20,30,40,50#2,0,1,3,4#1,1,1,0,1");
 
   // Read back into the same grid (already arranged) and into a new one: the same layout.
   g.StringToColumnStates(saved);
@@ -105,6 +108,27 @@ TEST(AdvGridColumnStates, StateTextRestoresOrderHiddenColumnsAndWidths) {
   NamedColumns(other, 5);
   other.StringToColumnStates(saved);
   EXPECT_EQ(HeaderRow(other), "c2 c0 c1 c4");
+  EXPECT_EQ(other.ColWidths(1), 20);
+}
+
+// A column moved while another is hidden: the order follows the move over every stored column,
+// and the state text gives another grid the same columns in the same places at the same widths,
+// the hidden column's width coming back when it is shown.
+TEST(AdvGridColumnStates, MovesAndWidthsBehindAHiddenColumnGoThroughTheStateText) {
+  DEreDuzeroVaro g(nullptr);
+  NamedColumns(g, 5);
+  for (int c = 0; c < 5; ++c) g.SetColWidths(c, 10 + 10 * c);
+  g.HideColumn(1);
+  g.MoveColumn(2, 3);  // c3 after c4
+  ASSERT_EQ(HeaderRow(g), "c0 c2 c4 c3");
+  const String saved = g.ColumnStatesToString();
+  DEreDuzeroVaro other(nullptr);
+  NamedColumns(other, 5);
+  other.StringToColumnStates(saved);
+  EXPECT_EQ(HeaderRow(other), "c0 c2 c4 c3");
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(other.ColWidths(c), g.ColWidths(c)) << "shown column " << c;
+  other.UnHideColumnsAll();
+  EXPECT_EQ(HeaderRow(other), "c0 c1 c2 c4 c3");
   EXPECT_EQ(other.ColWidths(1), 20);
 }
 

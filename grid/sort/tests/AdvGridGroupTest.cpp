@@ -65,6 +65,25 @@ TEST_F(GroupTest, GroupPutsHeadersOverRunsAndUnGroupRestores) {
   EXPECT_EQ(g.NumNodes(), 0);
 }
 
+// With the first data column hidden, each group's value and count stand in the first column
+// shown, and ungrouping takes them from there, so the header rows are not blank on screen.
+TEST_F(GroupTest, HeaderTextsStandInTheFirstShownColumnBehindAHiddenOne) {
+  Fill({u"A", u"A", u"B"});
+  g.Grouping()->SetShowGroupCount(true);
+  g.HideColumn(1);
+  g.Group(2);
+  ASSERT_EQ(g.ColCount(), 2);
+  const int shown = g.RealColIndex(1);  // the former column 3
+  ASSERT_EQ(shown, 2);
+  EXPECT_EQ(g.Cells(shown, 1), u"A (2)");
+  EXPECT_EQ(g.Cells(shown, 4), u"B (1)");
+  EXPECT_EQ(g.Cells(shown, 2), u"k1");
+  EXPECT_EQ(g.Cells(1, 1), u"");  // the hidden column holds nothing of the header
+  g.UnGroup();
+  g.UnHideColumnsAll();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+}
+
 TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   Fill({u"A", u"A", u"B"});
   g.Grouping()->SetSummary(true);
@@ -76,6 +95,27 @@ TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   EXPECT_EQ(g.Colors(1, 4), clYellow);
   g.UnGroup();
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+}
+
+// A merged header behind a hidden first column is based at the first shown column, which holds
+// the group's value, so the value shows; ungrouping splits it again.
+TEST_F(GroupTest, MergedHeadersBehindAHiddenColumnShowTheirValue) {
+  Fill({u"A", u"B"});
+  g.SetColCount(6);
+  g.Grouping()->SetMergeHeader(true);
+  g.HideColumn(1);
+  g.Group(2);
+  const int shown = g.RealColIndex(1);
+  for (int r : {1, 3}) {
+    EXPECT_EQ(g.BaseCell(shown, r), TPoint(shown, r)) << r;
+    EXPECT_TRUE(g.IsMergedCell(shown, r)) << r;
+    EXPECT_EQ(g.Cells(shown, r), r == 1 ? u"A" : u"B");
+  }
+  g.UnGroup();
+  EXPECT_FALSE(g.IsMergedCell(2, 1));
+  g.UnHideColumnsAll();
+  EXPECT_EQ(g.Cells(1, 1) + g.Cells(2, 1) + g.Cells(3, 1), u"n1Ak1");
+  EXPECT_FALSE(g.IsMergedCell(1, 1));
 }
 
 TEST_F(GroupTest, ColumnOneAndLetterCase) {
