@@ -822,7 +822,9 @@ TGridRect DEreDuzeroVaro::UsedCells() {
   TGridRect r{ColCount(), RowCount(), -1, -1};
   for (int row = 0; row < RowCount(); ++row)
     for (int col = 0; col < ColCount(); ++col) {
-      if (Cells(col, row).empty()) continue;
+      // col a display column (the rectangle's), read at the real column it shows; row a
+      // display row, the cell store's own.
+      if (Cells(RealColIndex(TDisplCol(col)).Value(), row).empty()) continue;
       r.Left = std::min(r.Left, col);
       r.Top = std::min(r.Top, row);
       r.Right = std::max(r.Right, col);

@@ -392,6 +392,15 @@ TEST(AdvGridHidden, UsedCellsAndSizingBorders) {
   EXPECT_EQ(g->UsedCells(), (TGridRect{0, 0, 0, 0}));
   g->SetCells(2, 5, u"x");
   EXPECT_EQ(g->UsedCells(), (TGridRect{2, 5, 2, 5}));
+  // The rectangle is of shown cells: with column 1 hidden, the text of real column 3 shows in
+  // display column 2, and a hidden column's text is no shown cell's.
+  g->SetCells(2, 5, u"");
+  g->SetCells(3, 4, u"y");
+  g->SetCells(1, 2, u"hidden");
+  g->HideColumn(1);
+  EXPECT_EQ(g->UsedCells(), (TGridRect{2, 4, 2, 4}));
+  g->UnHideColumn(1);
+  g->SetCells(1, 2, u"");
 
   g->SetOptions(g->Options() + goColSizing);
   TRect head = g->CellRect(2, 0), body = g->CellRect(2, 3);
