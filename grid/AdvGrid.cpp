@@ -737,7 +737,8 @@ void DEreDuzeroVaro::RepaintRow(int ARow) {
 
 void DEreDuzeroVaro::SetColumnOrder() {
   FColumnOrder->Clear();
-  for (int c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
+  // One entry per real column, hidden ones too: a column move keeps the order by real column.
+  for (int c = 0; c < AllColCount(); ++c) FColumnOrder->Add(c);
 }
 
 // ===========================================================================
