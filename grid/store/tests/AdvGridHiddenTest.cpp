@@ -343,6 +343,23 @@ TEST(AdvGridHidden, MovesCarryCellsAndEmbeddedControlPositions) {
   EXPECT_EQ(g->ControlList()->Control(1)->Y(), 1);
 }
 
+// An embedded control is listed by real column and real row: a move of shown columns or rows
+// with hidden ones among them takes it to the real cell its cells went to.
+TEST(AdvGridHidden, MovesCarryEmbeddedControlsByRealIndexPastHiddenColumnsAndRows) {
+  THiddenRowsForm f(6, 8);
+  DEreDuzeroVaro* g = f.grid;
+  TButton a(nullptr);
+  g->ControlList()->AddControl(3, 5, &a);
+  g->HideColumn(1);
+  g->HideRow(2);
+  g->MoveColumn(2, 4);  // real column 3 to real column 5
+  EXPECT_EQ(g->Cells(5, 0), u"3,0");
+  EXPECT_EQ(g->ControlList()->Control(0)->X(), 5);
+  g->MoveRow(4, 1);  // real row 5 to real row 1
+  EXPECT_EQ(g->Cells(0, 1), u"0,5");
+  EXPECT_EQ(g->ControlList()->Control(0)->Y(), 1);
+}
+
 TEST(AdvGridHidden, TopRowRowAndScrollingIntoView) {
   THiddenRowsForm f(4, 100);
   DEreDuzeroVaro* g = f.grid;
