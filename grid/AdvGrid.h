@@ -816,6 +816,7 @@ public:
   virtual void MoveToFirstRow() { SetRow(FixedRows()); }
   virtual bool AllowFormattedClipboard() { return FNavigation->AllowFmtClipboard(); }
   virtual TCustomImageList* GetImageList() { return FGridImages; }
+  // Records the columns' order as they stand now: 0 .. AllColCount - 1, hidden columns too.
   void SetColumnOrder();
   // Invalidates the part of a row in view (fixed columns and the visible ones).
   void RepaintRow(int ARow);

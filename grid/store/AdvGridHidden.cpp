@@ -709,7 +709,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
-    item->SetX(MovedIndex(item->X(), FromIndex, ToIndex));
+    item->SetX(MovedIndex(item->X(), from, to));  // listed by real column
   }
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
@@ -738,7 +738,7 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   TCustomGrid::MoveRow(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
-    item->SetY(MovedIndex(item->Y(), FromIndex, ToIndex));
+    item->SetY(where(item->Y()));  // listed by real row
   }
   for (TGridCoord& c : FDisjunctCells) c.Y = MovedIndex(c.Y, FromIndex, ToIndex);
   CellControlsUpdate(false);
@@ -822,7 +822,9 @@ TGridRect DEreDuzeroVaro::UsedCells() {
   TGridRect r{ColCount(), RowCount(), -1, -1};
   for (int row = 0; row < RowCount(); ++row)
     for (int col = 0; col < ColCount(); ++col) {
-      if (Cells(col, row).empty()) continue;
+      // col a display column (the rectangle's), read at the real column it shows; row a
+      // display row, the cell store's own.
+      if (Cells(RealColIndex(TDisplCol(col)).Value(), row).empty()) continue;
       r.Left = std::min(r.Left, col);
       r.Top = std::min(r.Top, row);
       r.Right = std::max(r.Right, col);

@@ -343,6 +343,23 @@ TEST(AdvGridHidden, MovesCarryCellsAndEmbeddedControlPositions) {
   EXPECT_EQ(g->ControlList()->Control(1)->Y(), 1);
 }
 
+// An embedded control is listed by real column and real row: a move of shown columns or rows
+// with hidden ones among them takes it to the real cell its cells went to.
+TEST(AdvGridHidden, MovesCarryEmbeddedControlsByRealIndexPastHiddenColumnsAndRows) {
+  THiddenRowsForm f(6, 8);
+  DEreDuzeroVaro* g = f.grid;
+  TButton a(nullptr);
+  g->ControlList()->AddControl(3, 5, &a);
+  g->HideColumn(1);
+  g->HideRow(2);
+  g->MoveColumn(2, 4);  // real column 3 to real column 5
+  EXPECT_EQ(g->Cells(5, 0), u"3,0");
+  EXPECT_EQ(g->ControlList()->Control(0)->X(), 5);
+  g->MoveRow(4, 1);  // real row 5 to real row 1
+  EXPECT_EQ(g->Cells(0, 1), u"0,5");
+  EXPECT_EQ(g->ControlList()->Control(0)->Y(), 1);
+}
+
 TEST(AdvGridHidden, TopRowRowAndScrollingIntoView) {
   THiddenRowsForm f(4, 100);
   DEreDuzeroVaro* g = f.grid;
@@ -392,6 +409,15 @@ TEST(AdvGridHidden, UsedCellsAndSizingBorders) {
   EXPECT_EQ(g->UsedCells(), (TGridRect{0, 0, 0, 0}));
   g->SetCells(2, 5, u"x");
   EXPECT_EQ(g->UsedCells(), (TGridRect{2, 5, 2, 5}));
+  // The rectangle is of shown cells: with column 1 hidden, the text of real column 3 shows in
+  // display column 2, and a hidden column's text is no shown cell's.
+  g->SetCells(2, 5, u"");
+  g->SetCells(3, 4, u"y");
+  g->SetCells(1, 2, u"hidden");
+  g->HideColumn(1);
+  EXPECT_EQ(g->UsedCells(), (TGridRect{2, 4, 2, 4}));
+  g->UnHideColumn(1);
+  g->SetCells(1, 2, u"");
 
   g->SetOptions(g->Options() + goColSizing);
   TRect head = g->CellRect(2, 0), body = g->CellRect(2, 3);

@@ -120,6 +120,20 @@ TEST_F(ValuesTest, ColumnsByHeaderAndByTheirInitialPosition) {
   g.SetGroupColumn(-1);
 }
 
+// The order recorded while a column is hidden holds every column, the hidden one too, so that
+// a later move of a shown column is followed and undone.
+TEST_F(ValuesTest, ColumnOrderRecordedWithAHiddenColumnPutsMovedColumnsBack) {
+  g.HideColumn(1);
+  g.SetColumnOrder();
+  EXPECT_EQ(g.ColumnOrder()->Count(), 6);
+  g.MoveColumn(2, 4);  // real column 3 to the place of real column 5
+  EXPECT_EQ(g.Cells(5, 3), u"3,3");
+  EXPECT_EQ(g.ColumnPosition(3), 5);
+  g.ResetColumnOrder();
+  EXPECT_EQ(g.NumHiddenColumns(), 0);
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(g.Cells(c, 3), IntToStr(c) + u",3") << c;
+}
+
 TEST_F(ValuesTest, UnsortedIndexesFollowTheCrossReference) {
   EXPECT_EQ(g.UnSortedRowIndex(3), 3);
   EXPECT_EQ(g.UnSortedCells(0, 3), u"0,3");
