@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "platform/win/Comm.h"
+#include "platform/win/WinUserSent_p.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_F(MainWindowTest, FreeingTheWindowsRunsFormDestroyWhichClosesThePort) {
   WatchFormDestroy(M(), log);
   // A reply arrives as the tool closes: its line event is in flight during the teardown.
   Sim->Send("*No ID\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The reply reached the port and its event waits for the GUI thread.
+  while (M()->ComPort1->InputCount() < 8 || SentMessagesWaiting() == 0) std::this_thread::yield();
 
   FreeWindows();
 

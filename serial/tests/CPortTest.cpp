@@ -28,6 +28,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "testing/TempFolder.h"
 #include "platform/ui/Forms.h"
+#include "platform/win/WinUserSent_p.h"
 #include "testing/CommFake.h"
 #include "serial/CPort.h"
 
@@ -154,7 +155,9 @@ TEST(ComPort, RxCharNestsOnlyWhereAHandlerTurnsTheLoop) {
     got += s;
     if (calls == 1) {
       pty.Send("b");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // The event thread, released before this handler ran, tells of "b": its message waits
+      // for the GUI thread, which this handler holds.
+      while (SentMessagesWaiting() == 0) std::this_thread::yield();
       EXPECT_EQ(calls, 1);
       EXPECT_TRUE(Pump([&] { return calls == 2; }));
     }
@@ -281,8 +284,8 @@ TEST(ComPort, ClosingWhileEventsAreInFlightNeitherHangsNorRunsHandlersAfterwards
     }
   });
   ASSERT_TRUE(Pump([&] { return events > 5; }));
-  // Let the event thread block in a sent message that nobody has dispatched yet.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The event thread blocks in a sent message that nobody has dispatched yet.
+  while (SentMessagesWaiting() == 0) std::this_thread::yield();
   port.Close();
   closed = true;
   PumpFor(100);
