@@ -9,7 +9,6 @@
 
 #include "MainWindowFixture.h"
 #include "platform/win/Comm.h"
-#include "platform/win/WinUserSent_p.h"
 
 namespace {
 
@@ -51,8 +50,8 @@ TEST_F(MainWindowTest, FreeingTheWindowsRunsFormDestroyWhichClosesThePort) {
   WatchFormDestroy(M(), log);
   // A reply arrives as the tool closes: its line event is in flight during the teardown.
   Sim->Send("*No ID\r\n");
-  // The reply reached the port and its event waits for the GUI thread.
-  while (M()->ComPort1->InputCount() < 8 || SentMessagesWaiting() == 0) std::this_thread::yield();
+  // The reply reached the port; its event waits for the loop, which does not turn here.
+  while (M()->ComPort1->InputCount() < 8) std::this_thread::yield();
 
   FreeWindows();
 

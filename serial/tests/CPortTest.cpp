@@ -28,7 +28,6 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "testing/TempFolder.h"
 #include "platform/ui/Forms.h"
-#include "platform/win/WinUserSent_p.h"
 #include "testing/CommFake.h"
 #include "serial/CPort.h"
 
@@ -155,9 +154,8 @@ TEST(ComPort, RxCharNestsOnlyWhereAHandlerTurnsTheLoop) {
     got += s;
     if (calls == 1) {
       pty.Send("b");
-      // The event thread, released before this handler ran, tells of "b": its message waits
-      // for the GUI thread, which this handler holds.
-      while (SentMessagesWaiting() == 0) std::this_thread::yield();
+      // "b" has reached the port while this handler holds the GUI thread.
+      while (port.InputCount() == 0) std::this_thread::yield();
       EXPECT_EQ(calls, 1);
       EXPECT_TRUE(Pump([&] { return calls == 2; }));
     }
@@ -284,8 +282,9 @@ TEST(ComPort, ClosingWhileEventsAreInFlightNeitherHangsNorRunsHandlersAfterwards
     }
   });
   ASSERT_TRUE(Pump([&] { return events > 5; }));
-  // The event thread blocks in a sent message that nobody has dispatched yet.
-  while (SentMessagesWaiting() == 0) std::this_thread::yield();
+  // A new arrival whose event nobody has delivered yet: the loop does not turn here.
+  const int before = port.InputCount();
+  while (port.InputCount() == before) std::this_thread::yield();
   port.Close();
   closed = true;
   PumpFor(100);
