@@ -348,14 +348,25 @@ public:
     if (status != 0) return std::nullopt;
     return text;
   }
+  // Puts Text on the clipboard as another program's copy and waits until a reader gets it
+  // back; false when none did. The offer lasts until another owner takes the clipboard (a copy,
+  // or the next offer) or this X server ends with the test, so that a program which pastes late
+  // on a loaded machine still finds it.
+  bool OfferClipboard(const std::string& Text) const {
+    TempFolder folder;  // the text goes through a file: it may be longer than a command line
+    folder.Write("offer.txt", Text);
+    // xclip reads the file, then serves the clipboard from the background.
+    Shell("DISPLAY=" + FDisplay + " xclip -selection clipboard -i '" + folder.File("offer.txt") +
+          "' >/dev/null 2>&1");
+    return Eventually([&] { return ReadClipboard() == Text; }, Patience);
+  }
   // Presses Keys, which copy, and returns the text the copy put on the clipboard; empty when
   // none came. The clipboard holds a marker first: on a loaded machine the program may take
   // the keys late, and the text of an earlier copy must not pass for this one; a read that
   // got no answer in time is tried again.
   std::string CopyWith(const std::string& Keys) const {
     static const std::string Marker = "(no copy yet)";
-    Shell("printf '%s' '" + Marker + "' | DISPLAY=" + FDisplay +
-          " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+    OfferClipboard(Marker);
     Key(Keys);
     std::string copied;
     const bool came = Eventually([&] {

@@ -50,7 +50,8 @@ TEST_F(MainWindowTest, FreeingTheWindowsRunsFormDestroyWhichClosesThePort) {
   WatchFormDestroy(M(), log);
   // A reply arrives as the tool closes: its line event is in flight during the teardown.
   Sim->Send("*No ID\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The reply reached the port; its event waits for the loop, which does not turn here.
+  while (M()->ComPort1->InputCount() < 8) std::this_thread::yield();
 
   FreeWindows();
 

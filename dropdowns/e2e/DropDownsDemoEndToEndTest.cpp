@@ -337,14 +337,12 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
 
 namespace {
 
-// A line of Length characters put on the X clipboard through a file, as another program's copy.
+// A line of Length characters put on the X clipboard, as another program's copy.
 std::string ClipboardLine(const e2e::ProgramSession& Session, size_t Length) {
   std::string line;
   while (line.size() < Length) line += "Hello world, a long caption. ";
   line.resize(Length);
-  Session.Folder.Write("line.txt", line);
-  e2e::Shell("DISPLAY=" + Session.X.Display() + " timeout 10 xclip -selection clipboard -i '" +
-             Session.Folder.File("line.txt") + "' >/dev/null 2>&1");
+  EXPECT_TRUE(Session.X.OfferClipboard(line)) << "the line did not reach the clipboard";
   return line;
 }
 

@@ -51,7 +51,7 @@ protected:
   // The frequency and level of rows 1 to Rows, as Ctrl+C copies them after a click on the
   // first and a Shift+click on the last.
   std::vector<std::string> Rows(int Count) {
-    e2e::Shell("printf stale | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+    X.OfferClipboard("stale");
     const e2e::Box first = Cell(1, 1), last = Cell(2, Count);
     X.Click(first.CentreX(), first.CentreY());
     X.Key("Escape");
@@ -90,9 +90,10 @@ TEST_F(GridDemoFooterEndToEnd, APasteGrowsTheRowsAboveTheFooter) {
   const e2e::Box ch10 = Cell(1, 10);
   X.Click(ch10.CentreX(), ch10.CentreY());
   X.Key("Escape");
-  e2e::Shell("printf '426.1500\\t-41\\n426.1625\\t-32\\n426.1750\\t-23\\n' | DISPLAY=" + X.Display() +
-             " timeout 20 xclip -selection clipboard -i >/dev/null 2>&1");
+  ASSERT_TRUE(X.OfferClipboard("426.1500\t-41\n426.1625\t-32\n426.1750\t-23\n"));
   X.Key("ctrl+v");
+  // The paste has landed before the copies below take the clipboard over.
+  ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+V";
   std::vector<std::string> got;
   EXPECT_TRUE(e2e::Eventually([&] { return (got = Rows(12)).size() == 12 && got[11] != " "; }, e2e::XServer::Patience));
   ASSERT_EQ(got.size(), 12u);

@@ -124,7 +124,7 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
   LevelCheckOn();
   const Box cell = Cell(2, 3);
   ASSERT_EQ(CopiedAt(cell), "-113");  // the level is the current cell, its editor shut
-  e2e::Shell("printf '%s' -200 | DISPLAY=" + X.Display() + " timeout 5 xclip -selection clipboard -i >/dev/null 2>&1");
+  ASSERT_TRUE(X.OfferClipboard("-200"));
   X.Key("ctrl+v");
   ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+V";
   EXPECT_EQ(CopiedAt(cell), "-113");

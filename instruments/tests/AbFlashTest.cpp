@@ -164,7 +164,8 @@ TEST(FlashTimer, ASecondClientAloneWakesTheGuiThreadAboutOncePerSecond) {
   // Every hand-over brought a second tick (a 16 ms thread would have made ~190).
   EXPECT_LE(FlashHandOvers() - handed0, a.Ticks.size() + 2);
   // The counter still counts the intervals slept (about 62 a second), never more than
-  // the time allows.
+  // the time allows: a bound on how long the ticks took at least, which load only lengthens
+  // (three second ticks span at least two seconds, 124 intervals).
   uint32_t counted = FlashTickCounter() - counter0;
   EXPECT_GE(counted, 60u);
   EXPECT_LE(counted, static_cast<uint32_t>(ms / 16 + 1));

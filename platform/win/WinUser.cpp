@@ -50,6 +50,7 @@
 #include "platform/win/QtBridge_p.h"
 #include "platform/win/Gdi_p.h"
 #include "platform/win/WinUser_p.h"
+#include "platform/win/WinUserSent_p.h"
 #include "platform/win/Hooks_p.h"
 
 std::function<void()> HandleWindowException;
@@ -382,6 +383,11 @@ void HandleSentMessages(bool Handled) {
   std::lock_guard<std::mutex> lock(Sent().Mutex);
   Sent().Handled = Handled;
   if (!Handled) ReleaseQueued(nullptr);
+}
+
+size_t SentMessagesWaiting() {
+  std::lock_guard<std::mutex> lock(Sent().Mutex);
+  return Sent().Queue.size();
 }
 
 BOOL InSendMessage() { return OnGuiThread() && !gCurrentSent.empty() ? 1 : 0; }

@@ -154,7 +154,8 @@ TEST(ComPort, RxCharNestsOnlyWhereAHandlerTurnsTheLoop) {
     got += s;
     if (calls == 1) {
       pty.Send("b");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // "b" has reached the port while this handler holds the GUI thread.
+      while (port.InputCount() == 0) std::this_thread::yield();
       EXPECT_EQ(calls, 1);
       EXPECT_TRUE(Pump([&] { return calls == 2; }));
     }
@@ -281,8 +282,9 @@ TEST(ComPort, ClosingWhileEventsAreInFlightNeitherHangsNorRunsHandlersAfterwards
     }
   });
   ASSERT_TRUE(Pump([&] { return events > 5; }));
-  // Let the event thread block in a sent message that nobody has dispatched yet.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A new arrival whose event nobody has delivered yet: the loop does not turn here.
+  const int before = port.InputCount();
+  while (port.InputCount() == before) std::this_thread::yield();
   port.Close();
   closed = true;
   PumpFor(100);

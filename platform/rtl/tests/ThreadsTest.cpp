@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SyncObjs.h"
+#include "testing/ThreadState.h"
 
 namespace threads_test {
 using namespace std::chrono_literals;
@@ -213,8 +214,9 @@ TEST(Events, ATimedWaitLastsItsTimeout) {
 
 TEST(Events, SetEventFromAnotherThreadReleasesAnInfiniteWait) {
   TEvent e(false, false);
+  const pid_t waiter = test_threads::CurrentThreadId();
   std::thread setter([&] {
-    std::this_thread::sleep_for(20ms);
+    test_threads::WaitUntilThreadSleeps(waiter);  // this thread is in its wait
     e.SetEvent();
   });
   EXPECT_EQ(e.WaitFor(INFINITE), wrSignaled);
@@ -227,16 +229,19 @@ TEST(Events, AutoResetEventReleasesOneWaiterPerSet) {
   std::vector<std::thread> waiters;
   for (int i = 0; i < 2; ++i)
     waiters.emplace_back([&] {
-      if (e.WaitFor(20000) == wrSignaled) ++released;
+      if (e.WaitFor(INFINITE) == wrSignaled) ++released;
     });
   e.SetEvent();
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (released < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(50ms);
+  while (released < 1) std::this_thread::sleep_for(1ms);
+  // The set was taken by the one it released: none is left for the other waiter, nor for
+  // this look (a set that released every waiter, or released one without resetting, leaves
+  // the event set once the second set below found no waiter left).
+  EXPECT_EQ(e.WaitFor(0), wrTimeout);
   EXPECT_EQ(released, 1);
   e.SetEvent();
   for (auto& w : waiters) w.join();
   EXPECT_EQ(released, 2);
+  EXPECT_EQ(e.WaitFor(0), wrTimeout);
 }
 
 TEST(CriticalSection, IsRecursiveForItsOwnerAndExcludesOthers) {

@@ -19,6 +19,7 @@
 #include "testing/TestSupport.h"
 #include "platform/ui/Timers.h"
 #include "platform/win/Gdi_p.h"
+#include "platform/win/WinUserSent_p.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ namespace {
   static HWND wnd = AllocateHWnd([](TMessage&) {});
   static std::atomic<int> answer{-1};
   std::thread([] { answer = static_cast<int>(SendMessage(wnd, WM_USER, 0, 0)); }).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  while (SentMessagesWaiting() == 0) std::this_thread::yield();  // the thread waits on the loop
   Application->Terminate();
   Application->Run();
   // The thread's answer comes once it is released (one never released would hang the child,

@@ -18,6 +18,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WinUserSent_p.h"
 
 // Whether the address checker is built in (it keeps freed memory from reuse for a while).
 #if defined(__SANITIZE_ADDRESS__)
@@ -187,19 +188,12 @@ TEST(WinUser, PendingSendAnswersZeroWhenItsWindowGoesOrTheLoopHasEnded) {
       ++handled;
       m.Result = 5;
     });
-    std::atomic<bool> returned{false};
     std::atomic<LRESULT> result{-1};
-    std::thread sender([&] {
-      result = SendMessage(wnd, WM_USER, 0, 0);
-      returned = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let it queue and wait
+    std::thread sender([&] { result = SendMessage(wnd, WM_USER, 0, 0); });
+    while (SentMessagesWaiting() == 0) std::this_thread::yield();  // the sender queued and waits
     c.End(wnd);
-    // No message handling from here on: the sender must come back by itself.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!returned && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned) << "the sender still waits";
+    // No message handling from here on: the sender must come back by itself (one that never
+    // does holds the join, which CTest's time limit ends).
     sender.join();
     EXPECT_EQ(result, 0);
     Application->ProcessMessages();
@@ -229,8 +223,7 @@ TEST(WinUserDeathTest, ProcessEndsWhileAThreadWaitsInSendMessage) {
           sending = true;
           SendMessage(wnd, WM_USER, 0, 0);  // the GUI thread never handles it
         }).detach();
-        while (!sending) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!sending || SentMessagesWaiting() == 0) std::this_thread::yield();  // it waits
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

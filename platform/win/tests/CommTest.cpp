@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 
 #include "testing/PtyPair.h"
+#include "testing/ThreadState.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/win/Comm.h"
@@ -90,7 +91,7 @@ struct Port {
 };
 
 template <typename F>
-bool WaitFor(F cond, int ms = 3000) {
+bool WaitFor(F cond, int ms = 120000) {  // the limit only ends a hang
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -244,7 +245,9 @@ TEST(CommPty, OutputMovesWhileAnotherThreadWaitsOnThePort) {
   Port port(pty.path);
   ASSERT_NE(port.h, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetCommMask(port.h, EV_RXFLAG));  // nothing here raises it: the wait lasts
+  std::atomic<pid_t> waiter{0};
   std::thread events([&] {
+    waiter = test_threads::CurrentThreadId();
     OVERLAPPED ov;
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DWORD got = 0;
@@ -254,14 +257,15 @@ TEST(CommPty, OutputMovesWhileAnotherThreadWaitsOnThePort) {
     }
     CloseHandle(ov.hEvent);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the waiter is in its wait
+  while (waiter == 0) std::this_thread::yield();
+  test_threads::WaitUntilThreadSleeps(waiter);  // the waiter is in its wait
 
   const std::string data(200 * 1024, 'o');
   OVERLAPPED ov;
   ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   BOOL started = WriteFile(port.h, data.data(), DWORD(data.size()), nullptr, &ov);
   ASSERT_TRUE(started || GetLastError() == ERROR_IO_PENDING);
-  EXPECT_EQ(pty.Receive(data.size(), 5000).size(), data.size());
+  EXPECT_EQ(pty.Receive(data.size(), 120000).size(), data.size());
   DWORD n = 0;
   EXPECT_TRUE(WaitFor([&] { return GetOverlappedResult(port.h, &ov, &n, FALSE) != 0; }));
   EXPECT_EQ(n, data.size());
@@ -436,8 +440,9 @@ TEST(CommPty, ReadTimeouts) {
   EXPECT_EQ(port.Read(5), "ab");
   // First-byte wait: returns as soon as anything is there.
   port.Timeouts(MAXDWORD, MAXDWORD, 5000, 0, 0);
+  const pid_t reader = test_threads::CurrentThreadId();
   std::thread late([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test_threads::WaitUntilThreadSleeps(reader);  // the read waits for a first byte
     pty.Send("c");
   });
   EXPECT_EQ(port.Read(5), "c");
@@ -446,7 +451,7 @@ TEST(CommPty, ReadTimeouts) {
   port.Timeouts(0, 0, 0, 0, 0);
   std::thread slow([&] {
     for (char c : std::string("wxyz")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      test_threads::WaitUntilThreadSleeps(reader);  // the read waits for more
       pty.Send(std::string(1, c));
     }
   });
@@ -459,10 +464,10 @@ TEST(CommPty, ReadTimeouts) {
   ASSERT_FALSE(ReadFile(port.h, buf.data(), 10, nullptr, &port.ov));
   ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
   std::thread gap([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test_threads::WaitUntilThreadSleeps(reader);  // no byte yet: the interval has not begun
     pty.Send("pq");
   });
-  EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, 3000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, INFINITE), WAIT_OBJECT_0);
   gap.join();
   DWORD n = 0;
   ASSERT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, TRUE));
@@ -494,8 +499,9 @@ TEST(CommEvents, ManualAndAutoResetAndWaitAny) {
   HANDLE autoEv = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   HANDLE both[] = {manual, autoEv};
   EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 10), WAIT_TIMEOUT);
+  const pid_t waiter = test_threads::CurrentThreadId();
   std::thread t([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test_threads::WaitUntilThreadSleeps(waiter);  // the wait below is under way
     SetEvent(autoEv);
   });
   EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
@@ -512,7 +518,7 @@ TEST(CommEvents, ManualAndAutoResetAndWaitAny) {
 
 // ---- Waits served by the GUI thread's loop ------------------------------------------------------
 
-bool RunLoopUntil(const std::function<bool()>& cond, int ms = 3000) {
+bool RunLoopUntil(const std::function<bool()>& cond, int ms = 120000) {  // the limit only ends a hang
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -573,6 +579,9 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
   EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
   RunLoopUntil([] { return false; }, 20);  // the loop now watches the device
   pty.Send("abc");
+  // What is checked here is that nothing happens while the loop does not turn: no thread of
+  // the port's serves the wait behind it. A span is the only way to look for that; a loaded
+  // machine can only make the check miss such a thread, never fail a sound port.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(WaitForSingleObject(port.ov.hEvent, 0), WAIT_TIMEOUT);  // nobody took it but the loop
   ASSERT_TRUE(RunLoopUntil([&] { return got == "abc"; }));
@@ -877,14 +886,13 @@ TEST(CommExitDeathTest, APortLeftOpenWithAWaitingThreadLetsTheProcessExit) {
         SetCommMask(port->h, EV_RXCHAR);
         DWORD got = 0;
         WaitCommEvent(port->h, &got, &port->ov);
-        std::atomic<bool> waiting{false};
+        std::atomic<pid_t> waiting{0};
         std::thread([&waiting, ev = port->ov.hEvent] {
-          waiting = true;
+          waiting = test_threads::CurrentThreadId();
           WaitForSingleObject(ev, INFINITE);
         }).detach();
-        while (!waiting) std::this_thread::yield();
-        // Time to settle into the wait; it only makes the check sharper.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (waiting == 0) std::this_thread::yield();
+        test_threads::WaitUntilThreadSleeps(waiting);  // the thread is in its wait
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -1131,6 +1139,8 @@ TEST(CommFake, ALineChangeEndsAWaitWithItsEventAndANotifyingDeviceIsNotPolled) {
     Port port("fakeNotify");
     ASSERT_TRUE(SetCommMask(port.h, EV_CTS | EV_DSR));
     const int before = dev.ModemLineReads();
+    // The span an idle port is watched over: the reads it made meanwhile are what is checked
+    // (a loaded machine only lets a polling port make fewer of them, never a sound one more).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (notifies) {
       EXPECT_LE(dev.ModemLineReads() - before, 3) << "the idle port kept reading the lines";
@@ -1139,7 +1149,8 @@ TEST(CommFake, ALineChangeEndsAWaitWithItsEventAndANotifyingDeviceIsNotPolled) {
     DWORD got = 0;
     ASSERT_FALSE(WaitCommEvent(port.h, &got, &port.ov));
     ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
-    // The wait lasts while the lines stay as they are: what ends it below is the change.
+    // The wait lasts while the lines stay as they are: what ends it below is the change. The
+    // span is what is checked (no change, no end); load can only make it miss a faulty end.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 0), DWORD(WAIT_TIMEOUT)) << "the wait ended with no change";
     EXPECT_EQ(got, 0u);
