@@ -1108,6 +1108,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         117, 161, 195, 115, 91, 115, 44, 63, 90, 168, 217, 243, 186, 228, 85, 180, 179, 239, 173, 156, 13, 219, 33, 196,
         59, 139, 94, 154, 49, 162, 229, 48, 76, 134, 95, 40},
        {"sort by column 4 ascending", "footer shown", "select all"}, true, true},
+      // An area based in the node column, a node added and contracted and a filter put on by the
+      // node change step: the model took the current cell left in the area for a covered cell,
+      // as if the grid held no node (left open while it holds one).
+      {"the current cell in an area of the node column, the node change step's node held",
+       {72, 240, 45, 209, 154, 238, 7, 157, 24, 156, 229, 165, 154, 165, 248, 187, 203, 21, 233, 238, 145, 103, 93, 232,
+        31, 224, 85, 87, 92, 164, 7, 160, 230, 197, 4, 80, 103, 121, 168, 206, 247, 41, 253, 60, 203, 224, 72},
+       {"hide column 0", "merge 1,4 3x2", "node at 4 over 2, contracted", "filter column 0 \"-3\""}, true, true},
+      {"the current cell in an area of the node column, the node change step's node held (2)",
+       {69, 226, 140, 183, 152, 87, 95, 220, 76, 12, 197, 242, 153, 145, 1, 78, 16, 250, 193, 149, 84, 224, 210, 36,
+        174, 202, 153, 13, 215, 164, 41, 181, 157, 242, 121, 221, 179, 73, 223, 53, 133, 53, 78, 239, 244, 30, 40, 116,
+        176, 220, 160, 89, 42, 169},
+       {"merge 0,3 2x3", "node at 4 over 3, contracted", "filter column 1 \"2\""}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
