@@ -221,6 +221,12 @@ void DEreDuzeroVaro::KeySkipFixed(TWMKey& Message, Word Key) {
   }
 }
 
+void DEreDuzeroVaro::WidenSelection(TGridRect& R, TGridCoord Anchor, TGridCoord Current) const {
+  const int bottom = R.Bottom;
+  TBaseGrid::WidenSelection(R, Anchor, Current);
+  R.Bottom = std::max(bottom, std::min(R.Bottom, RowCount() - FixedFooters() - 1));
+}
+
 // Selects the displayed normal cells.
 void DEreDuzeroVaro::KeySelectAll() {
   if (!Options().Contains(goRowSelect) && !Options().Contains(goRangeSelect)) return;

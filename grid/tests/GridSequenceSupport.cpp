@@ -440,6 +440,7 @@ private:
   int Levels = 0;
   bool Highlighted = false, Contracted = false, Grouped = false;
   int NodeRowId = -1;  // the row id of the node the nodes step made, -1 without one
+  bool NodeChanging = false;  // the node change step's node is in the grid
   // The column MergedColumns lists, by its id: the list follows its column through moves,
   // swaps, insertions and removals (a removed column's entry goes). A file read leaves the
   // list's index, which then names the new table's column there, or none past its last
@@ -591,7 +592,7 @@ private:
     // An area based in the node column (column 0 while the grid holds a node, contracted or
     // not) has no base that can be current, as that column cannot be selected: the current
     // cell may stay in it, and an edit there is the area's.
-    if ((NodeRowId >= 0 || Contracted) && M.DisplCol(first) == 0) return {};
+    if ((NodeRowId >= 0 || Contracted || NodeChanging) && M.DisplCol(first) == 0) return {};
     if ((a.W > 1 || members.size() > 1) && (rc != first || r != members.front()))
       return "the current cell " + std::to_string(rc) + "," + std::to_string(d) + " is a covered cell";
     return {};
@@ -3050,6 +3051,8 @@ private:
     for (int i = 0; i < span; ++i)
       if (M.Rows[r + i].Hidden) return Note("contracted node: rows hidden inside");
     Grid->AddNode(r, span);
+    NodeChanging = true;
+    TScopeGuard nodeGoes([this] { NodeChanging = false; });
     Grid->ContractNode(r);
     ProcessPendingEvents();
     std::vector<int> kids;  // row ids

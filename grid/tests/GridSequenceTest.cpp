@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -36,6 +37,16 @@ void ExpectClean(TGridSequence& Sequence, const std::vector<uint8_t>& Bytes, con
   const std::vector<uint8_t> shrunk = ShrinkSequence(Sequence, Bytes);
   ADD_FAILURE() << Name << ": " << Sequence.Run(shrunk) << "\nfound at step " << steps << " of the sequence; bytes "
                 << AsList(shrunk);
+}
+
+// With GRID_SEQUENCE_CORPUS naming a folder, each sequence run is written there as a file of
+// its bytes (Name), to seed the fuzz target's corpus (fuzz/corpus/fuzz_gridsequence).
+void WriteToCorpus(const std::vector<uint8_t>& Bytes, const std::string& Name) {
+  const char* folder = std::getenv("GRID_SEQUENCE_CORPUS");
+  if (folder == nullptr) return;
+  std::ofstream out(std::string(folder) + "/" + Name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  if (!out) ADD_FAILURE() << "could not write " << folder << "/" << Name;
 }
 
 // The switches GRID_SEQUENCE_OFF names (separated by blanks) turned off, and those
@@ -79,7 +90,11 @@ TEST(GridSequence, RandomUserStepsKeepEveryCellAsTheModelHasIt) {
     for (uint32_t seed = first; seed < first + count; ++seed) run.push_back(seed);
   }
   TGridSequence sequence(SwitchesFromEnvironment());
-  for (uint32_t seed : run) ExpectClean(sequence, RandomSequence(seed, 60), "seed " + std::to_string(seed));
+  for (uint32_t seed : run) {
+    const std::vector<uint8_t> bytes = RandomSequence(seed, 60);
+    WriteToCorpus(bytes, "seed-" + std::to_string(seed));
+    ExpectClean(sequence, bytes, "seed " + std::to_string(seed));
+  }
   std::cout << "[ sequence ] " << run.size() << " sequences, " << sequence.StepsRun() << " steps\n"
             << sequence.StateTable();
 }
@@ -1086,6 +1101,25 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         102, 4, 170, 107, 51, 103, 38, 234, 33, 58, 124, 255, 67, 69, 88, 196, 46, 198, 95, 211, 121, 31, 194, 224, 231,
         49},
        {"select all"}, true, true},
+      // The merged column's area over the last data row and the footer's row, Ctrl+A: the
+      // selection, widened over the last cell's area, took in the footer's row.
+      {"select all over an area reaching into the footer's row",
+       {134, 84, 72, 187, 38, 204, 99, 239, 105, 232, 15, 188, 248, 215, 124, 246, 209, 13, 162, 165, 106, 1, 218, 170,
+        117, 161, 195, 115, 91, 115, 44, 63, 90, 168, 217, 243, 186, 228, 85, 180, 179, 239, 173, 156, 13, 219, 33, 196,
+        59, 139, 94, 154, 49, 162, 229, 48, 76, 134, 95, 40},
+       {"sort by column 4 ascending", "footer shown", "select all"}, true, true},
+      // An area based in the node column, a node added and contracted and a filter put on by the
+      // node change step: the model took the current cell left in the area for a covered cell,
+      // as if the grid held no node (left open while it holds one).
+      {"the current cell in an area of the node column, the node change step's node held",
+       {72, 240, 45, 209, 154, 238, 7, 157, 24, 156, 229, 165, 154, 165, 248, 187, 203, 21, 233, 238, 145, 103, 93, 232,
+        31, 224, 85, 87, 92, 164, 7, 160, 230, 197, 4, 80, 103, 121, 168, 206, 247, 41, 253, 60, 203, 224, 72},
+       {"hide column 0", "merge 1,4 3x2", "node at 4 over 2, contracted", "filter column 0 \"-3\""}, true, true},
+      {"the current cell in an area of the node column, the node change step's node held (2)",
+       {69, 226, 140, 183, 152, 87, 95, 220, 76, 12, 197, 242, 153, 145, 1, 78, 16, 250, 193, 149, 84, 224, 210, 36,
+        174, 202, 153, 13, 215, 164, 41, 181, 157, 242, 121, 221, 179, 73, 223, 53, 133, 53, 78, 239, 244, 30, 40, 116,
+        176, 220, 160, 89, 42, 169},
+       {"merge 0,3 2x3", "node at 4 over 3, contracted", "filter column 1 \"2\""}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
@@ -1100,6 +1134,7 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
   switches.MergedColumn = false;
   TGridSequence mended(switches);
   for (const TKept& k : kept) {
+    WriteToCorpus(k.Bytes, "kept-" + std::to_string(&k - kept + 1));
     TGridSequence& sequence = k.Mended ? (k.MergedColumn ? mendedMerged : mended) : k.MergedColumn ? merged : plain;
     EXPECT_EQ(sequence.Run(k.Bytes), "") << k.Fault;
     // The log holds the set-up and then one line a step (a few steps note more than one).

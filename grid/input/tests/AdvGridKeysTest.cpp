@@ -385,6 +385,12 @@ TEST(AdvGridKeys, KeysFollowTheNavigationOptions) {
          for (int r = 1; r <= 4; ++r) EXPECT_TRUE(t.grid->RowSelect(r)) << r;
          EXPECT_FALSE(t.grid->RowSelect(5));
        }},
+      {"Ctrl+A keeps the footer row outside when the last cell's area reaches into it",
+       [](TNavGrid& t) {
+         t.grid->SetFixedFooters(1);
+         t.grid->MergeCells(5, 4, 1, 2);
+       },
+       {2, 2}, 'A', {ssCtrl}, [](TNavGrid& t) { EXPECT_EQ(t.grid->Selection(), (TGridRect{1, 1, 5, 4})); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
