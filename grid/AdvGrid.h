@@ -1023,8 +1023,9 @@ private:
   // The owner form's size as last seen by the size subscription.
   void FormSizeWatched();
   // Whether cell (ACol, ARow) is a row check box of HotmailRowSelect (column 0 below the
-  // fixed rows), whose state is the row's selection.
-  bool IsRowCheckBox(int ACol, int ARow) const;
+  // fixed rows), whose state is the row's selection; the row of either kind.
+  bool IsRowCheckBox(TRealCol ACol, TRealRow ARow) const;
+  bool IsRowCheckBox(TRealCol ACol, TDisplRow ARow) const;
 
   // Settings objects
   std::unique_ptr<TFont> cf;
