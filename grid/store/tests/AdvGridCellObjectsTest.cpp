@@ -765,3 +765,25 @@ TEST(AdvGridCellObjects, ARowWithoutABoxReadsNoneWhileRowsAreHidden) {
   EXPECT_TRUE(g.GetCheckBoxState(1, 4, state));
   EXPECT_TRUE(state);
 }
+
+// The tri-state write names the box by the row it shows in (as the mouse and a group's node
+// do), the two-state write and the reads by its stored row: below a hidden row both reach the
+// same box.
+TEST(AdvGridCellObjects, TriStateWriteTakesTheShownRowTwoStateTheStoredOne) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  for (int r = 1; r <= 4; ++r) g.AddCheckBox(1, r, cbUnchecked);
+  g.AddCheckBox(2, 3, false, false);
+  g.HideRow(1);  // real row 3 shows at row 2
+  EXPECT_TRUE(g.SetCheckBoxState(1, 2, cbGrayed));
+  TCheckBoxState state = cbUnchecked;
+  ASSERT_TRUE(g.GetCheckBoxState(1, 3, state));
+  EXPECT_EQ(state, cbGrayed);
+  ASSERT_TRUE(g.GetCheckBoxState(1, 2, state));
+  EXPECT_EQ(state, cbUnchecked);
+  EXPECT_TRUE(g.SetCheckBoxState(2, 3, true));
+  EXPECT_TRUE(g.IsChecked(2, 3));
+  EXPECT_TRUE(g.GetCellGraphic(2, 2)->CellBoolean());
+}
