@@ -602,7 +602,8 @@ public:
   void PushButton(int ACol, int ARow, bool push);
   void RemoveButton(int ACol, int ARow);
   void RemoveAllButtons();
-  // The 11 x 11 expand button of an expand base cell, else an empty rectangle.
+  // The 11 x 11 expand button of an expand base cell (ACol a display column), else an empty
+  // rectangle.
   TRect GetExpandButtonRect(int ACol, int ARow);
   // The button of display column ACol in client coordinates, empty without a graphic.
   TRect GetCellButtonRect(int ACol, int ARow);

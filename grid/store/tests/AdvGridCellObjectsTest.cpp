@@ -787,3 +787,19 @@ TEST(AdvGridCellObjects, TriStateWriteTakesTheShownRowTwoStateTheStoredOne) {
   EXPECT_TRUE(g.IsChecked(2, 3));
   EXPECT_TRUE(g.GetCellGraphic(2, 2)->CellBoolean());
 }
+
+// The expand button is asked for by the column it shows in (as the mouse asks): behind a hidden
+// column it is the button of the cell standing there.
+TEST(AdvGridCellObjects, AnExpandButtonBehindAHiddenColumnIsFoundWhereItShows) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(5);
+  g.SetRowCount(3);
+  g.SetRowHeights(1, 20);
+  g.AddExpand(3, 1, 60);
+  g.HideColumn(1);  // real column 3 shows as column 2
+  const TRect cell = g.CellRect(2, 1);
+  const TRect button = g.GetExpandButtonRect(2, 1);
+  EXPECT_EQ(button, TRect(cell.Right - 13, cell.Top + 2, cell.Right - 2, cell.Top + 13));
+  EXPECT_EQ(g.GetExpandButtonRect(1, 1), TRect());  // column 1 shows real column 2: no expand
+}
