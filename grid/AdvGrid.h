@@ -604,7 +604,8 @@ public:
   void PushButton(int ACol, int ARow, bool push);
   void RemoveButton(int ACol, int ARow);
   void RemoveAllButtons();
-  // The 11 x 11 expand button of an expand base cell, else an empty rectangle.
+  // The 11 x 11 expand button of an expand base cell (ACol a display column), else an empty
+  // rectangle.
   TRect GetExpandButtonRect(int ACol, int ARow);
   // The button of display column ACol in client coordinates, empty without a graphic.
   TRect GetCellButtonRect(int ACol, int ARow);
@@ -1026,8 +1027,9 @@ private:
   // The owner form's size as last seen by the size subscription.
   void FormSizeWatched();
   // Whether cell (ACol, ARow) is a row check box of HotmailRowSelect (column 0 below the
-  // fixed rows), whose state is the row's selection.
-  bool IsRowCheckBox(int ACol, int ARow) const;
+  // fixed rows), whose state is the row's selection; the row of either kind.
+  bool IsRowCheckBox(TRealCol ACol, TRealRow ARow) const;
+  bool IsRowCheckBox(TRealCol ACol, TDisplRow ARow) const;
 
   // Settings objects
   std::unique_ptr<TFont> cf;

@@ -194,12 +194,12 @@ void DEreDuzeroVaro::UpdateFooterCalc(int ACol) {
       case acSUM: SetFloats(c, R, ColumnSum(c, F, L)); break;
       case acAVG: SetFloats(c, R, ColumnAvg(c, F, L)); break;
       case acCOUNT:
-        SetInts(c, R, FGroupColumn != -1 ? static_cast<int>(ColumnAggregate(c, F, L, TColumnCalcKind::Count))
+        SetInts(c, R, FGroupColumn != -1 ? static_cast<int>(ColumnAggregate(TRealCol(c), F, L, TColumnCalcKind::Count))
                                          : RowCount() - 1 - FixedRows() + h);
         break;
       // Texts are left out of a minimum or maximum too, as they are of the average.
-      case acMIN: SetFloats(c, R, ColumnAggregate(c, F, L, TColumnCalcKind::Min, true)); break;
-      case acMAX: SetFloats(c, R, ColumnAggregate(c, F, L, TColumnCalcKind::Max, true)); break;
+      case acMIN: SetFloats(c, R, ColumnAggregate(TRealCol(c), F, L, TColumnCalcKind::Min, true)); break;
+      case acMAX: SetFloats(c, R, ColumnAggregate(TRealCol(c), F, L, TColumnCalcKind::Max, true)); break;
       case acCUSTOM: {
         String value;
         if (OnFooterCalc) OnFooterCalc(this, c, R + h, value);

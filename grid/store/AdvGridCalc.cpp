@@ -53,6 +53,7 @@ bool DEreDuzeroVaro::CalcValue(const String& Text, double& Value) {
 // ===========================================================================
 // Rows of a calculation
 
+// FromRow and ToRow are the caller's bounds, of either kind until CalcInRealRows decides.
 void DEreDuzeroVaro::CalcRange(int& FromRow, int& ToRow) {
   if (FromRow == -1 || ToRow == -1) {
     FromRow = FixedRows();
@@ -66,66 +67,72 @@ bool DEreDuzeroVaro::CalcInRealRows(int ToRow) {
 }
 
 void DEreDuzeroVaro::ForEachCalcRow(int FromRow, int ToRow, bool Real,
-                                    const std::function<void(int r, int d, const TGridItem* Item)>& Visit) {
+                                    const std::function<void(int r, TDisplRow d, const TGridItem* Item)>& Visit) {
   if (!Real) {
-    for (int r = std::max(FromRow, 0); r <= ToRow && r < RowCount(); ++r) Visit(r, r, nullptr);
+    const TDisplRow last(ToRow), rows(RowCount());
+    for (TDisplRow d(std::max(FromRow, 0)); d <= last && d < rows; ++d) Visit(d.Value(), d, nullptr);
     return;
   }
-  // The hidden rows (in real order) walked alongside, so that each row costs one step.
+  // The hidden rows (in real order) walked alongside, so that each row costs one step: r and
+  // its display row r - below are ints stepped together, where a converter would search the
+  // hidden rows for each row.
   const TGridItems& hidden = HiddenRows();
   size_t k = 0;
   int below = 0;
-  for (int r = std::max(FromRow, 0); r <= ToRow; ++r) {
+  for (int r = std::max(FromRow, 0); r <= ToRow; ++r) {  // real rows (see above)
     while (k < hidden.size() && hidden[k].Idx() < r) {
       ++k;
       ++below;
     }
     if (k < hidden.size() && hidden[k].Idx() == r) {
-      Visit(r, r - below, &hidden[k]);
+      Visit(r, TDisplRow(r - below), &hidden[k]);
     } else {
       if (r - below >= RowCount()) break;
-      Visit(r, r - below, nullptr);
+      Visit(r, TDisplRow(r - below), nullptr);
     }
   }
 }
 
-String DEreDuzeroVaro::CalcCellText(int ACol, int r, int d, const TGridItem* Item, bool Real) {
-  (void)Real;
-  if (!Item) return Cells(ACol, d);
-  String s = Item->Text(ACol);
-  GetDisplText(ACol, r, s);
+String DEreDuzeroVaro::CalcCellText(TRealCol ACol, TDisplRow d, const TGridItem* Item) {
+  if (!Item) return Cells(ACol.Value(), d.Value());
+  // A hidden row has no shown row: the display-text hook is told its real row, as AllCells does.
+  String s = Item->Text(ACol.Value());
+  GetDisplText(ACol.Value(), Item->Idx(), s);
   return s;
+}
+
+bool DEreDuzeroVaro::CalcCounts(TRealCol ACol, TDisplRow d, bool Grouped) {
+  // Header and summary rows of a grouped grid and covered merged cells do not count.
+  if (Grouped && (IsNode(d.Value()) || IsSummary(d.Value()))) return false;
+  return IsBaseCell(ACol.Value(), d.Value());
 }
 
 // ===========================================================================
 // Column calculations
 
-double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumnCalcKind Kind, bool SkipTexts) {
+// FromRow and ToRow: the caller's bounds, real rows when CalcInRealRows says so, else shown.
+double DEreDuzeroVaro::ColumnAggregate(TRealCol ACol, int FromRow, int ToRow, TColumnCalcKind Kind, bool SkipTexts) {
   CalcRange(FromRow, ToRow);
   const bool real = CalcInRealRows(ToRow);
   const bool grouped = FGroupColumn != -1;
   double result = 0;
   bool started = Kind == TColumnCalcKind::Sum || Kind == TColumnCalcKind::Values;
   ExportNotification(esExportStart, FromRow);
-  ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
+  ForEachCalcRow(FromRow, ToRow, real, [&](int r, TDisplRow d, const TGridItem* Item) {
     ExportNotification(esExportNextRow, r);
-    if (!Item) {
-      // Header and summary rows of a grouped grid and covered merged cells do not count.
-      if (grouped && (IsNode(d) || IsSummary(d))) return;
-      if (!IsBaseCell(ACol, d)) return;
-    }
+    if (!Item && !CalcCounts(ACol, d, grouped)) return;
     if (Kind == TColumnCalcKind::Count) {
       ++result;
       return;
     }
     if (!started && !SkipTexts) {
       // The first counted row is the start of a minimum or maximum; its error reaches the caller.
-      result = CalcNumber(CalcCellText(ACol, r, d, Item, real));
+      result = CalcNumber(CalcCellText(ACol, d, Item));
       started = true;
       return;
     }
     double v = 0;
-    if (!CalcValue(CalcCellText(ACol, r, d, Item, real), v)) return;  // a cell without a number is left out
+    if (!CalcValue(CalcCellText(ACol, d, Item), v)) return;  // a cell without a number is left out
     if (!started) {
       result = v;
       started = true;
@@ -144,15 +151,15 @@ double DEreDuzeroVaro::ColumnAggregate(int ACol, int FromRow, int ToRow, TColumn
 }
 
 double DEreDuzeroVaro::ColumnSum(int ACol, int FromRow, int ToRow) {
-  return ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Sum);
+  return ColumnAggregate(TRealCol(ACol), FromRow, ToRow, TColumnCalcKind::Sum);
 }
 
 double DEreDuzeroVaro::ColumnMin(int ACol, int FromRow, int ToRow) {
-  return ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Min);
+  return ColumnAggregate(TRealCol(ACol), FromRow, ToRow, TColumnCalcKind::Min);
 }
 
 double DEreDuzeroVaro::ColumnMax(int ACol, int FromRow, int ToRow) {
-  return ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Max);
+  return ColumnAggregate(TRealCol(ACol), FromRow, ToRow, TColumnCalcKind::Max);
 }
 
 // The sum of the values over their number: rows without a number, covered cells and the
@@ -160,7 +167,7 @@ double DEreDuzeroVaro::ColumnMax(int ACol, int FromRow, int ToRow) {
 double DEreDuzeroVaro::ColumnAvg(int ACol, int FromRow, int ToRow) {
   CalcRange(FromRow, ToRow);
   if (ToRow < FromRow) return 0;
-  const double n = ColumnAggregate(ACol, FromRow, ToRow, TColumnCalcKind::Values);
+  const double n = ColumnAggregate(TRealCol(ACol), FromRow, ToRow, TColumnCalcKind::Values);
   return n > 0 ? ColumnSum(ACol, FromRow, ToRow) / n : 0;
 }
 
@@ -173,10 +180,11 @@ double DEreDuzeroVaro::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   double s = 0;
   int n = 0;
   // The values the average took: texts without a number are left out as there.
-  ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
-    if (!Item && ((grouped && (IsNode(d) || IsSummary(d))) || !IsBaseCell(ACol, d))) return;
+  const TRealCol col(ACol);
+  ForEachCalcRow(FromRow, ToRow, real, [&](int, TDisplRow d, const TGridItem* Item) {
+    if (!Item && !CalcCounts(col, d, grouped)) return;
     double v = 0;
-    if (!CalcValue(CalcCellText(ACol, r, d, Item, real), v)) return;
+    if (!CalcValue(CalcCellText(col, d, Item), v)) return;
     s += (v - m) * (v - m);
     ++n;
   });
@@ -187,8 +195,9 @@ double DEreDuzeroVaro::ColumnDistinct(int ACol, int FromRow, int ToRow) {
   CalcRange(FromRow, ToRow);
   const bool real = CalcInRealRows(ToRow);
   std::set<String> values;
-  ForEachCalcRow(FromRow, ToRow, real, [&](int r, int d, const TGridItem* Item) {
-    values.insert(AnsiUpperCase(CalcCellText(ACol, r, d, Item, real)));
+  const TRealCol col(ACol);
+  ForEachCalcRow(FromRow, ToRow, real, [&](int, TDisplRow d, const TGridItem* Item) {
+    values.insert(AnsiUpperCase(CalcCellText(col, d, Item)));
   });
   return static_cast<double>(values.size());
 }
@@ -254,32 +263,39 @@ double DEreDuzeroVaro::RowMax(int ARow, int fromCol, int toCol) {
 // ===========================================================================
 // Group calculations
 
+// Colindex: a real column. The groups are walked by shown row; a node's span counts its rows
+// as stored, hidden ones too, so a group ends where its last stored row would show.
 void DEreDuzeroVaro::GroupCalc(int Colindex, int Method) {
-  int a = FixedRows();
-  while (a < RowCount()) {
-    TCellGraphic* g = NodeGraphic(TDisplRow(a));
+  TDisplRow a(FixedRows());
+  while (a < TDisplRow(RowCount())) {
+    TCellGraphic* g = NodeGraphic(a);
     if (!g || g->CellBoolean()) {
       ++a;
       continue;
     }
-    const int s = std::max(ResolvedSpan(TDisplRow(a)), 1);
-    const int from = a + 1, to = a + s - 1;
-    const int target = FGrouping->Summary() ? a + s : a;
-    if (target < RowCount()) {
+    const int s = std::max(ResolvedSpan(a), 1);  // a count of stored rows
+    const TRealRow after = RealRowIndex(a) + s;  // the summary row with Grouping.Summary
+    const TDisplRow end = DisplRowIndex(after);  // the first shown row past the group's rows
+    const int from = (a + 1).Value(), to = (end - 1).Value();  // ColumnSum and its kin take ints
+    // A hidden summary row takes no result: the row shown in its place is another's.
+    const bool summary = FGrouping->Summary();
+    const TDisplRow target = summary ? end : a;
+    if (target < TDisplRow(RowCount()) && !(summary && IsHiddenRow(after.Value()))) {
+      const int t = target.Value();  // for the int setters
       switch (Method) {
-        case 1: SetFloats(Colindex, target, ColumnSum(Colindex, from, to)); break;
-        case 2: SetFloats(Colindex, target, ColumnAvg(Colindex, from, to)); break;
-        case 3: SetFloats(Colindex, target, ColumnMin(Colindex, from, to)); break;
-        case 4: SetFloats(Colindex, target, ColumnMax(Colindex, from, to)); break;
-        case 5: SetInts(Colindex, target, NodeGroupCount(TDisplRow(a))); break;  // sub-headers left out
-        case 6: SetFloats(Colindex, target, GroupCustomCalcValue(Colindex, from, to)); break;
-        case 7: SetFloats(Colindex, target, ColumnDistinct(Colindex, from, to)); break;
-        case 8: SetFloats(Colindex, target, ColumnStdDev(Colindex, from, to)); break;
+        case 1: SetFloats(Colindex, t, ColumnSum(Colindex, from, to)); break;
+        case 2: SetFloats(Colindex, t, ColumnAvg(Colindex, from, to)); break;
+        case 3: SetFloats(Colindex, t, ColumnMin(Colindex, from, to)); break;
+        case 4: SetFloats(Colindex, t, ColumnMax(Colindex, from, to)); break;
+        case 5: SetInts(Colindex, t, NodeGroupCount(a)); break;  // sub-headers left out
+        case 6: SetFloats(Colindex, t, GroupCustomCalcValue(Colindex, from, to)); break;
+        case 7: SetFloats(Colindex, t, ColumnDistinct(Colindex, from, to)); break;
+        case 8: SetFloats(Colindex, t, ColumnStdDev(Colindex, from, to)); break;
         default: break;
       }
     }
     // Nodes nested in the group get no result of their own.
-    a += s;
+    a = end;
   }
 }
 

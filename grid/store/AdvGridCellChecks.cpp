@@ -31,16 +31,17 @@ TCellVAlign BoxVAlign(TVAlignment Value) {
 
 namespace {
 
-void CheckCellInGrid(DEreDuzeroVaro& Grid, int ACol, int ARow) {
-  if (ACol < 0 || ARow < 0 || ACol >= Grid.ColCount() + Grid.NumHiddenColumns() ||
-      ARow >= Grid.RowCount() + Grid.NumHiddenRows())
+// The cell's row is shown, but the bound takes the hidden rows in, as the stored rows count.
+void CheckCellInGrid(DEreDuzeroVaro& Grid, TRealCol ACol, TDisplRow ARow) {
+  if (ACol < TRealCol(0) || ARow < TDisplRow(0) || ACol >= TRealCol(Grid.ColCount() + Grid.NumHiddenColumns()) ||
+      ARow >= TDisplRow(Grid.RowCount() + Grid.NumHiddenRows()))
     throw Exception(u"Invalid cell");
 }
 
 }  // namespace
 
 void DEreDuzeroVaro::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
-  CheckCellInGrid(*this, ACol, ARow);
+  CheckCellInGrid(*this, TRealCol(ACol), TDisplRow(ARow));
   CreateCellGraphic(ACol, ARow)->SetCheckBox(State, Data, true, haBeforeText, BoxVAlign(FVAlignment));
   if (!Data) return;
   // A data box shows its text: a text that is neither state's becomes the given state's.
@@ -49,7 +50,7 @@ void DEreDuzeroVaro::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
 }
 
 void DEreDuzeroVaro::AddCheckBox(int ACol, int ARow, TCheckBoxState State) {
-  CheckCellInGrid(*this, ACol, ARow);
+  CheckCellInGrid(*this, TRealCol(ACol), TDisplRow(ARow));
   CreateCellGraphic(ACol, ARow)->SetCheckBox(State, true, haBeforeText, BoxVAlign(FVAlignment));
 }
 
@@ -97,36 +98,42 @@ struct TBoxCell {
 
 }  // namespace
 
-static TBoxCell FindBox(DEreDuzeroVaro& Grid, int ACol, int ARow) {
+static TBoxCell FindBox(DEreDuzeroVaro& Grid, TRealCol ACol, TRealRow ARow) {
   TBoxCell box;
-  if (ACol < 0 || ARow < 0) return box;
-  int shown = ARow;
+  if (ACol < TRealCol(0) || ARow < TRealRow(0)) return box;
   if (Grid.NumHiddenRows() > 0) {
-    if (TCellProperties* p = Grid.GetRealCellObject(ACol, ARow)) {
+    if (TCellProperties* p = Grid.GetRealCellObject(ACol.Value(), ARow.Value())) {
       box.Graphic = dynamic_cast<TCellGraphic*>(p->GraphicObject());
-      box.Text = Grid.GetCellsEx(ACol, ARow);
+      box.Text = Grid.GetCellsEx(ACol.Value(), ARow.Value());
       return box;
     }
-    if (Grid.IsHiddenRow(ARow)) return box;
-    shown = Grid.DisplRowIndex(ARow);
+    if (Grid.IsHiddenRow(ARow.Value())) return box;
   }
-  box.Graphic = Grid.GetCellGraphic(ACol, shown);
-  if (box.Graphic && TextBox(box.Graphic->CellType())) box.Text = Grid.Cells(ACol, shown);
+  const TDisplRow shown = Grid.DisplRowIndex(ARow);
+  box.Graphic = Grid.GetCellGraphic(ACol.Value(), shown.Value());
+  if (box.Graphic && TextBox(box.Graphic->CellType())) box.Text = Grid.Cells(ACol.Value(), shown.Value());
   return box;
 }
 
-bool DEreDuzeroVaro::IsRowCheckBox(int ACol, int ARow) const {
-  return ACol == 0 && ARow >= TCustomGrid::FixedRows() && FMouseActions->HotmailRowSelect();
+// The fixed rows stand above every data row in either count, so a row of either kind answers alike.
+bool DEreDuzeroVaro::IsRowCheckBox(TRealCol ACol, TRealRow ARow) const {
+  return ACol == TRealCol(0) && ARow >= TRealRow(TCustomGrid::FixedRows()) && FMouseActions->HotmailRowSelect();
+}
+
+bool DEreDuzeroVaro::IsRowCheckBox(TRealCol ACol, TDisplRow ARow) const {
+  return ACol == TRealCol(0) && ARow >= TDisplRow(TCustomGrid::FixedRows()) && FMouseActions->HotmailRowSelect();
 }
 
 bool DEreDuzeroVaro::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State) {
+  const TRealCol col(ACol);
+  const TRealRow row(ARow);
   // The row boxes show the selection of real row ARow, whatever column 0 holds.
-  if (IsRowCheckBox(ACol, ARow)) {
+  if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
     State = BoolToCheckBoxState(RowMarked(ARow));
     return true;
   }
-  TBoxCell box = FindBox(*this, ACol, ARow);
+  TBoxCell box = FindBox(*this, col, row);
   TCellGraphic* g = box.Graphic;
   if (!g) return false;
   switch (g->CellType()) {
@@ -165,44 +172,45 @@ bool DEreDuzeroVaro::IsChecked(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) {
+  const TRealCol col(ACol);
+  const TDisplRow row(ARow);
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || g->CellType() != ctTriStateCheckBox) return false;
   g->SetCellCheckBoxState(State);
-  RepaintCell(DisplColIndex(ACol), ARow);
+  RepaintCell(DisplColIndex(col).Value(), row.Value());
   return true;
 }
 
 bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
-  if (IsRowCheckBox(ACol, ARow)) {
+  const TRealCol col(ACol);
+  const TRealRow row(ARow);
+  if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
     SetRealRowMark(ARow, State);
-    if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(ARow));
+    if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(row).Value());
     return true;
   }
-  TBoxCell box = FindBox(*this, ACol, ARow);
+  TBoxCell box = FindBox(*this, col, row);
   TCellGraphic* g = box.Graphic;
   if (!g) return false;
-  const bool hidden = NumHiddenRows() > 0;
   switch (g->CellType()) {
     case ctCheckBox:
       g->SetCellBoolean(State);
-      RepaintCell(DisplColIndex(ACol), hidden ? DisplRowIndex(ARow) : ARow);
+      RepaintCell(DisplColIndex(col).Value(), DisplRowIndex(row).Value());
       return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
       String text;
       if (State) GetCheckTrue(ACol, ARow, text);
       else GetCheckFalse(ACol, ARow, text);
-      if (!hidden) {
-        SetCells(ACol, ARow, text);
-      } else if (!IsHiddenRow(ARow)) {
-        SetCells(ACol, DisplRowIndex(ARow), text);
+      if (!IsHiddenRow(ARow)) {
+        SetCells(ACol, DisplRowIndex(row).Value(), text);
       } else {
         // A hidden row keeps its texts in its stored cells.
         TGridItem* h = HiddenRowOf(ARow);
         if (h != nullptr && ACol < h->Width()) {
           SetHiddenCell(*h, ACol, text, h->Object(ACol));
-          FooterColumnWritten(TRealCol(ACol));
+          FooterColumnWritten(col);
         }
       }
       return true;
@@ -213,11 +221,13 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
 }
 
 bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
-  if (IsRowCheckBox(ACol, ARow)) {
+  const TRealCol col(ACol);
+  const TDisplRow row(ARow);
+  if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= RowCount()) return false;
-    const int real = RealRowIndex(ARow);
-    if (RowMarked(real) != State) {
-      SetRealRowMark(real, State);
+    const TRealRow real = RealRowIndex(row);
+    if (RowMarked(real.Value()) != State) {
+      SetRealRowMark(real.Value(), State);
       CheckBoxChange(ACol, ARow, State);
       RepaintCell(0, ARow);
     }
@@ -230,7 +240,7 @@ bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
       if (g->CellBoolean() != State) {
         g->SetCellBoolean(State);
         CheckBoxChange(ACol, ARow, State);
-        RepaintCell(DisplColIndex(ACol), ARow);
+        RepaintCell(DisplColIndex(col).Value(), ARow);
       }
       return true;
     case ctDataCheckBox:
@@ -249,19 +259,26 @@ bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
 }
 
 void DEreDuzeroVaro::CheckAll(int ACol) {
+  // Display rows of the int members below.
   for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, true);
-  if (NumHiddenColumns() > 0)
-    for (int r = 0; r < RowCount(); ++r) RepaintCell(DisplColIndex(ACol), r);
+  if (NumHiddenColumns() > 0) {
+    const int shown = DisplColIndex(TRealCol(ACol)).Value();
+    for (int r = 0; r < RowCount(); ++r) RepaintCell(shown, r);  // display rows of the base grid
+  }
 }
 
 void DEreDuzeroVaro::UnCheckAll(int ACol) {
+  // Display rows of the int member.
   for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, false);
 }
 
 // ===========================================================================
 // The user's toggles
 
+// ACol a real column, ARow a display row.
 bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
+  const TRealCol col(ACol);
+  const TDisplRow row(ARow);
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || !CheckKinds.Contains(g->CellType())) return false;
   if (CheckEdit && !FControlLook->CheckAlwaysActive()) {
@@ -273,24 +290,26 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   // A group's boxes go together: the node's context is taken before the toggle (real rows).
   const bool group = FGrouping->AutoCheckGroup();
   const bool onNode = group && IsNode(ARow);
-  int groupNode = -1, groupRow = -1, groupSpan = 0;
+  TDisplRow groupNode(-1);
+  TRealRow groupRow(-1);
+  int groupSpan = 0;  // a count of stored rows
   if (group) {
-    const int node = onNode ? ARow : GetParentRow(ARow);
-    if (node >= 0 && IsNode(node)) {
+    const TDisplRow node = onNode ? row : TDisplRow(GetParentRow(ARow));
+    if (node >= TDisplRow(0) && IsNode(node.Value())) {
       groupNode = node;
       groupRow = RealRowIndex(node);
-      groupSpan = GetNodeSpan(node);
+      groupSpan = GetNodeSpan(node.Value());
     }
   }
 
   const TCellType kind = g->CellType();
   String oldText, newText;
   bool state = false;
-  if (IsRowCheckBox(ACol, ARow)) {
+  if (IsRowCheckBox(col, row)) {
     // A row's box is the row's selection; column 0's own text is no state to overwrite.
-    const int real = RealRowIndex(ARow);
-    state = !RowMarked(real);
-    SetRealRowMark(real, state);
+    const TRealRow real = RealRowIndex(row);
+    state = !RowMarked(real.Value());
+    SetRealRowMark(real.Value(), state);
   } else if (kind == ctCheckBox) {
     state = !g->CellBoolean();
     g->SetCellBoolean(state);
@@ -322,23 +341,23 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
     state = next == cbChecked;
   }
 
-  RepaintCell(DisplColIndex(ACol), ARow);
+  RepaintCell(DisplColIndex(col).Value(), ARow);
   CheckBoxChange(ACol, ARow, state);
-  if (groupRow >= 0 && groupSpan > 1) {
-    const int last = std::min(groupRow + groupSpan - 1, RowCount() + NumHiddenRows() - 1);
+  if (groupRow >= TRealRow(0) && groupSpan > 1) {
+    const TRealRow last = std::min(groupRow + (groupSpan - 1), TRealRow(RowCount() + NumHiddenRows() - 1));
     if (onNode) {
-      for (int r = groupRow + 1; r <= last; ++r) SetCheckBoxState(ACol, r, state);
+      for (TRealRow r = groupRow + 1; r <= last; ++r) SetCheckBoxState(ACol, r.Value(), state);
     } else {
       // The node's box shows whether its rows agree: all checked, none, or grayed.
       bool first = false, mixed = false;
-      for (int r = groupRow + 1; r <= last; ++r) {
+      for (TRealRow r = groupRow + 1; r <= last; ++r) {
         bool rowState = false;
-        GetCheckBoxState(ACol, r, rowState);
+        GetCheckBoxState(ACol, r.Value(), rowState);
         if (r == groupRow + 1) first = rowState;
         else if (rowState != first) mixed = true;
       }
       // The tri-state write takes the node's display row; the rows above were read by real row.
-      SetCheckBoxState(ACol, groupNode, mixed ? cbGrayed : first ? cbChecked : cbUnchecked);
+      SetCheckBoxState(ACol, groupNode.Value(), mixed ? cbGrayed : first ? cbChecked : cbUnchecked);
     }
   }
 
@@ -358,13 +377,14 @@ bool DEreDuzeroVaro::ToggleRadioButton(int ACol, int ARow, bool CheckEdit) {
   }
   if (g->CellBoolean()) return true;
   g->SetCellBoolean(true);
-  RepaintCell(DisplColIndex(ACol), ARow);
-  for (int r = 0; r < RowCount(); ++r) {
+  const int shownCol = DisplColIndex(TRealCol(ACol)).Value();
+  RepaintCell(shownCol, ARow);
+  for (int r = 0; r < RowCount(); ++r) {  // display rows of the base grid's members
     if (r == ARow) continue;
     TCellGraphic* other = GetCellGraphic(ACol, r);
     if (other && other->CellType() == ctRadioButton && other->CellBoolean()) {
       other->SetCellBoolean(false);
-      RepaintCell(DisplColIndex(ACol), r);
+      RepaintCell(shownCol, r);
     }
   }
   return true;
@@ -381,7 +401,7 @@ bool DEreDuzeroVaro::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
   if (!FMouseActions->PreciseCheckBoxCheck()) return true;
 
   const int size = FControlLook->CheckSize();
-  const TRect r = CellRect(DisplColIndex(ACol), ARow);
+  const TRect r = CellRect(DisplColIndex(TRealCol(ACol)).Value(), ARow);
   int top = r.Top + 1;
   if (g->CellVAlign() == vaBottom) top = r.Bottom - size - 2;
   else if (g->CellVAlign() == vaCenter) top = r.Top + (r.Height() - size) / 2;
@@ -407,15 +427,15 @@ bool DEreDuzeroVaro::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
 // Radio buttons
 
 void DEreDuzeroVaro::AddRadioButton(int ACol, int ARow, bool State) {
-  CheckCellInGrid(*this, ACol, ARow);
+  CheckCellInGrid(*this, TRealCol(ACol), TDisplRow(ARow));
   CreateCellGraphic(ACol, ARow)->SetRadioButton(State, true, haBeforeText, BoxVAlign(FVAlignment));
 }
 
 namespace {
 
-TCellGraphic* BaseRadioButton(DEreDuzeroVaro& Grid, int ACol, int ARow) {
-  if (ACol < 0 || ARow < 0) return nullptr;
-  TPoint b = Grid.BaseCell(ACol, ARow);
+TCellGraphic* BaseRadioButton(DEreDuzeroVaro& Grid, TRealCol ACol, TDisplRow ARow) {
+  if (ACol < TRealCol(0) || ARow < TDisplRow(0)) return nullptr;
+  TPoint b = Grid.BaseCell(ACol.Value(), ARow.Value());
   TCellGraphic* g = Grid.GetCellGraphic(b.X, b.Y);
   return g && g->CellType() == ctRadioButton ? g : nullptr;
 }
@@ -423,16 +443,16 @@ TCellGraphic* BaseRadioButton(DEreDuzeroVaro& Grid, int ACol, int ARow) {
 }  // namespace
 
 bool DEreDuzeroVaro::IsRadioButtonChecked(int ACol, int ARow) {
-  TCellGraphic* g = BaseRadioButton(*this, ACol, ARow);
+  TCellGraphic* g = BaseRadioButton(*this, TRealCol(ACol), TDisplRow(ARow));
   return g && g->CellBoolean();
 }
 
 bool DEreDuzeroVaro::SetRadioButtonState(int ACol, int ARow, bool State) {
-  TCellGraphic* g = BaseRadioButton(*this, ACol, ARow);
+  TCellGraphic* g = BaseRadioButton(*this, TRealCol(ACol), TDisplRow(ARow));
   if (!g) return false;
   if (g->CellBoolean() != State) {
     g->SetCellBoolean(State);
-    RepaintCell(DisplColIndex(ACol), ARow);
+    RepaintCell(DisplColIndex(TRealCol(ACol)).Value(), ARow);
   }
   return true;
 }

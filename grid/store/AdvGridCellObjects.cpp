@@ -584,8 +584,12 @@ void DEreDuzeroVaro::RemoveAllButtons() {
     RemoveButton(c.X, c.Y);
 }
 
+// ACol a display column, ARow a display row: the cell's graphic is read at the real column ACol
+// shows, the rectangle where it shows.
 TRect DEreDuzeroVaro::GetExpandButtonRect(int ACol, int ARow) {
-  if (ACol < 0 || ARow < 0 || !IsBaseCell(ACol, ARow) || !GraphicOfKind(*this, ACol, ARow, ctExpand)) return TRect();
+  if (ACol < 0 || ARow < 0) return TRect();
+  const int rc = RealColIndex(TDisplCol(ACol)).Value();  // for the int cell members
+  if (!IsBaseCell(rc, ARow) || !GraphicOfKind(*this, rc, ARow, ctExpand)) return TRect();
   TRect r = CellRect(ACol, ARow);
   return TRect(r.Right - 13, r.Top + 2, r.Right - 2, r.Top + 13);
 }

@@ -28,7 +28,8 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   const bool freeing = !FClearTextOnly && !FNilObjects && HasCellProps() && !destroying;
   // A node whose record goes goes first, as Clear's do: its contracted rows show again and
   // keep their cells; the rows asked for are cleared where they stand then.
-  if (freeing && FNumNodes > 0 && ACol1 <= 0 && ClearRowsWithNodes(ACol1, ARow1, ACol2, ARow2)) return;
+  if (freeing && FNumNodes > 0 && ACol1 <= 0 && ClearRowsWithNodes(ACol1, TDisplRow(ARow1), ACol2, TDisplRow(ARow2)))
+    return;
   if (freeing)
     for (auto [c1, c2] : spans) SplitAreasCutBy(TGridRect{std::max(0, c1), std::max(0, ARow1), c2, ARow2}, false);
   for (auto [c1, c2] : spans) {
@@ -88,16 +89,17 @@ void DEreDuzeroVaro::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 }
 
 // Columns are real (display ones with SaveHiddenCells), rows displayed, before and after.
-bool DEreDuzeroVaro::ClearRowsWithNodes(int ACol1, int ARow1, int ACol2, int ARow2) {
+bool DEreDuzeroVaro::ClearRowsWithNodes(int ACol1, TDisplRow ARow1, int ACol2, TDisplRow ARow2) {
   const int oldCount = RowCount();
+  // Display rows as RemoveNodesIn takes and gives them, before and after.
   std::vector<int> rows;
-  for (int r = std::max(0, ARow1); r <= std::min(ARow2, oldCount - 1); ++r) rows.push_back(r);
+  for (int r = std::max(0, ARow1.Value()); r <= std::min(ARow2.Value(), oldCount - 1); ++r) rows.push_back(r);
   if (std::none_of(rows.begin(), rows.end(), [this](int R) { return IsNode(R); })) return false;
   const std::vector<int> shown = RemoveNodesIn(rows);
   // Rows asked for past the grid's last one (a sheet's whole extent) stay in the last run; a
   // range that ends at the last row shown ends there (a node's rows shown again below it are
   // none of the rows asked for).
-  const int pastEnd = ARow2 > oldCount - 1 ? ARow2 + RowCount() - oldCount : -1;
+  const int pastEnd = ARow2 > TDisplRow(oldCount - 1) ? (ARow2 + (RowCount() - oldCount)).Value() : -1;
   for (size_t i = 0; i < shown.size();) {
     size_t j = i + 1;
     while (j < shown.size() && shown[j] == shown[j - 1] + 1) ++j;
@@ -183,14 +185,15 @@ void DEreDuzeroVaro::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 }
 
 void DEreDuzeroVaro::TrimColumn(int ACol) { TrimRect(ACol, 0, ACol, RowCount() - 1); }
-void DEreDuzeroVaro::TrimRow(int ARow) { TrimShownCols(ARow, ARow); }
-void DEreDuzeroVaro::TrimAll() { TrimShownCols(0, RowCount() - 1); }
+void DEreDuzeroVaro::TrimRow(int ARow) { TrimShownCols(TDisplRow(ARow), TDisplRow(ARow)); }
+void DEreDuzeroVaro::TrimAll() { TrimShownCols(TDisplRow(0), TDisplRow(RowCount() - 1)); }
 
-void DEreDuzeroVaro::TrimShownCols(int ARow1, int ARow2) {
+void DEreDuzeroVaro::TrimShownCols(TDisplRow ARow1, TDisplRow ARow2) {
   // Each shown column is trimmed at its real column (TrimRect maps them itself with
   // SaveHiddenCells), never a hidden one.
-  if (FNumHidden == 0 || FSaveHiddenCells) return TrimRect(0, ARow1, ColCount() - 1, ARow2);
-  for (int c : ShownRealCols(0, ColCount() - 1)) TrimRect(c, ARow1, c, ARow2);
+  const int r1 = ARow1.Value(), r2 = ARow2.Value();  // for TrimRect's ints
+  if (FNumHidden == 0 || FSaveHiddenCells) return TrimRect(0, r1, ColCount() - 1, r2);
+  for (int c : ShownRealCols(0, ColCount() - 1)) TrimRect(c, r1, c, r2);  // real columns ShownRealCols gives
 }
 
 void DEreDuzeroVaro::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor) {
@@ -215,10 +218,10 @@ bool DEreDuzeroVaro::IsWideCell(int ACol, int ARow) {
   return s.size() >= 2 && s[0] == u'|' && s[1] == u'\\';
 }
 
-bool DEreDuzeroVaro::RowIsSelected(int ARow) {
-  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
+bool DEreDuzeroVaro::RowIsSelected(TDisplRow ARow) {
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow.Value());
   TGridRect s = Selection();
-  return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
+  return ARow >= TDisplRow(std::min(s.Top, s.Bottom)) && ARow <= TDisplRow(std::max(s.Top, s.Bottom));
 }
 
 // ===========================================================================
@@ -263,7 +266,7 @@ void DEreDuzeroVaro::RemoveSelectedRows() {
 void DEreDuzeroVaro::RemoveUnSelectedRows() {
   std::vector<int> rows;
   for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-    if (!RowIsSelected(r)) rows.push_back(r);
+    if (!RowIsSelected(TDisplRow(r))) rows.push_back(r);
   RemoveRowList(rows, true);
   if (FMouseActions->RowSelectPersistent()) SelectRows(TCustomGrid::FixedRows(), RowCount() - TCustomGrid::FixedRows());
   else ClearRowSelect();
@@ -278,7 +281,7 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
     return;
   }
   TGridRect s = Selection();
-  RemoveShownCols(std::min(s.Left, s.Right), std::max(s.Left, s.Right));
+  RemoveShownCols(TDisplCol(std::min(s.Left, s.Right)), TDisplCol(std::max(s.Left, s.Right)));
 }
 
 void DEreDuzeroVaro::RemoveUnSelectedCols() {
@@ -290,15 +293,16 @@ void DEreDuzeroVaro::RemoveUnSelectedCols() {
   } else {
     TGridRect s = Selection();
     const int l = std::min(s.Left, s.Right), r = std::max(s.Left, s.Right);
-    RemoveShownCols(r + 1, ColCount() - 1);
-    RemoveShownCols(FixedCols(), l - 1);
+    RemoveShownCols(TDisplCol(r + 1), TDisplCol(ColCount() - 1));
+    RemoveShownCols(TDisplCol(FixedCols()), TDisplCol(l - 1));
   }
   ClearColSelect();
 }
 
-void DEreDuzeroVaro::RemoveShownCols(int FirstDispl, int LastDispl) {
-  // Each run of real columns with no hidden one among them goes in one step, from the right.
-  const std::vector<int> cols = ShownRealCols(FirstDispl, LastDispl);
+void DEreDuzeroVaro::RemoveShownCols(TDisplCol FirstDispl, TDisplCol LastDispl) {
+  // Each run of real columns with no hidden one among them goes in one step, from the right
+  // (ints: the real columns ShownRealCols gives, for RemoveCols).
+  const std::vector<int> cols = ShownRealCols(FirstDispl.Value(), LastDispl.Value());
   for (size_t end = cols.size(); end > 0;) {
     size_t first = end - 1;
     while (first > 0 && cols[first - 1] == cols[first] - 1) --first;
@@ -311,7 +315,7 @@ void DEreDuzeroVaro::HideSelectedRows() {
   TUpdateScope lock(this);
   // From the bottom up, so that the display rows above keep their index.
   for (int r = RowCount() - 1; r >= TCustomGrid::FixedRows(); --r)
-    if (RowIsSelected(r)) HideRows(RealRowIndex(r), RealRowIndex(r));
+    if (RowIsSelected(TDisplRow(r))) HideRows(RealRowIndex(r), RealRowIndex(r));
 }
 
 void DEreDuzeroVaro::HideUnSelectedRows() {
@@ -320,6 +324,6 @@ void DEreDuzeroVaro::HideUnSelectedRows() {
   // rows below move up. Then from the bottom up, as HideSelectedRows.
   std::vector<int> rows;
   for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-    if (!RowIsSelected(r)) rows.push_back(RealRowIndex(r));
+    if (!RowIsSelected(TDisplRow(r))) rows.push_back(RealRowIndex(r));
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) HideRows(*it, *it);
 }

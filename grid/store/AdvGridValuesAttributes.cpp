@@ -4,7 +4,9 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 
-void DEreDuzeroVaro::RepaintRealCell(int ACol, int ARow) { RepaintCell(DisplColIndex(ACol), ARow); }
+void DEreDuzeroVaro::RepaintRealCell(TRealCol ACol, TDisplRow ARow) {
+  RepaintCell(DisplColIndex(ACol).Value(), ARow.Value());
+}
 
 TColor DEreDuzeroVaro::Colors(int ACol, int ARow) {
   TCellProperties* p = ShownRecord(ACol, ARow, false);
@@ -13,7 +15,7 @@ TColor DEreDuzeroVaro::Colors(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetColors(int ACol, int ARow, TColor Value) {
   ShownRecord(ACol, ARow, true)->SetBrushColor(Value);
-  if (FUpdateCount == 0) RepaintRealCell(ACol, ARow);
+  if (FUpdateCount == 0) RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TColor DEreDuzeroVaro::ColorsTo(int ACol, int ARow) {
@@ -23,7 +25,7 @@ TColor DEreDuzeroVaro::ColorsTo(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetColorsTo(int ACol, int ARow, TColor Value) {
   ShownRecord(ACol, ARow, true)->SetBrushColorTo(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TCellGradientDirection DEreDuzeroVaro::Gradients(int ACol, int ARow) {
@@ -33,7 +35,7 @@ TCellGradientDirection DEreDuzeroVaro::Gradients(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetGradients(int ACol, int ARow, TCellGradientDirection Value) {
   ShownRecord(ACol, ARow, true)->SetGradientDirection(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TColor DEreDuzeroVaro::FontColors(int ACol, int ARow) {
@@ -43,7 +45,7 @@ TColor DEreDuzeroVaro::FontColors(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetFontColors(int ACol, int ARow, TColor Value) {
   ShownRecord(ACol, ARow, true)->SetFontColor(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TFontStyles DEreDuzeroVaro::FontStyles(int ACol, int ARow) {
@@ -53,7 +55,7 @@ TFontStyles DEreDuzeroVaro::FontStyles(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetFontStyles(int ACol, int ARow, const TFontStyles& Value) {
   ShownRecord(ACol, ARow, true)->SetFontStyle(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 String DEreDuzeroVaro::FontNames(int ACol, int ARow) {
@@ -63,7 +65,7 @@ String DEreDuzeroVaro::FontNames(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetFontNames(int ACol, int ARow, const String& Value) {
   ShownRecord(ACol, ARow, true)->SetFontName(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 int DEreDuzeroVaro::FontSizes(int ACol, int ARow) {
@@ -73,7 +75,7 @@ int DEreDuzeroVaro::FontSizes(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetFontSizes(int ACol, int ARow, int Value) {
   ShownRecord(ACol, ARow, true)->SetFontSize(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TAlignment DEreDuzeroVaro::Alignments(int ACol, int ARow) {
@@ -82,21 +84,21 @@ TAlignment DEreDuzeroVaro::Alignments(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetAlignments(int ACol, int ARow, TAlignment Value) {
   CellProperties(ACol, ARow)->SetAlignment(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 bool DEreDuzeroVaro::WordWraps(int ACol, int ARow) { return CellProperties(ACol, ARow)->WordWrap(); }
 
 void DEreDuzeroVaro::SetWordWraps(int ACol, int ARow, bool Value) {
   CellProperties(ACol, ARow)->SetWordWrap(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 bool DEreDuzeroVaro::ReadOnly(int ACol, int ARow) { return CellProperties(ACol, ARow)->ReadOnly(); }
 
 void DEreDuzeroVaro::SetReadOnly(int ACol, int ARow, bool Value) {
   CellProperties(ACol, ARow)->SetReadOnly(Value);
-  RepaintRealCell(ACol, ARow);
+  RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 void DEreDuzeroVaro::SetCellFont(int ACol, int ARow, TFont* Value) {
@@ -105,12 +107,12 @@ void DEreDuzeroVaro::SetCellFont(int ACol, int ARow, TFont* Value) {
   p->SetFontSize(Value->Size());
   p->SetFontStyle(Value->Style());
   p->SetFontColor(Value->Color());
-  if (FUpdateCount == 0) RepaintRealCell(ACol, ARow);
+  if (FUpdateCount == 0) RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 int DEreDuzeroVaro::LinesInCell(int ACol, int ARow) { return LineCount(Cells(ACol, ARow), true); }
 
-bool DEreDuzeroVaro::IsPlainRecord(int ACol, int ARow, TCellProperties* P) {
+bool DEreDuzeroVaro::IsPlainRecord(TRealCol ACol, TDisplRow ARow, TCellProperties* P) {
   // What a new record of the cell holds; a cleared attribute may also read clNone or empty.
   TFont font;
   font.Assign(Font());
@@ -120,7 +122,7 @@ bool DEreDuzeroVaro::IsPlainRecord(int ACol, int ARow, TCellProperties* P) {
   TVAlignment va = vtaTop;
   bool ww = TBaseGrid::WordWrap();
   TCellGradientDirection gd = GradientVertical;
-  GetCellDefaults(ACol, ARow, &font, &brush, colorTo, mirror, mirrorTo, ha, va, ww, gd);
+  GetCellDefaults(ACol.Value(), ARow.Value(), &font, &brush, colorTo, mirror, mirrorTo, ha, va, ww, gd);
   auto either = [](auto v, auto a, auto b) { return v == a || v == b; };
   return either(P->BrushColor(), clNone, brush.Color()) && either(P->BrushColorTo(), clNone, colorTo) &&
          either(P->FontColor(), clNone, font.Color()) && either(P->FontName(), String(), font.Name()) &&
@@ -132,17 +134,17 @@ bool DEreDuzeroVaro::IsPlainRecord(int ACol, int ARow, TCellProperties* P) {
          P->GradientDirection() == gd;
 }
 
-void DEreDuzeroVaro::DropPlainRecord(int ACol, int ARow) {
-  if (HasCellProperties(ACol, ARow) && IsPlainRecord(ACol, ARow, CellProperties(ACol, ARow)))
-    FreeCellProperties(ACol, ARow);
+void DEreDuzeroVaro::DropPlainRecord(TRealCol ACol, TDisplRow ARow) {
+  const int c = ACol.Value(), r = ARow.Value();  // for the record store's int members
+  if (HasCellProperties(c, r) && IsPlainRecord(ACol, ARow, CellProperties(c, r))) FreeCellProperties(c, r);
 }
 
 void DEreDuzeroVaro::SetRowColor(int ARow, TColor AColor) {
-  for (int c = FixedCols(); c < AllColCount(); ++c) {
+  for (int c = FixedCols(); c < AllColCount(); ++c) {  // real columns of the int cell members
     if (AColor == clNone) {
       if (!HasCellProperties(c, ARow)) continue;
       CellProperties(c, ARow)->SetBrushColor(clNone);
-      DropPlainRecord(c, ARow);
+      DropPlainRecord(TRealCol(c), TDisplRow(ARow));
     } else {
       CellProperties(c, ARow)->SetBrushColor(AColor);
     }
@@ -151,11 +153,11 @@ void DEreDuzeroVaro::SetRowColor(int ARow, TColor AColor) {
 }
 
 void DEreDuzeroVaro::SetRowColorTo(int ARow, TColor AColor) {
-  for (int c = FixedCols(); c < AllColCount(); ++c) {
+  for (int c = FixedCols(); c < AllColCount(); ++c) {  // real columns of the int cell members
     if (AColor == clNone) {
       if (!HasCellProperties(c, ARow)) continue;
       CellProperties(c, ARow)->SetBrushColorTo(clNone);
-      DropPlainRecord(c, ARow);
+      DropPlainRecord(TRealCol(c), TDisplRow(ARow));
     } else {
       CellProperties(c, ARow)->SetBrushColorTo(AColor);
     }
@@ -164,12 +166,12 @@ void DEreDuzeroVaro::SetRowColorTo(int ARow, TColor AColor) {
 }
 
 void DEreDuzeroVaro::SetRowFontColor(int ARow, TColor AColor) {
-  for (int c = FixedCols(); c < AllColCount(); ++c) {
+  for (int c = FixedCols(); c < AllColCount(); ++c) {  // real columns of the int cell members
     if (AColor == clNone) {
       // A cell with a background colour keeps its font colour.
       if (!HasCellProperties(c, ARow) || Colors(c, ARow) != clNone) continue;
       CellProperties(c, ARow)->SetFontColor(clNone);
-      DropPlainRecord(c, ARow);
+      DropPlainRecord(TRealCol(c), TDisplRow(ARow));
     } else {
       CellProperties(c, ARow)->SetFontColor(AColor);
     }

@@ -173,6 +173,53 @@ TEST_F(GroupCalcTest, GroupCountLeavesSubHeadersOut) {
   EXPECT_EQ(g.Cells(2, 1), u"3.50");
 }
 
+// A node's span counts its rows as stored: a row hidden inside a group is no row of the shown
+// group, and the next group's header and summary still get their own results.
+TEST_F(GroupCalcTest, AGroupWithAHiddenRowEndsAtItsOwnRows) {
+  struct {
+    bool Summary;
+    int Method;
+    int RowA, RowB, RowOfB;  // where the results and B's row show after real row 2 (A's 1.5) is hidden
+    String A, B;
+  } cases[] = {
+      {false, 1, 1, 3, 4, u"2.00", u"4.00"},
+      {false, 4, 1, 3, 4, u"2.00", u"4.00"},
+      {true, 1, 3, 6, 5, u"2.00", u"4.00"},
+  };
+  for (auto& c : cases) {
+    g.UnGroup();
+    g.UnHideRowsAll();
+    Grouped(c.Summary);
+    g.HideRow(2);
+    g.GroupCalc(2, c.Method);
+    EXPECT_EQ(g.Cells(2, c.RowA), c.A) << c.Summary << " " << c.Method;
+    EXPECT_EQ(g.Cells(2, c.RowB), c.B) << c.Summary << " " << c.Method;
+    EXPECT_EQ(g.Cells(2, c.RowOfB), u"4") << c.Summary << " " << c.Method;  // B's own row untouched
+  }
+}
+
+// Sorting within the groups walks them by their spans too: a row hidden in the first group
+// leaves the second group's header where it is.
+TEST_F(GroupCalcTest, SortingGroupsWithAHiddenRowKeepsEachHeader) {
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  const char16_t* kinds[] = {u"A", u"A", u"A", u"B", u"B"};
+  for (int r = 1; r <= 5; ++r) {
+    g.SetCells(2, r, kinds[r - 1]);
+    g.SetCells(3, r, IntToStr(r));
+  }
+  g.Group(2);  // A over 1, 2, 3; B over 4, 5
+  g.HideRow(2);
+  g.SortSettings()->SetColumn(2);
+  g.SortSettings()->SetDirection(sdDescending);
+  g.QSortGroup();
+  const std::vector<String> shown = {u"", u"", u"3", u"2", u"", u"5", u"4"};
+  ASSERT_EQ(g.RowCount(), static_cast<int>(shown.size()));
+  for (int r = 1; r < g.RowCount(); ++r) EXPECT_EQ(g.Cells(2, r), shown[static_cast<size_t>(r)]) << r;
+  EXPECT_TRUE(g.IsNode(1));
+  EXPECT_TRUE(g.IsNode(4));
+}
+
 TEST_F(CalcTest, UngroupedNodeRowsCount) {
   Column({u"1", u"2", u"3"});
   g.AddNode(1, 2);

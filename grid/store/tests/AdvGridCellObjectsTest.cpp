@@ -765,3 +765,41 @@ TEST(AdvGridCellObjects, ARowWithoutABoxReadsNoneWhileRowsAreHidden) {
   EXPECT_TRUE(g.GetCheckBoxState(1, 4, state));
   EXPECT_TRUE(state);
 }
+
+// The tri-state write names the box by the row it shows in (as the mouse and a group's node
+// do), the two-state write and the reads by its stored row: below a hidden row both reach the
+// same box.
+TEST(AdvGridCellObjects, TriStateWriteTakesTheShownRowTwoStateTheStoredOne) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  for (int r = 1; r <= 4; ++r) g.AddCheckBox(1, r, cbUnchecked);
+  g.AddCheckBox(2, 3, false, false);
+  g.HideRow(1);  // real row 3 shows at row 2
+  EXPECT_TRUE(g.SetCheckBoxState(1, 2, cbGrayed));
+  TCheckBoxState state = cbUnchecked;
+  ASSERT_TRUE(g.GetCheckBoxState(1, 3, state));
+  EXPECT_EQ(state, cbGrayed);
+  ASSERT_TRUE(g.GetCheckBoxState(1, 2, state));
+  EXPECT_EQ(state, cbUnchecked);
+  EXPECT_TRUE(g.SetCheckBoxState(2, 3, true));
+  EXPECT_TRUE(g.IsChecked(2, 3));
+  EXPECT_TRUE(g.GetCellGraphic(2, 2)->CellBoolean());
+}
+
+// The expand button is asked for by the column it shows in (as the mouse asks): behind a hidden
+// column it is the button of the cell standing there.
+TEST(AdvGridCellObjects, AnExpandButtonBehindAHiddenColumnIsFoundWhereItShows) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(5);
+  g.SetRowCount(3);
+  g.SetRowHeights(1, 20);
+  g.AddExpand(3, 1, 60);
+  g.HideColumn(1);  // real column 3 shows as column 2
+  const TRect cell = g.CellRect(2, 1);
+  const TRect button = g.GetExpandButtonRect(2, 1);
+  EXPECT_EQ(button, TRect(cell.Right - 13, cell.Top + 2, cell.Right - 2, cell.Top + 13));
+  EXPECT_EQ(g.GetExpandButtonRect(1, 1), TRect());  // column 1 shows real column 2: no expand
+}
