@@ -273,7 +273,7 @@ void DEreDuzeroVaro::ExpandNodeSteps(int ARow) {
     // Displayed row r + 1 is the first row after the folded span, so every row folded away
     // between the node and it comes back, the rows of folded sub-nodes included; rows hidden
     // by hand or by a filter stay hidden.
-    UnHideFoldedRows(DisplToRealRow(r) + 1, DisplToRealRow(n) - 1);
+    UnHideFoldedRows(RealRowIndex(TDisplRow(r)) + 1, RealRowIndex(TDisplRow(n)) - 1);
     if (rowSelect) {
       SetOptions(Options() + goRowSelect);
       if (oldRow >= TCustomGrid::FixedRows() && oldRow < RowCount()) SetRow(oldRow);
@@ -316,14 +316,14 @@ void DEreDuzeroVaro::ContractNode(int ARow) {
         TControlItem* item = FControlList->Control(k);
         if (item->X() == 1 && item->Y() == real1 && item->Control()) item->Control()->SetVisible(false);
       }
-      HideRealRows(DisplToRealRow(s), DisplToRealRow(i), HiddenByNode);
+      HideRealRows(RealRowIndex(TDisplRow(s)), RealRowIndex(TDisplRow(i)), HiddenByNode);
       e -= i - s + 1;
       i = s;
     } else {
       ++i;
     }
   }
-  if (s <= i - 1) HideRealRows(DisplToRealRow(s), DisplToRealRow(i - 1), HiddenByNode);
+  if (s <= i - 1) HideRealRows(RealRowIndex(TDisplRow(s)), RealRowIndex(TDisplRow(i - 1)), HiddenByNode);
   CalcFooter(-1);
 }
 
@@ -361,7 +361,7 @@ void DEreDuzeroVaro::ContractAll() {
     r = std::max(r + 1, RealToDisplRow(end));
   }
   // From the bottom up, so that each block moves only the rows behind it.
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(it->first, it->second, HiddenByNode);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(TRealRow(it->first), TRealRow(it->second), HiddenByNode);
   CellControlsUpdate(false);
   CalcFooter(-1);
 }

@@ -56,7 +56,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   if (HasCellProperties(RC, ARow)) {
     TCellProperties* p = GetCellProperties(RC, ARow);
     // The shown rest of an area whose base row is hidden looks as the area does.
-    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(RC, ARow)) p = area;
+    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(TRealCol(RC), TDisplRow(ARow))) p = area;
     if (kind == ctNone || kind == ctRotated || kind == ctEmpty) {
       if (p->BrushColor() != clNone) {
         ABrush->SetColor(p->BrushColor());

@@ -199,9 +199,9 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
         SetCells(ACol, DisplRowIndex(ARow), text);
       } else {
         // A hidden row keeps its texts in its stored cells.
-        TGridItem* h = HiddenRowOf(ARow);
+        TGridItem* h = HiddenRowOf(TRealRow(ARow));
         if (h != nullptr && ACol < h->Width()) {
-          SetHiddenCell(*h, ACol, text, h->Object(ACol));
+          SetHiddenCell(*h, TRealCol(ACol), text, h->Object(ACol));
           FooterColumnWritten(TRealCol(ACol));
         }
       }
