@@ -36,7 +36,7 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
     box->SetCellBoolean(selected >= normalRows);
   } else {
     box->SetCellAngle(0);
-    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(ARow));
+    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(TDisplRow(ARow)));
   }
   box->SetCellTransparent(FControlLook->ControlStyle() == csFlat);
   return box;

@@ -123,7 +123,7 @@ bool DEreDuzeroVaro::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
   // The row boxes show the selection of real row ARow, whatever column 0 holds.
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    State = BoolToCheckBoxState(RowMarked(ARow));
+    State = BoolToCheckBoxState(RowMarked(TRealRow(ARow)));
     return true;
   }
   TBoxCell box = FindBox(*this, ACol, ARow);
@@ -175,7 +175,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) 
 bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    SetRealRowMark(ARow, State);
+    SetRealRowMark(TRealRow(ARow), State);
     if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(ARow));
     return true;
   }
@@ -215,7 +215,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
 bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
   if (IsRowCheckBox(ACol, ARow)) {
     if (ARow < 0 || ARow >= RowCount()) return false;
-    const int real = RealRowIndex(ARow);
+    const TRealRow real = RealRowIndex(TDisplRow(ARow));
     if (RowMarked(real) != State) {
       SetRealRowMark(real, State);
       CheckBoxChange(ACol, ARow, State);
@@ -288,7 +288,7 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   bool state = false;
   if (IsRowCheckBox(ACol, ARow)) {
     // A row's box is the row's selection; column 0's own text is no state to overwrite.
-    const int real = RealRowIndex(ARow);
+    const TRealRow real = RealRowIndex(TDisplRow(ARow));
     state = !RowMarked(real);
     SetRealRowMark(real, state);
   } else if (kind == ctCheckBox) {

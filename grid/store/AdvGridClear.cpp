@@ -151,13 +151,13 @@ void DEreDuzeroVaro::ClearAll() {
 void DEreDuzeroVaro::ClearSelection() {
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (DisplRowMarked(r)) ClearRows(r, 1);
+      if (DisplRowMarked(TDisplRow(r))) ClearRows(r, 1);
     return;
   }
   if (FMouseActions->DisjunctColSelect()) {
     // A mark is read by display column, a column cleared by its real one.
     for (int c = FixedCols(); c < ColCount(); ++c)
-      if (ColMarked(c)) ClearCols(RealColIndex(c), 1);
+      if (ColMarked(TDisplCol(c))) ClearCols(RealColIndex(c), 1);
     return;
   }
   TGridRect s = Selection();
@@ -216,7 +216,7 @@ bool DEreDuzeroVaro::IsWideCell(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::RowIsSelected(int ARow) {
-  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(TDisplRow(ARow));
   TGridRect s = Selection();
   return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
 }
@@ -250,7 +250,7 @@ void DEreDuzeroVaro::RemoveSelectedRows() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-      if (DisplRowMarked(r)) rows.push_back(r);
+      if (DisplRowMarked(TDisplRow(r))) rows.push_back(r);
     RemoveRowList(rows, true);
     ClearRowSelect();
     return;
@@ -272,7 +272,7 @@ void DEreDuzeroVaro::RemoveUnSelectedRows() {
 void DEreDuzeroVaro::RemoveSelectedCols() {
   if (FMouseActions->DisjunctColSelect()) {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
-      if (ColMarked(c)) {
+      if (ColMarked(TDisplCol(c))) {
         RemoveCols(RealColIndex(c), 1);
       }
     return;
@@ -284,7 +284,7 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
 void DEreDuzeroVaro::RemoveUnSelectedCols() {
   if (FMouseActions->DisjunctColSelect()) {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
-      if (!ColMarked(c)) {
+      if (!ColMarked(TDisplCol(c))) {
         RemoveCols(RealColIndex(c), 1);
       }
   } else {

@@ -186,9 +186,10 @@ std::vector<int> DEreDuzeroVaro::RowRange(int RowIndex, int& RCount) {
   return rows;
 }
 
-void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
+void DEreDuzeroVaro::RowsRemoved(TDisplRow Old, TDisplRow Top, int OldFixed) {
   // The fixed rows as they were: a grid left with its header rows alone shows no selection,
   // though the class library then counts fewer fixed rows.
+  const int OldRow = Old.Value(), OldTop = Top.Value();  // for the base grid's int selection
   const int fr = OldFixed;
   const int last = RowCount() - FFixedFooters - 1;
   if (OldRow <= last && OldRow >= fr) {
@@ -263,7 +264,8 @@ void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps)
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, FreeProps, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
@@ -278,7 +280,8 @@ void DEreDuzeroVaro::RemoveRows(int RowIndex, int RCount) {
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, true, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
@@ -314,7 +317,8 @@ void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, false, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
