@@ -303,6 +303,7 @@ public:
   // rows' real indexes and reused by the caller across calls.
   bool IsHiddenRow(int Rowindex, std::unique_ptr<TIntList>& ListHidden);
   int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
+  // IgnoreColumns lists real columns (sorting, content sizing); ACol is a real column.
   bool IsIgnoredColumn(int ACol) { return FIgnoreColumns->HasValue(ACol); }
   // Hiding and showing take real indexes. The last shown column is never hidden, nor the
   // last shown row; hiding what is hidden and showing what is shown do nothing.

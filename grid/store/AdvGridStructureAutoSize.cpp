@@ -104,9 +104,10 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
   // Cells whose scroll bar takes its range from the text: measured in the width beside the
   // bar, as the range is, and told the row's new height once it is set.
   std::vector<int> autoRangeBars;
+  // c walks the base grid's shown columns; the cells and the ignored columns go by real column.
   for (int c = 0; c < ColCount(); ++c) {
-    const int rc = RealColIndex(c);
-    if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(c)) continue;
+    const int rc = RealColIndex(TDisplCol(c)).Value();
+    if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(rc)) continue;
     TCellGraphic* g = GetCellGraphic(rc, ARow);
     const bool autoRangeBar = g && g->CellType() == ctScrollbar && g->CellBoolean();
     if (autoRangeBar) autoRangeBars.push_back(rc);

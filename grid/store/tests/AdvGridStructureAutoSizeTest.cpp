@@ -165,6 +165,25 @@ TEST(AdvGridAutoSize, RowTakesItsTallestCellWrappedOrCheckedAnywhereInTheGrid) {
   EXPECT_EQ(f.grid->RowHeights(4), 90);
 }
 
+// The ignored columns are real columns, as the sort and its header click read them: behind a
+// hidden column a row measures each shown column but the one ignored, whichever place it shows at.
+TEST(AdvGridAutoSize, RowLeavesOutTheIgnoredRealColumnBehindAHiddenColumn) {
+  TSizeGrid f;
+  f.grid->SetColCount(5);
+  f.grid->SetWordWrap(true);
+  for (int c = 1; c < 5; ++c) f.grid->SetColWidths(c, 400);
+  const int line = f.LineH();
+  const int frame = f.grid->GetVertMargin() + 2 * f.grid->GridLineWidth();
+  f.grid->IgnoreColumns()->Add(3);
+  f.grid->HideColumn(1);  // display column 2 shows real column 3, display column 3 real column 4
+  f.grid->SetCells(3, 2, u"one\ntwo\nthree");
+  f.grid->AutoSizeRow(2);
+  EXPECT_EQ(f.grid->RowHeights(2), frame + line) << "the ignored column counted";
+  f.grid->SetCells(4, 3, u"one\ntwo");
+  f.grid->AutoSizeRow(3);
+  EXPECT_EQ(f.grid->RowHeights(3), frame + 2 * line) << "a counted column left out";
+}
+
 TEST(AdvGridAutoSize, RowsWithoutWordWrapGoByLineCount) {
   TSizeGrid f;
   f.grid->SetWordWrap(false);
