@@ -1171,14 +1171,15 @@ private:
   // meanwhile are known again (none once that record left the grid; when the area's last shown
   // rows left too, they are noted with it as well). Every cell keeps its own text meanwhile.
   struct TAreaNote {
-    int Col = 0, SpanX = 0, Offset = 0, Height = 0;
+    TRealCol Col{0};
+    int SpanX = 0, Offset = 0, Height = 0;  // counts of columns and rows
     TObject* Kept = nullptr;
   };
   class TGridItem {
   public:
     explicit TGridItem(TCellRow&& ACells) : FCells(std::move(ACells)) {}
-    int Idx() const { return FIdx; }
-    void SetIdx(int Value) { FIdx = Value; }
+    TRealRow Idx() const { return FIdx; }
+    void SetIdx(TRealRow Value) { FIdx = Value; }
     int Height() const { return FHeight; }
     void SetHeight(int Value) { FHeight = Value; }
     int Level() const { return FLevel; }
@@ -1193,7 +1194,7 @@ private:
     void SetWidth(int Value) { FWidth = Value; }
     // The row as a live string list: entry c is real column c (see HiddenRowItems). The
     // record keeps no grid pointer, so the grid holding it is named.
-    TStrings* Items(DEreDuzeroVaro& Grid) const { return Grid.HiddenRowItems(FIdx); }
+    TStrings* Items(DEreDuzeroVaro& Grid) const { return Grid.HiddenRowItems(FIdx.Value()); }
     TCellRow& Cells() { return FCells; }
     const TCellRow& Cells() const { return FCells; }
     const String& Text(int ACol) const { return RowCellText(FCells, ACol); }
@@ -1208,19 +1209,20 @@ private:
     }
     // The columns of the row's disjunct cell marks, kept while the row is hidden; none for
     // most rows.
-    const std::vector<int>* Marks() const { return FMarks.get(); }
-    void AddMark(int ACol) {
-      if (!FMarks) FMarks = std::make_unique<std::vector<int>>();
+    const std::vector<TDisplCol>* Marks() const { return FMarks.get(); }
+    void AddMark(TDisplCol ACol) {
+      if (!FMarks) FMarks = std::make_unique<std::vector<TDisplCol>>();
       FMarks->push_back(ACol);
     }
     void ClearMarks() { FMarks.reset(); }
 
   private:
-    int FIdx = 0, FHeight = 0, FLevel = 0, FWidth = 0;
+    TRealRow FIdx{0};
+    int FHeight = 0, FLevel = 0, FWidth = 0;  // pixels, a filter level, a count of columns
     bool FFiltered = false, FFolded = false;
     TCellRow FCells;
     std::unique_ptr<std::vector<TAreaNote>> FAreas;
-    std::unique_ptr<std::vector<int>> FMarks;
+    std::unique_ptr<std::vector<TDisplCol>> FMarks;
   };
   // The store, in ascending real index, each real row at most once. Every reader of hidden
   // rows goes through HiddenRowOf (one row by real index) or HiddenRows (all, in order).
@@ -1232,32 +1234,32 @@ private:
   TGridItems& HiddenRows() { return FGridItems; }
   // Every real row: those shown, those stored and those passing.
   size_t RealRowsHeld() const { return static_cast<size_t>(RowCount()) + FGridItems.size() + FHiddenPassing.size(); }
-  TGridItem* HiddenRowOf(int RealRow);
+  TGridItem* HiddenRowOf(TRealRow RealRow);
   // Writes a cell of a hidden row (widening it as needed; a negative column raises EListError).
   // Writes from code through AllCells and the check boxes also mark the column total stale.
-  void SetHiddenCell(TGridItem& Row, int ACol, const String& Text, TObject* Object);
+  void SetHiddenCell(TGridItem& Row, TRealCol ACol, const String& Text, TObject* Object);
   // The record of a hidden row's cell (column, real row); nullptr for none or a shown row.
-  TCellProperties* HiddenCellRecord(int ACol, int Real);
+  TCellProperties* HiddenCellRecord(TRealCol ACol, TRealRow Real);
   // Rewrites the columns of every hidden row (Only: of that one): Edit gets each row's cells
   // (text and object per column, as many as the row is wide) and may insert, remove or
   // reorder them.
   void EditHiddenColumns(const std::function<void(std::vector<TCell>& Cells)>& Edit, TGridItem* Only = nullptr);
   // The views HiddenRowItems gave out, by real row.
   class THiddenRowStrings;
-  std::map<int, std::unique_ptr<TStrings>> FHiddenRowViews;
+  std::map<TRealRow, std::unique_ptr<TStrings>> FHiddenRowViews;
   // The store position of the first row whose real index is RealRow or more.
-  int HiddenLowerBound(int RealRow) const;
+  int HiddenLowerBound(TRealRow RealRow) const;  // a store position
   // Moves a display row (texts, records, height) to another, leaving the source empty.
-  void CopyDisplRow(int From, int To);
+  void CopyDisplRow(TDisplRow From, TDisplRow To);
   // Hides the display rows (ascending, distinct) as rows of filter level Level, or by hand
   // (HiddenByHand: level 0, taken off by no filter; HiddenByNode: the same, folded under a
   // contracted node), in one pass.
   static constexpr int HiddenByHand = -1, HiddenByNode = -2;
-  void HideDisplRows(std::span<const int> Rows, int Level);
+  void HideDisplRows(std::span<const int> Rows, int Level);  // display rows, as the base grid's row moves take them
   // Hides the shown rows of the real range FromRow..ToRow as Level (HiddenByHand or HiddenByNode).
-  void HideRealRows(int FromRow, int ToRow, int Level);
+  void HideRealRows(TRealRow FromRow, TRealRow ToRow, int Level);
   // Shows the rows of the real range FromRow..ToRow that a contracted node folded away.
-  void UnHideFoldedRows(int FromRow, int ToRow);
+  void UnHideFoldedRows(TRealRow FromRow, TRealRow ToRow);
   // ---- Areas merged over several rows that hidden rows left (see TAreaNote) ----
   // Their machinery is THiddenAreas (grid/store/AdvGridHiddenAreas_p.h), made over the grid for
   // each call by hiding and showing rows and by the areas that cut or read such areas (sort,
@@ -1276,7 +1278,7 @@ private:
   int AreaRowAside(int BCol, int BRow) override;
   // The record whose attributes a cell shows and takes: such a cell's area's, else the
   // cell's own (nullptr without one, unless Make, which makes it).
-  TCellProperties* ShownRecord(int ACol, int ARow, bool Make);
+  TCellProperties* ShownRecord(TRealCol ACol, TDisplRow ARow, bool Make);
   // ---- end of areas merged over hidden rows ----
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
@@ -1289,10 +1291,14 @@ private:
   void RowsChanged();
   // The disjunct cell marks by real row, before rows are hidden or shown (Showing: the store
   // positions of the rows coming back, whose kept marks join the list).
-  std::vector<TGridCoord> CellMarksByRealRow(const std::vector<int>& Showing = {});
+  struct TCellMark {
+    TDisplCol Col;
+    TRealRow Row;
+  };
+  std::vector<TCellMark> CellMarksByRealRow(const std::vector<int>& Showing = {});
   // After rows were hidden or shown: each mark back on its row's display row, or kept by its
   // hidden row.
-  void PlaceCellMarks(const std::vector<TGridCoord>& Marks);
+  void PlaceCellMarks(const std::vector<TCellMark>& Marks);
   // Empties the disjunct cell list, with the marks hidden rows keep.
   void ClearCellMarks();
   bool FHiddenCellMarks = false;

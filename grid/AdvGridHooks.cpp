@@ -21,7 +21,7 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
   // own graphic stays its own: a node on such a row is still that row's node. (Asked only
   // while some area's text stands aside: the other cells pay nothing for it.)
   if (!object && AreaTextsAside())
-    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(ACol, ARow)) object = PropsGraphicObject(area);
+    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(TRealCol(ACol), TDisplRow(ARow))) object = PropsGraphicObject(area);
   auto* g = dynamic_cast<TCellGraphic*>(object);
   if (object && !g) return nullptr;  // an application's object is no graphic
   if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return g;
@@ -36,7 +36,7 @@ TCellGraphic* DEreDuzeroVaro::GetCellGraphic(int ACol, int ARow) {
     box->SetCellBoolean(selected >= normalRows);
   } else {
     box->SetCellAngle(0);
-    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(ARow));
+    box->SetCellBoolean(ARow < RowCount() && DisplRowMarked(TDisplRow(ARow)));
   }
   box->SetCellTransparent(FControlLook->ControlStyle() == csFlat);
   return box;
@@ -52,7 +52,7 @@ TCellType DEreDuzeroVaro::GetCellType(int ACol, int ARow) {
 String DEreDuzeroVaro::GetCellsEx(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return String();
   // A hidden row is read from its stored cells; the others from their display row.
-  if (const TGridItem* h = HiddenRowOf(ARow)) {
+  if (const TGridItem* h = HiddenRowOf(TRealRow(ARow))) {
     String s = h->Text(ACol);
     GetDisplText(ACol, ARow, s);
     return s;

@@ -213,7 +213,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
   const bool always = FNavigation->AllowClipboardAlways();
   if (ma->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (DisplRowMarked(r)) {
+      if (DisplRowMarked(TDisplRow(r))) {
         ClearRows(r, 1);
         if (FShowModified->Enabled()) SetRowModified(RealRowIndex(r), true);
       }

@@ -347,7 +347,7 @@ bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
           const TGridRect d = DragDropState().FDroppedInto;
           int above = 0;
           if (FMouseActions->DisjunctRowSelect()) {
-            for (int r = FixedRows(); r < d.Top; ++r) above += DisplRowMarked(r) ? 1 : 0;
+            for (int r = FixedRows(); r < d.Top; ++r) above += DisplRowMarked(TDisplRow(r)) ? 1 : 0;
             RemoveSelectedRows();
           } else {
             const int top = std::min(s.Top, s.Bottom), count = std::abs(s.Bottom - s.Top) + 1;

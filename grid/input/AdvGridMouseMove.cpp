@@ -698,9 +698,10 @@ void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
   // An area whose rows are all hidden has no row among those that shift: it stays whole.
   if (FromIndex != ToIndex) {
-    const int first = RealRowIndex(std::min(FromIndex, ToIndex)), last = RealRowIndex(std::max(FromIndex, ToIndex));
+    const TRealRow first = RealRowIndex(TDisplRow(std::min(FromIndex, ToIndex)));
+    const TRealRow last = RealRowIndex(TDisplRow(std::max(FromIndex, ToIndex)));
     THiddenAreas(*this).SplitNotedAreasIf(
-        [=, this](int Top, int Height) {
+        [=, this](TRealRow Top, int Height) {
           return Top <= last && first < Top + Height && DisplRowIndex(Top + Height) > DisplRowIndex(Top);
         },
         true);

@@ -719,7 +719,8 @@ bool DEreDuzeroVaro::PressCheckBox(TDisplCol DCol, TDisplRow DRow, TRealCol RC, 
   if (!(HasCheckBox(RCol, ARow) || radio) || !IsInCheckBox(RCol, ARow, X, Y)) return false;
   HideInplaceEdit();
   if (CanFocus()) SetFocus();
-  const int real = RealRowIndex(ARow);
+  const TRealRow realRow = RealRowIndex(DRow);
+  const int real = realRow.Value();  // for the row states' int members
   if (radio) {
     ToggleRadioButton(RCol, ARow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, RCol, ARow);
@@ -729,11 +730,11 @@ bool DEreDuzeroVaro::PressCheckBox(TDisplCol DCol, TDisplRow DRow, TRealCol RC, 
   if (FShowModified->Enabled()) SetRowModified(real, true);
   if (hotmail && ARow >= TCustomGrid::FixedRows()) {
     // The toggle above set the row's selection.
-    const bool selected = RowMarked(real);
+    const bool selected = RowMarked(realRow);
     SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-    SetRealRowMark(real, selected);
+    SetRealRowMark(realRow, selected);
     if (real != ARow) RepaintCell(0, ARow);
-    if (ARow == Row() && !RowMarked(real)) HideSelection();
+    if (ARow == Row() && !RowMarked(realRow)) HideSelection();
   }
   TCheckBoxState state = cbUnchecked;
   GetCheckBoxState(RCol, real, state);

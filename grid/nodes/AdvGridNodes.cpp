@@ -293,7 +293,7 @@ void DEreDuzeroVaro::ExpandNodeSteps(TRealRow ARow) {
     // Displayed row r + 1 is the first row after the folded span, so every row folded away
     // between the node and it comes back, the rows of folded sub-nodes included; rows hidden
     // by hand or by a filter stay hidden.
-    UnHideFoldedRows((RealRowIndex(r) + 1).Value(), (RealRowIndex(n) - 1).Value());
+    UnHideFoldedRows(RealRowIndex(r) + 1, RealRowIndex(n) - 1);
     if (rowSelect) {
       SetOptions(Options() + goRowSelect);
       if (oldRow >= TCustomGrid::FixedRows() && oldRow < RowCount()) SetRow(oldRow);
@@ -339,14 +339,14 @@ void DEreDuzeroVaro::ContractNode(int ARow) {
         TControlItem* item = FControlList->Control(k);
         if (item->X() == 1 && TRealRow(item->Y()) == real1 && item->Control()) item->Control()->SetVisible(false);
       }
-      HideRealRows(RealRowIndex(s).Value(), RealRowIndex(i).Value(), HiddenByNode);
+      HideRealRows(RealRowIndex(s), RealRowIndex(i), HiddenByNode);
       e -= i - s + 1;
       i = s;
     } else {
       ++i;
     }
   }
-  if (s <= i - 1) HideRealRows(RealRowIndex(s).Value(), RealRowIndex(i - 1).Value(), HiddenByNode);
+  if (s <= i - 1) HideRealRows(RealRowIndex(s), RealRowIndex(i - 1), HiddenByNode);
   CalcFooter(-1);
 }
 
@@ -384,8 +384,7 @@ void DEreDuzeroVaro::ContractAll() {
     r = std::max(r + 1, DisplRowIndex(end));
   }
   // From the bottom up, so that each block moves only the rows behind it.
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
-    HideRealRows(it->first.Value(), it->second.Value(), HiddenByNode);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) HideRealRows(it->first, it->second, HiddenByNode);
   CellControlsUpdate(false);
   CalcFooter(-1);
 }

@@ -23,7 +23,7 @@ void DEreDuzeroVaro::DrawRichCell(int ACol, int ARow, TRect R, TCanvas* ACanvas)
     const bool inSel = dc_ >= std::min(sel.Left, sel.Right) && dc_ <= std::max(sel.Left, sel.Right) &&
                        ARow >= std::min(sel.Top, sel.Bottom) && ARow <= std::max(sel.Top, sel.Bottom);
     const bool focusedCurrent = dc_ == Col() && ARow == Row() && Focused() && !Options().Contains(goDrawFocusSelected);
-    const bool rowMarked = DisplRowMarked(ARow);
+    const bool rowMarked = DisplRowMarked(TDisplRow(ARow));
     const bool colMarked = ACol >= 0 && ACol < static_cast<int>(FColSelect.size()) && FColSelect[ACol];
     if ((inSel && !focusedCurrent && !FMouseActions->DisjunctRowSelect()) ||
         (FMouseActions->DisjunctRowSelect() && rowMarked) || (FMouseActions->DisjunctColSelect() && colMarked)) {

@@ -334,8 +334,8 @@ void DEreDuzeroVaro::PaintFilterGlyph(const TCellPaint& P, const TRect& R) {
 void DEreDuzeroVaro::ResetDisjunctSelectionLook(TCellPaint& P, TColor& Anchor) {
   if (P.Fixed || MouseButtonHeld()) return;
   // Row marks are kept by the stored row.
-  const bool rowOff = FMouseActions->DisjunctRowSelect() && !RowMarked(RealRowIndex(P.ARow).Value());
-  const bool colOff = FMouseActions->DisjunctColSelect() && !ColMarked(P.ACol.Value());
+  const bool rowOff = FMouseActions->DisjunctRowSelect() && !RowMarked(RealRowIndex(P.ARow));
+  const bool colOff = FMouseActions->DisjunctColSelect() && !ColMarked(P.ACol);
   if (!rowOff && !colOff) return;
   TBrush* brush = P.Canvas->Brush();
   TFont* font = P.Canvas->Font();

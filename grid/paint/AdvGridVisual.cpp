@@ -56,7 +56,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   if (HasCellProperties(RC, ARow)) {
     TCellProperties* p = GetCellProperties(RC, ARow);
     // The shown rest of an area whose base row is hidden looks as the area does.
-    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(RC, ARow)) p = area;
+    if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(TRealCol(RC), TDisplRow(ARow))) p = area;
     if (kind == ctNone || kind == ctRotated || kind == ctEmpty) {
       if (p->BrushColor() != clNone) {
         ABrush->SetColor(p->BrushColor());
@@ -140,7 +140,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   const bool inNormalCells = ACol >= fixedCols && ARow >= fixedRows;
   if (ruleScope && inNormalCells && FMouseActions->DisjunctRowSelect()) {
     // a. Marked rows; while the mouse is down the rows dragged over show selected as well.
-    const bool marked = RowMarked(selRow.Value());
+    const bool marked = RowMarked(selRow);
     if ((marked && !(mouseDown && ARow == Row())) || (mouseDown && !marked && AState.Contains(gdSelected)))
       showSelected();
     else
@@ -148,7 +148,7 @@ void DEreDuzeroVaro::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   }
   if (ruleScope && inNormalCells && FMouseActions->DisjunctColSelect()) {
     // b. Marked columns.
-    const bool marked = ColMarked(ACol);
+    const bool marked = ColMarked(TDisplCol(ACol));
     if ((marked && (!mouseDown || ACol != Col())) || (mouseDown && !marked && AState.Contains(gdSelected)))
       showSelected();
   }

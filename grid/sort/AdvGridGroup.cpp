@@ -86,7 +86,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == DisplColIndex(kc).Value()) c.X = ParkedMark;
   state.FGroupParked.clear();
-  for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
+  for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx().Value(), TCell{h.Text(k), h.Object(k)});
   NoteGroupAreas(kc);
   state.FGroupListed.clear();
   for (int i = 0; i < MergedColumns()->Count(); ++i)
@@ -279,15 +279,15 @@ void DEreDuzeroVaro::UnGroup() {
   size_t next = 0;
   const String* value = nullptr;
   for (TGridItem& h : HiddenRows()) {
-    while (next < headers.size() && headers[next].Real < TRealRow(h.Idx())) value = &headers[next++].Value;
-    if (value != nullptr && !state.FGroupParked.contains(h.Idx())) SetHiddenCell(h, k, *value, h.Object(k));
+    while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
+    if (value != nullptr && !state.FGroupParked.contains(h.Idx().Value())) SetHiddenCell(h, TRealCol(k), *value, h.Object(k));
   }
   std::map<int, TCell> parked = std::move(state.FGroupParked);
   state.FGroupParked.clear();
   std::vector<int> shownBack;
   for (const auto& [real, cell] : parked) {
-    if (TGridItem* h = HiddenRowOf(real)) {
-      SetHiddenCell(*h, k, cell.Text, cell.Object);
+    if (TGridItem* h = HiddenRowOf(TRealRow(real))) {
+      SetHiddenCell(*h, TRealCol(k), cell.Text, cell.Object);
     } else if (real < TotalRowCount()) {
       const int r = DisplRowIndex(TRealRow(real)).Value();  // for the base grid and SplitPartialRowMerges
       SetGridCells(k, r, cell.Text);
@@ -372,17 +372,17 @@ void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
     const std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;
     for (const TAreaNote& n : *notes) {
-      if (n.Col > k || n.Col + n.SpanX < k) continue;
+      if (n.Col.Value() > k || n.Col.Value() + n.SpanX < k) continue;
       TSortState::TParkedNote p{n, nullptr};
       // A shown rest whose first cell lies in column k: found again by the cell beside it.
-      if (n.Col == k && n.Kept != nullptr)
+      if (n.Col.Value() == k && n.Kept != nullptr)
         for (int r = 0; r < RowCount(); ++r)
           if (GridObjects(k, r) == n.Kept) {
             p.Note.Kept = nullptr;
             if (n.SpanX > 0) p.Beside = GridObjects(k + 1, r);
             break;
           }
-      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx()].push_back(p);
+      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx().Value()].push_back(p);
     }
   }
   NoteSplitRecords();
@@ -472,8 +472,8 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
       for (int x = 0; x <= a.SpanX; ++x) {
         TCellProperties* p = record(col + x, rows[static_cast<size_t>(y)]);
         if (p == nullptr) {
-          p = NewRecord(col + x, DisplRowIndex(TRealRow(h.Idx())).Value());
-          SetHiddenCell(h, col + x, h.Text(col + x), p);
+          p = NewRecord(col + x, DisplRowIndex(h.Idx()).Value());
+          SetHiddenCell(h, TRealCol(col + x), h.Text(col + x), p);
         }
         const bool base = x == 0 && y == 0;
         p->SetIsBaseCell(base);
@@ -507,22 +507,23 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
     return held->second.contains(Record);
   };
   for (auto& [real, list] : notes) {
-    TGridItem* h = HiddenRowOf(real);
+    TGridItem* h = HiddenRowOf(TRealRow(real));
     if (h == nullptr) continue;
     for (const TSortState::TParkedNote& parked : list) {
       TAreaNote n = parked.Note;
-      if (n.Col + n.SpanX >= AllColCount()) continue;
+      const int col = n.Col.Value();
+      if (col + n.SpanX >= AllColCount()) continue;
       if (n.Kept == nullptr) {
-        const int r = shownRow(n.Col + 1, parked.Beside);
-        if (r >= 0) n.Kept = GridObjects(n.Col, r);
+        const int r = shownRow(col + 1, parked.Beside);
+        if (r >= 0) n.Kept = GridObjects(col, r);
       }
       if (n.Kept == nullptr) continue;
       bool stands = false;
-      if (shownRow(n.Col, n.Kept) >= 0) {
+      if (shownRow(col, n.Kept) >= 0) {
         const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
         stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
       } else {
-        stands = heldHidden(n.Col, n.Kept);
+        stands = heldHidden(col, n.Kept);
       }
       if (!stands) continue;
       h->AddArea(n);

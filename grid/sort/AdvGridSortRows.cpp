@@ -535,12 +535,13 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   std::vector<char> taken(static_cast<size_t>(total), 0);
   bool same = true;
   for (const TGridItem& h : HiddenRows()) {
-    const int x = FSortRowXRef->Items(h.Idx());
+    const int real = h.Idx().Value();
+    const int x = FSortRowXRef->Items(real);
     // Entries that are no order of the real rows place nothing.
     if (x < 0 || x >= total || taken[static_cast<size_t>(x)]) return;
-    to[static_cast<size_t>(h.Idx())] = x;
+    to[static_cast<size_t>(real)] = x;
     taken[static_cast<size_t>(x)] = 1;
-    same = same && x == h.Idx();
+    same = same && x == real;
   }
   if (same) return;
   for (int r = 0, next = 0; r < total; ++r) {
@@ -556,7 +557,8 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   // ones do (the shown rows take the places left in their entries' order).
   auto unsorted = [&](int R) { return R >= 0 && R < total ? FSortRowXRef->Items(R) : R; };
   THiddenAreas(*this).SplitNotedAreasIf(
-      [&](int Top, int Height) {
+      [&](TRealRow Area, int Height) {
+        const int Top = Area.Value();
         for (int i = 1; i < Height; ++i)
           if (unsorted(Top + i) != unsorted(Top) + i) return true;
         return false;
@@ -571,16 +573,16 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
     for (int c = 0; c < h.Width(); ++c) {
       auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
       if (p == nullptr || !p->IsBaseCell() || p->CellSpanY() <= 0) continue;
-      const int top = h.Idx(), tall = p->CellSpanY(), wide = std::max(0, p->CellSpanX());
+      const int top = h.Idx().Value(), tall = p->CellSpanY(), wide = std::max(0, p->CellSpanX());
       std::vector<int> members{top};
       for (int k = 1; k <= tall && members.back() >= 0; ++k)
-        members.push_back(THiddenAreas(*this).HiddenAreaMemberRow(c, members.back(), k - 1, k));
+        members.push_back(THiddenAreas(*this).HiddenAreaMemberRow(TRealCol(c), TRealRow(members.back()), k - 1, k).Value());
       bool torn = members.back() < 0;
       for (int r = top + 1; !torn && r <= members.back(); ++r) torn = where(r) != where(top) + (r - top);
       if (!torn) continue;
       broken = broken || members.back() < 0;
       for (int r : members)
-        if (const TGridItem* row = r < 0 ? nullptr : HiddenRowOf(r))
+        if (const TGridItem* row = r < 0 ? nullptr : HiddenRowOf(TRealRow(r)))
           for (int x = c; x <= c + wide && x < row->Width(); ++x)
             if (auto* q = dynamic_cast<TCellProperties*>(row->Object(x))) q->Unmerge();
     }
@@ -593,7 +595,10 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
 void DEreDuzeroVaro::RealRowsReordered(const std::vector<int>& To) {
   const int total = static_cast<int>(To.size());
   auto where = [&To](int R) { return R >= 0 && R < static_cast<int>(To.size()) ? To[static_cast<size_t>(R)] : R; };
-  for (TGridItem& h : HiddenRows()) h.SetIdx(where(h.Idx()));
+  for (TGridItem& h : HiddenRows()) {
+    const int moved = where(h.Idx().Value());
+    h.SetIdx(TRealRow(moved));
+  }
   std::sort(HiddenRows().begin(), HiddenRows().end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx() < b.Idx(); });
   if (RealRowsFollowed()) RealRowsMoved(where);
   if (FSortRowXRef->Count() == total) {
@@ -651,7 +656,8 @@ void DEreDuzeroVaro::FoldedRunsFollow(const std::vector<TFoldedRun>& Runs) {
   std::vector<int> to(static_cast<size_t>(total), -1);
   std::vector<char> kept(static_cast<size_t>(total), 0);
   for (const TGridItem& h : HiddenRows())
-    if (!carried[static_cast<size_t>(h.Idx())]) to[static_cast<size_t>(h.Idx())] = h.Idx(), kept[static_cast<size_t>(h.Idx())] = 1;
+    if (const int real = h.Idx().Value(); !carried[static_cast<size_t>(real)])
+      to[static_cast<size_t>(real)] = real, kept[static_cast<size_t>(real)] = 1;
   size_t k = 0;
   bool same = true;
   for (int place = 0; place < total; ++place) {
@@ -762,7 +768,8 @@ bool DEreDuzeroVaro::SplitRowMergesForSort(TDisplRow FirstRow, TDisplRow LastRow
   // which would show the rest's first cell's own text as an area's.
   std::unordered_set<TObject*> restsOfHiddenBases;
   for (const TPoint& b : bases)
-    if (THiddenAreas(*this).AreaBaseAside(b.X, b.Y) != nullptr) restsOfHiddenBases.insert(GridObjects(b.X, b.Y));
+    if (THiddenAreas(*this).AreaBaseAside(TRealCol(b.X), TDisplRow(b.Y)) != nullptr)
+      restsOfHiddenBases.insert(GridObjects(b.X, b.Y));
   // A row hidden out of an area knows the area by the record of its first shown cell (as does
   // an area's rest shown while its base row is hidden). The sort moves that cell's row away
   // and merges the listed columns again from their texts: the area is gone, and a row coming

@@ -80,11 +80,11 @@ void DEreDuzeroVaro::ForEachCalcRow(int FromRow, int ToRow, bool Real,
   size_t k = 0;
   int below = 0;
   for (int r = std::max(FromRow, 0); r <= ToRow; ++r) {  // real rows (see above)
-    while (k < hidden.size() && hidden[k].Idx() < r) {
+    while (k < hidden.size() && hidden[k].Idx().Value() < r) {
       ++k;
       ++below;
     }
-    if (k < hidden.size() && hidden[k].Idx() == r) {
+    if (k < hidden.size() && hidden[k].Idx().Value() == r) {
       Visit(r, TDisplRow(r - below), &hidden[k]);
     } else {
       if (r - below >= RowCount()) break;

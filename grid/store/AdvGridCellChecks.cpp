@@ -130,7 +130,7 @@ bool DEreDuzeroVaro::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State)
   // The row boxes show the selection of real row ARow, whatever column 0 holds.
   if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    State = BoolToCheckBoxState(RowMarked(ARow));
+    State = BoolToCheckBoxState(RowMarked(TRealRow(ARow)));
     return true;
   }
   TBoxCell box = FindBox(*this, col, row);
@@ -186,7 +186,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
   const TRealRow row(ARow);
   if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    SetRealRowMark(ARow, State);
+    SetRealRowMark(row, State);
     if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(row).Value());
     return true;
   }
@@ -207,9 +207,9 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
         SetCells(ACol, DisplRowIndex(row).Value(), text);
       } else {
         // A hidden row keeps its texts in its stored cells.
-        TGridItem* h = HiddenRowOf(ARow);
+        TGridItem* h = HiddenRowOf(TRealRow(ARow));
         if (h != nullptr && ACol < h->Width()) {
-          SetHiddenCell(*h, ACol, text, h->Object(ACol));
+          SetHiddenCell(*h, col, text, h->Object(ACol));
           FooterColumnWritten(col);
         }
       }
@@ -226,8 +226,8 @@ bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
   if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= RowCount()) return false;
     const TRealRow real = RealRowIndex(row);
-    if (RowMarked(real.Value()) != State) {
-      SetRealRowMark(real.Value(), State);
+    if (RowMarked(real) != State) {
+      SetRealRowMark(real, State);
       CheckBoxChange(ACol, ARow, State);
       RepaintCell(0, ARow);
     }
@@ -308,8 +308,8 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
   if (IsRowCheckBox(col, row)) {
     // A row's box is the row's selection; column 0's own text is no state to overwrite.
     const TRealRow real = RealRowIndex(row);
-    state = !RowMarked(real.Value());
-    SetRealRowMark(real.Value(), state);
+    state = !RowMarked(real);
+    SetRealRowMark(real, state);
   } else if (kind == ctCheckBox) {
     state = !g->CellBoolean();
     g->SetCellBoolean(state);

@@ -153,13 +153,13 @@ void DEreDuzeroVaro::ClearAll() {
 void DEreDuzeroVaro::ClearSelection() {
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (DisplRowMarked(r)) ClearRows(r, 1);
+      if (DisplRowMarked(TDisplRow(r))) ClearRows(r, 1);
     return;
   }
   if (FMouseActions->DisjunctColSelect()) {
     // A mark is read by display column, a column cleared by its real one.
     for (int c = FixedCols(); c < ColCount(); ++c)
-      if (ColMarked(c)) ClearCols(RealColIndex(c), 1);
+      if (ColMarked(TDisplCol(c))) ClearCols(RealColIndex(c), 1);
     return;
   }
   TGridRect s = Selection();
@@ -219,7 +219,7 @@ bool DEreDuzeroVaro::IsWideCell(int ACol, int ARow) {
 }
 
 bool DEreDuzeroVaro::RowIsSelected(TDisplRow ARow) {
-  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow.Value());
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
   TGridRect s = Selection();
   return ARow >= TDisplRow(std::min(s.Top, s.Bottom)) && ARow <= TDisplRow(std::max(s.Top, s.Bottom));
 }
@@ -253,7 +253,7 @@ void DEreDuzeroVaro::RemoveSelectedRows() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-      if (DisplRowMarked(r)) rows.push_back(r);
+      if (DisplRowMarked(TDisplRow(r))) rows.push_back(r);
     RemoveRowList(rows, true);
     ClearRowSelect();
     return;
@@ -275,7 +275,7 @@ void DEreDuzeroVaro::RemoveUnSelectedRows() {
 void DEreDuzeroVaro::RemoveSelectedCols() {
   if (FMouseActions->DisjunctColSelect()) {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
-      if (ColMarked(c)) {
+      if (ColMarked(TDisplCol(c))) {
         RemoveCols(RealColIndex(c), 1);
       }
     return;
@@ -287,7 +287,7 @@ void DEreDuzeroVaro::RemoveSelectedCols() {
 void DEreDuzeroVaro::RemoveUnSelectedCols() {
   if (FMouseActions->DisjunctColSelect()) {
     for (int c = ColCount() - 1; c >= FixedCols(); --c)
-      if (!ColMarked(c)) {
+      if (!ColMarked(TDisplCol(c))) {
         RemoveCols(RealColIndex(c), 1);
       }
   } else {

@@ -73,9 +73,9 @@ std::vector<int> DEreDuzeroVaro::ShownRealCols(int FirstDispl, int LastDispl) co
   return cols;
 }
 
-int DEreDuzeroVaro::HiddenLowerBound(int RealRow) const {
+int DEreDuzeroVaro::HiddenLowerBound(TRealRow RealRow) const {
   const auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), RealRow,
-                                   [](const TGridItem& h, int r) { return h.Idx() < r; });
+                                   [](const TGridItem& h, TRealRow r) { return h.Idx() < r; });
   return static_cast<int>(it - FGridItems.begin());
 }
 
@@ -87,14 +87,14 @@ TRealRow DEreDuzeroVaro::RealRowIndex(TDisplRow ADispl) {
   int lo = 0, hi = NumHiddenRows();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (FGridItems[static_cast<size_t>(mid)].Idx() - mid <= ARow) lo = mid + 1;
+    if (FGridItems[static_cast<size_t>(mid)].Idx().Value() - mid <= ARow) lo = mid + 1;
     else hi = mid;
   }
   return TRealRow(ARow + lo);
 }
 
 TDisplRow DEreDuzeroVaro::DisplRowIndex(TRealRow AReal) {
-  return TDisplRow(AReal.Value() - HiddenLowerBound(AReal.Value()));
+  return TDisplRow(AReal.Value() - HiddenLowerBound(AReal));
 }
 
 bool DEreDuzeroVaro::IsHiddenColumn(int Colindex) const {
@@ -102,9 +102,10 @@ bool DEreDuzeroVaro::IsHiddenColumn(int Colindex) const {
   return !FVisibleCol[Colindex];
 }
 
-bool DEreDuzeroVaro::IsHiddenRow(int Rowindex) { return HiddenRowOf(Rowindex) != nullptr; }
+// Rowindex: a real row.
+bool DEreDuzeroVaro::IsHiddenRow(int Rowindex) { return HiddenRowOf(TRealRow(Rowindex)) != nullptr; }
 
-DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::HiddenRowOf(int RealRow) {
+DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::HiddenRowOf(TRealRow RealRow) {
   const size_t i = static_cast<size_t>(HiddenLowerBound(RealRow));
   return i < FGridItems.size() && FGridItems[i].Idx() == RealRow ? &FGridItems[i] : nullptr;
 }
@@ -112,7 +113,7 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::HiddenRowOf(int RealRow) {
 bool DEreDuzeroVaro::IsHiddenRow(int Rowindex, std::unique_ptr<TIntList>& ListHidden) {
   if (!ListHidden) {
     ListHidden = std::make_unique<TIntList>(-1, -1);
-    for (const TGridItem& h : FGridItems) ListHidden->Add(h.Idx());
+    for (const TGridItem& h : FGridItems) ListHidden->Add(h.Idx().Value());
   }
   return ListHidden->HasValue(Rowindex);
 }
@@ -120,15 +121,17 @@ bool DEreDuzeroVaro::IsHiddenRow(int Rowindex, std::unique_ptr<TIntList>& ListHi
 // ===========================================================================
 // Cells of hidden rows
 
-void DEreDuzeroVaro::SetHiddenCell(TGridItem& Row, int ACol, const String& Text, TObject* Object) {
-  if (ACol < 0) throw EListError(u"List index out of bounds (" + IntToStr(ACol) + u")");
-  PutRowCell(Row.Cells(), ACol, Text, Object);
-  Row.SetWidth(std::max(Row.Width(), ACol + 1));
+void DEreDuzeroVaro::SetHiddenCell(TGridItem& Row, TRealCol ACol, const String& Text, TObject* Object) {
+  const int c = ACol.Value();  // the index into the row's cells
+  if (c < 0) throw EListError(u"List index out of bounds (" + IntToStr(c) + u")");
+  PutRowCell(Row.Cells(), c, Text, Object);
+  Row.SetWidth(std::max(Row.Width(), c + 1));
 }
 
-TCellProperties* DEreDuzeroVaro::HiddenCellRecord(int ACol, int Real) {
-  const TGridItem* h = ACol < 0 || Real < 0 ? nullptr : HiddenRowOf(Real);
-  return h != nullptr && ACol < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(ACol)) : nullptr;
+TCellProperties* DEreDuzeroVaro::HiddenCellRecord(TRealCol ACol, TRealRow Real) {
+  const int c = ACol.Value();  // the index into the row's cells
+  const TGridItem* h = c < 0 || Real.Value() < 0 ? nullptr : HiddenRowOf(Real);
+  return h != nullptr && c < h->Width() ? dynamic_cast<TCellProperties*>(h->Object(c)) : nullptr;
 }
 
 void DEreDuzeroVaro::EditHiddenColumns(const std::function<void(std::vector<TCell>& Cells)>& Edit, TGridItem* Only) {
@@ -153,7 +156,7 @@ void DEreDuzeroVaro::EditHiddenColumns(const std::function<void(std::vector<TCel
 // every call, so it follows the row while the store changes, and is empty once it is shown.
 class DEreDuzeroVaro::THiddenRowStrings : public TStrings {
 public:
-  THiddenRowStrings(DEreDuzeroVaro* AGrid, int ARealRow) : FGrid(AGrid), FRealRow(ARealRow) {}
+  THiddenRowStrings(DEreDuzeroVaro* AGrid, TRealRow ARealRow) : FGrid(AGrid), FRealRow(ARealRow) {}
   String ClassName() const override { return u"THiddenRowStrings"; }
   int Count() const override {
     const TGridItem* h = FGrid->HiddenRowOf(FRealRow);
@@ -163,11 +166,11 @@ public:
   TObject* GetObject(int Index) const override { return Row(Index).Object(Index); }
   void Put(int Index, const String& S) override {
     TGridItem& h = Row(Index);
-    FGrid->SetHiddenCell(h, Index, S, h.Object(Index));
+    FGrid->SetHiddenCell(h, TRealCol(Index), S, h.Object(Index));  // entry Index is real column Index
   }
   void PutObject(int Index, TObject* AObject) override {
     TGridItem& h = Row(Index);
-    FGrid->SetHiddenCell(h, Index, h.Text(Index), AObject);
+    FGrid->SetHiddenCell(h, TRealCol(Index), h.Text(Index), AObject);  // entry Index is real column Index
   }
   void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
   void InsertObject(int Index, const String& S, TObject* AObject) override {
@@ -194,24 +197,27 @@ private:
     if (TGridItem* h = FGrid->HiddenRowOf(FRealRow)) FGrid->EditHiddenColumns(Change, h);
   }
   DEreDuzeroVaro* FGrid;
-  int FRealRow;
+  TRealRow FRealRow;
 };
 
 TStrings* DEreDuzeroVaro::HiddenRowItems(int RealRow) {
-  if (HiddenRowOf(RealRow) == nullptr) return nullptr;
-  std::unique_ptr<TStrings>& view = FHiddenRowViews[RealRow];
-  if (!view) view = std::make_unique<THiddenRowStrings>(this, RealRow);
+  const TRealRow real(RealRow);
+  if (HiddenRowOf(real) == nullptr) return nullptr;
+  std::unique_ptr<TStrings>& view = FHiddenRowViews[real];
+  if (!view) view = std::make_unique<THiddenRowStrings>(this, real);
   return view.get();
 }
 
 // ===========================================================================
 // Columns
 
+// FromCol, ToCol: real columns.
 void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
   ChangeShownCols([&] {
+    // c indexes the flags and the kept widths by real column; d the base grid's widths.
     for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
       if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
-      const int d = DisplColIndex(c);
+      const int d = DisplColIndex(TRealCol(c)).Value();
       FAllColWidths[c] = ColWidths(d);
       for (int i = d; i < ColCount() - 1; ++i) SetColWidths(i, ColWidths(i + 1));
       ++FNumHidden;
@@ -221,14 +227,16 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
   });
 }
 
+// FromCol, ToCol: real columns.
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
   ChangeShownCols([&] {
+    // c indexes the flags and the kept widths by real column; d the base grid's widths.
     for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
       if (FVisibleCol[c]) continue;
       --FNumHidden;
       FVisibleCol[c] = true;
       SetColCount(ColCount() + 1);
-      const int d = DisplColIndex(c);
+      const int d = DisplColIndex(TRealCol(c)).Value();
       for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
       SetColWidths(d, FAllColWidths[c]);
     }
@@ -241,10 +249,11 @@ void DEreDuzeroVaro::ChangeShownCols(const std::function<void()>& Change) {
   // The current cell and the anchor are kept by real column: the display columns shift under
   // them. A hidden one's place goes to the shown column right of it (left of it at the end).
   const bool placed = !FSelectionHidden && Col() >= FixedCols() && Col() < ColCount() && Row() >= 0;
-  const int current = RealColIndex(Col()), anchor = RealColIndex(SelectionAnchor().X);
+  const TRealCol current = RealColIndex(TDisplCol(Col())), anchor = RealColIndex(TDisplCol(SelectionAnchor().X));
   Change();
   if (placed && FixedCols() < ColCount()) {
-    auto shown = [this](int Real) { return std::clamp(DisplColIndex(Real), FixedCols(), ColCount() - 1); };
+    // The shown place of a real column, met with the base grid's int selection.
+    auto shown = [this](TRealCol Real) { return std::clamp(DisplColIndex(Real).Value(), FixedCols(), ColCount() - 1); };
     const int col = shown(current), from = shown(anchor);
     if (col != Col() || from != SelectionAnchor().X) SetSelection(TGridRect{from, SelectionAnchor().Y, col, Row()});
   }
@@ -276,10 +285,11 @@ void ShowCellControls(const std::pmr::vector<TObject*>& Objects, bool Visible) {
 
 }  // namespace
 
-void DEreDuzeroVaro::CopyDisplRow(int From, int To) {
+void DEreDuzeroVaro::CopyDisplRow(TDisplRow From, TDisplRow To) {
   if (From == To) return;
-  PutRowCells(To, TakeRowCells(From));
-  SetRowHeights(To, RowHeights(From));
+  const int from = From.Value(), to = To.Value();  // for the base grid's int rows
+  PutRowCells(to, TakeRowCells(from));
+  SetRowHeights(to, RowHeights(from));
 }
 
 namespace {
@@ -291,7 +301,7 @@ constexpr size_t MaxSingleItems = 16;
 // Most runs that are ever moved as blocks.
 constexpr size_t MaxBlocks = 64;
 
-// Runs of consecutive values in an ascending list: (first value, length); past MaxBlocks
+// Runs of consecutive values in an ascending list (display rows as the base grid's ints): (first value, length); past MaxBlocks
 // runs, which are never moved as blocks, one more stands for the rest.
 std::vector<std::pair<int, int>> Runs(std::span<const int> Values) {
   std::vector<std::pair<int, int>> runs;
@@ -388,12 +398,14 @@ void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItem
 // ===========================================================================
 // Rows: hiding
 
+// Rows: display rows, kept as ints as the base grid's row moves (CloseUpRows, PermuteRows) and
+// the filter's list of failing rows take them.
 void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int n = RowCount(), k = static_cast<int>(Rows.size());
   if (k == 0 || k >= n) return;  // no row would be left
   EndEditBeforeCellsMove();
   // The disjunct cell marks go with their rows.
-  const std::vector<TGridCoord> marks = CellMarksByRealRow();
+  const std::vector<TCellMark> marks = CellMarksByRealRow();
   // Areas merged over rows that partly stay shown keep only those rows.
   std::vector<std::pair<int, TAreaNote>> notes;
   std::vector<std::array<int, 4>> remerge;
@@ -403,14 +415,14 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   // Rows that all lie past the store's last go straight to its end; others are merged in.
   const int width = TotalColCount();
   const size_t hidden = FGridItems.size();
-  const bool append = hidden == 0 || FGridItems.back().Idx() < RealRowIndex(Rows.front());
+  const bool append = hidden == 0 || FGridItems.back().Idx() < RealRowIndex(TDisplRow(Rows.front()));
   TGridItems& rows = append ? FGridItems : FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   Reserve(rows, rows.size() + Rows.size(), RealRowsHeld());
   size_t h = 0;
   // A row's entry: its real index (walking the store alongside), height, level and width.
   auto enter = [&](int d, TCellRow&& Cells, int Height) {
-    int r = d + static_cast<int>(h);
+    TRealRow r(d + static_cast<int>(h));  // display row d plus the hidden rows before it
     while (h < hidden && FGridItems[h].Idx() <= r) {
       ++h;
       ++r;
@@ -466,26 +478,28 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   RowsChanged();
 }
 
-void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) { HideRealRows(FromRow, ToRow, HiddenByHand); }
+// FromRow, ToRow: real rows.
+void DEreDuzeroVaro::HideRows(int FromRow, int ToRow) { HideRealRows(TRealRow(FromRow), TRealRow(ToRow), HiddenByHand); }
 
-void DEreDuzeroVaro::HideRealRows(int FromRow, int ToRow, int Level) {
-  FromRow = std::max(FromRow, 0);
-  ToRow = std::min(ToRow, TotalRowCount() - 1);
+void DEreDuzeroVaro::HideRealRows(TRealRow FromRow, TRealRow ToRow, int Level) {
+  FromRow = std::max(FromRow, TRealRow(0));
+  ToRow = std::min(ToRow, TRealRow(TotalRowCount() - 1));
   if (FromRow > ToRow) return;
-  // The shown rows of the range, as display rows.
+  // The shown rows of the range, as display rows (ints, as HideDisplRows takes them).
   std::vector<int> rows;
   int pos = HiddenLowerBound(FromRow);
   const int hidden = NumHiddenRows();
-  for (int r = FromRow; r <= ToRow; ++r) {
+  for (TRealRow r = FromRow; r <= ToRow; ++r) {
     if (pos < hidden && FGridItems[static_cast<size_t>(pos)].Idx() == r) ++pos;
-    else rows.push_back(r - pos);
+    else rows.push_back(r.Value() - pos);  // the real row less the hidden rows below it
   }
   HideDisplRows(rows, Level);
 }
 
+// FromRow, ToRow: real rows; as many display rows as the range is long go from FromRow's on.
 void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
   if (FromRow < 0 || FromRow > ToRow || IsHiddenRow(FromRow)) return;
-  const int D = DisplRowIndex(FromRow);
+  const int D = DisplRowIndex(TRealRow(FromRow)).Value();  // the first of the base grid's rows to go
   if (D >= RowCount()) return;
   // The display rows from FromRow's on, as many as the range is long; the heights are kept
   // too, so that a row shown again is not restored at height 0.
@@ -497,7 +511,7 @@ void DEreDuzeroVaro::HideRowsEx(int FromRow, int ToRow) {
 
 void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
   if (RowList == nullptr) return;
-  // Only ascending display rows inside the grid count.
+  // Only ascending display rows inside the grid count (ints, as HideDisplRows takes them).
   std::vector<int> rows;
   for (int i = 0; i < RowList->Count(); ++i) {
     int r = RowList->Items(i);
@@ -514,24 +528,25 @@ void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
 void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   if (Positions.empty()) return;
   EndEditBeforeCellsMove();
-  // Each row's display row: its real index less the rows staying hidden below it.
+  // Each row's display row: its real index less the rows staying hidden below it (ints, for the
+  // base grid's row moves).
   std::vector<int> target;
   target.reserve(Positions.size());
   int kept = 0;
   size_t j = 0;
   for (int i = 0; j < Positions.size(); ++i) {
     if (Positions[j] == i) {
-      target.push_back(FGridItems[static_cast<size_t>(i)].Idx() - kept);
+      target.push_back(FGridItems[static_cast<size_t>(i)].Idx().Value() - kept);
       ++j;
     } else {
       ++kept;
     }
   }
-  std::vector<int> reals;
+  std::vector<TRealRow> reals;
   reals.reserve(Positions.size());
   for (int p : Positions) reals.push_back(FGridItems[static_cast<size_t>(p)].Idx());
   // The disjunct cell marks follow their rows; those the rows kept while hidden come back.
-  const std::vector<TGridCoord> marks = CellMarksByRealRow(Positions);
+  const std::vector<TCellMark> marks = CellMarksByRealRow(Positions);
   TGridItems& rows = FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   TakeHiddenRows(Positions, rows);
@@ -550,7 +565,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     THiddenAreas(*this).CutMergesAround(gaps, rows);
   }
   // A row's cells go back whole into an empty display row, with its height and controls.
-  auto restore = [this](TGridItem& Row, int DisplRow) {
+  auto restore = [this](TGridItem& Row, int DisplRow) {  // a base grid row
     if (FNumCellControls > 0) ShowCellControls(Row.Cells().Objects, true);
     PutRowCells(DisplRow, std::move(Row.Cells()));
     SetRowHeights(DisplRow, Row.Height());
@@ -589,30 +604,31 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   PlaceCellMarks(marks);
 }
 
-std::vector<TGridCoord> DEreDuzeroVaro::CellMarksByRealRow(const std::vector<int>& Showing) {
-  std::vector<TGridCoord> marks;
+std::vector<DEreDuzeroVaro::TCellMark> DEreDuzeroVaro::CellMarksByRealRow(const std::vector<int>& Showing) {
+  std::vector<TCellMark> marks;
   if (FDisjunctCells.empty() && !FHiddenCellMarks) return marks;
   marks.reserve(FDisjunctCells.size());
-  for (const TGridCoord& c : FDisjunctCells) marks.push_back(TGridCoord{c.X, RealRowIndex(c.Y)});
+  // The list's marks stand at display column X, display row Y.
+  for (const TGridCoord& c : FDisjunctCells) marks.push_back(TCellMark{TDisplCol(c.X), RealRowIndex(TDisplRow(c.Y))});
   for (int p : Showing) {
     TGridItem& row = FGridItems[static_cast<size_t>(p)];
-    if (const std::vector<int>* cols = row.Marks()) {
-      for (int c : *cols) marks.push_back(TGridCoord{c, row.Idx()});
+    if (const std::vector<TDisplCol>* cols = row.Marks()) {
+      for (TDisplCol c : *cols) marks.push_back(TCellMark{c, row.Idx()});
       row.ClearMarks();
     }
   }
   return marks;
 }
 
-void DEreDuzeroVaro::PlaceCellMarks(const std::vector<TGridCoord>& Marks) {
+void DEreDuzeroVaro::PlaceCellMarks(const std::vector<TCellMark>& Marks) {
   if (Marks.empty()) return;
   FDisjunctCells.clear();
-  for (const TGridCoord& c : Marks) {
-    if (TGridItem* row = HiddenRowOf(c.Y)) {
-      row->AddMark(c.X);
+  for (const TCellMark& m : Marks) {
+    if (TGridItem* row = HiddenRowOf(m.Row)) {
+      row->AddMark(m.Col);
       FHiddenCellMarks = true;
     } else {
-      FDisjunctCells.push_back(TGridCoord{c.X, DisplRowIndex(c.Y)});
+      FDisjunctCells.push_back(TGridCoord{m.Col.Value(), DisplRowIndex(m.Row).Value()});
     }
   }
 }
@@ -624,14 +640,17 @@ void DEreDuzeroVaro::ClearCellMarks() {
   FHiddenCellMarks = false;
 }
 
+// Rowindex: a real row.
 void DEreDuzeroVaro::UnHideRow(int Rowindex) {
   UnHideRows(Rowindex, Rowindex);
 }
 
+// FromRow, ToRow: real rows.
 void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
   // Every hidden row of the range comes back, whether or not its first row is one of them.
+  const TRealRow from(FromRow), to(ToRow);
   std::vector<int> positions;
-  for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
+  for (int i = HiddenLowerBound(from); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= to; ++i)
     positions.push_back(i);
   if (positions.empty()) return;
   const bool modified = FShowModified->Enabled();
@@ -641,7 +660,7 @@ void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
   RowsChanged();
 }
 
-void DEreDuzeroVaro::UnHideFoldedRows(int FromRow, int ToRow) {
+void DEreDuzeroVaro::UnHideFoldedRows(TRealRow FromRow, TRealRow ToRow) {
   std::vector<int> positions;
   for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
     if (FGridItems[static_cast<size_t>(i)].Folded()) positions.push_back(i);
@@ -692,8 +711,9 @@ void DEreDuzeroVaro::RowsChanged() {
 // Moving columns and rows
 
 namespace {
-// Where index I stands once the row or column at From has moved to To.
-int MovedIndex(int I, int From, int To) {
+// Where index I stands once the row or column at From has moved to To (all of one kind).
+template <typename TIdx>
+TIdx MovedIndex(TIdx I, TIdx From, TIdx To) {
   if (I == From) return To;
   if (To < From && I >= To && I < From) return I + 1;
   if (To > From && I > From && I <= To) return I - 1;
@@ -701,11 +721,13 @@ int MovedIndex(int I, int From, int To) {
 }
 }  // namespace
 
+// FromIndex, ToIndex: display columns.
 void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   // The real columns of the move, read before it moves the hidden columns' flags too.
-  const int from = RealColIndex(FromIndex), to = RealColIndex(ToIndex);
+  const TRealCol from = RealColIndex(TDisplCol(FromIndex)), to = RealColIndex(TDisplCol(ToIndex));
+  // The controls' cells and the disjunct marks stand at display columns, as ints.
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
@@ -718,7 +740,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
     std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;
     std::erase_if(*notes, [&](TAreaNote& n) {
-      const int first = MovedIndex(n.Col, from, to);
+      const TRealCol first = MovedIndex(n.Col, from, to);
       for (int c = 1; c <= n.SpanX; ++c)
         if (MovedIndex(n.Col + c, from, to) != first + c) return true;
       n.Col = first;
@@ -732,7 +754,13 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
   if (MoveRowsWithNodes(TDisplRow(FromIndex), TDisplRow(ToIndex), false)) return;
-  auto where = [&](int R) { return IsHiddenRow(R) ? R : RealRowIndex(MovedIndex(DisplRowIndex(R), FromIndex, ToIndex)); };
+  // The row lists follow real rows, as ints; the controls' cells and the disjunct marks stand
+  // at display rows, as ints.
+  auto where = [&](int R) {
+    const TRealRow real(R);
+    if (IsHiddenRow(R)) return R;
+    return RealRowIndex(MovedIndex(DisplRowIndex(real), TDisplRow(FromIndex), TDisplRow(ToIndex))).Value();
+  };
   if (RealRowsFollowed()) RealRowsMoved(where);
   ModifiedRowsMoved(where);
   TCustomGrid::MoveRow(FromIndex, ToIndex);

@@ -29,8 +29,10 @@ namespace {
 // skipped whole: its rows' records look like the area's own at their offsets. -1 when no such
 // row is found among the grid's Rows real rows.
 template <class TRecordOf, class THidden>
-int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int Row, int From, int To, int Rows) {
-  auto member = [&](int Real, int Offset) {
+TRealRow AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, TRealCol BCol, TRealRow Row, int From, int To,
+                       int Rows) {
+  const TRealRow none(-1), past(Rows), first(0);
+  auto member = [&](TRealRow Real, int Offset) {
     const TCellProperties* p = Record(BCol, Real);
     if (p == nullptr) return false;
     return Offset == 0 ? p->IsBaseCell() && p->CellSpanY() > 0
@@ -39,16 +41,16 @@ int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int 
   if (To > From) {
     for (int k = From; k != To;) {
       ++k;
-      int r = Row + 1;
-      while (r < Rows && !member(r, k) && Hidden(r)) {
+      TRealRow r = Row + 1;
+      while (r < past && !member(r, k) && Hidden(r)) {
         // The base of an area hidden whole: its rows lie between ours.
         const TCellProperties* p = Record(BCol, r);
-        const int last = p != nullptr && p->IsBaseCell() && p->CellSpanY() > 0
-                             ? AreaMemberRow(Record, Hidden, BCol, r, 0, p->CellSpanY(), Rows)
-                             : -1;
+        const TRealRow last = p != nullptr && p->IsBaseCell() && p->CellSpanY() > 0
+                                  ? AreaMemberRow(Record, Hidden, BCol, r, 0, p->CellSpanY(), Rows)
+                                  : none;
         r = last > r ? last + 1 : r + 1;
       }
-      if (r >= Rows || !member(r, k)) return -1;
+      if (r >= past || !member(r, k)) return none;
       Row = r;
     }
     return Row;
@@ -56,49 +58,52 @@ int AreaMemberRow(const TRecordOf& Record, const THidden& Hidden, int BCol, int 
   // Upwards, row by row while the rows above are members in order. Among hidden rows another
   // area's rows can look like ours (an area hidden whole among our rows, its records at the
   // same offsets): the base reached so must span down to Row, else the search below decides.
-  int r = Row;
-  for (int k = From; k != To && r > 0 && member(r - 1, k - 1); --k) --r;
+  TRealRow r = Row;
+  for (int k = From; k != To && r > first && member(r - 1, k - 1); --k) --r;
   if (r == Row - (From - To)) {
-    int b = r;
-    for (int k = To; k != 0 && b > 0 && member(b - 1, k - 1); --k) --b;
+    TRealRow b = r;
+    for (int k = To; k != 0 && b > first && member(b - 1, k - 1); --k) --b;
     const TCellProperties* base = b == r - To ? Record(BCol, b) : nullptr;
     if (base != nullptr && base->CellSpanY() >= From) return r;
   }
   if (To > 0) {
-    const int base = AreaMemberRow(Record, Hidden, BCol, Row, From, 0, Rows);
-    return base < 0 ? -1 : AreaMemberRow(Record, Hidden, BCol, base, 0, To, Rows);
+    const TRealRow base = AreaMemberRow(Record, Hidden, BCol, Row, From, 0, Rows);
+    return base < first ? none : AreaMemberRow(Record, Hidden, BCol, base, 0, To, Rows);
   }
   // Across hidden rows the base is the one whose rows, walked down, reach Row: the last rows of
   // an area hidden among them look like its members. A shown row above that is no member of a
   // merged area ends the search.
-  for (r = Row - 1; r >= 0; --r) {
+  for (r = Row - 1; r >= first; --r) {
     const TCellProperties* p = Record(BCol, r);
     const bool merged = p != nullptr && (!p->IsBaseCell() || p->CellSpanY() > 0);
     if (!merged) {
-      if (!Hidden(r)) return -1;
+      if (!Hidden(r)) return none;
       continue;
     }
     if (!p->IsBaseCell()) continue;
     if (p->CellSpanY() >= From && AreaMemberRow(Record, Hidden, BCol, r, 0, From, Rows) == Row) return r;
-    if (!Hidden(r)) return -1;
+    if (!Hidden(r)) return none;
   }
-  return -1;
+  return none;
 }
 
-// Splits every merged cell of Rows whose area is not whole, Record giving a cell's record or
+// Splits every merged cell of Rows (of the kind TRow: shown rows or hidden ones by real row)
+// whose area is not whole, Record giving a cell's record or
 // nullptr, Member(BCol, Row, From, To) the row of the area's member at offset To from its
 // member Row at offset From (-1 when none), and ForRecords(ARow, Visit) calling Visit(ACol,
 // Record) for each record of a row, in column order: a covered cell's base must be a base
 // spanning it, and a base's covered cells must all be there, each covered by it. Splitting one
 // cell can leave another without its base, so the rows are looked at again until nothing
 // changes.
-template <class TRecordOf, class TMemberRow, class TRowRecords>
-void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, const TMemberRow& Member,
+template <class TRow, class TRecordOf, class TMemberRow, class TRowRecords>
+void SplitBrokenAreas(const std::vector<TRow>& Rows, const TRecordOf& Record, const TMemberRow& Member,
                       const TRowRecords& ForRecords) {
-  auto whole = [&](TCellProperties* P, int ACol, int ARow) {
+  const TRow zero(0);
+  auto whole = [&](TCellProperties* P, TRealCol ACol, TRow ARow) {
     if (P->IsBaseCell()) {
-      for (int y = 0, row = ARow; y <= std::max(0, P->CellSpanY()); ++y) {
-        if (y > 0 && (row = Member(ACol, row, y - 1, y)) < 0) return false;
+      TRow row = ARow;
+      for (int y = 0; y <= std::max(0, P->CellSpanY()); ++y) {
+        if (y > 0 && (row = Member(ACol, row, y - 1, y)) < zero) return false;
         for (int x = 0; x <= std::max(0, P->CellSpanX()); ++x) {
           if (x == 0 && y == 0) continue;
           TCellProperties* c = Record(ACol + x, row);
@@ -107,15 +112,15 @@ void SplitBrokenAreas(const std::vector<int>& Rows, const TRecordOf& Record, con
       }
       return true;
     }
-    const int bcol = ACol - P->CellSpanX();
-    const int brow = P->CellSpanY() > 0 ? Member(bcol, ARow, P->CellSpanY(), 0) : ARow;
-    TCellProperties* b = brow < 0 ? nullptr : Record(bcol, brow);
+    const TRealCol bcol = ACol - P->CellSpanX();
+    const TRow brow = P->CellSpanY() > 0 ? Member(bcol, ARow, P->CellSpanY(), 0) : ARow;
+    TCellProperties* b = brow < zero ? nullptr : Record(bcol, brow);
     return b != nullptr && b->IsBaseCell() && b->CellSpanX() >= P->CellSpanX() && b->CellSpanY() >= P->CellSpanY();
   };
   for (bool split = true; split;) {
     split = false;
-    for (int r : Rows)
-      ForRecords(r, [&](int c, TCellProperties* p) {
+    for (TRow r : Rows)
+      ForRecords(r, [&](TRealCol c, TCellProperties* p) {
         const bool merged = !p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0;
         if (!merged || whole(p, c, r)) return;
         p->Unmerge();
@@ -144,32 +149,37 @@ void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
   TBaseGrid::SplitCells(ACol, ARow);
 }
 
-void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasAcross(int Real) {
-  SplitNotedAreasIf([Real](int Top, int Height) { return Top < Real && Real < Top + Height; }, false);
+void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasAcross(TRealRow Real) {
+  SplitNotedAreasIf([Real](TRealRow Top, int Height) { return Top < Real && Real < Top + Height; }, false);
 }
 
+// The three hooks below take the base cell at real column BCol, display row BRow, as the cell
+// store names it.
 bool DEreDuzeroVaro::ReadAreaTextAside(int BCol, int BRow, String& Text) {
-  const TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
+  const TGridItem* base = THiddenAreas(*this).AreaBaseAside(TRealCol(BCol), TDisplRow(BRow));
   if (base == nullptr) return false;
   Text = base->Text(BCol);
   return true;
 }
 
+// Answers the real row of the area's hidden base row, -1 for none.
 int DEreDuzeroVaro::AreaRowAside(int BCol, int BRow) {
-  const TGridItem* base = AreaTextsAside() ? THiddenAreas(*this).AreaBaseAside(BCol, BRow) : nullptr;
-  return base != nullptr ? base->Idx() : -1;
+  const TGridItem* base = AreaTextsAside() ? THiddenAreas(*this).AreaBaseAside(TRealCol(BCol), TDisplRow(BRow)) : nullptr;
+  return base != nullptr ? base->Idx().Value() : -1;
 }
 
 bool DEreDuzeroVaro::WriteAreaTextAside(int BCol, int BRow, const String& Text) {
-  TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
+  const TRealCol col(BCol);
+  TGridItem* base = THiddenAreas(*this).AreaBaseAside(col, TDisplRow(BRow));
   if (base == nullptr) return false;
-  SetHiddenCell(*base, BCol, Text, base->Object(BCol));
+  SetHiddenCell(*base, col, Text, base->Object(BCol));
   return true;
 }
 
-TCellProperties* DEreDuzeroVaro::ShownRecord(int ACol, int ARow, bool Make) {
+TCellProperties* DEreDuzeroVaro::ShownRecord(TRealCol ACol, TDisplRow ARow, bool Make) {
   if (TCellProperties* area = THiddenAreas(*this).AreaRecordAside(ACol, ARow)) return area;
-  return Make || HasCellProperties(ACol, ARow) ? CellProperties(ACol, ARow) : nullptr;
+  const int c = ACol.Value(), r = ARow.Value();  // for the cell store's int members
+  return Make || HasCellProperties(c, r) ? CellProperties(c, r) : nullptr;
 }
 
 // ===========================================================================
@@ -190,7 +200,9 @@ void DEreDuzeroVaro::THiddenAreas::CutRowMerges(std::span<const int> Rows,
 void DEreDuzeroVaro::THiddenAreas::CutAreasLeftInPart(std::span<const int> Rows,
                                                       std::vector<std::pair<int, TAreaNote>>& Notes,
                                                       std::vector<std::array<int, 4>>& Remerge) {
+  // The bases stand at real column X, display row Y, as the cell store names them.
   for (const TPoint& b : G.RowMergeBases(Rows.front(), Rows.back())) {
+    const TRealCol col(b.X);
     const int last = b.Y + G.CellSpan(b.X, b.Y).Y, spanX = G.CellSpan(b.X, b.Y).X;
     const auto from = std::lower_bound(Rows.begin(), Rows.end(), b.Y);
     const auto to = std::upper_bound(from, Rows.end(), last);
@@ -199,7 +211,8 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasLeftInPart(std::span<const int> Rows,
     if (leaving == 0 || staying == 0) continue;
     int firstShown = b.Y;
     for (auto it = from; it != to && *it == firstShown; ++it) ++firstShown;
-    int top = G.RealRowIndex(b.Y), height = G.RealRowIndex(last) - top + 1;
+    TRealRow top = G.RealRowIndex(TDisplRow(b.Y));
+    int height = G.RealRowIndex(TDisplRow(last)) - top + 1;
     // The rows that stay are known again by their first cell's record, which travels with it.
     TObject* kept = G.GridObjects(b.X, firstShown);
     // An area that shows only part of its rows already (others left before) is noted as the
@@ -210,7 +223,7 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasLeftInPart(std::span<const int> Rows,
       for (TGridItem& h : G.HiddenRows())
         if (std::vector<TAreaNote>* notes = h.Areas())
           for (TAreaNote& n : *notes) {
-            if (n.Kept != shownBy || n.Col != b.X || n.SpanX != spanX) continue;
+            if (n.Kept != shownBy || n.Col != col || n.SpanX != spanX) continue;
             if (!found) top = h.Idx() - n.Offset, height = n.Height, found = true;
             n.Kept = kept;
           }
@@ -218,7 +231,7 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasLeftInPart(std::span<const int> Rows,
     G.FAreaNoteRecords.insert(kept);
     G.SetAreaTextsAside(true);
     for (auto it = from; it != to; ++it)
-      Notes.emplace_back(*it, TAreaNote{b.X, spanX, G.RealRowIndex(*it) - top, height, kept});
+      Notes.emplace_back(*it, TAreaNote{col, spanX, G.RealRowIndex(TDisplRow(*it)) - top, height, kept});
     // Every cell keeps its own text and record wherever its row goes meanwhile (a base row
     // leaving takes the area's text along, and the rows that stay show their first one's).
     G.TBaseGrid::SplitCells(b.X, b.Y);
@@ -232,13 +245,13 @@ void DEreDuzeroVaro::THiddenAreas::SplitNotedRestsLeaving(std::span<const int> R
   // The areas hidden rows note, by the record of their shown rows' first cell.
   struct TNoted {
     TAreaNote Area;
-    int Top = 0;
+    TRealRow Top{0};
     std::vector<int> Offsets;  // of the rows hidden already
   };
   std::vector<TNoted> noted;
   // Their places in noted by record, column and extra columns, so that many areas cost no
   // more than one look-up each.
-  std::map<std::tuple<std::uintptr_t, int, int>, size_t> place;
+  std::map<std::tuple<std::uintptr_t, TRealCol, int>, size_t> place;
   for (const TGridItem& h : G.HiddenRows())
     if (const std::vector<TAreaNote>* notes = h.Areas())
       for (const TAreaNote& n : *notes) {
@@ -250,21 +263,21 @@ void DEreDuzeroVaro::THiddenAreas::SplitNotedRestsLeaving(std::span<const int> R
       }
   // The first leaving row whose cell holds each noted record, by column: one walk of the
   // leaving rows per column (splitting below changes no cell's record).
-  std::map<int, std::map<TObject*, size_t, std::less<>>> firstLeaving;
+  std::map<TRealCol, std::map<TObject*, size_t, std::less<>>> firstLeaving;
   for (TNoted& a : noted) {
     std::sort(a.Offsets.begin(), a.Offsets.end());
-    if (a.Area.Col + a.Area.SpanX < G.AllColCount()) firstLeaving[a.Area.Col].try_emplace(a.Area.Kept, Rows.size());
+    if ((a.Area.Col + a.Area.SpanX).Value() < G.AllColCount()) firstLeaving[a.Area.Col].try_emplace(a.Area.Kept, Rows.size());
   }
   for (auto& [col, records] : firstLeaving)
     for (size_t i = 0; i < Rows.size(); ++i) {
-      const auto it = records.find(G.GridObjects(col, Rows[i]));
+      const auto it = records.find(G.GridObjects(col.Value(), Rows[i]));
       if (it != records.end() && it->second == Rows.size()) it->second = i;
     }
   for (const TNoted& a : noted) {
-    const int col = a.Area.Col;
+    const int col = a.Area.Col.Value();  // for the cell store's int members
     if (col + a.Area.SpanX >= G.AllColCount()) continue;
     // The shown rest of the area, leaving whole: its first cell holds the record.
-    const size_t pos = firstLeaving[col][a.Area.Kept];
+    const size_t pos = firstLeaving[a.Area.Col][a.Area.Kept];
     if (pos == Rows.size()) continue;
     const auto at = Rows.begin() + static_cast<std::ptrdiff_t>(pos);
     const TPoint span = G.CellSpan(col, *at);
@@ -274,15 +287,15 @@ void DEreDuzeroVaro::THiddenAreas::SplitNotedRestsLeaving(std::span<const int> R
     // Its rows must be the area's rows not hidden yet.
     bool fits = true;
     for (int i = 0; i < rows && fits; ++i) {
-      const int offset = G.RealRowIndex(at[i]) - a.Top;
+      const int offset = G.RealRowIndex(TDisplRow(at[i])) - a.Top;
       fits = offset >= 0 && offset < a.Area.Height && !std::binary_search(a.Offsets.begin(), a.Offsets.end(), offset);
     }
     if (!fits) continue;
     // They leave as cells of their own, noted as the area's rows, so that the area is whole
     // again once its rows are back, whatever order they come in.
     for (int i = 0; i < rows; ++i)
-      Notes.emplace_back(at[i],
-                         TAreaNote{col, a.Area.SpanX, G.RealRowIndex(at[i]) - a.Top, a.Area.Height, a.Area.Kept});
+      Notes.emplace_back(at[i], TAreaNote{a.Area.Col, a.Area.SpanX, G.RealRowIndex(TDisplRow(at[i])) - a.Top,
+                                          a.Area.Height, a.Area.Kept});
     if (rows > 1 || a.Area.SpanX > 0) G.TBaseGrid::SplitCells(col, *at);
   }
 }
@@ -296,36 +309,40 @@ void DEreDuzeroVaro::THiddenAreas::ForgetAreaNotes(TObject* Props) {
         if (n.Kept == Props) n.Kept = nullptr;
 }
 
-void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches,
+void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasIf(const std::function<bool(TRealRow Top, int Height)>& Reaches,
                                                      bool BaseRowGoesWhole) {
   if (G.FAreaNoteRecords.empty()) return;
   struct TAcross {
     TObject* Kept;  // the shown rows' first record
-    int Col, Top;
+    TRealCol Col;
+    TRealRow Top;
   };
   std::vector<TAcross> across;
   for (const TGridItem& h : G.HiddenRows())
     if (const std::vector<TAreaNote>* notes = h.Areas())
       for (const TAreaNote& n : *notes) {
-        const int top = h.Idx() - n.Offset;
+        const TRealRow top = h.Idx() - n.Offset;
         if (n.Kept != nullptr && Reaches(top, n.Height)) across.push_back({n.Kept, n.Col, top});
       }
   for (const TAcross& a : across) {
     if (!G.FAreaNoteRecords.contains(a.Kept)) continue;
     THiddenAreas(*this).ForgetAreaNotes(a.Kept);
-    // What shows of the area goes apart too, but for its base row shown alone.
-    for (int r = 0; r < G.RowCount() && a.Col < G.AllColCount(); ++r)
-      if (G.GridObjects(a.Col, r) == a.Kept) {
-        const bool baseAlone = BaseRowGoesWhole && G.RealRowIndex(r) == a.Top && G.CellSpan(a.Col, r).Y <= 0;
-        if (G.IsMergedCell(a.Col, r) && !baseAlone) G.TBaseGrid::SplitCells(a.Col, r);
+    // What shows of the area goes apart too, but for its base row shown alone. The walk goes
+    // over the cell store's rows (display rows), as its int members take them.
+    const int col = a.Col.Value();
+    for (int r = 0; r < G.RowCount() && col < G.AllColCount(); ++r)
+      if (G.GridObjects(col, r) == a.Kept) {
+        const bool baseAlone = BaseRowGoesWhole && G.RealRowIndex(TDisplRow(r)) == a.Top && G.CellSpan(col, r).Y <= 0;
+        if (G.IsMergedCell(col, r) && !baseAlone) G.TBaseGrid::SplitCells(col, r);
         break;
       }
   }
 }
 
-DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::THiddenAreas::AreaBaseAside(int BCol, int BRow) {
-  if (G.FGridItems.empty() || BCol < 0 || BRow < 0 || BCol >= G.AllColCount() || BRow >= G.RowCount()) return nullptr;
-  auto* p = dynamic_cast<TCellProperties*>(G.GridObjects(BCol, BRow));
+DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::THiddenAreas::AreaBaseAside(TRealCol BCol, TDisplRow BRow) {
+  const int c = BCol.Value(), r = BRow.Value();  // for the cell store's int members
+  if (G.FGridItems.empty() || c < 0 || r < 0 || c >= G.AllColCount() || r >= G.RowCount()) return nullptr;
+  auto* p = dynamic_cast<TCellProperties*>(G.GridObjects(c, r));
   if (p == nullptr || !p->IsBaseCell() || !G.FAreaNoteRecords.contains(p)) return nullptr;
   // The rows of the area above its first shown row are hidden: the nearest one above notes it
   // (rows hidden when the area was merged may lie between, noting nothing of it).
@@ -334,7 +351,7 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::THiddenAreas::AreaBaseAside(int BCol,
     if (above->Areas() == nullptr) continue;
     for (const TAreaNote& n : *above->Areas()) {
       if (n.Kept != p || n.Col != BCol) continue;
-      const int top = above->Idx() - n.Offset;
+      const TRealRow top = above->Idx() - n.Offset;
       // Still what is shown of the area: nobody split or merged it since.
       const int shown = G.DisplRowIndex(top + n.Height) - G.DisplRowIndex(top);
       if (std::max(0, p->CellSpanX()) != n.SpanX || std::max(0, p->CellSpanY()) != shown - 1) return nullptr;
@@ -344,14 +361,14 @@ DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::THiddenAreas::AreaBaseAside(int BCol,
   return nullptr;
 }
 
-TCellProperties* DEreDuzeroVaro::THiddenAreas::AreaRecordAside(int BCol, int BRow) {
+TCellProperties* DEreDuzeroVaro::THiddenAreas::AreaRecordAside(TRealCol BCol, TDisplRow BRow) {
   if (!G.AreaTextsAside()) return nullptr;
   const TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
-  return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol)) : nullptr;
+  return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol.Value())) : nullptr;
 }
 
-void DEreDuzeroVaro::THiddenAreas::MoveHiddenAreaNotes(int From, int Delta) {
-  const int gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
+void DEreDuzeroVaro::THiddenAreas::MoveHiddenAreaNotes(TRealCol From, int Delta) {
+  const TRealCol gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
   for (TGridItem& h : G.HiddenRows()) {
     std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;
@@ -361,7 +378,7 @@ void DEreDuzeroVaro::THiddenAreas::MoveHiddenAreaNotes(int From, int Delta) {
   }
 }
 
-void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown, const std::vector<int>& Reals,
+void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals,
                                                  TGridItems& Back) {
   CutNotedAreasAround(Reals, Back);
   std::vector<const std::vector<TAreaNote>*> notes(Back.size());
@@ -372,15 +389,15 @@ void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown,
   THiddenAreas(*this).SplitPartialRowMerges(Shown);
 }
 
-void DEreDuzeroVaro::THiddenAreas::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
+void DEreDuzeroVaro::THiddenAreas::RejoinRowMerges(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals,
                                                    const std::vector<const std::vector<TAreaNote>*>& Notes) {
   // The rows shown again, by the area they left (its base column, extra columns, size and real
   // top): every note once, sorted by that key (they mostly come sorted), so that each area's
   // rows lie together in the order they came, without a node or a list made per area.
   struct TBack {
     TAreaNote Area;
-    int Top;     // the area's real top
-    int Row;     // the display row back
+    TRealRow Top;  // the area's real top
+    int Row;       // the display row back, as the cell store takes it
     size_t Seq;  // the note's place among all the notes, in the order they came
     auto Key() const { return std::tie(Area.Col, Area.SpanX, Area.Height, Top); }
   };
@@ -418,12 +435,15 @@ void DEreDuzeroVaro::THiddenAreas::RejoinRowMerges(const std::vector<int>& Shown
   std::vector<int> kept;
   for (const TGroup& grp : groups) {
     const TAreaNote& area = back[grp.First].Area;
-    const int col = area.Col, spanX = area.SpanX, top = back[grp.First].Top;
+    const int col = area.Col.Value(), spanX = area.SpanX;  // for the cell store's int members
+    const TRealRow top = back[grp.First].Top;
     const auto rowsBegin = back.begin() + static_cast<std::ptrdiff_t>(grp.First);
     const auto rowsEnd = back.begin() + static_cast<std::ptrdiff_t>(grp.End);
     auto isBack = [&](int r) { return std::any_of(rowsBegin, rowsEnd, [r](const TBack& B) { return B.Row == r; }); };
-    if (top < 0 || col + spanX >= G.AllColCount() || area.Kept == nullptr) continue;
-    const int first = G.DisplRowIndex(top), end = G.DisplRowIndex(std::min(top + area.Height, G.TotalRowCount()));
+    if (top < TRealRow(0) || col + spanX >= G.AllColCount() || area.Kept == nullptr) continue;
+    // The area's shown rows, first to end, for the cell store's int members.
+    const int first = G.DisplRowIndex(top).Value();
+    const int end = G.DisplRowIndex(std::min(top + area.Height, TRealRow(G.TotalRowCount()))).Value();
     if (end <= first) continue;
     // The rows that stayed must still be the area they were (nobody split or merged them
     // meanwhile), and the rows back must be unmerged.
@@ -479,7 +499,7 @@ void DEreDuzeroVaro::THiddenAreas::RejoinRowMerges(const std::vector<int>& Shown
     for (TGridItem& h : G.HiddenRows())
       if (std::vector<TAreaNote>* notes = h.Areas())
         for (TAreaNote& n : *notes)
-          if (n.Kept == area.Kept && n.Col == col && n.SpanX == spanX) {
+          if (n.Kept == area.Kept && n.Col == area.Col && n.SpanX == spanX) {
             n.Kept = now;
             renamed = true;
           }
@@ -512,7 +532,7 @@ void DEreDuzeroVaro::THiddenAreas::CutMergesAround(const std::vector<int>& Gaps,
       for (size_t j = i + 1; j-- > 0 && Gaps[j] == g && rejoins;) {
         bool notes = false;
         if (const std::vector<TAreaNote>* n = Back[j].Areas())
-          notes = std::any_of(n->begin(), n->end(), [&](const TAreaNote& A) { return A.Col == b.X && A.Kept == kept; });
+          notes = std::any_of(n->begin(), n->end(), [&](const TAreaNote& A) { return A.Col == TRealCol(b.X) && A.Kept == kept; });
         rejoins = notes;
       }
       if (rejoins) continue;
@@ -525,19 +545,21 @@ void DEreDuzeroVaro::THiddenAreas::CutMergesAround(const std::vector<int>& Gaps,
   }
 }
 
-void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back) {
+void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<TRealRow>& Reals, TGridItems& Back) {
   if (G.FAreaNoteRecords.empty() || Back.empty()) return;
   // A row back cuts an area where it lies inside it and notes none of it. Where no row back
   // does (a filter's rows going back to theirs), the notes are not gathered by area: the areas'
   // spans alone (a note of an area forgotten since names none) are swept along the rows back.
   {
     struct TSpan {
-      int Top, End, Col, SpanX;
+      TRealRow Top, End;
+      TRealCol Col;
+      int SpanX;
       const TObject* Kept;
       auto Key() const { return std::tie(Top, End, Col, SpanX, Kept); }
     };
     std::vector<TSpan> spans;
-    auto add = [&spans](int Real, const std::vector<TAreaNote>* Notes) {
+    auto add = [&spans](TRealRow Real, const std::vector<TAreaNote>* Notes) {
       if (Notes == nullptr) return;
       for (const TAreaNote& n : *Notes)
         if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
@@ -555,11 +577,11 @@ void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<int>& R
     spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
                 spans.end());
     // The ends of the areas above each row back (Reals ascend) that reach past it.
-    std::priority_queue<int, std::vector<int>, std::greater<>> around;
+    std::priority_queue<TRealRow, std::vector<TRealRow>, std::greater<>> around;
     size_t next = 0;
     bool cuts = false;
     for (size_t i = 0; i < Reals.size() && !cuts; ++i) {
-      const int r = Reals[i];
+      const TRealRow r = Reals[i];
       for (; next < spans.size() && spans[next].Top < r; ++next) around.push(spans[next].End);
       while (!around.empty() && around.top() <= r) around.pop();
       size_t own = 0;
@@ -575,16 +597,16 @@ void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<int>& R
   // the real rows holding them, hidden or back.
   struct TNoted {
     TAreaNote Area;
-    int Top = 0;
-    std::vector<std::pair<int, TAreaNote*>> Notes;
+    TRealRow Top{0};
+    std::vector<std::pair<TRealRow, TAreaNote*>> Notes;
   };
   std::vector<TNoted> noted;
-  std::map<std::tuple<std::uintptr_t, int, int, int, int>, size_t> place;
-  auto gather = [&](int Real, std::vector<TAreaNote>* Notes) {
+  std::map<std::tuple<std::uintptr_t, TRealCol, int, TRealRow, int>, size_t> place;
+  auto gather = [&](TRealRow Real, std::vector<TAreaNote>* Notes) {
     if (Notes == nullptr) return;
     for (TAreaNote& n : *Notes) {
       if (n.Kept == nullptr) continue;
-      const int top = Real - n.Offset;
+      const TRealRow top = Real - n.Offset;
       const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX, top, n.Height);
       const auto [it, fresh] = place.try_emplace(key, noted.size());
       if (fresh) noted.push_back(TNoted{n, top, {}});
@@ -594,26 +616,28 @@ void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<int>& R
   for (size_t i = 0; i < Back.size(); ++i) gather(Reals[i], Back[i].Areas());
   for (TGridItem& h : G.HiddenRows()) gather(h.Idx(), h.Areas());
   // A cell's record by real column and real row, the rows back already in the cell store.
-  auto record = [this](int ACol, int Real) { return G.GetGridObjectByRealRow(ACol, Real); };
+  auto record = [this](TRealCol ACol, TRealRow Real) { return G.GetGridObjectByRealRow(ACol.Value(), Real.Value()); };
   for (TNoted& a : noted) {
-    const int col = a.Area.Col, end = a.Top + a.Area.Height;
+    const TRealCol col = a.Area.Col;
+    const TRealRow end = a.Top + a.Area.Height;
     // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
     const auto from = std::upper_bound(Reals.begin(), Reals.end(), a.Top);
     const auto to = std::lower_bound(from, Reals.end(), end);
     if (from == to) continue;
-    std::set<int> noting;
+    std::set<TRealRow> noting;
     for (const auto& n : a.Notes) noting.insert(n.first);
-    std::vector<int> cuts;
+    std::vector<TRealRow> cuts;
     for (auto r = from; r != to; ++r)
       if (!noting.contains(*r)) cuts.push_back(*r);
     if (cuts.empty()) continue;
     // The area's rows: those noting it and its shown rest (the rows in it shown before).
-    std::vector<int> rows;
+    std::vector<TRealRow> rows;
     bool restFound = false, restFits = true;
-    for (int r = std::max(a.Top, 0); r < end && r < G.TotalRowCount(); ++r) {
+    const TRealRow past(G.TotalRowCount());
+    for (TRealRow r = std::max(a.Top, TRealRow(0)); r < end && r < past; ++r) {
       if (noting.contains(r)) {
         rows.push_back(r);
-      } else if (!std::binary_search(Reals.begin(), Reals.end(), r) && !G.IsHiddenRow(r)) {
+      } else if (!std::binary_search(Reals.begin(), Reals.end(), r) && G.HiddenRowOf(r) == nullptr) {
         if (!restFound) restFits = record(col, r) == a.Area.Kept;
         restFound = true;
         rows.push_back(r);
@@ -622,24 +646,25 @@ void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<int>& R
     // Not what it was noted as (nobody should have changed it unnoticed): left as it is.
     if (!restFits) continue;
     // The parts between the rows back that cut it, each an area of its own.
-    std::vector<std::vector<int>> parts(1);
+    std::vector<std::vector<TRealRow>> parts(1);
     size_t c = 0;
-    for (int r : rows) {
+    for (TRealRow r : rows) {
       bool parted = false;
       while (c < cuts.size() && cuts[c] < r) parted = true, ++c;
       if (parted && !parts.back().empty()) parts.emplace_back();
       parts.back().push_back(r);
     }
-    for (const std::vector<int>& part : parts) {
+    for (const std::vector<TRealRow>& part : parts) {
       if (part.empty()) continue;
-      int firstShown = -1;
-      for (int r : part)
+      const TRealRow* firstShown = nullptr;
+      for (const TRealRow& r : part)
         if (!noting.contains(r)) {
-          firstShown = r;
+          firstShown = &r;
           break;
         }
       // One cell left is no area; a part without its own record to be known by is split.
-      TObject* kept = part.size() == 1 && a.Area.SpanX == 0 ? nullptr : record(col, firstShown >= 0 ? firstShown : part.front());
+      TObject* kept =
+          part.size() == 1 && a.Area.SpanX == 0 ? nullptr : record(col, firstShown != nullptr ? *firstShown : part.front());
       if (kept != nullptr) G.FAreaNoteRecords.insert(kept);
       for (const auto& [real, note] : a.Notes) {
         if (real < part.front() || real > part.back()) continue;
@@ -657,50 +682,53 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
   if (!G.HasCellProps() || !G.MergesHeld()) return;
   const int cols = G.AllColCount();
   // A cell's record by real column and real row, shown or hidden (one search of the store).
-  auto record = [&](int ACol, int Real) -> TCellProperties* {
-    if (ACol < 0 || Real < 0 || ACol >= cols) return nullptr;
+  auto record = [&](TRealCol ACol, TRealRow Real) -> TCellProperties* {
+    const int c = ACol.Value();  // the index into the cells
+    if (c < 0 || Real < TRealRow(0) || c >= cols) return nullptr;
     const size_t at = static_cast<size_t>(G.HiddenLowerBound(Real));
     if (at < G.FGridItems.size() && G.FGridItems[at].Idx() == Real) {
       const TGridItem& h = G.FGridItems[at];
-      return ACol < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(ACol)) : nullptr;
+      return c < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(c)) : nullptr;
     }
-    const int d = Real - static_cast<int>(at);
-    return d < G.RowCount() ? dynamic_cast<TCellProperties*>(G.GridObjects(ACol, d)) : nullptr;
+    // A shown row's display row, for the cell store: its real row less the hidden rows below it.
+    const int d = Real.Value() - static_cast<int>(at);
+    return d < G.RowCount() ? dynamic_cast<TCellProperties*>(G.GridObjects(c, d)) : nullptr;
   };
   const int hidden = G.NumHiddenRows();  // the store does not change until the areas are cut below
   // The real rows of the rows back, each Shown's at its place, in one walk along the store
   // where they ascend (as they come).
-  std::vector<int> shownReal(Shown.size());
+  std::vector<TRealRow> shownReal;
+  shownReal.reserve(Shown.size());
   if (std::adjacent_find(Shown.begin(), Shown.end(), std::greater_equal<>()) == Shown.end()) {
     // Store row lo lies before display row d exactly when its real row less lo is d or less.
     for (size_t i = 0, lo = 0; i < Shown.size(); ++i) {
-      while (lo < static_cast<size_t>(hidden) && G.FGridItems[lo].Idx() - static_cast<int>(lo) <= Shown[i]) ++lo;
-      shownReal[i] = Shown[i] + static_cast<int>(lo);
+      while (lo < static_cast<size_t>(hidden) && G.FGridItems[lo].Idx().Value() - static_cast<int>(lo) <= Shown[i]) ++lo;
+      shownReal.emplace_back(Shown[i] + static_cast<int>(lo));  // the display row plus the hidden rows before it
     }
   } else {
-    for (size_t i = 0; i < Shown.size(); ++i) shownReal[i] = G.RealRowIndex(Shown[i]);
+    for (int d : Shown) shownReal.push_back(G.RealRowIndex(TDisplRow(d)));
   }
   // An area merged while rows between its rows were hidden skips them, and so it does a row
   // of them shown while the area was hidden (it is cut around below).
-  std::vector<int> back(shownReal);  // ascending
+  std::vector<TRealRow> back(shownReal);  // ascending
   if (!std::is_sorted(back.begin(), back.end())) std::sort(back.begin(), back.end());
   back.erase(std::unique(back.begin(), back.end()), back.end());
-  std::vector<int> cutting;  // ascending
+  std::vector<TRealRow> cutting;  // ascending
   // A row back is shown: between an area's rows lie the rows not back, and those back that cut.
-  auto between = [&](int Real) {
+  auto between = [&](TRealRow Real) {
     return !std::binary_search(back.begin(), back.end(), Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
   };
-  auto member = [&](int BCol, int Real, int From, int To) {
+  auto member = [&](TRealCol BCol, TRealRow Real, int From, int To) {
     return AreaMemberRow(record, between, BCol, Real, From, To, G.AllRowCount());
   };
   // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
   // and made distinct once gathered).
-  std::vector<std::pair<int, int>> bases;
+  std::vector<std::pair<TRealCol, TRealRow>> bases;
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
   // area's first row below it (past rows hidden when it was merged) names it. The store is
   // walked alongside the rows back (ascending): at is the place of the first row below each.
   for (size_t i = 0, at = 0; i < back.size(); ++i) {
-    const int real = back[i];
+    const TRealRow real = back[i];
     while (at < static_cast<size_t>(hidden) && G.FGridItems[at].Idx() < real) ++at;
     if (at == 0 || G.FGridItems[at - 1].Idx() != real - 1) continue;
     if (at == static_cast<size_t>(hidden) || G.FGridItems[at].Idx() != real + 1) continue;
@@ -710,13 +738,14 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     for (size_t k = at; k < static_cast<size_t>(hidden) && !merged; ++k) {
       const TGridItem* h = &G.FGridItems[k];
       if (h->Idx() != real + 1 + static_cast<int>(k - at)) break;
+      // c: the index into the row's cells, its real column.
       ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
         const auto* p = dynamic_cast<const TCellProperties*>(Obj);
         if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
         merged = true;
         if (p->IsBaseCell() || p->CellSpanY() == 0) return;
-        const int bcol = c - std::max(0, p->CellSpanX());
-        if (const int top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= 0 && top < real) {
+        const TRealCol bcol(c - std::max(0, p->CellSpanX()));
+        if (const TRealRow top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= TRealRow(0) && top < real) {
           bases.emplace_back(bcol, top);
           found = true;
         }
@@ -725,32 +754,34 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     if (!found) cutting.pop_back();
   }
   for (size_t i = 0; i < Shown.size(); ++i) {
-    const int r = Shown[i];
+    const int r = Shown[i];  // the cell store's row
     const TCellRow* row = r < G.RowCount() ? G.StoredRow(r) : nullptr;
     if (row == nullptr) continue;
-    const int real = shownReal[i];
+    const TRealRow real = shownReal[i];
+    // c: the index into the row's cells, its real column.
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
       if (p->IsBaseCell()) {
-        if (p->CellSpanY() > 0) bases.emplace_back(c, real);
+        if (p->CellSpanY() > 0) bases.emplace_back(TRealCol(c), real);
       } else if (p->CellSpanY() >= 0) {
-        const int bcol = c - std::max(0, p->CellSpanX());
-        const int top = p->CellSpanY() > 0 ? member(bcol, real, p->CellSpanY(), 0) : real;
-        if (top >= 0) bases.emplace_back(bcol, top);
+        const TRealCol bcol(c - std::max(0, p->CellSpanX()));
+        const TRealRow top = p->CellSpanY() > 0 ? member(bcol, real, p->CellSpanY(), 0) : real;
+        if (top >= TRealRow(0)) bases.emplace_back(bcol, top);
       }
     });
   }
   if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
   bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-  std::vector<int> members, shown, shownRun;
+  std::vector<TRealRow> members, shown, shownRun;
   std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
-  for (const std::pair<int, int>& base : bases) {
-    const int col = base.first, top = base.second;  // plain names, so that lambdas may take them
+  for (const std::pair<TRealCol, TRealRow>& base : bases) {
+    const TRealCol col = base.first;  // plain names, so that lambdas may take them
+    const TRealRow top = base.second;
     TCellProperties* b = record(col, top);
     if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
     const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
-    if (col + spanX >= cols) continue;
+    if ((col + spanX).Value() >= cols) continue;
     // Only an area whole in its rows, some shown and some hidden, is cut here; others are
     // split below.
     members.assign(1, top);
@@ -758,12 +789,12 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     bool whole = true;
     for (int y = 0; y < height && whole; ++y) {
       if (y > 0) {
-        const int next = member(col, members.back(), y - 1, y);
-        if (!(whole = next >= 0)) break;
+        const TRealRow next = member(col, members.back(), y - 1, y);
+        if (!(whole = next >= TRealRow(0))) break;
         members.push_back(next);
       }
-      const int real = members.back();
-      if (!G.IsHiddenRow(real)) shown.push_back(real);
+      const TRealRow real = members.back();
+      if (G.HiddenRowOf(real) == nullptr) shown.push_back(real);
       for (int x = 0; x <= spanX && whole; ++x) {
         if (x == 0 && y == 0) continue;
         const TCellProperties* c = record(col + x, real);
@@ -773,7 +804,7 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     if (!whole) continue;
     // Every cell of the area's rows a cell of its own, keeping its text and record.
     auto unmerge = [&] {
-      for (int real : members)
+      for (TRealRow real : members)
         for (int x = 0; x <= spanX; ++x) record(col + x, real)->Unmerge();
     };
     // A row between its rows shown while the area was hidden cuts it around, as a row shown
@@ -781,9 +812,9 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     // was merged still lie between them) goes on as an area of its own, every cell keeping its
     // text. A run back whole is merged; one back in part is cut as below, its shown rows
     // showing it and its hidden rows noting it; one still hidden is noted by its first row.
-    auto shownBetween = [this](int Above, int Below) {
-      for (int real = Above + 1; real < Below; ++real)
-        if (!G.IsHiddenRow(real)) return true;
+    auto shownBetween = [this](TRealRow Above, TRealRow Below) {
+      for (TRealRow real = Above + 1; real < Below; ++real)
+        if (G.HiddenRowOf(real) == nullptr) return true;
       return false;
     };
     runs.clear();
@@ -796,10 +827,11 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
     if (runs.size() == 1 && (shown.empty() || static_cast<int>(shown.size()) == height)) continue;
     unmerge();
     for (const auto& [first, end] : runs) {
-      const int count = static_cast<int>(end - first), runTop = members[first];
+      const int count = static_cast<int>(end - first);
+      const TRealRow runTop = members[first];
       shownRun.clear();
       for (size_t k = first; k < end; ++k)
-        if (!G.IsHiddenRow(members[k])) shownRun.push_back(members[k]);
+        if (G.HiddenRowOf(members[k]) == nullptr) shownRun.push_back(members[k]);
       if (count == 1 && spanX == 0) continue;
       const int showing = static_cast<int>(shownRun.size());
       if (showing < count) {
@@ -813,7 +845,7 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
         G.SetAreaTextsAside(true);
       }
       if (showing > 1 || (showing == 1 && spanX > 0))
-        G.MergeCells(col, G.DisplRowIndex(shownRun.front()), spanX + 1, showing);
+        G.MergeCells(col.Value(), G.DisplRowIndex(shownRun.front()).Value(), spanX + 1, showing);
     }
   }
 }
@@ -821,42 +853,48 @@ void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Sh
 void DEreDuzeroVaro::THiddenAreas::SplitPartialRowMerges(const std::vector<int>& Shown) {
   if (!G.HasCellProps() || !G.MergesHeld()) return;
   const int cols = G.AllColCount();
-  auto record = [this, cols](int ACol, int ARow) -> TCellProperties* {
-    if (ACol < 0 || ARow < 0 || ACol >= cols || ARow >= G.RowCount()) return nullptr;
-    return dynamic_cast<TCellProperties*>(G.GridObjects(ACol, ARow));
+  auto record = [this, cols](TRealCol ACol, TDisplRow ARow) -> TCellProperties* {
+    const int c = ACol.Value(), r = ARow.Value();  // for the cell store's int members
+    if (c < 0 || r < 0 || c >= cols || r >= G.RowCount()) return nullptr;
+    return dynamic_cast<TCellProperties*>(G.GridObjects(c, r));
   };
-  auto member = [](int, int ARow, int From, int To) { return ARow + To - From; };
-  // Only the records a row holds are looked at, not each of its cells.
-  SplitBrokenAreas(Shown, record, member, [this, cols](int ARow, const auto& Visit) {
-    const TCellRow* row = ARow < G.RowCount() ? G.StoredRow(ARow) : nullptr;
+  auto member = [](TRealCol, TDisplRow ARow, int From, int To) { return ARow + (To - From); };
+  const std::vector<TDisplRow> shown(Shown.begin(), Shown.end());
+  // Only the records a row holds are looked at, not each of its cells (c: the index into the
+  // row's cells, its real column).
+  SplitBrokenAreas(shown, record, member, [this, cols](TDisplRow ARow, const auto& Visit) {
+    const TCellRow* row = ARow.Value() < G.RowCount() ? G.StoredRow(ARow.Value()) : nullptr;
     if (row == nullptr) return;
     ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
-      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(c, p);
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(TRealCol(c), p);
     });
   });
 }
 
 void DEreDuzeroVaro::THiddenAreas::SplitBrokenHiddenAreas() {
   if (!G.MergesHeld() || G.FGridItems.empty()) return;
-  std::vector<int> reals;
+  std::vector<TRealRow> reals;
   reals.reserve(G.FGridItems.size());
   for (const TGridItem& h : G.FGridItems) reals.push_back(h.Idx());
   // An area of hidden rows lies wholly in hidden rows (one cut by hiding was split then).
-  auto record = [this](int ACol, int ARow) { return G.HiddenCellRecord(ACol, ARow); };
-  auto member = [this](int BCol, int ARow, int From, int To) { return THiddenAreas(*this).HiddenAreaMemberRow(BCol, ARow, From, To); };
-  SplitBrokenAreas(reals, record, member, [this](int ARow, const auto& Visit) {
-    const TGridItem* h = ARow < 0 ? nullptr : G.HiddenRowOf(ARow);
+  auto record = [this](TRealCol ACol, TRealRow ARow) { return G.HiddenCellRecord(ACol, ARow); };
+  auto member = [this](TRealCol BCol, TRealRow ARow, int From, int To) {
+    return THiddenAreas(*this).HiddenAreaMemberRow(BCol, ARow, From, To);
+  };
+  // c: the index into the row's cells, its real column.
+  SplitBrokenAreas(reals, record, member, [this](TRealRow ARow, const auto& Visit) {
+    const TGridItem* h = ARow < TRealRow(0) ? nullptr : G.HiddenRowOf(ARow);
     if (h == nullptr) return;
     ForEachRowObject(h->Cells(), 0, h->Width() - 1, [&](int c, TObject* Obj) {
-      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(c, p);
+      if (auto* p = dynamic_cast<TCellProperties*>(Obj)) Visit(TRealCol(c), p);
     });
   });
 }
 
-int DEreDuzeroVaro::THiddenAreas::HiddenAreaMemberRow(int BCol, int Real, int From, int To) {
+TRealRow DEreDuzeroVaro::THiddenAreas::HiddenAreaMemberRow(TRealCol BCol, TRealRow Real, int From, int To) {
   // An area merged while rows between its rows were hidden skips them (all are hidden here).
-  return AreaMemberRow([this](int ACol, int ARow) { return G.HiddenCellRecord(ACol, ARow); },
-                       [this](int ARow) { return G.HiddenRowOf(ARow) != nullptr; }, BCol, Real, From, To,
+  return AreaMemberRow([this](TRealCol ACol, TRealRow ARow) { return G.HiddenCellRecord(ACol, ARow); },
+                       [this](TRealRow ARow) { return G.HiddenRowOf(ARow) != nullptr; }, BCol, Real, From, To,
                        G.AllRowCount());
 }
 

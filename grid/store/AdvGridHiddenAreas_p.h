@@ -20,6 +20,9 @@ public:
   explicit THiddenAreas(DEreDuzeroVaro& Grid) : G(Grid) {}
 
   // ---- Rows leaving and coming back (HideDisplRows, ShowItems)
+  // The display rows here are lists of ints, as HideDisplRows and ShowItems hand them to the
+  // base grid's row moves; the notes' display rows (Notes' first) and the rows to merge again
+  // (Remerge) are met with the base grid's int members alike.
   // Before rows (display, ascending) are hidden: each area merged over several rows that
   // keeps shown rows is split, the rows leaving it noted in Notes (display row, note), and
   // what remains to be merged again once the rows are gone put in Remerge (base column, first
@@ -33,7 +36,7 @@ public:
   void CutMergesAround(const std::vector<int>& Gaps, const TGridItems& Back);
   // After rows came back at display rows Shown (their real rows Reals, their items Back, whose
   // cells are in the grid again): the steps below, then SplitPartialRowMerges.
-  void RejoinRowsBack(const std::vector<int>& Shown, const std::vector<int>& Reals, TGridItems& Back);
+  void RejoinRowsBack(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals, TGridItems& Back);
 
   // ---- What the grid's other areas call
   // After rows came back at display rows Shown: a cell of theirs in an area that is still not
@@ -45,10 +48,10 @@ public:
   // The real row of the member at offset To of an area of hidden rows based in column BCol,
   // from its member Real at offset From: rows hidden when the area was merged lie between its
   // rows without being members. -1 when the area has no such member.
-  int HiddenAreaMemberRow(int BCol, int Real, int From, int To);
+  TRealRow HiddenAreaMemberRow(TRealCol BCol, TRealRow Real, int From, int To);
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
-  void MoveHiddenAreaNotes(int From, int Delta);
+  void MoveHiddenAreaNotes(TRealCol From, int Delta);
   // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
   // split: its rows come back as cells of their own).
   void ForgetAreaNotes(TObject* Props);
@@ -57,16 +60,17 @@ public:
   // as a whole area would be, each cell keeping its own text (its hidden base row the area's).
   // Its shown rest may be an area of one row; one whose base row is its only shown row goes
   // whole with that row.
-  void SplitNotedAreasAcross(int Real);
+  void SplitNotedAreasAcross(TRealRow Real);
   // The same for each noted area whose real top row and height Reaches says: with
   // BaseRowGoesWhole, one whose base row is its only shown row keeps that row merged and only
   // its hidden rows leave it.
-  void SplitNotedAreasIf(const std::function<bool(int Top, int Height)>& Reaches, bool BaseRowGoesWhole);
+  void SplitNotedAreasIf(const std::function<bool(TRealRow Top, int Height)>& Reaches, bool BaseRowGoesWhole);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
-  // BCol, BRow, spanning the area's shown rows) reads and writes the area's text in that row.
-  TGridItem* AreaBaseAside(int BCol, int BRow);
+  // real column BCol, display row BRow, spanning the area's shown rows) reads and writes the
+  // area's text in that row.
+  TGridItem* AreaBaseAside(TRealCol BCol, TDisplRow BRow);
   // The record whose look such a cell shows: the hidden base cell's (nullptr for others).
-  TCellProperties* AreaRecordAside(int BCol, int BRow);
+  TCellProperties* AreaRecordAside(TRealCol BCol, TDisplRow BRow);
 
 private:
   // The steps of CutRowMerges: the areas Rows leave in part are split and noted; then the shown
@@ -80,11 +84,11 @@ private:
   // partly hidden rows (it notes it not) and is back between the area's rows cuts it around,
   // as it cuts a shown area: the hidden rows on either side note the part they lie in, known
   // by that part's first shown cell or, with none shown, by its first row's record.
-  void CutNotedAreasAround(const std::vector<int>& Reals, TGridItems& Back);
+  void CutNotedAreasAround(const std::vector<TRealRow>& Reals, TGridItems& Back);
   // After rows came back at display rows Shown (their items' real indexes Reals, their notes
   // Notes): the areas they left are merged again over their shown rows where those are
   // still the area they were, or where none was shown and they are all that is back of it.
-  void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<int>& Reals,
+  void RejoinRowMerges(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals,
                        const std::vector<const std::vector<TAreaNote>*>& Notes);
   // After rows came back at display rows Shown: an area whose rows all left together and of
   // which only some came back is cut as a hide of its other rows would have cut it (the rows

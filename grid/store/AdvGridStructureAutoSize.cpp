@@ -38,7 +38,8 @@ private:
 // ===========================================================================
 // Columns
 
-int DEreDuzeroVaro::ContentWidth(int ACol, int RCol, int ARow) {
+int DEreDuzeroVaro::ContentWidth(TDisplCol Displ, TRealCol Real, TDisplRow Shown) {
+  const int RCol = Real.Value(), ARow = Shown.Value();  // for the cells' int members
   TPoint text;
   GetCellTextSize(RCol, ARow, text, false, false);
   TCellGraphic* g = GetCellGraphic(RCol, ARow);
@@ -48,7 +49,7 @@ int DEreDuzeroVaro::ContentWidth(int ACol, int RCol, int ARow) {
   if (FFilterDropDownAuto && ARow == FilterDropDownRow() && BuildFilterList(RCol)) w += 12;
   if (ARow == FSortSettings->Row() && FSortSettings->Show() && RCol == FSortSettings->Column()) w += 10;
   if (g && g->CellHAlign() == haFull) w = gw - (2 * GridLineWidth() + FXYOffset.X + 2);
-  (void)ACol;
+  (void)Displ;
   return w;
 }
 
@@ -70,7 +71,7 @@ void DEreDuzeroVaro::SizeColumnToContent(int ACol, bool GrowOnly) {
   TSizingScope measuring(this);
   int widest = 0;
   for (int r = first; r <= last; ++r)
-    if (CellSpan(rc, r).X == 0) widest = std::max(widest, ContentWidth(ACol, rc, r));
+    if (CellSpan(rc, r).X == 0) widest = std::max(widest, ContentWidth(TDisplCol(ACol), TRealCol(rc), TDisplRow(r)));
   const int margin = FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X;
   int width = margin + widest + 2 * GridLineWidth() + 2;
   if (!GrowOnly || ColWidths(ACol) < width) {
@@ -103,6 +104,7 @@ void DEreDuzeroVaro::SizeRowToContent(int ARow, bool GrowOnly) {
   // Cells whose scroll bar takes its range from the text: measured in the width beside the
   // bar, as the range is, and told the row's new height once it is set.
   std::vector<int> autoRangeBars;
+  // c walks the base grid's shown columns; the cells and the ignored columns go by real column.
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = RealColIndex(c);
     if (CellSpan(rc, ARow).Y != 0 || IsIgnoredColumn(TRealCol(rc))) continue;

@@ -57,10 +57,10 @@ bool DEreDuzeroVaro::CheckCell(int ACol, int ARow) {
 bool DEreDuzeroVaro::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) {
   std::vector<int> cols;
   for (int c = FromCol; c <= ToCol; ++c) cols.push_back(c);
-  return CheckColumns(cols, FromRow, ToRow);
+  return CheckColumns(cols, TDisplRow(FromRow), TDisplRow(ToRow));
 }
 
-bool DEreDuzeroVaro::CheckColumns(const std::vector<int>& Cols, int FromRow, int ToRow) {
+bool DEreDuzeroVaro::CheckColumns(const std::vector<int>& Cols, TDisplRow FromRow, TDisplRow ToRow) {
   if (FCellChecker == nullptr) return true;
   FCellChecker->StartCheck();
   const int row = Row(), col = Col();
@@ -68,7 +68,8 @@ bool DEreDuzeroVaro::CheckColumns(const std::vector<int>& Cols, int FromRow, int
   // A merged area is one cell: it is checked once, at its base cell, however many of its cells
   // the range holds (a checker that marks an error must not mark it again).
   std::set<std::pair<int, int>> areasChecked;
-  for (int r = FromRow; r <= ToRow; ++r)
+  // r and c meet the cell store's int members and CheckCell.
+  for (int r = FromRow.Value(); r <= ToRow.Value(); ++r)
     for (int c : Cols) {
       TPoint at(c, r);
       if (IsMergedCell(c, r)) {
@@ -93,12 +94,12 @@ bool DEreDuzeroVaro::CheckCol(bool DoFixed, int ACol) {
 // A row or the grid is checked over its shown columns, each at its real column.
 bool DEreDuzeroVaro::CheckRow(bool DoFixed, int ARow) {
   const TGridRect r = FillRange(DoFixed);
-  return CheckColumns(ShownRealCols(r.Left, r.Right), ARow, ARow);
+  return CheckColumns(ShownRealCols(r.Left, r.Right), TDisplRow(ARow), TDisplRow(ARow));
 }
 
 bool DEreDuzeroVaro::CheckGrid(bool DoFixed) {
   const TGridRect r = FillRange(DoFixed);
-  return CheckColumns(ShownRealCols(r.Left, r.Right), r.Top, r.Bottom);
+  return CheckColumns(ShownRealCols(r.Left, r.Right), TDisplRow(r.Top), TDisplRow(r.Bottom));
 }
 
 // ===========================================================================

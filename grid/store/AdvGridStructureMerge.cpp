@@ -156,20 +156,22 @@ void DEreDuzeroVaro::SplitTornAreas(bool Rows, int First, int Last, const std::f
   // is split there as well, each cell keeping its own text. Left merged, its records could
   // line up with another area's cells by chance, and a row shown again would come back inside
   // an area no one merged.
-  std::vector<std::pair<int, int>> bases;  // column, real row
+  std::vector<std::pair<TRealCol, TRealRow>> bases;
+  // c: the index into the row's cells, its real column.
   for (const TGridItem& h : FGridItems)
     ForEachRowObject(h.Cells(), 0, h.Width() - 1, [&](int c, TObject* Obj) {
       if (auto* p = dynamic_cast<TCellProperties*>(Obj); p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0)
-        if (torn(c, p->CellSpanX())) bases.emplace_back(c, h.Idx());
+        if (torn(c, p->CellSpanX())) bases.emplace_back(TRealCol(c), h.Idx());
     });
+  const TRealRow none(-1);
   for (const auto& [bcol, brow] : bases) {
     TCellProperties* base = HiddenCellRecord(bcol, brow);
     if (base == nullptr || !base->IsBaseCell()) continue;
     // Its rows first (found through the records of its base column), then its cells.
     const int sx = base->CellSpanX(), sy = std::max(0, base->CellSpanY());
-    std::vector<int> rows{brow};
-    for (int y = 1; y <= sy && rows.back() >= 0; ++y) rows.push_back(THiddenAreas(*this).HiddenAreaMemberRow(bcol, rows.back(), y - 1, y));
-    for (int y = 0; y < static_cast<int>(rows.size()) && rows[static_cast<size_t>(y)] >= 0; ++y)
+    std::vector<TRealRow> rows{brow};
+    for (int y = 1; y <= sy && rows.back() > none; ++y) rows.push_back(THiddenAreas(*this).HiddenAreaMemberRow(bcol, rows.back(), y - 1, y));
+    for (int y = 0; y < static_cast<int>(rows.size()) && rows[static_cast<size_t>(y)] > none; ++y)
       for (int x = 0; x <= sx; ++x) {
         TCellProperties* p = HiddenCellRecord(bcol + x, rows[static_cast<size_t>(y)]);
         if (p != nullptr && (x == 0 && y == 0 ? p == base : !p->IsBaseCell() && p->CellSpanX() == x && p->CellSpanY() == y))

@@ -67,7 +67,7 @@ std::vector<int> DEreDuzeroVaro::RealRowsOf(const std::vector<int>& DisplRows) {
   size_t k = 0;
   for (int d : DisplRows) {
     int r = d + static_cast<int>(k);
-    while (k < hidden.size() && hidden[k].Idx() <= r) {
+    while (k < hidden.size() && hidden[k].Idx().Value() <= r) {
       ++k;
       ++r;
     }
@@ -107,7 +107,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& RemovedRows, bool F
     }
   }
   // Hidden rows keep their place among the remaining rows.
-  for (TGridItem& h : HiddenRows()) h.SetIdx(h.Idx() - CountBelow(real, h.Idx()));
+  for (TGridItem& h : HiddenRows()) h.SetIdx(h.Idx() - CountBelow(real, h.Idx().Value()));
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
   // The row lists: enabled by display row; the modified marks by real row, and the row marks
   // follow with the rest kept by real row, below.
@@ -159,7 +159,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& RemovedRows, bool F
         ++k;
         continue;
       }
-      CopyDisplRow(from, to++);
+      CopyDisplRow(TDisplRow(from), TDisplRow(to++));
     }
     DeleteRowsAt(RowCount() - static_cast<int>(Rows.size()), static_cast<int>(Rows.size()));
   }
@@ -186,9 +186,10 @@ std::vector<int> DEreDuzeroVaro::RowRange(int RowIndex, int& RCount) {
   return rows;
 }
 
-void DEreDuzeroVaro::RowsRemoved(int OldRow, int OldTop, int OldFixed) {
+void DEreDuzeroVaro::RowsRemoved(TDisplRow Old, TDisplRow Top, int OldFixed) {
   // The fixed rows as they were: a grid left with its header rows alone shows no selection,
   // though the class library then counts fewer fixed rows.
+  const int OldRow = Old.Value(), OldTop = Top.Value();  // for the base grid's int selection
   const int fr = OldFixed;
   const int last = RowCount() - FFixedFooters - 1;
   if (OldRow <= last && OldRow >= fr) {
@@ -263,7 +264,8 @@ void DEreDuzeroVaro::RemoveRowList(const std::vector<int>& Rows, bool FreeProps)
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, FreeProps, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
@@ -278,7 +280,8 @@ void DEreDuzeroVaro::RemoveRows(int RowIndex, int RCount) {
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, true, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
@@ -314,7 +317,8 @@ void DEreDuzeroVaro::DeleteGridRows(int ARow, int Count, bool DropControls) {
   if (rows.empty()) return;
   {
     TUpdateScope lock(this);
-    const int oldRow = Row(), oldTop = TopRow(), oldFixed = TCustomGrid::FixedRows();
+    const TDisplRow oldRow(Row()), oldTop(TopRow());
+    const int oldFixed = TCustomGrid::FixedRows();
     RemoveDisplRows(rows, false, true);
     RowsRemoved(oldRow, oldTop, oldFixed);
   }
@@ -330,13 +334,13 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
-  THiddenAreas(*this).SplitNotedAreasAcross(real);
+  THiddenAreas(*this).SplitNotedAreasAcross(TRealRow(real));
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   SortXRefRowsInserted(TRealRow(real), RCount);
   InsertRowsAt(RowIndex, RCount);
   // Hidden rows, controls and the row lists below the insertion move down with their rows.
   for (TGridItem& h : HiddenRows())
-    if (h.Idx() >= real) h.SetIdx(h.Idx() + RCount);
+    if (h.Idx() >= TRealRow(real)) h.SetIdx(h.Idx() + RCount);
   RCV_INVARIANT(HiddenInOrder(HiddenRows()), "hidden rows keep ascending real indexes, each once");
   ModifiedRowsMoved([real, RCount](int R) { return R >= real ? R + RCount : R; });
   InsertAt(FEnabledRows.get(), RowIndex, RCount, 0);
@@ -445,7 +449,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     const size_t from = static_cast<size_t>(ColIndex), to = std::min(static_cast<size_t>(last) + 1, Cells.size());
     if (from < to) Cells.erase(Cells.begin() + from, Cells.begin() + to);
   });
-  THiddenAreas(*this).MoveHiddenAreaNotes(ColIndex, -CCount);
+  THiddenAreas(*this).MoveHiddenAreaNotes(TRealCol(ColIndex), -CCount);
   for (int c = ColIndex; c < HideableCols; ++c) {
     const int from = c + CCount;
     FVisibleCol[c] = from < HideableCols ? FVisibleCol[from] : true;
@@ -500,7 +504,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(ColIndex) <= Cells.size()) Cells.insert(Cells.begin() + ColIndex, CCount, TCell());
   });
-  THiddenAreas(*this).MoveHiddenAreaNotes(ColIndex, CCount);
+  THiddenAreas(*this).MoveHiddenAreaNotes(TRealCol(ColIndex), CCount);
   for (int c = HideableCols - 1; c >= ColIndex + CCount; --c) {
     FVisibleCol[c] = FVisibleCol[c - CCount];
     FAllColWidths[c] = FAllColWidths[c - CCount];

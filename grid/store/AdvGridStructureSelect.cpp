@@ -30,7 +30,7 @@ TGridRect Ordered(TGridRect R) {
 bool DEreDuzeroVaro::RowSelect(int ARow) {
   if (ARow < 0 || ARow >= AllRowCount()) throw VUreReriVorov(u"Invalid row " + IntToStr(ARow) + u" accessed");
   if (FMouseActions->DisjunctRowSelect()) {
-    const int real = MarkRealRow(ARow);
+    const int real = MarkRealRow(ARow).Value();  // the index into the marks
     Reach(FRowSelect, real);
     return FRowSelect[real];
   }
@@ -45,7 +45,8 @@ void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
   MarkRealRowAs(MarkRealRow(ARow), ARow, Value);
 }
 
-void DEreDuzeroVaro::MarkRealRowAs(int ARealRow, int ARow, bool Value) {
+void DEreDuzeroVaro::MarkRealRowAs(TRealRow Real, int ARow, bool Value) {
+  const int ARealRow = Real.Value();  // the index into the marks and the marking order
   bool allow = true;
   if (ARealRow >= static_cast<int>(FRowSelect.size()) || FRowSelect[ARealRow] != Value) {
     if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
@@ -53,7 +54,7 @@ void DEreDuzeroVaro::MarkRealRowAs(int ARealRow, int ARow, bool Value) {
   }
   Reach(FRowSelect, ARealRow);
   const bool was = FRowSelect[ARealRow];
-  if (was != Value && !IsHiddenRow(ARealRow)) RepaintRow(DisplRowIndex(ARealRow));
+  if (was != Value && HiddenRowOf(Real) == nullptr) RepaintRow(DisplRowIndex(Real).Value());
   FRowSelect[ARealRow] = Value;
   if (Value) {
     if (!FSelectedRows->HasValue(ARealRow)) FSelectedRows->Add(ARealRow);
@@ -65,7 +66,7 @@ void DEreDuzeroVaro::MarkRealRowAs(int ARealRow, int ARow, bool Value) {
 
 bool DEreDuzeroVaro::ColSelect(int ACol) {
   if (ACol < 0 || ACol >= ColCount()) throw VUreReriVorov(u"Invalid column accessed");
-  return ColMarked(ACol);
+  return ColMarked(TDisplCol(ACol));
 }
 
 void DEreDuzeroVaro::SetColSelect(int ACol, bool Value) {
@@ -77,8 +78,8 @@ void DEreDuzeroVaro::SetColSelect(int ACol, bool Value) {
   RepaintCol(ACol);
 }
 
-bool DEreDuzeroVaro::ColMarked(int ACol) const {
-  const int rc = ACol >= 0 ? RealColIndex(ACol) : -1;
+bool DEreDuzeroVaro::ColMarked(TDisplCol ACol) const {
+  const int rc = ACol.Value() >= 0 ? RealColIndex(ACol).Value() : -1;  // the index into the marks
   return rc >= 0 && rc < static_cast<int>(FColSelect.size()) && FColSelect[rc];
 }
 
@@ -95,12 +96,12 @@ void DEreDuzeroVaro::DropMarksBeyondCounts() {
   HilightsMoved(false, [cols](int C) { return C < cols ? C : -1; });
 }
 
-std::vector<int> DEreDuzeroVaro::NamedMarks() {
-  std::vector<int> rows;
+std::vector<TRealRow> DEreDuzeroVaro::NamedMarks() {
+  std::vector<TRealRow> rows;
   const bool all = FMouseActions->RowSelectPersistent() || NumHiddenRows() == 0;
   for (int i = 0; i < FSelectedRows->Count(); ++i) {
-    const int r = FSelectedRows->Items(i);
-    if (r < AllRowCount() && (all || !IsHiddenRow(r))) rows.push_back(r);
+    const TRealRow r(FSelectedRows->Items(i));  // the marking order keeps real rows
+    if (r.Value() < AllRowCount() && (all || HiddenRowOf(r) == nullptr)) rows.push_back(r);
   }
   return rows;
 }
@@ -219,8 +220,8 @@ bool DEreDuzeroVaro::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < TCustomGrid::FixedRows()) return false;
   if (FMouseActions->DisjunctCellSelect())
     return std::find(FDisjunctCells.begin(), FDisjunctCells.end(), TGridCoord{ACol, ARow}) != FDisjunctCells.end();
-  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(ARow);
-  if (FMouseActions->DisjunctColSelect()) return ColMarked(ACol);
+  if (FMouseActions->DisjunctRowSelect()) return DisplRowMarked(TDisplRow(ARow));
+  if (FMouseActions->DisjunctColSelect()) return ColMarked(TDisplCol(ACol));
   TGridRect s = Ordered(Selection());
   return ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom;
 }
@@ -273,10 +274,10 @@ void DEreDuzeroVaro::ClearSelectedCells() {
 
 int DEreDuzeroVaro::SelectedRow(int i) {
   if (FMouseActions->DisjunctRowSelect()) {
-    const std::vector<int> rows = NamedMarks();
+    const std::vector<TRealRow> rows = NamedMarks();
     if (i < 0 || i >= static_cast<int>(rows.size())) return -1;
-    const int real = rows[static_cast<size_t>(i)];
-    return FMouseActions->RowSelectPersistent() ? real : DisplRowIndex(real);
+    const TRealRow real = rows[static_cast<size_t>(i)];
+    return FMouseActions->RowSelectPersistent() ? real.Value() : DisplRowIndex(real).Value();
   }
   TGridRect s = Ordered(Selection());
   return i >= 0 && s.Top + i <= s.Bottom ? s.Top + i : -1;
@@ -316,7 +317,7 @@ String DEreDuzeroVaro::SelectedText() {
   std::vector<int> rows;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
-      if (DisplRowMarked(r)) rows.push_back(r);
+      if (DisplRowMarked(TDisplRow(r))) rows.push_back(r);
   } else {
     for (int r = std::max(s.Top, 0); r <= std::min(s.Bottom, RowCount() - 1); ++r) rows.push_back(r);
   }

@@ -137,13 +137,14 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   });
   // The hidden rows' notes of the areas they left follow an area of one column; a wider one
   // the swap tore apart is forgotten.
+  const TRealCol col1(ACol1), col2(ACol2);
   for (TGridItem& h : HiddenRows()) {
     std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;
-    auto in = [](const TAreaNote& N, int ACol) { return ACol >= N.Col && ACol <= N.Col + N.SpanX; };
-    std::erase_if(*notes, [&](const TAreaNote& n) { return n.SpanX > 0 && (in(n, ACol1) || in(n, ACol2)); });
+    auto in = [](const TAreaNote& N, TRealCol ACol) { return ACol >= N.Col && ACol <= N.Col + N.SpanX; };
+    std::erase_if(*notes, [&](const TAreaNote& n) { return n.SpanX > 0 && (in(n, col1) || in(n, col2)); });
     for (TAreaNote& n : *notes)
-      if (n.Col == ACol1 || n.Col == ACol2) n.Col = n.Col == ACol1 ? ACol2 : ACol1;
+      if (n.Col == col1 || n.Col == col2) n.Col = n.Col == col1 ? col2 : col1;
   }
   if (!IsHiddenColumn(ACol1) && !IsHiddenColumn(ACol2)) {
     const int d1 = DisplColIndex(ACol1), d2 = DisplColIndex(ACol2);
@@ -192,8 +193,8 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   // tall: the hidden rows' notes know the whole area. An area whose base row is its only shown
   // row goes with that row, and its hidden rows leave it.
   for (int r : {ARow1, ARow2}) {
-    const int real = RealRowIndex(r);
-    THiddenAreas(*this).SplitNotedAreasIf([real](int Top, int Height) { return Top <= real && real < Top + Height; }, true);
+    const TRealRow real = RealRowIndex(TDisplRow(r));
+    THiddenAreas(*this).SplitNotedAreasIf([real](TRealRow Top, int Height) { return Top <= real && real < Top + Height; }, true);
   }
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   // The stored rows change places whole: texts and records, also those of columns past a

@@ -174,6 +174,8 @@ void TAdvGridUndoRedo::ColsMoved(const std::function<int(int)>& Where) { Follow(
 // ---- undoing and redoing
 
 void TAdvGridUndoRedo::Apply(TUndoRedoItem* Item, bool Undoing) {
+  // The real column and row, met with the base grid's int members (any TBaseGrid can hold the
+  // history, so the typed converters of the string grid are not at hand).
   const int k = Item->Col(), r = Item->Row();
   if (k < 0 || r < 0) return;
   const String& text = Undoing ? Item->OrigValue() : Item->Value();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid/AdvGridIndex.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/Component.h"
 
@@ -17,10 +18,11 @@ public:
   explicit TUndoRedoItem(TCollection* Collection) : TCollectionItem(Collection) {}
   String ClassName() const override { return u"TUndoRedoItem"; }
 
-  int Row() const { return FRow; }
-  void SetRow(int Value) { FRow = Value; }
-  int Col() const { return FCol; }
-  void SetCol(int Value) { FCol = Value; }
+  // The real row and the real column.
+  int Row() const { return FRow.Value(); }
+  void SetRow(int Value) { FRow = TRealRow(Value); }
+  int Col() const { return FCol.Value(); }
+  void SetCol(int Value) { FCol = TRealCol(Value); }
   const String& Value() const { return FValue; }
   void SetValue(const String& Value) { FValue = Value; }
   const String& OrigValue() const { return FOrigValue; }
@@ -31,8 +33,8 @@ public:
   void SetSequenceStop(bool Value) { FSequenceStop = Value; }
 
 private:
-  int FRow = 0;
-  int FCol = 0;
+  TRealRow FRow{0};
+  TRealCol FCol{0};
   String FValue;
   String FOrigValue;
   bool FSequenceStart = false;
@@ -115,6 +117,7 @@ private:
   int OldestStep() const;
   void Apply(TUndoRedoItem* Item, bool Undoing);
   // Moves every recorded cell by Where on its row (Rows) or column; Reset when one is gone.
+  // Where takes and gives ints, as it maps real rows or real columns alike.
   void Follow(const std::function<int(int)>& Where, bool Rows);
   // Puts the start marker of a run started and still without changes into the history.
   void OpenStartedRun();

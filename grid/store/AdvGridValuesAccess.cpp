@@ -4,13 +4,13 @@
 #include "platform/rtl/SysUtils.h"
 
 TObject* DEreDuzeroVaro::GetGridObjectByRealRow(int ACol, int RealRow) {
-  if (const TGridItem* h = HiddenRowOf(RealRow)) return h->Object(ACol);
+  if (const TGridItem* h = HiddenRowOf(TRealRow(RealRow))) return h->Object(ACol);
   return GridObjects(ACol, RealToDisplRow(RealRow));
 }
 
 void DEreDuzeroVaro::SetCellsEx(int ACol, int ARow, const String& Value) {
-  if (TGridItem* h = HiddenRowOf(ARow)) {
-    SetHiddenCell(*h, ACol, Value, h->Object(ACol));
+  if (TGridItem* h = HiddenRowOf(TRealRow(ARow))) {
+    SetHiddenCell(*h, TRealCol(ACol), Value, h->Object(ACol));
     FooterColumnWritten(TRealCol(ACol));
     return;
   }
@@ -23,7 +23,7 @@ void DEreDuzeroVaro::SetCellsEx(int ACol, int ARow, const String& Value) {
 // The first shown cell of an area whose base row is hidden keeps its own text, as a covered
 // cell does: the area's text, which it shows, stays in the hidden row.
 String DEreDuzeroVaro::RealRowCell(int ACol, int ARow) {
-  if (HiddenRowOf(ARow) != nullptr) return GetCellsEx(ACol, ARow);
+  if (HiddenRowOf(TRealRow(ARow)) != nullptr) return GetCellsEx(ACol, ARow);
   if (ACol < 0 || ARow < 0) return String();
   const int row = RealToDisplRow(ARow);
   return AreaRowAside(ACol, row) >= 0 ? GridCells(ACol, row) : TBaseGrid::RealRowCell(ACol, row);
@@ -31,7 +31,7 @@ String DEreDuzeroVaro::RealRowCell(int ACol, int ARow) {
 
 void DEreDuzeroVaro::SetRealRowCell(int ACol, int ARow, const String& Value) {
   if (ACol < 0 || ARow < 0) return;
-  if (HiddenRowOf(ARow) != nullptr) return SetCellsEx(ACol, ARow, Value);
+  if (HiddenRowOf(TRealRow(ARow)) != nullptr) return SetCellsEx(ACol, ARow, Value);
   const int row = RealToDisplRow(ARow);
   if (AreaRowAside(ACol, row) >= 0) {
     SetGridCells(ACol, row, Value);
@@ -44,14 +44,14 @@ void DEreDuzeroVaro::SetRealRowCell(int ACol, int ARow, const String& Value) {
 
 String DEreDuzeroVaro::GetGridCellsEx(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return String();
-  if (const TGridItem* h = HiddenRowOf(ARow)) return h->Text(ACol);
+  if (const TGridItem* h = HiddenRowOf(TRealRow(ARow))) return h->Text(ACol);
   return GridCells(ACol, RealToDisplRow(ARow));
 }
 
 void DEreDuzeroVaro::SetGridCellsEx(int ACol, int ARow, const String& Value) {
-  if (TGridItem* h = HiddenRowOf(ARow)) {
+  if (TGridItem* h = HiddenRowOf(TRealRow(ARow))) {
     if (ACol < 0 || ACol >= h->Width()) throw EListError(u"List index out of bounds (" + IntToStr(ACol) + u")");
-    SetHiddenCell(*h, ACol, Value, h->Object(ACol));
+    SetHiddenCell(*h, TRealCol(ACol), Value, h->Object(ACol));
     return;
   }
   int row = RealToDisplRow(ARow);
@@ -61,7 +61,7 @@ void DEreDuzeroVaro::SetGridCellsEx(int ACol, int ARow, const String& Value) {
 }
 
 TObject* DEreDuzeroVaro::AllObjects(int ACol, int ARow) {
-  if (const TGridItem* h = HiddenRowOf(ARow)) {
+  if (const TGridItem* h = HiddenRowOf(TRealRow(ARow))) {
     TObject* o = h->Object(ACol);
     if (auto* props = dynamic_cast<TCellProperties*>(o)) return props->CellObject();
     return o;
@@ -70,14 +70,14 @@ TObject* DEreDuzeroVaro::AllObjects(int ACol, int ARow) {
 }
 
 void DEreDuzeroVaro::SetAllObjects(int ACol, int ARow, TObject* Value) {
-  if (TGridItem* h = HiddenRowOf(ARow)) {
+  if (TGridItem* h = HiddenRowOf(TRealRow(ARow))) {
     // The user object goes into the cell's record, as in a shown row (a cell without one gets
     // one), so that Objects finds it once the row shows again and the record stays.
     auto* props = dynamic_cast<TCellProperties*>(h->Object(ACol));
     if (props == nullptr) {
       if (ACol < 0) throw EListError(u"List index out of bounds (" + IntToStr(ACol) + u")");
       props = NewRecord(ACol, RealToDisplRow(ARow));
-      SetHiddenCell(*h, ACol, h->Text(ACol), props);
+      SetHiddenCell(*h, TRealCol(ACol), h->Text(ACol), props);
     }
     props->SetCellObject(Value);
     return;

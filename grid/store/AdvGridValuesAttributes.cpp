@@ -9,72 +9,72 @@ void DEreDuzeroVaro::RepaintRealCell(TRealCol ACol, TDisplRow ARow) {
 }
 
 TColor DEreDuzeroVaro::Colors(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->BrushColor() : clNone;
 }
 
 void DEreDuzeroVaro::SetColors(int ACol, int ARow, TColor Value) {
-  ShownRecord(ACol, ARow, true)->SetBrushColor(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetBrushColor(Value);
   if (FUpdateCount == 0) RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TColor DEreDuzeroVaro::ColorsTo(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->BrushColorTo() : clNone;
 }
 
 void DEreDuzeroVaro::SetColorsTo(int ACol, int ARow, TColor Value) {
-  ShownRecord(ACol, ARow, true)->SetBrushColorTo(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetBrushColorTo(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TCellGradientDirection DEreDuzeroVaro::Gradients(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->GradientDirection() : GradientVertical;
 }
 
 void DEreDuzeroVaro::SetGradients(int ACol, int ARow, TCellGradientDirection Value) {
-  ShownRecord(ACol, ARow, true)->SetGradientDirection(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetGradientDirection(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TColor DEreDuzeroVaro::FontColors(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->FontColor() : clNone;
 }
 
 void DEreDuzeroVaro::SetFontColors(int ACol, int ARow, TColor Value) {
-  ShownRecord(ACol, ARow, true)->SetFontColor(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetFontColor(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 TFontStyles DEreDuzeroVaro::FontStyles(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->FontStyle() : TFontStyles();
 }
 
 void DEreDuzeroVaro::SetFontStyles(int ACol, int ARow, const TFontStyles& Value) {
-  ShownRecord(ACol, ARow, true)->SetFontStyle(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetFontStyle(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 String DEreDuzeroVaro::FontNames(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->FontName() : String();
 }
 
 void DEreDuzeroVaro::SetFontNames(int ACol, int ARow, const String& Value) {
-  ShownRecord(ACol, ARow, true)->SetFontName(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetFontName(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
 int DEreDuzeroVaro::FontSizes(int ACol, int ARow) {
-  TCellProperties* p = ShownRecord(ACol, ARow, false);
+  TCellProperties* p = ShownRecord(TRealCol(ACol), TDisplRow(ARow), false);
   return p ? p->FontSize() : 0;
 }
 
 void DEreDuzeroVaro::SetFontSizes(int ACol, int ARow, int Value) {
-  ShownRecord(ACol, ARow, true)->SetFontSize(Value);
+  ShownRecord(TRealCol(ACol), TDisplRow(ARow), true)->SetFontSize(Value);
   RepaintRealCell(TRealCol(ACol), TDisplRow(ARow));
 }
 
