@@ -97,7 +97,7 @@ String DEreDuzeroVaro::CalcCellText(TRealCol ACol, TDisplRow d, const TGridItem*
   if (!Item) return Cells(ACol.Value(), d.Value());
   // A hidden row has no shown row: the display-text hook is told its real row, as AllCells does.
   String s = Item->Text(ACol.Value());
-  GetDisplText(ACol.Value(), Item->Idx(), s);
+  GetDisplText(ACol.Value(), Item->Idx().Value(), s);
   return s;
 }
 

@@ -731,7 +731,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   TCustomGrid::MoveColumn(FromIndex, ToIndex);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->Control(i);
-    item->SetX(MovedIndex(item->X(), from, to));  // listed by real column
+    item->SetX(MovedIndex(TRealCol(item->X()), from, to).Value());  // listed by real column
   }
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
@@ -754,8 +754,8 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   EndEditBeforeCellsMove();
   if (MoveRowsWithNodes(TDisplRow(FromIndex), TDisplRow(ToIndex), false)) return;
-  // The row lists follow real rows, as ints; the controls' cells and the disjunct marks stand
-  // at display rows, as ints.
+  // The row lists and the controls follow real rows, as ints; the disjunct marks stand at
+  // display rows, as ints.
   auto where = [&](int R) {
     const TRealRow real(R);
     if (IsHiddenRow(R)) return R;
