@@ -12,9 +12,9 @@ compiler keeps the kinds apart only as long as no one steps around the types, so
    DisplRowIndex, RealColIndex and DisplColIndex are the only doors from one kind to another;
    a number that is of the kind already needs no rewrapping.
 2. An internal member (private or protected, neither virtual nor an override, and not an event)
-   that takes or returns a row or column as a bare int says why on its declaration, in a //
-   comment on one of its lines (for instance: a count, the base grid's own int member, a map
-   another area owns). The grid's public face keeps the int signatures its users call and says
+   that takes or returns a row or column as a bare int says why on its declaration: in a //
+   comment on one of its lines, or in the comment right above it where that names the int
+   ("ints: ClearRect's own", "an int, as it is either kind", "offsets in the area"). The grid's public face keeps the int signatures its users call and says
    in its comments which kind each int is; the checks read the private side only. The class's
    fragments (grid/<area>/*.inc) and grid/AdvGrid.h are read with their access labels; an
    area's private header (*_p.h) is internal throughout.
@@ -27,10 +27,13 @@ import re
 import sys
 
 KINDS = re.compile(r"\bT(?:Real|Displ)(?:Row|Col)\s*\(")
+# A comment right above a declaration gives its reason when it says what stays an int.
+INT_REASON = re.compile(r"\bints?\b", re.IGNORECASE)
 DOORS = re.compile(r"::(?:Real|Displ)(?:Row|Col)Index\s*\(\s*T(?:Real|Displ)(?:Row|Col)\s+\w+\s*\)\s*(?:const\s*)?\{")
 # Names of parameters and members that hold a row or column (not a count, size or offset).
-NOT_COORD = re.compile(r"Count|Num|Width|Height|Size|Span|Offset|Delta|Level|Len|Index$|Idx|Id$")
-COORD = re.compile(r"(?:Row|Col)\d?$|^(?:A|From|To|Real|Displ|Base|B|D|R|Top|Left|Bottom|Right)?(?:Row|Col)")
+NOT_COORD = re.compile(r"Count|Num|Width|Height|Size|Span|Offset|Delta|Level|Len|Idx|Id$")
+COORD = re.compile(r"(?:Row|Col)\d?$|^(?:A|From|To|Real|Displ|Base|B|D|R|Top|Left|Bottom|Right)?(?:Row|Col)|"
+                   r"(?:Row|Col)(?:umn)?[iI]ndex$|^(?:Left|Right|Top|Bottom|From|To|FromIndex|ToIndex)$")
 
 
 def production_sources(root):
@@ -57,12 +60,13 @@ def without_comments(text):
             j = n if j < 0 else j + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        elif text[i] in "\"'" and not (text[i] == "'" and i > 0 and text[i - 1].isalnum()):
+        elif text[i] in "\"'" and not (text[i] == "'" and i > 0 and text[i - 1].isdigit()):
             q, j = text[i], i + 1
-            while j < n and text[j] != q:
+            while j < n and text[j] != q and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
-            out.append(q + " " * (min(j, n) - i - 1) + (q if j < n else ""))
-            i = j + 1
+            j = min(j, n)
+            out.append(q + re.sub(r"[^\n]", " ", text[i + 1:j]) + (q if j < n and text[j] == q else ""))
+            i = j + 1 if j < n and text[j] == q else j
         else:
             out.append(text[i])
             i += 1
@@ -111,22 +115,26 @@ def declarations(path):
     access = "private" if path.endswith("_p.h") else "public"
     raw_lines = open(path, encoding="utf-8").read().split("\n")
     code_lines = without_comments("\n".join(raw_lines)).split("\n")
-    pending, first = [], 0
+    pending, first, above = [], 0, []
     for no, code in enumerate(code_lines, 1):
         label = re.match(r"\s*(public|private|protected)\s*:", code)
         if label and not path.endswith("_p.h"):
-            access, pending = label.group(1), []
+            access, pending, above = label.group(1), [], []
             continue
         if not pending:
+            if raw_lines[no - 1].lstrip().startswith("//"):
+                above.append(raw_lines[no - 1])
+                continue
             if not code.strip() or code.lstrip().startswith("#"):
+                above = []
                 continue
             first = no
         pending.append(no)
         if re.search(r"[;{}]\s*$", code) or "{" in code:
             code_text = " ".join(code_lines[k - 1] for k in pending)
             raw_text = "\n".join(raw_lines[k - 1] for k in pending)
-            yield first, code_text, raw_text, access
-            pending = []
+            yield first, code_text, raw_text, "\n".join(above), access
+            pending, above = [], []
 
 
 def bare_ints(root):
@@ -138,10 +146,10 @@ def bare_ints(root):
         rel = os.path.relpath(path, root)
         if any(p in ("tests", "demo", "e2e", "dropdown") for p in rel.split(os.sep)):
             continue
-        for line, code, raw, access in declarations(path):
-            if access == "public" or "//" in raw:
+        for line, code, raw, above, access in declarations(path):
+            if access == "public" or "//" in raw or INT_REASON.search(above):
                 continue
-            if re.search(r"\b(virtual|override|std::function)\b", code):
+            if re.search(r"\b(virtual|override)\b", code) or re.match(r"\s*std::function\b", code):
                 continue
             head = re.search(r"([A-Za-z_]\w*)\s*\(", code)
             if not head or head.group(1) in ("if", "for", "while", "switch", "return", "sizeof", "decltype"):
@@ -168,7 +176,7 @@ def main():
     bare = bare_ints(root)
     if bare:
         print("An internal grid member takes or returns a row or column as a bare int without a reason:\n"
-              "give it TRealRow, TDisplRow, TRealCol or TDisplCol, or say on its line (//) why it stays int:")
+              "give it TRealRow, TDisplRow, TRealCol or TDisplCol, or say why it stays an int (// on its line or right above):")
         print("\n".join("  " + b for b in bare))
         status = 1
     if not status:

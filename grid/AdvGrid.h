@@ -974,7 +974,7 @@ protected:
   friend class TAdvInplaceEdit;
   TInplaceEdit* CreateEditor() override;
   // Editing starts in the editor's cell: the texts to validate against and to restore on Escape.
-  void InplaceEditStarted(int ACol, int ARow);
+  void InplaceEditStarted(int ACol, int ARow);  // ints: the editor's cell as the base grid's editor names it
   String FCellCache, FNewCellText, FOldCellText;
   // The stored text of the edited cell (its area's base cell) when its edit began: what a
   // cancelled edit gives back, exactly.

@@ -48,7 +48,7 @@ public:
   // The real row of the member at offset To of an area of hidden rows based in column BCol,
   // from its member Real at offset From: rows hidden when the area was merged lie between its
   // rows without being members. -1 when the area has no such member.
-  TRealRow HiddenAreaMemberRow(TRealCol BCol, TRealRow Real, int From, int To);
+  TRealRow HiddenAreaMemberRow(TRealCol BCol, TRealRow Real, int From, int To);  // From, To: offsets in the area
   // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
   // rows' notes follow their areas; an area that lost or gained columns is forgotten.
   void MoveHiddenAreaNotes(TRealCol From, int Delta);

@@ -5,6 +5,8 @@ public:
   void PublicFace(int ACol, int ARow);
 private:
   void Unsaid(int ACol, int ARow);
+  // A quote '"' before a line must not hide the lines after it.
+  void AfterAQuote(char C = '"');
   int UnsaidResultRow() const;
   void SaidOnItsLine(int ACol, int ARow);  // the base grid's int members take them
   void SaidOnALaterLine(int ACol,

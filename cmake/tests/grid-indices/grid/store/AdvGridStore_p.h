@@ -3,4 +3,8 @@ struct THelper {
   int HelperUnsaidCol(int BCol) const;
   // A comment above is not a reason on the line.
   void HelperUnsaidAbove(int ARow);
+  // The row: an int, as the reader hands it over.
+  void HelperReasonAbove(int ARow);
+  std::function<void(int ACol)> HelperEvent;
+  void TakesACallback(const std::function<void(int ACol)>& Visit);
 };
