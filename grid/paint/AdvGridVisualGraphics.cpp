@@ -365,8 +365,7 @@ void DEreDuzeroVaro::GetDisplText(int ACol, int ARow, String& Value) {
       }
     }
   }
-  // ACol is a real column: the count goes with the header text, in the column shown first.
-  if (FGrouping->ShowGroupCount() && IsNode(ARow) && ACol == RealColIndex(1)) {
+  if (FGrouping->ShowGroupCount() && ACol == 1 && IsNode(ARow)) {
     const int n = NodeGroupCount(TDisplRow(ARow));  // ARow: the shown row the base grid names
     const String& fmt = FGrouping->GroupCountFormat();
     const String plain = u" (" + IntToStr(n) + u")";
