@@ -329,7 +329,7 @@ template <typename TStore>
 void CheckStoreOrder([[maybe_unused]] const TStore& Items, [[maybe_unused]] size_t From, [[maybe_unused]] size_t To) {
 #if RCV_INVARIANTS_ON
   const size_t first = From > 0 ? From - 1 : 0, end = std::min(To + 1, Items.size());
-  if (first < end) RCV_INVARIANT(Items[first].Idx() >= 0, "a hidden row's real index is never negative");
+  if (first < end) RCV_INVARIANT(Items[first].Idx() >= decltype(Items[first].Idx())(0), "a hidden row's real index is never negative");
   for (size_t i = first + 1; i < end; ++i)
     RCV_INVARIANT(Items[i - 1].Idx() < Items[i].Idx(), "hidden rows are stored in ascending real index, each once");
 #endif
