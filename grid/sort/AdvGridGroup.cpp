@@ -145,9 +145,9 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
   const bool summary = FGrouping->Summary();
   // The rows as ints: they index the order lists that MoveRowsToOrder and SplitTornAreas take.
   const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
-  // The header text goes to the column that is column 1 once column k is gone (column 0 holds
-  // the node's button).
-  const int H = k <= TRealCol(1) ? 2 : 1;  // a real column, for SetCells
+  // The header text goes to the column shown as column 1 once column k is gone (column 0 holds
+  // the node's button): behind a hidden column it would not show.
+  const int H = RealColIndex(DisplColIndex(k) <= TDisplCol(1) ? TDisplCol(2) : TDisplCol(1)).Value();  // a real column, for SetCells
   // A header row above each run and, with Summary, a summary row after it: the new rows are
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
@@ -215,9 +215,9 @@ void DEreDuzeroVaro::UnGroup() {
   // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
   // place and removed together at the end, so that the rows below move up once.
   const int n = RowCount();
-  // Group wrote the header texts to column k <= 1 ? 2 : 1, which moved to column 1 as column k
-  // went, unless it lay past the grid's last column.
-  const int at = (k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2;
+  // Group wrote the header texts to the column shown as column 1 once column k went, unless it
+  // lay past the grid's last column.
+  const int at = RealColIndex((k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2);
   std::vector<bool> dropped(static_cast<size_t>(n), false);
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);

@@ -65,6 +65,25 @@ TEST_F(GroupTest, GroupPutsHeadersOverRunsAndUnGroupRestores) {
   EXPECT_EQ(g.NumNodes(), 0);
 }
 
+// With the first data column hidden, each group's value and count stand in the first column
+// shown, and ungrouping takes them from there, so the header rows are not blank on screen.
+TEST_F(GroupTest, HeaderTextsStandInTheFirstShownColumnBehindAHiddenOne) {
+  Fill({u"A", u"A", u"B"});
+  g.Grouping()->SetShowGroupCount(true);
+  g.HideColumn(1);
+  g.Group(2);
+  ASSERT_EQ(g.ColCount(), 2);
+  const int shown = g.RealColIndex(1);  // the former column 3
+  ASSERT_EQ(shown, 2);
+  EXPECT_EQ(g.Cells(shown, 1), u"A (2)");
+  EXPECT_EQ(g.Cells(shown, 4), u"B (1)");
+  EXPECT_EQ(g.Cells(shown, 2), u"k1");
+  EXPECT_EQ(g.Cells(1, 1), u"");  // the hidden column holds nothing of the header
+  g.UnGroup();
+  g.UnHideColumnsAll();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+}
+
 TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   Fill({u"A", u"A", u"B"});
   g.Grouping()->SetSummary(true);
