@@ -189,14 +189,16 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
 void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
+  // From the column shown first (which holds the header text) to the last stored column.
+  const TRealCol first = RealColIndex(TDisplCol(1));
   for (int row = FixedRows(); row < RowCount(); ++row) {
     // row: an int, as IsNode and MergeCells take it.
     if (IsNode(row) && FGrouping->MergeHeader()) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(TRealCol(1), TDisplRow(row), true);
+      MergeCells(first.Value(), row, TotalColCount() - first.Value(), 1);
+      SetGroupCellColors(first, TDisplRow(row), true);
     } else if (mergeSummary && ((row + 1 < RowCount() && IsNode(row + 1)) || row == RowCount() - FixedFooters() - 1)) {
-      MergeCells(1, row, ColCount() - 1, 1);
-      SetGroupCellColors(TRealCol(1), TDisplRow(row), false);
+      MergeCells(first.Value(), row, TotalColCount() - first.Value(), 1);
+      SetGroupCellColors(first, TDisplRow(row), false);
     }
   }
 }
@@ -241,7 +243,7 @@ void DEreDuzeroVaro::UnGroup() {
     // The summary row after the group goes, also when Summary was switched off meanwhile; a
     // data row there stays, also when Summary was switched on.
     if (s < n && IsSummary(s)) {
-      if (FGrouping->MergeSummary()) SplitCells(1, s);
+      if (FGrouping->MergeSummary()) SplitCells(at, s);
       else ResetGroupRowColors(TDisplRow(s), false);
       ClearRect(0, s, ColCount() - 1, s);
       dropped[static_cast<size_t>(s)] = true;
@@ -250,7 +252,7 @@ void DEreDuzeroVaro::UnGroup() {
     headers.push_back({real, GridCells(at, r)});
     RemoveNode(real.Value());
     FreeCellProperties(0, r);
-    if (FGrouping->MergeHeader()) SplitCells(1, r);
+    if (FGrouping->MergeHeader()) SplitCells(at, r);
     else ResetGroupRowColors(row, true);
     ClearRect(0, r, ColCount() - 1, r);
     dropped[static_cast<size_t>(r)] = true;

@@ -97,6 +97,27 @@ TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
 }
 
+// A merged header behind a hidden first column is based at the first shown column, which holds
+// the group's value, so the value shows; ungrouping splits it again.
+TEST_F(GroupTest, MergedHeadersBehindAHiddenColumnShowTheirValue) {
+  Fill({u"A", u"B"});
+  g.SetColCount(6);
+  g.Grouping()->SetMergeHeader(true);
+  g.HideColumn(1);
+  g.Group(2);
+  const int shown = g.RealColIndex(1);
+  for (int r : {1, 3}) {
+    EXPECT_EQ(g.BaseCell(shown, r), TPoint(shown, r)) << r;
+    EXPECT_TRUE(g.IsMergedCell(shown, r)) << r;
+    EXPECT_EQ(g.Cells(shown, r), r == 1 ? u"A" : u"B");
+  }
+  g.UnGroup();
+  EXPECT_FALSE(g.IsMergedCell(2, 1));
+  g.UnHideColumnsAll();
+  EXPECT_EQ(g.Cells(1, 1) + g.Cells(2, 1) + g.Cells(3, 1), u"n1Ak1");
+  EXPECT_FALSE(g.IsMergedCell(1, 1));
+}
+
 TEST_F(GroupTest, ColumnOneAndLetterCase) {
   // Column 1 as the grouped column: the header texts still end in column 1; "a" and "A" are
   // two groups.
