@@ -2195,8 +2195,10 @@ private:
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
     // Grouping takes the column out and the ungroup puts its cells back as new ones: what a
-    // highlight or mark put on them paints afterwards is left open.
+    // highlight or mark put on them paints afterwards is left open. The column form went with
+    // the column taken out: a row added later gets none of it in the column put back.
     for (const TRowM& row : M.Rows) HiOpen.insert({M.ColIds[k], row.Id});
+    HiCols.erase(M.ColIds[k]);
     // Grouping takes its column out and puts it back (a merged column's entry past the last
     // column goes with the removal; the grouped column's own comes back at the ungroup).
     SortColPast = -1;

@@ -1120,6 +1120,16 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         174, 202, 153, 13, 215, 164, 41, 181, 157, 242, 121, 221, 179, 73, 223, 53, 133, 53, 78, 239, 244, 30, 40, 116,
         176, 220, 160, 89, 42, 169},
        {"merge 0,3 2x3", "node at 4 over 3, contracted", "filter column 1 \"2\""}, true, true},
+      // A column highlighted, then grouped by and ungrouped, a row inserted: the model kept the
+      // column's highlight for the new row, though the column it was put on went with the grouping
+      // and the ungroup put back a new one.
+      {"a highlighted column grouped by and ungrouped, a row inserted",
+       {136, 202, 70, 231, 31, 119, 48, 99, 41, 195, 127, 178, 65, 204, 37, 238, 142, 112, 87, 193, 126, 62, 20, 62,
+        19, 77, 105, 186, 223, 53, 121, 211, 125, 42, 1, 135, 217, 4, 231, 61, 98, 112, 95, 152, 220, 156, 230, 209,
+        130, 16, 104, 238, 182, 97, 203, 175, 79, 223, 233, 161, 195, 250, 134, 118, 7, 81, 236, 187, 95, 237, 103,
+        213, 95, 221, 7, 79, 209, 123, 52, 249, 96, 13, 95, 56, 187, 209, 94, 54, 185, 2, 232, 35, 120, 77, 245, 55,
+        243, 24, 211, 49, 236, 203, 78, 23, 229, 255, 20, 174, 114, 160, 63, 168, 30, 70, 15, 43, 132, 216, 72, 97},
+       {"highlight \"b\" in column 0", "swap columns 1 0", "group column 1", "insert row at 3"}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
