@@ -84,6 +84,22 @@ TEST_F(GroupTest, HeaderTextsStandInTheFirstShownColumnBehindAHiddenOne) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
 }
 
+// With every column but column 0 hidden once the grouped column is gone, no column shows the
+// group's value: it stands in the hidden column 1 of the header row, and ungrouping gives every
+// row its value back.
+TEST_F(GroupTest, GroupValuesComeBackWithNoColumnShownBesideTheNodeColumn) {
+  Fill({u"A", u"A", u"B"});
+  g.HideColumn(1);
+  g.HideColumn(3);
+  g.Group(2);
+  ASSERT_EQ(g.ColCount(), 1);
+  EXPECT_EQ(g.Cells(1, 1), u"A");
+  EXPECT_EQ(g.Cells(1, 4), u"B");
+  g.UnGroup();
+  g.UnHideColumnsAll();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+}
+
 TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   Fill({u"A", u"A", u"B"});
   g.Grouping()->SetSummary(true);
