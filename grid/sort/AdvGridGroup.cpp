@@ -193,8 +193,10 @@ TRealCol DEreDuzeroVaro::GroupHeaderColumn(TRealCol Gone) const {
     if (c >= TRealCol(TotalColCount())) break;
     if (c != Gone && ++shown == 2) return c;
   }
-  // No column shows there: the texts stay in the grid, in the column that is column 1.
-  return TRealCol(Gone >= TRealCol(0) && Gone <= TRealCol(1) ? 2 : 1);
+  // No column shows there: the texts go to the column that is column 1 once column Gone is out,
+  // which lies past the grid's last column where no column is left there (2 before and after).
+  if (Gone >= TRealCol(0)) return TRealCol(Gone <= TRealCol(1) ? 2 : 1);
+  return TRealCol(1 < TotalColCount() ? 1 : 2);
 }
 
 void DEreDuzeroVaro::MergeGroupRows() {
@@ -202,6 +204,7 @@ void DEreDuzeroVaro::MergeGroupRows() {
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
   // From the column shown first (which holds the header text) to the last stored column.
   const TRealCol first = GroupHeaderColumn(TRealCol(-1));
+  if (first >= TRealCol(TotalColCount())) return;
   for (int row = FixedRows(); row < RowCount(); ++row) {
     // row: an int, as IsNode and MergeCells take it.
     if (IsNode(row) && FGrouping->MergeHeader()) {

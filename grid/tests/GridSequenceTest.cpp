@@ -1130,6 +1130,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         213, 95, 221, 7, 79, 209, 123, 52, 249, 96, 13, 95, 56, 187, 209, 94, 54, 185, 2, 232, 35, 120, 77, 245, 55,
         243, 24, 211, 49, 236, 203, 78, 23, 229, 255, 20, 174, 114, 160, 63, 168, 30, 70, 15, 43, 132, 216, 72, 97},
        {"highlight \"b\" in column 0", "swap columns 1 0", "group column 1", "insert row at 3"}, true, true},
+      // The column beside the grouped one hidden, no other shown but column 0: the group values
+      // were written past the grid's last column and lost, and the ungroup emptied the column.
+      {"grouped with no column shown beside the node column",
+       {128, 36, 185, 11, 133, 183, 3, 132, 63, 241, 151, 15, 55, 169, 225, 104, 79, 115, 193, 11, 103, 123, 130, 19,
+        207, 197, 91, 96, 40, 144, 139, 98, 29, 80},
+       {"hide column 2", "group column 1", "ungroup; every row and column shown"}, true, true},
+      // Two columns, the second grouped: the group values wait past the last column, and the
+      // ungroup must read them from there (a first mend of the case above looked elsewhere).
+      {"grouped with column 0 the only one left",
+       {245, 212, 226, 171, 223, 172, 248, 180, 17, 65, 249, 197, 3, 91, 96, 166, 106, 114, 74, 137, 216, 97, 141, 9,
+        109, 189, 26, 142, 250, 233, 102, 98, 79, 98, 10, 119, 178},
+       {"remove column 1", "group column 1", "ungroup; every row and column shown"}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
