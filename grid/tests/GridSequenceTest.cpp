@@ -1142,6 +1142,15 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {245, 212, 226, 171, 223, 172, 248, 180, 17, 65, 249, 197, 3, 91, 96, 166, 106, 114, 74, 137, 216, 97, 141, 9,
         109, 189, 26, 142, 250, 233, 102, 98, 79, 98, 10, 119, 178},
        {"remove column 1", "group column 1", "ungroup; every row and column shown"}, true, true},
+      // Check boxes put on beside the merged column's areas (a cell of an area gets none), then
+      // a sort by the boxes: rows of the same texts, some with a box and some without, were told
+      // apart by the model's guess, which took a row without a box for one with.
+      {"a sort by the boxes among rows of the same texts, not all of them boxed",
+       {128, 28, 158, 86, 234, 5, 15, 31, 51, 107, 148, 83, 90, 67, 52, 157, 184, 140, 73, 176, 247, 61, 101, 114, 111,
+        116, 184, 219, 112, 117, 93, 234, 81, 109, 219, 3, 65, 251, 202, 26, 4, 131, 249, 181, 166, 15, 33, 6, 43, 236,
+        58, 29, 67, 247, 133, 97, 135, 193, 16, 227, 242, 7, 173, 98, 8, 55, 51, 95, 235, 103, 213, 129, 124, 253, 88,
+        247, 191, 157, 163, 126, 247, 88, 135, 72, 181},
+       {"check boxes in column 1", "check box of row 1 clicked", "sort by the boxes of column 1"}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
