@@ -147,7 +147,7 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
   const int first = FixedRows(), last = RowCount() - 1 - FixedFooters();
   // The header text goes to the column shown as column 1 once column k is gone (column 0 holds
   // the node's button): behind a hidden column it would not show.
-  const int H = RealColIndex(DisplColIndex(k) <= TDisplCol(1) ? TDisplCol(2) : TDisplCol(1)).Value();  // a real column, for SetCells
+  const int H = GroupHeaderColumn(k).Value();  // a real column, for SetCells
   // A header row above each run and, with Summary, a summary row after it: the new rows are
   // added in one block below the runs and every row is then put at its place in one pass.
   const int per = summary ? 2 : 1;
@@ -186,11 +186,25 @@ void DEreDuzeroVaro::AddGroupRows(TRealCol k, const std::vector<TGroupRun>& Runs
   }
 }
 
+TRealCol DEreDuzeroVaro::GroupHeaderColumn(TRealCol Gone) const {
+  int shown = 0;
+  for (TDisplCol d(0); d <= TDisplCol(2); ++d) {
+    const TRealCol c = RealColIndex(d);
+    if (c >= TRealCol(TotalColCount())) break;
+    if (c != Gone && ++shown == 2) return c;
+  }
+  // No column shows there: the texts go to the column that is column 1 once column Gone is out,
+  // which lies past the grid's last column where no column is left there (2 before and after).
+  if (Gone >= TRealCol(0)) return TRealCol(Gone <= TRealCol(1) ? 2 : 1);
+  return TRealCol(1 < TotalColCount() ? 1 : 2);
+}
+
 void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
   // From the column shown first (which holds the header text) to the last stored column.
-  const TRealCol first = RealColIndex(TDisplCol(1));
+  const TRealCol first = GroupHeaderColumn(TRealCol(-1));
+  if (first >= TRealCol(TotalColCount())) return;
   for (int row = FixedRows(); row < RowCount(); ++row) {
     // row: an int, as IsNode and MergeCells take it.
     if (IsNode(row) && FGrouping->MergeHeader()) {
@@ -217,9 +231,8 @@ void DEreDuzeroVaro::UnGroup() {
   // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
   // place and removed together at the end, so that the rows below move up once.
   const int n = RowCount();
-  // Group wrote the header texts to the column shown as column 1 once column k went, unless it
-  // lay past the grid's last column.
-  const int at = RealColIndex((k <= 1 ? 2 : 1) - 1 < TotalColCount() ? 1 : 2);
+  // Group wrote the header texts to the column shown as column 1 once column k went.
+  const int at = GroupHeaderColumn(TRealCol(-1)).Value();
   std::vector<bool> dropped(static_cast<size_t>(n), false);
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);

@@ -740,16 +740,20 @@ private:
 
   // Rows of the same texts told apart by a guess carry marks that the model cannot place: which
   // of them carry the marks is the grid's answer, as long as each group carries as many.
-  void TakeTwinMarks(const std::string& What, const std::set<int>& Ids) {
-    if (!Marking || Ids.empty()) return;
-    std::map<std::vector<String>, std::vector<int>> groups;  // texts: real rows
+  // The rows whose ids are in Ids, by their texts (texts: real rows).
+  std::map<std::vector<String>, std::vector<int>> RowsByTexts(const std::set<int>& Ids) const {
+    std::map<std::vector<String>, std::vector<int>> groups;
     for (int r = 0; r < M.RowTotal(); ++r)
       if (Ids.contains(M.Rows[r].Id)) {
         std::vector<String> texts;
         for (const TCellM& c : M.Rows[r].Cells) texts.push_back(c.Text);
         groups[texts].push_back(r);
       }
-    for (const auto& group : groups) {
+    return groups;
+  }
+  void TakeTwinMarks(const std::string& What, const std::set<int>& Ids) {
+    if (!Marking || Ids.empty()) return;
+    for (const auto& group : RowsByTexts(Ids)) {
       const std::vector<int>& rows = group.second;
       const auto marks = [&](bool InGrid) {
         return std::count_if(rows.begin(), rows.end(), [&](int R) { return InGrid ? Grid->RowSelect(R) : M.Rows[R].Marked; });
@@ -2195,8 +2199,10 @@ private:
     int k = 1 + P.Pick(std::max(1, M.Cols() - 1));
     if (k >= M.Cols() || M.DisplCol(k) != k || M.ColHidden[k]) return Note("group: no column shown in place");
     // Grouping takes the column out and the ungroup puts its cells back as new ones: what a
-    // highlight or mark put on them paints afterwards is left open.
+    // highlight or mark put on them paints afterwards is left open. The column form went with
+    // the column taken out: a row added later gets none of it in the column put back.
     for (const TRowM& row : M.Rows) HiOpen.insert({M.ColIds[k], row.Id});
+    HiCols.erase(M.ColIds[k]);
     // Grouping takes its column out and puts it back (a merged column's entry past the last
     // column goes with the removal; the grouped column's own comes back at the ungroup).
     SortColPast = -1;
@@ -3019,6 +3025,28 @@ private:
       }
       if (!TakeRowOrder("sort by the boxes")) return;
       XRefKnown = false;
+      // Rows of the same texts are told apart by a guess: which of them carry a box (a cell of
+      // an area got none) is the grid's, as many as the model has.
+      std::vector<int> shown;
+      for (int r = 0; r < M.RowTotal(); ++r)
+        if (!M.Rows[r].Hidden) shown.push_back(r);
+      // (The row's own cell: a covered cell of an area whose base has a box carries none.)
+      const auto ownBox = [&](int R) {
+        const TCellGraphic* g = Grid->GetCellGraphic(c, M.DisplRow(R));
+        return g != nullptr && g->CellType() == ctDataCheckBox;
+      };
+      for (const auto& [texts, rows] : RowsByTexts(Twins(shown))) {
+        const auto boxes = [&](bool InGrid) {
+          return std::count_if(rows.begin(), rows.end(),
+                               [&](int R) { return InGrid ? ownBox(R) : box.contains(M.Rows[R].Id); });
+        };
+        if (boxes(true) != boxes(false))
+          return Fail("sort by the boxes: rows of the same texts carry " + std::to_string(boxes(true)) +
+                      " boxes, model " + std::to_string(boxes(false)));
+        for (int r : rows)
+          if (ownBox(r)) box[M.Rows[r].Id] = false;
+          else box.erase(M.Rows[r].Id);
+      }
       // The boxes go with their rows (a box is its cell's text).
       for (int r = 0; r < M.RowTotal(); ++r)
         if (box.contains(M.Rows[r].Id)) box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";

@@ -1120,6 +1120,37 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         174, 202, 153, 13, 215, 164, 41, 181, 157, 242, 121, 221, 179, 73, 223, 53, 133, 53, 78, 239, 244, 30, 40, 116,
         176, 220, 160, 89, 42, 169},
        {"merge 0,3 2x3", "node at 4 over 3, contracted", "filter column 1 \"2\""}, true, true},
+      // A column highlighted, then grouped by and ungrouped, a row inserted: the model kept the
+      // column's highlight for the new row, though the column it was put on went with the grouping
+      // and the ungroup put back a new one.
+      {"a highlighted column grouped by and ungrouped, a row inserted",
+       {136, 202, 70, 231, 31, 119, 48, 99, 41, 195, 127, 178, 65, 204, 37, 238, 142, 112, 87, 193, 126, 62, 20, 62,
+        19, 77, 105, 186, 223, 53, 121, 211, 125, 42, 1, 135, 217, 4, 231, 61, 98, 112, 95, 152, 220, 156, 230, 209,
+        130, 16, 104, 238, 182, 97, 203, 175, 79, 223, 233, 161, 195, 250, 134, 118, 7, 81, 236, 187, 95, 237, 103,
+        213, 95, 221, 7, 79, 209, 123, 52, 249, 96, 13, 95, 56, 187, 209, 94, 54, 185, 2, 232, 35, 120, 77, 245, 55,
+        243, 24, 211, 49, 236, 203, 78, 23, 229, 255, 20, 174, 114, 160, 63, 168, 30, 70, 15, 43, 132, 216, 72, 97},
+       {"highlight \"b\" in column 0", "swap columns 1 0", "group column 1", "insert row at 3"}, true, true},
+      // The column beside the grouped one hidden, no other shown but column 0: the group values
+      // were written past the grid's last column and lost, and the ungroup emptied the column.
+      {"grouped with no column shown beside the node column",
+       {128, 36, 185, 11, 133, 183, 3, 132, 63, 241, 151, 15, 55, 169, 225, 104, 79, 115, 193, 11, 103, 123, 130, 19,
+        207, 197, 91, 96, 40, 144, 139, 98, 29, 80},
+       {"hide column 2", "group column 1", "ungroup; every row and column shown"}, true, true},
+      // Two columns, the second grouped: the group values wait past the last column, and the
+      // ungroup must read them from there (a first mend of the case above looked elsewhere).
+      {"grouped with column 0 the only one left",
+       {245, 212, 226, 171, 223, 172, 248, 180, 17, 65, 249, 197, 3, 91, 96, 166, 106, 114, 74, 137, 216, 97, 141, 9,
+        109, 189, 26, 142, 250, 233, 102, 98, 79, 98, 10, 119, 178},
+       {"remove column 1", "group column 1", "ungroup; every row and column shown"}, true, true},
+      // Check boxes put on beside the merged column's areas (a cell of an area gets none), then
+      // a sort by the boxes: rows of the same texts, some with a box and some without, were told
+      // apart by the model's guess, which took a row without a box for one with.
+      {"a sort by the boxes among rows of the same texts, not all of them boxed",
+       {128, 28, 158, 86, 234, 5, 15, 31, 51, 107, 148, 83, 90, 67, 52, 157, 184, 140, 73, 176, 247, 61, 101, 114, 111,
+        116, 184, 219, 112, 117, 93, 234, 81, 109, 219, 3, 65, 251, 202, 26, 4, 131, 249, 181, 166, 15, 33, 6, 43, 236,
+        58, 29, 67, 247, 133, 97, 135, 193, 16, 227, 242, 7, 173, 98, 8, 55, 51, 95, 235, 103, 213, 129, 124, 253, 88,
+        247, 191, 157, 163, 126, 247, 88, 135, 72, 181},
+       {"check boxes in column 1", "check box of row 1 clicked", "sort by the boxes of column 1"}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

@@ -84,6 +84,29 @@ TEST_F(GroupTest, HeaderTextsStandInTheFirstShownColumnBehindAHiddenOne) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
 }
 
+// No column shows beside the node column once the grouped column is gone: with every other
+// column hidden, the group's value stands in the hidden column 1 of the header row; with none
+// left, it waits past the last column. Either way ungrouping gives every row its value back.
+TEST_F(GroupTest, GroupValuesComeBackWithNoColumnShownBesideTheNodeColumn) {
+  Fill({u"A", u"A", u"B"});
+  g.HideColumn(1);
+  g.HideColumn(3);
+  g.Group(2);
+  ASSERT_EQ(g.ColCount(), 1);
+  EXPECT_EQ(g.Cells(1, 1), u"A");
+  EXPECT_EQ(g.Cells(1, 4), u"B");
+  g.UnGroup();
+  g.UnHideColumnsAll();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3"}));
+
+  Fill({u"A", u"A", u"B"});
+  g.RemoveCols(2, 2);
+  g.Group(1);
+  ASSERT_EQ(g.ColCount(), 1);
+  g.UnGroup();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1", u"n2", u"n3"}));
+}
+
 TEST_F(GroupTest, SummaryRowsFollowEachGroupOutsideItsSpan) {
   Fill({u"A", u"A", u"B"});
   g.Grouping()->SetSummary(true);
