@@ -525,14 +525,19 @@ void THtmlRender::OpeningTag(std::u16string_view Tag) {
       break;
     case u'C': ControlTag(Tag); break;
     case u'E':
-      if (Painting()) FErrorMark = true;
+      if (Painting()) {
+        ++FErrorDepth;
+        FErrorMark = true;
+      }
       break;
     case u'F': FontTag(Tag); break;
     case u'H':
       if (Next == u'I') {
         if (Painting()) {
-          FHiFontSaved = F->Color();
-          FHiBrushSaved = BrushColorOrNone();
+          if (FHiDepth++ == 0) {
+            FHiFontSaved = F->Color();
+            FHiBrushSaved = BrushColorOrNone();
+          }
           SetBrushColor(C, HtmlHighlightBkColor());
           F->SetColor(HtmlHighlightTextColor());
         }
@@ -586,13 +591,19 @@ void THtmlRender::ClosingTag(std::u16string_view Tag) {
         F->SetColor(FBaseFont.Color());
       break;
     case u'E':
-      if (Painting()) FErrorMark = false;
+      if (Painting()) {
+        FErrorDepth = std::max(FErrorDepth - 1, 0);
+        FErrorMark = FErrorDepth > 0;
+      }
       break;
     case u'F': FontEnd(); break;
     case u'H':
       if (Painting()) {
-        F->SetColor(FHiFontSaved);
-        SetBrushColor(C, FHiBrushSaved);
+        FHiDepth = std::max(FHiDepth - 1, 0);
+        if (FHiDepth == 0) {
+          F->SetColor(FHiFontSaved);
+          SetBrushColor(C, FHiBrushSaved);
+        }
       }
       break;
     case u'I': F->SetStyle(F->Style() - fsItalic); break;

@@ -178,6 +178,8 @@ class THtmlRender {
   int32_t FHoveredImage = -1;
   TColor FFontBgSaved = clNone, FParaBgSaved = clNone;
   TColor FHiFontSaved, FHiBrushSaved = clNone;
+  // Open HI and E tags: one nested in its like (a word highlighted twice) ends where its outer one does.
+  int32_t FHiDepth = 0, FErrorDepth = 0;
   TColor FHoverFontSaved, FHoverBrushSaved = clNone;
   int FRotateSaved = 0;
   bool FHitPending = false;

@@ -287,6 +287,21 @@ TEST(HtmlRenderTags, PrefixHighlightErrorMarkRuleBulletsAndBackgrounds) {
     EXPECT_GT(S.Count(clRed), 20);
     EXPECT_EQ(S.C()->Brush()->Color(), clWhite);
   }
+  {  // A highlight nested in a highlight (a word highlighted twice) ends with its outer one:
+     // the text after it paints as text without any, and so does an error mark's.
+    SetHtmlHighlightColors(clRed, clWhite);
+    const auto painted = [](const String& Text) {
+      THtmlSurface S;
+      THtmlCallArgs H;
+      H.Draw(S.C(), Text);
+      return std::make_pair(S.Count(clRed), S.CountNear(clBlack));
+    };
+    EXPECT_EQ(painted(u"<hi><hi>xx</hi></hi>yyyy"), painted(u"<hi>xx</hi>yyyy"));
+    EXPECT_EQ(painted(u"<hi>x<hi></hi>x</hi>yyyy"), painted(u"<hi>x</hi><hi>x</hi>yyyy"));
+    EXPECT_EQ(painted(u"<e><e>xx</e></e>yyyy"), painted(u"<e>xx</e>yyyy"));
+    EXPECT_EQ(painted(u"<e>x<e></e>x</e>yyyy"), painted(u"<e>x</e><e>x</e>yyyy"));
+    SetHtmlHighlightColors(clHighlight, clHighlightText);
+  }
   {  // The error mark: a red zig-zag along the line's bottom.
     THtmlSurface S;
     THtmlCallArgs H;

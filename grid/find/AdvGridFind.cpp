@@ -247,8 +247,15 @@ void DEreDuzeroVaro::ApplyHilights(TRealCol RCol, TDisplCol DCol, TDisplRow ARow
   std::vector<const THilight*> shown;
   for (const THilight& e : AreaStateRead(FFindState).Hilights) {
     if (!e.Covers(RCol, realRow) || (e.DataOnly && !data)) continue;
-    if (!e.Remove) shown.push_back(&e);
-    else std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });
+    if (e.Remove) {
+      std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });
+    } else if (std::none_of(shown.begin(), shown.end(), [&](const THilight* h) {
+                 return SameText(h->Tag, e.Tag) && h->DoCase == e.DoCase &&
+                        (e.DoCase ? h->Text == e.Text : SameText(h->Text, e.Text));
+               })) {
+      // The same word put on a cell again shows as it did once (no tag inside its own tag).
+      shown.push_back(&e);
+    }
   }
   for (const THilight* h : shown) Text = HighlightHtmlText(Text, h->Text, h->Tag, h->DoCase);
 }

@@ -1151,6 +1151,21 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         58, 29, 67, 247, 133, 97, 135, 193, 16, 227, 242, 7, 173, 98, 8, 55, 51, 95, 235, 103, 213, 129, 124, 253, 88,
         247, 191, 157, 163, 126, 247, 88, 135, 72, 181},
        {"check boxes in column 1", "check box of row 1 clicked", "sort by the boxes of column 1"}, true, true},
+      // The same word highlighted in a cell twice (a row hidden and shown between): the cell was
+      // painted with the highlight inside itself, and the text after it highlighted too.
+      {"a word highlighted twice in one cell",
+       {70, 219, 7, 165, 248, 184, 50, 193, 12, 71, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220,
+        220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220,
+        220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220,
+        220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220,
+        220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 114, 19, 159,
+        74, 55, 211, 187, 91, 73, 224, 49, 181, 73, 8, 0, 0, 0, 83, 92, 254, 255, 255, 255, 255, 255, 255, 15, 244,
+        104, 92, 83, 179, 213, 113, 16, 96, 154, 94, 158, 221, 114, 78, 142, 226, 8, 185, 81, 168, 59, 58, 10, 6, 58,
+        119, 73, 182, 93, 161, 225, 45, 147, 122, 175, 62, 120, 30, 41, 99, 95, 235, 216, 239, 221, 117, 110, 153,
+        41, 247, 106, 230, 78},
+       {"highlight \"a\" in cell 0,4", "hide row 4", "highlight \"a\" in cell 0,5", "show row 4",
+        "highlight \"a\" in cell 0,4"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.

@@ -313,6 +313,25 @@ TEST(AdvGridHighlight, AHighlightIsPaintedWhereItsCellShows) {
   EXPECT_FALSE(ShowsHighlight(g, 1, 3));
 }
 
+// The same word put on a cell again, by any form and with a row hidden between, paints as it
+// did once; one removal takes it off.
+TEST(AdvGridHighlight, TheSameWordPutOnTwicePaintsOnce) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  FillColumnOne(g, {u"ab1", u"ab2", u"ab3", u"ab4"});
+  g.HilightInCell(false, 1, 2, u"a");
+  g.HideRow(2);
+  g.HilightInCell(false, 1, 2, u"a");
+  g.UnHideRow(2);
+  g.HilightInCell(false, 1, 2, u"a");
+  g.HilightInCol(false, false, 1, u"A");
+  EXPECT_EQ(g.HilightedCells(1, 2), u"<hi>a</hi>b2");
+  EXPECT_EQ(g.HilightedCells(1, 3), u"<hi>a</hi>b3");
+  g.MarkInCell(false, 1, 2, u"a");
+  g.UnHilightInCell(1, 2);
+  EXPECT_EQ(g.HilightedCells(1, 2), u"<e>a</e>b2");
+}
+
 // A file read into the grid replaces the cells a highlight or mark was put on: none of them
 // paints over the texts read (a text read where a marked cell stood showed the mark), in any
 // format; a file inserted below the rows keeps the old cells' highlights.
