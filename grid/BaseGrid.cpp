@@ -79,8 +79,18 @@ TPoint TCellProperties::GetBaseCell(int ACol, int ARow) const {
   return TPoint(ACol, ARow);
 }
 
+// The record's cell is its real column and the display row it was made on. Rows and columns
+// move their records along (a sort, hidden rows, column moves) without telling them: a record
+// no longer in that slot repaints the whole grid. A record in a hidden column shows nowhere.
 void TCellProperties::RepaintOwner() {
-  if (FOwnerGrid != nullptr) FOwnerGrid->RepaintCell(FOwnerCol, FOwnerRow);
+  TBaseGrid* g = FOwnerGrid;
+  if (g == nullptr || !g->HandleAllocated()) return;
+  if (g->GuardedRecord(FOwnerCol, FOwnerRow) != this) {
+    InvalidateRect(g->Handle(), nullptr, true);
+    return;
+  }
+  const int displ = g->DisplColIndex(FOwnerCol);  // RepaintCell takes a display column
+  if (g->RealColIndex(displ) == FOwnerCol) g->RepaintCell(displ, FOwnerRow);
 }
 
 void TCellProperties::SetBrushColor(TColor Value) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GridTestSupport.h"
 #include "grid/store/AdvGridRichLink_p.h"
@@ -10,15 +11,18 @@
 
 namespace {
 
+// 6 x 8 cells, each holding "column,row".
+void FillValues(DEreDuzeroVaro& g) {
+  g.SetColCount(6);
+  g.SetRowCount(8);
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 8; ++r) g.SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
+}
+
 struct ValuesTest : ::testing::Test {
   TGridForm f;
   DEreDuzeroVaro& g = *f.grid;
-  void SetUp() override {
-    g.SetColCount(6);
-    g.SetRowCount(8);
-    for (int c = 0; c < 6; ++c)
-      for (int r = 0; r < 8; ++r) g.SetCells(c, r, IntToStr(c) + u"," + IntToStr(r));
-  }
+  void SetUp() override { FillValues(g); }
 };
 
 // ---- Index spaces
@@ -362,6 +366,47 @@ TEST_F(ValuesTest, CellBalloonsTakeTheCellTextTheBalloonAndTheHandler) {
   EXPECT_EQ(title.size(), 100u);
   EXPECT_EQ(icon, biError);
   EXPECT_FALSE(g.GetCellBalloon(-1, 2, title, text, icon));
+}
+
+// A record's own colour writes (CellProperties) repaint the cell that shows the record, also
+// behind a hidden column, below a hidden row and after a sort moved its row.
+TEST_F(ValuesTest, RecordColourWritesRepaintTheCellThatShowsTheRecord) {
+  struct Case {
+    const char* what;
+    std::function<void(DEreDuzeroVaro&)> change;
+    int col, row;  // the record's cell afterwards: real column, display row
+  };
+  const Case cases[] = {
+      {"hidden column", [](DEreDuzeroVaro& g) { g.HideColumn(1); }, 3, 2},
+      {"hidden row", [](DEreDuzeroVaro& g) { g.HideRow(1); }, 3, 1},
+      {"sort",
+       [](DEreDuzeroVaro& g) {
+         for (int r = 1; r < 8; ++r) g.SetCells(1, r, IntToStr(10 - r));  // 8 in row 2
+         g.SortByColumn(1);
+       },
+       3, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TGridForm t;
+    DEreDuzeroVaro& h = *t.grid;
+    FillValues(h);
+    h.CellProperties(3, 2);  // made while the cell shows at (3, 2)
+    k.change(h);
+    int row = -1;  // where the row of the record shows now
+    for (int r = 0; r < h.RowCount(); ++r)
+      if (h.Cells(2, r) == u"2,2") row = r;
+    ASSERT_EQ(row, k.row);
+    ASSERT_TRUE(h.HasCellProperties(k.col, k.row));
+    ProcessPendingEvents();  // painted before the write: only its own repaint shows it
+    h.CellProperties(k.col, k.row)->SetBrushColor(clRed);
+    const TRect r = h.CellRect(h.DisplColIndex(k.col), k.row);
+    EXPECT_TRUE(WaitUntil([&] {
+      ProcessPendingEvents();
+      auto shown = ShownPixels(&h);
+      return shown && PixelNear(*shown, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, clRed, 40);
+    }, 3000));
+  }
 }
 
 // ---- Cell controls, graphics and rich text
