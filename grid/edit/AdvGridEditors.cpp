@@ -20,7 +20,10 @@ DEreDuzeroVaro* TGridEditorLink::GridOf(TComponent* AOwner) {
 void TGridEditorLink::TextChanged(DEreDuzeroVaro* Grid, const String& Text) {
   if (Grid->FEditorWatched) Grid->FEditorTouched = true;
   Grid->CanEditModify();
-  if (Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
+  // While the dispatcher lays an editor over its cell, the editor reads the cell in: not a
+  // change of the user's, so OnEditChange waits for the user's first one.
+  const bool opening = Grid->FSpecialEditor && Grid->FEditActive && !Grid->FEditorWatched;
+  if (!opening && Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
   // Only the user's changes show: not the editor's reading of the cell as it opens (a spin
   // showing its limit), nor its own changes once the edit's end has decided what to store
   // (the limit again as it loses the focus, the cell's text put back).

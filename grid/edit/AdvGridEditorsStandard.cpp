@@ -462,7 +462,8 @@ void TGridCombo::WheelStep(int Delta) {
   const int i = std::clamp(ItemIndex() + Delta, 0, count - 1);
   if (i == ItemIndex()) return;
   SetItemIndex(i);
-  if (FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->RealCol(), FGrid->Row(), Items()->Strings(i));
+  // A text change, told as every other change of the editor's text is: for the cell as shown.
+  TGridEditorLink::TextChanged(FGrid, Items()->Strings(i));
   FireComboChange();
 }
 

@@ -108,6 +108,28 @@ TEST(GridEditing, EventsOfOneTextEditInOrder) {
   EXPECT_TRUE(g.grid->Modified());
 }
 
+// An editor control that opens over a cell reads the cell's text in: OnEditChange tells only
+// what the user then changes, as the text editor does.
+TEST(GridEditing, AnEditorControlTellsEditChangeForTypingNotForOpening) {
+  for (TEditorType kind : {edSpinEdit, edEditBtn, edUnitEditBtn, edMemoDropDown, edCalculatorDropDown}) {
+    TEventGrid g;
+    g.Kind = kind;
+    g.grid->SetCells(1, 1, u"12");
+    std::vector<String> changes;
+    g.grid->OnEditChange = [&](TObject*, int, int, const String& V) { changes.push_back(V); };
+    SimulateKeyStroke(g.grid, VK_F2);
+    ProcessPendingEvents();
+    ASSERT_NE(g.grid->EditCtrl, nullptr) << static_cast<int>(kind);
+    EXPECT_TRUE(changes.empty()) << static_cast<int>(kind);
+    // The calculator takes typed digits into its sum, not its text.
+    if (kind == edCalculatorDropDown) continue;
+    SimulateKeyStroke(g.grid->EditCtrl, VK_END);
+    SimulateTyping(Screen->ActiveControl(), u"3");
+    ProcessPendingEvents();
+    EXPECT_FALSE(changes.empty()) << static_cast<int>(kind);
+  }
+}
+
 TEST(GridEditing, NoEditorForEdNoneOrCellControls) {
   TEventGrid g;
   g.Kind = edNone;

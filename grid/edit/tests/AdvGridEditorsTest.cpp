@@ -946,3 +946,40 @@ TEST(CellControlEdit, AControlBehindAHiddenColumnWritesIntoItsOwnCell) {
   EXPECT_EQ(f.grid->Cells(2, 1), u"left");
   EXPECT_EQ(doneCol, 2);  // the event names the cell as it shows
 }
+
+namespace {
+
+// Behind a hidden column the combo editor tells every change of its text for the cell as
+// shown, whether typed or picked with the wheel; its item events name the stored column.
+TEST(GridCombo, EditChangeNamesTheShownColumnWhetherTypedOrWheeled) {
+  TGridForm f;
+  DEreDuzeroVaro* g = f.grid;
+  g->SetColCount(5);
+  g->SetOptions(g->Options() + goEditing);
+  g->HideColumn(1);  // display column 2 shows real column 3
+  g->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edComboList; };
+  g->ClearComboString();
+  g->AddComboString(u"A");
+  g->AddComboString(u"B");
+  std::vector<int> editCols, comboCols;
+  g->OnEditChange = [&](TObject*, int ACol, int, const String&) { editCols.push_back(ACol); };
+  g->OnComboChange = [&](TObject*, int ACol, int, int, const String&) { comboCols.push_back(ACol); };
+  g->SetCol(2);
+  g->SetRow(1);
+  g->SetFocus();
+  ProcessPendingEvents();
+  SimulateKeyStroke(g, VK_F2);
+  ProcessPendingEvents();
+  TGridCombo* combo = g->Combobox();
+  ASSERT_TRUE(combo->Visible());
+  SimulateMouseWheel(combo, -120, combo->Width() / 2, combo->Height() / 2);  // to B
+  ProcessPendingEvents();
+  SimulateChar(combo, u'A');  // back to A
+  ProcessPendingEvents();
+  ASSERT_GE(editCols.size(), 2u);
+  for (int c : editCols) EXPECT_EQ(c, 2);
+  ASSERT_FALSE(comboCols.empty());
+  for (int c : comboCols) EXPECT_EQ(c, 3);
+}
+
+}  // namespace
