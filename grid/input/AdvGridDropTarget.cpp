@@ -325,9 +325,11 @@ void DEreDuzeroVaro::TGridDropTarget::DropCol(TPoint Pt, int Col) {
     // A column entry dragged out of the application's list box shows the hidden column here.
     if (drag.FOleDragList != nullptr && drag.FOleDragIndex >= 0 && drag.FOleDragIndex < drag.FOleDragList->Items()->Count())
       drag.FOleDragList->Items()->Delete(drag.FOleDragIndex);
-    const int at = std::max(0, g.FColumnOrder->IndexOf(drag.FOleDragCol.Value()));
+    // The column stands where the recorded column order puts it (its own number when no order
+    // was recorded); an int, as UnHideColumn takes it.
+    const int at = g.ColumnPosition(drag.FOleDragCol.Value());
     g.UnHideColumn(at);
-    if (col >= 0) move(g.DisplColIndex(drag.FOleDragCol).Value(), std::min(col, g.ColCount() - 1));
+    if (col >= 0) move(g.DisplColIndex(TRealCol(at)).Value(), std::min(col, g.ColCount() - 1));
     drag.FOleDragCol = TRealCol(-1);
   } else if (dd->OleColumnReorder()) {
     col = std::min(col, g.ColCount() - 1);

@@ -4,12 +4,15 @@
 
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "grid/AdvGrid.h"
 #include "grid/edit/AdvCheckBox.h"
+#include "grid/input/asgdd.h"
 #include "grid/tests/GridTestSupport.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/OleDragDrop.h"
+#include "platform/ui/StdCtrls.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -516,4 +519,42 @@ TEST(AdvGridDrag, AMergedCellDraggedOutLandsAsItsCopyWould) {
   EXPECT_EQ(t.b->Cells(1, 1), u"b1");
   EXPECT_EQ(t.b->Cells(1, 2), u"b2");
   EXPECT_EQ(t.b->Cells(1, 3), u"b3");
+}
+
+// A column entry the application drags out of its own list box (OleColumnDragStart) and drops
+// on the grid's header shows that hidden column where it was dropped and leaves the list; other
+// hidden columns stay hidden. The grid showed column 0 (shown already) instead and moved the
+// column right of the hidden one, leaving the dragged column hidden.
+TEST(AdvGridDrag, AColumnDraggedOutOfAListShowsItsHiddenColumnWhereDropped) {
+  TTwoGrids t;
+  DEreDuzeroVaro* g = t.a;
+  g->HideColumn(1);
+  g->HideColumn(3);
+  ProcessPendingEvents();
+  TListBox* list = new TListBox(&t.form);
+  list->SetParent(&t.form);
+  list->SetBounds(0, 300, 100, 20);
+  list->Items()->Add(u"d");
+  list->Items()->Add(u"other");
+  int dropped = -1;
+  g->OnOleDropCol = [&](TObject*, int, int, int Col) { dropped = Col; };
+  g->OleColumnDragStart(3, 0, list);
+  const TPoint to = TTwoGrids::Centre(g, 1, 0);
+  WhileDragging([to, g] {
+    SimulateMouseMove(g, to.X - 2, to.Y, {ssLeft});
+    SimulateMouseMove(g, to.X, to.Y, {ssLeft});
+    SimulateMouseUp(g, mbLeft, to.X, to.Y);
+  });
+  auto* source = new asgdd::TASGDropSource();
+  DWORD effect = 0;
+  asgdd::BeginColumnDrag(source, 3, DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
+  source->Release();
+  ProcessPendingEvents();
+  EXPECT_EQ(dropped, 3);
+  ASSERT_EQ(list->Items()->Count(), 1);
+  EXPECT_EQ(list->Items()->Strings(0), u"other");
+  EXPECT_EQ(g->NumHiddenColumns(), 1);
+  std::vector<String> shown;
+  for (int c = 0; c < g->ColCount(); ++c) shown.push_back(g->Cells(g->RealColIndex(c), 2));
+  EXPECT_EQ(shown, (std::vector<String>{u"", u"d2", u"c2", u"e2"}));
 }
