@@ -22,6 +22,12 @@ constexpr Char kTab = 9;
 UINT CellsFormat() { return RegisterClipboardFormat(u"DEreDuzeroVaro Cells"); }
 UINT RtfFormat() { return RegisterClipboardFormat(u"Rich Text Format"); }
 
+// The rectangle OnCellsChanged gets for a selection (shown columns): its stored columns, as
+// every change names them.
+TRect ChangedStoredColumns(DEreDuzeroVaro& G, const TGridRect& S) {
+  return TRect{G.RealColIndex(S.Left), S.Top, G.RealColIndex(S.Right), S.Bottom};
+}
+
 }  // namespace
 
 bool DEreDuzeroVaro::UseFmtClipboard() { return FNavigation->AllowFmtClipboard(); }
@@ -245,7 +251,7 @@ void DEreDuzeroVaro::CutSelectionToClipboard() {
         for (int r = s.Top; r <= s.Bottom; ++r) FreeCellProperties(RealColIndex(c), r);
   }
   ClipboardState().FClipLastOp = coCut;
-  CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+  CellsChanged(ChangedStoredColumns(*this, s));
   if (NumHiddenColumns() > 0) Invalidate();
 }
 
@@ -507,7 +513,7 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
         });
       } catch (const EConvertError&) {
       }
-      CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+      CellsChanged(ChangedStoredColumns(*this, s));
       return;
     }
     const int p = std::max(1, oneCol ? block.Y : block.X);
@@ -535,5 +541,5 @@ void DEreDuzeroVaro::PasteSelectionFromClipboard() {
     SetSelection(s);
   }
   ImportNotification(isImportDone, -1);
-  CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+  CellsChanged(ChangedStoredColumns(*this, s));
 }

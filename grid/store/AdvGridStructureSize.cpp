@@ -81,7 +81,9 @@ void DEreDuzeroVaro::SizeToCells() {
 int DEreDuzeroVaro::MaxLinesInRow(int ARow) {
   if (!FMultilinecells) return 1;
   int lines = 1;
-  for (int c = 0; c < ColCount(); ++c) lines = std::max(lines, LineCount(Cells(c, ARow), true));
+  // The columns shown, each read at its stored column: a hidden column's text raises no row.
+  for (TDisplCol c(0); c.Value() < ColCount(); ++c)
+    lines = std::max(lines, LineCount(Cells(RealColIndex(c).Value(), ARow), true));
   return lines;
 }
 

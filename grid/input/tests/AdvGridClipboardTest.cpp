@@ -844,3 +844,49 @@ TEST(GridClipboard, ATaggedCellBehindAHiddenColumnCopiesItsOwnText) {
   ProcessPendingEvents();
   EXPECT_EQ(Clipboard()->AsText(), u"zero\tbold two\tthree");
 }
+
+// OnCellsChanged names stored columns, as every other change does: a cut and a fill of a
+// selection behind a hidden column report the columns they wrote, not the shown numbers.
+TEST(GridClipboard, ACutOrAFillBehindAHiddenColumnReportsTheStoredColumnsItChanged) {
+  TGridForm f;
+  DEreDuzeroVaro* g = KeyedGrid(f, 5, 3);
+  g->Navigation()->SetAllowSmartClipboard(true);
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r < 3; ++r) g->SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+  g->HideColumn(1);  // real columns 2, 3 and 4 show as 1, 2 and 3
+  std::vector<TRect> told;
+  g->OnCellsChanged = [&](TObject*, TRect R) { told.push_back(R); };
+  g->SetFocus();
+  ProcessPendingEvents();
+  struct Step {
+    const char* Name;
+    TGridRect Selection;
+    const char16_t* Clip;  // pasted when set, else the selection is cut
+    int Left, Right;       // the stored columns written (the last report names them all)
+  } steps[] = {
+      {"cut", TGridRect{1, 0, 2, 1}, nullptr, 2, 3},
+      {"series down one column", TGridRect{2, 0, 2, 2}, u"1\r\n2", 3, 3},
+      {"series along one row", TGridRect{1, 2, 3, 2}, u"1\t2", 2, 4},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    told.clear();
+    g->SetSelection(s.Selection);
+    if (s.Clip) {
+      Clipboard()->SetAsText(s.Clip);
+      SimulateKeyStroke(g, 'V', TShiftState{ssCtrl});
+    } else {
+      SimulateKeyStroke(g, 'X', TShiftState{ssCtrl});
+    }
+    ProcessPendingEvents();
+    ASSERT_FALSE(told.empty());
+    for (const TRect& r : told) {
+      EXPECT_GE(r.Left, s.Left);
+      EXPECT_LE(r.Right, s.Right);
+    }
+    EXPECT_EQ(told.back().Left, s.Left);
+    EXPECT_EQ(told.back().Right, s.Right);
+  }
+  EXPECT_EQ(g->Cells(1, 0), u"c1r0");  // the hidden column took nothing
+  EXPECT_EQ(g->Cells(3, 2), u"2");
+}

@@ -204,6 +204,24 @@ TEST(AdvGridAutoSize, RowsWithoutWordWrapGoByLineCount) {
   EXPECT_EQ(f.grid->RowHeights(3), h + h / 8 + 2);
 }
 
+// Behind a hidden column the line count is that of the cells shown: the hidden column's text
+// does not raise the row, and the last shown column's text does.
+TEST(AdvGridAutoSize, RowsByLineCountCountTheColumnsShown) {
+  TSizeGrid f;
+  f.grid->SetWordWrap(false);
+  f.grid->SetMultilinecells(true);
+  f.grid->SetCells(1, 2, u"a\r\nb\r\nc\r\nd");  // hidden below
+  f.grid->SetCells(3, 2, u"a\r\nb\r\nc");        // the last column, shown as 2
+  f.grid->SetCells(1, 4, u"a\r\nb\r\nc\r\nd");  // hidden, beside one-line texts
+  f.grid->HideColumn(1);
+  EXPECT_EQ(f.grid->MaxLinesInRow(2), 3);
+  EXPECT_EQ(f.grid->MaxLinesInRow(4), 1);
+  f.grid->AutoSizeRows(false, 2);
+  const int h = f.LineH();
+  EXPECT_EQ(f.grid->RowHeights(2), 3 * (h + h / 8) + 2);
+  EXPECT_EQ(f.grid->RowHeights(4), h + h / 8 + 2);
+}
+
 TEST(AdvGridAutoSize, CellsGrowColumnsAndRowsButNeverShrinkRows) {
   TSizeGrid f;
   f.grid->SetRowHeights(3, 60);
