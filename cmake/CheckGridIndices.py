@@ -12,7 +12,8 @@ compiler keeps the kinds apart only as long as no one steps around the types, so
    DisplRowIndex, RealColIndex and DisplColIndex are the only doors from one kind to another;
    a number that is of the kind already needs no rewrapping.
 2. An internal member (private or protected, neither virtual nor an override, and not an event)
-   that takes or returns a row or column as a bare int says why on its declaration: in a //
+   that takes or returns a row or column as a bare int, or rows or columns as a container of
+   ints (std::vector<int>, std::set<int>, std::map<int, ...>, ...), says why on its declaration: in a //
    comment on one of its lines, or in the comment right above it where that names the int
    ("ints: ClearRect's own", "an int, as it is either kind", "offsets in the area"). The grid's public face keeps the int signatures its users call and says
    in its comments which kind each int is; the checks read the private side only. The class's
@@ -106,6 +107,10 @@ def rewrapped(root):
     return found
 
 
+# A container of int rows or columns: the same as a bare int, many times over.
+INTS = r"\bstd::(?:(?:vector|set|unordered_set|deque)<\s*int\s*>|(?:unordered_)?map<\s*int\s*,.*?>)"
+
+
 def is_coord(name):
     return not NOT_COORD.search(name) and bool(COORD.search(name))
 
@@ -156,11 +161,16 @@ def bare_ints(root):
                 continue
             params = code[head.end():group_end(code, head.end()) - 1]
             names = [n for n in re.findall(r"\bint\s*&?\s*([A-Za-z_]\w*)", params) if is_coord(n)]
+            held = [n for n in re.findall(INTS + r"\s*&?\s*([A-Za-z_]\w*)", params) if is_coord(n)]
             before = code[:head.start(1)]
             if re.search(r"\bint\s*&?\s*$", before) and is_coord(head.group(1)):
                 names.append("the result")
-            if names:
-                found.append(f"{rel}:{line}: {head.group(1)} takes {', '.join(names)} as a bare int")
+            elif re.search(INTS + r"\s*&?\s*$", before) and is_coord(head.group(1)):
+                held.append("the result")
+            said = [f"{', '.join(names)} as a bare int"] if names else []
+            said += [f"{', '.join(held)} as ints in a container"] if held else []
+            if said:
+                found.append(f"{rel}:{line}: {head.group(1)} takes {'; '.join(said)}")
     return found
 
 
@@ -175,7 +185,8 @@ def main():
         status = 1
     bare = bare_ints(root)
     if bare:
-        print("An internal grid member takes or returns a row or column as a bare int without a reason:\n"
+        print("An internal grid member takes or returns a row or column as a bare int (or rows or columns as\n"
+              "ints in a container) without a reason:\n"
               "give it TRealRow, TDisplRow, TRealCol or TDisplCol, or say why it stays an int (// on its line or right above):")
         print("\n".join("  " + b for b in bare))
         status = 1

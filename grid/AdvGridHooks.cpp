@@ -151,6 +151,7 @@ void DEreDuzeroVaro::ButtonClick(int ACol, int ARow) {
   if (OnButtonClick) OnButtonClick(this, ACol, ARow);
 }
 
+// ACol the expand cell's stored column (as GetExpandHeight takes it), ARow its display row.
 void DEreDuzeroVaro::ExpandClick(int ACol, int ARow, bool Expanded) {
   if (OnExpandClick) OnExpandClick(this, ACol, ARow, Expanded);
   SetRowHeights(ARow, GetExpandHeight(ACol, ARow, Expanded));

@@ -145,8 +145,9 @@ void DEreDuzeroVaro::ReleaseCellButton(TDisplCol DCol, TDisplRow DRow, int X, in
                          (FixedAsButtons() && (p.X < FixedCols() || p.Y < TCustomGrid::FixedRows()) &&
                           !HasButton(baseReal, b.Y));
       if (click) ButtonClick(p.X, p.Y);
+      // ExpandClick reads the heights at the stored column, as the expand members do.
       if (HasExpand(baseReal, b.Y) && InRect(GetExpandButtonRect(b.X, b.Y), X, Y) && p == b)
-        ExpandClick(p.X, p.Y, ToggleExpand(pushedReal.Value(), p.Y));
+        ExpandClick(pushedReal.Value(), p.Y, ToggleExpand(pushedReal.Value(), p.Y));
     }
   }
   RepaintCell(p.X, p.Y);

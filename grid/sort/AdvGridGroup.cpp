@@ -75,6 +75,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
   FGroupColumn = k;
   TSortState& state = SortState();
   state.FGroupWidth = AllColWidths(k);
+  state.FGroupHidden = IsHiddenColumn(k);
   if (FixedRows() > 0) state.FGroupCaption = GridCells(k, 0);
   if (FixedFooters() > 0) state.FGroupFooter = GridCells(k, RowCount() - 1);
   SortForGrouping(kc);
@@ -86,7 +87,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
     for (TGridCoord& c : FDisjunctCells)
       if (c.X == DisplColIndex(kc).Value()) c.X = ParkedMark;
   state.FGroupParked.clear();
-  for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx().Value(), TCell{h.Text(k), h.Object(k)});
+  for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
   NoteGroupAreas(kc);
   state.FGroupListed.clear();
   for (int i = 0; i < MergedColumns()->Count(); ++i)
@@ -282,6 +283,8 @@ void DEreDuzeroVaro::UnGroup() {
     state.FGroupListed.clear();
   }
   SetAllColWidths(k, state.FGroupWidth);
+  // A column hidden when it was grouped comes back hidden.
+  if (state.FGroupHidden) HideColumn(k);
   if (FixedRows() > 0) SetCells(k, 0, state.FGroupCaption);
   if (FixedFooters() > 0) SetCells(k, RowCount() - 1, state.FGroupFooter);
   for (int r = 0; r < n; ++r)
@@ -293,16 +296,16 @@ void DEreDuzeroVaro::UnGroup() {
   const String* value = nullptr;
   for (TGridItem& h : HiddenRows()) {
     while (next < headers.size() && headers[next].Real < h.Idx()) value = &headers[next++].Value;
-    if (value != nullptr && !state.FGroupParked.contains(h.Idx().Value())) SetHiddenCell(h, TRealCol(k), *value, h.Object(k));
+    if (value != nullptr && !state.FGroupParked.contains(h.Idx())) SetHiddenCell(h, TRealCol(k), *value, h.Object(k));
   }
-  std::map<int, TCell> parked = std::move(state.FGroupParked);
+  std::map<TRealRow, TCell> parked = std::move(state.FGroupParked);
   state.FGroupParked.clear();
   std::vector<int> shownBack;
   for (const auto& [real, cell] : parked) {
-    if (TGridItem* h = HiddenRowOf(TRealRow(real))) {
+    if (TGridItem* h = HiddenRowOf(real)) {
       SetHiddenCell(*h, TRealCol(k), cell.Text, cell.Object);
-    } else if (real < TotalRowCount()) {
-      const int r = DisplRowIndex(TRealRow(real)).Value();  // for the base grid and SplitPartialRowMerges
+    } else if (real < TRealRow(TotalRowCount())) {
+      const int r = DisplRowIndex(real).Value();  // for the base grid and SplitPartialRowMerges
       SetGridCells(k, r, cell.Text);
       SetGridObjects(k, r, cell.Object);
       shownBack.push_back(r);
@@ -395,7 +398,7 @@ void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
             if (n.SpanX > 0) p.Beside = GridObjects(k + 1, r);
             break;
           }
-      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx().Value()].push_back(p);
+      if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx()].push_back(p);
     }
   }
   NoteSplitRecords();
@@ -498,7 +501,7 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
   // The hidden rows still hidden take their notes back where the area's shown rest stands as
   // it did (merged again over its columns, or its first record in a hidden row when none of it
   // shows), so that the area is whole again once they come back.
-  std::map<int, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
+  std::map<TRealRow, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
   FSortState->FGroupNotes.clear();
   // The shown rows' and the hidden rows' records of a column, each gathered once (the rows do
   // not change here).
@@ -520,7 +523,7 @@ void DEreDuzeroVaro::MergeGroupAreasBack() {
     return held->second.contains(Record);
   };
   for (auto& [real, list] : notes) {
-    TGridItem* h = HiddenRowOf(TRealRow(real));
+    TGridItem* h = HiddenRowOf(real);
     if (h == nullptr) continue;
     for (const TSortState::TParkedNote& parked : list) {
       TAreaNote n = parked.Note;
@@ -552,7 +555,7 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
   // Colindex: a real column. The walk's rows and columns are ints, as the int cell, merge and
   // node members it calls take them.
   const int k2 = Colindex;
-  if (k2 < FixedCols() || k2 >= ColCount()) return;
+  if (k2 < FixedCols() || k2 >= TotalColCount()) return;
   BeginUpdate();
   TScopeGuard end([this] { EndUpdate(); });
   const int H = SubGroupTextColumn(TRealCol(k2)).Value();
@@ -571,8 +574,8 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
       if (!nodeOrSummary) {
         InsertChildRow(RealRowIndex(TDisplRow(r)).Value(), 0);
         SetCells(H, r, v);
-        if (FGrouping->MergeHeader() && H < ColCount()) {
-          MergeCells(H, r, ColCount() - H, 1);
+        if (FGrouping->MergeHeader() && H < TotalColCount()) {
+          MergeCells(H, r, TotalColCount() - H, 1);
           SetGroupCellColors(TRealCol(H), TDisplRow(r), true);
         } else {
           SetGroupRowColors(TDisplRow(r), true);
@@ -594,8 +597,8 @@ void DEreDuzeroVaro::SubGroup(int Colindex) {
     if (FGrouping->Summary()) {
       InsertRows(r, 1);
       MarkSummaryRow(RealRowIndex(TDisplRow(r)).Value());
-      if (FGrouping->MergeSummary() && H < ColCount()) {
-        MergeCells(H, r, ColCount() - H, 1);
+      if (FGrouping->MergeSummary() && H < TotalColCount()) {
+        MergeCells(H, r, TotalColCount() - H, 1);
         SetGroupCellColors(TRealCol(H), TDisplRow(r), false);
       } else {
         SetGroupRowColors(TDisplRow(r), false);

@@ -154,7 +154,7 @@ public:
   // first use.
   void MakeAll();
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
-  void MakeRows(std::vector<int> Rows);
+  void MakeRows(std::vector<int> Rows);  // ints: offsets from Start, as the sort's index lists hold them
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
   // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {

@@ -30,15 +30,17 @@ struct DEreDuzeroVaro::TSortState {
   // Rows were inserted or removed since the sort cross-reference was made: an unsort still
   // follows them, the next sort makes the cross-reference anew.
   bool FXRefRowsChanged = false;
-  // The grouped column's caption, footer text and width, put back by UnGroup.
+  // The grouped column's caption, footer text and width, put back by UnGroup, and whether it
+  // was hidden: UnGroup hides it again.
   String FGroupCaption, FGroupFooter;
   int FGroupWidth = 0;
+  bool FGroupHidden = false;
   // The places in MergedColumns that named the grouped column: taking the column out drops
   // them, UnGroup lists the column there again.
   std::vector<int> FGroupListed;
   // The grouped column's cells of the rows hidden at the grouping (text and record), by real
   // row: they follow their rows, shown again or not, until UnGroup puts them back.
-  std::map<int, TCell> FGroupParked;
+  std::map<TRealRow, TCell> FGroupParked;
   // The notes those rows held of areas over the grouped column (see TAreaNote), by real row:
   // taking the column out drops them; UnGroup gives them back where the area they note stands
   // as it did. For an area whose shown rest begins in the grouped column, whose record goes with
@@ -47,7 +49,7 @@ struct DEreDuzeroVaro::TSortState {
     TAreaNote Note;
     TObject* Beside = nullptr;
   };
-  std::map<int, std::vector<TParkedNote>> FGroupNotes;
+  std::map<TRealRow, std::vector<TParkedNote>> FGroupNotes;
   // The node graphics of the header rows the grouping and sub-grouping added: UnGroup takes
   // those rows away, and no node row of the user's (a data row to the grouping).
   std::unordered_set<TObject*> FGroupHeaders;

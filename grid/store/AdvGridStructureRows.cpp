@@ -230,14 +230,14 @@ void DEreDuzeroVaro::RealRowsMoved(const std::function<int(int)>& Where) {
     FRowSelect = std::move(marks);
   }
   if (!FSortState || (FSortState->FGroupParked.empty() && FSortState->FGroupNotes.empty())) return;
-  std::map<int, TCell>& parked = FSortState->FGroupParked;
-  std::map<int, TCell> moved;
+  std::map<TRealRow, TCell>& parked = FSortState->FGroupParked;
+  std::map<TRealRow, TCell> moved;
   for (auto& [real, cell] : parked)
-    if (const int to = Where(real); to >= 0) moved.emplace(to, std::move(cell));
+    if (const int to = Where(real.Value()); to >= 0) moved.emplace(TRealRow(to), std::move(cell));
   parked = std::move(moved);
-  std::map<int, std::vector<TSortState::TParkedNote>> notes;
+  std::map<TRealRow, std::vector<TSortState::TParkedNote>> notes;
   for (auto& [real, list] : FSortState->FGroupNotes)
-    if (const int to = Where(real); to >= 0) notes.emplace(to, std::move(list));
+    if (const int to = Where(real.Value()); to >= 0) notes.emplace(TRealRow(to), std::move(list));
   FSortState->FGroupNotes = std::move(notes);
 }
 

@@ -816,6 +816,17 @@ TEST(GridFixed, WritesAndReadsFieldsAtPositions) {
   EXPECT_EQ(f2.grid->Cells(1, 0), u"56789");
   EXPECT_EQ(f2.grid->Cells(0, 1), u"ab");
   EXPECT_EQ(f2.grid->Cells(1, 1), u"");
+  // Field k goes to stored column k: behind a hidden column the last stored column takes its
+  // field too, and the hidden column its own.
+  {
+    TGridForm f4;
+    PlainGrid(f4.grid, 3, 1);
+    f4.grid->HideColumn(1);
+    TIntList p4(0, 0);
+    for (int p : {1, 5, 10, 12}) p4.Add(p);
+    f4.grid->LoadFromFixed(tmp.FileS("g.txt"), &p4);
+    EXPECT_EQ(f4.grid->Cells(0, 0) + u"|" + f4.grid->Cells(1, 0) + u"|" + f4.grid->Cells(2, 0), u"1234|56789|0");
+  }
   // A grid with a fixed column: the fields go from the first saved column on, whether the
   // fixed cells are saved or not, and no empty column is added at the right.
   for (bool saveFixed : {true, false}) {

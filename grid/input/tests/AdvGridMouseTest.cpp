@@ -795,6 +795,28 @@ TEST(AdvGridMouse, AHeaderClickAfterABorderDoubleClickSorts) {
   }
 }
 
+// An expand button behind a hidden column: the click toggles the cell it shows in and gives
+// its row the height that cell keeps, expanded and contracted again.
+TEST(AdvGridMouse, AnExpandButtonBehindAHiddenColumnSetsItsRowHeight) {
+  TMouseGrid t;
+  const int contracted = t.g->RowHeights(2);
+  t.g->AddExpand(3, 2, contracted + 40);  // stored column 3
+  t.g->SetOptions(t.g->Options() + TGridOptions{goEditing});  // a button of a cell that cannot be edited is off
+  t.g->HideColumn(1);
+  ProcessPendingEvents();
+  std::vector<int> clicked;
+  t.g->OnExpandClick = [&](TObject*, int ACol, int, bool) { clicked.push_back(ACol); };
+  for (const bool expanded : {true, false}) {
+    const TRect b = t.g->GetExpandButtonRect(2, 2);  // shown column 2
+    ASSERT_FALSE(b.IsEmpty());
+    SimulateClick(t.g, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    ProcessPendingEvents();
+    EXPECT_EQ(t.g->GetExpandState(3, 2), expanded);
+    EXPECT_EQ(t.g->RowHeights(2), expanded ? contracted + 40 : contracted);
+  }
+  EXPECT_EQ(clicked, (std::vector<int>{3, 3})) << "the stored column, as the expand members take it";
+}
+
 TEST(AdvGridMouse, ANodeGlyphPressContractsAndExpandsItsNode) {
   TMouseGrid t;
   t.g->AddNode(2, 3);

@@ -795,3 +795,51 @@ TEST_F(GroupTest, UnGroupKeepsTheRowsOfTheUsersNodes) {
     }
   }
 }
+
+// Sub-grouping counts columns as stored: behind a hidden column the last stored column can be
+// sub-grouped, and the sub-headers' texts stand in the next stored column.
+TEST_F(GroupTest, SubGroupsBehindAHiddenColumn) {
+  for (const int column : {2, 3}) {  // counted in the grouped grid; 3 is the last stored column
+    Fill({u"A", u"A", u"B"});
+    g.SetColCount(5);
+    for (int r = 1; r <= 3; ++r) {
+      g.SetCells(3, r, r < 3 ? u"x" : u"y");
+      g.SetCells(4, r, r < 3 ? u"p" : u"q");
+    }
+    g.Group(2);  // columns now: 1 "n", 2 "x"/"y", 3 "p"/"q"
+    g.HideColumn(1);
+    const int rows = g.RowCount();
+    g.SubGroup(column);
+    ASSERT_EQ(g.RowCount(), rows + 2) << column << ": a sub-header above each group's run";
+    EXPECT_TRUE(g.IsNode(2)) << column;
+    EXPECT_EQ(g.GetNodeLevel(2), 2) << column;
+    EXPECT_EQ(g.Cells(3, 2), column == 2 ? u"x" : u"p") << column;
+    g.SubUnGroup(column);
+    EXPECT_EQ(g.RowCount(), rows) << column;
+    g.UnHideColumnsAll();
+    g.UnGroup();
+    for (int r = 1; r <= 3; ++r) {
+      const String v = r < 3 ? u"A|x|p" : u"B|y|q";
+      EXPECT_EQ(g.Cells(1, r) + u"|" + g.Cells(2, r) + u"|" + g.Cells(3, r) + u"|" + g.Cells(4, r),
+                u"n" + IntToStr(r) + u"|" + v) << column;
+    }
+  }
+}
+
+// Grouping by a hidden column takes it out as any other; ungrouping gives the table back with the column hidden again, at its width.
+TEST_F(GroupTest, GroupingByAHiddenColumnGivesItBackHidden) {
+  Fill({u"A", u"A", u"B", u"B"});
+  g.HideColumn(2);
+  g.Group(2);
+  EXPECT_EQ(g.GroupColumn(), 2);
+  EXPECT_EQ(g.NumHiddenColumns(), 0);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"H:A", u"n1|k1", u"n2|k2", u"H:B", u"n3|k3", u"n4|k4"}));
+  g.UnGroup();
+  EXPECT_TRUE(g.IsHiddenColumn(2));
+  EXPECT_EQ(g.ColCount(), 3);
+  EXPECT_EQ(g.AllColWidths(2), 77);
+  g.UnHideColumnsAll();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"n1|A|k1", u"n2|A|k2", u"n3|B|k3", u"n4|B|k4"}));
+  EXPECT_EQ(g.Cells(2, 0), u"Kind");
+  EXPECT_EQ(g.ColWidths(2), 77);
+}

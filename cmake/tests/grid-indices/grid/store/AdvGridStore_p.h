@@ -6,5 +6,8 @@ struct THelper {
   // The row: an int, as the reader hands it over.
   void HelperReasonAbove(int ARow);
   std::function<void(int ACol)> HelperEvent;
+  std::vector<int> RowsOfHelper(const std::unordered_set<int>& Cols);
+  // Rows: ints, as the cell store's lists keep them.
+  void HelperRowsReasonAbove(const std::vector<int>& Rows);
   void TakesACallback(const std::function<void(int ACol)>& Visit);
 };
