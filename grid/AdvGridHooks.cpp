@@ -408,12 +408,15 @@ void DEreDuzeroVaro::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
   if (OnSelectionChanged) OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
 }
 
-// ARow is the real row. Inside a node the row is added to or taken from the node, so that its
-// span keeps covering its rows.
+// ARow is a display row: where the keyboard puts the new row, or the row it removes. Inside a
+// node the row is added to or taken from the node, so that its span keeps covering its rows;
+// the node operations take the stored row, which stands below the shown one when a contracted
+// node lies above it.
 void DEreDuzeroVaro::AutoInsertRow(int ARow) {
   if (HasNodes()) {
-    if (GetParentRow(DisplRowIndex(ARow)) == -1) InsertNormalRow(ARow);
-    else InsertChildRow(ARow, 0);
+    const TRealRow real = RealRowIndex(TDisplRow(ARow));
+    if (GetParentRow(ARow) == -1) InsertNormalRow(real.Value());
+    else InsertChildRow(real.Value(), 0);
     return;
   }
   InsertRows(ARow, 1);
@@ -421,9 +424,8 @@ void DEreDuzeroVaro::AutoInsertRow(int ARow) {
 
 void DEreDuzeroVaro::AutoDeleteRow(int ARow) {
   if (HasNodes()) {
-    const int shown = DisplRowIndex(ARow);
-    if (GetParentRow(shown) == -1) RemoveNormalRow(shown);
-    else RemoveChildRow(ARow);
+    if (GetParentRow(ARow) == -1) RemoveNormalRow(ARow);
+    else RemoveChildRow(RealRowIndex(TDisplRow(ARow)).Value());
   } else {
     // The grid keeps one normal row: the last one left is emptied rather than removed.
     const bool lastNormalRow = RowCount() - TCustomGrid::FixedRows() - FFixedFooters == 1;

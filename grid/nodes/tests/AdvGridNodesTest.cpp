@@ -101,6 +101,38 @@ TEST_F(NodesTest, InsertAndDeleteKeysInsideANodeKeepItsSpan) {
   EXPECT_EQ(Shown(), u"r1 r2  r5 r6  r7 r8 r9");
 }
 
+// Below a contracted node the shown rows stand above their stored ones: Insert and Delete
+// still act on the current row, inside its own node.
+TEST_F(NodesTest, InsertAndDeleteKeysBelowAContractedNodeActOnTheCurrentRow) {
+  struct TCase {
+    Word Key;
+    const char16_t* Shown;  // after the key, then with every node expanded
+    const char16_t* Expanded;
+    int Span;  // of the node on r5
+  } cases[] = {
+      {VK_DELETE, u"r1 r2 r4 r5 r7 r8 r9", u"r1 r2 r3 r4 r5 r7 r8 r9", 2},
+      {VK_INSERT, u"r1 r2 r4 r5  r6 r7 r8 r9", u"r1 r2 r3 r4 r5  r6 r7 r8 r9", 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    TGridForm h;
+    DEreDuzeroVaro& t = *h.grid;
+    NameRows(t);
+    t.AddNode(2, 2);  // r2 and r3
+    t.AddNode(5, 3);  // r5 to r7
+    t.ContractNode(2);
+    t.Navigation()->SetAllowInsertRow(true);
+    t.Navigation()->SetAllowDeleteRow(true);
+    t.SetFocus();
+    t.SetRow(5);  // r6
+    SimulateKeyStroke(&t, c.Key);
+    EXPECT_EQ(ShownRows(t), c.Shown);
+    EXPECT_EQ(t.GetNodeSpan(4), c.Span);
+    t.ExpandAll();
+    EXPECT_EQ(ShownRows(t), c.Expanded);
+  }
+}
+
 TEST_F(NodesTest, AClickOnTheGlyphContractsAndExpandsTheNode) {
   g.AddNode(2, 3);
   ProcessPendingEvents();
