@@ -105,8 +105,9 @@ void DEreDuzeroVaro::LoadSheet(const String& FileName, const String& SheetName) 
   for (size_t i = 0; i < total; ++i) {
     const exchange::TSheetCell& c = data.Cells[i];
     const int col = c.Col - data.Col1 + co, row = c.Row - data.Row1 + ro;
-    // A progress handler may have made the grid smaller or freed it.
-    if (col < ColCount() && row < DataRows()) LoadCell(col, row, c.Text);
+    // A progress handler may have made the grid smaller or freed it. The sheet holds the
+    // columns shown, as the grid writes its sheets: a hidden column takes no field.
+    if (col < ColCount() && row < DataRows()) LoadCell(LoadedFieldCol(col, false).Value(), row, c.Text);
     if (OnFileProgress) {
       FireFileProgress(50 + static_cast<int>((i + 1) * 50 / total), last);
       if (!load.Alive) return;
@@ -238,17 +239,17 @@ void DEreDuzeroVaro::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     ClearDataRows(fc, std::max(0, fr - 1));
     SetColCount(n + fc);
     if (fr > 0)
-      for (int i = 0; i < n; ++i) SetCells(fc + i, fr - 1, q.Fields[static_cast<size_t>(i)]);
+      for (int i = 0; i < n; ++i) SetCells(LoadedFieldCol(fc + i, false).Value(), fr - 1, q.Fields[static_cast<size_t>(i)]);
     SetDataRowCount(fr + static_cast<int64_t>(q.Rows.size()));
     int row = fr, last = -1;
     for (const auto& rec : q.Rows) {
       if (row >= DataRows()) SetDataRowCount(row + 1);
       // The grid holds no more rows.
       if (row >= DataRows()) break;
-      // A progress handler may have made the grid narrower.
+      // A progress handler may have made the grid narrower. The fields go to the columns shown.
       for (int i = 0; i < n && fc + i < ColCount(); ++i) {
         const auto& v = rec[static_cast<size_t>(i)];
-        LoadCell(fc + i, row, v && !v->empty() ? *v : String());
+        LoadCell(LoadedFieldCol(fc + i, false).Value(), row, v && !v->empty() ? *v : String());
       }
       ++row;
       if (OnFileProgress) {

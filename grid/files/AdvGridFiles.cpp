@@ -362,14 +362,22 @@ void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   // adds are empty in every column: no text of an older table comes back when the grid grows.
   const int oldData = old - FFixedFooters, newData = n - FFixedFooters;
   if (n < old) {
-    if (newData < oldData) ClearRect(0, std::max(0, newData), ColCount() - 1, oldData - 1);
+    if (newData < oldData) ClearStoredCols(0, std::max(0, newData), oldData - 1);
     for (int f = footers; f > 0; --f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
   }
   SetRowCount(n);
   if (n > old) {
     for (int f = 1; f <= footers; ++f) MoveFooterRow(TDisplRow(old - f), TDisplRow(n - f));
-    if (newData > oldData) ClearRect(0, std::max(0, oldData), ColCount() - 1, newData - 1);
+    if (newData > oldData) ClearStoredCols(0, std::max(0, oldData), newData - 1);
   }
+}
+
+void DEreDuzeroVaro::ClearDataRows(int ACol, int ARow) { ClearStoredCols(ACol, ARow, DataRows() - 1); }
+
+void DEreDuzeroVaro::ClearStoredCols(int ACol, int ARow1, int ARow2) {
+  // ClearRect takes shown columns with SaveHiddenCells, which would leave the hidden ones.
+  TValueScope stored(FSaveHiddenCells, false);
+  ClearRect(ACol, ARow1, TotalColCount() - 1, ARow2);
 }
 
 void DEreDuzeroVaro::FireFileProgress(int Progress, int& Last) {
@@ -763,7 +771,7 @@ void DEreDuzeroVaro::LoadCSVWorker(std::basic_string_view<TChar> Source, int Max
       else field = UTF8ToString(read);
       if (FJavaCSV) TildeToLineBreaks(field);
       else DecodeCellLineBreaks(field);
-      LoadCell(col++, row, field);
+      LoadCell(LoadedFieldCol(col++, FSaveHiddenCells).Value(), row, field);
     }
     if (!load.Alive) return;
     ++row;

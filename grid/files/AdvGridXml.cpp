@@ -234,6 +234,9 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
     const int sc = SaveStartCol();
     const int sr = (!SaveFixedCells() && !SaveFixedRows()) || LoadFieldDescr ? FixedRows() : 0;
     const bool headers = SaveFixedCells() || SaveFixedRows();
+    // The fields are numbered as the writer numbers them: by stored column with SaveHiddenCells,
+    // else by column shown.
+    const bool allStored = SaveHiddenCells();
     int maxCol = sc, maxRow = sr, row = 0, col = 0, level = 1;
     // The records give the grid's cells from (sc, sr) on: none it held before stays among them.
     ClearDataRows(sc, sr);
@@ -245,7 +248,8 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
       // Grown by half again at a time and trimmed at the end, so that wide or long files load
       // in time linear in their size; the rows grow above the footer rows.
-      if (C >= ColCount()) SetColCount(std::max(C + 1, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
+      const int need = ShownColsHolding(C, allStored);
+      if (need > ColCount()) SetColCount(std::max(need, std::min(GridMaxColCount, ColCount() + ColCount() / 2)));
       if (R >= DataRows()) SetDataRowCount(std::max(R + 1, DataRows() + DataRows() / 2));
       if (R >= DataRows()) throw VUreReriVorov(u"XML file " + FileName + u" holds more cells than a grid holds");
     };
@@ -257,12 +261,13 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
         return;
       }
       grow(c, r);
-      if (Header && Cells(c, 0).empty()) SetCells(c, 0, doc.Names[Name]);
+      const int k = LoadedFieldCol(c, allStored).Value();
+      if (Header && Cells(k, 0).empty()) SetCells(k, 0, doc.Names[Name]);
       if (Leaf) {
         if (QuoteEmptyCells() && Text == u"\"\"") Text.clear();
-        LoadCell(c, r, Text);
+        LoadCell(k, r, Text);
       } else {
-        SetCells(c, r, Text);
+        SetCells(k, r, Text);
       }
       maxCol = std::max(maxCol, c);
       maxRow = std::max(maxRow, r);
@@ -304,7 +309,7 @@ void DEreDuzeroVaro::LoadFromXML(const String& FileName, bool LevelToRow, bool L
       if (!emptyRecord(j)) walk(j);
       if (!LevelToRow) ++row;
     }
-    SetColCount(maxCol + 1);
+    SetColCount(ShownColsHolding(maxCol, allStored));
     SetDataRowCount(maxRow + 1);
     RecalcFooterAll();
   });

@@ -208,6 +208,9 @@ void DEreDuzeroVaro::CutToClipboard() {
   if (FShowModified->Enabled())
     for (int r = SaveStartRow(); r <= SaveEndRow(); ++r) SetRowModified(RealRowIndex(r), true);
   ClipboardState().FClipLastOp = coCut;
+  // A cut is a clear: it is told as every clear is, and the footer's totals follow it.
+  CellsChanged(ChangedStoredColumns(*this, TGridRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}));
+  if (NumHiddenColumns() > 0) Invalidate();
 }
 
 // The selection is of displayed columns and rows; cells are written at their real columns.

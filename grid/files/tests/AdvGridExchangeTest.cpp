@@ -882,3 +882,53 @@ TEST(GridLoads, RowsAWholeTableLoadDropsComeBackEmptyInTheFixedColumnToo) {
       for (int col = 0; col < 3; ++col) EXPECT_EQ(g->Cells(col, r), u"") << c.Name << ": cell " << col << ", " << r;
   }
 }
+
+// A load into a grid with a hidden column puts each field back into the column it was saved
+// from: with SaveHiddenCells the file holds every stored column, without it (and always in a
+// workbook) the columns shown, and a database's fields go to the columns shown. No old text
+// stays in any stored column, the last one behind the hidden column too.
+TEST(GridLoads, AGridWithAHiddenColumnLoadsItsOwnFilesIntoTheColumnsTheyCameFrom) {
+  struct TCase {
+    const char* Name;
+    bool SaveHidden;
+    std::function<void(DEreDuzeroVaro*, const String&)> Save, Load;
+  } cases[] = {
+      {"h.csv", false, [](DEreDuzeroVaro* G, const String& F) { G->SaveToCSV(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromCSV(F); }},
+      {"a.csv", true, [](DEreDuzeroVaro* G, const String& F) { G->SaveToCSV(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromCSV(F); }},
+      {"h.xml", false, [](DEreDuzeroVaro* G, const String& F) { G->SaveToXML(F, u"list", u"record", nullptr, true); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXML(F); }},
+      {"a.xml", true, [](DEreDuzeroVaro* G, const String& F) { G->SaveToXML(F, u"list", u"record", nullptr, true); },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXML(F); }},
+      {"h.xlsx", false, [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"a.xlsx", true, [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"h.ods", false, [](DEreDuzeroVaro* G, const String& F) { G->SaveToXLS(F); }, [](DEreDuzeroVaro* G, const String& F) { G->LoadFromXLS(F); }},
+      {"h.db", false,
+       [](DEreDuzeroVaro*, const String& F) {
+         ASSERT_EQ(std::system(("sqlite3 '" + StringToUTF8(F) + "' \"CREATE TABLE t (a, b, c); INSERT INTO t VALUES ('v00', 'v20', 'v30'), ('v01', 'v21', 'v31');\"").c_str()), 0);
+       },
+       [](DEreDuzeroVaro* G, const String& F) { G->LoadFromMDBTable(F, u"t"); }},
+  };
+  TempFolder t;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridForm f;
+    DEreDuzeroVaro* g = f.grid;
+    PlainGrid(g, 4, 2);
+    auto fill = [g](bool Old) {
+      for (int i = 0; i < 8; ++i) g->SetCells(i % 4, i / 4, Old ? String(u"old") : u"v" + IntToStr(i % 4) + IntToStr(i / 4));
+    };
+    fill(false);
+    g->HideColumn(1);  // stored columns 0, 2 and 3 show
+    g->SetSaveHiddenCells(c.SaveHidden);
+    c.Save(g, t.FileS(c.Name));
+    fill(true);
+    c.Load(g, t.FileS(c.Name));
+    // The workbook holds the columns shown whatever SaveHiddenCells says.
+    const bool all = c.SaveHidden && std::string(c.Name).find(".xlsx") == std::string::npos;
+    EXPECT_EQ(g->ColCount(), 3);
+    EXPECT_EQ(g->RowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(g->Cells(col, r), col == 1 && !all ? String() : u"v" + IntToStr(col) + IntToStr(r)) << "stored cell " << col << ", " << r;
+  }
+}

@@ -890,3 +890,21 @@ TEST(GridClipboard, ACutOrAFillBehindAHiddenColumnReportsTheStoredColumnsItChang
   EXPECT_EQ(g->Cells(1, 0), u"c1r0");  // the hidden column took nothing
   EXPECT_EQ(g->Cells(3, 2), u"2");
 }
+
+// A cut of the save range is a clear: OnCellsChanged names the stored columns it cleared, and
+// the footer's total follows it, behind a hidden column too.
+TEST(GridClipboard, ACutOfTheSaveRangeIsToldAndTheFooterTotalFollows) {
+  TFooterGrid t(false, false, false, false);
+  DEreDuzeroVaro* g = t.grid;
+  ASSERT_EQ(g->Cells(1, 4), u"6.00");
+  g->HideColumn(0);  // the summed stored column 1 shows as column 0
+  std::vector<TRect> told;
+  g->OnCellsChanged = [&](TObject*, TRect R) { told.push_back(R); };
+  g->CutToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), u"\r\n1\r\n2\r\n3\r\n");
+  EXPECT_EQ(t.Column(1), (std::vector<String>{u"", u"", u"", u"0.00"}));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].Left, 1);
+  EXPECT_EQ(told[0].Right, 1);
+  EXPECT_EQ(g->AllCells(0, 1), u"a");  // the hidden column is no part of the cut
+}
