@@ -205,8 +205,13 @@ void DEreDuzeroVaro::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal,
 
 void DEreDuzeroVaro::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject*, int c, int r) {
-    RepaintCell(DisplColIndex(c), r);
+  // The list names the cell it was made on; a sort or a row or column move may have taken the
+  // cell elsewhere since, so a list no longer found there repaints the whole grid.
+  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject* Sender, int c, int r) {
+    if (GetCellImages(c, r) == Sender)
+      RepaintCell(DisplColIndex(c), r);
+    else
+      Invalidate();
   });
 }
 

@@ -2,6 +2,7 @@
 // ownership, check box states, toggles with undo, radio buttons and groups, balloons, markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -802,4 +803,34 @@ TEST(AdvGridCellObjects, AnExpandButtonBehindAHiddenColumnIsFoundWhereItShows) {
   const TRect button = g.GetExpandButtonRect(2, 1);
   EXPECT_EQ(button, TRect(cell.Right - 13, cell.Top + 2, cell.Right - 2, cell.Top + 13));
   EXPECT_EQ(g.GetExpandButtonRect(1, 1), TRect());  // column 1 shows real column 2: no expand
+}
+
+// A cell's image list repaints the cell where it shows now: a sort that moved the cell away
+// from the row the list was made on leaves no stale images on screen.
+TEST(AdvGridCellObjects, AnImageListRepaintsItsCellAfterASortMovedIt) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  g.SetColCount(3);
+  g.SetRowCount(11);
+  for (int r = 1; r <= 10; ++r) g.SetCells(2, r, IntToStr(200 + r));
+  TImageList images(&f.form);
+  g.SetGridImages(&images);
+  g.SetCells(2, 8, u"100");
+  g.AddMultiImage(2, 8, 0, haLeft, vaTop);
+  g.SortByColumn(2);
+  int row = -1;
+  for (int r = 1; r <= 10; ++r)
+    if (g.CellImages(2, r)) row = r;
+  ASSERT_NE(row, -1);
+  ASSERT_NE(row, 8);
+
+  std::vector<std::pair<int, int>> painted;
+  g.OnGetCellColor = [&](TObject*, int ARow, int ACol, TGridDrawState, TBrush*, TFont*) {
+    painted.push_back({ACol, ARow});
+  };
+  ProcessPendingEvents();
+  painted.clear();
+  g.CellImages(2, row)->Add(1);
+  ProcessPendingEvents();
+  EXPECT_NE(std::find(painted.begin(), painted.end(), std::make_pair(2, row)), painted.end());
 }
