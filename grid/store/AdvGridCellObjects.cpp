@@ -205,9 +205,9 @@ void DEreDuzeroVaro::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal,
 
 void DEreDuzeroVaro::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject*, int c, int r) {
-    RepaintCell(DisplColIndex(c), r);
-  });
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  // The list names the cell it was made in; its record may show elsewhere by now.
+  g->SetMultiImage(ACol, ARow, Dir, hal, val, [this, g](TObject*, int c, int r) { RepaintGraphicCell(c, r, g); });
 }
 
 TIntList* DEreDuzeroVaro::GetCellImages(int ACol, int ARow) {
