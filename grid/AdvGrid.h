@@ -825,6 +825,7 @@ public:
   // ---- Hooks: the grid's decision first, then the event.
   virtual void CanEditCell(int ACol, int ARow, bool& CanEdit);
   virtual void SearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction Action);
+  // ACol: the shown column of the pressed cell button, from the mouse and the keys alike.
   virtual void ButtonClick(int ACol, int ARow);
   virtual void ExpandClick(int ACol, int ARow, bool Expanded);
   virtual void ComboCloseUp(int ARow, int ACol);

@@ -93,6 +93,13 @@ void TCellProperties::RepaintOwner() {
   if (g->RealColIndex(displ) == FOwnerCol) g->RepaintCell(displ, FOwnerRow);
 }
 
+void TBaseGrid::RepaintGraphicCell(int ACol, int ARow, const TObject* Graphic) {
+  if (!HandleAllocated()) return;
+  TCellProperties* p = GuardedRecord(ACol, ARow);
+  if (p != nullptr && p->GraphicObject() == Graphic) p->RepaintOwner();
+  else InvalidateRect(Handle(), nullptr, true);
+}
+
 void TCellProperties::SetBrushColor(TColor Value) {
   FBrushColor = Value;
   RepaintOwner();

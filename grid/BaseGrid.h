@@ -481,6 +481,10 @@ protected:
   bool Painting() const { return FPainting; }
   // A record leaves the grid (freed, or given to another grid): what remembers it forgets it.
   virtual void RecordLeaving(TCellProperties* Props) { (void)Props; }
+  // Repaints the cell that shows Graphic, made in slot (ACol, ARow) (a real column), where its
+  // record shows now, as the record's own writes do; the whole grid when that slot no longer
+  // holds it (a sort or hidden rows moved it).
+  void RepaintGraphicCell(int ACol, int ARow, const TObject* Graphic);
 
   void Paint() override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;

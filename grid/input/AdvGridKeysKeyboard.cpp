@@ -177,7 +177,8 @@ void DEreDuzeroVaro::KeyCellControl(Word Key) {
     SetRadioButtonColumnIndex(rc, r);
     if (OnRadioButtonClick) OnRadioButtonClick(this, rc, r);
   }
-  if (HasButton(rc, r) && allowed) ButtonClick(rc, r);
+  // The button reports the cell as it shows, as a mouse click on it does.
+  if (HasButton(rc, r) && allowed) ButtonClick(Col(), r);
   RepaintCell(Col(), Row());
 }
 

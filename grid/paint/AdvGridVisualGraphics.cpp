@@ -366,7 +366,7 @@ void DEreDuzeroVaro::GetDisplText(int ACol, int ARow, String& Value) {
     }
   }
   // ACol is a real column: the count goes with the header text.
-  if (FGrouping->ShowGroupCount() && IsNode(ARow) && TRealCol(ACol) == GroupHeaderColumn(TRealCol(-1))) {
+  if (FGrouping->ShowGroupCount() && IsNode(ARow) && TRealCol(ACol) == GroupTextColumn()) {
     const int n = NodeGroupCount(TDisplRow(ARow));  // ARow: the shown row the base grid names
     const String& fmt = FGrouping->GroupCountFormat();
     const String plain = u" (" + IntToStr(n) + u")";

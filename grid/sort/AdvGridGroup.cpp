@@ -93,6 +93,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
   for (int i = 0; i < MergedColumns()->Count(); ++i)
     if (MergedColumns()->Items(i) == k) state.FGroupListed.push_back(i);
   RemoveCols(k, 1);
+  FGroupTextCol = GroupHeaderColumn(TRealCol(-1));
   // The nodes and summary marks live in column 0's cells: they are made once the grouped
   // column is gone, which may be column 0.
   const bool summary = FGrouping->Summary();
@@ -203,8 +204,8 @@ TRealCol DEreDuzeroVaro::GroupHeaderColumn(TRealCol Gone) const {
 void DEreDuzeroVaro::MergeGroupRows() {
   const bool mergeSummary = FGrouping->MergeSummary() && FGrouping->Summary();
   if (!FGrouping->MergeHeader() && !mergeSummary) return;
-  // From the column shown first (which holds the header text) to the last stored column.
-  const TRealCol first = GroupHeaderColumn(TRealCol(-1));
+  // From the column that holds the header text to the last stored column.
+  const TRealCol first = GroupTextColumn();
   if (first >= TRealCol(TotalColCount())) return;
   for (int row = FixedRows(); row < RowCount(); ++row) {
     // row: an int, as IsNode and MergeCells take it.
@@ -232,8 +233,8 @@ void DEreDuzeroVaro::UnGroup() {
   // column 0, which may be the grouped column; the header texts stand in column 1), emptied in
   // place and removed together at the end, so that the rows below move up once.
   const int n = RowCount();
-  // Group wrote the header texts to the column shown as column 1 once column k went.
-  const int at = GroupHeaderColumn(TRealCol(-1)).Value();
+  // Where Group wrote the header texts, whatever columns were hidden or shown since.
+  const int at = GroupTextColumn().Value();
   std::vector<bool> dropped(static_cast<size_t>(n), false);
   // Each data row's group (an index into headers; -1 before the first header, -2 no data row).
   std::vector<int> groupOf(static_cast<size_t>(n), -2);
@@ -328,6 +329,7 @@ void DEreDuzeroVaro::UnGroup() {
     RemoveRowList(drop, false);
   }
   FGroupColumn = -1;
+  FGroupTextCol = TRealCol(-1);
   MergeGroupAreasBack();
   Invalidate();
 }

@@ -205,14 +205,9 @@ void DEreDuzeroVaro::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal,
 
 void DEreDuzeroVaro::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val) {
   if (!GridImages()) return;
-  // The list names the cell it was made on; a sort or a row or column move may have taken the
-  // cell elsewhere since, so a list no longer found there repaints the whole grid.
-  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val, [this](TObject* Sender, int c, int r) {
-    if (GetCellImages(c, r) == Sender)
-      RepaintCell(DisplColIndex(c), r);
-    else
-      Invalidate();
-  });
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  // The list names the cell it was made in; its record may show elsewhere by now.
+  g->SetMultiImage(ACol, ARow, Dir, hal, val, [this, g](TObject*, int c, int r) { RepaintGraphicCell(c, r, g); });
 }
 
 TIntList* DEreDuzeroVaro::GetCellImages(int ACol, int ARow) {

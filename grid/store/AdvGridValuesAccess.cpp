@@ -160,7 +160,8 @@ int DEreDuzeroVaro::UnSortedRowIndex(int ARow) {
   int n = FSortRowXRef->Count();
   if (n < 1) return ARow;
   int i = FSortRowXRef->IndexOf(ARow);
-  return i < 0 ? n : DisplRowIndex(i);
+  // A row hidden since stands at no shown row: -1, not the next shown row's index.
+  return i < 0 ? n : DisplRowOfReal(i);
 }
 
 // A row that has no cross-reference entry (added after the sort) is read as itself.

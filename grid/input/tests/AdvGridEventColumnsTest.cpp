@@ -1,7 +1,7 @@
 // Which column the grid's events and hooks name when a column is hidden: a stored column where
-// they ask about a cell's data (the editor kind, the colour of a footer cell, a key on a cell
-// button), the column as it shows where they report where the mouse is (a click on a cell
-// button, an anchor under the mouse).
+// they ask about a cell's data (the editor kind, the colour of a footer cell), the column as it
+// shows where they report where the user acted (a cell button pressed by the mouse or a key, an
+// anchor under the mouse).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,9 +84,9 @@ TEST(AdvGridEventColumns, TheFooterPanelAsksTheCellColourByTheStoredColumn) {
   EXPECT_NE(PixelColor(*bmp, g->CellRect(3, 1).Left + 5, 5), clLime);
 }
 
-// A cell button reports OnButtonClick by the stored column when Space presses it and by the
-// pushed cell as it shows when the mouse clicks it.
-TEST(AdvGridEventColumns, ACellButtonReportsItsColumnAsTheKeyAndTheMouseSee) {
+// A cell button reports OnButtonClick by the cell as it shows, whether Space or the mouse
+// presses it: an application reading the cell it names reads the same cell either way.
+TEST(AdvGridEventColumns, ACellButtonReportsItsShownColumnToTheKeyAndTheMouseAlike) {
   THiddenColGrid t(true);
   DEreDuzeroVaro* g = t.g;
   g->SetOptions(g->Options() + TGridOptions{goEditing});
@@ -99,7 +99,7 @@ TEST(AdvGridEventColumns, ACellButtonReportsItsColumnAsTheKeyAndTheMouseSee) {
   SimulateKeyStroke(g, VK_SPACE);
   ProcessPendingEvents();
   ASSERT_EQ(clicks.size(), 1u);
-  EXPECT_EQ(clicks[0], std::make_pair(4, 2));
+  EXPECT_EQ(clicks[0], std::make_pair(3, 2));
   const TRect b = g->GetCellButtonRect(3, 2);
   ASSERT_GT(b.Width(), 0);
   SimulateClick(g, b.Left + 3, b.Top + 3);

@@ -826,6 +826,36 @@ TEST_F(GroupTest, SubGroupsBehindAHiddenColumn) {
   }
 }
 
+// The header texts stay in the column Group wrote them to: hiding or showing columns while
+// grouped (the first shown column changing either way) and ungrouping with the columns as they
+// are gives every row its group value back.
+TEST_F(GroupTest, UnGroupAfterColumnsHiddenOrShownWhileGrouped) {
+  struct TCase {
+    const char* Name;
+    int HideBefore;  // a column hidden before Group, or -1
+    int HideWhile;   // a column hidden while grouped, or -1
+    bool ShowAllWhile;
+    bool MergeHeader;
+  };
+  for (const TCase& c : {TCase{"hidden while grouped", -1, 1, false, false},
+                         TCase{"hidden while grouped, merged headers", -1, 1, false, true},
+                         TCase{"hidden before, shown while grouped", 1, -1, true, false},
+                         TCase{"hidden before, shown while grouped, merged headers", 1, -1, true, true}}) {
+    Fill({u"A", u"A", u"B"});
+    g.Grouping()->SetMergeHeader(c.MergeHeader);
+    if (c.HideBefore >= 0) g.HideColumn(c.HideBefore);
+    g.Group(2);
+    if (c.HideWhile >= 0) g.HideColumn(c.HideWhile);
+    if (c.ShowAllWhile) g.UnHideColumnsAll();
+    g.UnGroup();
+    g.UnHideColumnsAll();
+    ASSERT_EQ(g.RowCount(), 4) << c.Name;
+    for (int r = 1; r <= 3; ++r)
+      EXPECT_EQ(g.Cells(1, r) + u"|" + g.Cells(2, r) + u"|" + g.Cells(3, r),
+                u"n" + IntToStr(r) + u"|" + (r < 3 ? u"A" : u"B") + u"|k" + IntToStr(r)) << c.Name << " row " << r;
+  }
+}
+
 // Grouping by a hidden column takes it out as any other; ungrouping gives the table back with the column hidden again, at its width.
 TEST_F(GroupTest, GroupingByAHiddenColumnGivesItBackHidden) {
   Fill({u"A", u"A", u"B", u"B"});

@@ -1387,6 +1387,21 @@ void SixRowsSorted(DEreDuzeroVaro& g) {
   g.Sort(1, sdAscending);
 }
 
+// The place now of the row that stood at a given row before the sort: its shown row, -1 while
+// it is hidden, not the next shown row, whose text a caller reading Cells there would get.
+TEST(AdvGridSort, UnSortedRowIndexOfAHiddenRowIsNone) {
+  TGridForm f;
+  DEreDuzeroVaro& g = *f.grid;
+  SixRowsSorted(g);
+  EXPECT_EQ(g.UnSortedRowIndex(1), 3);  // c
+  g.HideRow(3);
+  EXPECT_EQ(g.UnSortedRowIndex(1), -1);
+  EXPECT_EQ(g.UnSortedRowIndex(5), 4);  // e, moved up by the hidden row
+  EXPECT_EQ(g.Cells(1, 4), u"e");
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.UnSortedRowIndex(1), 3);
+}
+
 // Rows inserted or removed after a sort: the unsort puts the others back in their order,
 // and a new row stands before the row it went in before (past the last row: last), whether
 // the rows came by code, by the Insert key or by a new row count.

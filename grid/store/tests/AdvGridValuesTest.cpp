@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "grid/store/AdvGridRichLink_p.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -368,15 +370,15 @@ TEST_F(ValuesTest, CellBalloonsTakeTheCellTextTheBalloonAndTheHandler) {
   EXPECT_FALSE(g.GetCellBalloon(-1, 2, title, text, icon));
 }
 
-// A record's own colour writes (CellProperties) repaint the cell that shows the record, also
-// behind a hidden column, below a hidden row and after a sort moved its row.
-TEST_F(ValuesTest, RecordColourWritesRepaintTheCellThatShowsTheRecord) {
-  struct Case {
-    const char* what;
-    std::function<void(DEreDuzeroVaro&)> change;
-    int col, row;  // the record's cell afterwards: real column, display row
-  };
-  const Case cases[] = {
+// Changes that move the record of cell (3, 2) away from the cell it was made in, and where it
+// shows afterwards: real column, display row.
+struct TRecordMove {
+  const char* what;
+  std::function<void(DEreDuzeroVaro&)> change;
+  int col, row;
+};
+std::vector<TRecordMove> RecordMoves() {
+  return {
       {"hidden column", [](DEreDuzeroVaro& g) { g.HideColumn(1); }, 3, 2},
       {"hidden row", [](DEreDuzeroVaro& g) { g.HideRow(1); }, 3, 1},
       {"sort",
@@ -386,12 +388,18 @@ TEST_F(ValuesTest, RecordColourWritesRepaintTheCellThatShowsTheRecord) {
        },
        3, 6},
   };
-  for (const Case& k : cases) {
+}
+
+// Runs each move on a grid whose cell (3, 2) got its record from Make, then Write, and waits
+// for a pixel of the cell that shows the record to turn red: only Write's own repaint shows it.
+void ExpectRepaintWhereTheRecordShows(const std::function<void(DEreDuzeroVaro&)>& Make,
+                                      const std::function<void(DEreDuzeroVaro&, int, int)>& Write) {
+  for (const TRecordMove& k : RecordMoves()) {
     SCOPED_TRACE(k.what);
     TGridForm t;
     DEreDuzeroVaro& h = *t.grid;
     FillValues(h);
-    h.CellProperties(3, 2);  // made while the cell shows at (3, 2)
+    Make(h);  // made while the cell shows at (3, 2)
     k.change(h);
     int row = -1;  // where the row of the record shows now
     for (int r = 0; r < h.RowCount(); ++r)
@@ -399,14 +407,45 @@ TEST_F(ValuesTest, RecordColourWritesRepaintTheCellThatShowsTheRecord) {
     ASSERT_EQ(row, k.row);
     ASSERT_TRUE(h.HasCellProperties(k.col, k.row));
     ProcessPendingEvents();  // painted before the write: only its own repaint shows it
-    h.CellProperties(k.col, k.row)->SetBrushColor(clRed);
+    Write(h, k.col, k.row);
     const TRect r = h.CellRect(h.DisplColIndex(k.col), k.row);
     EXPECT_TRUE(WaitUntil([&] {
       ProcessPendingEvents();
       auto shown = ShownPixels(&h);
-      return shown && PixelNear(*shown, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, clRed, 40);
+      if (!shown) return false;
+      for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+        for (int x = r.Left + 1; x < r.Right - 1; ++x)
+          if (PixelNear(*shown, x, y, clRed, 40)) return true;
+      return false;
     }, 3000));
   }
+}
+
+// A record's own colour writes (CellProperties) repaint the cell that shows the record, also
+// behind a hidden column, below a hidden row and after a sort moved its row.
+TEST_F(ValuesTest, RecordColourWritesRepaintTheCellThatShowsTheRecord) {
+  ExpectRepaintWhereTheRecordShows([](DEreDuzeroVaro& h) { h.CellProperties(3, 2); },
+                                   [](DEreDuzeroVaro& h, int ACol, int ARow) { h.CellProperties(ACol, ARow)->SetBrushColor(clRed); });
+}
+
+// A multi-image cell's image list repaints the cell where its record shows now, not the cell
+// the list was made in: an image added there shows at once.
+TEST_F(ValuesTest, ImageListChangesRepaintTheCellThatShowsTheRecord) {
+  TBitmap red;
+  red.SetWidth(8);
+  red.SetHeight(8);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  TImageList images(&f.form);
+  images.SetWidth(8);
+  images.SetHeight(8);
+  images.Add(&red, nullptr);
+  ExpectRepaintWhereTheRecordShows(
+      [&](DEreDuzeroVaro& h) {
+        h.SetGridImages(&images);
+        h.AddMultiImage(3, 2, 0, haLeft, vaTop);
+      },
+      [](DEreDuzeroVaro& h, int ACol, int ARow) { h.CellImages(ACol, ARow)->Add(0); });
 }
 
 // ---- Cell controls, graphics and rich text
