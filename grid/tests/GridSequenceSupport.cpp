@@ -1416,7 +1416,9 @@ private:
     int Col;  // the real column of its base when split
     std::vector<int> RowIds, ColIds;
     std::vector<String> Covered;  // row by row, the base left out
+    int Seq;  // the order of the splits: the grid puts an older area together first
   };
+  int SplitSeq = 0;
   std::vector<TSplitM> SplitAreas;
   // Split areas an unsort over hidden rows leaves remembered whatever the rows show afterwards.
   std::vector<TSplitM> HeldSplitAreas;
@@ -1433,7 +1435,7 @@ private:
       // showed of it is no area of its own to merge again.
       const std::vector<int> shown = M.ShownMembers(a);
       if ((a.Col != MergedCol() || !Sw.MergedColumn) && !M.Rows[a.Rows.front()].Hidden && shown.size() > 1) {
-        TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}});
+        TSplitM& s = SplitAreas.emplace_back(TSplitM{a.Col, {}, {}, {}, ++SplitSeq});
         for (int c = a.Col; c < a.Col + a.W; ++c) s.ColIds.push_back(M.ColIds[c]);
         for (int r : shown) {
           s.RowIds.push_back(M.Rows[r].Id);
@@ -1454,6 +1456,7 @@ private:
   // area alone (Rejoined).
   void MergeRemembered(bool Merge) {
     Rejoined.clear();
+    RejoinedRemembered.clear();
     // The areas an unsort over hidden rows held apart wait for a later sort.
     TScopeGuard held([this] {
       SplitAreas.insert(SplitAreas.end(), HeldSplitAreas.begin(), HeldSplitAreas.end());
@@ -1489,6 +1492,7 @@ private:
         for (int i = 0; i < static_cast<int>(s.RowIds.size()); ++i) rows.push_back(top + i);
         M.Merge(s.Col, w, rows);
         Rejoined.insert(M.NextArea - 1);
+        RejoinedRemembered.emplace(M.NextArea - 1, s);
       } else if (*areas.begin() >= 0) {
         Rejoined.insert(*areas.begin());
       }
@@ -1497,11 +1501,15 @@ private:
   }
   // The areas the last sort put together again, each for one remembered or open area.
   std::set<int> Rejoined;
+  // Those the model merged from a remembered area, with what was remembered of it.
+  std::map<int, TSplitM> RejoinedRemembered;
   // Areas a sort split over rows whose identities became guesses since (TwinsToldApart): a
   // later sort merges one again where its rows really came together, which the model cannot
   // tell. An area the grid shows after a sort in such an area's columns and rows' number, over
   // rows standing together whose covered cells hold the texts the split left them, is taken as
-  // that area; one such area of the grid stands for one of them alone.
+  // that area; one such area of the grid stands for one of them alone. The grid puts the areas
+  // together in the order they were split: one the model put together over some of its cells
+  // from a remembered area split later gives way (it waits again for a later sort).
   std::vector<TSplitM> OpenAreas;
   void TakeOpenAreas() {
     std::erase_if(OpenAreas, [&](const TSplitM& S) {
@@ -1517,12 +1525,29 @@ private:
         if (rows.back() - rows.front() != n - 1) continue;
         size_t k = 0;
         bool written = false;
-        std::set<int> areas;
+        std::set<int> areas, younger;
         for (int i = 0; i < n; ++i)
           for (int j = 0; j < w; ++j) {
-            areas.insert(M.At(S.Col + j, rows[i]).Area);
+            const int a = M.At(S.Col + j, rows[i]).Area;
+            if (const auto it = RejoinedRemembered.find(a); it != RejoinedRemembered.end() && it->second.Seq > S.Seq)
+              younger.insert(a);
+            else
+              areas.insert(a);
             if (i > 0 || j > 0) written |= M.At(S.Col + j, rows[i]).Text != S.Covered[k++];
           }
+        if (!younger.empty() && (areas.empty() || areas == std::set<int>{-1})) {
+          if (written) continue;
+          areas = {-1};
+          for (int a : younger) {
+            M.SplitArea(a);
+            Rejoined.erase(a);
+            const TSplitM back = RejoinedRemembered.at(a);
+            RejoinedRemembered.erase(a);
+            SplitAreas.insert(std::find_if(SplitAreas.begin(), SplitAreas.end(),
+                                           [&](const TSplitM& T) { return T.Seq > back.Seq; }),
+                              back);
+          }
+        }
         if (written || areas.size() != 1 || Rejoined.contains(*areas.begin())) continue;
         if (const int id = *areas.begin(); id < 0) {
           M.Merge(S.Col, w, rows);
@@ -3047,9 +3072,12 @@ private:
           if (ownBox(r)) box[M.Rows[r].Id] = false;
           else box.erase(M.Rows[r].Id);
       }
-      // The boxes go with their rows (a box is its cell's text).
+      // The boxes go with their rows (a box is its cell's text). The merged column merged
+      // again after the sort may cover a box: it reads the cell's text as the grid reads it,
+      // the area's.
       for (int r = 0; r < M.RowTotal(); ++r)
-        if (box.contains(M.Rows[r].Id)) box[M.Rows[r].Id] = M.At(c, r).Text == u"Y";
+        if (box.contains(M.Rows[r].Id))
+          box[M.Rows[r].Id] = (M.Rows[r].Hidden ? M.At(c, r).Text : M.Shown(c, r)) == u"Y";
     } else {
       const bool checked = P.Pick(2) != 0 || M.Footer;
       int left = 0;

@@ -1166,6 +1166,29 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"highlight \"a\" in cell 0,4", "hide row 4", "highlight \"a\" in cell 0,5", "show row 4",
         "highlight \"a\" in cell 0,4"},
        true, true},
+      // An area merged over rows that a sort split and remembered (rows of the same texts among
+      // them, so the model only guessed where they went), then another merged by hand over some
+      // of its cells, and the unsort by a third click: the grid put the older area together
+      // first, and the model had given the cells to the newer one.
+      {"an area put together again over cells of a newer one",
+       {191, 237, 118, 20, 127, 82, 253, 113, 182, 253, 64, 32, 76, 197, 18, 254, 178, 94, 223, 155, 216, 168, 87,
+        204, 200, 143, 250, 209, 108, 78, 115, 104, 232, 57, 185, 197, 155, 85, 237, 105, 160, 223, 218, 154, 214, 94,
+        78, 97, 19, 121, 84, 197, 63, 92, 156, 55, 120, 55, 171, 220, 111, 5, 165, 134, 100, 162, 111, 237, 35, 184,
+        229, 201, 5, 76, 205, 77, 116, 230, 86, 166, 188, 86, 166, 143, 183, 194, 3, 149, 236, 149, 129, 88, 170, 158,
+        72, 142, 172, 55, 245, 76, 170, 34, 189, 250, 246, 222, 59, 93, 38, 107, 194, 44, 212, 225, 155, 196, 209,
+        248},
+       {"merge 0,2 3x3", "sort by the boxes of column 1", "merge 2,1 1x3", "sort by column 1: third click (unsort)"},
+       true, true},
+      // Check boxes beside a one-row area, a sort by them: the merged column merged again over
+      // the area's covered cell and two boxes below it, which read the area's text since; the
+      // model read each box's own text.
+      {"boxes covered by the merged column after a sort by them",
+       {1, 154, 127, 125, 151, 11, 245, 40, 183, 170, 11, 199, 51, 220, 121, 74, 196, 87, 106, 174, 210, 16, 248, 189,
+        115, 79, 211, 155, 1, 154, 227, 73, 70, 67, 191, 228, 69, 175, 236, 2, 100, 48, 45, 138, 171, 3, 12, 205, 228,
+        244, 38, 103, 18, 50, 59, 64, 1, 173, 133, 50, 80, 234, 210, 108, 108, 192, 120, 189, 222, 218, 198, 174, 228,
+        29, 242, 253, 14, 172, 89, 87, 94, 16, 113, 95, 69, 80, 34, 153, 183, 52, 184, 25, 167, 130, 89, 67, 251, 59,
+        156, 184, 218, 174, 174, 187, 193, 229, 170, 156, 166, 123, 67, 224, 190, 160, 173, 106, 242, 36, 192, 106},
+       {"merge 0,1 3x1", "check boxes in column 1", "sort by the boxes of column 1"}, true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
