@@ -350,6 +350,15 @@ int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) 
   return static_cast<int>(std::clamp<int64_t>(Claimed, 0, std::min<int64_t>(Cap, bound)));
 }
 
+void DEreDuzeroVaro::ClearDataRows(int ACol, int ARow) {
+  // Left hidden, they would come back among the file's rows when shown or unfiltered.
+  if (NumHiddenRows() > 0) {
+    if (FilterActive()) SetFilterActive(false);
+    UnHideRowsAll();
+  }
+  ClearRect(ACol, ARow, ColCount() - 1, DataRows() - 1);
+}
+
 void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   const int old = RowCount(), n = static_cast<int>(std::min<int64_t>(std::max<int64_t>(Rows, 0) + FFixedFooters, GridMaxRowCount));
   // Fixed footer rows stay under the data with their texts and cell records (a shown floating
