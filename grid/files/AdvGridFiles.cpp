@@ -350,6 +350,15 @@ int DEreDuzeroVaro::CountForInput(int64_t Claimed, int Cap, int64_t InputBytes) 
   return static_cast<int>(std::clamp<int64_t>(Claimed, 0, std::min<int64_t>(Cap, bound)));
 }
 
+void DEreDuzeroVaro::ClearDataRows(int ACol, int ARow) {
+  // Left hidden, they would come back among the file's rows when shown or unfiltered.
+  if (NumHiddenRows() > 0) {
+    if (FilterActive()) SetFilterActive(false);
+    UnHideRowsAll();
+  }
+  ClearStoredCols(ACol, ARow, DataRows() - 1);
+}
+
 void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
   const int old = RowCount(), n = static_cast<int>(std::min<int64_t>(std::max<int64_t>(Rows, 0) + FFixedFooters, GridMaxRowCount));
   // Fixed footer rows stay under the data with their texts and cell records (a shown floating
@@ -371,8 +380,6 @@ void DEreDuzeroVaro::SetDataRowCount(int64_t Rows) {
     if (newData > oldData) ClearStoredCols(0, std::max(0, oldData), newData - 1);
   }
 }
-
-void DEreDuzeroVaro::ClearDataRows(int ACol, int ARow) { ClearStoredCols(ACol, ARow, DataRows() - 1); }
 
 void DEreDuzeroVaro::ClearStoredCols(int ACol, int ARow1, int ARow2) {
   // ClearRect takes shown columns with SaveHiddenCells, which would leave the hidden ones.

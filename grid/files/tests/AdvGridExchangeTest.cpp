@@ -792,7 +792,9 @@ TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
 
 // Every whole-table load leaves only the file's table: no row or column of the old table stays
 // beyond the new counts, so the rows and columns the grid grows by later are empty, also in
-// what it saves then (read back by python3's csv module).
+// what it saves then (read back by python3's csv module). Rows of the old table hidden by hand
+// or by a filter are the old table's too: none comes back among the file's rows when the rows
+// are shown or the filter goes.
 TEST(GridLoads, AWholeTableLoadLeavesNothingOfTheOldTableToComeBack) {
   struct TCase {
     const char* Name;
@@ -806,29 +808,37 @@ TEST(GridLoads, AWholeTableLoadLeavesNothingOfTheOldTableToComeBack) {
       {"t.cells", [](DEreDuzeroVaro* G, const String& F) { G->SaveToBinFile(F); },
        [](DEreDuzeroVaro* G, const String& F) { G->LoadFromBinFile(F); }},
   };
+  enum THidden { hNone, hByHand, hFiltered };
   TempFolder t;
-  for (const TCase& c : cases) {
-    TGridForm src;
-    PlainGrid(src.grid, 2, 1);
-    src.grid->SetCells(0, 0, u"H0");
-    src.grid->SetCells(1, 0, u"H1");
-    c.Save(src.grid, t.FileS(c.Name));
+  for (const TCase& c : cases)
+    for (THidden hidden : {hNone, hByHand, hFiltered}) {
+      SCOPED_TRACE(hidden);
+      TGridForm src;
+      PlainGrid(src.grid, 2, 1);
+      src.grid->SetCells(0, 0, u"H0");
+      src.grid->SetCells(1, 0, u"H1");
+      c.Save(src.grid, t.FileS(c.Name));
 
-    TGridForm f;
-    DEreDuzeroVaro* g = f.grid;
-    PlainGrid(g, 3, 3);
-    const char16_t* old[3][3] = {{u"H", u"", u"wide"}, {u"R1", u"x1", u"w1"}, {u"R2", u"x2", u"w2"}};
-    for (int r = 0; r < 3; ++r)
-      for (int col = 0; col < 3; ++col) g->SetCells(col, r, old[r][col]);
-    c.Load(g, t.FileS(c.Name));
-    EXPECT_EQ(g->RowCount(), 1) << c.Name;
-    g->SetRowCount(3);
-    g->SetColCount(3);
-    g->SaveToCSV(t.FileS("after.csv"));
-    EXPECT_EQ(Python(t, "import csv, sys\nprint(list(csv.reader(open(sys.argv[1], newline=''))))\n", Q(t, "after.csv")),
-              "[['H0', 'H1', ''], ['', '', ''], ['', '', '']]\n")
-        << c.Name;
-  }
+      TGridForm f;
+      DEreDuzeroVaro* g = f.grid;
+      PlainGrid(g, 3, 3);
+      const char16_t* old[3][3] = {{u"H", u"", u"wide"}, {u"R1", u"x1", u"w1"}, {u"R2", u"x2", u"w2"}};
+      for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) g->SetCells(col, r, old[r][col]);
+      if (hidden == hByHand) g->HideRow(1);
+      if (hidden == hFiltered) FilterColumn(g, 1, u"x2");
+      c.Load(g, t.FileS(c.Name));
+      EXPECT_EQ(g->RowCount(), 1) << c.Name;
+      EXPECT_FALSE(g->FilterActive()) << c.Name;
+      g->UnHideRowsAll();
+      EXPECT_EQ(g->RowCount(), 1) << c.Name;
+      g->SetRowCount(3);
+      g->SetColCount(3);
+      g->SaveToCSV(t.FileS("after.csv"));
+      EXPECT_EQ(Python(t, "import csv, sys\nprint(list(csv.reader(open(sys.argv[1], newline=''))))\n", Q(t, "after.csv")),
+                "[['H0', 'H1', ''], ['', '', ''], ['', '', '']]\n")
+          << c.Name;
+    }
 }
 
 // A whole-table load into a grid that keeps its fixed column (fixed cells not saved) keeps that
