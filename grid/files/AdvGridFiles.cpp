@@ -945,8 +945,11 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
     }
     TFileLoadScope load(this);
     // The fields fill the columns from the first saved one: a grid that saves its fixed columns
-    // gets no empty column at the right for each of them.
-    SetColCount(std::clamp(SaveStartCol() + Positions->Count() - 1, 1, GridMaxColCount));
+    // gets no empty column at the right for each of them. They are numbered as the writer
+    // numbered them (every stored column with SaveHiddenCells, else the columns shown).
+    const bool allStored = FSaveHiddenCells;
+    SetColCount(std::clamp(ShownColsHolding(SaveStartCol() + Positions->Count() - 2, allStored), 1, GridMaxColCount));
+    const int fileCols = allStored ? TotalColCount() : ColCount();
     std::vector<int> pos;
     for (int k = 0; k < Positions->Count(); ++k) pos.push_back(Positions->Items(k));
     std::sort(pos.begin(), pos.end());
@@ -969,7 +972,7 @@ void DEreDuzeroVaro::LoadFromFixed(const String& FileName, TIntList* Positions, 
         }
         DecodeCellLineBreaks(field);
         const int col = SaveStartCol() + static_cast<int>(k) - 1;
-        if (row < DataRows() && col < ColCount()) LoadCell(col, row, field);
+        if (row < DataRows() && col < fileCols) LoadCell(LoadedFieldCol(col, allStored).Value(), row, field);
       }
       ++row;
     }

@@ -3060,7 +3060,8 @@ private:
         const TCellGraphic* g = Grid->GetCellGraphic(c, M.DisplRow(R));
         return g != nullptr && g->CellType() == ctDataCheckBox;
       };
-      for (const auto& [texts, rows] : RowsByTexts(Twins(shown))) {
+      for (const auto& group : RowsByTexts(Twins(shown))) {
+        const auto& rows = group.second;  // (a structured binding: clang 14 lets no lambda take it)
         const auto boxes = [&](bool InGrid) {
           return std::count_if(rows.begin(), rows.end(),
                                [&](int R) { return InGrid ? ownBox(R) : box.contains(M.Rows[R].Id); });

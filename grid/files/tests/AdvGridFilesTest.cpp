@@ -816,16 +816,20 @@ TEST(GridFixed, WritesAndReadsFieldsAtPositions) {
   EXPECT_EQ(f2.grid->Cells(1, 0), u"56789");
   EXPECT_EQ(f2.grid->Cells(0, 1), u"ab");
   EXPECT_EQ(f2.grid->Cells(1, 1), u"");
-  // Field k goes to stored column k: behind a hidden column the last stored column takes its
-  // field too, and the hidden column its own.
-  {
+  // Behind a hidden column the fields fill the columns shown, as the writer wrote them (the
+  // hidden column takes none); with SaveHiddenCells every stored column, the hidden one too.
+  for (bool saveHidden : {false, true}) {
     TGridForm f4;
     PlainGrid(f4.grid, 3, 1);
+    f4.grid->SetCells(1, 0, u"kept");
     f4.grid->HideColumn(1);
+    f4.grid->SetSaveHiddenCells(saveHidden);
     TIntList p4(0, 0);
     for (int p : {1, 5, 10, 12}) p4.Add(p);
     f4.grid->LoadFromFixed(tmp.FileS("g.txt"), &p4);
-    EXPECT_EQ(f4.grid->Cells(0, 0) + u"|" + f4.grid->Cells(1, 0) + u"|" + f4.grid->Cells(2, 0), u"1234|56789|0");
+    String stored;
+    for (int c = 0; c < f4.grid->ColCount() + f4.grid->NumHiddenColumns(); ++c) stored += f4.grid->Cells(c, 0) + u"|";
+    EXPECT_EQ(stored, saveHidden ? u"1234|56789|0|" : u"1234|kept|56789|0|") << saveHidden;
   }
   // A grid with a fixed column: the fields go from the first saved column on, whether the
   // fixed cells are saved or not, and no empty column is added at the right.
