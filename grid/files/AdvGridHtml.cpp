@@ -392,6 +392,7 @@ String DEreDuzeroVaro::SaveToHTMLString(const String& Dir) {
              u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">" + kCRLF +
              u"<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">" + kCRLF;
   prefix += hs->PrefixTag();
+  // Every attribute value is quoted (the widths too), so that the XHTML form is well-formed.
   lines.push_back(u"<" + tag(u"TABLE") + u" " + tag(u"BORDER") + u"=\"" + IntToStr(hs->BorderSize()) + u"\" " +
                   tag(u"CELLSPACING") + u"=\"" + IntToStr(hs->CellSpacing()) + u"\" " + tag(u"CELLPADDING") + u"=\"" +
                   IntToStr(hs->CellPadding()) + u"\" " +
