@@ -3050,6 +3050,10 @@ private:
       }
       if (!TakeRowOrder("sort by the boxes")) return;
       XRefKnown = false;
+      // As after any sort whose order is the grid's: the remembered areas it put together again
+      // are forgotten (a later sort does not merge them once more), the open ones taken.
+      MergeRemembered(false);
+      TakeOpenAreas();
       // Rows of the same texts are told apart by a guess: which of them carry a box (a cell of
       // an area got none) is the grid's, as many as the model has.
       std::vector<int> shown;

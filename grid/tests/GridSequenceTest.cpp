@@ -1189,6 +1189,21 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         29, 242, 253, 14, 172, 89, 87, 94, 16, 113, 95, 69, 80, 34, 153, 183, 52, 184, 25, 167, 130, 89, 67, 251, 59,
         156, 184, 218, 174, 174, 187, 193, 229, 170, 156, 166, 123, 67, 224, 190, 160, 173, 106, 242, 36, 192, 106},
        {"merge 0,1 3x1", "check boxes in column 1", "sort by the boxes of column 1"}, true, true},
+      // An area merged over rows that a sort by check boxes split and remembered; the boxes taken
+      // off, a row moved and a mark put on the column, a sort by that column brought the area's
+      // rows together again.
+      {"an area remembered by a sort, its rows together after the next",
+       {191, 154, 235, 150, 94, 150, 103, 115, 106, 159, 248, 133, 105, 133, 1, 13, 149, 112, 49, 200, 44,
+        221, 6, 29, 30, 242, 8, 81, 189, 15, 26, 68, 232, 45, 166, 21, 103, 115, 194, 74, 124, 75, 159, 13,
+        118, 49, 157, 3, 119, 61, 205, 244, 36, 132, 124, 235, 153, 169, 94, 56, 7, 194, 205, 119, 255, 172,
+        37, 113, 213, 66, 154, 123, 11, 126, 237, 221, 59, 79, 201, 155, 79, 187, 112, 80, 111, 203, 130, 181,
+        82, 12, 226, 164, 43, 56, 222, 27, 25, 45, 160, 168, 240, 225, 20, 232, 82, 169, 89, 46, 5, 153, 68,
+        76, 188, 152, 53, 31, 35, 95, 251, 46, 146, 99, 244, 45, 193, 165, 186, 132, 142, 143, 154, 7, 129,
+        50, 239, 10, 182, 131, 129, 171, 2, 49, 105, 207, 210, 142, 122, 150, 3, 120, 102, 86, 141, 85, 54,
+        181, 208, 175, 171, 230, 103, 232, 99, 241, 44, 80},
+       {"merge 1,3 1x2", "move column 2 to 3", "sort by the boxes of column 3", "check boxes taken off",
+        "move row 2 to 4", "mark \"x\" in column 3", "sort by column 3 descending"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
