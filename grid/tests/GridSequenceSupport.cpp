@@ -433,8 +433,10 @@ private:
   bool XRefRowsChanged = false;
   // The row orders taken from the grid when the cross-reference's order was last written down.
   int XRefTaken = 0;
-  // The group of rows of the same texts a row was last told apart from by a guess (row id: group).
-  std::map<int, int> TwinGroup;
+  // The groups of rows of the same texts a row was told apart from by a guess (row id: groups).
+  // A later guess adds to them: it tells apart the rows of that moment only, and those of an
+  // earlier one whose texts have come to differ since stay guessed apart all the same.
+  std::map<int, std::set<int>> TwinGroup;
   int NextTwinGroup = 0;
   int Files = 0;
   int Levels = 0;
@@ -1769,7 +1771,7 @@ private:
         for (int c = 0; c < M.Cols(); ++c) texts.push_back(M.At(c, r).Text);
         const auto [it, made] = groups.try_emplace(texts, NextTwinGroup);
         NextTwinGroup += made ? 1 : 0;
-        TwinGroup[M.Rows[r].Id] = it->second;
+        TwinGroup[M.Rows[r].Id].insert(it->second);
       }
     std::vector<bool> used(shown.size(), false);
     std::vector<TRowM> order;
@@ -1916,10 +1918,11 @@ private:
         claimed.insert(t);
         continue;
       }
-      // Rows guessed apart in one group, whatever their texts now.
+      // Rows guessed apart in one group by any guess, whatever their texts now.
       auto guessedTogether = [&](int U) {
         const auto a = TwinGroup.find(M.Rows[U].Id), b = TwinGroup.find(id);
-        return a != TwinGroup.end() && b != TwinGroup.end() && a->second == b->second;
+        return a != TwinGroup.end() && b != TwinGroup.end() &&
+               std::any_of(a->second.begin(), a->second.end(), [&](int G) { return b->second.contains(G); });
       };
       // A row whose texts the model holds already gives no sign (nor does the named row then):
       // another that the grid changed to them does; failing that the named row stays, or the

@@ -1204,6 +1204,19 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
        {"merge 1,3 1x2", "move column 2 to 3", "sort by the boxes of column 3", "check boxes taken off",
         "move row 2 to 4", "mark \"x\" in column 3", "sort by column 3 descending"},
        true, true},
+      // Rows of the same texts told apart by the unsort's order taken from the grid, one of them
+      // the row a paste wrote; cleared since, it was told apart again from others by the order
+      // taken after a contracted node: the paste's undo went to the row the first guess placed,
+      // which the model no longer counted among those guessed apart from the one it named.
+      {"an undo into rows guessed apart twice, their texts differing since",
+       {40, 173, 56, 85, 161, 242, 111, 159, 193, 253, 254, 192, 155, 31, 172, 221, 159, 96, 56, 106, 223, 75, 113, 32,
+        62, 179, 115, 64, 38, 75, 139, 195, 102, 162, 103, 34, 120, 184, 92, 140, 201, 246, 66, 10, 113, 102, 160, 232,
+        213, 245, 235, 188, 119, 186, 46, 61, 42, 209, 18, 1, 133, 244, 24, 71, 106, 88, 10, 79, 138, 94, 93, 118, 212,
+        19, 152, 34, 235, 209, 245, 131, 49, 42, 113, 149, 80, 153},
+       {"copy 0,2-1,4 paste at 0,8", "unsort", "clear rows 2 count 2", "node at 2 over 2, contracted",
+        "contracted node: rows of the same texts taken in the grid's order",
+        "the grid took a change back in a row identical to the one the model names", "undo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
