@@ -1926,7 +1926,10 @@ private:
       };
       // A row whose texts the model holds already gives no sign (nor does the named row then):
       // another that the grid changed to them does; failing that the named row stays, or the
-      // one other row holding them is taken.
+      // one other row holding them is taken. Where the grid's texts rule the named row out (its
+      // row went elsewhere, say by an unsort of identical rows, and was written over since),
+      // the first of several such rows is taken: they hold the step's texts alike, and a later
+      // step that writes them tells the rows apart again.
       std::vector<int> signs, quiet;
       for (int u = 0; u < M.RowTotal(); ++u) {
         if (u == t || claimed.count(u) || !holds(u, true) || !(SameTexts(u, t) || guessedTogether(u))) continue;
@@ -1936,7 +1939,7 @@ private:
         claimed.insert(t);
         continue;
       }
-      if (signs.empty() && quiet.size() == 1) signs = quiet;
+      if (signs.empty() && (quiet.size() == 1 || (!here && !quiet.empty()))) signs = {quiet.front()};
       for (int u : signs) {
         const int a = M.Rows[t].Id, b = M.Rows[u].Id;
         std::swap(M.Rows[t].Id, M.Rows[u].Id);

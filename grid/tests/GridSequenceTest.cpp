@@ -1217,6 +1217,18 @@ TEST(GridSequence, SequencesThatFoundFaultsStayClean) {
         "contracted node: rows of the same texts taken in the grid's order",
         "the grid took a change back in a row identical to the one the model names", "undo"},
        true, true},
+      // Rows of the same texts (check boxes' Y left behind), told apart by a guess after an
+      // ungroup; a paste undone, the unsort moved the pasted row among its twins, a clear wrote
+      // over it there, and the redo went with its row: the model kept naming the row where it stood.
+      {"a redo after an unsort of identical rows, its row written over since",
+       {40, 25, 202, 172, 234, 103, 4, 105, 241, 239, 107, 231, 160, 98, 209, 245, 14, 140, 31, 204, 214, 200, 54, 56,
+        162, 109, 106, 114, 37, 95, 75, 94, 80, 183, 30, 167, 92, 127, 119, 71, 140, 247, 231, 250, 8, 77, 95, 30, 140,
+        98, 125, 133, 159, 178, 219, 150, 252, 203, 189, 134, 34, 89, 187, 246, 39, 255, 219, 51, 25, 251, 111, 85,
+        241, 77, 173, 25, 68, 135, 252, 193, 130, 197, 206, 3, 165, 254, 244, 66, 170, 231, 199, 246, 86, 255, 199,
+        242, 79, 179, 181, 118, 178, 33, 155},
+       {"check boxes in column 1", "group column 1", "copy 0,1-1,4 paste at 0,4", "undo", "unsort",
+        "clear selection 0,4-1,5", "redo"},
+       true, true},
   };
   // The rows not marked Mended run with the model leaving the mended results open, as they were
   // found.
