@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/Comm.h"
+#include "testing/Patience.h"
 
 class TFakeCommDevice {
 public:
@@ -23,7 +24,7 @@ public:
   void SendBreak();
   void AddOverrun();
   // Bytes the port has written; waits up to timeoutMs for n of them.
-  std::string Receive(size_t n, int timeoutMs = 2000);
+  std::string Receive(size_t n, int timeoutMs = test_patience::kWaitMs);
   void Hangup();  // the device vanishes (as an unplugged adapter)
 
   // Modem lines (TIOCM_* bits).

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "testing/Patience.h"
 
 struct Pty {
   int master = -1;
@@ -33,7 +34,7 @@ struct Pty {
   }
   void Send(const std::string& s) const { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
   // Reads until n bytes came or the time-out passed.
-  std::string Receive(size_t n, int timeoutMs = 3000) const {
+  std::string Receive(size_t n, int timeoutMs = test_patience::kWaitMs) const {
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < n && std::chrono::steady_clock::now() < deadline) {

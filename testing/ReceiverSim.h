@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "testing/Patience.h"
 
 class ReceiverSim {
 public:
@@ -32,7 +33,7 @@ public:
   std::vector<int64_t> LineTimesNs() const;
   void ClearLines();
   // Waits until at least Count lines arrived; False after TimeoutMs.
-  bool WaitForLines(size_t Count, int TimeoutMs = 5000) const;
+  bool WaitForLines(size_t Count, int TimeoutMs = test_patience::kWaitMs) const;
 
   // Bytes written to the tool as they are.
   void Send(const std::string& Bytes);

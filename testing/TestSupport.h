@@ -19,6 +19,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "testing/Patience.h"
 
 // ---- Rendering
 // The control as it shows: its window with the windows and graphic controls inside it (a
@@ -81,7 +82,7 @@ TExceptionReport SetExceptionReport(TExceptionReport Report);
 // Runs Step from inside the next modal loop, as soon as a modal window (a message box, or a
 // form shown modally) is up, within TimeoutMs. Step gets the window's text: a message
 // box's message, a form's caption. Returns at once; Step runs later, from a timer.
-void WhenModal(std::function<void(const String& Text)> Step, int TimeoutMs = 20000);
+void WhenModal(std::function<void(const String& Text)> Step, int TimeoutMs = test_patience::kWaitMs);
 // Closes the active modal window as its close box would: a message box gives its escape
 // answer (its only button's when it has one), a modal form mrCancel.
 void CloseModal();
@@ -104,7 +105,7 @@ void AnswerPrintDialogToPdf(const String& FileName);
 // Handles every pending event, sent message, posted message and synchronised call, without idling.
 void ProcessPendingEvents();
 // Processes events until Predicate holds or TimeoutMs passes; returns the last Predicate result.
-bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs = test_patience::kWaitMs);
 
 // ---- Clock and screens (TestSupportPopup.cpp)
 // Holds the platform's tick count (GetTickCount, GetTickCount64) at a fixed time while it
@@ -193,7 +194,7 @@ struct TPopupMenuView {
 TPopupMenuView ActivePopupMenu();
 // Runs Step from inside the next pop-up menu the program shows, as soon as it is up, within
 // TimeoutMs (Step does not run when none comes). Returns at once; Step runs later, from a timer.
-void WhenPopupMenu(std::function<void()> Step, int TimeoutMs = 5000);
+void WhenPopupMenu(std::function<void()> Step, int TimeoutMs = test_patience::kWaitMs);
 
 // ---- Drags (TestSupportDrag.cpp)
 // Runs Steps from inside the next drag the program starts (DoDragDrop), once it is under way;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "testing/TempFolder.h"
+#include "testing/Patience.h"
 
 namespace e2e {
 
@@ -48,7 +49,7 @@ inline std::string Shell(const std::string& Command, int* Status = nullptr) {
   return out;
 }
 
-inline bool Eventually(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout = 10s) {
+inline bool Eventually(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout = test_patience::kWait) {
   auto end = std::chrono::steady_clock::now() + Timeout;
   while (!Predicate()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -174,7 +175,7 @@ public:
     return Shell("DISPLAY=" + FDisplay + " xdotool " + Args + " 2>/dev/null", Status);
   }
   // The visible top-level window whose title matches Name, waiting for it.
-  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = 15s) const {
+  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = test_patience::kWait) const {
     std::optional<Box> found;
     Eventually([&] { return (found = WindowNow(Name)).has_value(); }, Timeout);
     return found;

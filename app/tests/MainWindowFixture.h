@@ -20,6 +20,7 @@
 #include "app/StartUp.h"
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
+#include "testing/Patience.h"
 
 // Modal windows that came up: each is handed to the next queued step, or, with none
 // queued, answered as its close box would.
@@ -58,8 +59,8 @@ protected:
   void FreeWindows();
 
   void Click(TControl* Control);
-  // Runs the loop until Predicate holds (10 s at most).
-  bool Until(const std::function<bool()>& Predicate, int TimeoutMs = 10000);
+  // Runs the loop until Predicate holds (only a failure waits out the timeout).
+  bool Until(const std::function<bool()>& Predicate, int TimeoutMs = test_patience::kWaitMs);
   // Runs the loop until Memo1 holds Text.
   bool UntilMemo1Has(const String& Text);
   // The lines the receiver got, waiting for at least Count of them.

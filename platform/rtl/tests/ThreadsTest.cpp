@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SyncObjs.h"
 #include "testing/ThreadState.h"
+#include "testing/Patience.h"
 
 namespace threads_test {
 using namespace std::chrono_literals;
@@ -17,7 +18,7 @@ namespace {
 
 // Pumps the main thread's queue until Done() holds or a generous deadline passes.
 template <typename Pred>
-bool PumpUntil(Pred Done, std::chrono::milliseconds limit = 10s) {
+bool PumpUntil(Pred Done, std::chrono::milliseconds limit = test_patience::kWait) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (!Done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -29,6 +29,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/win/Comm.h"
 #include "testing/CommFake.h"
+#include "testing/Patience.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ struct Port {
     return buf;
   }
   // Waits up to timeoutMs for one of the mask's events; 0 on time-out.
-  DWORD WaitEvents(DWORD mask, DWORD timeoutMs = 3000) {
+  DWORD WaitEvents(DWORD mask, DWORD timeoutMs = test_patience::kWaitMs) {
     EXPECT_TRUE(SetCommMask(h, mask));
     DWORD got = 0;
     if (!WaitCommEvent(h, &got, &ov)) {
