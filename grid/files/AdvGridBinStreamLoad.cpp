@@ -323,9 +323,9 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     LoadBinGraphic(L);
   }
   if (L.First && L.Full) ApplyBinGridSizes(L, 0, 0);
-  // Node rows came in as cell graphics: the grid counts them again; a shown footer totals the
-  // rows read.
-  RecountNodes();
+  // Node rows came in as cell graphics: the grid counts them again (a grid that never held a
+  // graphic holds no node); a shown footer totals the rows read.
+  if (GraphicsHeld()) RecountNodes();
   RecalcFooterAll();
 }
 
