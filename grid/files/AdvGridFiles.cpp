@@ -124,9 +124,9 @@ bool HoldsOtherCandidate(const String& T, Char D) {
 }
 
 // Appends a CSV field as the general steps write it when no OEM conversion and no Java form
-// apply and the delimiter D (Stops.D) is neither a quote nor a line break: one scan finds the delimiter,
-// quotes, line breaks and the reader's other delimiter candidates; a field holding none of them
-// is copied as it is. Otherwise quotes are doubled, and the field is enclosed in quotes when
+// apply and the delimiter D (Stops.D) is neither a quote nor a line break: one scan finds the
+// delimiter, quotes, line breaks and the reader's other delimiter candidates; a field holding
+// none of them is copied as it is. Otherwise quotes are doubled, and the field is enclosed in quotes when
 // AlwaysQuotes is set or it holds quotes or another candidate but no delimiter (a CR LF inside
 // then stays as it is), or when it holds the delimiter or a line break (a CR LF inside then
 // becomes character 11). An empty field is "" with QuoteEmpty. Quoting the other candidates
@@ -649,7 +649,8 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
     auto field = [&](int c) {
       const TRealCol rc = asStored ? TRealCol(c) : RealColIndex(TDisplCol(c));
       const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
-      if (AppendCsvField(out, t, stops, FAlwaysQuotes, FQuoteEmptyCells) && page) CheckCodePageText(t, page, FileName, rc.Value(), r);
+      const bool wide = AppendCsvField(out, t, stops, FAlwaysQuotes, FQuoteEmptyCells);
+      if (wide && page) CheckCodePageText(t, page, FileName, rc.Value(), r);
     };
     if (held) {
       int c = sc;

@@ -37,6 +37,7 @@ void DEreDuzeroVaro::TAreaStateDelete::operator()(TClipboardState* P) const { de
 TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardState).FClipTopLeft; }
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
 bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
+
 // In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
 // own text and look under a pasted block, as under a pasted text; a grid that is not edited
 // takes the block whole, as it always has. Asked once per block: a grid that takes the block
@@ -68,8 +69,10 @@ void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
     SetGridCells(k, ARow, Value);
   } else {
     // The text the cell holds already is no change, for which the history records no step.
-    if (UndoRedo())
-      if (const String before = Cells(k, ARow); before != Value) RecordTextChange(k, ARow, before, Value);
+    if (UndoRedo()) {
+      const String before = Cells(k, ARow);
+      if (before != Value) RecordTextChange(k, ARow, before, Value);
+    }
     if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
     else SetCells(k, ARow, Value);
   }
