@@ -75,6 +75,11 @@ void TIntList::SetItems(int Index, int Value) {
   Changed();
 }
 
+void TIntList::SetValues(std::vector<int32_t> Values) {
+  FList = std::move(Values);
+  Changed();
+}
+
 String TIntList::StrValue() const {
   String s;
   for (size_t i = 0; i < FList.size(); ++i) {

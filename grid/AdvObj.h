@@ -62,6 +62,9 @@ public:
 
   int Items(int Index) const;
   void SetItems(int Index, int Value);
+  // All entries at once; SetValues replaces them with one change notice.
+  const std::vector<int32_t>& Values() const { return FList; }
+  void SetValues(std::vector<int32_t> Values);
   int GetInteger(int Index) const { return Items(Index); }
   void SetInteger(int Index, int Value) { SetItems(Index, Value); }
 

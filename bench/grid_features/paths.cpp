@@ -1,7 +1,7 @@
 // What a grid that holds no merged area, no node and no hidden column pays on the paths that
 // learned to keep areas, nodes and hidden rows right: hiding and showing rows, a filter and
-// its removal, narrowing as a word is typed and erased, a sort and a grouping, over 100,000
-// rows. Each path runs on the plain grid (areas 0) and on the same grid with 1,000 merged
+// its removal, narrowing as a word is typed and erased, a sort and a grouping, the unsort of
+// a sorted grid and a paste of text over every cell, over 100,000 rows. Each path runs on the plain grid (areas 0) and on the same grid with 1,000 merged
 // areas of two columns (areas 1); run against an earlier build, the plain figures show that
 // the plain grid pays nothing for what it does not hold. `ms` is the path's processor time.
 #include <benchmark/benchmark.h>
@@ -21,8 +21,22 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCodeCol = 3;
 
-enum TPath { pHideShow, pFilter, pNarrow, pSort, pGroup, pPaths };
-const char* const kPathNames[pPaths] = {"hide_show", "filter", "narrowing", "sort", "group"};
+enum TPath { pHideShow, pFilter, pNarrow, pSort, pGroup, pUnsort, pPaste, pPaths };
+const char* const kPathNames[pPaths] = {"hide_show", "filter", "narrowing", "sort", "group", "unsort", "paste"};
+
+// Tab-separated text of Rows lines of bench::kCols fields, as a spreadsheet copies it.
+String PastedText(int Rows) {
+  String text;
+  uint32_t seed = 99;
+  for (int r = 0; r < Rows; ++r) {
+    for (int c = 0; c < bench::kCols; ++c) {
+      if (c > 0) text.push_back(u'\t');
+      text += u"p" + IntToStr(static_cast<int>(bench::Draw(seed) % 100000));
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
 
 void BM_PathsWithAndWithoutAreas(benchmark::State& state) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -30,6 +44,7 @@ void BM_PathsWithAndWithoutAreas(benchmark::State& state) {
   const auto path = static_cast<TPath>(state.range(0));
   const bool areas = state.range(1) != 0;
   state.SetLabel(std::string(kPathNames[path]) + (areas ? " areas" : " plain"));
+  const String pasted = path == pPaste ? PastedText(kRows) : String();
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -64,6 +79,17 @@ void BM_PathsWithAndWithoutAreas(benchmark::State& state) {
         break;
       case pSort: work = [&] { g->Sort(bench::kWordCol, sdAscending); }; break;
       case pGroup: work = [&] { g->Group(kCodeCol); }; break;
+      case pUnsort:
+        g->Sort(bench::kWordCol, sdAscending);
+        work = [&] { g->QUnSort(); };
+        break;
+      case pPaste:
+        g->Navigation()->SetAllowClipboardAlways(true);
+        work = [&] {
+          int rows = 0, cols = 0;
+          g->PasteText(0, 1, rows, cols, pasted);
+        };
+        break;
       case pPaths: break;
     }
     state.ResumeTiming();

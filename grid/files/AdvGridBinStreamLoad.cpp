@@ -282,8 +282,8 @@ struct DEreDuzeroVaro::TBinLoad {
   bool Inside = false;
   TRealCol Tc{0};
   TDisplRow Tr{0};
-  // The block is a paste, whose cells are each asked whether they take it (read once: a
-  // load that is no paste asks no cell).
+  // The block is a paste whose cells are each asked whether they take it (read once: a load
+  // that is no paste, or a paste that every cell takes, asks no cell).
   bool Paste = false;
   // The text of a cell record without one.
   const String Empty;
@@ -303,7 +303,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     THiddenAreas(*this).SplitPartialRowMerges(rows);
     CheckMergedAreas();
   });
-  L.Paste = StreamPaste();
+  L.Paste = StreamPasteAsksCells();
   L.Rd.Read(L.Rec.Head);
   ReadBinGridSizes(L);
   while (L.Rd.Left() >= 2) {
@@ -323,9 +323,9 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     LoadBinGraphic(L);
   }
   if (L.First && L.Full) ApplyBinGridSizes(L, 0, 0);
-  // Node rows came in as cell graphics: the grid counts them again; a shown footer totals the
-  // rows read.
-  RecountNodes();
+  // Node rows came in as cell graphics: the grid counts them again (a grid that never held a
+  // graphic holds no node); a shown footer totals the rows read.
+  if (GraphicsHeld()) RecountNodes();
   RecalcFooterAll();
 }
 
@@ -396,7 +396,7 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   L.Tc = L.Inside ? RealColIndex(TDisplCol(static_cast<int>(tc64))) : TRealCol(0);
   L.Tr = TDisplRow(static_cast<int>(L.Inside ? tr64 : 0));
   // A pasted block passes over the cells that take no paste.
-  if (L.Inside && L.Paste && PasteSkipsCell(L.Tc.Value(), L.Tr.Value())) L.Inside = false;
+  if (L.Inside && L.Paste && !IsEditableCell(L.Tc.Value(), L.Tr.Value())) L.Inside = false;
   if (L.Inside) {
     if (L.Tr != L.LastRow) {
       L.LastRow = L.Tr;

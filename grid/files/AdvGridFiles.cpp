@@ -107,23 +107,42 @@ bool IsDelimiterCandidate(Char c) {
   return c < 128 && (kBits[c / 64] >> (c % 64)) & 1;
 }
 
+// The ASCII characters at which the scan of a CSV field for the delimiter D stops: D, the
+// quote, the line breaks and the reader's other delimiter candidates, one bit each.
+struct TCsvStops {
+  explicit TCsvStops(Char Delimiter) : D(Delimiter) {
+    for (Char c : {Delimiter, kQuote, kCR, kLF})
+      if (c < 128) Bits[c / 64] |= uint64_t(1) << (c % 64);
+  }
+  Char D;
+  uint64_t Bits[2] = {CandidateBits(0), CandidateBits(1)};
+};
+
 // Whether a text holds a delimiter candidate other than D.
 bool HoldsOtherCandidate(const String& T, Char D) {
   return std::any_of(T.begin(), T.end(), [D](Char c) { return c != D && IsDelimiterCandidate(c); });
 }
 
 // Appends a CSV field as the general steps write it when no OEM conversion and no Java form
-// apply and the delimiter D is neither a quote nor a line break: one scan finds the delimiter,
-// quotes, line breaks and the reader's other delimiter candidates; a field holding none of them
-// is copied as it is. Otherwise quotes are doubled, and the field is enclosed in quotes when
+// apply and the delimiter D (Stops.D) is neither a quote nor a line break: one scan finds the
+// delimiter, quotes, line breaks and the reader's other delimiter candidates; a field holding
+// none of them is copied as it is. Otherwise quotes are doubled, and the field is enclosed in quotes when
 // AlwaysQuotes is set or it holds quotes or another candidate but no delimiter (a CR LF inside
 // then stays as it is), or when it holds the delimiter or a line break (a CR LF inside then
 // becomes character 11). An empty field is "" with QuoteEmpty. Quoting the other candidates
 // leaves the delimiter the only candidate outside quotes, so the reader's guess finds it.
-void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, bool QuoteEmpty) {
-  bool hasD = false, hasQuote = false, hasBreak = false, hasOther = false;
+// The same scan tells whether the field holds a character beyond ASCII (the result): ASCII is
+// the same in every code page, so only such a field needs its code page checked.
+bool AppendCsvField(String& Out, const String& T, const TCsvStops& Stops, bool AlwaysQuotes, bool QuoteEmpty) {
+  const Char D = Stops.D;
+  bool hasD = false, hasQuote = false, hasBreak = false, hasOther = false, wide = false;
   for (Char c : T) {
-    if (c > kQuote && c != D && !IsDelimiterCandidate(c)) continue;
+    if (c >= 0x80) {
+      wide = true;
+      if (c != D) continue;
+    } else if (((Stops.Bits[c / 64] >> (c % 64)) & 1) == 0) {
+      continue;
+    }
     if (c == D) hasD = true;
     else if (c == kQuote) hasQuote = true;
     else if (c == kCR || c == kLF) hasBreak = true;
@@ -131,12 +150,12 @@ void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, boo
   }
   if (T.empty()) {
     if (AlwaysQuotes || QuoteEmpty) Out += u"\"\"";
-    return;
+    return false;
   }
   const bool quoted = AlwaysQuotes || (!hasD && (hasQuote || hasOther));
   if (!quoted && !hasD && !hasBreak) {
     Out += T;
-    return;
+    return wide;
   }
   // CR LF inside stays in a quoted field and becomes character 11 in one enclosed for its
   // delimiter or line break; other characters stay, quotes doubled.
@@ -155,6 +174,7 @@ void AppendCsvField(String& Out, const String& T, Char D, bool AlwaysQuotes, boo
     Out.push_back(c);
   }
   Out.push_back(kQuote);
+  return wide;
 }
 
 // The integer at the start of a text (leading spaces and a sign allowed), 0 when there is
@@ -612,16 +632,26 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
   // A large range holding few cells asks only its held cells for their texts; the empty fields
   // between them are the same bytes, written by the run.
   const bool held = direct && SaveByHeldCells(int64_t(SaveEndCol() + h - sc + 1) * (er - sr + 1), true);
+  const TCsvStops stops(D);
   String emptyField;
-  AppendCsvField(emptyField, String(), D, FAlwaysQuotes, FQuoteEmptyCells);
+  AppendCsvField(emptyField, String(), stops, FAlwaysQuotes, FQuoteEmptyCells);
   std::vector<int> cols;
   String scratch;
   ExportNotification(esExportStart, sr);
   for (int r = sr; r <= er; ++r) {
     ExportNotification(esExportNextRow, r);
-    // Asked per row: a handler of the row's notification may assign a hook.
+    // Asked per row: a handler of the row's notification may assign a hook, or hide columns.
     const bool stored = direct && SavesStoredTexts();
     const int ec = SaveEndCol() + h;
+    const bool asStored = FSaveHiddenCells || NumHiddenColumns() == 0;
+    // The cell of column c as the file takes it, checked against the code page when it holds
+    // a character beyond ASCII (found by the scan that escapes it).
+    auto field = [&](int c) {
+      const TRealCol rc = asStored ? TRealCol(c) : RealColIndex(TDisplCol(c));
+      const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
+      const bool wide = AppendCsvField(out, t, stops, FAlwaysQuotes, FQuoteEmptyCells);
+      if (wide && page) CheckCodePageText(t, page, FileName, rc.Value(), r);
+    };
     if (held) {
       int c = sc;
       auto empties = [&](int To) {
@@ -634,23 +664,18 @@ void DEreDuzeroVaro::SaveCSVWorker(const String& FileName, bool Unicode, bool Ap
       for (int k : HeldSaveColumns(r, sc, ec, cols)) {
         empties(k);
         if (c > sc) out.push_back(D);
-        const TRealCol rc = FSaveHiddenCells ? TRealCol(c) : RealColIndex(TDisplCol(c));
-        const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
-        if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
-        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
+        field(c);
         ++c;
       }
       empties(ec + 1);
     }
     for (int c = held ? ec + 1 : sc; c <= ec; ++c) {
       if (c > sc) out.push_back(D);
-      const TRealCol rc = FSaveHiddenCells ? TRealCol(c) : RealColIndex(TDisplCol(c));
       if (direct) {
-        const String& t = SaveTextOf(rc, TDisplRow(r), stored, scratch);
-        if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
-        AppendCsvField(out, t, D, FAlwaysQuotes, FQuoteEmptyCells);
+        field(c);
         continue;
       }
+      const TRealCol rc = asStored ? TRealCol(c) : RealColIndex(TDisplCol(c));
       String t = GetSaveCellText(rc.Value(), r);
       if (page) CheckCodePageText(t, page, FileName, rc.Value(), r);
       const Char special[] = {D, kQuote, kCR, kLF, 0};

@@ -37,15 +37,14 @@ void DEreDuzeroVaro::TAreaStateDelete::operator()(TClipboardState* P) const { de
 TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardState).FClipTopLeft; }
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
 bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
-bool DEreDuzeroVaro::StreamPaste() const { return AreaStateRead(FClipboardState).FStreamPaste; }
 
 // In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
 // own text and look under a pasted block, as under a pasted text; a grid that is not edited
-// takes the block whole, as it always has.
-bool DEreDuzeroVaro::PasteSkipsCell(int ACol, int ARow) {
+// takes the block whole, as it always has. Asked once per block: a grid that takes the block
+// whole asks no cell.
+bool DEreDuzeroVaro::StreamPasteAsksCells() {
   if (!AreaStateRead(FClipboardState).FStreamPaste || FNavigation->AllowClipboardAlways()) return false;
-  const bool editing = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
-  return editing && !IsEditableCell(ACol, ARow);
+  return Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
 }
 
 void DEreDuzeroVaro::NoteFirstPastedValue(const String& Value) {
@@ -63,14 +62,17 @@ void DEreDuzeroVaro::PasteInCell(int ACol, int ARow, const String& Value) {
   const int k = RealColIndex(ACol);
   // A covered cell of a merged area keeps the field as its own text, as the copy and the cell
   // stream carry it: the area shows the value pasted at its base, which no other field replaces.
-  if (IsMergedNonBaseCell(k, ARow)) {
+  // A grid that never held an area has no such cell.
+  if (MergesHeld() && IsMergedNonBaseCell(k, ARow)) {
     const String before = GridCells(k, ARow);
     if (UndoRedo() && before != Value) UndoRedo()->RegisterRealChange(k, RealRowOfDispl(ARow), before, Value);
     SetGridCells(k, ARow, Value);
   } else {
     // The text the cell holds already is no change, for which the history records no step.
-    const String before = Cells(k, ARow);
-    if (before != Value) RecordTextChange(k, ARow, before, Value);
+    if (UndoRedo()) {
+      const String before = Cells(k, ARow);
+      if (before != Value) RecordTextChange(k, ARow, before, Value);
+    }
     if (HasCheckBox(k, ARow)) ChangeCheckBoxState(k, ARow, Value == FCheckTrue);
     else SetCells(k, ARow, Value);
   }

@@ -1017,16 +1017,19 @@ void DEreDuzeroVaro::QUnSort() {
   // The entries follow rows inserted and removed since the sort, so that the hidden rows go
   // back then too.
   PlaceHiddenRowsUnsorted();
-  FUnSortRowXRef->Clear();
   if (NumHiddenRows() == 0) {
-    for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
+    FUnSortRowXRef->SetValues(FSortRowXRef->Values());
   } else {
     std::vector<int> displ(static_cast<size_t>(RowCount()));
     std::iota(displ.begin(), displ.end(), 0);
+    const std::vector<int32_t>& entries = FSortRowXRef->Values();
+    std::vector<int32_t> shown;
+    shown.reserve(displ.size());
     for (int real : RealRowsOf(displ)) {
-      if (real >= FSortRowXRef->Count()) break;
-      FUnSortRowXRef->Add(FSortRowXRef->Items(real));
+      if (real >= static_cast<int>(entries.size())) break;
+      shown.push_back(entries[static_cast<size_t>(real)]);
     }
+    FUnSortRowXRef->SetValues(std::move(shown));
   }
   std::vector<std::pair<String, TObject*>> column0;
   const bool keepColumn0 = SortSettings()->NormalCellsOnly() && FixedCols() > 0;

@@ -485,6 +485,9 @@ TEST(GridFileSafety, ASaveThatCannotHoldACharacterNamesItAndKeepsTheOldFile) {
   } cases[] = {
       {"t.grd", [](DEreDuzeroVaro& G, const String& F) { G.SaveToFile(F, false); }, lacked, u"\"\u00E9\" (U+00E9)"},
       {"t.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
+      // A field written quoted is checked as a plain one.
+      {"q.csv", [](DEreDuzeroVaro& G, const String& F) { G.SaveToCSV(F); }, lacked + u", \"au lait\"",
+       u"\"\u00E9\" (U+00E9)"},
       {"a.csv", [](DEreDuzeroVaro& G, const String& F) { G.AppendToCSV(F); }, lacked, u"\"\u00E9\" (U+00E9)"},
       {"o.csv",
        [](DEreDuzeroVaro& G, const String& F) {

@@ -426,6 +426,9 @@ TEST(GridCSV, FieldsAreQuotedAndTheirLineBreaksEncodedByWhatTheyHold) {
        {u"\u00e9", String(u"\U0001F600"), String(1, Char(0xDC00)), u"\u3042,"},
        0, false, true, true,
        "\xEF\xBB\xBF\xC3\xA9,\xF0\x9F\x98\x80,\xEF\xBF\xBD,\"\xE3\x81\x82,\"\r\n"},
+      // A delimiter beyond ASCII is found in a field as any other.
+      {"wide delimiter", {u"a\u00a7b", u"\u00e9", u"x,y"}, u'\u00a7', false, true, true,
+       "\xEF\xBB\xBF\"a\xC2\xA7" "b\"\xC2\xA7\xC3\xA9\xC2\xA7\"x,y\"\r\n"},
   };
   for (const TCase& c : cases) {
     TGridForm f;
