@@ -14,8 +14,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -743,6 +745,12 @@ const QString MemoViewFilterName = QStringLiteral("memoViewFilter");
 // The memo's window. A change of its text repaints only the lines from the first changed one
 // down to the bottom of the view: the lines above keep their pixels, which the view's scroll
 // to the caret moves (as a terminal scrolls), where Qt would repaint the whole view.
+//
+// The lines an update puts in keep their shaped glyphs (their layout's cache): a line is
+// shaped when it is laid out, and Qt would shape it again at each paint that draws it (the
+// update's own paint, and the next one's, which starts at the line's bottom edge). The last
+// kKeptLines such lines keep them; an older one lets them go, and is laid out again, without
+// the cache, if it is ever measured or drawn.
 class TMemoWidget : public QPlainTextEdit {
 public:
   TMemoWidget() {
@@ -751,10 +759,18 @@ public:
     setHorizontalScrollBar(new TNativeScrollBar(Qt::Horizontal));
     QObject::connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this,
                      SLOT(_q_verticalScrollbarActionTriggered(int)));
+    // Emitted before the document's layout learns of the change, so that the lines it lays
+    // out anew keep their glyphs.
+    QObject::connect(document(), &QTextDocument::contentsChange, this,
+                     [this](int From, int Removed, int Added) { TrackKeptLines(From, Removed, Added); });
   }
+
+  // Lines that keep their glyphs at most (about a kilobyte each).
+  static constexpr size_t kKeptLines = 128;
 
   // Holds the view's and the bars' repaints while the text from shown position From on changes.
   void BeginChange(int From) {
+    keepGlyphs_ = true;
     HoldBars(true);
     QWidget* view = viewport();
     holding_ = view->isVisible() && view->updatesEnabled();
@@ -767,6 +783,7 @@ public:
   }
   // The text has changed. Where the view moved meanwhile (its pixels did not), it is repainted whole.
   void EndChange() {
+    keepGlyphs_ = false;
     if (!holding_) return;
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
     moved_ = firstVisibleBlock().blockNumber() != top_ || contentOffset() != offset_;
@@ -790,6 +807,47 @@ public:
   }
 
 private:
+  // Follows a change of the document's text: [From, From + Removed) became Added characters.
+  // Kept lines after the change move with it; those whose line break it removed went with
+  // their block. The lines an update put in keep their glyphs, unless it put in more lines
+  // than are kept.
+  void TrackKeptLines(int From, int Removed, int Added) {
+    const int delta = Added - Removed;
+    const size_t merged = std::erase_if(kept_, [&](int& Start) {
+      if (Start <= From) return false;
+      if (Start <= From + Removed) return true;
+      Start += delta;
+      return false;
+    });
+    QTextDocument* doc = document();
+    // Whichever of the joined blocks lives on, it is the one at From now.
+    if (const QTextBlock joined = doc->findBlock(From);
+        merged > 0 && joined.isValid() && joined.layout()->cacheEnabled() &&
+        std::find(kept_.begin(), kept_.end(), joined.position()) == kept_.end())
+      kept_.push_back(joined.position());
+    if (keepGlyphs_) {
+      const QTextBlock first = doc->findBlock(From), last = doc->findBlock(From + Added);
+      if (first.isValid() && last.isValid() && size_t(last.blockNumber() - first.blockNumber()) < kKeptLines) {
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+          if (!b.layout()->cacheEnabled()) {
+            b.layout()->setCacheEnabled(true);
+            kept_.push_back(b.position());
+          }
+          if (b == last) break;
+        }
+      }
+    }
+    while (kept_.size() > kKeptLines) {
+      const QTextBlock b = doc->findBlock(kept_.front());
+      kept_.pop_front();
+      if (b.isValid() && b.layout()->cacheEnabled()) {
+        // Its glyphs go with its lines (setText frees both; a block's layout reads its text
+        // from the block).
+        b.layout()->setCacheEnabled(false);
+        b.layout()->setText(QString());
+      }
+    }
+  }
   void HoldBars(bool On) {
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
       if (auto* own = dynamic_cast<TNativeScrollBar*>(bar)) own->Hold(On);
@@ -806,6 +864,8 @@ private:
     return {top, std::min(y, height)};
   }
   bool holding_ = false, moved_ = false;
+  bool keepGlyphs_ = false;  // an update puts its text in
+  std::deque<int> kept_;     // where the lines that keep their glyphs start, oldest first
   int changedBlock_ = 0, top_ = 0;
   QPointF offset_;
   std::pair<qreal, qreal> before_;  // the changed line's top and the text's end before the change
