@@ -154,7 +154,7 @@ public:
   // first use.
   void MakeAll();
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
-  void MakeRows(std::vector<int> Rows);  // ints: offsets from Start, as the sort's index lists hold them
+  void MakeRows(const std::vector<int>& Rows);  // ints: offsets from Start, as the sort's index lists hold them
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
   // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {
@@ -208,6 +208,8 @@ public:
   // unit of any row's key (all made), plus one, as a unit is packed one above its value so
   // that a key ending orders before any unit.
   int UnitBits() const;
+  // The same for the keys of rows Rows alone (made).
+  int UnitBits(const std::vector<int>& Rows) const;
   // The first units of a text or collation key, UnitBits each, packed in 96 bits (K0, then
   // K1) that order as the keys do (equal packs decide nothing); Complete when they hold the
   // whole key.
