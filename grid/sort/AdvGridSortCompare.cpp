@@ -698,15 +698,22 @@ void DEreDuzeroVaro::TSortColumn::MakeRows(const std::vector<int>& Rows) {
     FPages.clear();
     FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   }
-  // In row order, as the cells are stored: a few rows sorted, many marked in a walk of all.
+  // In row order, as the cells are stored.
+  for (int i : InRowOrder(Rows)) Make(static_cast<size_t>(i));
+}
+
+std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>& Rows) const {
+  // A few rows sorted, many marked in a walk of all.
+  std::vector<int> rows;
   if (Rows.size() < static_cast<size_t>(FCount) / 64) {
-    std::vector<int> rows = Rows;
+    rows = Rows;
     std::sort(rows.begin(), rows.end());
-    for (int i : rows) Make(static_cast<size_t>(i));
-    return;
+    return rows;
   }
   std::vector<bool> asked(static_cast<size_t>(FCount));
   for (int i : Rows) asked[static_cast<size_t>(i)] = true;
+  rows.reserve(Rows.size());
   for (size_t i = 0; i < asked.size(); ++i)
-    if (asked[i]) Make(i);
+    if (asked[i]) rows.push_back(static_cast<int>(i));
+  return rows;
 }

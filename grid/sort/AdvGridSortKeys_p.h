@@ -155,6 +155,8 @@ public:
   void MakeAll();
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
   void MakeRows(const std::vector<int>& Rows);  // ints: offsets from Start, as the sort's index lists hold them
+  // Rows (distinct) in row order.
+  std::vector<int> InRowOrder(const std::vector<int>& Rows) const;
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
   // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {

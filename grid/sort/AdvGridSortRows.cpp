@@ -14,8 +14,10 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -35,12 +37,21 @@ namespace {
 
 // The sort's buffers of long lists: large blocks, and from 256 KiB on a whole huge page at
 // least, so that a buffer of a medium list, which the heap would map afresh, faults once
-// instead of once per 4 KiB page.
+// instead of once per 4 KiB page. Every item of a buffer is written before it is read, so a
+// buffer made at its length is not filled with zeros first.
 template <typename T>
 struct TSortBufferAllocator : TLargeBlockAllocator<T> {
   TSortBufferAllocator() noexcept = default;
   template <typename U>
   TSortBufferAllocator(const TSortBufferAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(P)) U;
+  }
+  template <typename U, typename... TArgs>
+  void construct(U* P, TArgs&&... Args) {
+    ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+  }
   static size_t Count(size_t N) {
     const size_t page = size_t(2) << 20, least = (page + sizeof(T) - 1) / sizeof(T);
     return N * sizeof(T) >= (size_t(256) << 10) ? std::max(N, least) : N;
@@ -352,12 +363,12 @@ private:
   static uint32_t Side(const TSortColumn& Column, int Row, bool BlanksBefore) {
     return Column.PlacesBlanks() && Column.Empty(static_cast<size_t>(Row)) != BlanksBefore ? 1 : 0;
   }
-  // Sorts each run's rows by link Link's numbers: a long run by a radix sort, a short one by
-  // merging the numbers' ordered bits, which costs less than the radix sort's counts. Answers
-  // the runs still tied.
+  // Sorts each run's rows by link Link's numbers: a long run by a radix sort (in wide digits),
+  // a shorter one by merging the numbers' ordered bits, which costs less than the radix sort's
+  // passes. Answers the runs still tied.
   std::vector<TRun> SortRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs, size_t Link,
                                       const TPartSort& P) {
-    constexpr size_t kLongRun = 4096;
+    constexpr size_t kLongRun = size_t(1) << 16;
     TSortColumn& column = *FLinks[Link].Keys;
     const bool descending = LinkDescending(Link, P), blanksBefore = BlanksBefore(Link, P);
     auto key = [&](int Row) {
@@ -420,7 +431,16 @@ private:
                                     size_t Link, const TPartSort& P) {
     TSortColumn& column = *FLinks[Link].Keys;
     const bool descending = LinkDescending(Link, P), blanksBefore = BlanksBefore(Link, P);
-    const int unitBits = column.UnitBits(Tied);
+    // The keys lie in row order and the tied rows are scattered: many rows' packs are made in
+    // row order first, beside their rows.
+    const std::vector<int> inOrder = column.InRowOrder(Tied);
+    const int unitBits = column.UnitBits(inOrder);
+    TPackedItems packs;
+    if (Tied.size() >= static_cast<size_t>(column.Count()) / 64) {
+      packs.resize(static_cast<size_t>(column.Count()));
+      for (int row : inOrder) packs[static_cast<size_t>(row)] = PackedItem(column, row, unitBits);
+    }
+    auto pack = [&](int Row) { return packs.empty() ? PackedItem(column, Row, unitBits) : packs[static_cast<size_t>(Row)]; };
     std::vector<TRun> ties;
     TPackedItems items;
     for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
@@ -431,7 +451,7 @@ private:
       for (uint32_t side = 0; side < (column.PlacesBlanks() ? 2u : 1u); ++side) {
         items.clear();
         for (size_t i = k; i < k + n; ++i)
-          if (Side(column, Tied[i], blanksBefore) == side) items.push_back(PackedItem(column, Tied[i], unitBits));
+          if (Side(column, Tied[i], blanksBefore) == side) items.push_back(pack(Tied[i]));
         SortPacked(column, items, descending, P.Compares);
         for (size_t i = 0; i < items.size(); ++i) Part[place + i] = items[i].Row();
         AddTies(ties, place, 0, items.size(),
