@@ -156,7 +156,7 @@ public:
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
   void MakeRows(const std::vector<int>& Rows);  // ints: offsets from Start, as the sort's index lists hold them
   // Rows (distinct) in row order.
-  std::vector<int> InRowOrder(const std::vector<int>& Rows) const;
+  std::vector<int> InRowOrder(const std::vector<int>& Rows) const;  // ints: offsets from Start, as MakeRows takes them
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
   // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {
@@ -211,7 +211,7 @@ public:
   // that a key ending orders before any unit.
   int UnitBits() const;
   // The same for the keys of rows Rows alone (made).
-  int UnitBits(const std::vector<int>& Rows) const;
+  int UnitBits(const std::vector<int>& Rows) const;  // ints: offsets from Start, as MakeRows takes them
   // The first units of a text or collation key, UnitBits each, packed in 96 bits (K0, then
   // K1) that order as the keys do (equal packs decide nothing); Complete when they hold the
   // whole key.
