@@ -316,9 +316,9 @@ private:
   // Rows whose first keys are equal (Same(a, b) for places a and b of Part) are put in order
   // by the other columns afterwards, column by column over the runs still tied: the same order
   // as one stable sort by all the columns. Each column's keys are made once for the tied rows,
-  // in row order, and sort them as the first column's sort its rows: numbers by a radix sort
-  // of all the tied rows at once, texts by their packed keys run by run. A column compared in
-  // the general way sorts each run by itself and the columns after it.
+  // in row order, and sort each run as the first column's sort its rows: numbers by their
+  // ordered bits, texts by their packed keys. A column compared in the general way sorts each
+  // run by itself and the columns after it.
   template <typename TSame>
   void SortTies(std::vector<int>& Part, const TPartSort& P, const TSame& Same) {
     if (FLinks.size() < 2) return;
