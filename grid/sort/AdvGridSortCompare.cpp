@@ -642,6 +642,13 @@ int DEreDuzeroVaro::TSortColumn::UnitBits() const {
   return std::bit_width(uint64_t(largest) + 1);
 }
 
+int DEreDuzeroVaro::TSortColumn::UnitBits(const std::vector<int>& Rows) const {
+  if (FKind != ckText) return UnitBits();
+  uint32_t largest = 0;
+  for (int i : Rows) largest = LargestUnit(Text(static_cast<size_t>(i)), largest);
+  return std::bit_width(uint64_t(largest) + 1);
+}
+
 void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const {
   if (FKind == ckText) PackUnits(Text(I), Bits, K0, K1, Complete);
   else PackUnits(Wide(I), Bits, K0, K1, Complete);
@@ -679,7 +686,7 @@ void DEreDuzeroVaro::TSortColumn::MakeAll() {
   FAllMade = true;
 }
 
-void DEreDuzeroVaro::TSortColumn::MakeRows(std::vector<int> Rows) {
+void DEreDuzeroVaro::TSortColumn::MakeRows(const std::vector<int>& Rows) {
   if (FKind == ckGeneral || FAllMade) return;
   // A column asked for many of its rows keeps them in full pages after all, while it holds
   // none yet: the small pages would cost more than they save.
@@ -692,8 +699,21 @@ void DEreDuzeroVaro::TSortColumn::MakeRows(std::vector<int> Rows) {
     FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   }
   // In row order, as the cells are stored.
+  for (int i : InRowOrder(Rows)) Make(static_cast<size_t>(i));
+}
+
+std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>& Rows) const {
+  // A few rows sorted, many marked in a walk of all.
+  std::vector<int> rows;
+  if (Rows.size() < static_cast<size_t>(FCount) / 64) {
+    rows = Rows;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
   std::vector<bool> asked(static_cast<size_t>(FCount));
   for (int i : Rows) asked[static_cast<size_t>(i)] = true;
+  rows.reserve(Rows.size());
   for (size_t i = 0; i < asked.size(); ++i)
-    if (asked[i]) Make(i);
+    if (asked[i]) rows.push_back(static_cast<int>(i));
+  return rows;
 }

@@ -106,10 +106,12 @@ public:
   }
   // The same text without a copy where the stored one is read, also where it is the one
   // displayed; a displayed one that may differ is made in Scratch.
+  // The stored row is looked up once for the cell's object and its text.
   const String& TextOf(TRealCol ACol, TDisplRow ARow, String& Scratch) {
-    if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow))
+    const TStringGrid::TCellRow* row = FGrid->StoredRow(ARow.Value());
+    if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow, row))
       return Scratch = FGrid->Cells(ACol.Value(), ARow.Value());
-    return FGrid->CellText(ACol.Value(), ARow.Value());
+    return row != nullptr ? TStringGrid::RowCellText(*row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
   }
 
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
@@ -123,8 +125,10 @@ public:
 private:
   // Whether Cells(ACol, ARow) is the stored text: a cell with a record may show its merged
   // area's text, and reading the last row brings stale footer totals up to date first.
-  bool StoredIsShown(TRealCol ACol, TDisplRow ARow) const {
-    return FShowsStored && ARow != TDisplRow(FGrid->RowCount() - 1) && FGrid->GridObjects(ACol.Value(), ARow.Value()) == nullptr;
+  // (Row: the stored row, nullptr when it holds nothing.)
+  bool StoredIsShown(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row) const {
+    return FShowsStored && ARow != TDisplRow(FGrid->RowCount() - 1) &&
+           (Row == nullptr || TStringGrid::RowCellObject(*Row, ACol.Value()) == nullptr);
   }
 
   DEreDuzeroVaro* FGrid;
@@ -154,7 +158,9 @@ public:
   // first use.
   void MakeAll();
   // Makes the keys of the rows Rows (relative to Start, in any order) now, in row order.
-  void MakeRows(std::vector<int> Rows);  // ints: offsets from Start, as the sort's index lists hold them
+  void MakeRows(const std::vector<int>& Rows);  // ints: offsets from Start, as the sort's index lists hold them
+  // Rows (distinct) in row order.
+  std::vector<int> InRowOrder(const std::vector<int>& Rows) const;  // ints: offsets from Start, as MakeRows takes them
   // CompareCells(ACol, Start + A, Start + B, Direction), counted alike (A, B: offsets from
   // Start, ints as the sort's index lists hold them).
   int Compare(int A, int B) {
@@ -208,6 +214,8 @@ public:
   // unit of any row's key (all made), plus one, as a unit is packed one above its value so
   // that a key ending orders before any unit.
   int UnitBits() const;
+  // The same for the keys of rows Rows alone (made).
+  int UnitBits(const std::vector<int>& Rows) const;  // ints: offsets from Start, as MakeRows takes them
   // The first units of a text or collation key, UnitBits each, packed in 96 bits (K0, then
   // K1) that order as the keys do (equal packs decide nothing); Complete when they hold the
   // whole key.

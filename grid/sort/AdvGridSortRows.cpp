@@ -14,8 +14,10 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "grid/AdvGrid.h"
@@ -35,12 +37,21 @@ namespace {
 
 // The sort's buffers of long lists: large blocks, and from 256 KiB on a whole huge page at
 // least, so that a buffer of a medium list, which the heap would map afresh, faults once
-// instead of once per 4 KiB page.
+// instead of once per 4 KiB page. Every item of a buffer is written before it is read, so a
+// buffer made at its length is not filled with zeros first.
 template <typename T>
 struct TSortBufferAllocator : TLargeBlockAllocator<T> {
   TSortBufferAllocator() noexcept = default;
   template <typename U>
   TSortBufferAllocator(const TSortBufferAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(P)) U;
+  }
+  template <typename U, typename... TArgs>
+  void construct(U* P, TArgs&&... Args) {
+    ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+  }
   static size_t Count(size_t N) {
     const size_t page = size_t(2) << 20, least = (page + sizeof(T) - 1) / sizeof(T);
     return N * sizeof(T) >= (size_t(256) << 10) ? std::max(N, least) : N;
@@ -98,6 +109,13 @@ struct TNumberOrder {
   bool Same(size_t A, size_t B) const { return Bits[A] == Bits[B]; }
 };
 
+// The bits of a number (not NaN) in an order that compares as the numbers do: negative ones
+// inverted and the sign of the others set; minus zero counts as zero.
+inline uint64_t OrderedBits(double V) {
+  const uint64_t bits = std::bit_cast<uint64_t>(V == 0 ? 0.0 : V);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
 // Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
 // of the keys' bits with the items' places; minus zero counts as zero. Answers nothing, with
 // Items as they were, when a key is not a number (it orders with nothing). Each pass reads
@@ -120,10 +138,7 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
   for (size_t k = 0; k < n; ++k) {
     const double v = Key(k);
     if (std::isnan(v)) return std::nullopt;
-    // The bits of a double order as the numbers do once negative ones are inverted and the
-    // sign of the others set.
-    const uint64_t bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
-    const uint64_t ordered = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+    const uint64_t ordered = OrderedBits(v);
     r.Bits[k] = ordered;
     for (int d = 0; d < digits; ++d) ++count[buckets * static_cast<size_t>(d) + ((ordered >> (digit * d)) & (buckets - 1))];
   }
@@ -254,62 +269,198 @@ private:
     }
     SortTies(Part, P, [&](size_t a, size_t b) { return sorted->Same(a, b); });
   }
+  // 96 bits of a text or collation key's first units beside the row; 16 bytes an item.
+  struct TPackedItem {
+    uint64_t K0;
+    uint32_t K1;
+    uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
+    static constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
+    int Row() const { return static_cast<int>(At & ~kCompleteBit); }
+  };
+  using TPackedItems = std::vector<TPackedItem, TSortBufferAllocator<TPackedItem>>;
+  static TPackedItem PackedItem(const TSortColumn& Column, int Row, int UnitBits) {
+    TPackedItem item{};
+    bool complete = false;
+    Column.Pack(static_cast<size_t>(Row), UnitBits, item.K0, item.K1, complete);
+    item.At = static_cast<uint32_t>(Row) | (complete ? TPackedItem::kCompleteBit : 0);
+    return item;
+  }
+  // The order of two packed keys (-1, 0, 1); the column's keys decide where the packs do not.
+  static int ComparePacked(const TSortColumn& Column, const TPackedItem& A, const TPackedItem& B) {
+    int r = A.K0 != B.K0 ? (A.K0 < B.K0 ? -1 : 1) : (A.K1 != B.K1 ? (A.K1 < B.K1 ? -1 : 1) : 0);
+    if (r == 0 && !(A.At & B.At & TPackedItem::kCompleteBit))
+      r = Column.CompareKeys(static_cast<size_t>(A.Row()), static_cast<size_t>(B.Row()));
+    return r;
+  }
+  // Puts Items in the order of their keys, descending or not, stable.
+  static void SortPacked(const TSortColumn& Column, TPackedItems& Items, bool Descending, int& Compares) {
+    MergeSortItems(Items, [&](const TPackedItem& a, const TPackedItem& b) {
+      ++Compares;
+      const int r = ComparePacked(Column, a, b);
+      return Descending ? r > 0 : r < 0;
+    });
+  }
   void SortPartByTexts(std::vector<int>& Part, const TPartSort& P) {
     TSortColumn& first = P.First;
-    // 96 bits of a key's first units beside the row; 16 bytes an item.
-    struct TItem {
-      uint64_t K0;
-      uint32_t K1;
-      uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
-    };
-    constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
     const int unitBits = first.UnitBits();
-    std::vector<TItem, TSortBufferAllocator<TItem>> items(Part.size());
-    for (size_t k = 0; k < Part.size(); ++k) {
-      bool complete = false;
-      first.Pack(static_cast<size_t>(Part[k]), unitBits, items[k].K0, items[k].K1, complete);
-      items[k].At = static_cast<uint32_t>(Part[k]) | (complete ? kCompleteBit : 0);
-    }
-    auto order = [&](const TItem& a, const TItem& b) {
-      int r = a.K0 != b.K0 ? (a.K0 < b.K0 ? -1 : 1) : (a.K1 != b.K1 ? (a.K1 < b.K1 ? -1 : 1) : 0);
-      if (r == 0 && !(a.At & b.At & kCompleteBit)) r = first.CompareKeys(a.At & ~kCompleteBit, b.At & ~kCompleteBit);
-      return r;
-    };
-    MergeSortItems(items, [&](const TItem& a, const TItem& b) {
-      ++P.Compares;
-      const int r = order(a, b);
-      return P.Descending ? r > 0 : r < 0;
-    });
-    for (size_t k = 0; k < items.size(); ++k) Part[k] = static_cast<int>(items[k].At & ~kCompleteBit);
-    SortTies(Part, P, [&](size_t a, size_t b) { return order(items[a], items[b]) == 0; });
+    TPackedItems items(Part.size());
+    for (size_t k = 0; k < Part.size(); ++k) items[k] = PackedItem(first, Part[k], unitBits);
+    SortPacked(first, items, P.Descending, P.Compares);
+    for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Row();
+    SortTies(Part, P, [&](size_t a, size_t b) { return ComparePacked(first, items[a], items[b]) == 0; });
   }
+  // Places Lo..Hi-1 of a part whose rows are equal by the columns before the one in hand.
+  struct TRun {
+    size_t Lo, Hi;
+  };
   // Rows whose first keys are equal (Same(a, b) for places a and b of Part) are put in order
-  // by the other columns afterwards, run by run: the same order as one stable sort by all the
-  // columns, and the next column's keys for the tied rows are made in row order rather than
-  // as the comparisons ask for them.
+  // by the other columns afterwards, column by column over the runs still tied: the same order
+  // as one stable sort by all the columns. Each column's keys are made once for the tied rows,
+  // in row order, and sort each run as the first column's sort its rows: numbers by their
+  // ordered bits, texts by their packed keys. A column compared in the general way sorts each
+  // run by itself and the columns after it.
   template <typename TSame>
   void SortTies(std::vector<int>& Part, const TPartSort& P, const TSame& Same) {
     if (FLinks.size() < 2) return;
-    std::vector<std::pair<size_t, size_t>> runs;
-    std::vector<int> tied;
-    for (size_t lo = 0, hi; lo < Part.size(); lo = hi) {
-      for (hi = lo + 1; hi < Part.size() && Same(lo, hi); ++hi) {
+    std::vector<TRun> runs;
+    AddTies(runs, 0, 0, Part.size(), Same);
+    for (size_t link = 1; link < FLinks.size() && !runs.empty(); ++link) {
+      std::vector<int> tied;
+      for (const TRun& run : runs)
+        tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(run.Lo),
+                    Part.begin() + static_cast<std::ptrdiff_t>(run.Hi));
+      TSortColumn& column = Column(FLinks[link]);
+      column.MakeRows(tied);
+      if (!column.Dense()) {
+        SortRunsByComparison(Part, runs, link, P);
+        return;
       }
-      if (hi - lo < 2) continue;
-      runs.emplace_back(lo, hi);
-      tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+      runs = column.Numeric() ? SortRunsByNumbers(Part, runs, link, P) : SortRunsByTexts(Part, runs, tied, link, P);
     }
-    if (runs.empty()) return;
-    Column(FLinks[1]).MakeRows(std::move(tied));
+  }
+  // Each run in order by Compare from link Link on (every column left).
+  void SortRunsByComparison(std::vector<int>& Part, const std::vector<TRun>& Runs, size_t Link, const TPartSort& P) {
     std::vector<int> run;
-    for (auto [lo, hi] : runs) {
-      run.assign(Part.begin() + static_cast<std::ptrdiff_t>(lo), Part.begin() + static_cast<std::ptrdiff_t>(hi));
+    for (const TRun& r : Runs) {
+      run.assign(Part.begin() + static_cast<std::ptrdiff_t>(r.Lo), Part.begin() + static_cast<std::ptrdiff_t>(r.Hi));
       MergeSortItems(run, [&](int a, int b) {
         ++P.Compares;
-        return Compare(a, b, 1) == P.Before;
+        return Compare(a, b, Link) == P.Before;
       });
-      std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(lo));
+      std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(r.Lo));
     }
+  }
+  // How link Link's column orders a tie's rows: descending or not, and with IgnoreBlanks
+  // whether its empty cells go before the others (as its comparison places them, Negate
+  // included).
+  bool LinkDescending(size_t Link, const TPartSort& P) const { return (P.Before == 1) != FLinks[Link].Negate; }
+  bool BlanksBefore(size_t Link, const TPartSort& P) const {
+    const TLink& l = FLinks[Link];
+    const int blank = (l.Keys->BlanksFirst() ? -1 : 1) * (l.Direction == sdDescending ? -1 : 1) * (l.Negate ? -1 : 1);
+    return blank == P.Before;
+  }
+  // The side of its run a tied row goes to: 1 when IgnoreBlanks puts it after the others.
+  static uint32_t Side(const TSortColumn& Column, int Row, bool BlanksBefore) {
+    return Column.PlacesBlanks() && Column.Empty(static_cast<size_t>(Row)) != BlanksBefore ? 1 : 0;
+  }
+  // Sorts each run's rows by link Link's numbers: a long run by a radix sort (in wide digits),
+  // a shorter one by merging the numbers' ordered bits, which costs less than the radix sort's
+  // passes. Answers the runs still tied.
+  std::vector<TRun> SortRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs, size_t Link,
+                                      const TPartSort& P) {
+    constexpr size_t kLongRun = size_t(1) << 16;
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P), blanksBefore = BlanksBefore(Link, P);
+    auto key = [&](int Row) {
+      const double v = column.Number(static_cast<size_t>(Row));
+      return descending ? -v : v;
+    };
+    struct TItem {
+      uint64_t Bits;
+      int Row;
+    };
+    std::vector<TRun> ties;
+    std::vector<TItem, TSortBufferAllocator<TItem>> items;
+    std::vector<int> runRows, rows;
+    for (const TRun& run : Runs) {
+      runRows.assign(Part.begin() + static_cast<std::ptrdiff_t>(run.Lo), Part.begin() + static_cast<std::ptrdiff_t>(run.Hi));
+      // A key that is not a number orders with nothing: the run goes through the comparison.
+      if (std::any_of(runRows.begin(), runRows.end(), [&](int row) { return std::isnan(key(row)); })) {
+        SortRunsByComparison(Part, {run}, Link, P);
+        continue;
+      }
+      // The run's rows side by side (with IgnoreBlanks the side of the others first, then the
+      // other side), each side in order.
+      size_t place = run.Lo;
+      for (uint32_t side = 0; side < (column.PlacesBlanks() ? 2u : 1u); ++side) {
+        rows.clear();
+        for (int row : runRows)
+          if (Side(column, row, blanksBefore) == side) rows.push_back(row);
+        if (rows.size() >= kLongRun) {
+          const std::optional<TNumberOrder> sorted = SortByNumbers(rows, [&](size_t k) { return key(rows[k]); });
+          std::copy(rows.begin(), rows.end(), Part.begin() + static_cast<std::ptrdiff_t>(place));
+          AddTies(ties, place, 0, rows.size(), [&](size_t a, size_t b) { return sorted->Same(a, b); });
+        } else {
+          items.resize(rows.size());
+          for (size_t k = 0; k < rows.size(); ++k) items[k] = {OrderedBits(key(rows[k])), rows[k]};
+          MergeSortItems(items, [&](const TItem& a, const TItem& b) {
+            ++P.Compares;
+            return a.Bits < b.Bits;
+          });
+          for (size_t k = 0; k < items.size(); ++k) Part[place + k] = items[k].Row;
+          AddTies(ties, place, 0, items.size(), [&](size_t a, size_t b) { return items[a].Bits == items[b].Bits; });
+        }
+        place += rows.size();
+      }
+    }
+    return ties;
+  }
+  // Appends the runs of places Base + From..Base + To-1 whose neighbours are Same (Same(a, b)
+  // for a and b from From to To-1).
+  template <typename TSame>
+  static void AddTies(std::vector<TRun>& Ties, size_t Base, size_t From, size_t To, const TSame& Same) {
+    for (size_t lo = From, hi; lo < To; lo = hi) {
+      for (hi = lo + 1; hi < To && Same(hi - 1, hi); ++hi) {
+      }
+      if (hi - lo >= 2) Ties.push_back({Base + lo, Base + hi});
+    }
+  }
+  // Sorts each run's rows (Tied: the runs' rows one after another) by link Link's texts or
+  // collation keys, packed as the first column's are. Answers the runs still tied.
+  std::vector<TRun> SortRunsByTexts(std::vector<int>& Part, const std::vector<TRun>& Runs, const std::vector<int>& Tied,
+                                    size_t Link, const TPartSort& P) {
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P), blanksBefore = BlanksBefore(Link, P);
+    // The keys lie in row order and the tied rows are scattered: many rows' packs are made in
+    // row order first, beside their rows.
+    const std::vector<int> inOrder = column.InRowOrder(Tied);
+    const int unitBits = column.UnitBits(inOrder);
+    TPackedItems packs;
+    if (Tied.size() >= static_cast<size_t>(column.Count()) / 64) {
+      packs.resize(static_cast<size_t>(column.Count()));
+      for (int row : inOrder) packs[static_cast<size_t>(row)] = PackedItem(column, row, unitBits);
+    }
+    auto pack = [&](int Row) { return packs.empty() ? PackedItem(column, Row, unitBits) : packs[static_cast<size_t>(Row)]; };
+    std::vector<TRun> ties;
+    TPackedItems items;
+    for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
+      const size_t n = Runs[r].Hi - Runs[r].Lo;
+      // The run's rows side by side (with IgnoreBlanks the side of the others first, then the
+      // other side), each side in order.
+      size_t place = Runs[r].Lo;
+      for (uint32_t side = 0; side < (column.PlacesBlanks() ? 2u : 1u); ++side) {
+        items.clear();
+        for (size_t i = k; i < k + n; ++i)
+          if (Side(column, Tied[i], blanksBefore) == side) items.push_back(pack(Tied[i]));
+        SortPacked(column, items, descending, P.Compares);
+        for (size_t i = 0; i < items.size(); ++i) Part[place + i] = items[i].Row();
+        AddTies(ties, place, 0, items.size(),
+                [&](size_t a, size_t b) { return ComparePacked(column, items[a], items[b]) == 0; });
+        place += items.size();
+      }
+      k += n;
+    }
+    return ties;
   }
   struct TLink {
     TRealCol Col;

@@ -276,53 +276,65 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
   // next one; zero and minus zero are the same number. Every pair of neighbours must be in
   // order by columns 1, 2, 3 in turn, and rows equal in all three keep their first order.
   // Numbers are sorted by their bits in wider steps from 65,536 rows on: both sizes are run.
+  // The sort indexes order by the same columns, each entry in its own direction.
   const char16_t* numbers[] = {u"3", u"-1.5", u"0", u"-0", u"12", u"", u"x", u"1e2"};
   const char16_t* words[] = {u"kamo", u"Kamo", u"ri", u"", u"kamori", u"éte", u"zu"};
   struct TCase {
     TSortStyle First;
     int Col;
     int Rows;
+    TSortStyle Words = ssAnsiAlphaCase;  // column 2's style when it breaks ties
   };
   for (TCase c : {TCase{ssNumeric, 1, 3000}, TCase{ssNumeric, 1, 70000}, TCase{ssAnsiAlphaCase, 2, 3000},
-                  TCase{ssAlphabetic, 2, 3000}})
+                  TCase{ssAlphabetic, 2, 3000}, TCase{ssNumeric, 1, 3000, ssAlphaNoCase}})
     for (TSortDirection dir : {sdAscending, sdDescending})
-      for (bool blanks : {false, true}) {
-        DEreDuzeroVaro g(nullptr);
-        g.SetColCount(5);
-        const int n = c.Rows;
-        g.SetRowCount(n + 1);
-        uint32_t seed = 99;
-        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-        for (int r = 1; r <= n; ++r) {
-          g.SetCells(1, r, numbers[next() % 8]);
-          g.SetCells(2, r, words[next() % 7]);
-          g.SetCells(3, r, IntToStr(static_cast<int>(next() % 3)));
-          g.SetCells(4, r, IntToStr(r));
-        }
-        g.OnGetFormat = [&c](TObject*, int ACol, TSortStyle& S, String&, String&) {
-          S = ACol == c.Col ? c.First : (ACol == 2 ? ssAnsiAlphaCase : ssNumeric);
-        };
-        g.SortSettings()->SetIgnoreBlanks(blanks);
-        g.IgnoreColumns()->Add(4);
-        g.Sort(c.Col, dir);
-        const int wrong = dir == sdAscending ? 1 : -1;
-        const std::string what = "style " + std::to_string(int(c.First)) + " rows " + std::to_string(n) +
-                                 (dir == sdAscending ? " up" : " down") + (blanks ? " blanks apart" : "");
-        for (int r = 1; r < n; ++r) {
-          int cmp = 0;
-          for (int col = c.Col; col <= 3 && cmp == 0; ++col) {
-            if (col == c.Col && blanks && g.Cells(col, r).empty() != g.Cells(col, r + 1).empty()) {
-              cmp = g.Cells(col, r).empty() ? -wrong : wrong;  // blanks first, whatever the direction
-              break;
+      for (bool blanks : {false, true})
+        for (bool indexed : {false, true}) {
+          DEreDuzeroVaro g(nullptr);
+          g.SetColCount(5);
+          const int n = c.Rows;
+          g.SetRowCount(n + 1);
+          uint32_t seed = 99;
+          auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+          for (int r = 1; r <= n; ++r) {
+            g.SetCells(1, r, numbers[next() % 8]);
+            g.SetCells(2, r, words[next() % 7]);
+            g.SetCells(3, r, IntToStr(static_cast<int>(next() % 3)));
+            g.SetCells(4, r, IntToStr(r));
+          }
+          g.OnGetFormat = [&c](TObject*, int ACol, TSortStyle& S, String&, String&) {
+            S = ACol == c.Col ? c.First : (ACol == 2 ? c.Words : ssNumeric);
+          };
+          g.SortSettings()->SetIgnoreBlanks(blanks);
+          g.IgnoreColumns()->Add(4);
+          // The columns in the order they decide, each with its direction: the indexes turn
+          // the second one round.
+          std::vector<std::pair<int, TSortDirection>> cols;
+          for (int col = c.Col; col <= 3; ++col) cols.emplace_back(col, dir);
+          if (indexed) {
+            cols = {{c.Col, dir}, {3 - c.Col, dir == sdAscending ? sdDescending : sdAscending}, {3, dir}};
+            for (auto [col, d] : cols) g.SortIndexes()->AddIndex(col, d == sdAscending);
+            g.QSortIndexed();
+          } else {
+            g.Sort(c.Col, dir);
+          }
+          const std::string what = "style " + std::to_string(int(c.First)) + " rows " + std::to_string(n) +
+                                   (dir == sdAscending ? " up" : " down") + (blanks ? " blanks apart" : "") +
+                                   (indexed ? " indexed" : "") + " words " + std::to_string(int(c.Words));
+          for (int r = 1; r < n; ++r) {
+            int cmp = 0;
+            for (auto [col, d] : cols) {
+              // The cell comparison places blanks whatever the direction: the descending sort
+              // turns its sign round with the rest.
+              cmp = g.CompareCells(col, r, r + 1, d) * (d == sdAscending ? 1 : -1);
+              if (cmp != 0) break;
             }
-            cmp = g.CompareCells(col, r, r + 1, dir);
-          }
-          ASSERT_NE(cmp, wrong) << what << " rows " << r << "/" << r + 1;
-          if (cmp == 0) {
-            ASSERT_LT(StrToInt(g.Cells(4, r)), StrToInt(g.Cells(4, r + 1))) << what << " row " << r;
+            ASSERT_NE(cmp, 1) << what << " rows " << r << "/" << r + 1;
+            if (cmp == 0) {
+              ASSERT_LT(StrToInt(g.Cells(4, r)), StrToInt(g.Cells(4, r + 1))) << what << " row " << r;
+            }
           }
         }
-      }
 }
 
 TEST(AdvGridSort, RowsTravelWithHiddenColumnsHeightsAndObjectsAndComeBackUnsorted) {
