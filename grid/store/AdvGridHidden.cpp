@@ -416,6 +416,12 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int width = TotalColCount();
   const size_t hidden = FGridItems.size();
   const bool append = hidden == 0 || FGridItems.back().Idx() < RealRowIndex(TDisplRow(Rows.front()));
+  // An empty store takes over the room rows passed through last (all of them shown again
+  // hands the store's room to the passing rows), so that no fresh room is written.
+  if (hidden == 0 && FGridItems.capacity() < FHiddenPassing.capacity()) {
+    RCV_INVARIANT(FHiddenPassing.empty(), "no rows are passing between two passes");
+    std::swap(FGridItems, FHiddenPassing);
+  }
   TGridItems& rows = append ? FGridItems : FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   Reserve(rows, rows.size() + Rows.size(), RealRowsHeld());
@@ -549,7 +555,10 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   const std::vector<TCellMark> marks = CellMarksByRealRow(Positions);
   TGridItems& rows = FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
-  TakeHiddenRows(Positions, rows);
+  // Every stored row coming back (a filter taken off, all rows shown) hands the store over
+  // whole: no row is moved, and no fresh room is written.
+  if (Positions.size() == FGridItems.size()) std::swap(FGridItems, FHiddenPassing);
+  else TakeHiddenRows(Positions, rows);
   const int n = RowCount(), k = static_cast<int>(rows.size());
   // Indexes beyond the grid (rows taken away meanwhile) go to the end, in order.
   for (int i = k - 1; i >= 0; --i) {

@@ -550,6 +550,10 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   int to = Rows.front();
   size_t next = 0;
   uint32_t lastTaken = 0;
+  // The records emptied, in the walk's order: they are freed last first, so that rows made
+  // next (the same rows shown again, in order) take them back in the order they had.
+  std::vector<uint32_t> emptied;
+  emptied.reserve(Rows.size());
   for (int r = Rows.front(); r <= Last; ++r) {
     uint32_t* slot = from.Find(r);
     const uint32_t handle = slot != nullptr ? *slot : 0;
@@ -568,10 +572,13 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
         continue;
       }
       *slot = 0;
-      if (!Record(handle).Empty()) FRowsTaken = true;
-      TCellRow taken(std::move(Record(handle)));
-      FreeRecord(handle);
-      Taken(r, std::move(taken));
+      TCellRow& record = Record(handle);
+      if (!record.Empty()) FRowsTaken = true;
+      // The row goes to Taken straight from its record, which it leaves empty when it takes
+      // the row over (a record it leaves holding cells is emptied here).
+      Taken(r, std::move(record));
+      if (!record.Empty()) record = TCellRow(&FPool);
+      emptied.push_back(handle);
       continue;
     }
     const int place = to++;
@@ -581,6 +588,7 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
     into.Make(place) = handle;
     *slot = 0;
   }
+  FFreeRows.insert(FFreeRows.end(), emptied.rbegin(), emptied.rend());
 }
 
 const String& TStringGrid::RowCellText(const TCellRow& Row, int ACol) {
