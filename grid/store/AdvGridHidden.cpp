@@ -598,8 +598,25 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   }
   // The rows go below the others, then every row from the first target on takes its place.
   InsertRowsAt(n, k);
-  for (int i = 0; i < k; ++i) restore(rows[static_cast<size_t>(i)], n + i);
   const int first = target.front();
+  // Rows all of one height, those back too, keep their heights where they stand: the shown
+  // rows move down over the places of the rows back in one walk of the cell store from the
+  // end, and each place takes its row's cells.
+  const int height = RowHeights(first);
+  bool evenHeights = true;
+  for (int r = first + 1; r < n + k && evenHeights; ++r) evenHeights = RowHeights(r) == height;
+  for (size_t i = 0; i < rows.size() && evenHeights; ++i) evenHeights = rows[i].Height() == height;
+  if (evenHeights) {
+    OpenUpRows(target, n + k - 1, [&](size_t i) -> TCellRow& {
+      if (FNumCellControls > 0) ShowCellControls(rows[i].Cells().Objects, true);
+      return rows[i].Cells();
+    });
+    Invalidate();
+    rejoin();
+    PlaceCellMarks(marks);
+    return;
+  }
+  for (int i = 0; i < k; ++i) restore(rows[static_cast<size_t>(i)], n + i);
   std::vector<int> order;
   order.reserve(static_cast<size_t>(n + k - first));
   int src = first;
@@ -697,6 +714,7 @@ void DEreDuzeroVaro::UnHideRowList() {
   // or under a contracted node stay hidden.
   const int level = FFilterLevel - 1;
   std::vector<int> positions;
+  positions.reserve(FGridItems.size());
   for (size_t i = 0; i < FGridItems.size(); ++i)
     if (FGridItems[i].Filtered() && (FFilterLevel < 2 || FGridItems[i].Level() == level))
       positions.push_back(static_cast<int>(i));

@@ -637,6 +637,12 @@ protected:
   // keeping its order, so the places at the walk's end are left empty. No cell is copied and
   // each page is looked up once.
   void CloseUpRows(std::span<const int> Rows, int Last, const std::function<void(int ARow, TCellRow&& Cells)>& Taken);
+  // The reverse: the places Places (ascending, distinct, none past Last) are opened among the
+  // stored rows in one walk from Last back to the first of them, every row between moving down
+  // over as many places as lie below its new row (the rows at the walk's end are to be empty),
+  // and place i takes the row Given(i) hands over (moved out of it; an empty row takes no
+  // record). No cell is copied and each page is looked up once.
+  void OpenUpRows(std::span<const int> Places, int Last, const std::function<TCellRow&(size_t Index)>& Given);
 
 private:
   static constexpr int FarColumn = 4096;

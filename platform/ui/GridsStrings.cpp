@@ -591,6 +591,37 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   FFreeRows.insert(FFreeRows.end(), emptied.rbegin(), emptied.rend());
 }
 
+void TStringGrid::OpenUpRows(std::span<const int> Places, int Last,
+                             const std::function<TCellRow&(size_t Index)>& Given) {
+  if (Places.empty()) return;
+  CheckIndex(0, Last);
+  // The rows handed over take their records first, in order, so that rows hidden and shown
+  // again take back the records they had (CloseUpRows frees them for that).
+  std::vector<uint32_t> given(Places.size(), 0);
+  for (size_t i = 0; i < Places.size(); ++i) {
+    TCellRow& cells = Given(i);
+    if (cells.Empty()) continue;
+    given[i] = NewRecord();
+    Record(given[i]) = std::move(cells);
+  }
+  // From the end back: a place takes its row, any other the row that stands as many rows
+  // above as places are left below it. Each row's old place was emptied before the walk
+  // reaches it (its row moved further down), so a place without a row is left as it is.
+  TSlotCursor from(*this), into(*this);
+  size_t next = Places.size();
+  int src = Last - static_cast<int>(next);
+  for (int p = Last; p >= Places.front(); --p) {
+    if (next > 0 && Places[next - 1] == p) {
+      if (const uint32_t handle = given[--next]; handle != 0) into.Make(p) = handle;
+      continue;
+    }
+    uint32_t* slot = from.Find(src--);
+    if (slot == nullptr || *slot == 0) continue;
+    into.Make(p) = *slot;
+    *slot = 0;
+  }
+}
+
 const String& TStringGrid::RowCellText(const TCellRow& Row, int ACol) {
   static const String empty;
   if (ACol < 0) return empty;
