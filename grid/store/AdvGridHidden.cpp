@@ -445,14 +445,15 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     // The controls embedded in the row's cells leave with it.
     if (FNumCellControls > 0) ShowCellControls(row.Cells().Objects, false);
   };
-  auto hide = [&](int d) { enter(d, TakeRowCells(d), RowHeights(d)); };
+  // Rows taken one walk over the cell store, each with its own height.
+  auto take = [&] { TakeRows(Rows, [&](int d, TCellRow&& Cells) { enter(d, std::move(Cells), RowHeights(d)); }); };
   const std::vector<std::pair<int, int>> runs = Runs(Rows);
   const int first = Rows.front();
   const int height = RowHeights(first);
   bool evenHeights = true;
   for (int r = first + 1; r < n && evenHeights; ++r) evenHeights = RowHeights(r) == height;
   if (BlocksPay(runs, n)) {
-    for (int d : Rows) hide(d);
+    take();
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRowsAt(it->first, it->second);
   } else if (evenHeights) {
     // One walk of the cell store from the first row hidden: each hidden row goes into the
@@ -462,7 +463,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     DeleteRowsAt(n - k, k);
     Invalidate();
   } else {
-    for (int d : Rows) hide(d);
+    take();
     // The other rows move up over the emptied ones, with their heights, and these gather at
     // the bottom.
     std::vector<int> order;

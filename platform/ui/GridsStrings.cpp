@@ -550,8 +550,6 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   int to = Rows.front();
   size_t next = 0;
   uint32_t lastTaken = 0;
-  // The records emptied, in the walk's order: they are freed last first, so that rows made
-  // next (the same rows shown again, in order) take them back in the order they had.
   std::vector<uint32_t> emptied;
   emptied.reserve(Rows.size());
   for (int r = Rows.front(); r <= Last; ++r) {
@@ -567,18 +565,7 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
       if (apart && next + Ahead < Rows.size())
         if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) __builtin_prefetch(&Record(*far));
       ++next;
-      if (handle == 0) {
-        Taken(r, TCellRow(&FPool));
-        continue;
-      }
-      *slot = 0;
-      TCellRow& record = Record(handle);
-      if (!record.Empty()) FRowsTaken = true;
-      // The row goes to Taken straight from its record, which it leaves empty when it takes
-      // the row over (a record it leaves holding cells is emptied here).
-      Taken(r, std::move(record));
-      if (!record.Empty()) record = TCellRow(&FPool);
-      emptied.push_back(handle);
+      GiveRow(slot, r, Taken, emptied);
       continue;
     }
     const int place = to++;
@@ -588,7 +575,40 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
     into.Make(place) = handle;
     *slot = 0;
   }
-  FFreeRows.insert(FFreeRows.end(), emptied.rbegin(), emptied.rend());
+  FreeEmptied(emptied);
+}
+
+void TStringGrid::TakeRows(std::span<const int> Rows, const std::function<void(int ARow, TCellRow&& Cells)>& Taken) {
+  if (Rows.empty()) return;
+  CheckIndex(0, Rows.back());
+  TSlotCursor at(*this);
+  std::vector<uint32_t> emptied;
+  emptied.reserve(Rows.size());
+  for (int r : Rows) GiveRow(at.Find(r), r, Taken, emptied);
+  FreeEmptied(emptied);
+}
+
+void TStringGrid::GiveRow(uint32_t* Slot, int ARow, const std::function<void(int ARow, TCellRow&& Cells)>& Taken,
+                          std::vector<uint32_t>& Emptied) {
+  const uint32_t handle = Slot != nullptr ? *Slot : 0;
+  if (handle == 0) {
+    Taken(ARow, TCellRow(&FPool));
+    return;
+  }
+  *Slot = 0;
+  TCellRow& record = Record(handle);
+  if (!record.Empty()) FRowsTaken = true;
+  // The row goes to Taken straight from its record, which it leaves empty when it takes the
+  // row over (a record it leaves holding cells is emptied here).
+  Taken(ARow, std::move(record));
+  if (!record.Empty()) record = TCellRow(&FPool);
+  Emptied.push_back(handle);
+}
+
+void TStringGrid::FreeEmptied(const std::vector<uint32_t>& Emptied) {
+  // Freed last first, so that rows made next (the same rows shown again, in order) take back
+  // the records they had, in their order.
+  FFreeRows.insert(FFreeRows.end(), Emptied.rbegin(), Emptied.rend());
 }
 
 void TStringGrid::OpenUpRows(std::span<const int> Places, int Last,
