@@ -2,8 +2,8 @@
 // measured in a process of its own (this program run again), so that the heap one size grew
 // does not weigh on the other. Each process loads the same kind of CSV file (LoadFromCSV),
 // sorts it by a number column twice and by a text column twice (the first sort of the process
-// and a later one, the unsort between them untimed), filters a word column by "contains" and
-// saves it (SaveToCSV). Each path is a benchmark of its own: its time is the 1,000,000 rows'
+// and a later one, the unsort between them untimed), filters a word column by "contains",
+// shows every row again (the filter taken off) and saves it (SaveToCSV). Each path is a benchmark of its own: its time is the 1,000,000 rows'
 // (the thread's processor time), `growth` its time at 1,000,000 rows over its time at 100,000
 // (linear: 10; target: at most 12), `user_growth` the same for its processor time in user mode
 // (the system's part is mostly the zeroing of fresh pages: where it grows faster than the
@@ -110,7 +110,7 @@ void RunChild(const std::string& Csv, const std::string& Result, const std::stri
     f->SetCondition(u"*ka*");
     step("filter_contains", [&] { g.SetFilterActive(true); });
     const int shown = g.RowCount();
-    g.SetFilterActive(false);
+    step("show_all", [&] { g.SetFilterActive(false); });
     step("save_csv", [&] { g.SaveToCSV(UTF8ToString(Save)); });
     out << "rows " << g.RowCount() << "\nshown " << shown << "\n";
   }
@@ -222,6 +222,7 @@ GRID_SCALING(number_sort_later);
 GRID_SCALING(text_sort_first);
 GRID_SCALING(text_sort_later);
 GRID_SCALING(filter_contains);
+GRID_SCALING(show_all);
 GRID_SCALING(save_csv);
 
 }  // namespace

@@ -416,6 +416,12 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const int width = TotalColCount();
   const size_t hidden = FGridItems.size();
   const bool append = hidden == 0 || FGridItems.back().Idx() < RealRowIndex(TDisplRow(Rows.front()));
+  // An empty store takes over the room rows passed through last (all of them shown again
+  // hands the store's room to the passing rows), so that no fresh room is written.
+  if (hidden == 0 && FGridItems.capacity() < FHiddenPassing.capacity()) {
+    RCV_INVARIANT(FHiddenPassing.empty(), "no rows are passing between two passes");
+    std::swap(FGridItems, FHiddenPassing);
+  }
   TGridItems& rows = append ? FGridItems : FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
   Reserve(rows, rows.size() + Rows.size(), RealRowsHeld());
@@ -439,14 +445,15 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     // The controls embedded in the row's cells leave with it.
     if (FNumCellControls > 0) ShowCellControls(row.Cells().Objects, false);
   };
-  auto hide = [&](int d) { enter(d, TakeRowCells(d), RowHeights(d)); };
+  // Rows taken one walk over the cell store, each with its own height.
+  auto take = [&] { TakeRows(Rows, [&](int d, TCellRow&& Cells) { enter(d, std::move(Cells), RowHeights(d)); }); };
   const std::vector<std::pair<int, int>> runs = Runs(Rows);
   const int first = Rows.front();
   const int height = RowHeights(first);
   bool evenHeights = true;
   for (int r = first + 1; r < n && evenHeights; ++r) evenHeights = RowHeights(r) == height;
   if (BlocksPay(runs, n)) {
-    for (int d : Rows) hide(d);
+    take();
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRowsAt(it->first, it->second);
   } else if (evenHeights) {
     // One walk of the cell store from the first row hidden: each hidden row goes into the
@@ -456,7 +463,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     DeleteRowsAt(n - k, k);
     Invalidate();
   } else {
-    for (int d : Rows) hide(d);
+    take();
     // The other rows move up over the emptied ones, with their heights, and these gather at
     // the bottom.
     std::vector<int> order;
@@ -549,7 +556,10 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   const std::vector<TCellMark> marks = CellMarksByRealRow(Positions);
   TGridItems& rows = FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
-  TakeHiddenRows(Positions, rows);
+  // Every stored row coming back (a filter taken off, all rows shown) hands the store over
+  // whole: no row is moved, and no fresh room is written.
+  if (Positions.size() == FGridItems.size()) std::swap(FGridItems, FHiddenPassing);
+  else TakeHiddenRows(Positions, rows);
   const int n = RowCount(), k = static_cast<int>(rows.size());
   // Indexes beyond the grid (rows taken away meanwhile) go to the end, in order.
   for (int i = k - 1; i >= 0; --i) {
@@ -589,8 +599,25 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   }
   // The rows go below the others, then every row from the first target on takes its place.
   InsertRowsAt(n, k);
-  for (int i = 0; i < k; ++i) restore(rows[static_cast<size_t>(i)], n + i);
   const int first = target.front();
+  // Rows all of one height, those back too, keep their heights where they stand: the shown
+  // rows move down over the places of the rows back in one walk of the cell store from the
+  // end, and each place takes its row's cells.
+  const int height = RowHeights(first);
+  bool evenHeights = true;
+  for (int r = first + 1; r < n + k && evenHeights; ++r) evenHeights = RowHeights(r) == height;
+  for (size_t i = 0; i < rows.size() && evenHeights; ++i) evenHeights = rows[i].Height() == height;
+  if (evenHeights) {
+    OpenUpRows(target, n + k - 1, [&](size_t i) -> TCellRow& {
+      if (FNumCellControls > 0) ShowCellControls(rows[i].Cells().Objects, true);
+      return rows[i].Cells();
+    });
+    Invalidate();
+    rejoin();
+    PlaceCellMarks(marks);
+    return;
+  }
+  for (int i = 0; i < k; ++i) restore(rows[static_cast<size_t>(i)], n + i);
   std::vector<int> order;
   order.reserve(static_cast<size_t>(n + k - first));
   int src = first;
@@ -688,6 +715,7 @@ void DEreDuzeroVaro::UnHideRowList() {
   // or under a contracted node stay hidden.
   const int level = FFilterLevel - 1;
   std::vector<int> positions;
+  positions.reserve(FGridItems.size());
   for (size_t i = 0; i < FGridItems.size(); ++i)
     if (FGridItems[i].Filtered() && (FFilterLevel < 2 || FGridItems[i].Level() == level))
       positions.push_back(static_cast<int>(i));

@@ -381,10 +381,12 @@ void DEreDuzeroVaro::THiddenAreas::MoveHiddenAreaNotes(TRealCol From, int Delta)
 void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals,
                                                  TGridItems& Back) {
   CutNotedAreasAround(Reals, Back);
-  std::vector<const std::vector<TAreaNote>*> notes(Back.size());
-  bool any = false;
-  for (size_t i = 0; i < Back.size(); ++i) any |= (notes[i] = Back[i].Areas()) != nullptr;
-  if (any) RejoinRowMerges(Shown, Reals, notes);
+  // The rows' notes are gathered only where a row back holds any (most rows note none).
+  if (std::any_of(Back.begin(), Back.end(), [](const TGridItem& h) { return h.Areas() != nullptr; })) {
+    std::vector<const std::vector<TAreaNote>*> notes(Back.size());
+    for (size_t i = 0; i < Back.size(); ++i) notes[i] = Back[i].Areas();
+    RejoinRowMerges(Shown, Reals, notes);
+  }
   CutAreasBackInPart(Shown);
   THiddenAreas(*this).SplitPartialRowMerges(Shown);
 }

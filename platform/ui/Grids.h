@@ -637,6 +637,15 @@ protected:
   // keeping its order, so the places at the walk's end are left empty. No cell is copied and
   // each page is looked up once.
   void CloseUpRows(std::span<const int> Rows, int Last, const std::function<void(int ARow, TCellRow&& Cells)>& Taken);
+  // Takes the rows Rows (ascending, distinct) out of the store as CloseUpRows takes them, in
+  // one walk, leaving their places empty and every other row where it is.
+  void TakeRows(std::span<const int> Rows, const std::function<void(int ARow, TCellRow&& Cells)>& Taken);
+  // The reverse: the places Places (ascending, distinct, none past Last) are opened among the
+  // stored rows in one walk from Last back to the first of them, every row between moving down
+  // over as many places as lie below its new row (the rows at the walk's end are to be empty),
+  // and place i takes the row Given(i) hands over (moved out of it; an empty row takes no
+  // record). No cell is copied and each page is looked up once.
+  void OpenUpRows(std::span<const int> Places, int Last, const std::function<TCellRow&(size_t Index)>& Given);
 
 private:
   static constexpr int FarColumn = 4096;
@@ -659,6 +668,12 @@ private:
   const TCellRow& Record(uint32_t Handle) const { return FChunkRows[(Handle - 1) >> ChunkShift][(Handle - 1) & ((1u << ChunkShift) - 1)]; }
   uint32_t NewRecord();
   void FreeRecord(uint32_t Handle);
+  // The walks' taking of one row: the row in the handle slot Slot (nullptr: none stored) goes
+  // to Taken, the slot is emptied and its record noted in Emptied, which FreeEmptied frees
+  // once the walk is done.
+  void GiveRow(uint32_t* Slot, int ARow, const std::function<void(int ARow, TCellRow&& Cells)>& Taken,
+               std::vector<uint32_t>& Emptied);
+  void FreeEmptied(const std::vector<uint32_t>& Emptied);
   // The stored row, nullptr when none (Make: made as needed). The same row asked again costs
   // a look at its handle; a row asked after another goes through FindRowMoving.
   const TCellRow* FindRow(int ARow) const {

@@ -550,6 +550,8 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   int to = Rows.front();
   size_t next = 0;
   uint32_t lastTaken = 0;
+  std::vector<uint32_t> emptied;
+  emptied.reserve(Rows.size());
   for (int r = Rows.front(); r <= Last; ++r) {
     uint32_t* slot = from.Find(r);
     const uint32_t handle = slot != nullptr ? *slot : 0;
@@ -563,15 +565,7 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
       if (apart && next + Ahead < Rows.size())
         if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) __builtin_prefetch(&Record(*far));
       ++next;
-      if (handle == 0) {
-        Taken(r, TCellRow(&FPool));
-        continue;
-      }
-      *slot = 0;
-      if (!Record(handle).Empty()) FRowsTaken = true;
-      TCellRow taken(std::move(Record(handle)));
-      FreeRecord(handle);
-      Taken(r, std::move(taken));
+      GiveRow(slot, r, Taken, emptied);
       continue;
     }
     const int place = to++;
@@ -579,6 +573,71 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
     // has nothing to move.
     if (handle == 0 || place == r) continue;
     into.Make(place) = handle;
+    *slot = 0;
+  }
+  FreeEmptied(emptied);
+}
+
+void TStringGrid::TakeRows(std::span<const int> Rows, const std::function<void(int ARow, TCellRow&& Cells)>& Taken) {
+  if (Rows.empty()) return;
+  CheckIndex(0, Rows.back());
+  TSlotCursor at(*this);
+  std::vector<uint32_t> emptied;
+  emptied.reserve(Rows.size());
+  for (int r : Rows) GiveRow(at.Find(r), r, Taken, emptied);
+  FreeEmptied(emptied);
+}
+
+void TStringGrid::GiveRow(uint32_t* Slot, int ARow, const std::function<void(int ARow, TCellRow&& Cells)>& Taken,
+                          std::vector<uint32_t>& Emptied) {
+  const uint32_t handle = Slot != nullptr ? *Slot : 0;
+  if (handle == 0) {
+    Taken(ARow, TCellRow(&FPool));
+    return;
+  }
+  *Slot = 0;
+  TCellRow& record = Record(handle);
+  if (!record.Empty()) FRowsTaken = true;
+  // The row goes to Taken straight from its record, which it leaves empty when it takes the
+  // row over (a record it leaves holding cells is emptied here).
+  Taken(ARow, std::move(record));
+  if (!record.Empty()) record = TCellRow(&FPool);
+  Emptied.push_back(handle);
+}
+
+void TStringGrid::FreeEmptied(const std::vector<uint32_t>& Emptied) {
+  // Freed last first, so that rows made next (the same rows shown again, in order) take back
+  // the records they had, in their order.
+  FFreeRows.insert(FFreeRows.end(), Emptied.rbegin(), Emptied.rend());
+}
+
+void TStringGrid::OpenUpRows(std::span<const int> Places, int Last,
+                             const std::function<TCellRow&(size_t Index)>& Given) {
+  if (Places.empty()) return;
+  CheckIndex(0, Last);
+  // The rows handed over take their records first, in order, so that rows hidden and shown
+  // again take back the records they had (CloseUpRows frees them for that).
+  std::vector<uint32_t> given(Places.size(), 0);
+  for (size_t i = 0; i < Places.size(); ++i) {
+    TCellRow& cells = Given(i);
+    if (cells.Empty()) continue;
+    given[i] = NewRecord();
+    Record(given[i]) = std::move(cells);
+  }
+  // From the end back: a place takes its row, any other the row that stands as many rows
+  // above as places are left below it. Each row's old place was emptied before the walk
+  // reaches it (its row moved further down), so a place without a row is left as it is.
+  TSlotCursor from(*this), into(*this);
+  size_t next = Places.size();
+  int src = Last - static_cast<int>(next);
+  for (int p = Last; p >= Places.front(); --p) {
+    if (next > 0 && Places[next - 1] == p) {
+      if (const uint32_t handle = given[--next]; handle != 0) into.Make(p) = handle;
+      continue;
+    }
+    uint32_t* slot = from.Find(src--);
+    if (slot == nullptr || *slot == 0) continue;
+    into.Make(p) = *slot;
     *slot = 0;
   }
 }

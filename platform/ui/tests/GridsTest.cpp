@@ -608,6 +608,7 @@ class TStoreGrid : public TStringGrid {
 public:
   using TStringGrid::TStringGrid;
   using TStringGrid::CloseUpRows;
+  using TStringGrid::OpenUpRows;
   using TStringGrid::RowCellObject;
   using TStringGrid::RowCellText;
   using TStringGrid::TCellRow;
@@ -647,24 +648,36 @@ TEST(StringGridStore, RowsMadeAfterOthersLeftStartEmpty) {
   EXPECT_EQ(grid.StoredCellCount(), 5u * 4 + 10 + 4);  // five full rows, the new cells, row 6
 }
 
-TEST(StringGridStore, CloseUpRowsTakesTheListedRowsAndMovesTheOthersUpInOrder) {
-  // Rows 0..1199 over five pages: stored every other row, none from 600 to 899 (a page
-  // never made), a row past the walk's end that stays. Taken: a run, scattered rows, empty
-  // rows and rows of the missing page.
-  const int n = 1200;
-  TStoreGrid grid(nullptr);
-  grid.SetColCount(2);
-  grid.SetRowCount(n + 1);
-  TObject kept, gone;
-  auto stored = [](int r) { return r % 2 == 0 && (r < 600 || r >= 900); };
-  for (int r = 0; r < n; ++r)
-    if (stored(r)) grid.SetCells(1, r, IntToStr(r));
-  grid.SetObjects(0, 256, &kept);
-  grid.SetObjects(0, 262, &gone);
-  grid.SetCells(0, n, u"after");
+// The walks' store: rows 0..kWalkRows - 1 over five pages, stored every other row, none from
+// 600 to 899 (a page never made), objects in rows 256 and 262, a row past the walk's end; and
+// the rows a walk lists: a run, scattered rows, empty rows and rows of the missing page.
+constexpr int kWalkRows = 1200;
+bool WalkRowStored(int r) { return r % 2 == 0 && (r < 600 || r >= 900); }
+struct TWalkStore {
+  TStoreGrid grid{nullptr};
+  TObject kept, other;  // the objects of rows 256 and 262
   std::vector<int> listed;
-  for (int r = 10; r < 20; ++r) listed.push_back(r);
-  for (int r = 255; r < n; r += 7) listed.push_back(r);
+  TWalkStore() {
+    grid.SetColCount(2);
+    grid.SetRowCount(kWalkRows + 1);
+    for (int r = 0; r < kWalkRows; ++r)
+      if (WalkRowStored(r)) grid.SetCells(1, r, IntToStr(r));
+    grid.SetObjects(0, 256, &kept);
+    grid.SetObjects(0, 262, &other);
+    grid.SetCells(0, kWalkRows, u"after");
+    for (int r = 10; r < 20; ++r) listed.push_back(r);
+    for (int r = 255; r < kWalkRows; r += 7) listed.push_back(r);
+  }
+};
+
+TEST(StringGridStore, CloseUpRowsTakesTheListedRowsAndMovesTheOthersUpInOrder) {
+  // The row past the walk's end stays.
+  const int n = kWalkRows;
+  TWalkStore store;
+  TStoreGrid& grid = store.grid;
+  TObject &kept = store.kept, &gone = store.other;
+  auto stored = WalkRowStored;
+  const std::vector<int>& listed = store.listed;
   std::vector<int> taken;
   std::vector<String> texts;
   grid.CloseUpRows(listed, n - 1, [&](int r, TStoreGrid::TCellRow&& Cells) {
@@ -688,6 +701,32 @@ TEST(StringGridStore, CloseUpRowsTakesTheListedRowsAndMovesTheOthersUpInOrder) {
   }
   for (; place < n; ++place) EXPECT_EQ(grid.Cells(1, place), String()) << place;
   EXPECT_EQ(grid.Cells(0, n), u"after");
+}
+
+TEST(StringGridStore, OpenUpRowsPutsRowsBackWhereCloseUpRowsTookThem) {
+  // The rows taken (the last row of the walk too) go back to their places, every other row
+  // moving down over them: the store is as it was, and the row past the walk stays.
+  TWalkStore store;
+  TStoreGrid& grid = store.grid;
+  const int n = kWalkRows;
+  const size_t cells = grid.StoredCellCount();
+  std::vector<int>& listed = store.listed;
+  listed.push_back(n - 1);
+  std::vector<TStoreGrid::TCellRow> taken;
+  grid.CloseUpRows(listed, n - 1, [&](int, TStoreGrid::TCellRow&& Cells) { taken.push_back(std::move(Cells)); });
+  std::vector<size_t> asked;
+  grid.OpenUpRows(listed, n - 1, [&](size_t i) -> TStoreGrid::TCellRow& {
+    asked.push_back(i);
+    return taken[i];
+  });
+  EXPECT_EQ(asked.size(), listed.size());
+  for (int r = 0; r < n; ++r) {
+    EXPECT_EQ(grid.Cells(1, r), WalkRowStored(r) ? IntToStr(r) : String()) << r;
+    EXPECT_EQ(grid.Objects(0, r), r == 256 ? &store.kept : r == 262 ? &store.other : nullptr) << r;
+  }
+  EXPECT_EQ(grid.Cells(0, n), u"after");
+  EXPECT_EQ(grid.StoredCellCount(), cells);
+  for (const TStoreGrid::TCellRow& row : taken) EXPECT_TRUE(row.Empty());
 }
 
 }  // namespace
