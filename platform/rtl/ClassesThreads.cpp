@@ -1,5 +1,6 @@
 // Threads and the hand-over of calls to the main thread.
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,7 +11,24 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeGuard.h"
 
-TThreadID GetCurrentThreadID() { return static_cast<TThreadID>(::syscall(SYS_gettid)); }
+namespace {
+
+// The calling thread's id, asked of the kernel once per thread: the main thread checks it at
+// every turn of its loop (queued calls, idle), and each ask is a system call. A forked child's
+// one thread has an id of its own: it asks again.
+thread_local TThreadID tThreadId = 0;
+
+void ForgetThreadIdInChild() { tThreadId = 0; }
+
+}  // namespace
+
+TThreadID GetCurrentThreadID() {
+  if (tThreadId == 0) {
+    [[maybe_unused]] static const int watchForks = ::pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+    tThreadId = static_cast<TThreadID>(::syscall(SYS_gettid));
+  }
+  return tThreadId;
+}
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,22 @@ TEST(Threads, TheTestProcessRunsOnTheMainThread) {
   EXPECT_TRUE(IsMainThread());
   EXPECT_EQ(MainThreadID(), GetCurrentThreadID());
   EXPECT_FALSE(CheckSynchronize(0));
+}
+
+// A thread's id is kept once known; a forked child's only thread is a thread of its own, not
+// the main thread of the process it was forked from.
+TEST(Threads, AForkedChildHasAThreadIdOfItsOwn) {
+  ASSERT_TRUE(IsMainThread());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own = GetCurrentThreadID() == static_cast<TThreadID>(::getpid()) && !IsMainThread();
+    ::_exit(own ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(IsMainThread());
 }
 
 TEST(Threads, SynchronizeRunsOnTheMainThreadAndTheWorkerWaitsForIt) {
