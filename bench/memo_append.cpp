@@ -4,13 +4,17 @@
 // painting is left out). The time per append should not depend on what the memo holds.
 // BM_ShownMemoBurstsAgainstQPlainTextEdit and BM_ShownMemoLineAFrameAgainstQPlainTextEdit
 // append to a memo on a shown window instead, against a shown QPlainTextEdit that repaints
-// each line.
+// each line; besides the CPU time, they count what each side made the window system do (paints
+// and their pixels, the bar's paints and changes, the loop's sleeps), which the load does not
+// change.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <time.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -100,17 +104,68 @@ double ThreadCpuNs() {
 }
 
 
-// Counts the paints of a widget and the number of text blocks its document had at the last.
+// Counts the paints of an editor's text and of its vertical bar, with the pixels each painted,
+// the changes of the bar's range and position, and the number of text blocks its document had
+// at the last paint of the text.
 struct TPaintWatch : QObject {
   QPlainTextEdit* Edit;
-  int Paints = 0, ShownBlocks = 0;
-  explicit TPaintWatch(QPlainTextEdit* E) : Edit(E) { E->viewport()->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) {
+  int Paints = 0, ShownBlocks = 0, BarPaints = 0, BarChanges = 0;
+  int64_t Pixels = 0, BarPixels = 0;
+  explicit TPaintWatch(QPlainTextEdit* E) : Edit(E) {
+    E->viewport()->installEventFilter(this);
+    QScrollBar* bar = E->verticalScrollBar();
+    bar->installEventFilter(this);
+    QObject::connect(bar, &QScrollBar::rangeChanged, this, [this] { ++BarChanges; });
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { ++BarChanges; });
+  }
+  static int64_t Area(const QRegion& Region) {
+    int64_t area = 0;
+    for (const QRect& r : Region) area += int64_t(r.width()) * r.height();
+    return area;
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    const int64_t area = Area(static_cast<QPaintEvent*>(e)->region());
+    if (o == Edit->viewport()) {
       ++Paints;
+      Pixels += area;
       ShownBlocks = Edit->document()->blockCount();
+    } else {
+      ++BarPaints;
+      BarPixels += area;
     }
     return false;
+  }
+};
+
+// Counts the times the GUI thread's loop goes to sleep (each one a wake-up to come).
+struct TSleepCount : QObject {
+  int Sleeps = 0;
+  TSleepCount() {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                     [this] { ++Sleeps; }, Qt::DirectConnection);
+  }
+};
+
+// What a group of lines made each side do, summed over the groups.
+struct TSideWork {
+  double Cpu = 0;
+  int64_t Paints = 0, Pixels = 0, BarPaints = 0, BarPixels = 0, BarChanges = 0, Sleeps = 0;
+  // Runs Append (true when the lines showed) and adds the CPU time and counts it took.
+  template <typename F>
+  bool Add(TPaintWatch& Watch, TSleepCount& Loop, F&& Append) {
+    const int64_t paints = Watch.Paints, pixels = Watch.Pixels, barPaints = Watch.BarPaints,
+                  barPixels = Watch.BarPixels, barChanges = Watch.BarChanges, sleeps = Loop.Sleeps;
+    const double c0 = ThreadCpuNs();
+    const bool shown = Append();
+    Cpu += ThreadCpuNs() - c0;
+    Paints += Watch.Paints - paints;
+    Pixels += Watch.Pixels - pixels;
+    BarPaints += Watch.BarPaints - barPaints;
+    BarPixels += Watch.BarPixels - barPixels;
+    BarChanges += Watch.BarChanges - barChanges;
+    Sleeps += Loop.Sleeps - sleeps;
+    return shown;
   }
 };
 
@@ -177,17 +232,29 @@ struct TShownMemoAndReference {
     return nullptr;
   }
   // CPU time of the GUI thread per line on each side and their ratio
-  // (cpu_ratio_vs_qplaintextedit), and each side's paints per Group lines. The reference's
-  // count leaves out what its paints hand to Qt's thread pool (copies of more than about 96
-  // rows), which the GUI thread waits for.
-  static void Report(benchmark::State& state, const double (&Cpu)[2], const int (&Paints)[2], int64_t Groups,
-                     int Group, const char* PerGroup) {
+  // (cpu_ratio_vs_qplaintextedit), and per Group lines each side's paints of the text and the
+  // pixels they painted, its bar's paints, their pixels and the changes of its range and
+  // position, and the times the loop went to sleep (a wake-up each). The reference's CPU time
+  // leaves out what its paints hand to Qt's thread pool (fills of more than about 96 rows),
+  // which the GUI thread waits for.
+  static void Report(benchmark::State& state, const TSideWork (&Work)[2], int64_t Groups, int Group,
+                     const char* PerGroup) {
     const double lines = static_cast<double>(Groups) * Group, groups = static_cast<double>(Groups);
-    state.counters["memo_cpu_us_per_line"] = Cpu[0] / lines / 1000.0;
-    state.counters["ref_cpu_us_per_line"] = Cpu[1] / lines / 1000.0;
-    state.counters["cpu_ratio_vs_qplaintextedit"] = Cpu[1] > 0 ? Cpu[0] / Cpu[1] : 0;
-    state.counters[std::string("memo_paints_per_") + PerGroup] = static_cast<double>(Paints[0]) / groups;
-    state.counters[std::string("ref_paints_per_") + PerGroup] = static_cast<double>(Paints[1]) / groups;
+    state.counters["memo_cpu_us_per_line"] = Work[0].Cpu / lines / 1000.0;
+    state.counters["ref_cpu_us_per_line"] = Work[1].Cpu / lines / 1000.0;
+    state.counters["cpu_ratio_vs_qplaintextedit"] = Work[1].Cpu > 0 ? Work[0].Cpu / Work[1].Cpu : 0;
+    const char* sides[2] = {"memo_", "ref_"};
+    for (int k = 0; k < 2; ++k) {
+      auto count = [&](const char* What, int64_t Value) {
+        state.counters[std::string(sides[k]) + What + "_per_" + PerGroup] = static_cast<double>(Value) / groups;
+      };
+      count("paints", Work[k].Paints);
+      count("painted_px", Work[k].Pixels);
+      count("bar_paints", Work[k].BarPaints);
+      count("bar_px", Work[k].BarPixels);
+      count("bar_changes", Work[k].BarChanges);
+      count("sleeps", Work[k].Sleeps);
+    }
   }
 };
 
@@ -198,22 +265,17 @@ void BM_ShownMemoBurstsAgainstQPlainTextEdit(benchmark::State& state) {
   const int burst = static_cast<int>(state.range(0));
   TShownMemoAndReference rig;
   if (const char* error = rig.WarmUp()) return state.SkipWithError(error);
-  double cpu[2] = {0, 0};
-  int paints[2] = {0, 0};
+  TSleepCount loop;
+  TSideWork work[2];
   int64_t bursts = 0;
   for (auto _ : state) {
-    const int p0 = rig.MemoPaints->Paints, r0 = rig.RefPaints->Paints;
-    double c0 = ThreadCpuNs();
-    if (!rig.AppendToMemo(burst)) return state.SkipWithError("the memo did not show its lines");
-    cpu[0] += ThreadCpuNs() - c0;
-    c0 = ThreadCpuNs();
-    if (!rig.AppendToReference(burst)) return state.SkipWithError("the reference did not show its lines");
-    cpu[1] += ThreadCpuNs() - c0;
-    paints[0] += rig.MemoPaints->Paints - p0;
-    paints[1] += rig.RefPaints->Paints - r0;
+    if (!work[0].Add(*rig.MemoPaints, loop, [&] { return rig.AppendToMemo(burst); }))
+      return state.SkipWithError("the memo did not show its lines");
+    if (!work[1].Add(*rig.RefPaints, loop, [&] { return rig.AppendToReference(burst); }))
+      return state.SkipWithError("the reference did not show its lines");
     ++bursts;
   }
-  TShownMemoAndReference::Report(state, cpu, paints, bursts, burst, "burst");
+  TShownMemoAndReference::Report(state, work, bursts, burst, "burst");
 }
 BENCHMARK(BM_ShownMemoBurstsAgainstQPlainTextEdit)->Arg(3)->Arg(50)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -235,27 +297,21 @@ void BM_ShownMemoLineAFrameAgainstQPlainTextEdit(benchmark::State& state) {
       while (wake.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   };
-  double cpu[2] = {0, 0};
-  int paints[2] = {0, 0};
+  TSleepCount loop;
+  TSideWork work[2];
   int64_t lines = 0, memoAt = SteadyNowNs(), refAt = memoAt;
   for (auto _ : state) {
     frameAfter(memoAt);
     memoAt = SteadyNowNs();
-    int p0 = rig.MemoPaints->Paints;
-    double c0 = ThreadCpuNs();
-    if (!rig.AppendToMemo(1)) return state.SkipWithError("the memo did not show its line");
-    cpu[0] += ThreadCpuNs() - c0;
-    paints[0] += rig.MemoPaints->Paints - p0;
+    if (!work[0].Add(*rig.MemoPaints, loop, [&] { return rig.AppendToMemo(1); }))
+      return state.SkipWithError("the memo did not show its line");
     frameAfter(refAt);
     refAt = SteadyNowNs();
-    p0 = rig.RefPaints->Paints;
-    c0 = ThreadCpuNs();
-    if (!rig.AppendToReference(1)) return state.SkipWithError("the reference did not show its line");
-    cpu[1] += ThreadCpuNs() - c0;
-    paints[1] += rig.RefPaints->Paints - p0;
+    if (!work[1].Add(*rig.RefPaints, loop, [&] { return rig.AppendToReference(1); }))
+      return state.SkipWithError("the reference did not show its line");
     ++lines;
   }
-  TShownMemoAndReference::Report(state, cpu, paints, lines, 1, "line");
+  TShownMemoAndReference::Report(state, work, lines, 1, "line");
 }
 BENCHMARK(BM_ShownMemoLineAFrameAgainstQPlainTextEdit)->Iterations(300)->Unit(benchmark::kMillisecond);
 
