@@ -886,6 +886,7 @@ public:
 
 private:
   TCustomMemo* memo_;
+  bool inDoubleClick_ = false;  // the window is handling a double click the filter passed on
 };
 
 // Qt-side helpers of the memo.
@@ -1025,8 +1026,22 @@ struct TMemoView {
 // Brings a memo's window up to date before anything reads it or acts on it: input from
 // the user, painting, the window's own undo. A hidden window waits until it is shown, when
 // its size and scrolling are those the user will see, unless it is painted (rendered) first.
-bool TMemoViewFilter::eventFilter(QObject*, QEvent* e) {
+bool TMemoViewFilter::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+      // The window selects the word first, as an edit control does, and then the control
+      // hears of the double click: a handler that moves the caret has the last word.
+      if (!inDoubleClick_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+          memo_->ControlStyle().Contains(csDoubleClicks) && memo_->ControlStyle().Contains(csClickEvents)) {
+        TMemoView::Sync(memo_);
+        {
+          TValueScope inWindow(inDoubleClick_, true);
+          QCoreApplication::sendEvent(watched, e);
+        }
+        GuardedCall([this] { memo_->DblClick(); });
+        return true;
+      }
+      break;
     case QEvent::Paint:
       // A shown window outside a form waiting for its frame's update paints what it shows: the
       // update is due within the frame, and brings its own paint.
