@@ -886,7 +886,6 @@ public:
 
 private:
   TCustomMemo* memo_;
-  bool inDoubleClick_ = false;  // the window is handling a double click the filter passed on
 };
 
 // Qt-side helpers of the memo.
@@ -1026,22 +1025,8 @@ struct TMemoView {
 // Brings a memo's window up to date before anything reads it or acts on it: input from
 // the user, painting, the window's own undo. A hidden window waits until it is shown, when
 // its size and scrolling are those the user will see, unless it is painted (rendered) first.
-bool TMemoViewFilter::eventFilter(QObject* watched, QEvent* e) {
+bool TMemoViewFilter::eventFilter(QObject*, QEvent* e) {
   switch (e->type()) {
-    case QEvent::MouseButtonDblClick:
-      // The window selects the word first, as an edit control does, and then the control
-      // hears of the double click: a handler that moves the caret has the last word.
-      if (!inDoubleClick_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-          memo_->ControlStyle().Contains(csDoubleClicks) && memo_->ControlStyle().Contains(csClickEvents)) {
-        TMemoView::Sync(memo_);
-        {
-          TValueScope inWindow(inDoubleClick_, true);
-          QCoreApplication::sendEvent(watched, e);
-        }
-        GuardedCall([this] { memo_->DblClick(); });
-        return true;
-      }
-      break;
     case QEvent::Paint:
       // A shown window outside a form waiting for its frame's update paints what it shows: the
       // update is due within the frame, and brings its own paint.
@@ -1095,6 +1080,7 @@ void TCustomMemo::CreateWnd() {
   QObject::connect(edit->document(), &QTextDocument::contentsChanged, filter, [this] { TMemoView::UserChanged(this); });
   edit->installEventFilter(filter);
   edit->viewport()->installEventFilter(filter);
+  DoubleClickAfterWindow(this, edit->viewport());
   // The scroll area lays its bars out again after every range change (each appended line),
   // through a posted event, so that a bar shown as needed comes and goes. The memo's bars are
   // always on or always off (ApplySettings), whatever the range: that layout changes nothing.
