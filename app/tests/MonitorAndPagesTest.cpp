@@ -107,6 +107,21 @@ TEST_F(MainWindowTest, ContextMenuOfEachPageAnswersItsOwnShortcuts) {
   EXPECT_EQ(memo->Text(), u"kept\r\n");
 }
 
+TEST_F(MainWindowTest, DoubleClickingTheMonitorPutsTheCaretAtTheEnd) {
+  StartConnected();
+  M()->Show();
+  ProcessPendingEvents();
+  TMemo* memo = M()->Memo1;
+  memo->SetText(u"hello world\r\nsecond\r\n");
+  memo->SetSelStart(3);
+  // On a word of the first line: the word is selected first, then the caret goes to the end.
+  SimulateDblClick(memo, 12, 8);
+  ProcessPendingEvents();
+  EXPECT_EQ(memo->SelStart(), 21);
+  EXPECT_EQ(memo->SelLength(), 0);
+  EXPECT_EQ(memo->Text(), u"hello world\r\nsecond\r\n");
+}
+
 TEST_F(MainWindowTest, AirMonitorPageSwitchesTheMachineAndLocksThePort) {
   StartConnected();
   TPageControl* pages = M()->PageControl1;

@@ -135,6 +135,14 @@ TEST_F(MainWindowTest, CommandLineSendsWhatIsTypedAndKeepsEachNewTextOnceInItsHi
   Click(M()->SpeedButton1);
   ASSERT_EQ(ReceivedLines(3).back(), "");
   EXPECT_EQ(line->Items()->Count(), 2);
+
+  // A double click on the typed text empties the line too.
+  M()->Show();
+  ProcessPendingEvents();
+  SimulateTyping(line, u"ID ALL /R");
+  SimulateDblClick(line, 20, 8);
+  EXPECT_EQ(line->Text(), u"");
+  EXPECT_EQ(line->Items()->Count(), 2);
 }
 
 TEST_F(MainWindowTest, HexModeShowsSentAndReceivedCharactersAsCodes) {

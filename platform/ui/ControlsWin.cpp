@@ -142,6 +142,33 @@ void ForwardViewportMouse(TWinControl* control, QAbstractScrollArea* area) {
   area->viewport()->installEventFilter(new TViewportMouseFilter(control, area));
 }
 
+namespace {
+class TDoubleClickAfterWindow : public QObject {
+public:
+  TDoubleClickAfterWindow(TControl* control, QWidget* window) : QObject(window), control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonDblClick || inWindow_ ||
+        static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton || !control_->ControlStyle().Contains(csDoubleClicks))
+      return false;
+    {
+      TValueScope guard(inWindow_, true);
+      QCoreApplication::sendEvent(watched, e);
+    }
+    TControl* control = control_;  // the handler may take this filter's window away
+    GuardedCall([control] { control->DblClick(); });
+    return true;
+  }
+
+private:
+  TControl* control_;
+  bool inWindow_ = false;  // the window is handling the double click passed on to it
+};
+}  // namespace
+
+void DoubleClickAfterWindow(TControl* control, QWidget* window) {
+  window->installEventFilter(new TDoubleClickAfterWindow(control, window));
+}
+
 std::unique_ptr<QMouseEvent> PressKeepingFocus(QObject* Receiver, QEvent* Event) {
   if (!Event->spontaneous() || (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick))
     return nullptr;

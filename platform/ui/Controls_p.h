@@ -86,6 +86,12 @@ struct TControlHost : QObject {
 // directly: control gets it as mouse messages too (the area handles it as ever).
 void ForwardViewportMouse(TWinControl* control, QAbstractScrollArea* area);
 
+// A left double click in a native text window (an edit's, a memo's viewport): the window takes
+// it first (an edit control selects the word under it), then the control raises OnDblClick, as
+// after an edit control's own handling, so that a handler moving the caret has the last word.
+// Only while the control has double clicks in its style.
+void DoubleClickAfterWindow(TControl* control, QWidget* window);
+
 // A painted container window: shows the backing image that WM_PAINT draws.
 class TWinWidget : public QWidget {
 public:

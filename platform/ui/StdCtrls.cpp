@@ -345,6 +345,8 @@ void TComboView::ConnectEdit(TCustomComboBox* c, QLineEdit* edit) {
   };
   QObject::connect(edit, &QLineEdit::selectionChanged, edit, moved);
   QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, moved);
+  // A double click in the edit part is the combo box's, as one on an item of the list is.
+  DoubleClickAfterWindow(c, edit);
 }
 
 void TComboView::Complete(TCustomComboBox* c, QLineEdit* edit, const QString& text) {

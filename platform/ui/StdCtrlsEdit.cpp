@@ -1080,6 +1080,7 @@ void TCustomMemo::CreateWnd() {
   QObject::connect(edit->document(), &QTextDocument::contentsChanged, filter, [this] { TMemoView::UserChanged(this); });
   edit->installEventFilter(filter);
   edit->viewport()->installEventFilter(filter);
+  DoubleClickAfterWindow(this, edit->viewport());
   // The scroll area lays its bars out again after every range change (each appended line),
   // through a posted event, so that a bar shown as needed comes and goes. The memo's bars are
   // always on or always off (ApplySettings), whatever the range: that layout changes nothing.

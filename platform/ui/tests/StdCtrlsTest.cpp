@@ -599,6 +599,15 @@ TEST(ComboBox, SimpleStyleShowsItsListAndKeepsTheOnChangeRule) {
   SimulateDblClick(&box, itemAt(0).x(), itemAt(0).y());  // its first click picks the item
   EXPECT_EQ(dbl, 1);
   EXPECT_EQ(changes.back(), u"MD");
+  // So does one in the edit part, after the edit selected the word (a handler has the last word).
+  String selectedThen;
+  box.OnDblClick = [&](TObject*) {
+    ++dbl;
+    selectedThen = box.SelText();
+  };
+  SimulateDblClick(&box, 6, 6);
+  EXPECT_EQ(dbl, 2);
+  EXPECT_EQ(selectedThen, u"MD");
 
   // Another style keeps text and items.
   box.SetStyle(csDropDown);
