@@ -365,10 +365,11 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   s = s.substr(0, s.find(u'\n'));
   TAdvEdit* e = FAdvEdit;
   const TPoint client = e->ScreenToClient(Pt);
-  const bool move = e->FIsDragSource && GetKeyState(VK_CONTROL) >= 0;
+  // A read-only edit's own text is only ever copied, and it takes no copy.
+  const bool move = e->FIsDragSource && GetKeyState(VK_CONTROL) >= 0 && !e->ReadOnly();
   e->HideDropCaret();
   if (e->FIsDragSource) {
-    int at = e->CharFromPos(client);
+    int at = e->DropCharFromPos(client);
     const int selStart = e->SelStart(), selEnd = selStart + e->SelLength();
     if (e->SelLength() > 0 && at >= selStart && at <= selEnd) return;
     // A move within the edit: the text leaves its old place first, and the place the drop caret
@@ -445,9 +446,10 @@ void TAdvEdit::OleMouseMove(TWMMouse&) {
         bool& flag;
         ~TEndDrag() { flag = false; }
       } end{FIsDragSource};
-      r = BeginEditTextDrag(s, String(), DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
+      // The text of a read-only edit drags out as a copy: the edit keeps it.
+      r = BeginEditTextDrag(s, String(), ReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     }
-    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP) {
+    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP && !ReadOnly()) {
       SetSelText(String());
       HideDropCaret();
       Invalidate();

@@ -459,8 +459,11 @@ protected:
   void OleButtonUp(TWMMouse& Message);
   friend class TEditDropTarget;
   void HideDropCaret();
-  // Puts the caret at the character under a client point.
+  // Puts the caret at the character under a client point, within the value.
   void MoveCaretToCursor(TPoint ClientPt);
+  // The character under a client point where a drop inserts: a point over the prefix gives the
+  // value's start, one over the suffix or past it the value's end.
+  int DropCharFromPos(TPoint ClientPt);
 
   // ---- Helpers shared by the input handlers
   void Init();

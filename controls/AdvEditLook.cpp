@@ -410,8 +410,13 @@ int TAdvEdit::CharFromPos(TPoint pt) {
 
 TPoint TAdvEdit::PosFromChar(int Index) { return PointOfResult(Perform(EM_POSFROMCHAR, Index, 0)); }
 
+int TAdvEdit::DropCharFromPos(TPoint ClientPt) {
+  const int start = Length(FPrefix);
+  return std::clamp(CharFromPos(ClientPt), start, start + Length(Text()));
+}
+
 void TAdvEdit::TrackDropCaret(TPoint ClientPt) {
-  TPoint p = PosFromChar(CharFromPos(ClientPt));
+  TPoint p = PosFromChar(DropCharFromPos(ClientPt));
   if (p.X == FCaretPos.X && p.Y == FCaretPos.Y) return;
   FCaretPos = p;
   Invalidate();
@@ -422,4 +427,4 @@ void TAdvEdit::HideDropCaret() {
   Invalidate();
 }
 
-void TAdvEdit::MoveCaretToCursor(TPoint ClientPt) { SetSelStart(CharFromPos(ClientPt)); }
+void TAdvEdit::MoveCaretToCursor(TPoint ClientPt) { SetSelStart(DropCharFromPos(ClientPt)); }

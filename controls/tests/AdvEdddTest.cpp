@@ -101,6 +101,15 @@ struct TEditsForm {
     held.Include(ssLeft);
     SimulateMouseMove(e, p.X + 6, p.Y, held);
   }
+  // Drags [Start, Start + Length) of e and drops it Beyond pixels right of character Index of
+  // Onto.
+  static void DragSelectionTo(TAdvEdit* e, int Start, int Length, TAdvEdit* Onto, int Index, int Beyond = 0) {
+    DragSelection(e, Start, Length, [&] {
+      const TPoint at = At(Onto, Index);
+      SimulateMouseMove(Onto, at.X + Beyond, at.Y, {ssLeft});
+      SimulateMouseUp(Onto, mbLeft, at.X + Beyond, at.Y);
+    });
+  }
 };
 
 TEST(AdvEddd, DraggingASelectionMovesItAndWithCtrlCopiesIt) {
@@ -202,6 +211,40 @@ TEST(AdvEddd, OtherProgramsDropsInsertTheirFirstLineAsUnicodeAndFilesAloneChange
   EXPECT_EQ(f.b->Text(), u"12");
   SimulateOutsideDrop(f.b, numEnd.X + 4, numEnd.Y, u"3456");
   EXPECT_EQ(f.b->Text(), u"1234");
+}
+
+// A drop lands in the value: one over the prefix goes to the value's start, one over the suffix
+// or past it to the value's end, and a selection dragged onto the prefix moves there too.
+TEST(AdvEddd, DropsLandInTheValueAndLeaveThePrefixAndSuffixWhole) {
+  TEditsForm f;
+  f.b->SetPrefix(u"$$");
+  f.b->SetSuffix(u"kg");
+  const struct {
+    int Char, Beyond;  // where the mouse is released
+    const char16_t* Expected;
+  } drops[] = {{1, 0, u"x12"}, {5, 0, u"12x"}, {6, 10, u"12x"}, {3, 0, u"1x2"}};
+  for (const auto& d : drops) {
+    f.b->SetText(u"12");
+    const TPoint p = TEditsForm::At(f.b, d.Char);
+    SimulateOutsideDrop(f.b, p.X + d.Beyond, p.Y, u"x");
+    EXPECT_EQ(f.b->WindowText(), u"$$" + String(d.Expected) + u"kg") << d.Char;
+  }
+  f.b->SetText(u"ab cd");
+  TEditsForm::DragSelectionTo(f.b, 5, 2, f.b, 0, 1);
+  EXPECT_EQ(f.b->WindowText(), u"$$cdab kg");
+}
+
+// A read-only edit's text drags out as a copy: the edit keeps it, also within itself.
+TEST(AdvEddd, AReadOnlyEditsTextDragsOutAsACopy) {
+  TEditsForm f;
+  f.a->SetText(u"hello there");
+  f.a->SetReadOnly(true);
+  f.b->SetText(u"world");
+  TEditsForm::DragSelectionTo(f.a, 0, 6, f.b, 0);
+  EXPECT_EQ(f.b->Text(), u"hello world");
+  EXPECT_EQ(f.a->Text(), u"hello there");
+  TEditsForm::DragSelectionTo(f.a, 0, 5, f.a, 11, 4);
+  EXPECT_EQ(f.a->Text(), u"hello there");
 }
 
 // Other programs' drops onto an edit at the end of its value: what each edit type takes.
