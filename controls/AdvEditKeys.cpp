@@ -248,6 +248,11 @@ void TAdvEdit::WMChar(TWMKey& Message) {
     TCustomEdit::WMChar(Message);
     return;
   }
+  // A read-only edit takes no typed change, also none the filters below write themselves.
+  if (ReadOnly()) {
+    DoKeyPressChar(c);
+    return;
+  }
   if (FExcelStyleDecimalSeparator && (c == u'.' || c == u',') && (Message.KeyData() & 0x00400000)) c = DecimalSep();
   if (c == 8 && !FPrefix.empty() && SelLength() == 0 && SelStart() <= pre) return;
   if (FLengthLimit > 0 && IntegerPartLength(value) > FLengthLimit && SelLength() == 0 && SelStart() < DecimalPosition() &&

@@ -424,6 +424,37 @@ TEST(AdvEdit, KeypadDecimalTypesTheLocaleSeparator) {
   EXPECT_EQ(f.edit->Text(), u"1,5");
 }
 
+// Keys that rewrite the value themselves (a sign, mixed case, a decimal separator on an empty
+// number) leave a read-only edit as it is; its OnKeyPress still hears them.
+TEST(AdvEdit, AReadOnlyEditTakesNoTypedChange) {
+  const struct {
+    TAdvEditType type;
+    const char16_t* start;
+    int caret;
+    Char key;
+  } cases[] = {{etNumeric, u"12", 1, u'-'}, {etFloat, u"1.5", 1, u'-'}, {etMoney, u"", 0, u'.'},
+               {etFloat, u"", 0, u'.'},     {etMixedCase, u"ab", 2, u'c'}, {etString, u"ab", 2, u'c'}};
+  for (const auto& c : cases) {
+    EditFixture f;
+    f.edit->SetEditType(c.type);
+    f.edit->SetSigned(true);
+    f.edit->SetAllowNumericNullValue(true);
+    f.edit->SetPrecision(2);
+    f.edit->SetText(c.start);
+    const String before = f.edit->WindowText();
+    f.edit->SetReadOnly(true);
+    Char heard = 0;
+    f.edit->OnKeyPress = [&](TObject*, Char& k) { heard = k; };
+    f.Focus();
+    f.edit->Select(c.caret, 0);
+    f.changes = 0;
+    f.Run(String(1, c.key));
+    EXPECT_EQ(f.edit->WindowText(), before) << int(c.type);
+    EXPECT_EQ(f.changes, 0) << int(c.type);
+    EXPECT_EQ(heard, c.key) << int(c.type);
+  }
+}
+
 // ---- Clipboard
 
 struct PasteCase {
