@@ -427,7 +427,8 @@ void TAdvEdit::SetOleDropTarget(bool Value) {
 }
 
 bool TAdvEdit::OleButtonDown(TWMMouse& Message) {
-  if (SelLength() <= 0 || !Focused()) return false;
+  // A password's text does not drag out, as it does not copy.
+  if (SelLength() <= 0 || !Focused() || PasswordChar() != 0) return false;
   const int at = CharFromPos(TPoint(Message.XPos(), Message.YPos()));
   if (at < SelStart() || at > SelStart() + SelLength()) return false;
   // The selection stays: the press may start a drag.

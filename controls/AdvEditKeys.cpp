@@ -581,7 +581,9 @@ void TAdvEdit::WMPaste(TMessage& Message) {
   if (FTabOnFullLength && FLengthLimit > 0 && Length(Text()) == FLengthLimit) NextControl();
 }
 
+// A password edit gives its text to no clipboard, as the native password edit does.
 void TAdvEdit::WMCopy(TMessage& Message) {
+  if (PasswordChar() != 0) return;
   bool allow = true;
   if (OnClipboardCopy && !FBlockCopy) OnClipboardCopy(this, Copy(Text(), SelStart() - Length(FPrefix) + 1, SelLength()), allow);
   FBlockCopy = false;
@@ -589,6 +591,7 @@ void TAdvEdit::WMCopy(TMessage& Message) {
 }
 
 void TAdvEdit::WMCut(TMessage& Message) {
+  if (PasswordChar() != 0) return;
   FBlockCopy = true;
   bool allow = true;
   if (OnClipboardCut) OnClipboardCut(this, Copy(Text(), SelStart() - Length(FPrefix) + 1, SelLength()), allow);

@@ -5,6 +5,7 @@
 #include "controls/AdvEddd.h"
 #include "controls/AdvEdit.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
 #include "testing/TempFolder.h"
@@ -245,6 +246,27 @@ TEST(AdvEddd, AReadOnlyEditsTextDragsOutAsACopy) {
   EXPECT_EQ(f.a->Text(), u"hello there");
   TEditsForm::DragSelectionTo(f.a, 0, 5, f.a, 11, 4);
   EXPECT_EQ(f.a->Text(), u"hello there");
+}
+
+// A password edit's text goes nowhere: not to the clipboard (copy or cut) and not out by a drag.
+TEST(AdvEddd, APasswordEditsTextNeitherCopiesNorDragsOut) {
+  TEditsForm f;
+  f.a->SetEditType(etPassword);
+  f.a->SetText(u"secret");
+  f.b->SetText(u"");
+  f.a->SetFocus();
+  ProcessPendingEvents();
+  Clipboard()->SetAsText(u"kept");
+  for (Word key : {Word('C'), Word('X')}) {
+    f.a->SelectAll();
+    SimulateKeyStroke(f.a, key, {ssCtrl});
+    ProcessPendingEvents();
+  }
+  EXPECT_EQ(Clipboard()->AsText(), u"kept");
+  EXPECT_EQ(f.a->Text(), u"secret");
+  TEditsForm::DragSelectionTo(f.a, 0, 6, f.b, 0);
+  EXPECT_EQ(f.b->Text(), u"");
+  EXPECT_EQ(f.a->Text(), u"secret");
 }
 
 // Other programs' drops onto an edit at the end of its value: what each edit type takes.
