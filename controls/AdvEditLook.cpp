@@ -384,7 +384,8 @@ void TAdvEdit::OpenURL() {
 }
 
 void TAdvEdit::CMHintShow(TMessage& Message) {
-  if (FHintShowLargeText && Message.LParam != 0 && GetTextSize() > Width()) {
+  // A password is never shown in clear.
+  if (FHintShowLargeText && PasswordChar() == 0 && Message.LParam != 0 && GetTextSize() > Width()) {
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
     info->HintStr = Text();
     info->HintPos = ClientToScreen(TPoint(0, 0));

@@ -1014,6 +1014,11 @@ TEST(AdvEdit, LargeTextHintShowsTheWholeValue) {
   EXPECT_EQ(info.HintStr, u"a value much wider than the edit");
   EXPECT_EQ(info.HintPos.X, f.edit->ClientOrigin().X);
   EXPECT_EQ(info.HintPos.Y, f.edit->ClientOrigin().Y);
+  // A password is never shown in clear: its edit keeps its own hint.
+  f.edit->SetEditType(etPassword);
+  info.HintStr = u"short";
+  f.edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.HintStr, u"short");
 }
 
 TEST(AdvEdit, AutoFocusTakesTheFocusWhenTheMouseComes) {
