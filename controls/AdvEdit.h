@@ -391,7 +391,8 @@ public:
   // True at once while a validation runs; otherwise OnValueValidate decides (default True).
   virtual bool ValidateValue(const String& Value);
   virtual void FireValueValidate(const String& Value, bool& IsValid);
-  // True for a value holding "://", an '@' after its first character, or starting "www.".
+  // True for a value holding "://", an '@' after its first character, or starting "www."; never
+  // in a password edit.
   virtual bool IsURLText(const String& Value) const;
 
   TValueValidateEvent OnValueValidate;

@@ -346,6 +346,8 @@ void TAdvEdit::CMMouseLeave(TMessage& Message) {
 }
 
 bool TAdvEdit::IsURLText(const String& Value) const {
+  // A password is never a link: a click in it must not hand it to a browser or mail program.
+  if (PasswordChar() != 0) return false;
   const String v = AnsiLowerCase(Value);
   return Pos(u"://", v) > 0 || Pos(u'@', v) > 1 || Pos(u"www.", v) == 1;
 }

@@ -865,6 +865,15 @@ TEST(AdvEdit, UrlLookOpensOnlyWebAndMailAddresses) {
   }
   f.edit->SetText(u"@home");
   EXPECT_FALSE(f.edit->IsURLText(f.edit->Text()));
+  // A password is no link: a click in it opens nothing and it keeps the edit's font.
+  f.edit->SetEditType(etPassword);
+  f.edit->SetText(u"me@example.org");
+  opened.clear();
+  f.Focus();
+  SimulateClick(f.edit, 5, 5);
+  ProcessPendingEvents();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(f.edit->Font()->Style().Contains(fsUnderline));
   TAdvEdit::OpenURLHook = saved;
 }
 
