@@ -463,7 +463,8 @@ void TAdvEdit::CMDialogKey(TWMKey& Message) {
     return;
   }
   const Word k = Message.CharCode();
-  if (k == VK_ESCAPE && FCanUndo && !form->KeyPreview()) {
+  // A read-only edit holds no typing of the user's to undo: Escape keeps what the program set.
+  if (k == VK_ESCAPE && FCanUndo && !ReadOnly() && !form->KeyPreview()) {
     SetText(FOldString);
     if (FFocusFontColor != clNone) Font()->SetColor(FFocusFontColor);
     SelectAll();

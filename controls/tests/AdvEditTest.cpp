@@ -349,6 +349,18 @@ TEST(AdvEdit, EscapeRestoresTheTextHeldAtFocus) {
   EXPECT_FALSE(f.edit->Modified());
 }
 
+// A read-only edit has nothing of the user's to undo: Escape keeps what the program last showed.
+TEST(AdvEdit, EscapeLeavesAReadOnlyEditAsTheProgramLastSetIt) {
+  EditFixture f;
+  f.edit->SetText(u"old");
+  f.edit->SetReadOnly(true);
+  f.Focus();
+  f.edit->SetText(u"new");
+  SimulateKeyStroke(f.edit, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.edit->Text(), u"new");
+}
+
 TEST(AdvEdit, EscapeWithoutCanUndoKeepsTheText) {
   EditFixture f;
   f.edit->SetText(u"abc");
