@@ -350,7 +350,11 @@ HRESULT TEditDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, D
     if (Effect != nullptr) *Effect = DROPEFFECT_NONE;
     return S_OK;
   }
-  return TAEDropTarget::Drop(DataObj, KeyState, Pt, Effect);
+  FTaken = DROPEFFECT_NONE;
+  const HRESULT r = TAEDropTarget::Drop(DataObj, KeyState, Pt, Effect);
+  // A move must not take from the source what the edit left out.
+  if (Effect != nullptr && FTaken != DROPEFFECT_MOVE) *Effect = FTaken;
+  return r;
 }
 
 HRESULT TEditDropTarget::DragLeave() {
@@ -385,6 +389,7 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   // Text moved within the edit came from it; other text must be what the edit takes.
   const String t = move ? s : Acceptable(s);
   if (!t.empty()) e->SetSelText(t);
+  FTaken = t.empty() ? DROPEFFECT_NONE : t == Text ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
   e->Invalidate();
 }
 
@@ -450,7 +455,8 @@ void TAdvEdit::OleMouseMove(TWMMouse&) {
       // The text of a read-only edit drags out as a copy: the edit keeps it.
       r = BeginEditTextDrag(s, String(), ReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     }
-    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP && !ReadOnly()) {
+    // Only a move the target took whole takes the text from here.
+    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP && (effect & DROPEFFECT_MOVE) != 0 && !ReadOnly()) {
       SetSelText(String());
       HideDropCaret();
       Invalidate();

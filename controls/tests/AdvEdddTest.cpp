@@ -184,13 +184,17 @@ TEST(AdvEddd, OtherProgramsDropsInsertTheirFirstLineAsUnicodeAndFilesAloneChange
   TEditsForm f;
   f.b->SetText(u"ab");
   TPoint end = TEditsForm::At(f.b, 2);
-  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"€1\r\nsecond"), DROPEFFECT_MOVE);
+  // Taking the first line only, the edit tells the other program to keep its text.
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"€1\r\nsecond"), DROPEFFECT_COPY);
   EXPECT_EQ(f.b->Text(), u"ab€1");
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"!"), DROPEFFECT_MOVE);  // one line, taken whole
+  f.b->SetText(u"ab€1");
   end = TEditsForm::At(f.b, 4);
   EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"x", {}, {ssCtrl}), DROPEFFECT_COPY);
 
   TempFolder dir;
-  EXPECT_NE(SimulateOutsideDrop(f.b, end.X, end.Y, String(), {UTF8ToString(dir.Path()) + u"/a.txt"}), DROPEFFECT_NONE);
+  // Files it does not take: no move, so the other program deletes none.
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X, end.Y, String(), {UTF8ToString(dir.Path()) + u"/a.txt"}), DROPEFFECT_NONE);
   EXPECT_EQ(f.b->Text(), u"ab€1x");
 
   // A window made again still takes drops.
@@ -246,6 +250,34 @@ TEST(AdvEddd, AReadOnlyEditsTextDragsOutAsACopy) {
   EXPECT_EQ(f.a->Text(), u"hello there");
   TEditsForm::DragSelectionTo(f.a, 0, 5, f.a, 11, 4);
   EXPECT_EQ(f.a->Text(), u"hello there");
+}
+
+// A move keeps in the source what the target edit does not take: all of it when the target
+// refuses it (its type, read-only), all of it when the target takes a part (its MaxLength).
+TEST(AdvEddd, AMoveLeavesTheSourceWhatTheTargetDoesNotTake) {
+  const struct {
+    const char* Name;
+    TAdvEditType Type;
+    bool ReadOnly;
+    int MaxLength;
+    const char16_t *Source, *Target;  // after the drag
+  } cases[] = {
+      {"taken whole", etString, false, 0, u" def", u"xyabc"},
+      {"refused by a number", etNumeric, false, 0, u"abc def", u"12"},
+      {"refused read-only", etString, true, 0, u"abc def", u"xy"},
+      {"cut by MaxLength", etString, false, 4, u"abc def", u"xyab"},
+  };
+  for (const auto& c : cases) {
+    TEditsForm f;
+    f.a->SetText(u"abc def");
+    f.b->SetEditType(c.Type);
+    f.b->SetText(c.Type == etNumeric ? u"12" : u"xy");
+    f.b->SetReadOnly(c.ReadOnly);
+    f.b->SetMaxLength(c.MaxLength);
+    TEditsForm::DragSelectionTo(f.a, 0, 3, f.b, 2);
+    EXPECT_EQ(f.b->Text(), c.Target) << c.Name;
+    EXPECT_EQ(f.a->Text(), c.Source) << c.Name;
+  }
 }
 
 // A password edit's text goes nowhere: not to the clipboard (copy or cut) and not out by a drag.
