@@ -298,6 +298,22 @@ TEST(AdvEdit, ErrorColoursFollowValidationAndFocus) {
   EXPECT_GT(validations, 0);
 }
 
+// Disabled, an edit in error shows the disabled colour; enabled again, its error colour, until
+// the error is cleared.
+TEST(AdvEdit, AnEditInErrorShowsItsErrorColourAgainWhenEnabled) {
+  EditFixture f;
+  TAdvEdit* e = f.edit;
+  e->SetColor(clWhite);
+  e->SetShowError(true);
+  e->SetIsError(true);
+  e->SetEnabled(false);
+  EXPECT_EQ(e->Color(), clSilver);
+  e->SetEnabled(true);
+  EXPECT_EQ(e->Color(), clRed);
+  e->SetIsError(false);
+  EXPECT_EQ(e->Color(), clWhite);
+}
+
 TEST(AdvEdit, FocusAlignAndWidthHoldWhileFocused) {
   EditFixture f;
   TAdvEdit* e = f.edit;
