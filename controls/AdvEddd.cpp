@@ -388,7 +388,7 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   }
   // Text moved within the edit came from it; other text must be what the edit takes.
   const String t = move ? s : Acceptable(s);
-  if (!t.empty()) e->SetSelText(t);
+  if (!t.empty()) e->InsertAsTyped(t);
   FTaken = t.empty() ? DROPEFFECT_NONE : t == Text ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
   e->Invalidate();
 }

@@ -481,6 +481,12 @@ protected:
   // The native edit's handling of a character: inserts it over the selection, or deletes for
   // Backspace, within MaxLength.
   void PassChar(Char c);
+  // Puts t in place of the selection in the case the edit's type gives typed text (upper,
+  // lower, mixed, hexadecimal capitals), as one change.
+  void InsertAsTyped(const String& t);
+  // After an insertion whose change FBlockChange swallowed: the value in mixed case, one change
+  // notified, the caret at Caret.
+  void ApplyMixedCase(const String& Before, int Caret);
   void NextControl();
   void PostKeyToParent(Word Key, bool Down, bool Up);
 

@@ -202,6 +202,31 @@ void TAdvEdit::MoneyChar(Char c, bool& TailNeeded) {
 
 // The class library's key press (OnKeyPress, a form's preview): False when the character
 // goes on to the edit, True when a handler took it.
+void TAdvEdit::ApplyMixedCase(const String& Before, int Caret) {
+  const String mixed = FPrefix + EditMixedCase(Text()) + FSuffix;
+  if (mixed != WindowText()) SetWindowText(mixed);
+  else if (WindowText() != Before) Perform(CN_COMMAND, WPARAM(EN_CHANGE) << 16, reinterpret_cast<LPARAM>(Handle()));
+  SetSelStart(Caret);
+}
+
+void TAdvEdit::InsertAsTyped(const String& t) {
+  switch (FEditType) {
+    case etUppercase:
+    case etHex: SetSelText(AnsiUpperCase(t)); break;
+    case etLowerCase: SetSelText(AnsiLowerCase(t)); break;
+    case etMixedCase: {
+      const int caret = SelStart() + Length(t);
+      const String before = WindowText();
+      FBlockChange = true;
+      SetSelText(t);
+      FBlockChange = false;
+      ApplyMixedCase(before, caret);
+      break;
+    }
+    default: SetSelText(t);
+  }
+}
+
 bool TAdvEdit::DoKeyPressChar(Char& c) {
   TMessage m{WM_CHAR, c, 0, 0};
   TWMKey k(m);
@@ -299,10 +324,7 @@ void TAdvEdit::WMChar(TWMKey& Message) {
       FBlockChange = true;
       pass(c);
       FBlockChange = false;
-      const String mixed = FPrefix + EditMixedCase(Text()) + FSuffix;
-      if (mixed != WindowText()) SetWindowText(mixed);
-      else if (WindowText() != before) Perform(CN_COMMAND, WPARAM(EN_CHANGE) << 16, reinterpret_cast<LPARAM>(Handle()));
-      SetSelStart(caret + 1);
+      ApplyMixedCase(before, caret + 1);
       break;
     }
     case etNumeric:

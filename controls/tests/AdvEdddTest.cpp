@@ -321,6 +321,10 @@ TEST(AdvEddd, DropsAreCleanedAndBoundedByTheEditsTypeAndLengths) {
       {"integer part at LengthLimit", etNumeric, 0, 3, u"12", {{"text/plain", "3"}}, u"123"},
       {"ten megabytes within MaxLength", etNumeric, 8, 0, u"1", {{"text/plain", big}}, u"17777777"},
       {"ten megabytes of a string", etString, 0, 0, u"", {{"text/plain", "ab\r\n" + big}}, u"ab"},
+      {"upper case as typed", etUppercase, 0, 0, u"X", {{"text/plain", "abc"}}, u"XABC"},
+      {"lower case as typed", etLowerCase, 0, 0, u"x", {{"text/plain", "ABC"}}, u"xabc"},
+      {"hexadecimal in capitals", etHex, 0, 0, u"1", {{"text/plain", "ab"}}, u"1AB"},
+      {"mixed case as typed", etMixedCase, 0, 0, u"Mr ", {{"text/plain", "john mcbride"}}, u"Mr John McBride"},
   };
   TEditsForm f;
   for (const Case& c : cases) {
