@@ -350,7 +350,11 @@ HRESULT TEditDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, D
     if (Effect != nullptr) *Effect = DROPEFFECT_NONE;
     return S_OK;
   }
-  return TAEDropTarget::Drop(DataObj, KeyState, Pt, Effect);
+  FTaken = DROPEFFECT_NONE;
+  const HRESULT r = TAEDropTarget::Drop(DataObj, KeyState, Pt, Effect);
+  // A move must not take from the source what the edit left out.
+  if (Effect != nullptr && FTaken != DROPEFFECT_MOVE) *Effect = FTaken;
+  return r;
 }
 
 HRESULT TEditDropTarget::DragLeave() {
@@ -365,10 +369,11 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   s = s.substr(0, s.find(u'\n'));
   TAdvEdit* e = FAdvEdit;
   const TPoint client = e->ScreenToClient(Pt);
-  const bool move = e->FIsDragSource && GetKeyState(VK_CONTROL) >= 0;
+  // A read-only edit's own text is only ever copied, and it takes no copy.
+  const bool move = e->FIsDragSource && GetKeyState(VK_CONTROL) >= 0 && !e->ReadOnly();
   e->HideDropCaret();
   if (e->FIsDragSource) {
-    int at = e->CharFromPos(client);
+    int at = e->DropCharFromPos(client);
     const int selStart = e->SelStart(), selEnd = selStart + e->SelLength();
     if (e->SelLength() > 0 && at >= selStart && at <= selEnd) return;
     // A move within the edit: the text leaves its old place first, and the place the drop caret
@@ -383,7 +388,8 @@ void TEditDropTarget::DropText(TPoint Pt, const String& Text) {
   }
   // Text moved within the edit came from it; other text must be what the edit takes.
   const String t = move ? s : Acceptable(s);
-  if (!t.empty()) e->SetSelText(t);
+  if (!t.empty()) e->InsertAsTyped(t);
+  FTaken = t.empty() ? DROPEFFECT_NONE : t == Text ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
   e->Invalidate();
 }
 
@@ -426,7 +432,8 @@ void TAdvEdit::SetOleDropTarget(bool Value) {
 }
 
 bool TAdvEdit::OleButtonDown(TWMMouse& Message) {
-  if (SelLength() <= 0 || !Focused()) return false;
+  // A password's text does not drag out, as it does not copy.
+  if (SelLength() <= 0 || !Focused() || PasswordChar() != 0) return false;
   const int at = CharFromPos(TPoint(Message.XPos(), Message.YPos()));
   if (at < SelStart() || at > SelStart() + SelLength()) return false;
   // The selection stays: the press may start a drag.
@@ -445,9 +452,11 @@ void TAdvEdit::OleMouseMove(TWMMouse&) {
         bool& flag;
         ~TEndDrag() { flag = false; }
       } end{FIsDragSource};
-      r = BeginEditTextDrag(s, String(), DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
+      // The text of a read-only edit drags out as a copy: the edit keeps it.
+      r = BeginEditTextDrag(s, String(), ReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);
     }
-    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP) {
+    // Only a move the target took whole takes the text from here.
+    if (GetKeyState(VK_CONTROL) >= 0 && r == DRAGDROP_S_DROP && (effect & DROPEFFECT_MOVE) != 0 && !ReadOnly()) {
       SetSelText(String());
       HideDropCaret();
       Invalidate();

@@ -159,7 +159,8 @@ public:
   void DragMouseMove(TPoint Pt, bool& Allow) override;
   void DropText(TPoint Pt, const String& Text) override;
   HRESULT DragLeave() override;
-  // A drop onto the dragged selection itself takes nothing, so the source keeps its text.
+  // A drop onto the dragged selection itself takes nothing, so the source keeps its text; so
+  // does a drop the edit refuses, and one it takes only a part of reports a copy.
   HRESULT Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DWORD* Effect) override;
 
 private:
@@ -169,4 +170,6 @@ private:
   // only when the value then is one of the edit's type (empty otherwise).
   String Acceptable(const String& Text) const;
   TAdvEdit* FAdvEdit;
+  // What the last drop took of its text: none, a part (a copy: the source keeps it) or all.
+  DWORD FTaken = DROPEFFECT_NONE;
 };

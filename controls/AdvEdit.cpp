@@ -659,7 +659,8 @@ void TAdvEdit::SetEnabled(bool v) {
   TCustomEdit::SetEnabled(v);
   if (IsLoading()) return;
   if (v) {
-    TControl::SetColor(FNormalColor);
+    // An edit still in error shows it again.
+    TControl::SetColor(FError && FShowError ? FErrorColor : FNormalColor);
   } else {
     if (!FError) FNormalColor = before;
     TControl::SetColor(FDisabledColor);

@@ -391,7 +391,8 @@ public:
   // True at once while a validation runs; otherwise OnValueValidate decides (default True).
   virtual bool ValidateValue(const String& Value);
   virtual void FireValueValidate(const String& Value, bool& IsValid);
-  // True for a value holding "://", an '@' after its first character, or starting "www.".
+  // True for a value holding "://", an '@' after its first character, or starting "www."; never
+  // in a password edit.
   virtual bool IsURLText(const String& Value) const;
 
   TValueValidateEvent OnValueValidate;
@@ -459,8 +460,11 @@ protected:
   void OleButtonUp(TWMMouse& Message);
   friend class TEditDropTarget;
   void HideDropCaret();
-  // Puts the caret at the character under a client point.
+  // Puts the caret at the character under a client point, within the value.
   void MoveCaretToCursor(TPoint ClientPt);
+  // The character under a client point where a drop inserts: a point over the prefix gives the
+  // value's start, one over the suffix or past it the value's end.
+  int DropCharFromPos(TPoint ClientPt);
 
   // ---- Helpers shared by the input handlers
   void Init();
@@ -477,6 +481,12 @@ protected:
   // The native edit's handling of a character: inserts it over the selection, or deletes for
   // Backspace, within MaxLength.
   void PassChar(Char c);
+  // Puts t in place of the selection in the case the edit's type gives typed text (upper,
+  // lower, mixed, hexadecimal capitals), as one change.
+  void InsertAsTyped(const String& t);
+  // After an insertion whose change FBlockChange swallowed: the value in mixed case, one change
+  // notified, the caret at Caret.
+  void ApplyMixedCase(const String& Before, int Caret);
   void NextControl();
   void PostKeyToParent(Word Key, bool Down, bool Up);
 

@@ -202,6 +202,31 @@ void TAdvEdit::MoneyChar(Char c, bool& TailNeeded) {
 
 // The class library's key press (OnKeyPress, a form's preview): False when the character
 // goes on to the edit, True when a handler took it.
+void TAdvEdit::ApplyMixedCase(const String& Before, int Caret) {
+  const String mixed = FPrefix + EditMixedCase(Text()) + FSuffix;
+  if (mixed != WindowText()) SetWindowText(mixed);
+  else if (WindowText() != Before) Perform(CN_COMMAND, WPARAM(EN_CHANGE) << 16, reinterpret_cast<LPARAM>(Handle()));
+  SetSelStart(Caret);
+}
+
+void TAdvEdit::InsertAsTyped(const String& t) {
+  switch (FEditType) {
+    case etUppercase:
+    case etHex: SetSelText(AnsiUpperCase(t)); break;
+    case etLowerCase: SetSelText(AnsiLowerCase(t)); break;
+    case etMixedCase: {
+      const int caret = SelStart() + Length(t);
+      const String before = WindowText();
+      FBlockChange = true;
+      SetSelText(t);
+      FBlockChange = false;
+      ApplyMixedCase(before, caret);
+      break;
+    }
+    default: SetSelText(t);
+  }
+}
+
 bool TAdvEdit::DoKeyPressChar(Char& c) {
   TMessage m{WM_CHAR, c, 0, 0};
   TWMKey k(m);
@@ -246,6 +271,11 @@ void TAdvEdit::WMChar(TWMKey& Message) {
   }
   if (FCtrlDown && (c == 3 || c == 22 || c == 24)) {
     TCustomEdit::WMChar(Message);
+    return;
+  }
+  // A read-only edit takes no typed change, also none the filters below write themselves.
+  if (ReadOnly()) {
+    DoKeyPressChar(c);
     return;
   }
   if (FExcelStyleDecimalSeparator && (c == u'.' || c == u',') && (Message.KeyData() & 0x00400000)) c = DecimalSep();
@@ -294,10 +324,7 @@ void TAdvEdit::WMChar(TWMKey& Message) {
       FBlockChange = true;
       pass(c);
       FBlockChange = false;
-      const String mixed = FPrefix + EditMixedCase(Text()) + FSuffix;
-      if (mixed != WindowText()) SetWindowText(mixed);
-      else if (WindowText() != before) Perform(CN_COMMAND, WPARAM(EN_CHANGE) << 16, reinterpret_cast<LPARAM>(Handle()));
-      SetSelStart(caret + 1);
+      ApplyMixedCase(before, caret + 1);
       break;
     }
     case etNumeric:
@@ -458,7 +485,8 @@ void TAdvEdit::CMDialogKey(TWMKey& Message) {
     return;
   }
   const Word k = Message.CharCode();
-  if (k == VK_ESCAPE && FCanUndo && !form->KeyPreview()) {
+  // A read-only edit holds no typing of the user's to undo: Escape keeps what the program set.
+  if (k == VK_ESCAPE && FCanUndo && !ReadOnly() && !form->KeyPreview()) {
     SetText(FOldString);
     if (FFocusFontColor != clNone) Font()->SetColor(FFocusFontColor);
     SelectAll();
@@ -576,7 +604,9 @@ void TAdvEdit::WMPaste(TMessage& Message) {
   if (FTabOnFullLength && FLengthLimit > 0 && Length(Text()) == FLengthLimit) NextControl();
 }
 
+// A password edit gives its text to no clipboard, as the native password edit does.
 void TAdvEdit::WMCopy(TMessage& Message) {
+  if (PasswordChar() != 0) return;
   bool allow = true;
   if (OnClipboardCopy && !FBlockCopy) OnClipboardCopy(this, Copy(Text(), SelStart() - Length(FPrefix) + 1, SelLength()), allow);
   FBlockCopy = false;
@@ -584,6 +614,7 @@ void TAdvEdit::WMCopy(TMessage& Message) {
 }
 
 void TAdvEdit::WMCut(TMessage& Message) {
+  if (PasswordChar() != 0) return;
   FBlockCopy = true;
   bool allow = true;
   if (OnClipboardCut) OnClipboardCut(this, Copy(Text(), SelStart() - Length(FPrefix) + 1, SelLength()), allow);

@@ -346,6 +346,8 @@ void TAdvEdit::CMMouseLeave(TMessage& Message) {
 }
 
 bool TAdvEdit::IsURLText(const String& Value) const {
+  // A password is never a link: a click in it must not hand it to a browser or mail program.
+  if (PasswordChar() != 0) return false;
   const String v = AnsiLowerCase(Value);
   return Pos(u"://", v) > 0 || Pos(u'@', v) > 1 || Pos(u"www.", v) == 1;
 }
@@ -384,7 +386,8 @@ void TAdvEdit::OpenURL() {
 }
 
 void TAdvEdit::CMHintShow(TMessage& Message) {
-  if (FHintShowLargeText && Message.LParam != 0 && GetTextSize() > Width()) {
+  // A password is never shown in clear.
+  if (FHintShowLargeText && PasswordChar() == 0 && Message.LParam != 0 && GetTextSize() > Width()) {
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
     info->HintStr = Text();
     info->HintPos = ClientToScreen(TPoint(0, 0));
@@ -410,8 +413,13 @@ int TAdvEdit::CharFromPos(TPoint pt) {
 
 TPoint TAdvEdit::PosFromChar(int Index) { return PointOfResult(Perform(EM_POSFROMCHAR, Index, 0)); }
 
+int TAdvEdit::DropCharFromPos(TPoint ClientPt) {
+  const int start = Length(FPrefix);
+  return std::clamp(CharFromPos(ClientPt), start, start + Length(Text()));
+}
+
 void TAdvEdit::TrackDropCaret(TPoint ClientPt) {
-  TPoint p = PosFromChar(CharFromPos(ClientPt));
+  TPoint p = PosFromChar(DropCharFromPos(ClientPt));
   if (p.X == FCaretPos.X && p.Y == FCaretPos.Y) return;
   FCaretPos = p;
   Invalidate();
@@ -422,4 +430,4 @@ void TAdvEdit::HideDropCaret() {
   Invalidate();
 }
 
-void TAdvEdit::MoveCaretToCursor(TPoint ClientPt) { SetSelStart(CharFromPos(ClientPt)); }
+void TAdvEdit::MoveCaretToCursor(TPoint ClientPt) { SetSelStart(DropCharFromPos(ClientPt)); }

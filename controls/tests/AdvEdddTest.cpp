@@ -5,6 +5,7 @@
 #include "controls/AdvEddd.h"
 #include "controls/AdvEdit.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
 #include "testing/TempFolder.h"
@@ -101,6 +102,15 @@ struct TEditsForm {
     held.Include(ssLeft);
     SimulateMouseMove(e, p.X + 6, p.Y, held);
   }
+  // Drags [Start, Start + Length) of e and drops it Beyond pixels right of character Index of
+  // Onto.
+  static void DragSelectionTo(TAdvEdit* e, int Start, int Length, TAdvEdit* Onto, int Index, int Beyond = 0) {
+    DragSelection(e, Start, Length, [&] {
+      const TPoint at = At(Onto, Index);
+      SimulateMouseMove(Onto, at.X + Beyond, at.Y, {ssLeft});
+      SimulateMouseUp(Onto, mbLeft, at.X + Beyond, at.Y);
+    });
+  }
 };
 
 TEST(AdvEddd, DraggingASelectionMovesItAndWithCtrlCopiesIt) {
@@ -174,13 +184,17 @@ TEST(AdvEddd, OtherProgramsDropsInsertTheirFirstLineAsUnicodeAndFilesAloneChange
   TEditsForm f;
   f.b->SetText(u"ab");
   TPoint end = TEditsForm::At(f.b, 2);
-  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"€1\r\nsecond"), DROPEFFECT_MOVE);
+  // Taking the first line only, the edit tells the other program to keep its text.
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"€1\r\nsecond"), DROPEFFECT_COPY);
   EXPECT_EQ(f.b->Text(), u"ab€1");
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"!"), DROPEFFECT_MOVE);  // one line, taken whole
+  f.b->SetText(u"ab€1");
   end = TEditsForm::At(f.b, 4);
   EXPECT_EQ(SimulateOutsideDrop(f.b, end.X + 4, end.Y, u"x", {}, {ssCtrl}), DROPEFFECT_COPY);
 
   TempFolder dir;
-  EXPECT_NE(SimulateOutsideDrop(f.b, end.X, end.Y, String(), {UTF8ToString(dir.Path()) + u"/a.txt"}), DROPEFFECT_NONE);
+  // Files it does not take: no move, so the other program deletes none.
+  EXPECT_EQ(SimulateOutsideDrop(f.b, end.X, end.Y, String(), {UTF8ToString(dir.Path()) + u"/a.txt"}), DROPEFFECT_NONE);
   EXPECT_EQ(f.b->Text(), u"ab€1x");
 
   // A window made again still takes drops.
@@ -204,6 +218,89 @@ TEST(AdvEddd, OtherProgramsDropsInsertTheirFirstLineAsUnicodeAndFilesAloneChange
   EXPECT_EQ(f.b->Text(), u"1234");
 }
 
+// A drop lands in the value: one over the prefix goes to the value's start, one over the suffix
+// or past it to the value's end, and a selection dragged onto the prefix moves there too.
+TEST(AdvEddd, DropsLandInTheValueAndLeaveThePrefixAndSuffixWhole) {
+  TEditsForm f;
+  f.b->SetPrefix(u"$$");
+  f.b->SetSuffix(u"kg");
+  const struct {
+    int Char, Beyond;  // where the mouse is released
+    const char16_t* Expected;
+  } drops[] = {{1, 0, u"x12"}, {5, 0, u"12x"}, {6, 10, u"12x"}, {3, 0, u"1x2"}};
+  for (const auto& d : drops) {
+    f.b->SetText(u"12");
+    const TPoint p = TEditsForm::At(f.b, d.Char);
+    SimulateOutsideDrop(f.b, p.X + d.Beyond, p.Y, u"x");
+    EXPECT_EQ(f.b->WindowText(), u"$$" + String(d.Expected) + u"kg") << d.Char;
+  }
+  f.b->SetText(u"ab cd");
+  TEditsForm::DragSelectionTo(f.b, 5, 2, f.b, 0, 1);
+  EXPECT_EQ(f.b->WindowText(), u"$$cdab kg");
+}
+
+// A read-only edit's text drags out as a copy: the edit keeps it, also within itself.
+TEST(AdvEddd, AReadOnlyEditsTextDragsOutAsACopy) {
+  TEditsForm f;
+  f.a->SetText(u"hello there");
+  f.a->SetReadOnly(true);
+  f.b->SetText(u"world");
+  TEditsForm::DragSelectionTo(f.a, 0, 6, f.b, 0);
+  EXPECT_EQ(f.b->Text(), u"hello world");
+  EXPECT_EQ(f.a->Text(), u"hello there");
+  TEditsForm::DragSelectionTo(f.a, 0, 5, f.a, 11, 4);
+  EXPECT_EQ(f.a->Text(), u"hello there");
+}
+
+// A move keeps in the source what the target edit does not take: all of it when the target
+// refuses it (its type, read-only), all of it when the target takes a part (its MaxLength).
+TEST(AdvEddd, AMoveLeavesTheSourceWhatTheTargetDoesNotTake) {
+  const struct {
+    const char* Name;
+    TAdvEditType Type;
+    bool ReadOnly;
+    int MaxLength;
+    const char16_t *Source, *Target;  // after the drag
+  } cases[] = {
+      {"taken whole", etString, false, 0, u" def", u"xyabc"},
+      {"refused by a number", etNumeric, false, 0, u"abc def", u"12"},
+      {"refused read-only", etString, true, 0, u"abc def", u"xy"},
+      {"cut by MaxLength", etString, false, 4, u"abc def", u"xyab"},
+  };
+  for (const auto& c : cases) {
+    TEditsForm f;
+    f.a->SetText(u"abc def");
+    f.b->SetEditType(c.Type);
+    f.b->SetText(c.Type == etNumeric ? u"12" : u"xy");
+    f.b->SetReadOnly(c.ReadOnly);
+    f.b->SetMaxLength(c.MaxLength);
+    TEditsForm::DragSelectionTo(f.a, 0, 3, f.b, 2);
+    EXPECT_EQ(f.b->Text(), c.Target) << c.Name;
+    EXPECT_EQ(f.a->Text(), c.Source) << c.Name;
+  }
+}
+
+// A password edit's text goes nowhere: not to the clipboard (copy or cut) and not out by a drag.
+TEST(AdvEddd, APasswordEditsTextNeitherCopiesNorDragsOut) {
+  TEditsForm f;
+  f.a->SetEditType(etPassword);
+  f.a->SetText(u"secret");
+  f.b->SetText(u"");
+  f.a->SetFocus();
+  ProcessPendingEvents();
+  Clipboard()->SetAsText(u"kept");
+  for (Word key : {Word('C'), Word('X')}) {
+    f.a->SelectAll();
+    SimulateKeyStroke(f.a, key, {ssCtrl});
+    ProcessPendingEvents();
+  }
+  EXPECT_EQ(Clipboard()->AsText(), u"kept");
+  EXPECT_EQ(f.a->Text(), u"secret");
+  TEditsForm::DragSelectionTo(f.a, 0, 6, f.b, 0);
+  EXPECT_EQ(f.b->Text(), u"");
+  EXPECT_EQ(f.a->Text(), u"secret");
+}
+
 // Other programs' drops onto an edit at the end of its value: what each edit type takes.
 TEST(AdvEddd, DropsAreCleanedAndBoundedByTheEditsTypeAndLengths) {
   struct Case {
@@ -224,6 +321,10 @@ TEST(AdvEddd, DropsAreCleanedAndBoundedByTheEditsTypeAndLengths) {
       {"integer part at LengthLimit", etNumeric, 0, 3, u"12", {{"text/plain", "3"}}, u"123"},
       {"ten megabytes within MaxLength", etNumeric, 8, 0, u"1", {{"text/plain", big}}, u"17777777"},
       {"ten megabytes of a string", etString, 0, 0, u"", {{"text/plain", "ab\r\n" + big}}, u"ab"},
+      {"upper case as typed", etUppercase, 0, 0, u"X", {{"text/plain", "abc"}}, u"XABC"},
+      {"lower case as typed", etLowerCase, 0, 0, u"x", {{"text/plain", "ABC"}}, u"xabc"},
+      {"hexadecimal in capitals", etHex, 0, 0, u"1", {{"text/plain", "ab"}}, u"1AB"},
+      {"mixed case as typed", etMixedCase, 0, 0, u"Mr ", {{"text/plain", "john mcbride"}}, u"Mr John McBride"},
   };
   TEditsForm f;
   for (const Case& c : cases) {

@@ -298,6 +298,22 @@ TEST(AdvEdit, ErrorColoursFollowValidationAndFocus) {
   EXPECT_GT(validations, 0);
 }
 
+// Disabled, an edit in error shows the disabled colour; enabled again, its error colour, until
+// the error is cleared.
+TEST(AdvEdit, AnEditInErrorShowsItsErrorColourAgainWhenEnabled) {
+  EditFixture f;
+  TAdvEdit* e = f.edit;
+  e->SetColor(clWhite);
+  e->SetShowError(true);
+  e->SetIsError(true);
+  e->SetEnabled(false);
+  EXPECT_EQ(e->Color(), clSilver);
+  e->SetEnabled(true);
+  EXPECT_EQ(e->Color(), clRed);
+  e->SetIsError(false);
+  EXPECT_EQ(e->Color(), clWhite);
+}
+
 TEST(AdvEdit, FocusAlignAndWidthHoldWhileFocused) {
   EditFixture f;
   TAdvEdit* e = f.edit;
@@ -347,6 +363,18 @@ TEST(AdvEdit, EscapeRestoresTheTextHeldAtFocus) {
   ProcessPendingEvents();
   EXPECT_EQ(f.edit->Text(), u"abc");
   EXPECT_FALSE(f.edit->Modified());
+}
+
+// A read-only edit has nothing of the user's to undo: Escape keeps what the program last showed.
+TEST(AdvEdit, EscapeLeavesAReadOnlyEditAsTheProgramLastSetIt) {
+  EditFixture f;
+  f.edit->SetText(u"old");
+  f.edit->SetReadOnly(true);
+  f.Focus();
+  f.edit->SetText(u"new");
+  SimulateKeyStroke(f.edit, VK_ESCAPE);
+  ProcessPendingEvents();
+  EXPECT_EQ(f.edit->Text(), u"new");
 }
 
 TEST(AdvEdit, EscapeWithoutCanUndoKeepsTheText) {
@@ -422,6 +450,37 @@ TEST(AdvEdit, KeypadDecimalTypesTheLocaleSeparator) {
   ProcessPendingEvents();
   f.Run(u"5");
   EXPECT_EQ(f.edit->Text(), u"1,5");
+}
+
+// Keys that rewrite the value themselves (a sign, mixed case, a decimal separator on an empty
+// number) leave a read-only edit as it is; its OnKeyPress still hears them.
+TEST(AdvEdit, AReadOnlyEditTakesNoTypedChange) {
+  const struct {
+    TAdvEditType type;
+    const char16_t* start;
+    int caret;
+    Char key;
+  } cases[] = {{etNumeric, u"12", 1, u'-'}, {etFloat, u"1.5", 1, u'-'}, {etMoney, u"", 0, u'.'},
+               {etFloat, u"", 0, u'.'},     {etMixedCase, u"ab", 2, u'c'}, {etString, u"ab", 2, u'c'}};
+  for (const auto& c : cases) {
+    EditFixture f;
+    f.edit->SetEditType(c.type);
+    f.edit->SetSigned(true);
+    f.edit->SetAllowNumericNullValue(true);
+    f.edit->SetPrecision(2);
+    f.edit->SetText(c.start);
+    const String before = f.edit->WindowText();
+    f.edit->SetReadOnly(true);
+    Char heard = 0;
+    f.edit->OnKeyPress = [&](TObject*, Char& k) { heard = k; };
+    f.Focus();
+    f.edit->Select(c.caret, 0);
+    f.changes = 0;
+    f.Run(String(1, c.key));
+    EXPECT_EQ(f.edit->WindowText(), before) << int(c.type);
+    EXPECT_EQ(f.changes, 0) << int(c.type);
+    EXPECT_EQ(heard, c.key) << int(c.type);
+  }
 }
 
 // ---- Clipboard
@@ -834,6 +893,15 @@ TEST(AdvEdit, UrlLookOpensOnlyWebAndMailAddresses) {
   }
   f.edit->SetText(u"@home");
   EXPECT_FALSE(f.edit->IsURLText(f.edit->Text()));
+  // A password is no link: a click in it opens nothing and it keeps the edit's font.
+  f.edit->SetEditType(etPassword);
+  f.edit->SetText(u"me@example.org");
+  opened.clear();
+  f.Focus();
+  SimulateClick(f.edit, 5, 5);
+  ProcessPendingEvents();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(f.edit->Font()->Style().Contains(fsUnderline));
   TAdvEdit::OpenURLHook = saved;
 }
 
@@ -983,6 +1051,11 @@ TEST(AdvEdit, LargeTextHintShowsTheWholeValue) {
   EXPECT_EQ(info.HintStr, u"a value much wider than the edit");
   EXPECT_EQ(info.HintPos.X, f.edit->ClientOrigin().X);
   EXPECT_EQ(info.HintPos.Y, f.edit->ClientOrigin().Y);
+  // A password is never shown in clear: its edit keeps its own hint.
+  f.edit->SetEditType(etPassword);
+  info.HintStr = u"short";
+  f.edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.HintStr, u"short");
 }
 
 TEST(AdvEdit, AutoFocusTakesTheFocusWhenTheMouseComes) {
