@@ -10,7 +10,9 @@
 #include <bit>
 #include <cmath>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "controls/VevAzez.h"
@@ -486,6 +488,8 @@ DEreDuzeroVaro::TSortColumn::TSortColumn(TSortKeys& Keys, TRealCol ACol, TDisplR
       FKind = ckText;
       break;
   }
+  FPlainNumbers = FFormat.Style == ssNumeric && FFormat.Prefix.empty() && FFormat.Suffix.empty() &&
+                  GetDecimalSeparator() == u'.';
   FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   // Settle read every text already.
   if (!texts.empty()) {
@@ -699,7 +703,29 @@ void DEreDuzeroVaro::TSortColumn::MakeRows(const std::vector<int>& Rows) {
     FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   }
   // In row order, as the cells are stored.
-  for (int i : InRowOrder(Rows)) Make(static_cast<size_t>(i));
+  const std::vector<int> inOrder = InRowOrder(Rows);
+  if (FKind != ckNumber) {
+    for (int i : inOrder) Make(static_cast<size_t>(i));
+    return;
+  }
+  // Numbers in one walk of the store, each page of keys looked up once.
+  std::vector<int> todo;
+  todo.reserve(inOrder.size());
+  for (int i : inOrder) {
+    const TPage* page = FPages[static_cast<size_t>(i) >> FPageShift].get();
+    if (page == nullptr || !(page->State[static_cast<size_t>(i) & FPageMask] & sMade)) todo.push_back(i);
+  }
+  size_t pageNo = SIZE_MAX;
+  TPage* page = nullptr;
+  ReadNumbers(todo, [&](size_t K, double Key, bool Empty) {
+    const size_t i = static_cast<size_t>(todo[K]);
+    if ((i >> FPageShift) != pageNo) {
+      pageNo = i >> FPageShift;
+      page = &MakePage(i);
+    }
+    page->Num[i & FPageMask] = Key;
+    page->State[i & FPageMask] = static_cast<uint8_t>(sMade | (Empty ? sEmpty : 0));
+  });
 }
 
 std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>& Rows) const {
@@ -710,8 +736,14 @@ std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>&
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-  std::vector<bool> asked(static_cast<size_t>(FCount));
-  for (int i : Rows) asked[static_cast<size_t>(i)] = true;
+  // Every row (they are distinct): in order already.
+  if (Rows.size() == static_cast<size_t>(FCount)) {
+    rows.resize(Rows.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
+  std::vector<uint8_t> asked(static_cast<size_t>(FCount));
+  for (int i : Rows) asked[static_cast<size_t>(i)] = 1;
   rows.reserve(Rows.size());
   for (size_t i = 0; i < asked.size(); ++i)
     if (asked[i]) rows.push_back(static_cast<int>(i));

@@ -286,12 +286,12 @@ void TCustomGrid::DeleteRow(int ARow) { DeleteItem(false, ARow); }
 
 int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
   const size_t n = Order.size();
-  std::vector<bool> seen(n, false);
+  std::vector<uint8_t> seen(n, 0);
   int exchanges = 0;
   for (size_t k = 0; k < n; ++k) {
     if (seen[k]) continue;
     for (size_t at = k; !seen[at]; at = static_cast<size_t>(Order[at] - Start)) {
-      seen[at] = true;
+      seen[at] = 1;
       ++exchanges;
     }
     --exchanges;
