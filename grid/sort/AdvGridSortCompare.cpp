@@ -88,14 +88,16 @@ bool ReadSortNumber(const String& S, double& V) {
   bool negative = false;
   if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
   uint64_t m = 0;
+  // The digits read stop after 20 (more go to the general conversion below).
   const Char* const whole = p;
-  for (; p < end && IsAsciiDigit(*p) && p - whole < 20; ++p) m = m * 10 + static_cast<uint64_t>(*p - u'0');
+  const Char* limit = end - p > 20 ? p + 20 : end;
+  for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
   const size_t wholeDigits = static_cast<size_t>(p - whole);
   size_t fracDigits = 0;
   if (p < end && *p == u'.') {
     const Char* const frac = ++p;
-    for (; p < end && IsAsciiDigit(*p) && wholeDigits + static_cast<size_t>(p - frac) < 20; ++p)
-      m = m * 10 + static_cast<uint64_t>(*p - u'0');
+    limit = static_cast<size_t>(end - p) > 20 - wholeDigits ? p + (20 - wholeDigits) : end;
+    for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
     fracDigits = static_cast<size_t>(p - frac);
   }
   const size_t digits = wholeDigits + fracDigits;

@@ -364,6 +364,12 @@ private:
         tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(run.Lo),
                     Part.begin() + static_cast<std::ptrdiff_t>(run.Hi));
       TSortColumn& column = Column(FLinks[link]);
+      // Numbers for many tied rows: read straight into the radix sort, never kept.
+      if (column.Dense() && column.Numeric() && !column.PlacesBlanks() && !column.AllMade() && ManyTied(runs, tied.size()))
+        if (std::optional<std::vector<TRun>> sorted = SortTiedByNumbers(Part, runs, tied, link, P)) {
+          runs = std::move(*sorted);
+          continue;
+        }
       column.MakeRows(tied);
       if (!column.Dense()) {
         SortRunsByComparison(Part, runs, link, P);
@@ -411,8 +417,9 @@ private:
     };
     std::vector<TRun> ties;
     // Many rows tied in runs that are not short: one radix sort of all their keys.
-    if (std::optional<std::vector<TRun>> sorted = SortAllRunsByNumbers(Part, Runs, key, column.PlacesBlanks()))
-      return std::move(*sorted);
+    if (!column.PlacesBlanks() && ManyTied(Runs, static_cast<size_t>(-1)))
+      if (std::optional<std::vector<TRun>> sorted = SortAllRunsByNumbers(Part, Runs, key, [](int) {}))
+        return std::move(*sorted);
     struct TItem {
       uint64_t Bits;
       int Row;
@@ -452,18 +459,45 @@ private:
     }
     return ties;
   }
-  // SortRunsByNumbers for many rows tied in runs of some length, without IgnoreBlanks: the keys
-  // of all the runs' rows are put in order by one radix sort, and each row then goes back into
-  // its run in that order, which sorts every run stably by its keys. Answers the runs still
-  // tied; nothing, with the runs as they were, when the runs are few or short, IgnoreBlanks
-  // places blanks or a key is not a number (Key(row): the key to sort by).
-  template <typename TKey>
-  static std::optional<std::vector<TRun>> SortAllRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
-                                                               const TKey& Key, bool PlacesBlanks) {
+  // Whether Runs hold many rows in runs that are not short, which one radix sort of them all
+  // puts in order for less than a sort of each run (Tied: their count when known, else -1).
+  static bool ManyTied(const std::vector<TRun>& Runs, size_t Tied) {
     constexpr size_t kManyRows = 4096, kRunLength = 8;
+    if (Tied == static_cast<size_t>(-1)) {
+      Tied = 0;
+      for (const TRun& run : Runs) Tied += run.Hi - run.Lo;
+    }
+    return Tied >= kManyRows && Tied >= kRunLength * Runs.size();
+  }
+  // SortRunsByNumbers for a column without IgnoreBlanks whose keys are not made, over many
+  // tied rows (Tied: the runs' rows one after another): the keys are read in row order, in one
+  // walk of the store, straight into SortAllRunsByNumbers. Nothing when a key is not a number.
+  std::optional<std::vector<TRun>> SortTiedByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
+                                                     const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P);
+    // Each tied row's key at its row (the other rows' places are not written).
+    std::vector<double, TSortBufferAllocator<double>> keys(static_cast<size_t>(column.Count()));
+    const std::vector<int> inOrder = column.InRowOrder(Tied);
+    column.ReadNumbers(inOrder, [&](size_t K, double Key, bool) { keys[static_cast<size_t>(inOrder[K])] = Key; });
+    return SortAllRunsByNumbers(
+        Part, Runs,
+        [&](int Row) {
+          const double v = keys[static_cast<size_t>(Row)];
+          return descending ? -v : v;
+        },
+        [&](int Row) { __builtin_prefetch(&keys[static_cast<size_t>(Row)]); });
+  }
+  // SortRunsByNumbers for many rows tied (ManyTied), without IgnoreBlanks: the keys of all the
+  // runs' rows are put in order by one radix sort, and each row then goes back into its run in
+  // that order, which sorts every run stably by its keys. Answers the runs still tied; nothing,
+  // with the runs as they were, when a key is not a number (Key(row): the key to sort by;
+  // Ahead(row): asks memory for it).
+  template <typename TKey, typename TAhead>
+  static std::optional<std::vector<TRun>> SortAllRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
+                                                               const TKey& Key, const TAhead& Ahead) {
     size_t tied = 0;
     for (const TRun& run : Runs) tied += run.Hi - run.Lo;
-    if (PlacesBlanks || tied < kManyRows || tied < kRunLength * Runs.size()) return std::nullopt;
     // Each tied row with its run (run << 32 | row), in the runs' order.
     std::vector<uint64_t, TSortBufferAllocator<uint64_t>> rows(tied);
     for (size_t r = 0, k = 0; r < Runs.size(); ++r)
@@ -471,9 +505,13 @@ private:
         rows[k] = uint64_t(r) << 32 | static_cast<uint32_t>(Part[at]);
     TNumberOrder sorted;
     std::vector<uint32_t, TSortBufferAllocator<uint32_t>> spare;
+    // The keys and rows are read in an order of their own: memory is asked for them a few
+    // items ahead.
+    constexpr size_t kAhead = 16;
     const bool numbers = RadixSortBits(
         sorted, tied,
         [&](size_t k, uint64_t& Bits) {
+          if (k + kAhead < tied) Ahead(static_cast<int>(static_cast<uint32_t>(rows[k + kAhead])));
           const double v = Key(static_cast<int>(static_cast<uint32_t>(rows[k])));
           if (std::isnan(v)) return false;
           Bits = OrderedBits(v);
@@ -487,6 +525,7 @@ private:
     const std::vector<size_t> start = next;
     std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(tied);
     for (size_t j = 0; j < tied; ++j) {
+      if (j + kAhead < tied) __builtin_prefetch(&rows[sorted.Places[j + kAhead]]);
       const uint64_t item = rows[sorted.Places[j]];
       const size_t r = static_cast<size_t>(item >> 32), k = next[r]++;
       bits[k] = sorted.Bits[j];
