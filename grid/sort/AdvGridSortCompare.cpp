@@ -533,7 +533,10 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
     const size_t n = size_t(1) << FPageShift;
     page->State.resize(n);
     if (FKind == ckNumber) page->Num.resize(n);
-    else if (FKind == ckText) page->Text.resize(n);
+    else if (FKind == ckText) {
+      page->TextKey.resize(n);
+      page->TextLength.resize(n);
+    }
     else {
       page->WideKey.resize(n);
       page->WideLength.resize(n);
@@ -589,14 +592,18 @@ double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
   return NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
 }
 
-void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
+void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, const String& Text) {
   const TDisplRow row = FStart + static_cast<int>(I);
   TPage& page = MakePage(I);
   const size_t at = I & FPageMask;
   bool empty = Text.empty();
+  auto keep = [&](const String& Key) {
+    page.TextKey[at] = FTextKeys.Add(Key, static_cast<size_t>(FCount));
+    page.TextLength[at] = static_cast<uint32_t>(Key.size());
+  };
   switch (FFormat.Style) {
     case ssAlphaNoCase:
-      page.Text[at] = UpperCase(Text);
+      keep(UpperCase(Text));
       break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
@@ -605,13 +612,15 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       page.WideKey[at] = FWideKeys.Add(FScratchKey, static_cast<size_t>(FCount));
       page.WideLength[at] = static_cast<uint32_t>(FScratchKey.size());
       break;
-    case ssHTML:
-      page.Text[at] = FGrid->StrippedCells(FCol.Value(), row.Value());
-      empty = page.Text[at].empty();
+    case ssHTML: {
+      const String stripped = FGrid->StrippedCells(FCol.Value(), row.Value());
+      keep(stripped);
+      empty = stripped.empty();
       break;
+    }
     default:
       if (FKind == ckNumber) page.Num[at] = NumberKey(I, Text, empty);
-      else page.Text[at] = std::move(Text);
+      else keep(Text);
       break;
   }
   page.State[at] = static_cast<uint8_t>(sMade | (empty ? sEmpty : 0));
@@ -660,31 +669,37 @@ void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_
   else PackUnits(Wide(I), Bits, K0, K1, Complete);
 }
 
-DEreDuzeroVaro::TSortColumn::TKeyStore::~TKeyStore() {
-  for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(wchar_t));
+template <typename TUnit>
+DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::~TKeyStore() {
+  for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(TUnit));
 }
 
-const wchar_t* DEreDuzeroVaro::TSortColumn::TKeyStore::Add(std::wstring_view Key, size_t Rows) {
+template <typename TUnit>
+const TUnit* DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::Add(std::basic_string_view<TUnit> Key, size_t Rows) {
   if (FBlocks.empty() || FBlocks.back().Room - FBlocks.back().Used < Key.size()) {
     // The first block after the rows (some 24 units a key), the others of 2 MiB: a short
     // column's keys take a small block from the heap, a long one's large blocks.
-    constexpr size_t kLarge = (size_t(2) << 20) / sizeof(wchar_t);
+    constexpr size_t kLarge = (size_t(2) << 20) / sizeof(TUnit);
     const size_t room = std::max(Key.size(), FBlocks.empty() ? std::clamp<size_t>(Rows * 24, 256, kLarge) : kLarge);
     FBlocks.reserve(FBlocks.size() + 1);
-    FBlocks.push_back({static_cast<wchar_t*>(LargeBlockAlloc(room * sizeof(wchar_t))), room, 0});
+    FBlocks.push_back({static_cast<TUnit*>(LargeBlockAlloc(room * sizeof(TUnit))), room, 0});
   }
   TBlock& b = FBlocks.back();
-  wchar_t* at = b.Units + b.Used;
+  TUnit* at = b.Units + b.Used;
   std::copy(Key.begin(), Key.end(), at);
   b.Used += Key.size();
   return at;
 }
 
-uint32_t DEreDuzeroVaro::TSortColumn::TKeyStore::LargestUnit() const {
+template <typename TUnit>
+uint32_t DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::LargestUnit() const {
   uint32_t largest = 0;
-  for (const TBlock& b : FBlocks) largest = ::LargestUnit(std::wstring_view(b.Units, b.Used), largest);
+  for (const TBlock& b : FBlocks) largest = ::LargestUnit(std::basic_string_view<TUnit>(b.Units, b.Used), largest);
   return largest;
 }
+
+template class DEreDuzeroVaro::TSortColumn::TKeyStore<wchar_t>;
+template class DEreDuzeroVaro::TSortColumn::TKeyStore<char16_t>;
 
 void DEreDuzeroVaro::TSortColumn::MakeAll() {
   if (FKind == ckGeneral || FAllMade) return;

@@ -268,14 +268,17 @@ private:
   struct TPage {
     std::vector<uint8_t> State;
     std::vector<double> Num;
-    std::vector<String> Text;
-    // Each row's collation key: its units in the column's key store, and their count.
+    // Each row's text or collation key: its units in the column's key store, and their count.
+    std::vector<const Char*> TextKey;
+    std::vector<uint32_t> TextLength;
     std::vector<const wchar_t*> WideKey;
     std::vector<uint32_t> WideLength;
   };
-  // The collation keys of a column one after another, in blocks that are large blocks for a
-  // long column: a column's keys take some hundred bytes a row, which the heap would give back
-  // to the system after each sort and fault in afresh on the next; large blocks stay mapped.
+  // The text or collation keys of a column one after another, in blocks that are large blocks
+  // for a long column: a column's keys take some hundred bytes a row, which the heap would give
+  // back to the system after each sort and fault in afresh on the next; large blocks stay
+  // mapped. A text kept so costs no allocation of its own.
+  template <typename TUnit>
   class TKeyStore {
   public:
     TKeyStore() = default;
@@ -283,13 +286,13 @@ private:
     TKeyStore& operator=(const TKeyStore&) = delete;
     ~TKeyStore();
     // Where Key's units are kept from now on; Rows: the column's rows, for the first block's size.
-    const wchar_t* Add(std::wstring_view Key, size_t Rows);
+    const TUnit* Add(std::basic_string_view<TUnit> Key, size_t Rows);
     // The largest unit of any key kept.
     uint32_t LargestUnit() const;
 
   private:
     struct TBlock {
-      wchar_t* Units;
+      TUnit* Units;
       size_t Room, Used;
     };
     std::vector<TBlock> FBlocks;
@@ -297,7 +300,11 @@ private:
   const TPage& Page(size_t I) const { return *FPages[I >> FPageShift]; }
   TPage& MakePage(size_t I);
   double Num(size_t I) const { return Page(I).Num[I & FPageMask]; }
-  const String& Text(size_t I) const { return Page(I).Text[I & FPageMask]; }
+  std::u16string_view Text(size_t I) const {
+    const TPage& page = Page(I);
+    const size_t at = I & FPageMask;
+    return std::u16string_view(page.TextKey[at], page.TextLength[at]);
+  }
   std::wstring_view Wide(size_t I) const {
     const TPage& page = Page(I);
     const size_t at = I & FPageMask;
@@ -307,10 +314,13 @@ private:
     const TPage* page = FPages[I >> FPageShift].get();
     if (page != nullptr && (page->State[I & FPageMask] & sMade)) return;
     if (FKind == ckNumber) MakeNumber(I);
-    else MakeKey(I, FKeys->ReadText(FCol, FStart + static_cast<int>(I)));
+    else {
+      String scratch;
+      MakeKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch));
+    }
   }
   void MakeNumber(size_t I);
-  void MakeKey(size_t I, String Text);
+  void MakeKey(size_t I, const String& Text);
   // The number key of a numeric style for row I's text; Empty: the text counts as empty.
   double NumberKey(size_t I, const String& Text, bool& Empty) const;
   // An automatic or alpha-numeric style settled by all the rows' texts; False when it
@@ -333,7 +343,8 @@ private:
   int FBlankFirst = -1;
   size_t FPageShift, FPageMask;
   std::vector<std::unique_ptr<TPage>> FPages;
-  TKeyStore FWideKeys;
+  TKeyStore<wchar_t> FWideKeys;
+  TKeyStore<char16_t> FTextKeys;
   std::wstring FScratchKey;
 };
 
