@@ -10,7 +10,9 @@
 #include <bit>
 #include <cmath>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "controls/VevAzez.h"
@@ -86,14 +88,16 @@ bool ReadSortNumber(const String& S, double& V) {
   bool negative = false;
   if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
   uint64_t m = 0;
+  // The digits read stop after 20 (more go to the general conversion below).
   const Char* const whole = p;
-  for (; p < end && IsAsciiDigit(*p) && p - whole < 20; ++p) m = m * 10 + static_cast<uint64_t>(*p - u'0');
+  const Char* limit = end - p > 20 ? p + 20 : end;
+  for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
   const size_t wholeDigits = static_cast<size_t>(p - whole);
   size_t fracDigits = 0;
   if (p < end && *p == u'.') {
     const Char* const frac = ++p;
-    for (; p < end && IsAsciiDigit(*p) && wholeDigits + static_cast<size_t>(p - frac) < 20; ++p)
-      m = m * 10 + static_cast<uint64_t>(*p - u'0');
+    limit = static_cast<size_t>(end - p) > 20 - wholeDigits ? p + (20 - wholeDigits) : end;
+    for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
     fracDigits = static_cast<size_t>(p - frac);
   }
   const size_t digits = wholeDigits + fracDigits;
@@ -486,6 +490,8 @@ DEreDuzeroVaro::TSortColumn::TSortColumn(TSortKeys& Keys, TRealCol ACol, TDisplR
       FKind = ckText;
       break;
   }
+  FPlainNumbers = FFormat.Style == ssNumeric && FFormat.Prefix.empty() && FFormat.Suffix.empty() &&
+                  GetDecimalSeparator() == u'.';
   FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   // Settle read every text already.
   if (!texts.empty()) {
@@ -527,7 +533,10 @@ DEreDuzeroVaro::TSortColumn::TPage& DEreDuzeroVaro::TSortColumn::MakePage(size_t
     const size_t n = size_t(1) << FPageShift;
     page->State.resize(n);
     if (FKind == ckNumber) page->Num.resize(n);
-    else if (FKind == ckText) page->Text.resize(n);
+    else if (FKind == ckText) {
+      page->TextKey.resize(n);
+      page->TextLength.resize(n);
+    }
     else {
       page->WideKey.resize(n);
       page->WideLength.resize(n);
@@ -583,14 +592,18 @@ double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
   return NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
 }
 
-void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
+void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, const String& Text) {
   const TDisplRow row = FStart + static_cast<int>(I);
   TPage& page = MakePage(I);
   const size_t at = I & FPageMask;
   bool empty = Text.empty();
+  auto keep = [&](const String& Key) {
+    page.TextKey[at] = FTextKeys.Add(Key, static_cast<size_t>(FCount));
+    page.TextLength[at] = static_cast<uint32_t>(Key.size());
+  };
   switch (FFormat.Style) {
     case ssAlphaNoCase:
-      page.Text[at] = UpperCase(Text);
+      keep(UpperCase(Text));
       break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
@@ -599,13 +612,15 @@ void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, String Text) {
       page.WideKey[at] = FWideKeys.Add(FScratchKey, static_cast<size_t>(FCount));
       page.WideLength[at] = static_cast<uint32_t>(FScratchKey.size());
       break;
-    case ssHTML:
-      page.Text[at] = FGrid->StrippedCells(FCol.Value(), row.Value());
-      empty = page.Text[at].empty();
+    case ssHTML: {
+      const String stripped = FGrid->StrippedCells(FCol.Value(), row.Value());
+      keep(stripped);
+      empty = stripped.empty();
       break;
+    }
     default:
       if (FKind == ckNumber) page.Num[at] = NumberKey(I, Text, empty);
-      else page.Text[at] = std::move(Text);
+      else keep(Text);
       break;
   }
   page.State[at] = static_cast<uint8_t>(sMade | (empty ? sEmpty : 0));
@@ -654,31 +669,37 @@ void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_
   else PackUnits(Wide(I), Bits, K0, K1, Complete);
 }
 
-DEreDuzeroVaro::TSortColumn::TKeyStore::~TKeyStore() {
-  for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(wchar_t));
+template <typename TUnit>
+DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::~TKeyStore() {
+  for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(TUnit));
 }
 
-const wchar_t* DEreDuzeroVaro::TSortColumn::TKeyStore::Add(std::wstring_view Key, size_t Rows) {
+template <typename TUnit>
+const TUnit* DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::Add(std::basic_string_view<TUnit> Key, size_t Rows) {
   if (FBlocks.empty() || FBlocks.back().Room - FBlocks.back().Used < Key.size()) {
     // The first block after the rows (some 24 units a key), the others of 2 MiB: a short
     // column's keys take a small block from the heap, a long one's large blocks.
-    constexpr size_t kLarge = (size_t(2) << 20) / sizeof(wchar_t);
+    constexpr size_t kLarge = (size_t(2) << 20) / sizeof(TUnit);
     const size_t room = std::max(Key.size(), FBlocks.empty() ? std::clamp<size_t>(Rows * 24, 256, kLarge) : kLarge);
     FBlocks.reserve(FBlocks.size() + 1);
-    FBlocks.push_back({static_cast<wchar_t*>(LargeBlockAlloc(room * sizeof(wchar_t))), room, 0});
+    FBlocks.push_back({static_cast<TUnit*>(LargeBlockAlloc(room * sizeof(TUnit))), room, 0});
   }
   TBlock& b = FBlocks.back();
-  wchar_t* at = b.Units + b.Used;
+  TUnit* at = b.Units + b.Used;
   std::copy(Key.begin(), Key.end(), at);
   b.Used += Key.size();
   return at;
 }
 
-uint32_t DEreDuzeroVaro::TSortColumn::TKeyStore::LargestUnit() const {
+template <typename TUnit>
+uint32_t DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::LargestUnit() const {
   uint32_t largest = 0;
-  for (const TBlock& b : FBlocks) largest = ::LargestUnit(std::wstring_view(b.Units, b.Used), largest);
+  for (const TBlock& b : FBlocks) largest = ::LargestUnit(std::basic_string_view<TUnit>(b.Units, b.Used), largest);
   return largest;
 }
+
+template class DEreDuzeroVaro::TSortColumn::TKeyStore<wchar_t>;
+template class DEreDuzeroVaro::TSortColumn::TKeyStore<char16_t>;
 
 void DEreDuzeroVaro::TSortColumn::MakeAll() {
   if (FKind == ckGeneral || FAllMade) return;
@@ -699,7 +720,29 @@ void DEreDuzeroVaro::TSortColumn::MakeRows(const std::vector<int>& Rows) {
     FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   }
   // In row order, as the cells are stored.
-  for (int i : InRowOrder(Rows)) Make(static_cast<size_t>(i));
+  const std::vector<int> inOrder = InRowOrder(Rows);
+  if (FKind != ckNumber) {
+    for (int i : inOrder) Make(static_cast<size_t>(i));
+    return;
+  }
+  // Numbers in one walk of the store, each page of keys looked up once.
+  std::vector<int> todo;
+  todo.reserve(inOrder.size());
+  for (int i : inOrder) {
+    const TPage* page = FPages[static_cast<size_t>(i) >> FPageShift].get();
+    if (page == nullptr || !(page->State[static_cast<size_t>(i) & FPageMask] & sMade)) todo.push_back(i);
+  }
+  size_t pageNo = SIZE_MAX;
+  TPage* page = nullptr;
+  ReadNumbers(todo, [&](size_t K, double Key, bool Empty) {
+    const size_t i = static_cast<size_t>(todo[K]);
+    if ((i >> FPageShift) != pageNo) {
+      pageNo = i >> FPageShift;
+      page = &MakePage(i);
+    }
+    page->Num[i & FPageMask] = Key;
+    page->State[i & FPageMask] = static_cast<uint8_t>(sMade | (Empty ? sEmpty : 0));
+  });
 }
 
 std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>& Rows) const {
@@ -710,8 +753,14 @@ std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>&
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-  std::vector<bool> asked(static_cast<size_t>(FCount));
-  for (int i : Rows) asked[static_cast<size_t>(i)] = true;
+  // Every row (they are distinct): in order already.
+  if (Rows.size() == static_cast<size_t>(FCount)) {
+    rows.resize(Rows.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
+  std::vector<uint8_t> asked(static_cast<size_t>(FCount));
+  for (int i : Rows) asked[static_cast<size_t>(i)] = 1;
   rows.reserve(Rows.size());
   for (size_t i = 0; i < asked.size(); ++i)
     if (asked[i]) rows.push_back(static_cast<int>(i));

@@ -2,9 +2,11 @@
 // The keys the sort comparison reads from cells (AdvGridSortCompare.cpp), shared by the
 // comparison and the row sorts.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -108,10 +110,13 @@ public:
   // displayed; a displayed one that may differ is made in Scratch.
   // The stored row is looked up once for the cell's object and its text.
   const String& TextOf(TRealCol ACol, TDisplRow ARow, String& Scratch) {
-    const TStringGrid::TCellRow* row = FGrid->StoredRow(ARow.Value());
-    if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow, row))
+    return TextIn(ACol, ARow, FGrid->StoredRow(ARow.Value()), Scratch);
+  }
+  // TextOf for the row stored as Row (StoredRow of ARow).
+  const String& TextIn(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row, String& Scratch) {
+    if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow, Row))
       return Scratch = FGrid->Cells(ACol.Value(), ARow.Value());
-    return row != nullptr ? TStringGrid::RowCellText(*row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
+    return Row != nullptr ? TStringGrid::RowCellText(*Row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
   }
 
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
@@ -200,6 +205,8 @@ public:
   // through the keys below (not the general comparison).
   bool Dense() const { return FKind != ckGeneral; }
   bool Numeric() const { return FKind == ckNumber; }
+  // Whether every row's key is made.
+  bool AllMade() const { return FAllMade; }
   int Count() const { return FCount; }
   // IgnoreBlanks: empty cells stand before (BlanksFirst) or after the others, whatever the
   // direction.
@@ -210,6 +217,33 @@ public:
   // The number key of row I: the one made, else read from the cell now and not kept (a sort
   // of the whole column by numbers reads each once).
   double NumberAt(size_t I) const;
+  // The number keys of rows Rows (offsets from Start, ascending), read from the cells now and
+  // not kept: Put(k, Key, Empty) for Rows[k]. The stored rows are found a block at a time in
+  // one walk of the store, and a plain numeric column reads its texts' numbers directly.
+  template <typename TPut>
+  void ReadNumbers(std::span<const int> Rows, const TPut& Put) const {
+    String scratch;
+    bool empty = false;
+    constexpr size_t kBlock = 256;
+    int rows[kBlock];
+    const TStringGrid::TCellRow* stored[kBlock];
+    for (size_t from = 0; from < Rows.size(); from += kBlock) {
+      const size_t n = std::min(kBlock, Rows.size() - from);
+      for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
+      FGrid->StoredRows(std::span<const int>(rows, n), stored);
+      for (size_t k = 0; k < n; ++k) {
+        const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), stored[k], scratch);
+        double v = 0;
+        if (FPlainNumbers) {
+          empty = text.empty();
+          if (!ReadSortNumber(text, v)) v = 0;
+        } else {
+          v = NumberKey(static_cast<size_t>(Rows[from + k]), text, empty);
+        }
+        Put(from + k, v, empty);
+      }
+    }
+  }
   // The bits a unit of the texts or collation keys takes in a pack: enough for the largest
   // unit of any row's key (all made), plus one, as a unit is packed one above its value so
   // that a key ending orders before any unit.
@@ -234,14 +268,17 @@ private:
   struct TPage {
     std::vector<uint8_t> State;
     std::vector<double> Num;
-    std::vector<String> Text;
-    // Each row's collation key: its units in the column's key store, and their count.
+    // Each row's text or collation key: its units in the column's key store, and their count.
+    std::vector<const Char*> TextKey;
+    std::vector<uint32_t> TextLength;
     std::vector<const wchar_t*> WideKey;
     std::vector<uint32_t> WideLength;
   };
-  // The collation keys of a column one after another, in blocks that are large blocks for a
-  // long column: a column's keys take some hundred bytes a row, which the heap would give back
-  // to the system after each sort and fault in afresh on the next; large blocks stay mapped.
+  // The text or collation keys of a column one after another, in blocks that are large blocks
+  // for a long column: a column's keys take some hundred bytes a row, which the heap would give
+  // back to the system after each sort and fault in afresh on the next; large blocks stay
+  // mapped. A text kept so costs no allocation of its own.
+  template <typename TUnit>
   class TKeyStore {
   public:
     TKeyStore() = default;
@@ -249,13 +286,13 @@ private:
     TKeyStore& operator=(const TKeyStore&) = delete;
     ~TKeyStore();
     // Where Key's units are kept from now on; Rows: the column's rows, for the first block's size.
-    const wchar_t* Add(std::wstring_view Key, size_t Rows);
+    const TUnit* Add(std::basic_string_view<TUnit> Key, size_t Rows);
     // The largest unit of any key kept.
     uint32_t LargestUnit() const;
 
   private:
     struct TBlock {
-      wchar_t* Units;
+      TUnit* Units;
       size_t Room, Used;
     };
     std::vector<TBlock> FBlocks;
@@ -263,7 +300,11 @@ private:
   const TPage& Page(size_t I) const { return *FPages[I >> FPageShift]; }
   TPage& MakePage(size_t I);
   double Num(size_t I) const { return Page(I).Num[I & FPageMask]; }
-  const String& Text(size_t I) const { return Page(I).Text[I & FPageMask]; }
+  std::u16string_view Text(size_t I) const {
+    const TPage& page = Page(I);
+    const size_t at = I & FPageMask;
+    return std::u16string_view(page.TextKey[at], page.TextLength[at]);
+  }
   std::wstring_view Wide(size_t I) const {
     const TPage& page = Page(I);
     const size_t at = I & FPageMask;
@@ -273,10 +314,13 @@ private:
     const TPage* page = FPages[I >> FPageShift].get();
     if (page != nullptr && (page->State[I & FPageMask] & sMade)) return;
     if (FKind == ckNumber) MakeNumber(I);
-    else MakeKey(I, FKeys->ReadText(FCol, FStart + static_cast<int>(I)));
+    else {
+      String scratch;
+      MakeKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch));
+    }
   }
   void MakeNumber(size_t I);
-  void MakeKey(size_t I, String Text);
+  void MakeKey(size_t I, const String& Text);
   // The number key of a numeric style for row I's text; Empty: the text counts as empty.
   double NumberKey(size_t I, const String& Text, bool& Empty) const;
   // An automatic or alpha-numeric style settled by all the rows' texts; False when it
@@ -292,11 +336,15 @@ private:
   TSortKeys::TFormat FFormat;
   TKind FKind = ckGeneral;
   bool FAllMade = false, FIgnoreBlanks = false, FBlanksFirst = true;
+  // Numeric with no prefix or suffix and "." the decimal separator: a key is its text's number
+  // as ReadSortNumber reads it.
+  bool FPlainNumbers = false;
   // Where an empty cell goes relative to a filled one, in the sort's own direction.
   int FBlankFirst = -1;
   size_t FPageShift, FPageMask;
   std::vector<std::unique_ptr<TPage>> FPages;
-  TKeyStore FWideKeys;
+  TKeyStore<wchar_t> FWideKeys;
+  TKeyStore<char16_t> FTextKeys;
   std::wstring FScratchKey;
 };
 

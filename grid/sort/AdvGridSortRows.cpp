@@ -116,35 +116,43 @@ inline uint64_t OrderedBits(double V) {
   return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
-// of the keys' bits with the items' places; minus zero counts as zero. Answers nothing, with
-// Items as they were, when a key is not a number (it orders with nothing). Each pass reads
-// the keys and places in a row and writes them to their buckets: reading the keys through
-// the places instead would cost a random read a key and pass.
-template <typename TKeyOf>
-std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
-  const size_t n = Items.size();
+// Puts R.Bits (the keys' ordered bits, filled by Fill(k) for k below N, which answers False for
+// a key that is not a number) in ascending order, stable, by a radix sort, R.Places (from 0 to
+// N - 1) along with them; Spare ends as a buffer of N places for the caller's use. Answers
+// False, with nothing sorted, when a key is not a number. Each pass reads the keys and places
+// in a row and writes them to their buckets: reading the keys through the places instead would
+// cost a random read a key and pass.
+template <typename TFill>
+bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
+                   std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& Spare) {
+  const size_t n = N;
   // A long list's buffers are fresh memory, filled in huge pages.
-  TNumberOrder r;
-  r.Bits.resize(n);
-  r.Places.resize(n);
+  R.Bits.resize(n);
+  R.Places.resize(n);
   std::vector<uint64_t, TSortBufferAllocator<uint64_t>> spareBits(n);
-  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> sparePlaces(n);
+  std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& sparePlaces = Spare;
+  sparePlaces.resize(n);
   // Digits of 16 bits for many keys, of 8 for a few (whose counts would cost more than they).
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
-  // The counts of every digit in one pass over the keys.
+  // The counts of every digit in one pass over the keys (the digits' count a constant, so
+  // that the counting of a key's digits unrolls).
   std::vector<uint32_t> count(buckets * static_cast<size_t>(digits));
-  for (size_t k = 0; k < n; ++k) {
-    const double v = Key(k);
-    if (std::isnan(v)) return std::nullopt;
-    const uint64_t ordered = OrderedBits(v);
-    r.Bits[k] = ordered;
-    for (int d = 0; d < digits; ++d) ++count[buckets * static_cast<size_t>(d) + ((ordered >> (digit * d)) & (buckets - 1))];
-  }
-  uint64_t* bitsFrom = r.Bits.data();
+  auto countAll = [&]<int Digit>() {
+    constexpr int kDigits = 64 / Digit;
+    constexpr uint64_t kMask = (uint64_t(1) << Digit) - 1;
+    for (size_t k = 0; k < n; ++k) {
+      uint64_t ordered = 0;
+      if (!Fill(k, ordered)) return false;
+      R.Bits[k] = ordered;
+      for (int d = 0; d < kDigits; ++d) ++count[(size_t(d) << Digit) + ((ordered >> (Digit * d)) & kMask)];
+    }
+    return true;
+  };
+  if (!(digit == 16 ? countAll.template operator()<16>() : countAll.template operator()<8>())) return false;
+  uint64_t* bitsFrom = R.Bits.data();
   uint64_t* bitsTo = spareBits.data();
-  uint32_t* from = r.Places.data();
+  uint32_t* from = R.Places.data();
   uint32_t* to = sparePlaces.data();
   std::iota(from, from + n, 0u);
   for (int d = 0; d < digits && n > 0; ++d) {
@@ -167,12 +175,32 @@ std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf&
     std::swap(bitsFrom, bitsTo);
     std::swap(from, to);
   }
-  // The items in their order, through the buffer the places are not in.
-  uint32_t* items = to;
+  if (from != R.Places.data()) R.Places.swap(sparePlaces);
+  if (bitsFrom != R.Bits.data()) R.Bits.swap(spareBits);
+  return true;
+}
+
+// Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
+// of the keys' bits with the items' places; minus zero counts as zero. Answers nothing, with
+// Items as they were, when a key is not a number (it orders with nothing).
+template <typename TKeyOf>
+std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
+  const size_t n = Items.size();
+  TNumberOrder r;
+  std::vector<uint32_t, TSortBufferAllocator<uint32_t>> items;
+  const bool numbers = RadixSortBits(
+      r, n,
+      [&](size_t k, uint64_t& Bits) {
+        const double v = Key(k);
+        if (std::isnan(v)) return false;
+        Bits = OrderedBits(v);
+        return true;
+      },
+      items);
+  if (!numbers) return std::nullopt;
+  // The items in their order, through the spare buffer.
   for (size_t k = 0; k < n; ++k) items[k] = static_cast<uint32_t>(Items[k]);
-  for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[from[k]]);
-  if (from != r.Places.data()) r.Places.swap(sparePlaces);
-  if (bitsFrom != r.Bits.data()) r.Bits.swap(spareBits);
+  for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[r.Places[k]]);
   return r;
 }
 
@@ -244,8 +272,14 @@ private:
   }
   void SortPartByNumbers(std::vector<int>& Part, const TPartSort& P) {
     TSortColumn& first = P.First;
+    // Keys not made yet are read in one walk of the store where the part is in row order.
+    std::vector<double, TSortBufferAllocator<double>> read;
+    if (!first.AllMade() && std::is_sorted(Part.begin(), Part.end())) {
+      read.resize(Part.size());
+      first.ReadNumbers(Part, [&](size_t K, double Key, bool) { read[K] = Key; });
+    }
     auto key = [&](size_t k) {
-      const double v = first.NumberAt(static_cast<size_t>(Part[k]));
+      const double v = read.empty() ? first.NumberAt(static_cast<size_t>(Part[k])) : read[k];
       return P.Descending ? -v : v;
     };
     const std::optional<TNumberOrder> sorted = SortByNumbers(Part, key);
@@ -330,6 +364,12 @@ private:
         tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(run.Lo),
                     Part.begin() + static_cast<std::ptrdiff_t>(run.Hi));
       TSortColumn& column = Column(FLinks[link]);
+      // Numbers for many tied rows: read straight into the radix sort, never kept.
+      if (column.Dense() && column.Numeric() && !column.PlacesBlanks() && !column.AllMade() && ManyTied(runs, tied.size()))
+        if (std::optional<std::vector<TRun>> sorted = SortTiedByNumbers(Part, runs, tied, link, P)) {
+          runs = std::move(*sorted);
+          continue;
+        }
       column.MakeRows(tied);
       if (!column.Dense()) {
         SortRunsByComparison(Part, runs, link, P);
@@ -375,11 +415,15 @@ private:
       const double v = column.Number(static_cast<size_t>(Row));
       return descending ? -v : v;
     };
+    std::vector<TRun> ties;
+    // Many rows tied in runs that are not short: one radix sort of all their keys.
+    if (!column.PlacesBlanks() && ManyTied(Runs, static_cast<size_t>(-1)))
+      if (std::optional<std::vector<TRun>> sorted = SortAllRunsByNumbers(Part, Runs, key, [](int) {}))
+        return std::move(*sorted);
     struct TItem {
       uint64_t Bits;
       int Row;
     };
-    std::vector<TRun> ties;
     std::vector<TItem, TSortBufferAllocator<TItem>> items;
     std::vector<int> runRows, rows;
     for (const TRun& run : Runs) {
@@ -412,6 +456,86 @@ private:
         }
         place += rows.size();
       }
+    }
+    return ties;
+  }
+  // Whether Runs hold many rows in runs that are not short, which one radix sort of them all
+  // puts in order for less than a sort of each run (Tied: their count when known, else -1).
+  static bool ManyTied(const std::vector<TRun>& Runs, size_t Tied) {
+    constexpr size_t kManyRows = 4096, kRunLength = 8;
+    if (Tied == static_cast<size_t>(-1)) {
+      Tied = 0;
+      for (const TRun& run : Runs) Tied += run.Hi - run.Lo;
+    }
+    return Tied >= kManyRows && Tied >= kRunLength * Runs.size();
+  }
+  // SortRunsByNumbers for a column without IgnoreBlanks whose keys are not made, over many
+  // tied rows (Tied: the runs' rows one after another): the keys are read in row order, in one
+  // walk of the store, straight into SortAllRunsByNumbers. Nothing when a key is not a number.
+  std::optional<std::vector<TRun>> SortTiedByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
+                                                     const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P);
+    // Each tied row's key at its row (the other rows' places are not written).
+    std::vector<double, TSortBufferAllocator<double>> keys(static_cast<size_t>(column.Count()));
+    const std::vector<int> inOrder = column.InRowOrder(Tied);
+    column.ReadNumbers(inOrder, [&](size_t K, double Key, bool) { keys[static_cast<size_t>(inOrder[K])] = Key; });
+    return SortAllRunsByNumbers(
+        Part, Runs,
+        [&](int Row) {
+          const double v = keys[static_cast<size_t>(Row)];
+          return descending ? -v : v;
+        },
+        [&](int Row) { __builtin_prefetch(&keys[static_cast<size_t>(Row)]); });
+  }
+  // SortRunsByNumbers for many rows tied (ManyTied), without IgnoreBlanks: the keys of all the
+  // runs' rows are put in order by one radix sort, and each row then goes back into its run in
+  // that order, which sorts every run stably by its keys. Answers the runs still tied; nothing,
+  // with the runs as they were, when a key is not a number (Key(row): the key to sort by;
+  // Ahead(row): asks memory for it).
+  template <typename TKey, typename TAhead>
+  static std::optional<std::vector<TRun>> SortAllRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
+                                                               const TKey& Key, const TAhead& Ahead) {
+    size_t tied = 0;
+    for (const TRun& run : Runs) tied += run.Hi - run.Lo;
+    // Each tied row with its run (run << 32 | row), in the runs' order.
+    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> rows(tied);
+    for (size_t r = 0, k = 0; r < Runs.size(); ++r)
+      for (size_t at = Runs[r].Lo; at < Runs[r].Hi; ++at, ++k)
+        rows[k] = uint64_t(r) << 32 | static_cast<uint32_t>(Part[at]);
+    TNumberOrder sorted;
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>> spare;
+    // The keys and rows are read in an order of their own: memory is asked for them a few
+    // items ahead.
+    constexpr size_t kAhead = 16;
+    const bool numbers = RadixSortBits(
+        sorted, tied,
+        [&](size_t k, uint64_t& Bits) {
+          if (k + kAhead < tied) Ahead(static_cast<int>(static_cast<uint32_t>(rows[k + kAhead])));
+          const double v = Key(static_cast<int>(static_cast<uint32_t>(rows[k])));
+          if (std::isnan(v)) return false;
+          Bits = OrderedBits(v);
+          return true;
+        },
+        spare);
+    if (!numbers) return std::nullopt;
+    // Each row to the next place of its run, its key beside it (by the runs' places from 0).
+    std::vector<size_t> next(Runs.size());
+    for (size_t r = 0, k = 0; r < Runs.size(); k += Runs[r].Hi - Runs[r].Lo, ++r) next[r] = k;
+    const std::vector<size_t> start = next;
+    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(tied);
+    for (size_t j = 0; j < tied; ++j) {
+      if (j + kAhead < tied) __builtin_prefetch(&rows[sorted.Places[j + kAhead]]);
+      const uint64_t item = rows[sorted.Places[j]];
+      const size_t r = static_cast<size_t>(item >> 32), k = next[r]++;
+      bits[k] = sorted.Bits[j];
+      Part[Runs[r].Lo + (k - start[r])] = static_cast<int>(static_cast<uint32_t>(item));
+    }
+    std::vector<TRun> ties;
+    for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
+      const size_t n = Runs[r].Hi - Runs[r].Lo;
+      AddTies(ties, Runs[r].Lo, 0, n, [&](size_t a, size_t b) { return bits[k + a] == bits[k + b]; });
+      k += n;
     }
     return ties;
   }
@@ -501,7 +625,16 @@ void DEreDuzeroVaro::SortXRefFollows(TDisplRow Start, const std::vector<int>& Or
   // Order and the lists below hold rows as ints, as RealRowsOf and the entries' list take them.
   const int n = static_cast<int>(Order.size());
   const int start = Start.Value();  // display and real alike without hidden rows
-  if (NumHiddenRows() == 0) {
+  if (NumHiddenRows() == 0 && !FSortRowXRef->OnChange) {
+    // Nobody hears of each entry written: the entries are moved in one go.
+    const std::vector<int32_t>& was = FSortRowXRef->Values();
+    const int count = static_cast<int>(was.size());
+    std::vector<int32_t> entries = was;
+    for (int k = 0; k < n && start + k < count; ++k)
+      if (const int from = Order[static_cast<size_t>(k)]; from < count)
+        entries[static_cast<size_t>(start + k)] = was[static_cast<size_t>(from)];
+    FSortRowXRef->SetValues(std::move(entries));
+  } else if (NumHiddenRows() == 0) {
     PermuteEntries(
         FSortRowXRef->Count(), start, Order, [this](int r) { return FSortRowXRef->Items(r); },
         [this](int r, int v) { FSortRowXRef->SetItems(r, v); });
@@ -872,9 +1005,21 @@ void DEreDuzeroVaro::QuickSortUnsort(int Start, int End) {
   std::vector<int> entries(static_cast<size_t>(last + 1));
   for (int r = Start; r <= last; ++r) entries[static_cast<size_t>(r)] = FUnSortRowXRef->Items(r);
   std::vector<int> order(static_cast<size_t>(last - Start + 1));
-  std::iota(order.begin(), order.end(), Start);
-  MergeSortItems(order,
-                 [&entries](int a, int b) { return entries[static_cast<size_t>(a)] < entries[static_cast<size_t>(b)]; });
+  // Entries that are the numbers from the least of them on, each once, are inverted in one
+  // pass; others are sorted (stable, as equal entries keep their order).
+  const int least = *std::min_element(entries.begin() + Start, entries.end());
+  bool inverted = true;
+  std::fill(order.begin(), order.end(), -1);
+  for (int r = Start; r <= last && inverted; ++r) {
+    const int64_t at = int64_t(entries[static_cast<size_t>(r)]) - least;
+    inverted = at < static_cast<int64_t>(order.size()) && order[static_cast<size_t>(at)] < 0;
+    if (inverted) order[static_cast<size_t>(at)] = r;
+  }
+  if (!inverted) {
+    std::iota(order.begin(), order.end(), Start);
+    MergeSortItems(order,
+                   [&entries](int a, int b) { return entries[static_cast<size_t>(a)] < entries[static_cast<size_t>(b)]; });
+  }
   for (int k = 0; k < static_cast<int>(order.size()); ++k)
     FUnSortRowXRef->SetItems(Start + k, entries[static_cast<size_t>(order[static_cast<size_t>(k)])]);
   FSwaps += MoveRowsToOrder(TDisplRow(Start), order, SingleSortColumn());

@@ -285,18 +285,54 @@ void TCustomGrid::DeleteRowsAt(int ARow, int Count) {
 void TCustomGrid::DeleteRow(int ARow) { DeleteItem(false, ARow); }
 
 int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
+  // A long order's cycles are walked by several walkers at once, so that the memory each step
+  // waits for is asked for together: each walker starts at a place no walk has reached and
+  // marks its places until it meets a marked one, which is always a walker's start. The
+  // walkers' segments of one cycle close a cycle among the walkers (each met start names the
+  // next walker), so the order's cycles are the cycles of that small map.
+  constexpr size_t kWalkers = 16;
   const size_t n = Order.size();
-  std::vector<bool> seen(n, false);
-  int exchanges = 0;
-  for (size_t k = 0; k < n; ++k) {
-    if (seen[k]) continue;
-    for (size_t at = k; !seen[at]; at = static_cast<size_t>(Order[at] - Start)) {
-      seen[at] = true;
-      ++exchanges;
+  std::vector<uint8_t> seen(n, 0);
+  size_t cycles = 0, scan = 0;
+  size_t at[kWalkers], begin[kWalkers], met[kWalkers];
+  while (true) {
+    size_t walkers = 0;
+    for (; scan < n && walkers < kWalkers; ++scan)
+      if (!seen[scan]) {
+        seen[scan] = 1;
+        begin[walkers] = at[walkers] = scan;
+        ++walkers;
+      }
+    if (walkers == 0) break;
+    // Every walker steps until it meets a marked place (a start, its own or another's).
+    size_t going = walkers;
+    bool walking[kWalkers];
+    std::fill(walking, walking + walkers, true);
+    while (going > 0)
+      for (size_t w = 0; w < walkers; ++w) {
+        if (!walking[w]) continue;
+        const size_t to = static_cast<size_t>(Order[at[w]] - Start);
+        if (seen[to]) {
+          met[w] = to;
+          walking[w] = false;
+          --going;
+          continue;
+        }
+        seen[to] = 1;
+        at[w] = to;
+      }
+    // The map from each walker to the walker whose start it met, and its cycles.
+    size_t next[kWalkers];
+    for (size_t w = 0; w < walkers; ++w)
+      next[w] = static_cast<size_t>(std::find(begin, begin + walkers, met[w]) - begin);
+    bool counted[kWalkers] = {};
+    for (size_t w = 0; w < walkers; ++w) {
+      if (counted[w]) continue;
+      ++cycles;
+      for (size_t v = w; !counted[v]; v = next[v]) counted[v] = true;
     }
-    --exchanges;
   }
-  return exchanges;
+  return static_cast<int>(n - cycles);
 }
 
 int TCustomGrid::PermuteRows(int Start, const std::vector<int>& Order) {

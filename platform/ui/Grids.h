@@ -621,6 +621,9 @@ protected:
   TObject* SetCellsUnlessObject(int ACol, int ARow, const String& Value);
   // The stored row ARow, nullptr when it holds nothing; valid until the store changes.
   const TCellRow* StoredRow(int ARow) const { return ARow < 0 ? nullptr : FindRow(ARow); }
+  // StoredRow of each of Rows (ascending, none negative) into Out (as many), in one walk that
+  // looks each page up once.
+  void StoredRows(std::span<const int> Rows, const TCellRow** Out) const;
   // Calls Visit(ACol, Obj) for every object of Row in the columns Left..Right, in column order.
   template <class TVisit>
   static void ForEachRowObject(const TCellRow& Row, int Left, int Right, TVisit&& Visit) {

@@ -238,6 +238,22 @@ const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) cons
   return handle != 0 ? &Record(handle) : nullptr;
 }
 
+void TStringGrid::StoredRows(std::span<const int> Rows, const TCellRow** Out) const {
+  int no = -1;
+  const TCellPage* page = nullptr;
+  for (size_t k = 0; k < Rows.size(); ++k) {
+    const int row = Rows[k];
+    if ((row >> PageShift) != no) {
+      no = row >> PageShift;
+      auto it = FPages.find(no);
+      page = it != FPages.end() ? it->second.get() : nullptr;
+      if (page != nullptr) CheckPage(no, page, size_t(1) << PageShift);
+    }
+    const uint32_t handle = page != nullptr ? page->Rows[row & ((1 << PageShift) - 1)] : 0;
+    Out[k] = handle != 0 ? &Record(handle) : nullptr;
+  }
+}
+
 // A sort moves the rows' handles, never their records, texts or long texts' room: a walk in
 // display order after it finds each row's record, its arrays and its long texts in three
 // places far apart, each read waiting for the one before. So the walk's next rows are asked

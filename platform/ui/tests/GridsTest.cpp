@@ -603,6 +603,43 @@ TEST(StringGridStore, PermuteRowsPlacesEveryRowWhateverTheOrdersShape) {
   }
 }
 
+TEST(StringGridStore, OrderExchangesAreTheLengthLessTheCycles) {
+  // Orders of every shape of cycles, short and long (a long one is walked from several places
+  // at once), against a plain count of the cycles.
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  auto order = [](int N, const auto& To) {
+    std::vector<int> o(static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) o[static_cast<size_t>(k)] = To(k);
+    return o;
+  };
+  std::vector<int> shuffled = order(5000, [](int k) { return k; });
+  for (size_t k = shuffled.size() - 1; k > 0; --k) std::swap(shuffled[k], shuffled[next() % (k + 1)]);
+  const std::vector<std::vector<int>> orders = {
+      {},
+      {0},
+      order(40, [](int k) { return k; }),                        // no cycle longer than one
+      order(41, [](int k) { return 40 - k; }),                   // pairs and a fixed middle
+      order(1000, [](int k) { return (k + 1) % 1000; }),         // one long cycle
+      order(999, [](int k) { return k % 3 == 2 ? k - 2 : k + 1; }),  // cycles of three
+      order(100, [](int k) { return k < 50 ? (k + 1) % 50 : k; }),   // one cycle, then fixed places
+      shuffled,
+  };
+  for (int start : {0, 3})
+    for (const std::vector<int>& o : orders) {
+      std::vector<int> shifted = o;
+      for (int& v : shifted) v += start;
+      std::vector<bool> seen(o.size());
+      int cycles = 0;
+      for (size_t k = 0; k < o.size(); ++k) {
+        if (seen[k]) continue;
+        ++cycles;
+        for (size_t at = k; !seen[at]; at = static_cast<size_t>(o[at])) seen[at] = true;
+      }
+      EXPECT_EQ(TCustomGrid::OrderExchanges(start, shifted), static_cast<int>(o.size()) - cycles) << o.size();
+    }
+}
+
 // The store's row walk, reached as the grids built on the string grid reach it.
 class TStoreGrid : public TStringGrid {
 public:
@@ -611,6 +648,8 @@ public:
   using TStringGrid::OpenUpRows;
   using TStringGrid::RowCellObject;
   using TStringGrid::RowCellText;
+  using TStringGrid::StoredRow;
+  using TStringGrid::StoredRows;
   using TStringGrid::TCellRow;
   using TStringGrid::DeleteRow;
   using TStringGrid::PutRowCells;
@@ -669,6 +708,26 @@ struct TWalkStore {
     for (int r = 255; r < kWalkRows; r += 7) listed.push_back(r);
   }
 };
+
+TEST(StringGridStore, StoredRowsFindsEachListedRowAsStoredRowDoes) {
+  // Stored rows, empty rows, rows of a page never made and rows past the written ones, in one
+  // walk, and the same walk in two pieces.
+  TWalkStore store;
+  std::vector<int> rows = store.listed;
+  rows.push_back(kWalkRows);
+  std::vector<const TStoreGrid::TCellRow*> found(rows.size());
+  store.grid.StoredRows(rows, found.data());
+  const size_t half = rows.size() / 2;
+  std::vector<const TStoreGrid::TCellRow*> pieces(rows.size());
+  store.grid.StoredRows(std::span<const int>(rows).first(half), pieces.data());
+  store.grid.StoredRows(std::span<const int>(rows).subspan(half), pieces.data() + half);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const int r = rows[k];
+    EXPECT_EQ(found[k], store.grid.StoredRow(r)) << r;
+    EXPECT_EQ(pieces[k], found[k]) << r;
+    EXPECT_EQ(found[k] != nullptr, WalkRowStored(r) || r == 256 || r == 262 || r == kWalkRows) << r;
+  }
+}
 
 TEST(StringGridStore, CloseUpRowsTakesTheListedRowsAndMovesTheOthersUpInOrder) {
   // The row past the walk's end stays.
