@@ -883,3 +883,19 @@ TEST(GridDemo, TheViewGoesBackWhenTheFilterListsGo) {
   PickDemoItem(form, u"&Mouse", u"&Filter lists on the headers");
   EXPECT_EQ(g->LeftCol(), left);
 }
+
+// Keys that come in one batch (a fast typist, a busy machine): the character that opened the
+// level's spin editor is its first, whatever the editor takes of the keys after it.
+TEST(GridDemo, KeysTypedAheadOfTheEditorFollowTheCharacterThatOpenedIt) {
+  TGridDemoForm form(nullptr);
+  form.Show();
+  ProcessPendingEvents();
+  DEreDuzeroVaro* g = form.Grid();
+  ClickCell(g, 2, 1);
+  SimulateChar(g, u'-');
+  // No turn of the loop between the keys: the second arrives before anything posted is handled.
+  ASSERT_TRUE(g->SpinEdit()->Focused());
+  SimulateChar(g->SpinEdit(), u'7');
+  ProcessPendingEvents();
+  EXPECT_EQ(g->SpinEdit()->Text(), u"-7");
+}

@@ -214,6 +214,43 @@ TMessageSink* Sink() {
   return gSink.data();
 }
 
+// Messages posted before a key or a button press reaches a window are handled first, as the
+// window system hands posted messages out before input. A key can open an editor and post it
+// the key's character; keys typed after it may already be waiting (a fast typist, a busy
+// machine), and they follow that character into the editor instead of overtaking it.
+// ShortcutOverride comes first for a key, at the focused widget; the rest once, at the window.
+struct TPostedBeforeInput : QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!event->spontaneous()) return false;
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        break;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        if (!watched->isWindowType()) return false;
+        break;
+      default:
+        return false;
+    }
+    if (TMessageSink* sink = gSink.data()) QCoreApplication::sendPostedEvents(sink, kPostedEvent);
+    return false;
+  }
+};
+
+// Puts one application-wide filter of the kind TWatch in place, the first time it is asked for.
+template <class TWatch>
+void WatchApplication() {
+  static TWatch* watch = nullptr;
+  if (watch != nullptr || qApp == nullptr) return;
+  watch = new TWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
+}
+
 // ---- Input state for GetKeyState
 Qt::KeyboardModifiers gModifiers;
 Qt::MouseButtons gButtons;
@@ -226,6 +263,7 @@ QElapsedTimer gClock;
 
 HWND CreateWindowHandle(QWidget* widget, TWndMethod proc) {
   Sink();  // made on the GUI thread before any other thread needs it
+  WatchApplication<TPostedBeforeInput>();
   // A main thread waiting for a thread (TThread::WaitFor) handles messages sent to its windows.
   if (!DispatchSentMessagesHook) DispatchSentMessagesHook = [] { DispatchSentMessages(); };
   static std::atomic<unsigned long long> lastSerial{0};
@@ -1090,13 +1128,7 @@ struct TCaptureWatch : QObject {
   }
 };
 
-void WatchCapture() {
-  static TCaptureWatch* watch = nullptr;
-  if (watch != nullptr || qApp == nullptr) return;
-  watch = new TCaptureWatch;
-  watch->setParent(qApp);
-  qApp->installEventFilter(watch);
-}
+void WatchCapture() { WatchApplication<TCaptureWatch>(); }
 
 // Ends the capture of the window holding it and sends it WM_CAPTURECHANGED (lParam: the new one).
 void EndCapture(HWND next) {
