@@ -354,7 +354,7 @@ size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub) {
   auto at = [&](size_t I) {
     const Char c = t[I];
     if (c < 0x80 ? (c | fold) != key : WideUpperChar(c) != first) return false;
-    return SameUpperText(std::u16string_view(t + I + 1, m - 1), rest);
+    return m == 1 || SameUpperText(std::u16string_view(t + I + 1, m - 1), rest);
   };
   if (n >= 8) {
     // Eight places at a time: those where the unit folds to the key's first, or is wider.
