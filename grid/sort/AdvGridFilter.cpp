@@ -17,31 +17,20 @@
 
 namespace {
 
-Char FoldAscii(Char C) { return C >= u'a' && C <= u'z' ? static_cast<Char>(C - (u'a' - u'A')) : C; }
-
 bool IsAscii(const Char* V, size_t N) {
   for (size_t i = 0; i < N; ++i)
     if (V[i] >= 0x80) return false;
   return true;
 }
 
-// Equal units, the value's folded to upper case first when Fold (the pattern is folded).
+// Equal units, the value's upper-cased first when Fold (the pattern is upper case then).
 bool SameAt(const Char* V, const Char* P, size_t N, bool Fold) {
-  if (!Fold) return std::equal(P, P + N, V);
-  for (size_t i = 0; i < N; ++i)
-    if (FoldAscii(V[i]) != P[i]) return false;
-  return true;
+  return Fold ? SameUpperText({V, N}, {P, N}) : std::equal(P, P + N, V);
 }
 
 bool ContainsText(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold) {
-  if (PN == 0) return true;
-  if (PN > VN) return false;
-  // The pattern's first unit, and its lower-case form that folds to it.
-  const Char first = P[0];
-  const Char lower = Fold && first >= u'A' && first <= u'Z' ? static_cast<Char>(first + (u'a' - u'A')) : first;
-  for (size_t i = 0; i + PN <= VN; ++i)
-    if ((V[i] == first || V[i] == lower) && SameAt(V + i, P, PN, Fold)) return true;
-  return false;
+  const std::u16string_view v(V, VN), p(P, PN);
+  return (Fold ? FindUpperText(v, p) : v.find(p)) != String::npos;
 }
 
 }  // namespace
@@ -128,42 +117,26 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   size_t b = 0, e = value.size();
   while (b < e && value[b] <= u' ') ++b;
   while (e > b && value[e - 1] <= u' ') --e;
-  // One look over the text tells whether it may be packed (holds "|"), holds a #0, or leaves
-  // plain Latin; each is looked at closely only where it may be so (a text made anew below is
-  // looked at closely throughout).
-  bool bar = false, zeroes = false, wide = false;
-  for (size_t i = b; i < e; ++i) {
-    const Char c = value[i];
-    // Most characters are none of the three: one test passes them.
-    if (c != 0 && c < 0x80 && c != u'|') [[likely]]
-      continue;
-    bar |= c == u'|';
-    zeroes |= c == 0;
-    wide |= c >= 0x80;
+  // One look over the text tells whether it may be packed (holds "|") or holds a #0; each is
+  // looked at closely only where it may be so (a text made anew below is looked at closely).
+  bool bar = false, zeroes = false;
+  if (const size_t at = FindEitherUnit(value.substr(b, e - b), u'|', Char(0)); at != String::npos) [[unlikely]] {
+    bar = value.find(u'|', b + at) < e;
+    zeroes = value.find(Char(0), b + at) < e;
   }
   auto replace = [&](String Text) {
     buffer = std::move(Text);
     value = buffer;
     b = 0;
     e = value.size();
-    zeroes = wide = true;
+    zeroes = true;
   };
   if (bar) {
     const size_t packed = value.find(u"|\\", b);
     if (packed != String::npos && packed + 2 <= e) replace(UnpackWideText(String(value.substr(b, e - b))));
   }
-  // Case is folded unit by unit in plain Latin text, through a case-mapped copy otherwise;
-  // True when the units are to be folded in place.
-  auto foldCase = [&](bool Fold) {
-    if (!Fold) return false;
-    if (!wide || IsAscii(value.data() + b, e - b)) return true;
-    replace(AnsiUpperCase(String(value.substr(b, e - b))));
-    return false;
-  };
-  if (P.Data == fcRow) {  // case is always ignored here
-    const bool inPlace = foldCase(true);
-    return ContainsText(value.data() + b, e - b, P.Pattern.data(), P.Pattern.size(), inPlace);
-  }
+  // Case is ignored unit by unit (the pattern is upper case then), without a case-mapped copy.
+  if (P.Data == fcRow) return ContainsText(value.data() + b, e - b, P.Pattern.data(), P.Pattern.size(), true);
   if (!P.Prefix.empty() && e - b >= P.Prefix.size() && value.compare(b, P.Prefix.size(), P.Prefix) == 0)
     b += P.Prefix.size();
   if (!P.Suffix.empty()) {
@@ -183,19 +156,24 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
     const size_t zero = value.find(Char(0), b);
     if (zero != String::npos && zero < e) e = zero;
   }
-  const bool inPlace = foldCase(!P.CaseSensitive);
+  const bool fold = !P.CaseSensitive;
   const Char* v = value.data() + b;
   const size_t n = e - b;
   const String& lit = P.Literal;
   switch (P.Kind) {
     case TPreparedFilter::pkAll: return true;
-    case TPreparedFilter::pkEqual: return n == lit.size() && SameAt(v, lit.data(), n, inPlace);
-    case TPreparedFilter::pkPrefix: return n >= lit.size() && SameAt(v, lit.data(), lit.size(), inPlace);
-    case TPreparedFilter::pkSuffix: return n >= lit.size() && SameAt(v + n - lit.size(), lit.data(), lit.size(), inPlace);
-    case TPreparedFilter::pkContains: return ContainsText(v, n, lit.data(), lit.size(), inPlace);
+    case TPreparedFilter::pkEqual: return n == lit.size() && SameAt(v, lit.data(), n, fold);
+    case TPreparedFilter::pkPrefix: return n >= lit.size() && SameAt(v, lit.data(), lit.size(), fold);
+    case TPreparedFilter::pkSuffix: return n >= lit.size() && SameAt(v + n - lit.size(), lit.data(), lit.size(), fold);
+    case TPreparedFilter::pkContains: return ContainsText(v, n, lit.data(), lit.size(), fold);
     case TPreparedFilter::pkWild: break;
   }
-  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), v, n, inPlace);
+  // The wildcard match folds ASCII letters only: past ASCII it is given an upper-cased copy.
+  if (fold && !IsAscii(v, n)) {
+    const String upper = AnsiUpperCase(String(v, n));
+    return MatchWildcards(P.Pattern.data(), P.Pattern.size(), upper.data(), upper.size(), false);
+  }
+  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), v, n, fold);
 }
 
 bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <locale.h>
 #include <mutex>
 #include <random>
@@ -206,19 +209,19 @@ locale_t CaseLocale() {
   return loc;
 }
 
-// Case-maps each UTF-16 unit (surrogates are left alone; the letters the program meets
-// are in the basic plane). Mappings leaving the basic plane are skipped.
-String MapCase(const String& s, bool upper) {
+// Case-maps one UTF-16 unit past ASCII (surrogates are left alone; the letters the program
+// meets are in the basic plane). Mappings leaving the basic plane are skipped.
+Char MapWideCase(Char c, bool upper) {
   locale_t loc = CaseLocale();
+  if (!loc || (c >= 0xD800 && c <= 0xDFFF)) return c;
+  const wint_t m = upper ? towupper_l(static_cast<wint_t>(c), loc) : towlower_l(static_cast<wint_t>(c), loc);
+  return m < 0x10000 ? static_cast<Char>(m) : c;
+}
+
+// Case-maps each UTF-16 unit.
+String MapCase(const String& s, bool upper) {
   String out(s);
-  for (Char& c : out) {
-    if (c < 0x80) {
-      c = upper ? AsciiUpper(c) : AsciiLower(c);
-    } else if (loc && (c < 0xD800 || c > 0xDFFF)) {
-      wint_t m = upper ? towupper_l(static_cast<wint_t>(c), loc) : towlower_l(static_cast<wint_t>(c), loc);
-      if (m < 0x10000) c = static_cast<Char>(m);
-    }
-  }
+  for (Char& c : out) c = c < 0x80 ? (upper ? AsciiUpper(c) : AsciiLower(c)) : MapWideCase(c, upper);
   return out;
 }
 
@@ -250,6 +253,7 @@ String LowerCase(const String& s) {
 
 String AnsiUpperCase(const String& s) { return MapCase(s, true); }
 String AnsiLowerCase(const String& s) { return MapCase(s, false); }
+Char WideUpperChar(Char c) { return MapWideCase(c, true); }
 
 int CompareStr(const String& a, const String& b) { return CompareMapped(a, b, [](Char c) { return c; }); }
 int CompareText(const String& a, const String& b) { return CompareMapped(a, b, AsciiUpper); }
@@ -270,8 +274,100 @@ bool EndsText(const String& SubText, const String& Text) {
 }
 bool StartsStr(const String& SubText, const String& Text) { return Text.starts_with(SubText); }
 bool EndsStr(const String& SubText, const String& Text) { return Text.ends_with(SubText); }
+
+namespace {
+
+// Eight UTF-16 units side by side, for the searches that test a text eight units at a time.
+using TUnits8 = uint16_t __attribute__((vector_size(16)));
+TUnits8 Units8(const Char* P) {
+  TUnits8 v;
+  std::memcpy(&v, P, sizeof v);
+  return v;
+}
+TUnits8 Same8(uint16_t U) { return TUnits8{} + U; }
+// A comparison of eight units (each all ones or zero), as one bit a unit (bit i: unit i).
+using TMask8 = int16_t __attribute__((vector_size(16)));
+uint32_t Bits8(TMask8 M) {
+#if defined(__SSE2__)
+  const __m128i m = reinterpret_cast<__m128i>(M);  // the same 128 bits
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128())));
+#else
+  uint32_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= (M[i] != 0 ? 1u : 0u) << i;
+  return bits;
+#endif
+}
+
+// Calls Test(Units) for the places 0..Last of T (N units, N >= 8) eight at a time, each block
+// read whole inside the text (the last one ends with the text, the places it shares with the
+// block before left out), and Visit(place) for each place whose bit Test sets, in order, until
+// Visit returns true (that place is returned) or a place passes Last (npos).
+template <class TTest, class TVisit>
+size_t ScanUnits8(const Char* T, size_t N, size_t Last, TTest&& Test, TVisit&& Visit) {
+  for (size_t i = 0; i <= Last; i += 8) {
+    const size_t at = std::min(i, N - 8);
+    uint32_t bits = Bits8(Test(Units8(T + at))) & (0xFFu << (i - at));
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t place = at + static_cast<size_t>(__builtin_ctz(bits));
+      if (place > Last) return String::npos;
+      if (Visit(place)) return place;
+    }
+  }
+  return String::npos;
+}
+
+}  // namespace
+
+size_t FindEitherUnit(std::u16string_view Text, Char A, Char B) {
+  const Char* t = Text.data();
+  const size_t n = Text.size();
+  if (n >= 8) {
+    const TUnits8 a = Same8(A), b = Same8(B);
+    return ScanUnits8(t, n, n - 1, [&](TUnits8 V) { return (V == a) | (V == b); }, [](size_t) { return true; });
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (t[i] == A || t[i] == B) return i;
+  return String::npos;
+}
+
+bool SameUpperText(std::u16string_view Text, std::u16string_view UpperText) {
+  if (Text.size() != UpperText.size()) return false;
+  for (size_t i = 0; i < Text.size(); ++i)
+    if (AnsiUpperChar(Text[i]) != UpperText[i]) return false;
+  return true;
+}
+
+size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub) {
+  const size_t n = Text.size(), m = UpperSub.size();
+  if (m == 0) return 0;
+  if (m > n) return String::npos;
+  // An ASCII unit is a place the text may hold the key where, with the letter's case bit set
+  // as Fold sets it, it is Key: the first unit sought itself (not a lower-case letter, whose
+  // own upper case differs) and, for a letter, its lower case. A wider unit is mapped to see.
+  const Char first = UpperSub[0];
+  const bool letter = first >= u'A' && first <= u'Z';
+  const Char fold = letter ? 0x20 : 0;
+  const Char key = first < 0x80 && !(first >= u'a' && first <= u'z') ? static_cast<Char>(first | fold) : 0xFFFF;
+  const Char* t = Text.data();
+  const std::u16string_view rest = UpperSub.substr(1);
+  const size_t last = n - m;
+  auto at = [&](size_t I) {
+    const Char c = t[I];
+    if (c < 0x80 ? (c | fold) != key : WideUpperChar(c) != first) return false;
+    return m == 1 || SameUpperText(std::u16string_view(t + I + 1, m - 1), rest);
+  };
+  if (n >= 8) {
+    // Eight places at a time: those where the unit folds to the key's first, or is wider.
+    const TUnits8 f = Same8(fold), k = Same8(key), wide = Same8(0xFF80);
+    return ScanUnits8(t, n, last, [&](TUnits8 V) { return ((V | f) == k) | ((V & wide) != 0); }, at);
+  }
+  for (size_t i = 0; i <= last; ++i)
+    if (at(i)) return i;
+  return String::npos;
+}
+
 bool ContainsText(const String& Text, const String& SubText) {
-  return AnsiUpperCase(Text).find(AnsiUpperCase(SubText)) != String::npos;
+  return FindUpperText(Text, AnsiUpperCase(SubText)) != String::npos;
 }
 bool ContainsStr(const String& Text, const String& SubText) { return Text.find(SubText) != String::npos; }
 

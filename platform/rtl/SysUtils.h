@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/rtl/System.h"
@@ -198,6 +199,20 @@ String UpperCase(const String& s);  // ASCII letters only
 String LowerCase(const String& s);
 String AnsiUpperCase(const String& s);  // every letter with a case
 String AnsiLowerCase(const String& s);
+// The unit AnsiUpperCase makes of one UTF-16 unit (it maps unit by unit, keeping the length);
+// WideUpperChar for a unit past ASCII.
+Char WideUpperChar(Char c);
+inline Char AnsiUpperChar(Char c) {
+  if (c >= 0x80) return WideUpperChar(c);
+  return c >= u'a' && c <= u'z' ? static_cast<Char>(c - (u'a' - u'A')) : c;
+}
+// Case ignored without a copy: whether AnsiUpperCase(Text) equals UpperText, and where it first
+// holds UpperSub (npos: nowhere). UpperText and UpperSub are compared as they are, so they are
+// to be upper case already (AnsiUpperCase of the text sought).
+bool SameUpperText(std::u16string_view Text, std::u16string_view UpperText);
+size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub);
+// The first unit of Text that is A or B (npos: none).
+size_t FindEitherUnit(std::u16string_view Text, Char A, Char B);
 
 // Compare results: < 0, 0 or > 0.
 int CompareStr(const String& a, const String& b);   // ordinal

@@ -523,7 +523,13 @@ public:
   void ForEachObject(const TGridRect& R, const std::function<void(int ACol, int ARow, TObject* Obj)>& Visit);
   // The stored text of a cell without a copy ("" when none); valid until the next write to
   // the grid's cells. A negative index raises EInvalidGridOperation.
-  const String& CellText(int ACol, int ARow) const;
+  const String& CellText(int ACol, int ARow) const {
+    if (ACol < 0 || ARow < 0) [[unlikely]]
+      CheckIndex(ACol, ARow);
+    const TCellRow* row = FindRow(ARow);
+    if (row != nullptr && ACol < static_cast<int>(row->Texts.size())) return row->Texts[ACol];
+    return row != nullptr ? RowCellText(*row, ACol) : NoText();
+  }
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, const TGridDrawState& AState) override;
@@ -665,6 +671,7 @@ private:
   // Finds the handle slots of rows one after another, each page looked up as it is entered.
   class TSlotCursor;
   static void CheckIndex(int ACol, int ARow);
+  static const String& NoText();  // the text of a cell that holds none
   // A record is found through its chunk's first record, kept apart from the chunk, so that a
   // record read out of order waits for one read, not two.
   TCellRow& Record(uint32_t Handle) { return FChunkRows[(Handle - 1) >> ChunkShift][(Handle - 1) & ((1u << ChunkShift) - 1)]; }
@@ -681,8 +688,16 @@ private:
   // a look at its handle; a row asked after another goes through FindRowMoving.
   const TCellRow* FindRow(int ARow) const {
     const int last = FLastRowAsked;
-    if (ARow != last || (ARow >> PageShift) != FLastPageNo) [[unlikely]]
+    if ((ARow >> PageShift) != FLastPageNo) [[unlikely]]
       return FindRowMoving(ARow, last);
+    if (ARow != last) {
+      // The next row of a walk down through records made in order, on the same page: nothing
+      // to ask ahead (FindRowMoving's own answer, without its call).
+      if (ARow != last + 1 || FLastMove != 1 || FAheadSkip <= 0) [[unlikely]]
+        return FindRowMoving(ARow, last);
+      FLastRowAsked = ARow;
+      --FAheadSkip;
+    }
     const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
     return handle != 0 ? &Record(handle) : nullptr;
   }

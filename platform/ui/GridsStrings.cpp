@@ -527,13 +527,6 @@ void TStringGrid::ForEachObject(const TGridRect& R,
   for (auto [c, r, obj] : found) Visit(c, r, obj);
 }
 
-const String& TStringGrid::CellText(int ACol, int ARow) const {
-  CheckIndex(ACol, ARow);
-  const TCellRow* row = FindRow(ARow);
-  static const String empty;
-  return row != nullptr ? RowCellText(*row, ACol) : empty;
-}
-
 // ---------------------------------------------------------------------------
 // Rows moved out of the store and back
 
@@ -658,13 +651,17 @@ void TStringGrid::OpenUpRows(std::span<const int> Places, int Last,
   }
 }
 
-const String& TStringGrid::RowCellText(const TCellRow& Row, int ACol) {
+const String& TStringGrid::NoText() {
   static const String empty;
-  if (ACol < 0) return empty;
-  if (ACol < FarColumn) return ACol < static_cast<int>(Row.Texts.size()) ? Row.Texts[ACol] : empty;
-  if (!Row.Far) return empty;
+  return empty;
+}
+
+const String& TStringGrid::RowCellText(const TCellRow& Row, int ACol) {
+  if (ACol < 0) return NoText();
+  if (ACol < FarColumn) return ACol < static_cast<int>(Row.Texts.size()) ? Row.Texts[ACol] : NoText();
+  if (!Row.Far) return NoText();
   auto it = Row.Far->find(ACol);
-  return it != Row.Far->end() ? it->second.Text : empty;
+  return it != Row.Far->end() ? it->second.Text : NoText();
 }
 
 TObject* TStringGrid::RowCellObject(const TCellRow& Row, int ACol) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -131,6 +132,62 @@ TEST(Strings, Comparisons) {
   EXPECT_EQ(AnsiCompareText(U("Äb"), U("äa")), 1);
   EXPECT_TRUE(StartsText(u"lan", u"LAN adapter"));
   EXPECT_FALSE(StartsText(u"LAN adapter!", u"LAN"));
+}
+
+// The search without a copy finds what the upper-cased copy holds, first place included, and
+// the equality agrees with it: ASCII, wide letters, units whose upper case is ASCII (dotless i,
+// long s), letters whose full upper case is longer (sharp s, the ff ligature: one unit here),
+// #0, a lone surrogate, an empty text and an empty key.
+TEST(Strings, UpperTextSearchAgreesWithTheUpperCasedCopy) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::u16string_view Text, Key;
+    size_t Found;
+  } cases[] = {
+      {u"Entry 009919"sv, u"99"sv, 8},
+      {u"entry"sv, u"TRY"sv, 2},
+      {u"entry"sv, u"try"sv, String::npos},  // a key not upper case matches nothing
+      {u"abc"sv, u"ABCD"sv, String::npos},
+      {u"abc"sv, u""sv, 0},
+      {u""sv, u""sv, 0},
+      {u""sv, u"A"sv, String::npos},
+      {u"x\u00e4pfel"sv, u"\u00c4PF"sv, 1},
+      {u"\u00c4pfel"sv, u"\u00c4P"sv, 0},
+      {u"\u0131stanbul"sv, u"IST"sv, 0},  // dotless i: its upper case is I
+      {u"ma\u017fs"sv, u"SS"sv, 2},       // long s: S
+      {u"stra\u00dfe"sv, u"SS"sv, String::npos},
+      {u"STRASSE"sv, u"\u00df"sv, String::npos},
+      {u"o\uFB00"sv, u"FF"sv, String::npos},
+      {u"a\0b"sv, u"B"sv, 2},
+      {u"a\0b"sv, u"\0B"sv, 1},
+      {u"x\xD83Dy"sv, u"\xD83DY"sv, 1},
+      {u"\u03c3\u03bf\u03c6\u03b9\u03b1"sv, u"\u039f\u03a6"sv, 1},
+      {u"\u0432\u043e\u0434\u0430 \u0412\u041e\u0414\u0410"sv, u"\u0414\u0410 "sv, 2},
+      {u"aaab"sv, u"AAB"sv, 1},
+      // Longer texts, tested eight units at a time: a place in the second block, across the
+      // blocks' border, in the short end, behind a wide letter.
+      {u"0123456789abcdefXYZ"sv, u"XYZ"sv, 16},
+      {u"abcdefghABCDEFGH"sv, u"HA"sv, 7},
+      {u"aaaaaaaaaaaaaaaab"sv, u"AAB"sv, 14},
+      {u"ääääääääääıj"sv, u"IJ"sv, 10},
+      {u"0123456789abcdefXYZ"sv, u"XYY"sv, String::npos},
+  };
+  for (const auto& c : cases) {
+    const String text(c.Text), key(c.Key);
+    SCOPED_TRACE(S(text) + " / " + S(key));
+    EXPECT_EQ(FindUpperText(text, key), c.Found);
+    EXPECT_EQ(FindUpperText(text, key), AnsiUpperCase(text).find(key));
+    EXPECT_EQ(SameUpperText(text, key), AnsiUpperCase(text) == key);
+    EXPECT_EQ(ContainsText(text, key), AnsiUpperCase(text).find(AnsiUpperCase(key)) != String::npos);
+    for (Char u : text) EXPECT_EQ(AnsiUpperChar(u), AnsiUpperCase(String(1, u))[0]);
+  }
+  EXPECT_TRUE(SameUpperText(u"\u00e4b\u0131", u"\u00c4BI"));
+  EXPECT_FALSE(SameUpperText(u"ab", u"AB "));
+  EXPECT_EQ(FindEitherUnit(u"abcdefghij|k\0"sv, u'|', 0), 10u);
+  EXPECT_EQ(FindEitherUnit(u"abcdefghijk\0|"sv, u'|', 0), 11u);
+  EXPECT_EQ(FindEitherUnit(u"abc|"sv, u'|', 0), 3u);
+  EXPECT_EQ(FindEitherUnit(u"abcdefghijklmnopq"sv, u'|', 0), String::npos);
+  EXPECT_EQ(FindEitherUnit(u""sv, u'|', 0), String::npos);
 }
 
 TEST(Strings, ReplaceQuoteAndRepeat) {
