@@ -68,7 +68,9 @@ void TAdvDetailDropDown::BeforeDropDown() {
   FMeasured.assign(static_cast<size_t>(FItems->Count()), false);
   FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
   FOldItemID = FItemID;
-  FOpenText = FOldText;
+  // The text as it stands, typed or completed ones included (completion leaves the framework's
+  // cancel point where it was).
+  FOpenText = Text();
 }
 
 void TAdvDetailDropDown::Dispatch(TMessage& Message) {
