@@ -489,6 +489,10 @@ void TAdvCustomDropDown::WMKeyDown(TWMKey& Message) {
     Message.SetResult(0);
     return;
   }
+  // Escape is the drop-down's: it cancels the open pop-up, or keeps the value typed. A masked
+  // edit's own Escape would first put back the text the edit had when it got the focus and
+  // use the key up.
+  if (key == VK_ESCAPE && (FDroppedDown || EscapeKeepsValue())) SetModified(false);
   Message.SetCharCode(key);
   TCustomMaskEdit::WMKeyDown(Message);
   key = Message.CharCode();
@@ -510,12 +514,17 @@ void TAdvCustomDropDown::KeyPress(Char& Key) {
   if (Key == u'\r') Key = 0;
 }
 
+bool TAdvCustomDropDown::EscapeKeepsValue() {
+  TCustomForm* form = GetParentForm(this);
+  return FCanUndo && form != nullptr && !form->KeyPreview();
+}
+
 void TAdvCustomDropDown::CMWantSpecialKey(TWMKey& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form == nullptr) return;
   const bool preview = form->KeyPreview();
   const Word key = Message.CharCode();
-  if (key == VK_ESCAPE && FCanUndo && !preview) {
+  if (key == VK_ESCAPE && EscapeKeepsValue()) {
     SelectAll();
     SetModified(false);
     Message.SetCharCode(0);

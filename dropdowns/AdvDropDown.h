@@ -784,6 +784,8 @@ protected:
   void ButtonClick(TObject* Sender);
   // Toggles the pop-up (F4, Alt+Up, Alt+Down).
   void ToggleDropDown();
+  // Escape in the edit selects the value and keeps it (CanUndo, a form without key preview).
+  bool EscapeKeepsValue();
   // Alt with a letter or digit typed in the open pop-up clicks the bar button whose caption
   // marks that key; true when one took it (its characters are then not typed).
   bool BarAccessKey(Word Key, TShiftState Shift);
