@@ -68,7 +68,6 @@ void TAdvDetailDropDown::BeforeDropDown() {
   FMeasured.assign(static_cast<size_t>(FItems->Count()), false);
   FSelector.Prepare(1, FLayout, FItemAppearance.get(), FItemIndex, [this](TObject* S) { SelectorItemSelected(S); });
   FOldItemID = FItemID;
-  FOpenText = FOldText;
 }
 
 void TAdvDetailDropDown::Dispatch(TMessage& Message) {
@@ -104,11 +103,11 @@ void TAdvDetailDropDown::LayOutSelector() {
 }
 
 void TAdvDetailDropDown::DoHideDropDown(bool Cancel) {
-  // Moving through the open list writes each caption as the value: a cancel goes back to the
-  // text of the opening, also when no item was chosen then. A cancel of the closed edit (its
-  // Escape) has no opening to go back to: the item its text names stays chosen.
+  // Moving through the open list writes each caption as the value, tentatively: a cancel goes
+  // back to the text of the opening, also when no item was chosen then. A cancel of the closed
+  // edit (its Escape) has no opening to go back to: the item its text names stays chosen.
   const bool open = FDroppedDown;
-  if (Cancel && open) FOldText = FOpenText;
+  if (Cancel && open) FSetSinceOpening = false;
   TAdvCustomDropDown::DoHideDropDown(Cancel);
   if (!Cancel || !open || ItemSelector() == nullptr) return;
   // The item of the opening, also where items before it came or went meanwhile.

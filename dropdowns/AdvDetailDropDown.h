@@ -127,7 +127,6 @@ private:
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TPickerSelector FSelector;
   int FOldItemID = -1;  // the item at opening, by identity: a cancel returns to it wherever it stands then
-  String FOpenText;  // the point a cancel returns to, as it stood at opening
   int FItemHeight = 22;
   std::unique_ptr<TFont> FCaptionFont;
   std::unique_ptr<TFont> FNotesFont;

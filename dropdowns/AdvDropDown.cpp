@@ -281,6 +281,10 @@ void TAdvCustomDropDown::DoShowDropDown() {
   // 1. Refusals.
   if (IsDesigning(this) || FDropDownForm == nullptr || FDropDownForm->Visible() || !Enabled() || ReadOnly()) return;
   CreateDropDownForm();
+  // The state a cancel goes back to, taken before the control loads the value.
+  FOpenText = Text();
+  FOpenModified = FIsModified;
+  FSetSinceOpening = false;
   // 2-3. The value goes into the control; the bars follow their appearances.
   BeforeDropDown();
   if (FDropDownForm == nullptr) return;
@@ -349,6 +353,7 @@ void TAdvCustomDropDown::DoShowDropDown() {
 void TAdvCustomDropDown::DoHideDropDown(bool Cancel) {
   // 1. Nothing to close (unless the window system has just hidden the window itself).
   if (IsDesigning(this) || FDropDownForm == nullptr || (!FDropDownForm->Visible() && !FSystemClose)) return;
+  const bool open = FDroppedDown;
   if (OnBeforeDropUp) OnBeforeDropUp(this);
   // 3. The size the user left the window at wins next time.
   FUserDropDownWidth = FDropDownForm->Width();
@@ -363,8 +368,15 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancel) {
   RCV_INVARIANT(!FDroppedDown && (FDropDownForm == nullptr || !FDropDownForm->Visible()),
                 "a closed drop-down shows no window");
   if (Application != nullptr) Application->CancelHint();
-  // 6. Cancel puts back the text last written by SetText.
-  if (Cancel) SetText(FOldText);
+  // 6. A cancel of the open pop-up gives back the edit as it was at opening, typed text and
+  // modified flag included; a value SetText wrote since, or a cancel without an opening to go
+  // back to, keeps the text last set.
+  if (Cancel && open && !FSetSinceOpening) {
+    SetText(FOpenText);
+    SetModified(FOpenModified);
+  } else if (Cancel) {
+    SetText(FOldText);
+  }
   if (OnDropUp) OnDropUp(this, Cancel);
 }
 
@@ -489,6 +501,10 @@ void TAdvCustomDropDown::WMKeyDown(TWMKey& Message) {
     Message.SetResult(0);
     return;
   }
+  // Escape is the drop-down's: it cancels the open pop-up, or keeps the value typed. A masked
+  // edit's own Escape would first put back the text the edit had when it got the focus and
+  // use the key up.
+  if (key == VK_ESCAPE && (FDroppedDown || EscapeKeepsValue())) SetModified(false);
   Message.SetCharCode(key);
   TCustomMaskEdit::WMKeyDown(Message);
   key = Message.CharCode();
@@ -510,12 +526,17 @@ void TAdvCustomDropDown::KeyPress(Char& Key) {
   if (Key == u'\r') Key = 0;
 }
 
+bool TAdvCustomDropDown::EscapeKeepsValue() {
+  TCustomForm* form = GetParentForm(this);
+  return FCanUndo && form != nullptr && !form->KeyPreview();
+}
+
 void TAdvCustomDropDown::CMWantSpecialKey(TWMKey& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form == nullptr) return;
   const bool preview = form->KeyPreview();
   const Word key = Message.CharCode();
-  if (key == VK_ESCAPE && FCanUndo && !preview) {
+  if (key == VK_ESCAPE && EscapeKeepsValue()) {
     SelectAll();
     SetModified(false);
     Message.SetCharCode(0);

@@ -784,6 +784,8 @@ protected:
   void ButtonClick(TObject* Sender);
   // Toggles the pop-up (F4, Alt+Up, Alt+Down).
   void ToggleDropDown();
+  // Escape in the edit selects the value and keeps it (CanUndo, a form without key preview).
+  bool EscapeKeepsValue();
   // Alt with a letter or digit typed in the open pop-up clicks the bar button whose caption
   // marks that key; true when one took it (its characters are then not typed).
   bool BarAccessKey(Word Key, TShiftState Shift);
@@ -856,6 +858,13 @@ protected:
   TDropDownForm* FDropDownForm = nullptr;
   TDropDownEditButton* FButton = nullptr;
   String FOldText;
+  // The edit as the user left it when the pop-up opened: a cancel of the open pop-up gives it
+  // back, typed text included, unless SetText wrote a value since (FSetSinceOpening), which the
+  // cancel keeps. A descendant may clear the text when what it named went away, or clear the
+  // flag when its writes while open are only tentative.
+  String FOpenText;
+  bool FOpenModified = false;
+  bool FSetSinceOpening = false;
   HDC FPaintDC = nullptr;  // the window's DC while painting over the native edit
   TPopupMenu* FEditMenu = nullptr;  // the context menu (cut, copy, paste through the filter)
 

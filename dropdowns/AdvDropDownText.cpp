@@ -49,6 +49,7 @@ void TAdvCustomDropDown::SetText(const String& Value) {
   if (FEditType == etHex) v = AnsiUpperCase(v);
   SetEditTextRaw(FPrefix + v + FSuffix);
   FOldText = v;
+  FSetSinceOpening = true;
   SetModified(false);
 }
 

@@ -188,9 +188,8 @@ void TAdvTimePickerDropDown::BeforeDropDown() {
   FPanelCtrl->SetBounds(0, 0, 170, 170);
   if (DropDownForm() != nullptr) DropDownForm()->SetCancelOnDeActivate(false);
   FPanelCtrl->SetColor(DropDownColor());
-  // A cancelled close puts back the time and the text of this opening.
+  // A cancelled close puts back the time of this opening (the framework puts back its text).
   FOpenTime = FTime;
-  FOldText = Text();
   FAdvWatch->SetAppearance(FWatchAppearance.get());
   FAdvWatch->SetSettings(FWatchSettings.get());
   FAdvWatch->SetShowAMPM(FShowWatchAMPM);

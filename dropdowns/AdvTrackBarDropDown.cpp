@@ -64,9 +64,6 @@ void TAdvTrackBarDropDown::BeforeDropDown() {
   TAdvCustomDropDown::BeforeDropDown();
   // Clicking elsewhere keeps the value.
   if (DropDownForm() != nullptr) DropDownForm()->SetCancelOnDeActivate(false);
-  // Escape goes back to the value shown now: keys, dragging and Position write the text
-  // directly, so the last SetText may be older.
-  FOldText = Text();
   if (FTrackBar != nullptr) {
     FTrackBar->SetMin(FMin);
     FTrackBar->SetMax(FMax);

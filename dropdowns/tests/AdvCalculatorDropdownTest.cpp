@@ -255,6 +255,21 @@ TEST(AdvCalculatorDropdown, EscapeKeepsTheLastResultAndClosing) {
   EXPECT_EQ(f.dd->Text(), u"21.00");
 }
 
+TEST(AdvCalculatorDropdown, EscapeWithoutACalculationKeepsTheTypedNumber) {
+  SeparatorsScope separators(u'.', u',');
+  CalcFixture f;
+  f.dd->SetFocus();
+  ProcessPendingEvents();
+  f.dd->SetText(u"");
+  f.TypeInEdit(u"42");
+  const String typed = f.dd->Text();
+  f.Open();
+  f.ClosingKey(f.PopupKeys(), VK_ESCAPE);
+  EXPECT_FALSE(f.dd->DroppedDown());
+  EXPECT_EQ(f.dd->Text(), typed);
+  EXPECT_NE(typed.find(u"42"), String::npos);
+}
+
 TEST(AdvCalculatorDropdown, KeysTypedOnTheOpenPopupCalculate) {
   SeparatorsScope separators(u'.', u',');
   CalcFixture f;

@@ -249,6 +249,38 @@ TEST(DetailDropDown, EscapeFromNoItemGivesBackTheTextOfTheOpening) {
   EXPECT_EQ(atDropUp, u"my own text");
 }
 
+// Text typed before the opening is the text of the opening too: Escape without a move gives it
+// back with the item the edit had, and after a move returns to that item.
+TEST(DetailDropDown, EscapeGivesBackTheTextTypedBeforeTheOpening) {
+  struct TCase {
+    int Chosen;            // the item chosen before typing (-1: none)
+    const char16_t* Typed;
+    bool Move;             // Down in the open list before Escape
+    const char16_t* Text;
+    int Index;
+  } cases[] = {
+      {-1, u"ax", false, u"ax", 0},  // "a" completed to Apple, "x" continues no caption
+      {2, u"x", false, u"x", 2},     // typed over the chosen Banana
+      {-1, u"ax", true, u"Apple", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Typed) + (c.Move ? " moved" : ""));
+    DetailFixture f;
+    f.dd->SetItemIndex(c.Chosen);
+    f.Type(c.Typed);
+    f.selects = 0;
+    f.Open();
+    if (c.Move) f.Key(VK_DOWN);
+    f.Key(VK_ESCAPE);
+    EXPECT_FALSE(f.dd->DroppedDown());
+    EXPECT_EQ(f.dd->Text(), c.Text);
+    EXPECT_EQ(f.dd->ItemIndex(), c.Index);
+    if (!c.Move) {
+      EXPECT_EQ(f.selects, 0);
+    }
+  }
+}
+
 // Items the program removes while the list is open move the item of the opening: Escape
 // returns to that item wherever it stands, and to no item (and no text) when it went itself.
 TEST(DetailDropDown, EscapeReturnsToTheItemOfTheOpeningAfterItemsWentMeanwhile) {

@@ -116,6 +116,34 @@ TEST(AdvTimePickerDropDown, DigitsTypedUnderTheMaskFillThePartsAndSetTheTime) {
   EXPECT_EQ(f.timeChanges, 0);
 }
 
+// Escape keeps a typed time: the closed edit selects it, and the open clock closes on it as
+// the time of the opening, rather than the mask putting back the text of the focusing.
+TEST(AdvTimePickerDropDown, EscapeKeepsTheTimeTyped) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    PickerFixture f;
+    f.dd->SetEditorEnabled(true);  // as the grid's time editor makes it
+    f.dd->SetAnimation(false);
+    f.dd->SetTime(EncodeTime(8, 15, 0, 0));
+    f.dd->SetSelStart(0);
+    f.dd->SetSelLength(0);
+    SimulateTyping(f.dd, u"073015");
+    ProcessPendingEvents();
+    ASSERT_EQ(f.TimeString(), u"7:30:15");
+    if (open) {
+      f.Key(f.dd, VK_F4);
+      ASSERT_TRUE(f.dd->DroppedDown());
+      f.ClosingKey(f.dd->DropDownForm(), VK_ESCAPE);
+      EXPECT_FALSE(f.dd->DroppedDown());
+    } else {
+      f.Key(f.dd, VK_ESCAPE);
+      EXPECT_EQ(f.dd->SelLength(), 8);
+    }
+    EXPECT_EQ(f.dd->EditText(), u"07:30:15");
+    EXPECT_EQ(f.TimeString(), u"7:30:15");
+  }
+}
+
 TEST(AdvTimePickerDropDown, CompleteTypedTextSetsTheTimeQuietlyAndImpossibleTimesAreLeftAlone) {
   PickerFixture f;
   f.dd->SetShowSeconds(false);
