@@ -177,6 +177,7 @@ void TAdvDetailDropDown::ItemsChanged() {
   if (FOldItemID >= 0 && FItems->FindItemID(FOldItemID) == nullptr) {
     FOldItemID = -1;
     FOpenText.clear();
+    FOpenEditKept = false;
   }
   if (FItemIdx >= FItems->Count()) FItemIdx = -1;
 }

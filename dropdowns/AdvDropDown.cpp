@@ -283,6 +283,8 @@ void TAdvCustomDropDown::DoShowDropDown() {
   CreateDropDownForm();
   // The state a cancel goes back to, taken before the control loads the value.
   FOpenText = Text();
+  FOpenEditText = EditText();
+  FOpenEditKept = true;
   FOpenModified = FIsModified;
   FSetSinceOpening = false;
   // 2-3. The value goes into the control; the bars follow their appearances.
@@ -372,7 +374,14 @@ void TAdvCustomDropDown::DoHideDropDown(bool Cancel) {
   // modified flag included; a value SetText wrote since, or a cancel without an opening to go
   // back to, keeps the text last set.
   if (Cancel && open && !FSetSinceOpening) {
-    SetText(FOpenText);
+    // The characters as they were, not the value formatted again: a typed "1.5" of a float
+    // edit with two decimals stays "1.5".
+    if (FOpenEditKept) {
+      SetEditTextRaw(FOpenEditText);
+      FOldText = FOpenText;
+    } else {
+      SetText(FOpenText);
+    }
     SetModified(FOpenModified);
   } else if (Cancel) {
     SetText(FOldText);

@@ -863,6 +863,8 @@ protected:
   // cancel keeps. A descendant may clear the text when what it named went away, or clear the
   // flag when its writes while open are only tentative.
   String FOpenText;
+  String FOpenEditText;  // the edit's characters then, prefix and suffix included, unformatted
+  bool FOpenEditKept = false;  // false once a descendant cleared FOpenText
   bool FOpenModified = false;
   bool FSetSinceOpening = false;
   HDC FPaintDC = nullptr;  // the window's DC while painting over the native edit

@@ -816,6 +816,10 @@ void TAdvCustomDropDown::WMSetFocus(TWMSetFocus& Message) {
 
 void TAdvCustomDropDown::WMKillFocus(TWMKillFocus& Message) {
   if (IsLoading()) return;
+  // Leaving the edit shows its number in its own format: the user's value, not one the program
+  // set, so a cancel of the pop-up this focus goes to still gives back what was typed.
+  const bool setSinceOpening = FSetSinceOpening;
+  TScopeGuard keep([this, setSinceOpening] { FSetSinceOpening = setSinceOpening; });
   const String v = Text();
   if (FPrecision > 0 && (FEditType == etFloat || FEditType == etMoney) && (!v.empty() || !FAllowNumericNullValue)) {
     const bool modified = FIsModified;

@@ -236,8 +236,12 @@ void TAdvMultiColumnDropDown::DoHideDropDown(bool Cancel) {
     TTableDropDown::DoHideDropDown(Cancel);
     return;
   }
+  // Rows moved through in the open list write their texts tentatively: a cancel gives back
+  // the edit as it was at opening (typed text naming no item included) and the item then,
+  // without writing that item's text over it.
+  if (Cancel) FSetSinceOpening = false;
   TTableDropDown::DoHideDropDown(Cancel);
-  if (Cancel) SetItemIndex(FOldItemIndex);
+  if (Cancel) FItemIndex = FOldItemIndex < FItems->Count() ? FOldItemIndex : -1;
   else if (FAdvColGrid != nullptr && FAdvColGrid->FConfirmSelection) SetItemIndex(FAdvColGrid->Row() - 1);
   FOldItemIndex = FItemIndex;
 }

@@ -361,7 +361,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
   ASSERT_TRUE(memo) << "the button did not open the memo";
   X.Click(memo->Place.Left + 80, memo->Place.Top + 60);
   KeyTo(*memo, "ctrl+Home ctrl+v F4");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, 60s)) << "F4 did not close the memo";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, test_patience::kWait)) << "F4 did not close the memo";
   X.Click(main->Left + 120 + 80, main->Top + 90 + 12);
   Key("ctrl+a ctrl+c");
   std::string shown;
@@ -371,7 +371,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
         return shown.size() > 3 && shown.size() < 200 && line.compare(0, shown.size() - 3, shown, 0, shown.size() - 3) == 0 &&
                shown.compare(shown.size() - 3, 3, "...") == 0;
       },
-      60s))
+      test_patience::kWait))
       << "the memo's edit shows '" << shown.substr(0, 200) << "'";
 
   // The framework drop-down at (120, 20, 200, 24) takes the whole line in place of its text.
@@ -380,7 +380,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
   Key("ctrl+a ctrl+v");
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == line; }, 60s))
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == line; }, test_patience::kWait))
       << "the framework drop-down holds " << text.size() << " characters";
   EXPECT_TRUE(Demo.Running());
 }

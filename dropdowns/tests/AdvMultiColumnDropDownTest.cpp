@@ -400,6 +400,29 @@ TEST(AdvMultiColumnDropDown, KeysAndClicksInTheOpenListChooseRows) {
   EXPECT_EQ(f.selects, 1);
 }
 
+// Text the user typed that names no item survives a cancel of the open list, rows moved
+// through included, and the item chosen before comes back with it.
+TEST(AdvMultiColumnDropDown, EscapeKeepsTypedTextThatNamesNoItem) {
+  for (int downs : {0, 2}) {
+    SCOPED_TRACE(downs);
+    MultiFixture f(Numbered(20));
+    f.dd->SetFocus();
+    ProcessPendingEvents();
+    f.dd->SelectAll();
+    f.Type(f.dd, u"zq");
+    ASSERT_EQ(f.dd->Text(), u"zq");
+    const int before = f.dd->ItemIndex();
+    f.Open();
+    for (int i = 0; i < downs; ++i) f.Key(f.Grid(), VK_DOWN);
+    SimulateKeyDown(f.Grid(), VK_ESCAPE);
+    SimulateKeyUp(f.dd, VK_ESCAPE);
+    ProcessPendingEvents();
+    EXPECT_FALSE(f.dd->DroppedDown());
+    EXPECT_EQ(f.dd->Text(), u"zq");
+    EXPECT_EQ(f.dd->ItemIndex(), before);
+  }
+}
+
 TEST(AdvMultiColumnDropDown, AltUpInTheOpenListClosesOnceAndKeepsTheRowChosenByKeys) {
   MultiFixture f(Numbered(10));
   f.dd->SetItemIndex(1);
