@@ -456,8 +456,9 @@ public:
   }
 
   // How long the program may take to show what a step waits for (a window, a pop-up, pixels,
-  // the clipboard, a file) on a loaded machine: only a failure waits this long.
-  static constexpr std::chrono::milliseconds Patience = 30s;
+  // the clipboard, a file) on a loaded machine: only a failure waits this long. The suite's one
+  // bound for every wait.
+  static constexpr std::chrono::milliseconds Patience = test_patience::kWait;
   // How long a window may take to get the keyboard on a loaded machine.
   static constexpr std::chrono::milliseconds KeyboardPatience = Patience;
 

@@ -33,8 +33,8 @@ std::string WithoutCR(std::string S) {
 
 // How long a step may take on a loaded machine before it counts as not happening: every wait
 // ends as soon as what it waits for is there, so only a failure waits this long.
-constexpr auto Patience = 60s;
-constexpr int PatienceMs = 60000;
+constexpr auto Patience = test_patience::kWait;
+constexpr int PatienceMs = test_patience::kWaitMs;
 // The main window's title at start.
 const std::string Main = "セッティング";
 

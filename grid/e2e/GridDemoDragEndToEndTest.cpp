@@ -124,7 +124,7 @@ TEST_F(GridDemoDragEndToEnd, ARowDraggedWithinTheGridArrivesWhole) {
       ASSERT_TRUE(X.KeyboardWith("Save the grid as")) << "no save dialog";
       X.Xdo("type --delay 20 '" + File + "'");
       X.Key("Return");
-      e2e::Eventually([&] { return std::ifstream(File).good(); }, 15s);
+      e2e::Eventually([&] { return std::ifstream(File).good(); }, test_patience::kWait);
     }
     ASSERT_TRUE(std::ifstream(File).good()) << "not written: " << File;
     ASSERT_TRUE(X.Gone("Save the grid as")) << "the save dialog stayed after writing " << File;

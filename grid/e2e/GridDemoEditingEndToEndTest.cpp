@@ -117,7 +117,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     if (s.Rgb.empty()) return false;
     before = Ink(s, cell);
     return before < static_cast<long>(3 * 255) * (cell.Right - cell.Left + 1) * (cell.Bottom - cell.Top + 1);
-  }, 15s)) << "the date cell shows no text";
+  }, test_patience::kWait)) << "the date cell shows no text";
 
   // Clicked, the cell (current from the start) opens its editor: what the edit changes is
   // measured from here.

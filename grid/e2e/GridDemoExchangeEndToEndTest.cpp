@@ -270,10 +270,10 @@ TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
   Python("import csv\nw = csv.writer(open('" + big + "', 'w', newline=''))\n"
          "for i in range(1000000): w.writerow([i, '426.%04d' % (i % 10000), -90 - i % 40, 'Toggle', 'note %d' % i])\n");
   UseDialog("o", "Open into the grid", big);
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
       << "no progress window while the file loads";
   ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
       << "the progress window stayed";
   EXPECT_TRUE(Session.Program.Running());
   const std::string kept = Folder.File("kept.csv");
@@ -306,10 +306,10 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
   ASSERT_NE(top, 0) << "the search panel did not show";
 
   UseDialog("o", "Open into the grid", big);
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
       << "no progress window while the file loads";
   ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, 30s))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
       << "the progress window stayed";
   // Until the table is back above the panel and the strip between them is the grid's white.
   auto strip = [&](const e2e::Screen& S) {
@@ -656,12 +656,12 @@ TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
     if (s.Rgb.empty()) return false;
     plain = levels(s);
     return true;
-  }, 5s));
+  }, test_patience::kWait));
   X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && levels(s) != plain;
-  }, 5s)) << "the highlight did not show";
+  }, test_patience::kWait)) << "the highlight did not show";
   EXPECT_EQ(footer(Folder.File("highlighted.xlsx")), before);
   EXPECT_TRUE(Session.Program.Running());
 }

@@ -80,7 +80,7 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, cell) - shut) > 3000;
-  }, 30s)) << "no editor in the cell after F2";
+  }, test_patience::kWait)) << "no editor in the cell after F2";
   X.Key("ctrl+a");
   X.Key("minus 5 period 5");
   EXPECT_TRUE(Eventually([&] {
@@ -112,7 +112,7 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) > 3000;
-  }, 30s)) << "no editor in the cell after F2";
+  }, test_patience::kWait)) << "no editor in the cell after F2";
   X.Key("ctrl+a BackSpace Return");
   X.Key("Escape");
   EXPECT_TRUE(Eventually([&] {

@@ -59,14 +59,14 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
   }
   ASSERT_TRUE(preview) << "the preview window did not show";
   // The printout is one page (PrintToPdfPrintsEveryColumnOnAPage): so is the preview.
-  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", 5s)) << "the preview has other pages than the printout";
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", test_patience::kWait)) << "the preview has other pages than the printout";
   const Box page{preview->Left + 8, preview->Top + 42, preview->Left + 537, preview->Top + 791};
   int first = 0;
-  EXPECT_TRUE(Eventually([&] { return (first = Dark(page)) > 500; }, 10s)) << "the preview drew " << first;
+  EXPECT_TRUE(Eventually([&] { return (first = Dark(page)) > 500; }, test_patience::kWait)) << "the preview drew " << first;
   // Next page: the preview of a one-page table stays on its page, so the picture stays drawn.
   X.Click(preview->Left + 166, preview->Top + 21);
   EXPECT_GT(Dark(page), 500);
-  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", 2s));
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", test_patience::kWait));
   // Every column is on the page: its right part, where Signal and Quality stand, has ink.
   const Box right{page.Left + (page.Right - page.Left) * 3 / 4, page.Top, page.Right - 30, page.Top + 200};
   EXPECT_GT(Dark(right), 50) << "the page's right part is empty";
@@ -101,7 +101,7 @@ TEST_F(GridDemoPrintEndToEnd, EscapeAndTheCloseButtonCloseThePreview) {
   ASSERT_TRUE(preview) << "the preview did not open again";
   X.Click(preview->Left + 488, preview->Top + 21);
   EXPECT_TRUE(X.Gone("^Print preview")) << "the Close button left the preview open";
-  EXPECT_TRUE(X.Window("^String grid$", 2s));
+  EXPECT_TRUE(X.Window("^String grid$", test_patience::kWait));
   EXPECT_TRUE(Session.Program.Running());
 }
 
@@ -128,7 +128,7 @@ TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
   X.Key("Return");
   // The PDF is there once pdfinfo reads it whole.
   ASSERT_TRUE(Eventually([&] { return e2e::Shell("pdfinfo '" + pdf + "' 2>/dev/null").find("Pages:") != std::string::npos; },
-                         20s))
+                         test_patience::kWait))
       << "no PDF was written";
 
   const int pages = std::atoi(e2e::Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").c_str());

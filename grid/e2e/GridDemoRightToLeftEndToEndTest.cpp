@@ -50,7 +50,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     before = Shot();
     return !before.Rgb.empty() && Differs(before, Mirrored(1, 0));
-  }, 10s)) << "the mirrored header shows no text";
+  }, test_patience::kWait)) << "the mirrored header shows no text";
 
   // A click in cell (3, 4) at its mirrored place makes it the current cell: it alone of its
   // row's scrollable cells changes, and the key Left then moves on to column 4, to its left.
@@ -60,7 +60,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     clicked = Shot();
     return !clicked.Rgb.empty() && Same(before, clicked, target) < 0.9;
-  }, 5s)) << "the mirrored cell did not take the click";
+  }, test_patience::kWait)) << "the mirrored cell did not take the click";
   EXPECT_GT(Same(before, clicked, Mirrored(2, 4)), 0.98) << "the cell right of it changed as well";
   EXPECT_GT(Same(before, clicked, Mirrored(4, 4)), 0.98) << "the cell left of it changed as well";
 
@@ -68,7 +68,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen moved = Shot();
     return !moved.Rgb.empty() && Same(clicked, moved, Mirrored(4, 4)) < 0.9 && Same(clicked, moved, target) < 0.9;
-  }, 5s)) << "Left did not move the current cell to the column on its left";
+  }, test_patience::kWait)) << "Left did not move the current cell to the column on its left";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 

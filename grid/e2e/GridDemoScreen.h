@@ -67,7 +67,7 @@ protected:
         }
       }
       return false;
-    }, 15s)) << "the grid was not found on the screen";
+    }, test_patience::kWait)) << "the grid was not found on the screen";
     // The scenarios' first keys go to the demo's window: it has them once it shows under the
     // pointer or has taken the focus, which a loaded machine can delay.
     ASSERT_TRUE(X.HoldsKeyboard(DemoId)) << "the demo's window did not take the keyboard";

@@ -95,7 +95,7 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
       }
     }
     return false;
-  }, 15s)) << "the grid was not found on the screen";
+  }, test_patience::kWait)) << "the grid was not found on the screen";
 
   // 1000 rows and the hints on, through the Sizing menu.
   const int barX = gridLeft + GridWidth - 2 - 8;
