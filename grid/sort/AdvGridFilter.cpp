@@ -33,6 +33,35 @@ bool ContainsText(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold)
   return (Fold ? FindUpperText(v, p) : v.find(p)) != String::npos;
 }
 
+// The range of Value without its leading and trailing blanks (units up to the space).
+void TrimmedRange(std::u16string_view Value, size_t& B, size_t& E) {
+  B = 0, E = Value.size();
+  while (B < E && Value[B] <= u' ') ++B;
+  while (E > B && Value[E - 1] <= u' ') --E;
+}
+
+// A plain pattern's direct match of the text V (N units, ended at its first #0 and stripped as
+// the condition asks). TPrepared: the grid's prepared condition.
+template <class TPrepared>
+bool MatchPlain(const TPrepared& P, const Char* V, size_t N) {
+  const bool fold = !P.CaseSensitive;
+  const String& lit = P.Literal;
+  switch (P.Kind) {
+    case TPrepared::pkAll: return true;
+    case TPrepared::pkEqual: return N == lit.size() && SameAt(V, lit.data(), N, fold);
+    case TPrepared::pkPrefix: return N >= lit.size() && SameAt(V, lit.data(), lit.size(), fold);
+    case TPrepared::pkSuffix: return N >= lit.size() && SameAt(V + N - lit.size(), lit.data(), lit.size(), fold);
+    case TPrepared::pkContains: return ContainsText(V, N, lit.data(), lit.size(), fold);
+    case TPrepared::pkWild: break;
+  }
+  // The wildcard match folds ASCII letters only: past ASCII it is given an upper-cased copy.
+  if (fold && !IsAscii(V, N)) {
+    const String upper = AnsiUpperCase(String(V, N));
+    return MatchWildcards(P.Pattern.data(), P.Pattern.size(), upper.data(), upper.size(), false);
+  }
+  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), V, N, fold);
+}
+
 }  // namespace
 
 void DEreDuzeroVaro::TFilterRunDelete::operator()(TFilterRun* P) const { delete P; }
@@ -78,6 +107,7 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
     if (p.Literal.find_first_of(u"*?") != String::npos) p.Kind = TPreparedFilter::pkWild;
     else if (lead == 0) p.Kind = trail == 0 ? TPreparedFilter::pkEqual : TPreparedFilter::pkPrefix;
     else p.Kind = trail == 0 ? TPreparedFilter::pkSuffix : TPreparedFilter::pkContains;
+    p.Direct = p.Data == fcNormal && p.Kind != TPreparedFilter::pkWild && p.Prefix.empty() && p.Suffix.empty();
   }
   return prepared;
 }
@@ -85,6 +115,14 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
 bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   // The cell the condition tests, for the int cell readers.
   const int ACol = P.Column.Value(), ARow = Row.Value();
+  if (P.Direct) {
+    const std::u16string_view text = CellText(ACol, ARow);
+    size_t b, e;
+    TrimmedRange(text, b, e);
+    // A text that may be packed (holds "|") or holds a #0 takes the whole way below.
+    if (FindEitherUnit(text.substr(b, e - b), u'|', Char(0)) == String::npos) [[likely]]
+      return MatchPlain(P, text.data() + b, e - b);
+  }
   // The text under test: a stored cell's text is read where it lies; any other is made in the
   // kept buffer. A text that must change (unpacked, case-mapped) is made there too.
   String& buffer = FilterRun().Value;
@@ -114,9 +152,8 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   }
   if (!stored) value = buffer;
   // The text trimmed, as a range of the value.
-  size_t b = 0, e = value.size();
-  while (b < e && value[b] <= u' ') ++b;
-  while (e > b && value[e - 1] <= u' ') --e;
+  size_t b, e;
+  TrimmedRange(value, b, e);
   // One look over the text tells whether it may be packed (holds "|") or holds a #0; each is
   // looked at closely only where it may be so (a text made anew below is looked at closely).
   bool bar = false, zeroes = false;
@@ -156,34 +193,23 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
     const size_t zero = value.find(Char(0), b);
     if (zero != String::npos && zero < e) e = zero;
   }
-  const bool fold = !P.CaseSensitive;
-  const Char* v = value.data() + b;
-  const size_t n = e - b;
-  const String& lit = P.Literal;
-  switch (P.Kind) {
-    case TPreparedFilter::pkAll: return true;
-    case TPreparedFilter::pkEqual: return n == lit.size() && SameAt(v, lit.data(), n, fold);
-    case TPreparedFilter::pkPrefix: return n >= lit.size() && SameAt(v, lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkSuffix: return n >= lit.size() && SameAt(v + n - lit.size(), lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkContains: return ContainsText(v, n, lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkWild: break;
-  }
-  // The wildcard match folds ASCII letters only: past ASCII it is given an upper-cased copy.
-  if (fold && !IsAscii(v, n)) {
-    const String upper = AnsiUpperCase(String(v, n));
-    return MatchWildcards(P.Pattern.data(), P.Pattern.size(), upper.data(), upper.size(), false);
-  }
-  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), v, n, fold);
+  return MatchPlain(P, value.data() + b, e - b);
 }
 
 bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
   // ARow: a display row.
   const TDisplRow row(ARow);
   // Within ApplyFilter the conditions were prepared once for all its rows.
-  std::vector<TPreparedFilter> own;
   TFilterRun& run = FilterRun();
-  if (!run.Prepared) own = PrepareFilter();
+  std::vector<TPreparedFilter> own;
+  if (!run.Prepared) [[unlikely]]
+    own = PrepareFilter();
   const std::vector<TPreparedFilter>& conditions = run.Prepared ? run.PreparedFilters : own;
+  // One condition that its own match decides (the narrowing's case).
+  if (conditions.size() == 1 && !OnCustomFilter) {
+    const TFilterOperation op = conditions.front().Operation;
+    if (op == foSHORT || op == foNONE || op == foAND) return MatchPrepared(conditions.front(), row);
+  }
   bool result = true;
   for (const TPreparedFilter& cond : conditions) {
     const bool match = MatchPrepared(cond, row);
