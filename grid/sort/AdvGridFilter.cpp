@@ -33,6 +33,49 @@ bool ContainsText(const Char* V, size_t VN, const Char* P, size_t PN, bool Fold)
   return (Fold ? FindUpperText(v, p) : v.find(p)) != String::npos;
 }
 
+// The range of Value without its leading and trailing blanks (units up to the space).
+void TrimmedRange(std::u16string_view Value, size_t& B, size_t& E) {
+  B = 0, E = Value.size();
+  while (B < E && Value[B] <= u' ') ++B;
+  while (E > B && Value[E - 1] <= u' ') --E;
+}
+
+// A plain pattern's direct match of the text V (N units, ended at its first #0 and stripped as
+// the condition asks). TPrepared: the grid's prepared condition.
+template <class TPrepared>
+bool MatchPlain(const TPrepared& P, const Char* V, size_t N) {
+  const bool fold = !P.CaseSensitive;
+  const String& lit = P.Literal;
+  switch (P.Kind) {
+    case TPrepared::pkAll: return true;
+    case TPrepared::pkEqual: return N == lit.size() && SameAt(V, lit.data(), N, fold);
+    case TPrepared::pkPrefix: return N >= lit.size() && SameAt(V, lit.data(), lit.size(), fold);
+    case TPrepared::pkSuffix: return N >= lit.size() && SameAt(V + N - lit.size(), lit.data(), lit.size(), fold);
+    case TPrepared::pkContains: return ContainsText(V, N, lit.data(), lit.size(), fold);
+    case TPrepared::pkWild: break;
+  }
+  // The wildcard match folds ASCII letters only: past ASCII it is given an upper-cased copy.
+  if (fold && !IsAscii(V, N)) {
+    const String upper = AnsiUpperCase(String(V, N));
+    return MatchWildcards(P.Pattern.data(), P.Pattern.size(), upper.data(), upper.size(), false);
+  }
+  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), V, N, fold);
+}
+
+// A Direct condition's match of a stored text: 1 or 0, or -1 where the text may be packed
+// (holds "|") or holds a #0, which the whole way reads.
+template <class TPrepared>
+int DirectMatch(const TPrepared& P, std::u16string_view Text) {
+  size_t b, e;
+  TrimmedRange(Text, b, e);
+  const std::u16string_view v = Text.substr(b, e - b);
+  if (FindEitherUnit(v, u'|', Char(0)) != String::npos) [[unlikely]]
+    return -1;
+  if (P.Kind == TPrepared::pkContains) [[likely]]
+    return ContainsText(v.data(), v.size(), P.Literal.data(), P.Literal.size(), !P.CaseSensitive);
+  return MatchPlain(P, v.data(), v.size());
+}
+
 }  // namespace
 
 void DEreDuzeroVaro::TFilterRunDelete::operator()(TFilterRun* P) const { delete P; }
@@ -78,6 +121,8 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
     if (p.Literal.find_first_of(u"*?") != String::npos) p.Kind = TPreparedFilter::pkWild;
     else if (lead == 0) p.Kind = trail == 0 ? TPreparedFilter::pkEqual : TPreparedFilter::pkPrefix;
     else p.Kind = trail == 0 ? TPreparedFilter::pkSuffix : TPreparedFilter::pkContains;
+    p.Direct = (p.Data == fcNormal || p.Data == fcVirtual) && p.Kind != TPreparedFilter::pkWild && p.Prefix.empty() &&
+               p.Suffix.empty();
   }
   return prepared;
 }
@@ -85,6 +130,15 @@ std::vector<DEreDuzeroVaro::TPreparedFilter> DEreDuzeroVaro::PrepareFilter() con
 bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   // The cell the condition tests, for the int cell readers.
   const int ACol = P.Column.Value(), ARow = Row.Value();
+  // Whether the cell shows its stored text (no display hook, no record that may merge it, not
+  // the footer's row): that text is then read where it lies, with no copy, and no record is
+  // looked up in a grid that holds none.
+  auto showsStored = [&] {
+    return TSortKeys::ShowsStoredTexts(*this) && ARow != RowCount() - 1 &&
+           (!HasCellProps() || GridObjects(ACol, ARow) == nullptr);
+  };
+  if (P.Direct && (P.Data == fcNormal || showsStored()))
+    if (const int match = DirectMatch(P, CellText(ACol, ARow)); match >= 0) return match != 0;
   // The text under test: a stored cell's text is read where it lies; any other is made in the
   // kept buffer. A text that must change (unpacked, case-mapped) is made there too.
   String& buffer = FilterRun().Value;
@@ -92,11 +146,7 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   bool stored = false;
   switch (P.Data) {
     case fcVirtual:
-      // Where the cell shows its stored text (no display hook, no record that may merge it, not
-      // the footer's row), that text is read where it lies: no copy, and no record looked up
-      // in a grid that holds none.
-      if (TSortKeys::ShowsStoredTexts(*this) && ARow != RowCount() - 1 &&
-          (!HasCellProps() || GridObjects(ACol, ARow) == nullptr))
+      if (showsStored())
         value = CellText(ACol, ARow), stored = true;
       else
         buffer = Cells(ACol, ARow);
@@ -114,9 +164,8 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
   }
   if (!stored) value = buffer;
   // The text trimmed, as a range of the value.
-  size_t b = 0, e = value.size();
-  while (b < e && value[b] <= u' ') ++b;
-  while (e > b && value[e - 1] <= u' ') --e;
+  size_t b, e;
+  TrimmedRange(value, b, e);
   // One look over the text tells whether it may be packed (holds "|") or holds a #0; each is
   // looked at closely only where it may be so (a text made anew below is looked at closely).
   bool bar = false, zeroes = false;
@@ -156,48 +205,42 @@ bool DEreDuzeroVaro::MatchPrepared(const TPreparedFilter& P, TDisplRow Row) {
     const size_t zero = value.find(Char(0), b);
     if (zero != String::npos && zero < e) e = zero;
   }
-  const bool fold = !P.CaseSensitive;
-  const Char* v = value.data() + b;
-  const size_t n = e - b;
-  const String& lit = P.Literal;
-  switch (P.Kind) {
-    case TPreparedFilter::pkAll: return true;
-    case TPreparedFilter::pkEqual: return n == lit.size() && SameAt(v, lit.data(), n, fold);
-    case TPreparedFilter::pkPrefix: return n >= lit.size() && SameAt(v, lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkSuffix: return n >= lit.size() && SameAt(v + n - lit.size(), lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkContains: return ContainsText(v, n, lit.data(), lit.size(), fold);
-    case TPreparedFilter::pkWild: break;
-  }
-  // The wildcard match folds ASCII letters only: past ASCII it is given an upper-cased copy.
-  if (fold && !IsAscii(v, n)) {
-    const String upper = AnsiUpperCase(String(v, n));
-    return MatchWildcards(P.Pattern.data(), P.Pattern.size(), upper.data(), upper.size(), false);
-  }
-  return MatchWildcards(P.Pattern.data(), P.Pattern.size(), v, n, fold);
+  return MatchPlain(P, value.data() + b, e - b);
 }
 
 bool DEreDuzeroVaro::RowMatchesFilter(int ARow) {
   // ARow: a display row.
   const TDisplRow row(ARow);
-  // Within ApplyFilter the conditions were prepared once for all its rows.
-  std::vector<TPreparedFilter> own;
-  TFilterRun& run = FilterRun();
-  if (!run.Prepared) own = PrepareFilter();
-  const std::vector<TPreparedFilter>& conditions = run.Prepared ? run.PreparedFilters : own;
-  bool result = true;
-  for (const TPreparedFilter& cond : conditions) {
-    const bool match = MatchPrepared(cond, row);
-    switch (cond.Operation) {
-      case foSHORT:
-      case foNONE: result = match; break;
-      case foAND: result = result && match; break;
-      case foXOR: result = result != match; break;
-      case foOR: result = result || match; break;
+  auto passes = [&](const std::vector<TPreparedFilter>& Conditions) {
+    // One condition that its own match decides (the narrowing's case): a Direct one on the
+    // normal cells is tested here on the stored text.
+    if (Conditions.size() == 1 && !OnCustomFilter) {
+      const TPreparedFilter& cond = Conditions.front();
+      if (cond.Operation == foSHORT || cond.Operation == foNONE || cond.Operation == foAND) {
+        if (cond.Direct && cond.Data == fcNormal)
+          if (const int match = DirectMatch(cond, CellText(cond.Column.Value(), ARow)); match >= 0) return match != 0;
+        return MatchPrepared(cond, row);
+      }
     }
-    if (cond.Operation == foSHORT && !match) break;
-  }
-  if (OnCustomFilter) OnCustomFilter(this, ARow, result);
-  return result;
+    bool result = true;
+    for (const TPreparedFilter& cond : Conditions) {
+      const bool match = MatchPrepared(cond, row);
+      switch (cond.Operation) {
+        case foSHORT:
+        case foNONE: result = match; break;
+        case foAND: result = result && match; break;
+        case foXOR: result = result != match; break;
+        case foOR: result = result || match; break;
+      }
+      if (cond.Operation == foSHORT && !match) break;
+    }
+    if (OnCustomFilter) OnCustomFilter(this, ARow, result);
+    return result;
+  };
+  // Within ApplyFilter the conditions were prepared once for all its rows.
+  if (const TFilterRun* run = FFilterRun.get(); run != nullptr && run->Prepared) [[likely]]
+    return passes(run->PreparedFilters);
+  return passes(PrepareFilter());
 }
 
 // ===========================================================================
@@ -246,7 +289,10 @@ void DEreDuzeroVaro::ApplyFilter() {
   // r: an int, as the public RowMatchesFilter and the failing rows' list (which HideDisplRows
   // takes) hold it.
   for (int r = first; r <= last; ++r) {
-    if (FFilterNormalCellsOnly && IsNodeOrSummaryRow(TDisplRow(r))) continue;  // node and summary rows stay
+    // Node and summary rows stay; a row is one only while rows are selected whole or the grid
+    // has held a graphic (which IsNodeOrSummaryRow asks first).
+    if (FFilterNormalCellsOnly && (FMouseActions->HotmailRowSelect() || GraphicsHeld()) && IsNodeOrSummaryRow(TDisplRow(r)))
+      continue;
     if (!RowMatchesFilter(r)) failing.push_back(r);
     ++examined;
     progress(false);

@@ -21,6 +21,10 @@ struct DEreDuzeroVaro::TPreparedFilter {
   String Pattern;
   TKind Kind = pkWild;
   String Literal;  // the pattern without its leading and trailing stars
+  // A plain pattern other than a wildcard one on the normal or shown cells, with no prefix or
+  // suffix to take off: a row whose stored text is read (and shown) and is neither packed nor
+  // holds a #0 goes straight to the direct match, with no other step a row.
+  bool Direct = false;
   // With fcRow: the real columns the rows show, left to right (a hidden column is not tested);
   // ints, as ShownRealCols lists them and the int Cells reads them.
   std::vector<int> RowCols;

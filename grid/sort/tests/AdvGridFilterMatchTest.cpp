@@ -14,10 +14,11 @@ namespace {
 
 const std::vector<String> kValues = {
     u"kamo", u"KAMO", u"xkamoy", u"ka", u"", u"  ka  ", u"mo ka", u"a*b", u"a?b", u"axb", u"abc", u"aXbYc",
-    u"\u00C4pfel", u"\u00E4pfel", String(u"k\0a", 3), u"kak", u"moka"};
+    u"\u00C4pfel", u"\u00E4pfel", String(u"k\0a", 3), u"kak", u"moka", u"ka|mo", u" |kamo",
+    PackWideText(u"\u3042kamo"), PackWideText(u"\u3061")};  // the last packed as "|\\0a", no #0 in it
 
-// The rows (values) that a one-condition filter on column 1 keeps.
-std::vector<String> Kept(const String& Condition, bool CaseSensitive) {
+// The rows (values) that a one-condition filter on column 1, reading the cells as Data, keeps.
+std::vector<String> Kept(const String& Condition, bool CaseSensitive, TFilterCells Data) {
   DEreDuzeroVaro g(nullptr);
   g.SetColCount(2);
   g.SetRowCount(static_cast<int>(kValues.size()) + 1);
@@ -26,6 +27,7 @@ std::vector<String> Kept(const String& Condition, bool CaseSensitive) {
   f->SetColumn(1);
   f->SetCondition(Condition);
   f->SetCaseSensitive(CaseSensitive);
+  f->SetData(Data);
   g.SetFilterActive(true);
   std::vector<String> kept;
   for (int r = 1; r < g.RowCount(); ++r) kept.push_back(g.Cells(1, r));
@@ -43,8 +45,10 @@ TEST(AdvGridFilterMatch, PlainPatternsKeepWhatTheConditionLanguageKeeps) {
       SCOPED_TRACE(StringToUTF8(String(c)) + (cs ? " (case)" : ""));
       std::vector<String> expected;
       for (const String& v : kValues)
-        if (MatchFilterCondition(c, Trim(v), cs)) expected.push_back(v);
-      EXPECT_EQ(Kept(c, cs), expected);
+        if (MatchFilterCondition(c, UnpackWideText(Trim(v)), cs)) expected.push_back(v);  // a packed text unpacked
+      // The shown texts and the stored ones (the narrowing's reading) alike.
+      EXPECT_EQ(Kept(c, cs, fcVirtual), expected);
+      EXPECT_EQ(Kept(c, cs, fcNormal), expected);
     }
 }
 
