@@ -550,28 +550,11 @@ private:
     }
   }
   // Sorts each run's rows (Tied: the runs' rows one after another) by link Link's texts or
-  // collation keys: runs of a few rows by the keys themselves, longer ones by the keys packed
-  // as the first column's are. Answers the runs still tied.
+  // collation keys, packed as the first column's are. Answers the runs still tied.
   std::vector<TRun> SortRunsByTexts(std::vector<int>& Part, const std::vector<TRun>& Runs, const std::vector<int>& Tied,
                                     size_t Link, const TPartSort& P) {
-    constexpr size_t kRunLength = 8;
     TSortColumn& column = *FLinks[Link].Keys;
     const bool descending = LinkDescending(Link, P), blanksBefore = BlanksBefore(Link, P);
-    std::vector<TRun> ties;
-    // A few rows a run: each key is compared a few times, which costs less than packing it.
-    if (Tied.size() < kRunLength * Runs.size()) {
-      auto order = [&](int A, int B) { return column.CompareKeys(static_cast<size_t>(A), static_cast<size_t>(B)); };
-      ForEachRunSide(Runs, Tied, column, blanksBefore, [&](std::vector<int>& Rows, size_t Place) {
-        MergeSortItems(Rows, [&](int a, int b) {
-          ++P.Compares;
-          const int r = order(a, b);
-          return descending ? r > 0 : r < 0;
-        });
-        std::copy(Rows.begin(), Rows.end(), Part.begin() + static_cast<std::ptrdiff_t>(Place));
-        AddTies(ties, Place, 0, Rows.size(), [&](size_t a, size_t b) { return order(Rows[a], Rows[b]) == 0; });
-      });
-      return ties;
-    }
     // The keys lie in row order and the tied rows are scattered: many rows' packs are made in
     // row order first, beside their rows.
     const std::vector<int> inOrder = column.InRowOrder(Tied);
@@ -582,36 +565,26 @@ private:
       for (int row : inOrder) packs[static_cast<size_t>(row)] = PackedItem(column, row, unitBits);
     }
     auto pack = [&](int Row) { return packs.empty() ? PackedItem(column, Row, unitBits) : packs[static_cast<size_t>(Row)]; };
+    std::vector<TRun> ties;
     TPackedItems items;
-    ForEachRunSide(Runs, Tied, column, blanksBefore, [&](std::vector<int>& Rows, size_t Place) {
-      items.clear();
-      for (int row : Rows) items.push_back(pack(row));
-      SortPacked(column, items, descending, P.Compares);
-      for (size_t i = 0; i < items.size(); ++i) Part[Place + i] = items[i].Row();
-      AddTies(ties, Place, 0, items.size(),
-              [&](size_t a, size_t b) { return ComparePacked(column, items[a], items[b]) == 0; });
-    });
-    return ties;
-  }
-  // Calls Sort(Rows, Place) for the rows of each run (Tied: the runs' rows one after another)
-  // side by side, each side in its order: with IgnoreBlanks the side of the others first,
-  // then the other side. Place: where the side's first row goes in the part.
-  template <typename TSort>
-  static void ForEachRunSide(const std::vector<TRun>& Runs, const std::vector<int>& Tied, const TSortColumn& Column,
-                             bool BlanksBefore, const TSort& Sort) {
-    std::vector<int> rows;
     for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
       const size_t n = Runs[r].Hi - Runs[r].Lo;
+      // The run's rows side by side (with IgnoreBlanks the side of the others first, then the
+      // other side), each side in order.
       size_t place = Runs[r].Lo;
-      for (uint32_t side = 0; side < (Column.PlacesBlanks() ? 2u : 1u); ++side) {
-        rows.clear();
+      for (uint32_t side = 0; side < (column.PlacesBlanks() ? 2u : 1u); ++side) {
+        items.clear();
         for (size_t i = k; i < k + n; ++i)
-          if (Side(Column, Tied[i], BlanksBefore) == side) rows.push_back(Tied[i]);
-        Sort(rows, place);
-        place += rows.size();
+          if (Side(column, Tied[i], blanksBefore) == side) items.push_back(pack(Tied[i]));
+        SortPacked(column, items, descending, P.Compares);
+        for (size_t i = 0; i < items.size(); ++i) Part[place + i] = items[i].Row();
+        AddTies(ties, place, 0, items.size(),
+                [&](size_t a, size_t b) { return ComparePacked(column, items[a], items[b]) == 0; });
+        place += items.size();
       }
       k += n;
     }
+    return ties;
   }
   struct TLink {
     TRealCol Col;

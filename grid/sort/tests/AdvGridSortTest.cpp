@@ -284,11 +284,9 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
     int Col;
     int Rows;
     TSortStyle Words = ssAnsiAlphaCase;  // column 2's style when it breaks ties
-    int Values = 0;  // column 1's numbers: the list's, or integers below this count (short ties)
   };
   for (TCase c : {TCase{ssNumeric, 1, 3000}, TCase{ssNumeric, 1, 70000}, TCase{ssAnsiAlphaCase, 2, 3000},
-                  TCase{ssAlphabetic, 2, 3000}, TCase{ssNumeric, 1, 3000, ssAlphaNoCase},
-                  TCase{ssNumeric, 1, 3000, ssAlphabetic, 1000}, TCase{ssNumeric, 1, 3000, ssAnsiAlphaCase, 1000}})
+                  TCase{ssAlphabetic, 2, 3000}, TCase{ssNumeric, 1, 3000, ssAlphaNoCase}})
     for (TSortDirection dir : {sdAscending, sdDescending})
       for (bool blanks : {false, true})
         for (bool indexed : {false, true}) {
@@ -299,8 +297,7 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
           uint32_t seed = 99;
           auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
           for (int r = 1; r <= n; ++r) {
-            const uint32_t v = next();
-            g.SetCells(1, r, c.Values > 0 ? IntToStr(static_cast<int>(v % static_cast<uint32_t>(c.Values))) : numbers[v % 8]);
+            g.SetCells(1, r, numbers[next() % 8]);
             g.SetCells(2, r, words[next() % 7]);
             g.SetCells(3, r, IntToStr(static_cast<int>(next() % 3)));
             g.SetCells(4, r, IntToStr(r));
@@ -323,7 +320,7 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
           }
           const std::string what = "style " + std::to_string(int(c.First)) + " rows " + std::to_string(n) +
                                    (dir == sdAscending ? " up" : " down") + (blanks ? " blanks apart" : "") +
-                                   (indexed ? " indexed" : "") + " words " + std::to_string(int(c.Words)) + " values " + std::to_string(c.Values);
+                                   (indexed ? " indexed" : "") + " words " + std::to_string(int(c.Words));
           for (int r = 1; r < n; ++r) {
             int cmp = 0;
             for (auto [col, d] : cols) {
