@@ -719,19 +719,19 @@ void DEreDuzeroVaro::TSortColumn::MakeRows(const std::vector<int>& Rows) {
     FPages.clear();
     FPages.resize((static_cast<size_t>(FCount) + FPageMask) >> FPageShift);
   }
-  // In row order, as the cells are stored.
+  // In row order, as the cells are stored, in one walk of the store.
   const std::vector<int> inOrder = InRowOrder(Rows);
-  if (FKind != ckNumber) {
-    for (int i : inOrder) Make(static_cast<size_t>(i));
-    return;
-  }
-  // Numbers in one walk of the store, each page of keys looked up once.
   std::vector<int> todo;
   todo.reserve(inOrder.size());
   for (int i : inOrder) {
     const TPage* page = FPages[static_cast<size_t>(i) >> FPageShift].get();
     if (page == nullptr || !(page->State[static_cast<size_t>(i) & FPageMask] & sMade)) todo.push_back(i);
   }
+  if (FKind != ckNumber) {
+    ReadTexts(todo, [&](size_t K, const String& Text, bool) { MakeKey(static_cast<size_t>(todo[K]), Text); });
+    return;
+  }
+  // Each page of keys looked up once.
   size_t pageNo = SIZE_MAX;
   TPage* page = nullptr;
   ReadNumbers(todo, [&](size_t K, double Key, bool Empty) {
@@ -761,8 +761,9 @@ std::vector<int> DEreDuzeroVaro::TSortColumn::InRowOrder(const std::vector<int>&
   }
   std::vector<uint8_t> asked(static_cast<size_t>(FCount));
   for (int i : Rows) asked[static_cast<size_t>(i)] = 1;
-  rows.reserve(Rows.size());
+  rows.resize(Rows.size());
+  size_t k = 0;
   for (size_t i = 0; i < asked.size(); ++i)
-    if (asked[i]) rows.push_back(static_cast<int>(i));
+    if (asked[i]) rows[k++] = static_cast<int>(i);
   return rows;
 }

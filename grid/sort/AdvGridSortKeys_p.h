@@ -222,8 +222,24 @@ public:
   // one walk of the store, and a plain numeric column reads its texts' numbers directly.
   template <typename TPut>
   void ReadNumbers(std::span<const int> Rows, const TPut& Put) const {
+    ReadTexts(Rows, [&](size_t K, const String& Text, bool) {
+      bool empty = false;
+      double v = 0;
+      if (FPlainNumbers) {
+        empty = Text.empty();
+        if (!ReadSortNumber(Text, v)) v = 0;
+      } else {
+        v = NumberKey(static_cast<size_t>(Rows[K]), Text, empty);
+      }
+      Put(K, v, empty);
+    });
+  }
+  // The texts the comparison reads of rows Rows (offsets from Start, ascending): Visit(k, Text,
+  // Stored) for Rows[k], Stored when Text is the one kept in the store (not made for the
+  // visit). The stored rows are found a block at a time in one walk of the store.
+  template <typename TVisit>
+  void ReadTexts(std::span<const int> Rows, const TVisit& Visit) const {
     String scratch;
-    bool empty = false;
     constexpr size_t kBlock = 256;
     int rows[kBlock];
     const TStringGrid::TCellRow* stored[kBlock];
@@ -233,14 +249,7 @@ public:
       FGrid->StoredRows(std::span<const int>(rows, n), stored);
       for (size_t k = 0; k < n; ++k) {
         const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), stored[k], scratch);
-        double v = 0;
-        if (FPlainNumbers) {
-          empty = text.empty();
-          if (!ReadSortNumber(text, v)) v = 0;
-        } else {
-          v = NumberKey(static_cast<size_t>(Rows[from + k]), text, empty);
-        }
-        Put(from + k, v, empty);
+        Visit(from + k, text, &text != &scratch);
       }
     }
   }
