@@ -30,20 +30,32 @@ void* TBlockPool::Carve(std::size_t Size) {
   return room + ClassStep;
 }
 
+namespace {
+
+// The room in front of a larger block for its header: the header's own size, or the block's
+// alignment where that is more.
+std::size_t HeadRoom(std::size_t Header, std::size_t Align) { return std::max(Header, Align); }
+
+}  // namespace
+
 void* TBlockPool::AllocateLarge(std::size_t Bytes, std::size_t Align) {
-  // The header ends where the block starts, inside the Head bytes before it, so that the block
-  // keeps the alignment asked for.
-  const std::size_t head = std::max(Align, sizeof(TLarge));
-  char* base = static_cast<char*>(::operator new(head + Bytes, std::align_val_t(head)));
-  auto* large = new (base + head - sizeof(TLarge)) TLarge{nullptr, FLarge, Bytes, head};
+  // The header ends where the block starts, so that the block keeps the alignment asked for;
+  // only an alignment above the heap's own asks the heap for an aligned block.
+  const std::size_t head = HeadRoom(sizeof(TLarge), Align);
+  void* base = Align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(head + Bytes)
+                                                          : ::operator new(head + Bytes, std::align_val_t(Align));
+  char* block = static_cast<char*>(base) + head;
+  auto* large = new (block - sizeof(TLarge)) TLarge{nullptr, FLarge, Bytes, Align};
   if (FLarge != nullptr) FLarge->Prev = large;
   FLarge = large;
-  return base + head;
+  return block;
 }
 
 void TBlockPool::DeleteLarge(TLarge* Large) noexcept {
-  char* base = reinterpret_cast<char*>(Large + 1) - Large->Head;
-  ::operator delete(base, Large->Head + Large->Bytes, std::align_val_t(Large->Head));
+  const std::size_t head = HeadRoom(sizeof(TLarge), Large->Align), bytes = head + Large->Bytes;
+  char* base = reinterpret_cast<char*>(Large + 1) - head;
+  if (Large->Align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) ::operator delete(base, bytes);
+  else ::operator delete(base, bytes, std::align_val_t(Large->Align));
 }
 
 void TBlockPool::FreeLarge(void* Block) noexcept {

@@ -90,7 +90,7 @@ private:
   struct TLarge {  // just before each larger block
     TLarge* Prev;
     TLarge* Next;
-    std::size_t Bytes, Head;  // the block's size and the room in front of it
+    std::size_t Bytes, Align;  // the block's size and alignment
   };
   // Under AddressSanitizer a block is marked unusable while it waits on a free list or in a
   // chunk's unused room, so that a use after Free is reported as with the heap's blocks.
