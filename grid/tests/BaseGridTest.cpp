@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -381,6 +382,158 @@ TEST(BaseGridStore, TenMillionRowsCostNothingPerEmptyCell) {
   EXPECT_EQ(g.StoredCellCount(), 4u);  // the four records, the text with one of them
   g.FreeCellPropertiesRect(0, 0, g.ColCount() - 1, g.RowCount() - 1);
   EXPECT_EQ(g.StoredCellCount(), 1u);
+}
+
+// A base grid that hands its store's rows out and takes them back, as hidden rows do.
+struct TRowTakingGrid : TBaseGrid {
+  using TBaseGrid::TBaseGrid;
+  using TStringGrid::TCellRow;
+  using TStringGrid::PutRowCells;
+  using TStringGrid::TakeRowCells;
+};
+
+// What a grid's store should hold: cell -> (text, object).
+using TCellModel = std::map<std::pair<int, int>, std::pair<String, TObject*>>;
+
+::testing::AssertionResult StoreMatches(TRowTakingGrid& Grid, const TCellModel& Model, int Cols) {
+  size_t held = 0;
+  for (int r = 0; r < Grid.RowCount(); ++r)
+    for (int c = 0; c < Cols; ++c) {
+      auto it = Model.find({c, r});
+      const String text = it != Model.end() ? it->second.first : String();
+      TObject* object = it != Model.end() ? it->second.second : nullptr;
+      if (Grid.GridCells(c, r) != text || Grid.GridObjects(c, r) != object)
+        return ::testing::AssertionFailure() << "cell " << c << ", " << r << " holds \"" << StringToUTF8(Grid.GridCells(c, r))
+                                             << "\" instead of \"" << StringToUTF8(text) << "\"";
+    }
+  for (const auto& [cell, value] : Model) held += !value.first.empty() || value.second != nullptr;
+  if (Grid.StoredCellCount() != held)
+    return ::testing::AssertionFailure() << Grid.StoredCellCount() << " cells stored, " << held << " expected";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BaseGridStore, GridsSideBySideKeepTheirCellsThroughGrowthClearsAndRefills) {
+  // Two grids written in turn, rows growing cell by cell and at random, past the pool's
+  // largest block (rows of 70 texts), emptied, moved, taken out and put back (into the other
+  // grid too), cleared while taken rows live on, and filled again; each against a model.
+  TRowTakingGrid a(nullptr), b(nullptr);
+  TRowTakingGrid* grids[] = {&a, &b};
+  TCellModel models[2];
+  TObject objects[4];
+  std::mt19937 random(7);
+  auto text = [&](int Step) {
+    const int n = 1 + static_cast<int>(random() % 12);  // short ones inside the string, long ones not
+    return String(static_cast<size_t>(n), static_cast<char16_t>(u'a' + Step % 26));
+  };
+  auto put = [&](int G, int C, int R, const String& T, TObject* O) {
+    if (T.empty() && O == nullptr) models[G].erase({C, R});
+    else models[G][{C, R}] = {T, O};
+  };
+  struct TTaken {
+    TRowTakingGrid::TCellRow Cells;
+    int From;
+    std::map<int, std::pair<String, TObject*>> Model;
+  };
+  std::vector<TTaken> taken;
+  for (TRowTakingGrid* g : grids) {
+    g->SetColCount(20);
+    g->SetRowCount(300);
+  }
+  for (int round = 0; round < 6; ++round) {
+    if (round == 2)
+      for (TRowTakingGrid* g : grids) g->SetColCount(70);
+    for (int step = 0; step < 6000; ++step) {
+      const int k = static_cast<int>(random() % 2);
+      TRowTakingGrid& g = *grids[k];
+      const int cols = g.ColCount(), rows = g.RowCount();
+      const int c = static_cast<int>(random() % cols), r = static_cast<int>(random() % rows);
+      switch (random() % 20) {
+        case 0: {  // a row filled left to right
+          for (int col = 0; col < cols; ++col) {
+            const String t = text(step + col);
+            g.SetCells(col, r, t);
+            auto it = models[k].find({col, r});
+            put(k, col, r, t, it != models[k].end() ? it->second.second : nullptr);
+          }
+          break;
+        }
+        case 1:
+        case 2:
+        case 3: {  // emptied cells, at the row's end too
+          const int at = random() % 2 ? c : cols - 1;
+          g.SetCells(at, r, String());
+          auto it = models[k].find({at, r});
+          put(k, at, r, String(), it != models[k].end() ? it->second.second : nullptr);
+          break;
+        }
+        case 4: {
+          TObject* o = random() % 3 ? &objects[random() % 4] : nullptr;
+          g.SetGridObjects(c, r, o);
+          auto it = models[k].find({c, r});
+          put(k, c, r, it != models[k].end() ? it->second.first : String(), o);
+          break;
+        }
+        case 5: {  // a row taken out of the store
+          TTaken t{g.TakeRowCells(r), k, {}};
+          for (auto it = models[k].lower_bound({0, r}); it != models[k].end();)
+            if (it->first.second == r) {
+              t.Model[it->first.first] = it->second;
+              it = models[k].erase(it);
+            } else {
+              ++it;
+            }
+          taken.push_back(std::move(t));
+          break;
+        }
+        case 6: {  // a taken row put back over a row of either grid
+          if (taken.empty()) break;
+          TTaken t = std::move(taken.back());
+          taken.pop_back();
+          g.PutRowCells(r, std::move(t.Cells));
+          for (int col = 0; col < 70; ++col) models[k].erase({col, r});
+          for (auto& [col, value] : t.Model) models[k][{col, r}] = value;
+          break;
+        }
+        case 7: {  // rows inserted or deleted: later rows move
+          TCellModel moved;
+          if (random() % 2 && rows < 400) {
+            g.InsertRowsAt(r, 3);
+            for (auto& [cell, value] : models[k])
+              moved[{cell.first, cell.second >= r ? cell.second + 3 : cell.second}] = value;
+          } else if (rows > 100) {
+            g.DeleteRowsAt(r, 1);
+            for (auto& [cell, value] : models[k])
+              if (cell.second != r) moved[{cell.first, cell.second > r ? cell.second - 1 : cell.second}] = value;
+          } else {
+            break;
+          }
+          models[k] = std::move(moved);
+          break;
+        }
+        default: {
+          const String t = text(step);
+          g.SetCells(c, r, t);
+          auto it = models[k].find({c, r});
+          put(k, c, r, t, it != models[k].end() ? it->second.second : nullptr);
+        }
+      }
+    }
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(StoreMatches(*grids[k], models[k], 70)) << "round " << round << ", grid " << k;
+    // One grid cleared (its pool released, or kept while taken rows hold its room), the
+    // other left as it is.
+    grids[round % 2]->ClearCells();
+    models[round % 2].clear();
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(StoreMatches(*grids[k], models[k], 70)) << "round " << round << ", grid " << k;
+  }
+  // Rows still taken keep their cells after their grid's clears.
+  for (TTaken& t : taken) {
+    TRowTakingGrid& g = *grids[t.From];
+    g.PutRowCells(0, std::move(t.Cells));
+    for (int col = 0; col < 70; ++col) {
+      auto it = t.Model.find(col);
+      EXPECT_EQ(g.GridCells(col, 0), it != t.Model.end() ? it->second.first : String()) << col;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/BlockPool.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/LargeBlocks.h"
 #include "platform/ui/Controls.h"
@@ -727,7 +728,7 @@ private:
   // Drops a counted row (column) and moves the later counted ones up (left).
   void DeleteCells(bool IsRow, int Index);
 
-  std::pmr::unsynchronized_pool_resource FPool;      // outlives the records
+  TBlockPool FPool;                                  // outlives the records
   std::vector<std::unique_ptr<TRowChunk>> FChunks;   // the row records; handle h is record h - 1
   std::vector<TCellRow*> FChunkRows;                 // each chunk's first record (never moves)
   std::vector<uint32_t> FFreeRows;                   // handles of freed, empty records

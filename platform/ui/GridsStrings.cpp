@@ -9,37 +9,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
 
-namespace {
-
-// Where the cells' pool takes its room: its large chunks (2 MiB and more, which a big grid's
-// pool soon asks for) as large blocks, in huge pages and kept mapped for the next grid, so that
-// filling a big grid costs the same whatever the heap's state; smaller ones from the heap. The
-// pool asks for chunks aligned to their blocks' size (512 bytes for a row of ten texts), which
-// a large block's alignment to 2 MiB covers.
-class TCellPoolRoom final : public std::pmr::memory_resource {
-  static constexpr std::size_t Large = std::size_t(2) << 20;  // LargeBlockAlloc's own border
-  static bool FromHeap(std::size_t Bytes, std::size_t Align) {
-    return Bytes < Large ? Align > alignof(std::max_align_t) : Align > Large;
-  }
-  void* do_allocate(std::size_t Bytes, std::size_t Align) override {
-    if (FromHeap(Bytes, Align)) return std::pmr::new_delete_resource()->allocate(Bytes, Align);
-    return LargeBlockAlloc(Bytes);
-  }
-  void do_deallocate(void* Block, std::size_t Bytes, std::size_t Align) override {
-    if (FromHeap(Bytes, Align)) std::pmr::new_delete_resource()->deallocate(Block, Bytes, Align);
-    else LargeBlockFree(Block, Bytes);
-  }
-  bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
-};
-
-std::pmr::memory_resource* CellPoolRoom() {
-  static TCellPoolRoom room;
-  return &room;
-}
-
-}  // namespace
-
-TStringGrid::TStringGrid(TComponent* AOwner) : TCustomGrid(AOwner), FPool(CellPoolRoom()) {}
+TStringGrid::TStringGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
 
@@ -497,7 +467,7 @@ void TStringGrid::ClearCells() {
   FChunkRows.clear();
   FFreeRows.clear();
   // Rows taken out of the store may still hold room in the pool: it is then kept for reuse.
-  if (!FRowsTaken) FPool.release();
+  if (!FRowsTaken) FPool.Release();
   FLastPageNo = FNextPageNo = -1;
   FLastPage = FNextPage = nullptr;
   Invalidate();
