@@ -141,7 +141,7 @@ constexpr int kCols = 7;
 // Note texts that a delimited, quoted, escaped or encoded format must carry.
 const std::vector<String>& Awkward() {
   static const std::vector<String> texts = {
-      u"a,b", u"say \"hi\"", u"\"", u"tab\there", u"two\r\nlines", u"v" + String(1, Char(11)) + u"t", u"caf\u00e9",
+      u"a,b", u"say \"hi\"", u"\"", u"tab\there", u"two\r\nlines", u"v\x0b" u"t", u"caf\u00e9",
       u"\u00dcml\u00e4ut \u00f1", u"\u65e5\u672c\u8a9e", u"\uff83\uff77\uff7d\uff84", u"\U0001F600 smile", u"  lead",
       u"trail  ", u"", u";", u"a|b", u"<&>", u"=1+1", u"'quoted'", u"line\nfeed", u"~tilde", u"50%"};
   return texts;
@@ -207,144 +207,73 @@ void Edits(DEreDuzeroVaro& G) {
   G.MoveRow(200, 2);
 }
 
+// A state: the grid filled with its notes, then the steps that put it in the state.
 struct TState {
   const char* Name;
-  std::function<void(DEreDuzeroVaro&)> Build;
+  TNotes Notes;
+  std::function<void(DEreDuzeroVaro&)> Steps;
 };
 
 std::vector<TState> States() {
-  auto texts = [](DEreDuzeroVaro& G) { Fill(G, TNotes::Awkward); };
+  const TNotes awkward = TNotes::Awkward;
   return {
-      {"plain", [](DEreDuzeroVaro& G) { Fill(G, TNotes::Plain); }},
-      {"texts", texts},
-      {"texts-code-page", [](DEreDuzeroVaro& G) { Fill(G, TNotes::CodePage); }},
-      {"empty-cells",
+      {"plain", TNotes::Plain, [](DEreDuzeroVaro&) {}},
+      {"texts", awkward, [](DEreDuzeroVaro&) {}},
+      {"texts-code-page", TNotes::CodePage, [](DEreDuzeroVaro&) {}},
+      {"empty-cells", awkward,
        [](DEreDuzeroVaro& G) {
-         Fill(G, TNotes::Awkward, 40);
+         G.SetRowCount(41);
          for (int r = 1; r <= 40; ++r)
            for (int c = 1; c < kCols; ++c) G.SetCells(c, r, String());
        }},
-      {"multiline",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SetMultilinecells(true);
-       }},
-      {"markup",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
+      {"multiline", awkward, [](DEreDuzeroVaro& G) { G.SetMultilinecells(true); }},
+      {"markup", awkward,
+       [](DEreDuzeroVaro& G) {
          G.SetCells(1, 3, u"{\\rtf1\\ansi plain {\\b bold}\\par}");
          for (int r = 1; r <= kDataRows; r += 7) G.SetCells(5, r, u"<b>bold</b> &amp; <i>it</i>");
          for (int r = 4; r <= kDataRows; r += 11) G.SetCells(5, r, u"{\\rtf1\\ansi rich {\\i text}\\par}");
        }},
-      {"sorted-number",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SortByColumn(2);
-       }},
-      {"sorted-decimal-down",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.Sort(3, sdDescending);
-       }},
-      {"sorted-text",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SortByColumn(1);
-       }},
-      {"sorted-ties-two-columns",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
+      {"sorted-number", awkward, [](DEreDuzeroVaro& G) { G.SortByColumn(2); }},
+      {"sorted-decimal-down", awkward, [](DEreDuzeroVaro& G) { G.Sort(3, sdDescending); }},
+      {"sorted-text", awkward, [](DEreDuzeroVaro& G) { G.SortByColumn(1); }},
+      {"sorted-ties-two-columns", awkward,
+       [](DEreDuzeroVaro& G) {
          G.SortIndexes()->AddIndex(4, true);
          G.SortIndexes()->AddIndex(2, false);
          G.QSortIndexed();
        }},
-      {"unsorted",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SortByColumn(1);
-         G.QUnSort();
-       }},
-      {"filtered",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
+      {"unsorted", awkward, [](DEreDuzeroVaro& G) { G.SortByColumn(1); G.QUnSort(); }},
+      {"filtered", awkward,
+       [](DEreDuzeroVaro& G) {
          TFilterData* f = G.Filter()->Add();
          f->SetColumn(2);
          f->SetCondition(u">100");
          G.SetFilterActive(true);
        }},
-      {"narrowed",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.NarrowDown(u"al", 1);
-       }},
-      {"rows-hidden",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.HideRows(10, 30);
-         G.HideRow(50);
-         G.HideRow(kDataRows);
-       }},
-      {"columns-hidden",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.HideColumn(3);
-         G.HideColumn(6);
-       }},
-      {"grouped",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.Grouping()->SetSummary(true);
-         G.Group(4);
-       }},
-      {"grouped-contracted",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.Group(4);
-         G.ContractNode(1);
-       }},
-      {"nodes",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.AddNode(5, 10);
-         G.ContractNode(5);
-         G.AddNode(40, 6);
-       }},
-      {"merged",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
+      {"narrowed", awkward, [](DEreDuzeroVaro& G) { G.NarrowDown(u"al", 1); }},
+      {"rows-hidden", awkward, [](DEreDuzeroVaro& G) { G.HideRows(10, 30); G.HideRow(50); G.HideRow(kDataRows); }},
+      {"columns-hidden", awkward, [](DEreDuzeroVaro& G) { G.HideColumn(3); G.HideColumn(6); }},
+      {"grouped", awkward, [](DEreDuzeroVaro& G) { G.Grouping()->SetSummary(true); G.Group(4); }},
+      {"grouped-contracted", awkward, [](DEreDuzeroVaro& G) { G.Group(4); G.ContractNode(1); }},
+      {"nodes", awkward, [](DEreDuzeroVaro& G) { G.AddNode(5, 10); G.ContractNode(5); G.AddNode(40, 6); }},
+      {"merged", awkward,
+       [](DEreDuzeroVaro& G) {
          G.MergeCells(1, 2, 2, 2);
          G.MergeCells(5, 10, 2, 1);
          G.MergeCells(3, 20, 1, 5);
          G.MergeCells(1, 100, 6, 1);
        }},
-      {"fixed-two",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SetFixedRows(2);
-         G.SetFixedCols(2);
-       }},
-      {"footer",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
+      {"fixed-two", awkward, [](DEreDuzeroVaro& G) { G.SetFixedRows(2); G.SetFixedCols(2); }},
+      {"footer", awkward,
+       [](DEreDuzeroVaro& G) {
          G.SetRowCount(G.RowCount() + 1);
          G.FloatingFooter()->SetVisible(true);
          G.FloatingFooter()->SetColumnCalc(1, acCOUNT);
          G.FloatingFooter()->SetColumnCalc(2, acSUM);
          G.FloatingFooter()->SetColumnCalc(3, acAVG);
        }},
-      {"edited-after-sort",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SortByColumn(3);
-         Edits(G);
-       }},
-      {"edited-after-sort-unsorted",
-       [&](DEreDuzeroVaro& G) {
-         texts(G);
-         G.SortByColumn(3);
-         Edits(G);
-         G.QUnSort();
-       }},
+      {"edited-after-sort", awkward, [](DEreDuzeroVaro& G) { G.SortByColumn(3); Edits(G); }},
+      {"edited-after-sort-unsorted", awkward, [](DEreDuzeroVaro& G) { G.SortByColumn(3); Edits(G); G.QUnSort(); }},
   };
 }
 
@@ -448,41 +377,57 @@ std::string CellsDump(DEreDuzeroVaro& G) {
   return StringToUTF8(s);
 }
 
+// Takes the characters XML cannot hold (controls but TAB, LF and CR) out of every cell, those of
+// hidden rows and columns too.
+void CutXmlLess(DEreDuzeroVaro& G) {
+  for (int r = 0; r < G.RowCount() + G.NumHiddenRows(); ++r)
+    for (int c = 0; c < G.ColCount() + G.NumHiddenColumns(); ++c) {
+      const String t = G.AllCells(c, r);
+      String kept;
+      for (Char ch : t)
+        if (ch >= 0x20 || ch == 9 || ch == 10 || ch == 13) kept.push_back(ch);
+      if (kept != t) G.SetAllCells(c, r, kept);
+    }
+}
+
 std::vector<TFormat> Formats() {
   std::vector<TFormat> f;
-  // Delimited text, with the options that change its bytes.
-  auto csv = [&f](std::string Name, bool Unicode, std::function<void(DEreDuzeroVaro&)> Options) {
-    f.push_back(FileFormat(Name, "csv", TKind::Bytes, [Unicode, Options](DEreDuzeroVaro& G, const String& File) {
+  using TSave = std::function<void(DEreDuzeroVaro&, const String&)>;
+  // A file format written with the options that change its bytes set first.
+  auto with = [&f](std::string Name, std::string Ext, std::function<void(DEreDuzeroVaro&)> Options, TSave Save) {
+    f.push_back(FileFormat(Name, Ext, TKind::Bytes, [Options, Save](DEreDuzeroVaro& G, const String& File) {
       Options(G);
-      G.SaveToCSV(File, Unicode);
+      Save(G, File);
     }));
   };
-  csv("csv ansi", false, [](DEreDuzeroVaro&) {});
-  csv("csv unicode", true, [](DEreDuzeroVaro&) {});
-  csv("csv ;", true, [](DEreDuzeroVaro& G) { G.SetDelimiter(u';'); });
-  csv("csv tab", true, [](DEreDuzeroVaro& G) { G.SetDelimiter(u'\t'); });
-  csv("csv always quotes", true, [](DEreDuzeroVaro& G) { G.SetAlwaysQuotes(true); });
-  csv("csv empty unquoted", true, [](DEreDuzeroVaro& G) { G.SetQuoteEmptyCells(false); });
-  csv("csv java", true, [](DEreDuzeroVaro& G) { G.SetJavaCSV(true); });
-  csv("csv fixed cells not saved", true, [](DEreDuzeroVaro& G) { G.SetSaveFixedCells(false); });
-  csv("csv hidden cells", true, [](DEreDuzeroVaro& G) { G.SetSaveHiddenCells(true); });
-  csv("csv markup as text", true, [](DEreDuzeroVaro& G) {
-    G.SetSaveWithHTML(false);
-    G.SetSaveWithRTF(true);
-  });
+  const auto none = [](DEreDuzeroVaro&) {};
+  // Delimited text.
+  const TSave csvAnsi = [](DEreDuzeroVaro& G, const String& File) { G.SaveToCSV(File, false); };
+  const TSave csv = [](DEreDuzeroVaro& G, const String& File) { G.SaveToCSV(File, true); };
+  with("csv ansi", "csv", none, csvAnsi);
+  with("csv unicode", "csv", none, csv);
+  with("csv ;", "csv", [](DEreDuzeroVaro& G) { G.SetDelimiter(u';'); }, csv);
+  with("csv tab", "csv", [](DEreDuzeroVaro& G) { G.SetDelimiter(u'\t'); }, csv);
+  with("csv always quotes", "csv", [](DEreDuzeroVaro& G) { G.SetAlwaysQuotes(true); }, csv);
+  with("csv empty unquoted", "csv", [](DEreDuzeroVaro& G) { G.SetQuoteEmptyCells(false); }, csv);
+  with("csv java", "csv", [](DEreDuzeroVaro& G) { G.SetJavaCSV(true); }, csv);
+  with("csv fixed cells not saved", "csv", [](DEreDuzeroVaro& G) { G.SetSaveFixedCells(false); }, csv);
+  with("csv hidden cells", "csv", [](DEreDuzeroVaro& G) { G.SetSaveHiddenCells(true); }, csv);
+  with("csv markup as text", "csv",
+       [](DEreDuzeroVaro& G) {
+         G.SetSaveWithHTML(false);
+         G.SetSaveWithRTF(true);
+       },
+       csv);
   f.push_back(AppendFormat("csv appended", "csv", "before;this\r\n",
                            [](DEreDuzeroVaro& G, const String& File) { G.AppendToCSV(File, true); }));
   // The text grid file and its stream.
-  auto grid = [&f](std::string Name, bool Unicode, std::function<void(DEreDuzeroVaro&)> Options) {
-    f.push_back(FileFormat(Name, "grd", TKind::Bytes, [Unicode, Options](DEreDuzeroVaro& G, const String& File) {
-      Options(G);
-      G.SaveToFile(File, Unicode);
-    }));
-  };
-  grid("grid file ansi", false, [](DEreDuzeroVaro&) {});
-  grid("grid file unicode", true, [](DEreDuzeroVaro&) {});
-  grid("grid file hidden cells", true, [](DEreDuzeroVaro& G) { G.SetSaveHiddenCells(true); });
-  grid("grid file fixed cells not saved", true, [](DEreDuzeroVaro& G) { G.SetSaveFixedCells(false); });
+  const TSave gridAnsi = [](DEreDuzeroVaro& G, const String& File) { G.SaveToFile(File, false); };
+  const TSave grid = [](DEreDuzeroVaro& G, const String& File) { G.SaveToFile(File, true); };
+  with("grid file ansi", "grd", none, gridAnsi);
+  with("grid file unicode", "grd", none, grid);
+  with("grid file hidden cells", "grd", [](DEreDuzeroVaro& G) { G.SetSaveHiddenCells(true); }, grid);
+  with("grid file fixed cells not saved", "grd", [](DEreDuzeroVaro& G) { G.SetSaveFixedCells(false); }, grid);
   for (bool fixed : {true, false})
     f.push_back({fixed ? "text grid stream" : "text grid stream fixed cells not saved",
                  [fixed](DEreDuzeroVaro& G, const std::string&) {
@@ -505,7 +450,7 @@ std::vector<TFormat> Formats() {
   }));
   f.push_back({"cell stream block", [](DEreDuzeroVaro& G, const std::string&) {
                  TMemoryStream m;
-                 G.SaveRectToBinStream(TRect{1, 2, 5, 60}, &m);
+                 G.SaveRectToBinStream(TRect{1, 2, std::min(5, G.ColCount() - 1), std::min(60, G.RowCount() - 1)}, &m);
                  return std::vector<TOutput>{{"cell stream block", "cells", TKind::CellStream, StreamBytes(m)}};
                }});
   // Aligned and fixed-width text.
@@ -542,13 +487,17 @@ std::vector<TFormat> Formats() {
     f.push_back(FileFormat(Name, "xml", TKind::Bytes, Save));
   };
   xml("xml", [](DEreDuzeroVaro& G, const String& File) { G.SaveToXML(File, u"list", u"record", nullptr); });
-  xml("xml utf-8 named fields", [](DEreDuzeroVaro& G, const String& File) {
+  // Most states hold character 11, which XML refuses (the line above records the refusal): the
+  // other forms are written once every cell has lost the characters XML cannot hold.
+  xml("xml utf-8 named fields, xml-less characters cut", [](DEreDuzeroVaro& G, const String& File) {
+    CutXmlLess(G);
     G.SetXMLEncoding(u"UTF-8");
     TStringList fields;
     for (const char16_t* n : {u"No", u"Name", u"Count", u"Price", u"Group", u"Note", u"Date"}) fields.Add(n);
     G.SaveToXML(File, u"list", u"record", &fields);
   });
-  xml("xml no empty cells", [](DEreDuzeroVaro& G, const String& File) {
+  xml("xml no empty cells, xml-less characters cut", [](DEreDuzeroVaro& G, const String& File) {
+    CutXmlLess(G);
     G.SetQuoteEmptyCells(false);
     G.SaveToXML(File, u"list", u"record", nullptr, false);
   });
@@ -723,7 +672,8 @@ int main(int argc, char** argv) {
     for (const TFormat& format : formats) {
       // A fresh grid for every format, so that no format's options or selection reach another.
       DEreDuzeroVaro grid(nullptr);
-      state.Build(grid);
+      Fill(grid, state.Notes);
+      state.Steps(grid);
       std::vector<TOutput> outputs;
       std::string error;
       try {
