@@ -520,6 +520,12 @@ std::vector<TFormat> Formats() {
       G.AppendToDoc(File, String());
     }));
   }
+  // What the grid keeps of its columns and its look.
+  f.push_back({"column states", [](DEreDuzeroVaro& G, const std::string&) {
+                 return std::vector<TOutput>{{"column states", "txt", TKind::Bytes, StringToUTF8(G.ColumnStatesToString())}};
+               }});
+  f.push_back(FileFormat("visual properties", "txt", TKind::Bytes, [](DEreDuzeroVaro& G, const String& File) { G.SaveVisualProps(File); }));
+  f.push_back(FileFormat("print settings", "ini", TKind::Bytes, [](DEreDuzeroVaro& G, const String& File) { G.SavePrintSettings(File, u"Print"); }));
   // The clipboard: the whole save range, the selection (a part and the whole), HTML.
   auto formats = [](DEreDuzeroVaro& G) {
     G.Navigation()->SetAllowFmtClipboard(true);
