@@ -10,8 +10,6 @@
 // without the entries' times, with the dates of its metadata masked. The byte count is the
 // count of the bytes hashed.
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -24,7 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +317,8 @@ TFormat FileFormat(std::string Name, std::string Ext, TKind Kind, std::function<
             const std::string path = Folder + "/out." + Ext;
             std::filesystem::remove(path);
             Save(G, UTF8ToString(path));
+            // A save that returns without a file has failed, whatever it says.
+            if (!std::filesystem::exists(path)) throw std::runtime_error("no file written");
             return std::vector<TOutput>{{Name, Ext, Kind, ReadFile(path)}};
           }};
 }
@@ -359,6 +359,7 @@ TFormat ClipboardFormat(std::string Name, std::function<void(DEreDuzeroVaro&)> C
               }
             // A picture is told by its presence only: the grid copies none.
             if (cb->HasFormat(CF_BITMAP)) out.push_back({Name + ": picture", "img", TKind::Bytes, "picture present"});
+            if (out.empty()) throw std::runtime_error("nothing on the clipboard");
             return out;
           }};
 }
@@ -656,6 +657,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: grid_byte_probe [--dump DIR]\n");
       return 2;
     }
+  }
+  std::error_code made;
+  if (!dump.empty() && !std::filesystem::create_directories(dump, made) && made) {
+    std::fprintf(stderr, "grid_byte_probe: %s: %s\n", dump.c_str(), made.message().c_str());
+    return 2;
   }
   // The same environment for every build compared: no display, one collation and number form.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
