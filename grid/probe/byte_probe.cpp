@@ -559,15 +559,21 @@ std::vector<TFormat> Formats() {
 
 // The cell stream's header holds the grid's ID ("ID" and an integer of 1, 2 or 4 bytes as its
 // size needs): written as a 4-byte 0, so that the length does not follow the ID either.
-std::string WithoutGridID(std::string Bytes, int ID) {
+// A stream whose first "ID" is not the grid's is a failure: hashed as it is, its line would
+// change from run to run.
+std::string WithoutGridID(const std::string& Bytes, int ID, std::string& Error) {
   const size_t at = Bytes.find(std::string("\x02" "ID", 3));
-  if (at == std::string::npos || at + 3 >= Bytes.size()) return Bytes;
-  const char type = Bytes[at + 3];
+  const char type = at != std::string::npos && at + 3 < Bytes.size() ? Bytes[at + 3] : '\0';
   const size_t size = type == '\x02' ? 1 : type == '\x03' ? 2 : type == '\x04' ? 4 : 0;
-  if (size == 0 || at + 4 + size > Bytes.size()) return Bytes;
-  int64_t value = 0;
-  for (size_t i = 0; i < size; ++i) value |= int64_t(static_cast<unsigned char>(Bytes[at + 4 + i])) << (8 * i);
-  if (value != ID) return Bytes;
+  int64_t value = -1;
+  if (size > 0 && at + 4 + size <= Bytes.size()) {
+    value = 0;
+    for (size_t i = 0; i < size; ++i) value |= int64_t(static_cast<unsigned char>(Bytes[at + 4 + i])) << (8 * i);
+  }
+  if (value != ID) {
+    Error = "the grid's ID not found in the cell stream's header";
+    return Bytes;
+  }
   return Bytes.substr(0, at + 3) + std::string("\x04\0\0\0\0", 5) + Bytes.substr(at + 4 + size);
 }
 
@@ -684,11 +690,11 @@ int main(int argc, char** argv) {
     for (const TFormat& format : formats) {
       // A fresh grid for every format, so that no format's options or selection reach another.
       DEreDuzeroVaro grid(nullptr);
-      Fill(grid, state.Notes);
-      state.Steps(grid);
       std::vector<TOutput> outputs;
       std::string error;
       try {
+        Fill(grid, state.Notes);
+        state.Steps(grid);
         outputs = format.Write(grid, folder);
       } catch (const Exception& e) {
         error = StringToUTF8(e.Message());
@@ -708,7 +714,7 @@ int main(int argc, char** argv) {
       }
       for (const TOutput& out : outputs) {
         std::string hashed = out.Bytes, why;
-        if (out.Kind == TKind::CellStream) hashed = WithoutGridID(out.Bytes, grid.StreamID());
+        if (out.Kind == TKind::CellStream) hashed = WithoutGridID(out.Bytes, grid.StreamID(), why);
         else if (out.Kind == TKind::Zip) hashed = ZipEntries(out.Bytes, why);
         if (!dump.empty()) WriteFile(dump + "/" + state.Name + "/" + Safe(out.Format) + "." + out.Ext, out.Bytes);
         if (!why.empty()) {
