@@ -129,8 +129,9 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
   // The counts of every digit in one pass over the keys (the digits' count a constant, so
-  // that the counting of a key's digits unrolls).
+  // that the counting of a key's digits unrolls), and the bits in which the keys differ.
   std::vector<uint32_t> count(buckets * static_cast<size_t>(digits));
+  uint64_t some = 0, every = ~uint64_t(0);  // bits set in some key, in every key
   auto countAll = [&]<int Digit>() {
     constexpr int kDigits = 64 / Digit;
     constexpr uint64_t kMask = (uint64_t(1) << Digit) - 1;
@@ -138,6 +139,8 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
       uint64_t ordered = 0;
       if (!Fill(k, ordered)) return false;
       R.Bits[k] = ordered;
+      some |= ordered;
+      every &= ordered;
       for (int d = 0; d < kDigits; ++d) ++count[(size_t(d) << Digit) + ((ordered >> (Digit * d)) & kMask)];
     }
     return true;
@@ -148,25 +151,35 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
   uint32_t* from = R.Places.data();
   uint32_t* to = sparePlaces.data();
   std::iota(from, from + n, 0u);
-  for (int d = 0; d < digits && n > 0; ++d) {
-    uint32_t* c = &count[buckets * static_cast<size_t>(d)];
-    const int shift = digit * d;
-    // A digit the same in every key moves nothing.
-    if (c[(bitsFrom[0] >> shift) & (buckets - 1)] == n) continue;
+  // One pass by a digit (Shift, Buckets) from the counts of its values.
+  auto pass = [&](uint32_t* Counts, int Shift, size_t Buckets) {
     uint32_t sum = 0;
-    for (size_t b = 0; b < buckets; ++b) {
-      const uint32_t here = c[b];
-      c[b] = sum;
+    for (size_t b = 0; b < Buckets; ++b) {
+      const uint32_t here = Counts[b];
+      Counts[b] = sum;
       sum += here;
     }
     for (size_t k = 0; k < n; ++k) {
       const uint64_t bits = bitsFrom[k];
-      const uint32_t at = c[(bits >> shift) & (buckets - 1)]++;
+      const uint32_t at = Counts[(bits >> Shift) & (Buckets - 1)]++;
       bitsTo[at] = bits;
       to[at] = from[k];
     }
     std::swap(bitsFrom, bitsTo);
     std::swap(from, to);
+  };
+  const uint64_t varying = n > 0 ? some ^ every : 0;
+  const int width = std::bit_width(varying);
+  if (digit == 16 && width > 16 && width <= 18 && (size_t(1) << width) <= 2 * n) {
+    // Keys that differ in only a few more bits than a digit's (decimals read as integers) go
+    // in one pass of them all instead of two, whose counts (up to 1 MiB) still lie close.
+    std::vector<uint32_t> wide(size_t(1) << width);
+    for (size_t k = 0; k < n; ++k) ++wide[bitsFrom[k] & (wide.size() - 1)];
+    pass(wide.data(), 0, wide.size());
+  } else {
+    for (int d = 0; d < digits; ++d)
+      // A digit the same in every key moves nothing.
+      if ((varying >> (digit * d)) & (buckets - 1)) pass(&count[buckets * static_cast<size_t>(d)], digit * d, buckets);
   }
   if (from != R.Places.data()) R.Places.swap(sparePlaces);
   if (bitsFrom != R.Bits.data()) R.Bits.swap(spareBits);

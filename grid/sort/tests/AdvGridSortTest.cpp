@@ -382,10 +382,7 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
   for (const TCase& c : cases)
     for (TSortDirection dir : {sdAscending, sdDescending}) {
       SCOPED_TRACE(std::string(c.Name) + (dir == sdAscending ? " up" : " down"));
-      DEreDuzeroVaro g(nullptr);
-      g.SetColCount(5);
       const int n = c.Rows;
-      g.SetRowCount(n + 1);
       uint32_t seed = 5;
       auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
       std::vector<std::vector<String>> rows(static_cast<size_t>(n));
@@ -394,8 +391,12 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
         row = {c.First[next() % c.First.size()], c.Next[next() % c.Next.size()], IntToStr(static_cast<int>(next() % 3)),
                IntToStr(r)};
         if (c.Spread) row[0] = IntToStr(static_cast<int>(next() % 4000));
-        for (int col = 0; col < 4; ++col) g.SetCells(col + 1, r + 1, row[static_cast<size_t>(col)]);
       }
+      DEreDuzeroVaro g(nullptr);
+      g.SetColCount(5);
+      g.SetRowCount(n + 1);
+      for (int r = 0; r < n; ++r)
+        for (int col = 0; col < 4; ++col) g.SetCells(col + 1, r + 1, rows[static_cast<size_t>(r)][static_cast<size_t>(col)]);
       g.OnGetFormat = [](TObject*, int, TSortStyle& S, String&, String&) { S = ssNumeric; };
       g.IgnoreColumns()->Add(4);
       g.Sort(1, dir);
