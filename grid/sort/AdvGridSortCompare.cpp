@@ -713,29 +713,6 @@ void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_
   else PackKey(Wide(I), Bits, K0, K1, Complete);
 }
 
-bool DEreDuzeroVaro::TSortColumn::PackText(std::u16string_view Text, uint64_t& K0, uint32_t& K1, bool& Complete) {
-  // PackUnits of 8 bits: eight units in K0 and four in K1, from the top byte down. Only the
-  // units packed need to fit: the rest is compared in full where packs are equal.
-  const size_t n = std::min<size_t>(Text.size(), 12);
-  uint64_t high = 0;
-  uint32_t low = 0, wide = 0;
-  for (size_t i = 0; i < n && i < 8; ++i) {
-    const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
-    wide |= w;
-    high |= uint64_t(w) << (56 - 8 * i);
-  }
-  for (size_t i = 8; i < n; ++i) {
-    const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
-    wide |= w;
-    low |= w << (24 - 8 * (i - 8));
-  }
-  if (wide >> 8) return false;
-  K0 = high;
-  K1 = low;
-  Complete = Text.size() <= 12;
-  return true;
-}
-
 template <typename TUnit>
 DEreDuzeroVaro::TSortColumn::TKeyStore<TUnit>::~TKeyStore() {
   for (const TBlock& b : FBlocks) LargeBlockFree(b.Units, b.Room * sizeof(TUnit));

@@ -335,9 +335,28 @@ public:
   void Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const;
   // Whether a row's key is its text as it stands (no upper-casing, tags or collation).
   bool PlainTexts() const { return FKind == ckText && FFormat.Style != ssAlphaNoCase && FFormat.Style != ssHTML; }
-  // Pack for a text of PlainTexts with 8 bits a unit, straight from Text; False when a unit
-  // takes more.
-  static bool PackText(std::u16string_view Text, uint64_t& K0, uint32_t& K1, bool& Complete);
+  // Pack for a text of PlainTexts with 8 bits a unit, straight from Text: eight units in K0
+  // and four in K1, from the top byte down. False when a unit packed takes more (the units
+  // past them are compared in full where packs are equal).
+  static bool PackText(std::u16string_view Text, uint64_t& K0, uint32_t& K1, bool& Complete) {
+    const size_t n = std::min<size_t>(Text.size(), 12), high = std::min<size_t>(n, 8);
+    uint64_t k0 = 0;
+    uint32_t k1 = 0, wide = 0;
+    for (size_t i = 0; i < high; ++i) {
+      const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
+      wide |= w;
+      k0 |= uint64_t(w) << (56 - 8 * i);
+    }
+    for (size_t i = 8; i < n; ++i) {
+      const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
+      wide |= w;
+      k1 |= w << (24 - 8 * (i - 8));
+    }
+    K0 = k0;
+    K1 = k1;
+    Complete = Text.size() <= 12;
+    return (wide >> 8) == 0;
+  }
   // Makes row I's key from Text, its cell's text, now.
   void MakeKeyFrom(size_t I, const String& Text) { MakeKey(I, Text); }
   // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
