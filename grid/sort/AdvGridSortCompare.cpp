@@ -77,36 +77,8 @@ bool ReadSortNumberGeneral(const String& S, double& V) {
 }
 
 bool ReadSortNumber(const String& S, double& V) {
-  // A plain decimal of at most 19 digits without an exponent, whose digits make an integer up
-  // to 2^53 with at most 22 after the point: the integer and the power of ten are exact
-  // doubles, and their quotient is rounded once, as the general conversion rounds the text.
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const Char* p = S.data();
-  const Char* const end = p + S.size();
-  while (p < end && (*p == u' ' || *p == u'\t')) ++p;
-  bool negative = false;
-  if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
-  uint64_t m = 0;
-  // The digits read stop after 20 (more go to the general conversion below).
-  const Char* const whole = p;
-  const Char* limit = end - p > 20 ? p + 20 : end;
-  for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
-  const size_t wholeDigits = static_cast<size_t>(p - whole);
-  size_t fracDigits = 0;
-  if (p < end && *p == u'.') {
-    const Char* const frac = ++p;
-    limit = static_cast<size_t>(end - p) > 20 - wholeDigits ? p + (20 - wholeDigits) : end;
-    for (uint32_t d; p < limit && (d = static_cast<uint32_t>(*p) - u'0') < 10; ++p) m = m * 10 + d;
-    fracDigits = static_cast<size_t>(p - frac);
-  }
-  const size_t digits = wholeDigits + fracDigits;
-  if (digits == 0 || digits > 19 || fracDigits > 22 || m > (uint64_t(1) << 53) ||
-      (p < end && (IsAsciiDigit(*p) || *p == u'e' || *p == u'E')))
-    return ReadSortNumberGeneral(S, V);
-  const double v = static_cast<double>(m) / kTens[fracDigits];
-  V = negative ? -v : v;
-  return true;
+  int places = 0;
+  return ReadPlainDecimal(S.data(), S.data() + S.size(), V, places) || ReadSortNumberGeneral(S, V);
 }
 
 namespace {
@@ -592,12 +564,60 @@ double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
   return NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
 }
 
+bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out,
+                                                  bool& Integers) const {
+  // The keys first as doubles, noting whether each is an exact decimal (Places) and the most
+  // places and the largest magnitude of them all.
+  int places = 0;
+  double largest = 0;
+  bool exact = true;
+  ReadTexts(Rows, [&](size_t K, const String& Text, bool) {
+    double v = 0;
+    int p = -1;
+    if (FPlainNumbers) {
+      if (!ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p) && !ReadSortNumberGeneral(Text, v)) v = 0;
+    } else {
+      bool empty = false;
+      v = NumberKey(static_cast<size_t>(Rows[K]), Text, empty);
+    }
+    Out[K] = std::bit_cast<uint64_t>(v);
+    if (!exact) return;
+    // An integer is a decimal of no places (NaN is none).
+    if (p < 0 && std::fabs(v) < 0x1p50 && v == std::trunc(v)) p = 0;
+    exact = p >= 0;
+    places = std::max(places, p);
+    largest = std::max(largest, std::fabs(v));
+  });
+  const size_t n = Rows.size();
+  double scale = 1;  // 10^places, exact
+  for (int k = 0; k < places; ++k) scale *= 10;
+  // Decimals D of Places places at most with |D| * 10^Places below 2^50 lie further apart than
+  // a double's rounding at them: distinct ones are distinct doubles, in the same order. Scaled
+  // back, each double is its decimal's integer again (the product is off by less than 1/2).
+  Integers = exact && largest * scale < 0x1p50;
+  if (Integers) {
+    const double by = Descending ? -scale : scale;
+    for (size_t k = 0; k < n; ++k) {
+      const double x = std::bit_cast<double>(Out[k]) * by;
+      Out[k] = static_cast<uint64_t>(static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5)) ^ (uint64_t(1) << 63);
+    }
+    return true;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const double v = std::bit_cast<double>(Out[k]);
+    if (std::isnan(v)) return false;
+    Out[k] = OrderedBits(Descending ? -v : v);
+  }
+  return true;
+}
+
 void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, const String& Text) {
   const TDisplRow row = FStart + static_cast<int>(I);
   TPage& page = MakePage(I);
   const size_t at = I & FPageMask;
   bool empty = Text.empty();
   auto keep = [&](const String& Key) {
+    for (const Char u : Key) FLargestText = std::max<uint32_t>(FLargestText, u);
     page.TextKey[at] = FTextKeys.Add(Key, static_cast<size_t>(FCount));
     page.TextLength[at] = static_cast<uint32_t>(Key.size());
   };
@@ -639,6 +659,42 @@ void PackUnits(const S& Key, int Bits, uint64_t& K0, uint32_t& K1, bool& Complet
   Complete = Key.size() <= room;
 }
 
+// PackUnits for units of Bits bits known here: the units go into a 64-bit word as long as
+// they fit, the rest into a second one, which costs less than shifting 128 bits by a variable.
+template <int Bits, typename S>
+void PackUnitsOf(const S& Key, uint64_t& K0, uint32_t& K1, bool& Complete) {
+  constexpr size_t kRoom = 96 / Bits, kHigh = 64 / Bits;
+  const size_t n = std::min(Key.size(), kRoom), high = std::min(n, kHigh);
+  uint64_t hi = 0, lo = 0;
+  for (size_t i = 0; i < high; ++i) hi = (hi << Bits) | (static_cast<uint32_t>(Key[i]) + uint64_t(1));
+  for (size_t i = high; i < n; ++i) lo = (lo << Bits) | (static_cast<uint32_t>(Key[i]) + uint64_t(1));
+  // The pack as PackUnits makes it: the units from bit 96 down, then zeros.
+  unsigned __int128 pack = (static_cast<unsigned __int128>(hi) << ((n - high) * Bits)) | lo;
+  pack <<= 96 - static_cast<int>(n) * Bits;
+  K0 = static_cast<uint64_t>(pack >> 32);
+  K1 = static_cast<uint32_t>(pack);
+  Complete = Key.size() <= kRoom;
+}
+
+// PackUnits with the widths of the usual texts' units known at compile time.
+template <typename S>
+void PackKey(const S& Key, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) {
+  switch (Bits) {
+    case 7:
+      return PackUnitsOf<7>(Key, K0, K1, Complete);
+    case 8:
+      return PackUnitsOf<8>(Key, K0, K1, Complete);
+    case 9:
+      return PackUnitsOf<9>(Key, K0, K1, Complete);
+    case 16:
+      return PackUnitsOf<16>(Key, K0, K1, Complete);
+    case 17:
+      return PackUnitsOf<17>(Key, K0, K1, Complete);
+    default:
+      return PackUnits(Key, Bits, K0, K1, Complete);
+  }
+}
+
 template <typename S>
 uint32_t LargestUnit(const S& Units, uint32_t Largest) {
   for (const auto u : Units) Largest = std::max(Largest, static_cast<uint32_t>(u));
@@ -648,25 +704,13 @@ uint32_t LargestUnit(const S& Units, uint32_t Largest) {
 }  // namespace
 
 int DEreDuzeroVaro::TSortColumn::UnitBits() const {
-  uint32_t largest = 0;
-  if (FKind == ckText) {
-    for (size_t i = 0; i < static_cast<size_t>(FCount); ++i) largest = LargestUnit(Text(i), largest);
-  } else {
-    largest = FWideKeys.LargestUnit();
-  }
-  return std::bit_width(uint64_t(largest) + 1);
-}
-
-int DEreDuzeroVaro::TSortColumn::UnitBits(const std::vector<int>& Rows) const {
-  if (FKind != ckText) return UnitBits();
-  uint32_t largest = 0;
-  for (int i : Rows) largest = LargestUnit(Text(static_cast<size_t>(i)), largest);
+  const uint32_t largest = FKind == ckText ? FLargestText : FWideKeys.LargestUnit();
   return std::bit_width(uint64_t(largest) + 1);
 }
 
 void DEreDuzeroVaro::TSortColumn::Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const {
-  if (FKind == ckText) PackUnits(Text(I), Bits, K0, K1, Complete);
-  else PackUnits(Wide(I), Bits, K0, K1, Complete);
+  if (FKind == ckText) PackKey(Text(I), Bits, K0, K1, Complete);
+  else PackKey(Wide(I), Bits, K0, K1, Complete);
 }
 
 template <typename TUnit>

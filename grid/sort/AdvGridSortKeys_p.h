@@ -3,6 +3,8 @@
 // comparison and the row sorts.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,9 +20,49 @@
 // and an exponent with at least one digit. False when it holds no digit (V is then 0). A value
 // beyond the range of double is infinite or zero.
 bool ReadSortNumber(const String& S, double& V);
+// ReadSortNumber's shorter way, for a plain decimal of at most 19 digits without an exponent,
+// whose digits make an integer up to 2^53 with at most 22 after the point: the integer and the
+// power of ten are exact doubles, and their quotient is rounded once, as the general conversion
+// rounds the text. False, with nothing read, for any other text. Places: the digits after the
+// point.
+inline bool ReadPlainDecimal(const Char* P, const Char* End, double& V, int& Places) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  while (P < End && (*P == u' ' || *P == u'\t')) ++P;
+  bool negative = false;
+  if (P < End && (*P == u'-' || *P == u'+')) negative = *P++ == u'-';
+  uint64_t m = 0;
+  // The digits read stop after 20 (more go to the general conversion).
+  const Char* const whole = P;
+  const Char* limit = End - P > 20 ? P + 20 : End;
+  for (uint32_t d; P < limit && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
+  const size_t wholeDigits = static_cast<size_t>(P - whole);
+  size_t fracDigits = 0;
+  if (P < End && *P == u'.') {
+    const Char* const frac = ++P;
+    limit = static_cast<size_t>(End - P) > 20 - wholeDigits ? P + (20 - wholeDigits) : End;
+    for (uint32_t d; P < limit && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
+    fracDigits = static_cast<size_t>(P - frac);
+  }
+  const size_t digits = wholeDigits + fracDigits;
+  if (digits == 0 || digits > 19 || fracDigits > 22 || m > (uint64_t(1) << 53) ||
+      (P < End && ((static_cast<uint32_t>(*P) - u'0') < 10 || *P == u'e' || *P == u'E')))
+    return false;
+  const double v = static_cast<double>(m) / kTens[fracDigits];
+  V = negative ? -v : v;
+  Places = static_cast<int>(fracDigits);
+  return true;
+}
 // The same read through the general conversion alone: ReadSortNumber reads plain decimals by a
 // shorter way, which must give the same answers.
 bool ReadSortNumberGeneral(const String& S, double& V);
+
+// The bits of a number (not NaN) in an order that compares as the numbers do: negative ones
+// inverted and the sign of the others set; minus zero counts as zero.
+inline uint64_t OrderedBits(double V) {
+  const uint64_t bits = std::bit_cast<uint64_t>(V == 0 ? 0.0 : V);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
 
 class DEreDuzeroVaro::TSortKeys {
 public:
@@ -99,6 +141,8 @@ public:
   }
 
   DEreDuzeroVaro* Grid() const { return FGrid; }
+  // Whether Cells shows the stored texts (ShowsStoredTexts of the grid at the sort's start).
+  bool ShowsStored() const { return FShowsStored; }
 
   // The text a comparison reads: the displayed one with SortOnVirtualCells, else the stored.
   String ReadText(TRealCol ACol, TDisplRow ARow) {
@@ -116,7 +160,17 @@ public:
   const String& TextIn(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row, String& Scratch) {
     if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow, Row))
       return Scratch = FGrid->Cells(ACol.Value(), ARow.Value());
-    return Row != nullptr ? TStringGrid::RowCellText(*Row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
+    return Row != nullptr ? StoredText(*Row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
+  }
+  // RowCellText and RowCellObject, a column within the row's arrays read here (a sort reads a
+  // column's every row), any other through the store.
+  static const String& StoredText(const TStringGrid::TCellRow& Row, int ACol) {
+    return static_cast<size_t>(ACol) < Row.Texts.size() ? Row.Texts[static_cast<size_t>(ACol)]
+                                                        : TStringGrid::RowCellText(Row, ACol);
+  }
+  static TObject* StoredObject(const TStringGrid::TCellRow& Row, int ACol) {
+    if (static_cast<size_t>(ACol) < Row.Objects.size()) return Row.Objects[static_cast<size_t>(ACol)];
+    return Row.Far ? TStringGrid::RowCellObject(Row, ACol) : nullptr;
   }
 
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
@@ -133,7 +187,7 @@ private:
   // (Row: the stored row, nullptr when it holds nothing.)
   bool StoredIsShown(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row) const {
     return FShowsStored && ARow != TDisplRow(FGrid->RowCount() - 1) &&
-           (Row == nullptr || TStringGrid::RowCellObject(*Row, ACol.Value()) == nullptr);
+           (Row == nullptr || StoredObject(*Row, ACol.Value()) == nullptr);
   }
 
   DEreDuzeroVaro* FGrid;
@@ -234,6 +288,13 @@ public:
       Put(K, v, empty);
     });
   }
+  // The number keys of rows Rows (offsets from Start, ascending), read from the cells now and
+  // not kept, as bits that order as the keys do (as minus the keys when Descending) and are
+  // equal where the keys are: Out[k] for Rows[k]. When every key is a decimal or an integer
+  // that, scaled to the most places among them, is an integer below 2^50, the bits are those
+  // integers' (Integers): they spread over fewer bits than a double's, which a radix sort
+  // passes over fewer times. False when a key is not a number (it orders with nothing).
+  bool ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out, bool& Integers) const;
   // The texts the comparison reads of rows Rows (offsets from Start, ascending): Visit(k, Text,
   // Stored) for Rows[k], Stored when Text is the one kept in the store (not made for the
   // visit). The stored rows are found a block at a time in one walk of the store.
@@ -243,26 +304,61 @@ public:
     constexpr size_t kBlock = 256;
     int rows[kBlock];
     const TStringGrid::TCellRow* stored[kBlock];
+    // TextIn's answer, the same for every row, asked once: where the stored text is the one
+    // read, it is read here.
+    const bool virtualCells = FGrid->SortSettings()->SortOnVirtualCells(), showsStored = FKeys->ShowsStored();
+    const int lastRow = FGrid->RowCount() - 1, col = FCol.Value();  // the store's int row and column
     for (size_t from = 0; from < Rows.size(); from += kBlock) {
       const size_t n = std::min(kBlock, Rows.size() - from);
       for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
       FGrid->StoredRows(std::span<const int>(rows, n), stored);
       for (size_t k = 0; k < n; ++k) {
-        const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), stored[k], scratch);
+        const TStringGrid::TCellRow* row = stored[k];
+        if (row != nullptr && (!virtualCells || (showsStored && rows[k] != lastRow &&
+                                                 TSortKeys::StoredObject(*row, col) == nullptr))) {
+          Visit(from + k, TSortKeys::StoredText(*row, col), true);
+          continue;
+        }
+        const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), row, scratch);
         Visit(from + k, text, &text != &scratch);
       }
     }
   }
   // The bits a unit of the texts or collation keys takes in a pack: enough for the largest
-  // unit of any row's key (all made), plus one, as a unit is packed one above its value so
-  // that a key ending orders before any unit.
+  // unit of any key made, plus one, as a unit is packed one above its value so that a key
+  // ending orders before any unit. (Packs of more bits a unit than some keys need order
+  // them alike.)
   int UnitBits() const;
-  // The same for the keys of rows Rows alone (made).
-  int UnitBits(const std::vector<int>& Rows) const;  // ints: offsets from Start, as MakeRows takes them
   // The first units of a text or collation key, UnitBits each, packed in 96 bits (K0, then
   // K1) that order as the keys do (equal packs decide nothing); Complete when they hold the
   // whole key.
   void Pack(size_t I, int Bits, uint64_t& K0, uint32_t& K1, bool& Complete) const;
+  // Whether a row's key is its text as it stands (no upper-casing, tags or collation).
+  bool PlainTexts() const { return FKind == ckText && FFormat.Style != ssAlphaNoCase && FFormat.Style != ssHTML; }
+  // Pack for a text of PlainTexts with 8 bits a unit, straight from Text: eight units in K0
+  // and four in K1, from the top byte down. False when a unit packed takes more (the units
+  // past them are compared in full where packs are equal).
+  static bool PackText(std::u16string_view Text, uint64_t& K0, uint32_t& K1, bool& Complete) {
+    const size_t n = std::min<size_t>(Text.size(), 12), high = std::min<size_t>(n, 8);
+    uint64_t k0 = 0;
+    uint32_t k1 = 0, wide = 0;
+    for (size_t i = 0; i < high; ++i) {
+      const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
+      wide |= w;
+      k0 |= uint64_t(w) << (56 - 8 * i);
+    }
+    for (size_t i = 8; i < n; ++i) {
+      const uint32_t w = static_cast<uint32_t>(Text[i]) + 1;
+      wide |= w;
+      k1 |= w << (24 - 8 * (i - 8));
+    }
+    K0 = k0;
+    K1 = k1;
+    Complete = Text.size() <= 12;
+    return (wide >> 8) == 0;
+  }
+  // Makes row I's key from Text, its cell's text, now.
+  void MakeKeyFrom(size_t I, const String& Text) { MakeKey(I, Text); }
   // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
   int CompareKeys(size_t A, size_t B) const {
     const int c = FKind == ckText ? Text(A).compare(Text(B)) : Wide(A).compare(Wide(B));
@@ -354,6 +450,8 @@ private:
   std::vector<std::unique_ptr<TPage>> FPages;
   TKeyStore<wchar_t> FWideKeys;
   TKeyStore<char16_t> FTextKeys;
+  // The largest unit of the texts kept.
+  uint32_t FLargestText = 0;
   std::wstring FScratchKey;
 };
 

@@ -109,13 +109,6 @@ struct TNumberOrder {
   bool Same(size_t A, size_t B) const { return Bits[A] == Bits[B]; }
 };
 
-// The bits of a number (not NaN) in an order that compares as the numbers do: negative ones
-// inverted and the sign of the others set; minus zero counts as zero.
-inline uint64_t OrderedBits(double V) {
-  const uint64_t bits = std::bit_cast<uint64_t>(V == 0 ? 0.0 : V);
-  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
-}
-
 // Puts R.Bits (the keys' ordered bits, filled by Fill(k) for k below N, which answers False for
 // a key that is not a number) in ascending order, stable, by a radix sort, R.Places (from 0 to
 // N - 1) along with them; Spare ends as a buffer of N places for the caller's use. Answers
@@ -136,8 +129,9 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
   const int digit = n >= (size_t(1) << 16) ? 16 : 8, digits = 64 / digit;
   const size_t buckets = size_t(1) << digit;
   // The counts of every digit in one pass over the keys (the digits' count a constant, so
-  // that the counting of a key's digits unrolls).
+  // that the counting of a key's digits unrolls), and the bits in which the keys differ.
   std::vector<uint32_t> count(buckets * static_cast<size_t>(digits));
+  uint64_t some = 0, every = ~uint64_t(0);  // bits set in some key, in every key
   auto countAll = [&]<int Digit>() {
     constexpr int kDigits = 64 / Digit;
     constexpr uint64_t kMask = (uint64_t(1) << Digit) - 1;
@@ -145,6 +139,8 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
       uint64_t ordered = 0;
       if (!Fill(k, ordered)) return false;
       R.Bits[k] = ordered;
+      some |= ordered;
+      every &= ordered;
       for (int d = 0; d < kDigits; ++d) ++count[(size_t(d) << Digit) + ((ordered >> (Digit * d)) & kMask)];
     }
     return true;
@@ -155,53 +151,66 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
   uint32_t* from = R.Places.data();
   uint32_t* to = sparePlaces.data();
   std::iota(from, from + n, 0u);
-  for (int d = 0; d < digits && n > 0; ++d) {
-    uint32_t* c = &count[buckets * static_cast<size_t>(d)];
-    const int shift = digit * d;
-    // A digit the same in every key moves nothing.
-    if (c[(bitsFrom[0] >> shift) & (buckets - 1)] == n) continue;
+  // One pass by a digit (Shift, Buckets) from the counts of its values.
+  auto pass = [&](uint32_t* Counts, int Shift, size_t Buckets) {
     uint32_t sum = 0;
-    for (size_t b = 0; b < buckets; ++b) {
-      const uint32_t here = c[b];
-      c[b] = sum;
+    for (size_t b = 0; b < Buckets; ++b) {
+      const uint32_t here = Counts[b];
+      Counts[b] = sum;
       sum += here;
     }
     for (size_t k = 0; k < n; ++k) {
       const uint64_t bits = bitsFrom[k];
-      const uint32_t at = c[(bits >> shift) & (buckets - 1)]++;
+      const uint32_t at = Counts[(bits >> Shift) & (Buckets - 1)]++;
       bitsTo[at] = bits;
       to[at] = from[k];
     }
     std::swap(bitsFrom, bitsTo);
     std::swap(from, to);
+  };
+  const uint64_t varying = n > 0 ? some ^ every : 0;
+  const int width = std::bit_width(varying);
+  if (digit == 16 && width > 16 && width <= 18 && (size_t(1) << width) <= 2 * n) {
+    // Keys that differ in only a few more bits than a digit's (decimals read as integers) go
+    // in one pass of them all instead of two, whose counts (up to 1 MiB) still lie close.
+    std::vector<uint32_t> wide(size_t(1) << width);
+    for (size_t k = 0; k < n; ++k) ++wide[bitsFrom[k] & (wide.size() - 1)];
+    pass(wide.data(), 0, wide.size());
+  } else {
+    for (int d = 0; d < digits; ++d)
+      // A digit the same in every key moves nothing.
+      if ((varying >> (digit * d)) & (buckets - 1)) pass(&count[buckets * static_cast<size_t>(d)], digit * d, buckets);
   }
   if (from != R.Places.data()) R.Places.swap(sparePlaces);
   if (bitsFrom != R.Bits.data()) R.Bits.swap(spareBits);
   return true;
 }
 
-// Puts Items in the ascending order of Key(k) (the key of Items[k]), stable, by a radix sort
-// of the keys' bits with the items' places; minus zero counts as zero. Answers nothing, with
-// Items as they were, when a key is not a number (it orders with nothing).
-template <typename TKeyOf>
-std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
+// Puts Items in the ascending order of their keys' ordered bits (Fill(k, Bits) for Items[k],
+// False for a key that is not a number), stable, by a radix sort of the bits with the items'
+// places. Answers nothing, with Items as they were, when a key is not a number (it orders with
+// nothing).
+template <typename TFill>
+std::optional<TNumberOrder> SortByBits(std::vector<int>& Items, const TFill& Fill) {
   const size_t n = Items.size();
   TNumberOrder r;
   std::vector<uint32_t, TSortBufferAllocator<uint32_t>> items;
-  const bool numbers = RadixSortBits(
-      r, n,
-      [&](size_t k, uint64_t& Bits) {
-        const double v = Key(k);
-        if (std::isnan(v)) return false;
-        Bits = OrderedBits(v);
-        return true;
-      },
-      items);
-  if (!numbers) return std::nullopt;
+  if (!RadixSortBits(r, n, Fill, items)) return std::nullopt;
   // The items in their order, through the spare buffer.
   for (size_t k = 0; k < n; ++k) items[k] = static_cast<uint32_t>(Items[k]);
   for (size_t k = 0; k < n; ++k) Items[k] = static_cast<int>(items[r.Places[k]]);
   return r;
+}
+
+// SortByBits by Key(k), the number of Items[k]; minus zero counts as zero.
+template <typename TKeyOf>
+std::optional<TNumberOrder> SortByNumbers(std::vector<int>& Items, const TKeyOf& Key) {
+  return SortByBits(Items, [&](size_t k, uint64_t& Bits) {
+    const double v = Key(k);
+    if (std::isnan(v)) return false;
+    Bits = OrderedBits(v);
+    return true;
+  });
 }
 
 }  // namespace
@@ -272,17 +281,25 @@ private:
   }
   void SortPartByNumbers(std::vector<int>& Part, const TPartSort& P) {
     TSortColumn& first = P.First;
+    const size_t n = Part.size();
     // Keys not made yet are read in one walk of the store where the part is in row order.
-    std::vector<double, TSortBufferAllocator<double>> read;
+    std::optional<TNumberOrder> sorted;
     if (!first.AllMade() && std::is_sorted(Part.begin(), Part.end())) {
-      read.resize(Part.size());
-      first.ReadNumbers(Part, [&](size_t K, double Key, bool) { read[K] = Key; });
+      std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(n);
+      bool integers = false;
+      if (first.ReadOrderedKeys(Part, P.Descending, bits.data(), integers)) {
+        if (integers && SortByFewKeys(Part, bits, P)) return;
+        sorted = SortByBits(Part, [&](size_t k, uint64_t& Bits) {
+          Bits = bits[k];
+          return true;
+        });
+      }
+    } else {
+      sorted = SortByNumbers(Part, [&](size_t k) {
+        const double v = first.NumberAt(static_cast<size_t>(Part[k]));
+        return P.Descending ? -v : v;
+      });
     }
-    auto key = [&](size_t k) {
-      const double v = read.empty() ? first.NumberAt(static_cast<size_t>(Part[k])) : read[k];
-      return P.Descending ? -v : v;
-    };
-    const std::optional<TNumberOrder> sorted = SortByNumbers(Part, key);
     if (!sorted) {
       // A key that is not a number orders with nothing: the rows go through the comparison
       // as they stand.
@@ -290,18 +307,77 @@ private:
         double Key;
         int Index;
       };
-      std::vector<TItem> items(Part.size());
-      for (size_t k = 0; k < Part.size(); ++k) items[k] = {key(k), Part[k]};
+      std::vector<TItem> items(n);
+      for (size_t k = 0; k < n; ++k) {
+        const double v = first.NumberAt(static_cast<size_t>(Part[k]));
+        items[k] = {P.Descending ? -v : v, Part[k]};
+      }
       const bool ties = FLinks.size() > 1;
       MergeSortItems(items, [&](const TItem& a, const TItem& b) {
         ++P.Compares;
         if (a.Key != b.Key) return a.Key < b.Key;
         return ties && Compare(a.Index, b.Index, 1) == P.Before;
       });
-      for (size_t k = 0; k < items.size(); ++k) Part[k] = items[k].Index;
+      for (size_t k = 0; k < n; ++k) Part[k] = items[k].Index;
       return;
     }
     SortTies(Part, P, [&](size_t a, size_t b) { return sorted->Same(a, b); });
+  }
+  // The first column's keys (Bits, of Part's rows in row order) as integers within a range of
+  // at most half the rows, so that most rows are tied, and the next column's numbers read
+  // straight from the cells: all the rows are put in order by the next column's keys first,
+  // then moved stably into one bucket per first key, in one counting pass. The same order as
+  // the first column's sort and a sort of each tied run after it, without either radix sort
+  // of the first keys or a gathering of the tied rows. False, with nothing done, where this
+  // does not apply.
+  template <typename TBits>
+  bool SortByFewKeys(std::vector<int>& Part, const TBits& Bits, const TPartSort& P) {
+    constexpr size_t kManyRows = 4096;
+    const size_t n = Part.size();
+    if (FLinks.size() < 2 || n < kManyRows) return false;
+    const auto [least, most] = std::minmax_element(Bits.begin(), Bits.end());
+    if (*most - *least >= n / 2) return false;
+    TSortColumn& next = Column(FLinks[1]);
+    if (!next.Dense() || !next.Numeric() || next.PlacesBlanks() || next.AllMade()) return false;
+    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> tie(n);
+    bool integers = false;
+    if (!next.ReadOrderedKeys(Part, LinkDescending(1, P), tie.data(), integers)) return false;
+    TNumberOrder byTie;
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>> bucket;
+    RadixSortBits(
+        byTie, n,
+        [&](size_t k, uint64_t& B) {
+          B = tie[k];
+          return true;
+        },
+        bucket);
+    // Each row's bucket, and where each bucket starts.
+    const uint64_t low = *least;
+    const size_t buckets = static_cast<size_t>(*most - low) + 1;
+    std::vector<uint32_t> start(buckets + 1);
+    for (size_t k = 0; k < n; ++k) {
+      bucket[k] = static_cast<uint32_t>(Bits[k] - low);
+      ++start[bucket[k] + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+    std::vector<uint32_t> at(start.begin(), start.end() - 1);
+    // The rows into their buckets in the next column's order, each with its key there.
+    std::vector<int> order(n);
+    constexpr size_t kAhead = 16;
+    for (size_t j = 0; j < n; ++j) {
+      if (j + kAhead < n) __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
+      const uint32_t k = byTie.Places[j];
+      const uint32_t place = at[bucket[k]]++;
+      order[place] = Part[k];
+      tie[place] = byTie.Bits[j];
+    }
+    Part.swap(order);
+    std::vector<TRun> runs;
+    for (size_t b = 0; b < buckets; ++b)
+      AddTies(runs, start[b], 0, start[b + 1] - start[b],
+              [&, base = start[b]](size_t x, size_t y) { return tie[base + x] == tie[base + y]; });
+    SortTiesFrom(Part, P, std::move(runs), 2);
+    return true;
   }
   // 96 bits of a text or collation key's first units beside the row; 16 bytes an item.
   struct TPackedItem {
@@ -358,7 +434,11 @@ private:
     if (FLinks.size() < 2) return;
     std::vector<TRun> runs;
     AddTies(runs, 0, 0, Part.size(), Same);
-    for (size_t link = 1; link < FLinks.size() && !runs.empty(); ++link) {
+    SortTiesFrom(Part, P, std::move(runs), 1);
+  }
+  // SortTies for Runs, whose rows are equal by the columns before link From.
+  void SortTiesFrom(std::vector<int>& Part, const TPartSort& P, std::vector<TRun> runs, size_t From) {
+    for (size_t link = From; link < FLinks.size() && !runs.empty(); ++link) {
       std::vector<int> tied;
       for (const TRun& run : runs)
         tied.insert(tied.end(), Part.begin() + static_cast<std::ptrdiff_t>(run.Lo),
@@ -367,6 +447,12 @@ private:
       // Numbers for many tied rows: read straight into the radix sort, never kept.
       if (column.Dense() && column.Numeric() && !column.PlacesBlanks() && !column.AllMade() && ManyTied(runs, tied.size()))
         if (std::optional<std::vector<TRun>> sorted = SortTiedByNumbers(Part, runs, tied, link, P)) {
+          runs = std::move(*sorted);
+          continue;
+        }
+      if (column.Dense() && column.PlainTexts() && !column.PlacesBlanks() && !column.AllMade() && FKeys.ShowsStored() &&
+          tied.size() >= static_cast<size_t>(column.Count()) / 64)
+        if (std::optional<std::vector<TRun>> sorted = SortRunsByTextPacks(Part, runs, tied, link, P)) {
           runs = std::move(*sorted);
           continue;
         }
@@ -418,7 +504,15 @@ private:
     std::vector<TRun> ties;
     // Many rows tied in runs that are not short: one radix sort of all their keys.
     if (!column.PlacesBlanks() && ManyTied(Runs, static_cast<size_t>(-1)))
-      if (std::optional<std::vector<TRun>> sorted = SortAllRunsByNumbers(Part, Runs, key, [](int) {}))
+      if (std::optional<std::vector<TRun>> sorted = SortAllRunsByNumbers(
+              Part, Runs,
+              [&](int Row, uint64_t& Bits) {
+                const double v = key(Row);
+                if (std::isnan(v)) return false;
+                Bits = OrderedBits(v);
+                return true;
+              },
+              [](int) {}))
         return std::move(*sorted);
     struct TItem {
       uint64_t Bits;
@@ -475,27 +569,29 @@ private:
   std::optional<std::vector<TRun>> SortTiedByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
                                                      const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
     TSortColumn& column = *FLinks[Link].Keys;
-    const bool descending = LinkDescending(Link, P);
     // Each tied row's key at its row (the other rows' places are not written).
-    std::vector<double, TSortBufferAllocator<double>> keys(static_cast<size_t>(column.Count()));
+    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> keys(static_cast<size_t>(column.Count()));
     const std::vector<int> inOrder = column.InRowOrder(Tied);
-    column.ReadNumbers(inOrder, [&](size_t K, double Key, bool) { keys[static_cast<size_t>(inOrder[K])] = Key; });
+    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> read(inOrder.size());
+    bool integers = false;
+    if (!column.ReadOrderedKeys(inOrder, LinkDescending(Link, P), read.data(), integers)) return std::nullopt;
+    for (size_t k = 0; k < inOrder.size(); ++k) keys[static_cast<size_t>(inOrder[k])] = read[k];
     return SortAllRunsByNumbers(
         Part, Runs,
-        [&](int Row) {
-          const double v = keys[static_cast<size_t>(Row)];
-          return descending ? -v : v;
+        [&](int Row, uint64_t& Bits) {
+          Bits = keys[static_cast<size_t>(Row)];
+          return true;
         },
         [&](int Row) { __builtin_prefetch(&keys[static_cast<size_t>(Row)]); });
   }
   // SortRunsByNumbers for many rows tied (ManyTied), without IgnoreBlanks: the keys of all the
   // runs' rows are put in order by one radix sort, and each row then goes back into its run in
   // that order, which sorts every run stably by its keys. Answers the runs still tied; nothing,
-  // with the runs as they were, when a key is not a number (Key(row): the key to sort by;
-  // Ahead(row): asks memory for it).
-  template <typename TKey, typename TAhead>
+  // with the runs as they were, when a key is not a number (Bits(row, B): the ordered bits of
+  // the key to sort by, False for no number; Ahead(row): asks memory for it).
+  template <typename TBits, typename TAhead>
   static std::optional<std::vector<TRun>> SortAllRunsByNumbers(std::vector<int>& Part, const std::vector<TRun>& Runs,
-                                                               const TKey& Key, const TAhead& Ahead) {
+                                                               const TBits& Bits, const TAhead& Ahead) {
     size_t tied = 0;
     for (const TRun& run : Runs) tied += run.Hi - run.Lo;
     // Each tied row with its run (run << 32 | row), in the runs' order.
@@ -510,12 +606,9 @@ private:
     constexpr size_t kAhead = 16;
     const bool numbers = RadixSortBits(
         sorted, tied,
-        [&](size_t k, uint64_t& Bits) {
+        [&](size_t k, uint64_t& B) {
           if (k + kAhead < tied) Ahead(static_cast<int>(static_cast<uint32_t>(rows[k + kAhead])));
-          const double v = Key(static_cast<int>(static_cast<uint32_t>(rows[k])));
-          if (std::isnan(v)) return false;
-          Bits = OrderedBits(v);
-          return true;
+          return Bits(static_cast<int>(static_cast<uint32_t>(rows[k])), B);
         },
         spare);
     if (!numbers) return std::nullopt;
@@ -558,7 +651,7 @@ private:
     // The keys lie in row order and the tied rows are scattered: many rows' packs are made in
     // row order first, beside their rows.
     const std::vector<int> inOrder = column.InRowOrder(Tied);
-    const int unitBits = column.UnitBits(inOrder);
+    const int unitBits = column.UnitBits();
     TPackedItems packs;
     if (Tied.size() >= static_cast<size_t>(column.Count()) / 64) {
       packs.resize(static_cast<size_t>(column.Count()));
@@ -584,6 +677,78 @@ private:
       }
       k += n;
     }
+    return ties;
+  }
+  // SortRunsByTexts for a column of PlainTexts without IgnoreBlanks and with no key made, over
+  // many tied rows (Tied: the runs' rows one after another): each row's first units are packed
+  // straight from its cell, 8 bits a unit, in one walk of the store, and its text is not kept.
+  // Only rows whose packs are equal and not complete have their keys made, and are compared by
+  // them: the order of SortRunsByTexts for less than a copy of every text. Nothing, with
+  // nothing moved, when a unit packed takes more than 8 bits.
+  std::optional<std::vector<TRun>> SortRunsByTextPacks(std::vector<int>& Part, const std::vector<TRun>& Runs,
+                                                       const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P);
+    const std::vector<int> inOrder = column.InRowOrder(Tied);
+    TPackedItems packs(static_cast<size_t>(column.Count()));
+    bool narrow = true;
+    column.ReadTexts(inOrder, [&](size_t K, const String& Text, bool Stored) {
+      const int row = inOrder[K];
+      // A text made for the visit is the row's key at once: another read might differ.
+      if (!Stored) column.MakeKeyFrom(static_cast<size_t>(row), Text);
+      TPackedItem& item = packs[static_cast<size_t>(row)];
+      bool complete = false;
+      narrow = narrow && TSortColumn::PackText(Text, item.K0, item.K1, complete);
+      item.At = static_cast<uint32_t>(row) | (complete ? TPackedItem::kCompleteBit : 0);
+    });
+    if (!narrow) return std::nullopt;
+    auto samePack = [](const TPackedItem& A, const TPackedItem& B) { return A.K0 == B.K0 && A.K1 == B.K1; };
+    auto packBefore = [&](const TPackedItem& A, const TPackedItem& B) {
+      ++P.Compares;
+      const TPackedItem& x = descending ? B : A;
+      const TPackedItem& y = descending ? A : B;
+      return x.K0 != y.K0 ? x.K0 < y.K0 : x.K1 < y.K1;
+    };
+    // Each run by its packs; places of equal packs not all complete wait for their keys.
+    std::vector<TRun> ties, deep;
+    std::vector<int> unmade;
+    TPackedItems items;
+    for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
+      const size_t n = Runs[r].Hi - Runs[r].Lo, lo = Runs[r].Lo;
+      items.resize(n);
+      for (size_t i = 0; i < n; ++i) items[i] = packs[static_cast<size_t>(Tied[k + i])];
+      k += n;
+      MergeSortItems(items, packBefore);
+      for (size_t i = 0; i < n; ++i) Part[lo + i] = items[i].Row();
+      for (size_t a = 0, b; a < n; a = b) {
+        bool complete = (items[a].At & TPackedItem::kCompleteBit) != 0;
+        for (b = a + 1; b < n && samePack(items[a], items[b]); ++b) complete = complete && (items[b].At & TPackedItem::kCompleteBit);
+        if (b - a < 2) continue;
+        if (complete) {
+          ties.push_back({lo + a, lo + b});
+          continue;
+        }
+        deep.push_back({lo + a, lo + b});
+        for (size_t i = a; i < b; ++i) unmade.push_back(items[i].Row());
+      }
+    }
+    if (deep.empty()) return ties;
+    // Equal packs decide nothing: those rows are ordered by their keys in full.
+    column.MakeRows(unmade);
+    std::vector<int> run;
+    for (const TRun& d : deep) {
+      run.assign(Part.begin() + static_cast<std::ptrdiff_t>(d.Lo), Part.begin() + static_cast<std::ptrdiff_t>(d.Hi));
+      MergeSortItems(run, [&](int a, int b) {
+        ++P.Compares;
+        const int c = column.CompareKeys(static_cast<size_t>(a), static_cast<size_t>(b));
+        return descending ? c > 0 : c < 0;
+      });
+      std::copy(run.begin(), run.end(), Part.begin() + static_cast<std::ptrdiff_t>(d.Lo));
+      AddTies(ties, d.Lo, 0, run.size(), [&](size_t a, size_t b) {
+        return column.CompareKeys(static_cast<size_t>(run[a]), static_cast<size_t>(run[b])) == 0;
+      });
+    }
+    std::sort(ties.begin(), ties.end(), [](const TRun& a, const TRun& b) { return a.Lo < b.Lo; });
     return ties;
   }
   struct TLink {

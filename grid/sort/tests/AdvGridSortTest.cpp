@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -278,15 +279,23 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
   // Numbers are sorted by their bits in wider steps from 65,536 rows on: both sizes are run.
   // The sort indexes order by the same columns, each entry in its own direction.
   const char16_t* numbers[] = {u"3", u"-1.5", u"0", u"-0", u"12", u"", u"x", u"1e2"};
-  const char16_t* words[] = {u"kamo", u"Kamo", u"ri", u"", u"kamori", u"éte", u"zu"};
+  // Words of more than 12 units share their first 12 (packs that decide nothing); a word
+  // outside Latin-1 packs in wider units.
+  const std::vector<const char16_t*> words[] = {
+      {u"kamo", u"Kamo", u"ri", u"", u"kamori", u"éte", u"zu"},
+      {u"kamorikamorika", u"kamorikamorikb", u"kamorikamori", u"Kamo", u"", u"éte", u"kamorikamorika"},
+      {u"kamo", u"中文", u"ri", u"", u"kamori", u"éte", u"zu"}};
   struct TCase {
     TSortStyle First;
     int Col;
     int Rows;
     TSortStyle Words = ssAnsiAlphaCase;  // column 2's style when it breaks ties
+    int WordSet = 0;
   };
   for (TCase c : {TCase{ssNumeric, 1, 3000}, TCase{ssNumeric, 1, 70000}, TCase{ssAnsiAlphaCase, 2, 3000},
-                  TCase{ssAlphabetic, 2, 3000}, TCase{ssNumeric, 1, 3000, ssAlphaNoCase}})
+                  TCase{ssAlphabetic, 2, 3000}, TCase{ssNumeric, 1, 3000, ssAlphaNoCase},
+                  TCase{ssNumeric, 1, 3000, ssAlphabetic}, TCase{ssNumeric, 1, 3000, ssAlphabetic, 1},
+                  TCase{ssNumeric, 1, 3000, ssAlphabetic, 2}})
     for (TSortDirection dir : {sdAscending, sdDescending})
       for (bool blanks : {false, true})
         for (bool indexed : {false, true}) {
@@ -298,7 +307,7 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
           auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
           for (int r = 1; r <= n; ++r) {
             g.SetCells(1, r, numbers[next() % 8]);
-            g.SetCells(2, r, words[next() % 7]);
+            g.SetCells(2, r, words[c.WordSet][next() % 7]);
             g.SetCells(3, r, IntToStr(static_cast<int>(next() % 3)));
             g.SetCells(4, r, IntToStr(r));
           }
@@ -320,7 +329,8 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
           }
           const std::string what = "style " + std::to_string(int(c.First)) + " rows " + std::to_string(n) +
                                    (dir == sdAscending ? " up" : " down") + (blanks ? " blanks apart" : "") +
-                                   (indexed ? " indexed" : "") + " words " + std::to_string(int(c.Words));
+                                   (indexed ? " indexed" : "") + " words " + std::to_string(int(c.Words)) +
+                                   " set " + std::to_string(c.WordSet);
           for (int r = 1; r < n; ++r) {
             int cmp = 0;
             for (auto [col, d] : cols) {
@@ -335,6 +345,72 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
             }
           }
         }
+}
+
+// A sort column of few distinct numbers whose next column is numeric too: both columns' keys
+// may be read as scaled integers, and the rows then go into one bucket per first key after a
+// sort by the next column. The order must be that of one stable sort by every column's number
+// (the general conversion's; no number counts 0, minus zero is zero), whichever way the keys
+// were read: integers, doubles (a decimal of too many places, an exponent with a fraction),
+// few first keys or many, 16-bit radix digits or 8.
+TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
+  const std::vector<const char16_t*> few = {u"3",  u"-1.5", u"0",   u"-0",  u"12", u"", u"x",
+                                            u"1e2", u" 7",  u"+3", u"2.50", u"2.5", u"12abc"};
+  const std::vector<const char16_t*> decimals = {u"0.1", u"0.10", u"-0.25", u"7", u"", u"abc", u"-2", u"3.125", u"-0.0"};
+  const std::vector<const char16_t*> inexact = {u"0.1", u"1e-1", u"0.10000000000000001", u"-0.25", u"3.14159",
+                                                u"", u"2.5e-3", u"-2"};
+  const std::vector<const char16_t*> huge = {u"123456789012.5", u"0.000001", u"-3", u"0", u"123456789012.5"};
+  struct TCase {
+    const char* Name;
+    std::vector<const char16_t*> First, Next;
+    int Rows;
+    bool Spread = false;  // the first column holds integers of a range wider than half the rows
+  };
+  const TCase cases[] = {
+      {"integers", few, decimals, 5000},
+      {"integers, 16-bit digits", few, decimals, 70000},
+      {"next column in doubles", few, inexact, 5000},
+      {"first column in doubles", huge, decimals, 5000},
+      {"many first keys", few, decimals, 5000, true},
+      {"too few rows for buckets", few, decimals, 3000},
+  };
+  auto number = [](const String& T) {
+    double v = 0;
+    ReadSortNumberGeneral(T, v);
+    return v;
+  };
+  for (const TCase& c : cases)
+    for (TSortDirection dir : {sdAscending, sdDescending}) {
+      SCOPED_TRACE(std::string(c.Name) + (dir == sdAscending ? " up" : " down"));
+      const int n = c.Rows;
+      uint32_t seed = 5;
+      auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+      std::vector<std::vector<String>> rows(static_cast<size_t>(n));
+      for (int r = 0; r < n; ++r) {
+        auto& row = rows[static_cast<size_t>(r)];
+        row = {c.First[next() % c.First.size()], c.Next[next() % c.Next.size()], IntToStr(static_cast<int>(next() % 3)),
+               IntToStr(r)};
+        if (c.Spread) row[0] = IntToStr(static_cast<int>(next() % 4000));
+      }
+      DEreDuzeroVaro g(nullptr);
+      g.SetColCount(5);
+      g.SetRowCount(n + 1);
+      for (int r = 0; r < n; ++r)
+        for (int col = 0; col < 4; ++col) g.SetCells(col + 1, r + 1, rows[static_cast<size_t>(r)][static_cast<size_t>(col)]);
+      g.OnGetFormat = [](TObject*, int, TSortStyle& S, String&, String&) { S = ssNumeric; };
+      g.IgnoreColumns()->Add(4);
+      g.Sort(1, dir);
+      std::vector<int> want(static_cast<size_t>(n));
+      std::iota(want.begin(), want.end(), 0);
+      std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+        for (size_t col = 0; col < 3; ++col) {
+          const double x = number(rows[static_cast<size_t>(a)][col]), y = number(rows[static_cast<size_t>(b)][col]);
+          if (x != y) return dir == sdAscending ? x < y : x > y;
+        }
+        return false;
+      });
+      for (int r = 0; r < n; ++r) ASSERT_EQ(g.Cells(4, r + 1), IntToStr(want[static_cast<size_t>(r)])) << "row " << r + 1;
+    }
 }
 
 TEST(AdvGridSort, RowsTravelWithHiddenColumnsHeightsAndObjectsAndComeBackUnsorted) {
