@@ -284,7 +284,15 @@ TUnits8 Units8(const Char* P) {
   std::memcpy(&v, P, sizeof v);
   return v;
 }
-TUnits8 Same8(uint16_t U) { return TUnits8{} + U; }
+// The unit in every place. It is put twice into a 32-bit word first: a unit kept in memory and
+// broadcast straight from there is read wider than it was written, which stalls the load.
+TUnits8 Same8(uint16_t U) {
+  using TWords4 = uint32_t __attribute__((vector_size(16)));
+  const TWords4 words = TWords4{} + static_cast<uint32_t>(U) * 0x10001u;
+  TUnits8 v;
+  std::memcpy(&v, &words, sizeof v);
+  return v;
+}
 // A comparison of eight units (each all ones or zero), as one bit a unit (bit i: unit i).
 using TMask8 = int16_t __attribute__((vector_size(16)));
 uint32_t Bits8(TMask8 M) {

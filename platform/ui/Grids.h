@@ -737,6 +737,7 @@ private:
   mutable TCellPage* FLastPage = nullptr;
   mutable int FNextPageNo = -1;                     // the page a walk through it enters next
   mutable TCellPage* FNextPage = nullptr;           // (nullptr: none stored when it was found)
+  mutable std::map<int, std::unique_ptr<TCellPage>>::const_iterator FNextAt;  // its entry, while FNextPage is set
   mutable int FLastRowAsked = -2;                   // the row FindRow was asked for last
   mutable int FLastMove = 0;                        // and the move to it (1, -1; 0: none of one row)
   mutable int FAheadSkip = 0;  // rows a walk goes on without asking ahead (records found in order)

@@ -135,20 +135,26 @@ private:
   void Enter(int ARow, bool Make) {
     const int no = ARow >> PageShift;
     if (no == FNo && (FPage != nullptr || !Make)) return;
+    auto& pages = FGrid.FPages;
+    // A walk into the next page finds it beside the page it leaves: a search from the map's
+    // root reads nodes that lie far apart in memory.
+    auto it = pages.end();
+    if (FPage != nullptr && no == FNo + 1)
+      if (auto next = std::next(FAt); next != pages.end() && next->first == no) it = next;
+    if (it == pages.end()) it = Make ? pages.try_emplace(no).first : pages.find(no);
     FNo = no;
-    if (Make) {
-      std::unique_ptr<TCellPage>& page = FGrid.FPages[no];
-      if (!page) page = std::make_unique<TCellPage>();
-      FPage = page.get();
-    } else {
-      auto it = FGrid.FPages.find(no);
-      FPage = it != FGrid.FPages.end() ? it->second.get() : nullptr;
+    FPage = nullptr;
+    if (it != pages.end()) {
+      if (!it->second) it->second = std::make_unique<TCellPage>();
+      FPage = it->second.get();
+      FAt = it;
+      CheckPage(no, FPage, size_t(1) << PageShift);
     }
-    if (FPage != nullptr) CheckPage(no, FPage, size_t(1) << PageShift);
   }
   TStringGrid& FGrid;
   int FNo = -1;
   TCellPage* FPage = nullptr;
+  std::map<int, std::unique_ptr<TCellPage>>::iterator FAt;  // FPage's entry, while FPage is set
 };
 
 uint32_t TStringGrid::NewRecord() {
@@ -185,7 +191,9 @@ const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) cons
     FLastMove = move;
   }
   if (pageNo != FLastPageNo) {
-    auto it = FPages.find(pageNo);
+    // A walk entering the page found as its next one has it, and finds the one after it beside
+    // it in the map: a search from the map's root reads nodes that lie far apart in memory.
+    auto it = pageNo == FNextPageNo && FNextPage != nullptr ? FNextAt : FPages.find(pageNo);
     if (it == FPages.end()) return nullptr;
     CheckPage(pageNo, it->second.get(), size_t(1) << PageShift);
     FLastPageNo = pageNo;
@@ -194,8 +202,9 @@ const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) cons
     FNextPageNo = -1;
     FNextPage = nullptr;
     if (move != 0) {
-      auto next = FPages.find(pageNo + move);
-      if (next != FPages.end()) FNextPageNo = pageNo + move, FNextPage = next->second.get();
+      auto next = move > 0 ? std::next(it) : it == FPages.begin() ? FPages.end() : std::prev(it);
+      if (next != FPages.end() && next->first == pageNo + move)
+        FNextPageNo = pageNo + move, FNextPage = next->second.get(), FNextAt = next;
     }
   }
   const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
