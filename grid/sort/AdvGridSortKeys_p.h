@@ -160,17 +160,18 @@ public:
   const String& TextIn(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row, String& Scratch) {
     if (FGrid->SortSettings()->SortOnVirtualCells() && !StoredIsShown(ACol, ARow, Row))
       return Scratch = FGrid->Cells(ACol.Value(), ARow.Value());
-    return Row != nullptr ? StoredText(*Row, ACol.Value()) : FGrid->CellText(ACol.Value(), ARow.Value());
+    return Row != nullptr ? StoredText(*Row, ACol) : FGrid->CellText(ACol.Value(), ARow.Value());
   }
   // RowCellText and RowCellObject, a column within the row's arrays read here (a sort reads a
   // column's every row), any other through the store.
-  static const String& StoredText(const TStringGrid::TCellRow& Row, int ACol) {
-    return static_cast<size_t>(ACol) < Row.Texts.size() ? Row.Texts[static_cast<size_t>(ACol)]
-                                                        : TStringGrid::RowCellText(Row, ACol);
+  static const String& StoredText(const TStringGrid::TCellRow& Row, TRealCol ACol) {
+    const size_t col = static_cast<size_t>(ACol.Value());
+    return col < Row.Texts.size() ? Row.Texts[col] : TStringGrid::RowCellText(Row, ACol.Value());
   }
-  static TObject* StoredObject(const TStringGrid::TCellRow& Row, int ACol) {
-    if (static_cast<size_t>(ACol) < Row.Objects.size()) return Row.Objects[static_cast<size_t>(ACol)];
-    return Row.Far ? TStringGrid::RowCellObject(Row, ACol) : nullptr;
+  static TObject* StoredObject(const TStringGrid::TCellRow& Row, TRealCol ACol) {
+    const size_t col = static_cast<size_t>(ACol.Value());
+    if (col < Row.Objects.size()) return Row.Objects[col];
+    return Row.Far ? TStringGrid::RowCellObject(Row, ACol.Value()) : nullptr;
   }
 
   // Whether Cells shows every cell's stored text, apart from merged cells and the last row:
@@ -187,7 +188,7 @@ private:
   // (Row: the stored row, nullptr when it holds nothing.)
   bool StoredIsShown(TRealCol ACol, TDisplRow ARow, const TStringGrid::TCellRow* Row) const {
     return FShowsStored && ARow != TDisplRow(FGrid->RowCount() - 1) &&
-           (Row == nullptr || StoredObject(*Row, ACol.Value()) == nullptr);
+           (Row == nullptr || StoredObject(*Row, ACol) == nullptr);
   }
 
   DEreDuzeroVaro* FGrid;
@@ -307,7 +308,7 @@ public:
     // TextIn's answer, the same for every row, asked once: where the stored text is the one
     // read, it is read here.
     const bool virtualCells = FGrid->SortSettings()->SortOnVirtualCells(), showsStored = FKeys->ShowsStored();
-    const int lastRow = FGrid->RowCount() - 1, col = FCol.Value();  // the store's int row and column
+    const int lastRow = FGrid->RowCount() - 1;  // the store's int row
     for (size_t from = 0; from < Rows.size(); from += kBlock) {
       const size_t n = std::min(kBlock, Rows.size() - from);
       for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
@@ -315,8 +316,8 @@ public:
       for (size_t k = 0; k < n; ++k) {
         const TStringGrid::TCellRow* row = stored[k];
         if (row != nullptr && (!virtualCells || (showsStored && rows[k] != lastRow &&
-                                                 TSortKeys::StoredObject(*row, col) == nullptr))) {
-          Visit(from + k, TSortKeys::StoredText(*row, col), true);
+                                                 TSortKeys::StoredObject(*row, FCol) == nullptr))) {
+          Visit(from + k, TSortKeys::StoredText(*row, FCol), true);
           continue;
         }
         const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), row, scratch);
