@@ -10,10 +10,10 @@
 // without the entries' times, with the dates of its metadata masked. The byte count is the
 // count of the bytes hashed.
 
-#include <QCryptographicHash>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -39,13 +39,81 @@
 
 namespace {
 
-// The SHA-256 of Bytes, in hex.
-std::string Sha256Hex(const std::string& Bytes) {
-  return QCryptographicHash::hash(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
-                                  QCryptographicHash::Sha256)
-      .toHex()
-      .toStdString();
-}
+// ---- SHA-256 (FIPS 180-4)
+
+class TSha256 {
+public:
+  void Add(const std::string& Bytes) {
+    for (unsigned char c : Bytes) {
+      FBlock[FFill++] = c;
+      if (FFill == 64) Compress();
+    }
+    FLength += Bytes.size();
+  }
+  std::string Hex() {
+    const uint64_t bits = FLength * 8;
+    FBlock[FFill++] = 0x80;
+    if (FFill > 56) {
+      while (FFill < 64) FBlock[FFill++] = 0;
+      Compress();
+    }
+    while (FFill < 56) FBlock[FFill++] = 0;
+    for (int i = 7; i >= 0; --i) FBlock[FFill++] = static_cast<uint8_t>(bits >> (8 * i));
+    Compress();
+    std::string out;
+    char hex[9];
+    for (uint32_t h : FState) {
+      std::snprintf(hex, sizeof hex, "%08x", h);
+      out += hex;
+    }
+    return out;
+  }
+
+private:
+  static uint32_t Rot(uint32_t X, int N) { return (X >> N) | (X << (32 - N)); }
+  void Compress() {
+    static constexpr uint32_t k[64] = {
+        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+    uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+      w[i] = uint32_t(FBlock[4 * i]) << 24 | uint32_t(FBlock[4 * i + 1]) << 16 | uint32_t(FBlock[4 * i + 2]) << 8 |
+             FBlock[4 * i + 3];
+    for (int i = 16; i < 64; ++i) {
+      const uint32_t s0 = Rot(w[i - 15], 7) ^ Rot(w[i - 15], 18) ^ (w[i - 15] >> 3);
+      const uint32_t s1 = Rot(w[i - 2], 17) ^ Rot(w[i - 2], 19) ^ (w[i - 2] >> 10);
+      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3], e = FState[4], f = FState[5], g = FState[6],
+             h = FState[7];
+    for (int i = 0; i < 64; ++i) {
+      const uint32_t t1 = h + (Rot(e, 6) ^ Rot(e, 11) ^ Rot(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+      const uint32_t t2 = (Rot(a, 2) ^ Rot(a, 13) ^ Rot(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+      h = g;
+      g = f;
+      f = e;
+      e = d + t1;
+      d = c;
+      c = b;
+      b = a;
+      a = t1 + t2;
+    }
+    const uint32_t add[8] = {a, b, c, d, e, f, g, h};
+    for (int i = 0; i < 8; ++i) FState[i] += add[i];
+    FFill = 0;
+  }
+  std::array<uint32_t, 8> FState = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  uint8_t FBlock[64] = {};
+  size_t FFill = 0;
+  uint64_t FLength = 0;
+};
 
 // ---- The grid states
 
@@ -655,7 +723,9 @@ int main(int argc, char** argv) {
           std::printf("%s\t%s\tFAILED %s\n", state.Name, out.Format.c_str(), why.c_str());
           continue;
         }
-        std::printf("%s\t%s\t%zu\t%s\n", state.Name, out.Format.c_str(), hashed.size(), Sha256Hex(hashed).c_str());
+        TSha256 sha;
+        sha.Add(hashed);
+        std::printf("%s\t%s\t%zu\t%s\n", state.Name, out.Format.c_str(), hashed.size(), sha.Hex().c_str());
       }
     }
   }
