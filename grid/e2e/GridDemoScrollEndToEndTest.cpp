@@ -20,17 +20,10 @@ namespace {
 // The demo's grid: 8 pixels into the window's client area, 700 x 370 with a 2-pixel edge.
 constexpr int GridWidth = 700, GridHeight = 370;
 
-class GridDemoScrollEndToEnd : public ::testing::Test {
+// The demo started and its grid found on the screen (GridLeft, GridTop) by the shared fixture,
+// which waits until the grid is drawn: a window not yet painted is dark all over.
+class GridDemoScrollEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
-  e2e::ProgramSession Session;
-  const e2e::XServer& X = Session.X;
-  const TempFolder& Folder = Session.Folder;
-  int Shots = 0;
-
-  void SetUp() override {
-    ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
-  }
-  e2e::Screen Shot() { return X.Shot(Folder.File("shot" + std::to_string(Shots++) + ".ppm")); }
   // Runs a Sizing menu item by its mnemonic once the demo's window holds the keyboard and
   // once the menu shows; tries again when it did not (its key was lost). True once the menu
   // has gone (and its hold on the pointer with it) and Done holds.
@@ -76,26 +69,8 @@ protected:
 }  // namespace
 
 TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsThereOnRelease) {
-  auto win = X.Window("^String grid$");
-  ASSERT_TRUE(win) << "the demo's window did not show";
   // The grid's vertical bar runs down its right edge, inside the 2-pixel edge.
-  const int gridLeft = win->Left + 8;
-  int gridTop = 0;
-  ASSERT_TRUE(Eventually([&] {
-    e2e::Screen s = Shot();
-    if (s.Rgb.empty()) return false;
-    // The grid's top edge lies below the menu bar: the first dark pixel (its sunken edge), or
-    // the look's border one pixel inside it.
-    for (int y = win->Top + 2; y < win->Top + 120; ++y) {
-      const unsigned char* p = &s.Rgb[(static_cast<size_t>(y) * s.Width + win->Left + 600) * 3];
-      const bool lookBorder = std::memcmp(p, grid_e2e::LookBorder, 3) == 0;
-      if (p[0] + p[1] + p[2] < 3 * 150 || lookBorder) {
-        gridTop = lookBorder ? y - 1 : y;
-        return true;
-      }
-    }
-    return false;
-  }, test_patience::kWait)) << "the grid was not found on the screen";
+  const int gridLeft = GridLeft, gridTop = GridTop;
 
   // 1000 rows and the hints on, through the Sizing menu.
   const int barX = gridLeft + GridWidth - 2 - 8;
@@ -146,7 +121,7 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
   ASSERT_EQ(X.MoveTo(barX, thumbY + 20, {"no scroll hint beside the dragged thumb",
                                          [&] { return !X.TitledAs(demo).empty() || !TitleOf("^Row : [0-9]+").empty(); }}),
             "")
-      << "the demo's window was at " << win->Left << "," << win->Top << ", the grid's top at " << gridTop
+      << "the demo's window was at " << Win.Left << "," << Win.Top << ", the grid's top at " << gridTop
       << "; the windows now:\n"
       << X.VisibleWindows();
   for (int dy = 40; dy <= 120; dy += 20) {
