@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The channel a scan's "CH Fn" line asks for (n in hex: "CH FA" is channel 10), or 0 for
+// any other line.
+int ChannelAsked(const std::string& Line) {
+  if (Line.size() != 5 || Line.compare(0, 4, "CH F") != 0 || !std::isxdigit(static_cast<unsigned char>(Line[4])))
+    return 0;
+  return std::stoi(Line.substr(4), nullptr, 16);
+}
 
 std::string WithoutCR(std::string S) {
   std::erase(S, '\r');
@@ -352,29 +362,41 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
   // The frequency page's graph, before and after the scan.
   const Box graph{barX + 70, barY + 110, barX + 590, barY + 420};
   Screen before = Shot();
+  const size_t sent = Sim->Lines().size();
   Click(barX + 659, barY + 100);  // "スタート" at (606, 6, 90, 32) on the frequency page
-  auto asked = [&] {
+  // A channel's turn is one tick of the scan's timer: "CH Fn" goes out, then "RS" once the
+  // line is sent. On a machine too busy to send both within the turn, the next turn's
+  // commands take the place of an unsent "RS" (the slot keeps the level held before), so the
+  // test waits until every channel has been asked whole, and checks that every turn sent its
+  // channel first: no "RS" went out without its channel just before it.
+  auto askedWhole = [&] {
     auto lines = Sim->Lines();
-    return std::count(lines.begin(), lines.end(), std::string("RS")) >= 12;
+    std::set<int> whole;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (lines[i] == "RS" && ChannelAsked(lines[i - 1]) > 0) whole.insert(ChannelAsked(lines[i - 1]));
+    return whole.size() == 10;
   };
-  ASSERT_TRUE(Eventually(asked, Patience)) << "the start button did not scan";
+  ASSERT_TRUE(Eventually(askedWhole, Patience)) << "the start button did not ask every channel, CH Fn then RS";
   auto lines = Sim->Lines();
-  auto first = std::find(lines.begin(), lines.end(), std::string("CH F1"));
-  ASSERT_NE(first, lines.end());
-  ASSERT_GE(lines.end() - first, 4);
-  EXPECT_EQ(*(first + 1), "RS");
-  EXPECT_EQ(*(first + 2), "CH F2");
-  EXPECT_EQ(*(first + 3), "RS");
+  ASSERT_GT(lines.size(), sent);
+  for (size_t i = sent; i < lines.size(); ++i) {
+    if (lines[i] == "RS") EXPECT_TRUE(i > sent && ChannelAsked(lines[i - 1]) > 0) << "an RS went out without its channel";
+    else EXPECT_GT(ChannelAsked(lines[i]), 0) << "the scan sent " << lines[i];
+  }
 
-  Screen after = Shot();
-  int changed = 0;
-  for (int y = graph.Top; y <= graph.Bottom; ++y)
-    for (int x = graph.Left; x <= graph.Right; ++x) {
-      size_t i = (static_cast<size_t>(y) * after.Width + x) * 3;
-      if (after.Rgb[i] != before.Rgb[i] || after.Rgb[i + 1] != before.Rgb[i + 1] || after.Rgb[i + 2] != before.Rgb[i + 2])
-        ++changed;
-    }
-  EXPECT_GT(changed, 2000) << "no bars rose in the graph";
+  // The bars are drawn when a sweep ends, which may come after the last channel was asked.
+  auto barsRose = [&] {
+    Screen after = Shot();
+    int changed = 0;
+    for (int y = graph.Top; y <= graph.Bottom; ++y)
+      for (int x = graph.Left; x <= graph.Right; ++x) {
+        size_t i = (static_cast<size_t>(y) * after.Width + x) * 3;
+        if (after.Rgb[i] != before.Rgb[i] || after.Rgb[i + 1] != before.Rgb[i + 1] || after.Rgb[i + 2] != before.Rgb[i + 2])
+          ++changed;
+      }
+    return changed > 2000;
+  };
+  EXPECT_TRUE(Eventually(barsRose, Patience)) << "no bars rose in the graph";
   Click(barX + 659, barY + 100);  // "ストップ"
 
   // Ctrl+G: the image type window, its "Ok", then the save dialog's Enter writes the graph as
@@ -530,10 +552,18 @@ TEST_F(MainWindowEndToEnd, EmptyingAChannelBoxWhileTypingBringsUpNoMessage) {
   ASSERT_TRUE(ToolSecondsPass(barX, barY, 1)) << "the tool's hour counter stood still";
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up";
 
+  // The scan runs from channel 2 and comes back to it after the last; a turn whose commands
+  // a busy machine could not send is taken by the next one, so the test waits for channel 2
+  // to be asked and checks that channel 1 never is.
   const size_t before = Sim->Lines().size();
   Click(barX + 659, barY + 100);  // "スタート"
-  ASSERT_TRUE(Sim->WaitForLines(before + 1, PatienceMs)) << "the start button did not scan";
-  EXPECT_EQ(Sim->Lines()[before], "CH F2");
+  auto askedFrom = [&](int Channel) {
+    auto lines = Sim->Lines();
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                       [&](const std::string& l) { return ChannelAsked(l) == Channel; });
+  };
+  ASSERT_TRUE(Eventually([&] { return askedFrom(2); }, Patience)) << "the start button did not scan from channel 2";
+  EXPECT_FALSE(askedFrom(1)) << "the scan asked for channel 1";
   Click(barX + 659, barY + 100);  // "ストップ"
   EXPECT_TRUE(Tool.Running());
 }
