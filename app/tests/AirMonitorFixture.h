@@ -36,6 +36,19 @@ protected:
     SimulateTyping(Box, Text);
     ProcessPendingEvents();
   }
+  // Presses a measurement's start button with its timer held, for a test that steps the
+  // measurement by hand: the press enables the timer as the operator's would (the result says
+  // whether it did), and the timer is off again before any tick could come. Pressing, then
+  // turning the timer off, would leave a busy machine room for a tick between the two.
+  bool StartHeld(TControl* Button, TVrTimer* Timer) {
+    TNotifyEvent tick = std::move(Timer->OnTimer);
+    Timer->OnTimer = nullptr;  // a timer without a handler neither runs nor ticks
+    Click(Button);
+    const bool started = Timer->Enabled();
+    Timer->SetEnabled(false);
+    Timer->OnTimer = std::move(tick);
+    return started;
+  }
   // Runs the loop until Memo2 ends with Tail (what the last line and its reply leave there).
   bool UntilMemo2EndsWith(const String& Tail) {
     return Until([&] {

@@ -199,8 +199,7 @@ TEST_F(AirMonitorGraphsTest, AThresholdKeyOrWheelNotchMovesOneDecibel) {
 TEST_F(AirMonitorGraphsTest, SampleMarkerIsDrawnAfterTheRepaintAndNotRedrawn) {
   ToTimePage();
   TChart* c2 = M()->Chart2;
-  Click(M()->AbColBitBtn1);
-  M()->VrTimer3->SetEnabled(false);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn1, M()->VrTimer3));
   ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
   M()->SamplePoint = 15;  // clear of the axes
   M()->VrTimer3Timer(M()->VrTimer3);

@@ -24,13 +24,11 @@ TEST_F(AirMonitorTest, ScanOfThreeChannelsRedrawsTheBarsOncePerSweepAndHoldsASil
   TypeInto(M()->ComboBox2, u"3");
   TypeInto(M()->ComboBox3, u"5");
   M()->Link.LastLevel = -77;  // heard before the scan: no slot may take it
-  Click(M()->AbColBitBtn15);
+  // The steps are run by hand below: the real pace has its own test.
+  EXPECT_TRUE(StartHeld(M()->AbColBitBtn15, M()->VrTimer2));
   ASSERT_TRUE(M()->AbColBitBtn15->Checked());
-  EXPECT_TRUE(M()->VrTimer2->Enabled());
   EXPECT_FALSE(M()->TabSheet4->Enabled());
   EXPECT_EQ(M()->Link.LastLevel, LevelFloor);
-  // The steps are run by hand below: the real pace has its own test.
-  M()->VrTimer2->SetEnabled(false);
   ASSERT_TRUE(UntilMemo2EndsWith(u"CH F3\r\nRS\r\n-95 dBm\r\n"));
 
   auto step = [&](const String& tail) {
@@ -71,8 +69,7 @@ TEST_F(AirMonitorTest, ScanOfOneChannelAsksItEveryStepAndRedrawsItsBarEveryStep)
   Sim->ChannelLevels = {{10, -70}};
   TypeInto(M()->ComboBox2, u"10");
   TypeInto(M()->ComboBox3, u"10");
-  Click(M()->AbColBitBtn15);
-  M()->VrTimer2->SetEnabled(false);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn15, M()->VrTimer2));
   ASSERT_TRUE(UntilMemo2EndsWith(u"CH FA\r\nRS\r\n-70 dBm\r\n"));
   for (int level : {-85, -60}) {
     Sim->ChannelLevels = {{10, level}};
@@ -88,9 +85,11 @@ TEST_F(AirMonitorTest, ScanOfOneChannelAsksItEveryStepAndRedrawsItsBarEveryStep)
   EXPECT_EQ(Sim->Lines(), ScanLines({"FA", "FA", "FA", "FA"}));
 }
 
-// The scan runs on its own timer: the channels are asked in turn, each "CH" line followed by
-// "RS", and each level lands on its channel. (How well the timer keeps its 150 ms pace is a
-// benchmark's matter, bench/air_monitor.cpp: a loaded machine stretches any slot.)
+// The scan runs on its own timer: each "RS" goes out right after its channel's "CH" line, and
+// each level lands on its channel. The order of the turns is checked by the tests that step
+// the scan by hand: at the real pace a busy machine may let a turn go by before its lines
+// are out, and the next turn's lines take their place. (How well the timer keeps its 150 ms
+// pace is a benchmark's matter, bench/air_monitor.cpp: a loaded machine stretches any slot.)
 TEST_F(AirMonitorTest, ScanRunsOnItsTimerAndEachLevelLandsOnItsChannel) {
   OpenAirMonitor();
   Sim->ChannelLevels = {{1, -50}, {2, -75}, {3, -110}};
@@ -115,20 +114,14 @@ TEST_F(AirMonitorTest, ScanRunsOnItsTimerAndEachLevelLandsOnItsChannel) {
   EXPECT_EQ(BarY(M()->Series1, 2), -75);
   const std::vector<std::string> lines = Sim->Lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "CH F1");
-  int previous = 0;
+  const std::vector<std::string> channels{"CH F1", "CH F2", "CH F3"};
+  auto isChannel = [&](const std::string& Line) {
+    return std::find(channels.begin(), channels.end(), Line) != channels.end();
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
-    if (lines[i] == "RS") {
-      EXPECT_GT(i, 0u);
-      continue;
-    }
-    ASSERT_EQ(lines[i].rfind("CH F", 0), 0u) << lines[i];
-    const int channel = lines[i][4] - '0';
-    if (previous) {
-      EXPECT_EQ(channel, previous % 3 + 1) << "channels are asked in turn";
-    }
-    previous = channel;
+    if (lines[i] == "RS") EXPECT_TRUE(i > 0 && isChannel(lines[i - 1])) << "an RS went out without its channel";
+    else EXPECT_TRUE(isChannel(lines[i])) << lines[i];
   }
 }
 
@@ -255,10 +248,9 @@ TEST_F(AirMonitorTest, OneShotSamplingOfTenPointsStopsAfterTheTenthAndRepeatStar
     M()->RadioGroup4->SetItemIndex(mode);
     Sim->ClearLines();
     M()->Memo2->Clear();
-    Click(M()->AbColBitBtn1);
+    ASSERT_TRUE(StartHeld(M()->AbColBitBtn1, M()->VrTimer3));
     ASSERT_TRUE(M()->AbColBitBtn1->Checked());
     EXPECT_EQ(M()->VrTimer3->Interval(), 200u);
-    M()->VrTimer3->SetEnabled(false);
     ASSERT_TRUE(UntilMemo2EndsWith(u"CH F3\r\nRS\r\n-88 dBm\r\n"));
     for (int p = 1; p <= 10; ++p) {
       // Point 4 gets no answer within its interval.
@@ -302,9 +294,7 @@ TEST_F(AirMonitorTest, PagesClicksAndModelChoiceStopMeasurementsButTheControlPag
   OpenAirMonitor();
   TypeInto(M()->ComboBox2, u"1");
   TypeInto(M()->ComboBox3, u"3");
-  Click(M()->AbColBitBtn15);
-  ASSERT_TRUE(M()->VrTimer2->Enabled());
-  M()->VrTimer2->SetEnabled(false);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn15, M()->VrTimer2));
   ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
 
   // On the control page the scan runs on but its step does nothing.
@@ -325,8 +315,7 @@ TEST_F(AirMonitorTest, PagesClicksAndModelChoiceStopMeasurementsButTheControlPag
   EXPECT_TRUE(M()->TabSheet4->Enabled());
 
   // Sampling off the time page still asks and counts, without drawing.
-  Click(M()->AbColBitBtn1);
-  M()->VrTimer3->SetEnabled(false);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn1, M()->VrTimer3));
   ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
   SimulateKeyStroke(M()->PageControl1, VK_LEFT);
   ProcessPendingEvents();
@@ -356,9 +345,8 @@ TEST_F(AirMonitorTest, PagesClicksAndModelChoiceStopMeasurementsButTheControlPag
 
   // A click on a bar stops the scan and shows the bar's channel, frequency and level.
   ToFrequencyPage();
-  Click(M()->AbColBitBtn15);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn15, M()->VrTimer2));
   ASSERT_TRUE(M()->AbColBitBtn15->Checked());
-  M()->VrTimer2->SetEnabled(false);
   M()->Levels[3] = -95;
   M()->Series1->SetYValue(3, -95);
   TChart* c1 = M()->Chart1;
@@ -462,8 +450,7 @@ TEST_F(AirMonitorTest, TheSentLinesMonitorOfALongSamplingStaysBounded) {
   OpenAirMonitor();
   ToTimePage();
   M()->Memo2->SetText(String(29990, u'x'));
-  Click(M()->AbColBitBtn1);
-  M()->VrTimer3->SetEnabled(false);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn1, M()->VrTimer3));
   ASSERT_TRUE(UntilMemo2EndsWith(u"-90 dBm\r\n"));
   for (int i = 0; i < 3; ++i) {
     M()->VrTimer3Timer(M()->VrTimer3);
