@@ -1,7 +1,6 @@
 // The spin editor typed at, spun with keys and its arrow buttons, and painted.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "controls/AdvXPVS.h"
@@ -360,26 +359,33 @@ TEST(AsgSpinEdit, AHeldArrowRepeatsAfter400MsThenEvery100Ms) {
   f.spin->SetMaxValue(0);
   f.spin->SetText(u"0");
   const TPoint p = f.UpCentre();
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  // Left alone, a held arrow repeats by itself until released.
   SimulateMouseDown(f.spin, mbLeft, p.X, p.Y);
   TTimer* timer = f.spin->Button()->UpButton()->RepeatTimer();
   ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 2; }, 5000));
+  SimulateMouseUp(f.spin, mbLeft, p.X, p.Y);
+  EXPECT_FALSE(timer->Enabled());
+  // The periods with the test holding the clock: the timer's handler taken away (a timer
+  // without one does not run) and its ticks given by hand, so a busy machine changes nothing.
+  f.spin->SetText(u"0");
+  const TNotifyEvent tick = timer->OnTimer;
+  timer->SetOnTimer(nullptr);
+  SimulateMouseDown(f.spin, mbLeft, p.X, p.Y);
+  EXPECT_TRUE(timer->Enabled());
   EXPECT_EQ(timer->Interval(), 400u);
-  ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 1; }, 3000));
-  const auto first = Clock::now();
-  EXPECT_EQ(timer->Interval(), 100u);
-  ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 4; }, 3000));
-  const auto fourth = Clock::now();
+  EXPECT_EQ(f.spin->Value(), 0);
+  for (int32_t n = 1; n <= 4; ++n) {
+    tick(timer);
+    EXPECT_EQ(f.spin->Value(), n);
+    EXPECT_EQ(timer->Interval(), 100u);
+    EXPECT_TRUE(timer->Enabled());
+  }
   SimulateMouseUp(f.spin, mbLeft, p.X, p.Y);
   const int32_t released = f.spin->Value();
-  // Timers never fire early (coarse ones by up to 5 %); a busy machine only makes them late,
-  // so the periods are pinned by the timer's intervals above and by lower bounds here.
-  using std::chrono::milliseconds;
-  EXPECT_GE(std::chrono::duration_cast<milliseconds>(first - start).count(), 360);
-  EXPECT_GE(std::chrono::duration_cast<milliseconds>(fourth - first).count(), 270);
   EXPECT_FALSE(timer->Enabled());
-  // Nothing more once released.
+  // Nothing more once released, with the handler back.
+  timer->SetOnTimer(tick);
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(f.spin->Value(), released);
 }
