@@ -99,11 +99,15 @@ TEST_F(AirMonitorTest, ScanRunsOnItsTimerAndEachLevelLandsOnItsChannel) {
   ASSERT_TRUE(M()->VrTimer2->Enabled());
   EXPECT_EQ(M()->VrTimer2->Interval(), 150u);
   // Three sweeps or more, however long the machine takes for them, the last with every level
-  // on its channel (a reply later than its slot lands on the next one, as the scan is built).
+  // on its channel (a reply later than its slot lands on the next one, as the scan is built)
+  // and drawn: the bars follow the levels when a sweep ends, not as each level comes.
+  const int32_t want[] = {0, -50, -75, -110};
   ASSERT_TRUE(Until(
       [&] {
-        return Sim->Lines().size() >= 20 && M()->Levels[1] == -50 && M()->Levels[2] == -75 &&
-               M()->Levels[3] == -110;
+        if (Sim->Lines().size() < 20) return false;
+        for (int ch = 1; ch <= 3; ++ch)
+          if (M()->Levels[ch] != want[ch] || BarY(M()->Series1, ch) != want[ch]) return false;
+        return true;
       },
       120000));
   Click(M()->AbColBitBtn15);
@@ -160,7 +164,7 @@ TEST_F(AirMonitorTest, BadChannelBoxesAreRefusedAndStartNothing) {
   M()->ComboBox2->SetText(u"6");
   M()->ComboBox3->SetText(u"3");
   Modals->Texts.clear();
-  Click(M()->AbColBitBtn15);
+  ASSERT_TRUE(StartHeld(M()->AbColBitBtn15, M()->VrTimer2));
   EXPECT_TRUE(Modals->Texts.empty());
   EXPECT_TRUE(M()->AbColBitBtn15->Checked());
   EXPECT_EQ(ReceivedLines(2), (std::vector<std::string>{"CH F6", "RS"}));
