@@ -363,7 +363,7 @@ TEST(AsgSpinEdit, AHeldArrowRepeatsAfter400MsThenEvery100Ms) {
   SimulateMouseDown(f.spin, mbLeft, p.X, p.Y);
   TTimer* timer = f.spin->Button()->UpButton()->RepeatTimer();
   ASSERT_NE(timer, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 2; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return f.spin->Value() >= 2; }));
   SimulateMouseUp(f.spin, mbLeft, p.X, p.Y);
   EXPECT_FALSE(timer->Enabled());
   // The periods with the test holding the clock: the timer's handler taken away (a timer
