@@ -19,6 +19,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortKeys_p.h"
 #include "platform/rtl/Collation.h"
+#include "platform/rtl/Invariant.h"
 #include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -564,51 +565,65 @@ double DEreDuzeroVaro::TSortColumn::NumberAt(size_t I) const {
   return NumberKey(I, FKeys->TextOf(FCol, FStart + static_cast<int>(I), scratch), empty);
 }
 
-bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out,
-                                                  bool& Integers) const {
-  // The keys first as doubles, noting whether each is an exact decimal (Places) and the most
-  // places and the largest magnitude of them all.
-  int places = 0;
-  double largest = 0;
-  bool exact = true;
-  ReadTexts(Rows, [&](size_t K, const String& Text, bool) {
-    double v = 0;
-    int p = -1;
-    if (FPlainNumbers) {
-      if (!ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p) && !ReadSortNumberGeneral(Text, v)) v = 0;
-    } else {
-      bool empty = false;
-      v = NumberKey(static_cast<size_t>(Rows[K]), Text, empty);
-    }
-    Out[K] = std::bit_cast<uint64_t>(v);
-    if (!exact) return;
-    // An integer is a decimal of no places (NaN is none).
-    if (p < 0 && std::fabs(v) < 0x1p50 && v == std::trunc(v)) p = 0;
-    exact = p >= 0;
-    places = std::max(places, p);
-    largest = std::max(largest, std::fabs(v));
-  });
-  const size_t n = Rows.size();
+double DEreDuzeroVaro::TSortColumn::OtherKey(size_t I, const String& Text, int& Places) const {
+  double v = 0;
+  if (FPlainNumbers) {
+    if (!ReadSortNumberGeneral(Text, v)) v = 0;
+  } else {
+    bool empty = false;
+    v = NumberKey(I, Text, empty);
+  }
+  // An integer is a decimal of no places (NaN is none).
+  Places = std::fabs(v) < 0x1p50 && v == std::trunc(v) ? 0 : -1;
+  return v;
+}
+
+bool DEreDuzeroVaro::TSortColumn::OrderKeys(size_t N, bool Descending, uint64_t* Out, bool& Integers,
+                                            const TKeyScan& Scan) {
   double scale = 1;  // 10^places, exact
-  for (int k = 0; k < places; ++k) scale *= 10;
+  for (int k = 0; k < Scan.Places; ++k) scale *= 10;
   // Decimals D of Places places at most with |D| * 10^Places below 2^50 lie further apart than
   // a double's rounding at them: distinct ones are distinct doubles, in the same order. Scaled
   // back, each double is its decimal's integer again (the product is off by less than 1/2).
-  Integers = exact && largest * scale < 0x1p50;
+  Integers = Scan.Exact && Scan.Largest * scale < 0x1p50;
   if (Integers) {
     const double by = Descending ? -scale : scale;
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < N; ++k) {
       const double x = std::bit_cast<double>(Out[k]) * by;
       Out[k] = static_cast<uint64_t>(static_cast<int64_t>(x < 0 ? x - 0.5 : x + 0.5)) ^ (uint64_t(1) << 63);
     }
     return true;
   }
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < N; ++k) {
     const double v = std::bit_cast<double>(Out[k]);
     if (std::isnan(v)) return false;
     Out[k] = OrderedBits(Descending ? -v : v);
   }
   return true;
+}
+
+bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out,
+                                                  bool& Integers) const {
+  // The keys first as doubles, then as ordered bits.
+  TKeyScan scan;
+  ReadTexts(Rows, [&](size_t K, const String& Text, bool) { ScanKey(Rows, K, Text, Out[K], scan); });
+  return OrderKeys(Rows.size(), Descending, Out, Integers, scan);
+}
+
+void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out,
+                                                      bool& Integers, bool& Read, const TSortColumn& Other,
+                                                      bool OtherDescending, uint64_t* OtherOut, bool& OtherRead) const {
+  RCV_INVARIANT(Other.FKeys == FKeys && Other.FStart == FStart, "both columns are read for the same rows of one sort");
+  TKeyScan scan, otherScan;
+  String scratch, otherScratch;
+  WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
+    bool kept = false;
+    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, scratch, kept), Out[K], scan);
+    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, otherScratch, kept), OtherOut[K], otherScan);
+  });
+  bool otherIntegers = false;
+  Read = OrderKeys(Rows.size(), Descending, Out, Integers, scan);
+  OtherRead = OrderKeys(Rows.size(), OtherDescending, OtherOut, otherIntegers, otherScan);
 }
 
 void DEreDuzeroVaro::TSortColumn::MakeKey(size_t I, const String& Text) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -296,34 +297,23 @@ public:
   // integers' (Integers): they spread over fewer bits than a double's, which a radix sort
   // passes over fewer times. False when a key is not a number (it orders with nothing).
   bool ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out, bool& Integers) const;
+  // ReadOrderedKeys of this column into Out and of Other (a column of the same rows) into
+  // OtherOut, in one walk of the store that finds each row's record once for both cells.
+  // Answers each column's ReadOrderedKeys (Read, OtherRead).
+  void ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out, bool& Integers, bool& Read,
+                           const TSortColumn& Other, bool OtherDescending, uint64_t* OtherOut, bool& OtherRead) const;
   // The texts the comparison reads of rows Rows (offsets from Start, ascending): Visit(k, Text,
   // Stored) for Rows[k], Stored when Text is the one kept in the store (not made for the
   // visit). The stored rows are found a block at a time in one walk of the store.
   template <typename TVisit>
   void ReadTexts(std::span<const int> Rows, const TVisit& Visit) const {
     String scratch;
-    constexpr size_t kBlock = 256;
-    int rows[kBlock];
-    const TStringGrid::TCellRow* stored[kBlock];
-    // TextIn's answer, the same for every row, asked once: where the stored text is the one
-    // read, it is read here.
-    const bool virtualCells = FGrid->SortSettings()->SortOnVirtualCells(), showsStored = FKeys->ShowsStored();
-    const int lastRow = FGrid->RowCount() - 1;  // the store's int row
-    for (size_t from = 0; from < Rows.size(); from += kBlock) {
-      const size_t n = std::min(kBlock, Rows.size() - from);
-      for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
-      FGrid->StoredRows(std::span<const int>(rows, n), stored);
-      for (size_t k = 0; k < n; ++k) {
-        const TStringGrid::TCellRow* row = stored[k];
-        if (row != nullptr && (!virtualCells || (showsStored && rows[k] != lastRow &&
-                                                 TSortKeys::StoredObject(*row, FCol) == nullptr))) {
-          Visit(from + k, TSortKeys::StoredText(*row, FCol), true);
-          continue;
-        }
-        const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), row, scratch);
-        Visit(from + k, text, &text != &scratch);
-      }
-    }
+    // Row: the store's int row, as StoredRows takes it.
+    WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
+      bool kept = false;
+      const String& text = Reader.Text(*this, Row, Stored, scratch, kept);
+      Visit(K, text, kept);
+    });
   }
   // The bits a unit of the texts or collation keys takes in a pack: enough for the largest
   // unit of any key made, plus one, as a unit is packed one above its value so that a key
@@ -403,6 +393,65 @@ private:
     };
     std::vector<TBlock> FBlocks;
   };
+  // TextIn's answer for the rows of one walk, asked once: where the stored text is the one
+  // read, it is read here.
+  struct TCellReader {
+    bool VirtualCells, ShowsStored;
+    int LastRow;  // the store's int row
+    // Row: the store's int row, as StoredRows takes it.
+    [[gnu::always_inline]] const String& Text(const TSortColumn& Column, int Row, const TStringGrid::TCellRow* Stored,
+                                              String& Scratch, bool& Kept) const {
+      if (Stored != nullptr && (!VirtualCells || (ShowsStored && Row != LastRow &&
+                                                  TSortKeys::StoredObject(*Stored, Column.FCol) == nullptr))) {
+        Kept = true;
+        return TSortKeys::StoredText(*Stored, Column.FCol);
+      }
+      const String& text = Column.FKeys->TextIn(Column.FCol, TDisplRow(Row), Stored, Scratch);
+      Kept = &text != &Scratch;
+      return text;
+    }
+  };
+  // Each(k, Row, Stored, Reader) for Rows[k] (ascending offsets from Start), Row the store's
+  // int row and Stored its record: the records are found a block at a time in one walk.
+  template <typename TEach>
+  void WalkStoredRows(std::span<const int> Rows, const TEach& Each) const {
+    constexpr size_t kBlock = 256;
+    int rows[kBlock];
+    const TStringGrid::TCellRow* stored[kBlock];
+    const TCellReader reader{FGrid->SortSettings()->SortOnVirtualCells(), FKeys->ShowsStored(), FGrid->RowCount() - 1};
+    for (size_t from = 0; from < Rows.size(); from += kBlock) {
+      const size_t n = std::min(kBlock, Rows.size() - from);
+      for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
+      FGrid->StoredRows(std::span<const int>(rows, n), stored);
+      for (size_t k = 0; k < n; ++k) Each(from + k, rows[k], stored[k], reader);
+    }
+  }
+  // What ReadOrderedKeys learns of a column's keys while it reads them: whether each is an
+  // exact decimal, the most places and the largest magnitude of them all.
+  struct TKeyScan {
+    int Places = 0;
+    double Largest = 0;
+    bool Exact = true;
+  };
+  // The key of row Rows[K] read from Text into Out as a double's bits, noted in Scan: inline,
+  // as a sort reads every row's; a text other than a plain decimal is read out of line.
+  [[gnu::always_inline]] void ScanKey(std::span<const int> Rows, size_t K, const String& Text, uint64_t& Out,
+                                      TKeyScan& Scan) const {
+    double v = 0;
+    int p = -1;
+    if (!FPlainNumbers || !ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p))
+      v = OtherKey(static_cast<size_t>(Rows[K]), Text, p);
+    Out = std::bit_cast<uint64_t>(v);
+    if (!Scan.Exact) return;
+    Scan.Exact = p >= 0;
+    Scan.Places = std::max(Scan.Places, p);
+    Scan.Largest = std::max(Scan.Largest, std::fabs(v));
+  }
+  // ScanKey's key of a text that is no plain decimal (or of a column whose keys are not read
+  // as such): Places 0 for an integer below 2^50, -1 for any other.
+  double OtherKey(size_t I, const String& Text, int& Places) const;
+  // The keys Out (N, as ScanKey left them) made ordered bits (see ReadOrderedKeys).
+  static bool OrderKeys(size_t N, bool Descending, uint64_t* Out, bool& Integers, const TKeyScan& Scan);
   const TPage& Page(size_t I) const { return *FPages[I >> FPageShift]; }
   TPage& MakePage(size_t I);
   double Num(size_t I) const { return Page(I).Num[I & FPageMask]; }

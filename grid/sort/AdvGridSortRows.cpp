@@ -285,10 +285,21 @@ private:
     // Keys not made yet are read in one walk of the store where the part is in row order.
     std::optional<TNumberOrder> sorted;
     if (!first.AllMade() && std::is_sorted(Part.begin(), Part.end())) {
-      std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(n);
-      bool integers = false;
-      if (first.ReadOrderedKeys(Part, P.Descending, bits.data(), integers)) {
-        if (integers && SortByFewKeys(Part, bits, P)) return;
+      std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(n), tie;
+      bool integers = false, read = false;
+      // Where the first column looks to hold few keys, the next column's keys, which
+      // SortByFewKeys reads for every row, are read in the same walk.
+      if (TSortColumn* next = FewKeysNext(n); next != nullptr && LooksFew(Part, P)) {
+        tie.resize(n);
+        bool tieRead = false;
+        first.ReadOrderedKeyPairs(Part, P.Descending, bits.data(), integers, read, *next, LinkDescending(1, P),
+                                  tie.data(), tieRead);
+        if (!tieRead) tie.clear();
+      } else {
+        read = first.ReadOrderedKeys(Part, P.Descending, bits.data(), integers);
+      }
+      if (read) {
+        if (integers && SortByFewKeys(Part, bits, tie, P)) return;
         sorted = SortByBits(Part, [&](size_t k, uint64_t& Bits) {
           Bits = bits[k];
           return true;
@@ -323,6 +334,29 @@ private:
     }
     SortTies(Part, P, [&](size_t a, size_t b) { return sorted->Same(a, b); });
   }
+  // The column after the first where SortByFewKeys may sort a part of N rows by it (numbers
+  // read straight from the cells), else nullptr.
+  TSortColumn* FewKeysNext(size_t N) {
+    constexpr size_t kManyRows = 4096;
+    if (FLinks.size() < 2 || N < kManyRows) return nullptr;
+    TSortColumn& next = Column(FLinks[1]);
+    if (!next.Dense() || !next.Numeric() || next.PlacesBlanks() || next.AllMade()) return nullptr;
+    return &next;
+  }
+  // Whether the first column's keys of Part (in row order) look few enough for SortByFewKeys:
+  // those of rows spread evenly over it are integers within a range of less than half the
+  // rows. A guess only (SortByFewKeys decides by every key), which costs a few rows' reads.
+  bool LooksFew(const std::vector<int>& Part, const TPartSort& P) {
+    constexpr size_t kSample = 1024;
+    const size_t n = Part.size(), step = std::max<size_t>(1, n / kSample);
+    std::vector<int> sample;
+    for (size_t k = 0; k < n; k += step) sample.push_back(Part[k]);
+    std::vector<uint64_t> bits(sample.size());
+    bool integers = false;
+    if (!P.First.ReadOrderedKeys(sample, P.Descending, bits.data(), integers) || !integers) return false;
+    const auto [least, most] = std::minmax_element(bits.begin(), bits.end());
+    return *most - *least < n / 2;
+  }
   // The first column's keys (Bits, of Part's rows in row order) as integers within a range of
   // at most half the rows, so that most rows are tied, and the next column's numbers read
   // straight from the cells: all the rows are put in order by the next column's keys first,
@@ -330,18 +364,21 @@ private:
   // the first column's sort and a sort of each tied run after it, without either radix sort
   // of the first keys or a gathering of the tied rows. False, with nothing done, where this
   // does not apply.
+  // Tie: the next column's keys of Part's rows where they were read with the first column's
+  // (ReadOrderedKeys's), else empty.
   template <typename TBits>
-  bool SortByFewKeys(std::vector<int>& Part, const TBits& Bits, const TPartSort& P) {
-    constexpr size_t kManyRows = 4096;
+  bool SortByFewKeys(std::vector<int>& Part, const TBits& Bits, TBits& Tie, const TPartSort& P) {
     const size_t n = Part.size();
-    if (FLinks.size() < 2 || n < kManyRows) return false;
+    TSortColumn* const next = FewKeysNext(n);
+    if (next == nullptr) return false;
     const auto [least, most] = std::minmax_element(Bits.begin(), Bits.end());
     if (*most - *least >= n / 2) return false;
-    TSortColumn& next = Column(FLinks[1]);
-    if (!next.Dense() || !next.Numeric() || next.PlacesBlanks() || next.AllMade()) return false;
-    std::vector<uint64_t, TSortBufferAllocator<uint64_t>> tie(n);
+    TBits& tie = Tie;
     bool integers = false;
-    if (!next.ReadOrderedKeys(Part, LinkDescending(1, P), tie.data(), integers)) return false;
+    if (tie.empty()) {
+      tie.resize(n);
+      if (!next->ReadOrderedKeys(Part, LinkDescending(1, P), tie.data(), integers)) return false;
+    }
     TNumberOrder byTie;
     std::vector<uint32_t, TSortBufferAllocator<uint32_t>> bucket;
     RadixSortBits(

@@ -365,6 +365,7 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
     std::vector<const char16_t*> First, Next;
     int Rows;
     bool Spread = false;  // the first column holds integers of a range wider than half the rows
+    bool FarOne = false;  // few first keys but one, in the second row, far from them all
   };
   const TCase cases[] = {
       {"integers", few, decimals, 5000},
@@ -372,6 +373,7 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
       {"next column in doubles", few, inexact, 5000},
       {"first column in doubles", huge, decimals, 5000},
       {"many first keys", few, decimals, 5000, true},
+      {"few first keys but one far off", few, decimals, 5000, false, true},
       {"too few rows for buckets", few, decimals, 3000},
   };
   auto number = [](const String& T) {
@@ -392,6 +394,7 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
                IntToStr(r)};
         if (c.Spread) row[0] = IntToStr(static_cast<int>(next() % 4000));
       }
+      if (c.FarOne) rows[1][0] = u"100000";
       DEreDuzeroVaro g(nullptr);
       g.SetColCount(5);
       g.SetRowCount(n + 1);
