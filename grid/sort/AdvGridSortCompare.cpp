@@ -606,7 +606,7 @@ bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, boo
                                                   bool& Integers) const {
   // The keys first as doubles, then as ordered bits.
   TKeyScan scan;
-  ReadTexts(Rows, [&](size_t K, const String& Text, bool) { ScanKey(Rows, K, Text, Out[K], scan); });
+  ReadTexts(Rows, [&](size_t K, const String& Text, bool) { ScanKey(Rows, K, Text, Out, scan); });
   return OrderKeys(Rows.size(), Descending, Out, Integers, scan);
 }
 
@@ -618,8 +618,8 @@ void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows,
   String scratch, otherScratch;
   WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
     bool kept = false;
-    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, scratch, kept), Out[K], scan);
-    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, otherScratch, kept), OtherOut[K], otherScan);
+    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, scratch, kept), Out, scan);
+    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, otherScratch, kept), OtherOut, otherScan);
   });
   bool otherIntegers = false;
   Read = OrderKeys(Rows.size(), Descending, Out, Integers, scan);

@@ -433,15 +433,15 @@ private:
     double Largest = 0;
     bool Exact = true;
   };
-  // The key of row Rows[K] read from Text into Out as a double's bits, noted in Scan: inline,
+  // The key of row Rows[K] read from Text into Out[K] as a double's bits, noted in Scan: inline,
   // as a sort reads every row's; a text other than a plain decimal is read out of line.
-  [[gnu::always_inline]] void ScanKey(std::span<const int> Rows, size_t K, const String& Text, uint64_t& Out,
+  [[gnu::always_inline]] void ScanKey(std::span<const int> Rows, size_t K, const String& Text, uint64_t* Out,
                                       TKeyScan& Scan) const {
     double v = 0;
     int p = -1;
     if (!FPlainNumbers || !ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p))
       v = OtherKey(static_cast<size_t>(Rows[K]), Text, p);
-    Out = std::bit_cast<uint64_t>(v);
+    Out[K] = std::bit_cast<uint64_t>(v);
     if (!Scan.Exact) return;
     Scan.Exact = p >= 0;
     Scan.Places = std::max(Scan.Places, p);
