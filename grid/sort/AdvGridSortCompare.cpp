@@ -604,10 +604,29 @@ bool DEreDuzeroVaro::TSortColumn::OrderKeys(size_t N, bool Descending, uint64_t*
 
 bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out,
                                                   bool& Integers) const {
-  // The keys first as doubles, then as ordered bits.
-  TKeyScan scan;
-  ReadTexts(Rows, [&](size_t K, const String& Text, bool) { ScanKey(Rows, K, Text, Out, scan); });
-  return OrderKeys(Rows.size(), Descending, Out, Integers, scan);
+  // The keys first as doubles, noting whether each is an exact decimal (Places) and the most
+  // places and the largest magnitude of them all.
+  int places = 0;
+  double largest = 0;
+  bool exact = true;
+  ReadTexts(Rows, [&](size_t K, const String& Text, bool) {
+    double v = 0;
+    int p = -1;
+    if (FPlainNumbers) {
+      if (!ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p) && !ReadSortNumberGeneral(Text, v)) v = 0;
+    } else {
+      bool empty = false;
+      v = NumberKey(static_cast<size_t>(Rows[K]), Text, empty);
+    }
+    Out[K] = std::bit_cast<uint64_t>(v);
+    if (!exact) return;
+    // An integer is a decimal of no places (NaN is none).
+    if (p < 0 && std::fabs(v) < 0x1p50 && v == std::trunc(v)) p = 0;
+    exact = p >= 0;
+    places = std::max(places, p);
+    largest = std::max(largest, std::fabs(v));
+  });
+  return OrderKeys(Rows.size(), Descending, Out, Integers, TKeyScan{places, largest, exact});
 }
 
 void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out,

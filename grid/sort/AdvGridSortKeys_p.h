@@ -25,8 +25,8 @@ bool ReadSortNumber(const String& S, double& V);
 // whose digits make an integer up to 2^53 with at most 22 after the point: the integer and the
 // power of ten are exact doubles, and their quotient is rounded once, as the general conversion
 // rounds the text. False, with nothing read, for any other text. Places: the digits after the
-// point.
-inline bool ReadPlainDecimal(const Char* P, const Char* End, double& V, int& Places) {
+// point. Inline wherever it is read, as a sort reads every row's key through it.
+[[gnu::always_inline]] inline bool ReadPlainDecimal(const Char* P, const Char* End, double& V, int& Places) {
   static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   while (P < End && (*P == u' ' || *P == u'\t')) ++P;
@@ -308,12 +308,28 @@ public:
   template <typename TVisit>
   void ReadTexts(std::span<const int> Rows, const TVisit& Visit) const {
     String scratch;
-    // Row: the store's int row, as StoredRows takes it.
-    WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
-      bool kept = false;
-      const String& text = Reader.Text(*this, Row, Stored, scratch, kept);
-      Visit(K, text, kept);
-    });
+    constexpr size_t kBlock = 256;
+    int rows[kBlock];
+    const TStringGrid::TCellRow* stored[kBlock];
+    // TextIn's answer, the same for every row, asked once: where the stored text is the one
+    // read, it is read here.
+    const bool virtualCells = FGrid->SortSettings()->SortOnVirtualCells(), showsStored = FKeys->ShowsStored();
+    const int lastRow = FGrid->RowCount() - 1;  // the store's int row
+    for (size_t from = 0; from < Rows.size(); from += kBlock) {
+      const size_t n = std::min(kBlock, Rows.size() - from);
+      for (size_t k = 0; k < n; ++k) rows[k] = (FStart + Rows[from + k]).Value();  // the store's int rows
+      FGrid->StoredRows(std::span<const int>(rows, n), stored);
+      for (size_t k = 0; k < n; ++k) {
+        const TStringGrid::TCellRow* row = stored[k];
+        if (row != nullptr && (!virtualCells || (showsStored && rows[k] != lastRow &&
+                                                 TSortKeys::StoredObject(*row, FCol) == nullptr))) {
+          Visit(from + k, TSortKeys::StoredText(*row, FCol), true);
+          continue;
+        }
+        const String& text = FKeys->TextIn(FCol, TDisplRow(rows[k]), row, scratch);
+        Visit(from + k, text, &text != &scratch);
+      }
+    }
   }
   // The bits a unit of the texts or collation keys takes in a pack: enough for the largest
   // unit of any key made, plus one, as a unit is packed one above its value so that a key

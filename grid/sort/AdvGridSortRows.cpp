@@ -267,6 +267,7 @@ public:
   }
 
 private:
+  using TKeyBits = std::vector<uint64_t, TSortBufferAllocator<uint64_t>>;
   // What one sort's parts share: the first column, the direction and the comparison count.
   struct TPartSort {
     TSortColumn& First;
@@ -285,21 +286,10 @@ private:
     // Keys not made yet are read in one walk of the store where the part is in row order.
     std::optional<TNumberOrder> sorted;
     if (!first.AllMade() && std::is_sorted(Part.begin(), Part.end())) {
-      std::vector<uint64_t, TSortBufferAllocator<uint64_t>> bits(n), tie;
-      bool integers = false, read = false;
-      // Where the first column looks to hold few keys, the next column's keys, which
-      // SortByFewKeys reads for every row, are read in the same walk.
-      if (TSortColumn* next = FewKeysNext(n); next != nullptr && LooksFew(Part, P)) {
-        tie.resize(n);
-        bool tieRead = false;
-        first.ReadOrderedKeyPairs(Part, P.Descending, bits.data(), integers, read, *next, LinkDescending(1, P),
-                                  tie.data(), tieRead);
-        if (!tieRead) tie.clear();
-      } else {
-        read = first.ReadOrderedKeys(Part, P.Descending, bits.data(), integers);
-      }
-      if (read) {
-        if (integers && SortByFewKeys(Part, bits, tie, P)) return;
+      TKeyBits bits(n);
+      bool integers = false, byFewKeys = false;
+      if (ReadFirstKeys(Part, P, bits.data(), integers, byFewKeys)) {
+        if (byFewKeys) return;
         sorted = SortByBits(Part, [&](size_t k, uint64_t& Bits) {
           Bits = bits[k];
           return true;
@@ -334,6 +324,29 @@ private:
     }
     SortTies(Part, P, [&](size_t a, size_t b) { return sorted->Same(a, b); });
   }
+  // The first column's keys of Part (in row order) into Bits, as ReadOrderedKeys reads them
+  // (its answer and Integers), and Part put in order by SortByFewKeys where that applies
+  // (ByFewKeys). Where the keys look few, the next column's keys, which SortByFewKeys reads for
+  // every row, are read in the same walk. Out of line, so that the sort calling it keeps its
+  // registers for its own loops.
+  [[gnu::noinline]] bool ReadFirstKeys(std::vector<int>& Part, const TPartSort& P, uint64_t* Bits, bool& Integers,
+                                       bool& ByFewKeys) {
+    const size_t n = Part.size();
+    TSortColumn* const next = FewKeysNext(n);
+    TKeyBits tie;
+    bool read = false;
+    if (next != nullptr && LooksFew(Part, P)) {
+      tie.resize(n);
+      bool tieRead = false;
+      P.First.ReadOrderedKeyPairs(Part, P.Descending, Bits, Integers, read, *next, LinkDescending(1, P),
+                                  tie.data(), tieRead);
+      if (!tieRead) tie.clear();
+    } else {
+      read = P.First.ReadOrderedKeys(Part, P.Descending, Bits, Integers);
+    }
+    ByFewKeys = read && Integers && SortByFewKeys(Part, std::span<const uint64_t>(Bits, n), tie, P);
+    return read;
+  }
   // The column after the first where SortByFewKeys may sort a part of N rows by it (numbers
   // read straight from the cells), else nullptr.
   TSortColumn* FewKeysNext(size_t N) {
@@ -346,16 +359,22 @@ private:
   // Whether the first column's keys of Part (in row order) look few enough for SortByFewKeys:
   // those of rows spread evenly over it are integers within a range of less than half the
   // rows. A guess only (SortByFewKeys decides by every key), which costs a few rows' reads.
+  // A coarse sample is read first, so that keys which are plainly not few cost few reads.
   bool LooksFew(const std::vector<int>& Part, const TPartSort& P) {
-    constexpr size_t kSample = 1024;
-    const size_t n = Part.size(), step = std::max<size_t>(1, n / kSample);
+    const size_t n = Part.size();
     std::vector<int> sample;
-    for (size_t k = 0; k < n; k += step) sample.push_back(Part[k]);
-    std::vector<uint64_t> bits(sample.size());
-    bool integers = false;
-    if (!P.First.ReadOrderedKeys(sample, P.Descending, bits.data(), integers) || !integers) return false;
-    const auto [least, most] = std::minmax_element(bits.begin(), bits.end());
-    return *most - *least < n / 2;
+    std::vector<uint64_t> bits;
+    for (const size_t count : {size_t(64), size_t(1024)}) {
+      const size_t step = std::max<size_t>(1, n / count);
+      sample.clear();
+      for (size_t k = 0; k < n; k += step) sample.push_back(Part[k]);
+      bits.resize(sample.size());
+      bool integers = false;
+      if (!P.First.ReadOrderedKeys(sample, P.Descending, bits.data(), integers) || !integers) return false;
+      const auto [least, most] = std::minmax_element(bits.begin(), bits.end());
+      if (*most - *least >= n / 2) return false;
+    }
+    return true;
   }
   // The first column's keys (Bits, of Part's rows in row order) as integers within a range of
   // at most half the rows, so that most rows are tied, and the next column's numbers read
@@ -366,14 +385,13 @@ private:
   // does not apply.
   // Tie: the next column's keys of Part's rows where they were read with the first column's
   // (ReadOrderedKeys's), else empty.
-  template <typename TBits>
-  bool SortByFewKeys(std::vector<int>& Part, const TBits& Bits, TBits& Tie, const TPartSort& P) {
+  bool SortByFewKeys(std::vector<int>& Part, std::span<const uint64_t> Bits, TKeyBits& Tie, const TPartSort& P) {
     const size_t n = Part.size();
     TSortColumn* const next = FewKeysNext(n);
     if (next == nullptr) return false;
     const auto [least, most] = std::minmax_element(Bits.begin(), Bits.end());
     if (*most - *least >= n / 2) return false;
-    TBits& tie = Tie;
+    TKeyBits& tie = Tie;
     bool integers = false;
     if (tie.empty()) {
       tie.resize(n);
@@ -465,9 +483,10 @@ private:
   // as one stable sort by all the columns. Each column's keys are made once for the tied rows,
   // in row order, and sort each run as the first column's sort its rows: numbers by their
   // ordered bits, texts by their packed keys. A column compared in the general way sorts each
-  // run by itself and the columns after it.
+  // run by itself and the columns after it. Out of line: the walk for the tied runs keeps its
+  // registers, whatever the sort calling it holds.
   template <typename TSame>
-  void SortTies(std::vector<int>& Part, const TPartSort& P, const TSame& Same) {
+  [[gnu::noinline]] void SortTies(std::vector<int>& Part, const TPartSort& P, const TSame& Same) {
     if (FLinks.size() < 2) return;
     std::vector<TRun> runs;
     AddTies(runs, 0, 0, Part.size(), Same);
