@@ -1284,8 +1284,8 @@ private:
   // Shows the rows at the store positions (ascending) again, each at the display row its
   // real index gives among the rows then shown, in one pass.
   void ShowItems(const std::vector<int>& Positions);
-  // Merges rows (ascending real index, outside the store) into the store.
-  void AddHiddenRows(TGridItems& Rows);
+  // Inserts a few rows (ascending real index, outside the store) into the store one by one.
+  void InsertHiddenRows(TGridItems& Rows);
   // Moves the rows at the store positions (ascending) out of the store into Taken, in order.
   void TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken);
   // After rows were hidden or shown: the fixed minimum, the normal row count, a repaint.

@@ -294,8 +294,8 @@ void DEreDuzeroVaro::CopyDisplRow(TDisplRow From, TDisplRow To) {
 
 namespace {
 
-// Rows of a store merged or taken out one by one at most this many at a time; more go
-// through one rebuild of the store's tail.
+// Rows hidden among the stored ones are inserted one by one at most this many at a time;
+// more are merged in as the store is rebuilt while they are taken.
 constexpr size_t MaxSingleItems = 16;
 
 // Most runs that are ever moved as blocks.
@@ -345,35 +345,12 @@ void Reserve(TStore& Items, size_t Needed, size_t AllRows) {
 
 }  // namespace
 
-void DEreDuzeroVaro::AddHiddenRows(TGridItems& Rows) {
-  if (Rows.empty()) return;
-  if (FGridItems.empty() || FGridItems.back().Idx() < Rows.front().Idx()) {
-    const size_t from = FGridItems.size();
-    Reserve(FGridItems, from + Rows.size(), RealRowsHeld());
-    for (TGridItem& h : Rows) FGridItems.push_back(std::move(h));
-    CheckStoreOrder(FGridItems, from, FGridItems.size());
-    return;
+void DEreDuzeroVaro::InsertHiddenRows(TGridItems& Rows) {
+  for (TGridItem& h : Rows) {
+    const size_t at = static_cast<size_t>(HiddenLowerBound(h.Idx()));
+    FGridItems.insert(FGridItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(h));
+    CheckStoreOrder(FGridItems, at, at + 1);
   }
-  if (Rows.size() <= MaxSingleItems) {
-    for (TGridItem& h : Rows) {
-      const size_t at = static_cast<size_t>(HiddenLowerBound(h.Idx()));
-      FGridItems.insert(FGridItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(h));
-      CheckStoreOrder(FGridItems, at, at + 1);
-    }
-    return;
-  }
-  // One merge from the back: the store grows by the new rows and each place, from the end on,
-  // takes the larger of the two rows left, so no row is moved twice and no room is taken.
-  size_t a = FGridItems.size(), b = Rows.size();
-  Reserve(FGridItems, a + b, RealRowsHeld());
-  for (size_t i = 0; i < b; ++i) FGridItems.emplace_back(NewRowCells());
-  for (size_t to = a + b; b > 0;) {
-    --to;
-    if (a > 0 && FGridItems[a - 1].Idx() > Rows[b - 1].Idx()) FGridItems[to] = std::move(FGridItems[--a]);
-    else FGridItems[to] = std::move(Rows[--b]);
-  }
-  // The merge wrote every place from the first new row on.
-  CheckStoreOrder(FGridItems, a, FGridItems.size());
 }
 
 void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken) {
@@ -412,10 +389,14 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   THiddenAreas(*this).CutRowMerges(Rows, notes, remerge);
   // Each row's cells leave the cell store with its real index (walking the store alongside),
   // height, column count and level.
-  // Rows that all lie past the store's last go straight to its end; others are merged in.
+  // Rows that all lie past the store's last go straight to its end; a few others are inserted
+  // one by one. Otherwise the store is made anew among the rows passing: each stored row the
+  // walk passes joins them before the next row taken (a key that extends a narrowing merges
+  // each row once, none moved twice), and they become the store once the rows have moved.
   const int width = TotalColCount();
   const size_t hidden = FGridItems.size();
   const bool append = hidden == 0 || FGridItems.back().Idx() < RealRowIndex(TDisplRow(Rows.front()));
+  const bool merge = !append && Rows.size() > MaxSingleItems;
   // An empty store takes over the room rows passed through last (all of them shown again
   // hands the store's room to the passing rows), so that no fresh room is written.
   if (hidden == 0 && FGridItems.capacity() < FHiddenPassing.capacity()) {
@@ -424,12 +405,13 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   }
   TGridItems& rows = append ? FGridItems : FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
-  Reserve(rows, rows.size() + Rows.size(), RealRowsHeld());
+  Reserve(rows, rows.size() + Rows.size() + (merge ? hidden : 0), RealRowsHeld());
   size_t h = 0;
   // A row's entry: its real index (walking the store alongside), height, level and width.
   auto enter = [&](int d, TCellRow&& Cells, int Height) {
     TRealRow r(d + static_cast<int>(h));  // display row d plus the hidden rows before it
     while (h < hidden && FGridItems[h].Idx() <= r) {
+      if (merge) rows.push_back(std::move(FGridItems[h]));
       ++h;
       ++r;
     }
@@ -477,8 +459,17 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     PermuteRows(first, order);
     DeleteRowsAt(n - k, k);
   }
-  if (append) CheckStoreOrder(FGridItems, hidden, FGridItems.size());
-  else AddHiddenRows(rows);
+  if (append) {
+    CheckStoreOrder(FGridItems, hidden, FGridItems.size());
+  } else if (merge) {
+    // The stored rows past the last one taken join too; the rows left behind, emptied, go
+    // with the passing rows' room.
+    for (; h < hidden; ++h) rows.push_back(std::move(FGridItems[h]));
+    std::swap(FGridItems, FHiddenPassing);
+    CheckStoreOrder(FGridItems, 0, FGridItems.size());
+  } else {
+    InsertHiddenRows(rows);
+  }
   for (const auto& [col, top, spanX, count] : remerge) MergeCells(col, top, spanX + 1, count);
   CheckMergedAreas();
   PlaceCellMarks(marks);
