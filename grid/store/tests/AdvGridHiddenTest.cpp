@@ -539,6 +539,28 @@ TEST(AdvGridHidden, ScatteredRowsOverSeveralLevelsKeepRealIndexesAndComeBackWhol
   }
 }
 
+// A level whose rows lie before, between and past the rows already hidden (more than are
+// inserted one by one) is merged into the store as its rows are taken, and comes back alone.
+TEST(AdvGridHidden, ALevelAroundAndPastTheStoredRowsMergesAndComesBackAlone) {
+  const int total = 100;
+  THiddenRowsForm f(4, total);
+  DEreDuzeroVaro* g = f.grid;
+  g->HideRows(10, 19);  // by hand: the store holds real rows 10 to 19
+  const std::vector<String> byHand = f.Column1();
+  TIntList level(-1, -1);  // display rows: real rows 2 to 6, then 40 to 69, past the store's last
+  for (int d = 2; d <= 6; ++d) level.Add(d);
+  for (int d = 30; d < 60; ++d) level.Add(d);
+  g->HideRowList(&level);
+  ExpectIndexesMatchTheCells(f, total);
+  for (int r = 0; r < total; ++r)
+    EXPECT_EQ(g->IsHiddenRow(r), (r >= 2 && r <= 6) || (r >= 10 && r <= 19) || (r >= 40 && r <= 69)) << r;
+  g->UnHideRowList();
+  EXPECT_EQ(f.Column1(), byHand);
+  ExpectIndexesMatchTheCells(f, total);
+  g->UnHideRowsAll();
+  for (int r = 0; r < total; ++r) EXPECT_EQ(g->Cells(2, r), u"2," + IntToStr(r)) << r;
+}
+
 TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
   // Texts and records of a hidden row follow column moves, swaps, inserts and removals as
   // those of the shown rows do.
