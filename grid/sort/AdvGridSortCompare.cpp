@@ -637,8 +637,9 @@ void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows,
   String scratch, otherScratch;
   WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
     bool kept = false;
-    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, scratch, kept), Out, scan);
-    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, otherScratch, kept), OtherOut, otherScan);
+    const TCellReader::TRowTexts straight = Reader.Straight(Row, Stored);
+    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, scan);
+    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, otherScan);
   });
   bool otherIntegers = false;
   Read = OrderKeys(Rows.size(), Descending, Out, Integers, scan);

@@ -27,28 +27,26 @@ bool ReadSortNumber(const String& S, double& V);
 // rounds the text. False, with nothing read, for any other text. Places: the digits after the
 // point. Inline wherever it is read, as a sort reads every row's key through it.
 [[gnu::always_inline]] inline bool ReadPlainDecimal(const Char* P, const Char* End, double& V, int& Places) {
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  while (P < End && (*P == u' ' || *P == u'\t')) ++P;
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
   bool negative = false;
-  if (P < End && (*P == u'-' || *P == u'+')) negative = *P++ == u'-';
+  // Blanks and a sign are looked for only where the text does not start with a digit.
+  if (P < End && static_cast<uint32_t>(*P) - u'0' >= 10) {
+    while (P < End && (*P == u' ' || *P == u'\t')) ++P;
+    if (P < End && (*P == u'-' || *P == u'+')) negative = *P++ == u'-';
+  }
+  // Digits past the 19th make the text another conversion's; up to 19 the integer fits.
   uint64_t m = 0;
-  // The digits read stop after 20 (more go to the general conversion).
   const Char* const whole = P;
-  const Char* limit = End - P > 20 ? P + 20 : End;
-  for (uint32_t d; P < limit && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
-  const size_t wholeDigits = static_cast<size_t>(P - whole);
-  size_t fracDigits = 0;
+  for (uint32_t d; P < End && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
+  size_t digits = static_cast<size_t>(P - whole), fracDigits = 0;
   if (P < End && *P == u'.') {
     const Char* const frac = ++P;
-    limit = static_cast<size_t>(End - P) > 20 - wholeDigits ? P + (20 - wholeDigits) : End;
-    for (uint32_t d; P < limit && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
+    for (uint32_t d; P < End && (d = static_cast<uint32_t>(*P) - u'0') < 10; ++P) m = m * 10 + d;
     fracDigits = static_cast<size_t>(P - frac);
+    digits += fracDigits;
   }
-  const size_t digits = wholeDigits + fracDigits;
-  if (digits == 0 || digits > 19 || fracDigits > 22 || m > (uint64_t(1) << 53) ||
-      (P < End && ((static_cast<uint32_t>(*P) - u'0') < 10 || *P == u'e' || *P == u'E')))
-    return false;
+  if (digits - 1 >= 19 || m > (uint64_t(1) << 53) || (P < End && (*P == u'e' || *P == u'E'))) return false;
   const double v = static_cast<double>(m) / kTens[fracDigits];
   V = negative ? -v : v;
   Places = static_cast<int>(fracDigits);
@@ -414,14 +412,28 @@ private:
   struct TCellReader {
     bool VirtualCells, ShowsStored;
     int LastRow;  // the store's int row
+    // The texts of a stored row that are its cells' as the sort reads them: all of them where
+    // the row holds no object, else none (each cell is then asked on its own).
+    struct TRowTexts {
+      const String* Texts = nullptr;
+      size_t Count = 0;
+    };
     // Row: the store's int row, as StoredRows takes it.
+    [[gnu::always_inline]] TRowTexts Straight(int Row, const TStringGrid::TCellRow* Stored) const {
+      if (Stored == nullptr ||
+          (VirtualCells && !(ShowsStored && Row != LastRow && Stored->Objects.empty() && !Stored->Far)))
+        return {};
+      return {Stored->Texts.data(), Stored->Texts.size()};
+    }
+    // Straight: Straight(Row, Stored), asked once for the row's cells; Row: the store's int row.
     [[gnu::always_inline]] const String& Text(const TSortColumn& Column, int Row, const TStringGrid::TCellRow* Stored,
-                                              String& Scratch, bool& Kept) const {
+                                              const TRowTexts& Straight, String& Scratch, bool& Kept) const {
+      const size_t col = static_cast<size_t>(Column.FCol.Value());
+      Kept = true;
+      if (col < Straight.Count) return Straight.Texts[col];
       if (Stored != nullptr && (!VirtualCells || (ShowsStored && Row != LastRow &&
-                                                  TSortKeys::StoredObject(*Stored, Column.FCol) == nullptr))) {
-        Kept = true;
+                                                  TSortKeys::StoredObject(*Stored, Column.FCol) == nullptr)))
         return TSortKeys::StoredText(*Stored, Column.FCol);
-      }
       const String& text = Column.FKeys->TextIn(Column.FCol, TDisplRow(Row), Stored, Scratch);
       Kept = &text != &Scratch;
       return text;

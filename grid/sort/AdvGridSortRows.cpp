@@ -14,6 +14,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -183,6 +184,38 @@ bool RadixSortBits(TNumberOrder& R, size_t N, const TFill& Fill,
   }
   if (from != R.Places.data()) R.Places.swap(sparePlaces);
   if (bitsFrom != R.Bits.data()) R.Bits.swap(spareBits);
+  return true;
+}
+
+// RadixSortBits of keys already read (Keys, N of them) that lie within 2N of each other: one
+// pass counts them and one puts them in place, where a radix sort would count every digit of
+// them first. False, with nothing done, for keys further apart.
+bool CountSortBits(TNumberOrder& R, std::span<const uint64_t> Keys,
+                   std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& Spare) {
+  const size_t n = Keys.size();
+  if (n == 0) return false;
+  const auto [least, most] = std::minmax_element(Keys.begin(), Keys.end());
+  const uint64_t low = *least;
+  if (*most - low >= 2 * uint64_t(n)) return false;
+  // Where each key's places start.
+  std::vector<uint32_t> at(static_cast<size_t>(*most - low) + 1);
+  for (const uint64_t key : Keys) ++at[static_cast<size_t>(key - low)];
+  uint32_t sum = 0;
+  for (uint32_t& c : at) {
+    const uint32_t here = c;
+    c = sum;
+    sum += here;
+  }
+  R.Bits.resize(n);
+  R.Places.resize(n);
+  Spare.resize(n);
+  uint64_t* const bits = R.Bits.data();
+  uint32_t* const places = R.Places.data();
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t place = at[static_cast<size_t>(Keys[k] - low)]++;
+    bits[place] = Keys[k];
+    places[place] = static_cast<uint32_t>(k);
+  }
   return true;
 }
 
@@ -399,13 +432,14 @@ private:
     }
     TNumberOrder byTie;
     std::vector<uint32_t, TSortBufferAllocator<uint32_t>> bucket;
-    RadixSortBits(
-        byTie, n,
-        [&](size_t k, uint64_t& B) {
-          B = tie[k];
-          return true;
-        },
-        bucket);
+    if (!CountSortBits(byTie, tie, bucket))
+      RadixSortBits(
+          byTie, n,
+          [&](size_t k, uint64_t& B) {
+            B = tie[k];
+            return true;
+          },
+          bucket);
     // Each row's bucket, and where each bucket starts.
     const uint64_t low = *least;
     const size_t buckets = static_cast<size_t>(*most - low) + 1;
@@ -428,9 +462,7 @@ private:
     }
     Part.swap(order);
     std::vector<TRun> runs;
-    for (size_t b = 0; b < buckets; ++b)
-      AddTies(runs, start[b], 0, start[b + 1] - start[b],
-              [&, base = start[b]](size_t x, size_t y) { return tie[base + x] == tie[base + y]; });
+    for (size_t b = 0; b < buckets; ++b) AddTiedKeys(runs, start[b], tie.data() + start[b], start[b + 1] - start[b]);
     SortTiesFrom(Part, P, std::move(runs), 2);
     return true;
   }
@@ -683,7 +715,7 @@ private:
     std::vector<TRun> ties;
     for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
       const size_t n = Runs[r].Hi - Runs[r].Lo;
-      AddTies(ties, Runs[r].Lo, 0, n, [&](size_t a, size_t b) { return bits[k + a] == bits[k + b]; });
+      AddTiedKeys(ties, Runs[r].Lo, bits.data() + k, n);
       k += n;
     }
     return ties;
@@ -692,11 +724,18 @@ private:
   // for a and b from From to To-1).
   template <typename TSame>
   static void AddTies(std::vector<TRun>& Ties, size_t Base, size_t From, size_t To, const TSame& Same) {
-    for (size_t lo = From, hi; lo < To; lo = hi) {
-      for (hi = lo + 1; hi < To && Same(hi - 1, hi); ++hi) {
+    if (To < From + 2) return;
+    size_t lo = From;
+    for (size_t k = From + 1; k < To; ++k)
+      if (!Same(k - 1, k)) {
+        if (k - lo >= 2) Ties.push_back({Base + lo, Base + k});
+        lo = k;
       }
-      if (hi - lo >= 2) Ties.push_back({Base + lo, Base + hi});
-    }
+    if (To - lo >= 2) Ties.push_back({Base + lo, Base + To});
+  }
+  // AddTies for places Base..Base + N-1 by their keys Keys[0..N-1].
+  static void AddTiedKeys(std::vector<TRun>& Ties, size_t Base, const uint64_t* Keys, size_t N) {
+    AddTies(Ties, Base, 0, N, [Keys](size_t a, size_t b) { return Keys[a] == Keys[b]; });
   }
   // Sorts each run's rows (Tied: the runs' rows one after another) by link Link's texts or
   // collation keys, packed as the first column's are. Answers the runs still tied.
