@@ -64,20 +64,24 @@ struct TSortBufferAllocator : TLargeBlockAllocator<T> {
 // A stable merge sort: Before(x, y) is True when x must stand before y; items for which
 // neither is before the other keep their order. Whatever Before answers (an application's
 // comparison need not be consistent), the items end up rearranged, never lost or repeated.
+// Items[0..N-1] put in order by insertion, stably: the sort of a short list.
+template <typename T, typename B>
+void InsertionSortItems(T* Items, size_t N, const B& Before) {
+  for (size_t i = 1; i < N; ++i) {
+    const T v = Items[i];
+    size_t j = i;
+    for (; j > 0 && Before(v, Items[j - 1]); --j) Items[j] = Items[j - 1];
+    Items[j] = v;
+  }
+}
+// The runs of items that MergeSortItems sorts by insertion before it merges them.
+constexpr size_t kInsertionRun = 16;
 template <typename T, typename A, typename B>
 void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
   const size_t n = Items.size();
-  constexpr size_t run = 16;
+  constexpr size_t run = kInsertionRun;
   // Short runs by insertion.
-  for (size_t lo = 0; lo < n; lo += run) {
-    const size_t hi = std::min(n, lo + run);
-    for (size_t i = lo + 1; i < hi; ++i) {
-      const T v = Items[i];
-      size_t j = i;
-      for (; j > lo && Before(v, Items[j - 1]); --j) Items[j] = Items[j - 1];
-      Items[j] = v;
-    }
-  }
+  for (size_t lo = 0; lo < n; lo += run) InsertionSortItems(Items.data() + lo, std::min(run, n - lo), Before);
   if (n <= run) return;
   // A long list's buffer is fresh memory, filled in huge pages.
   std::vector<T, TSortBufferAllocator<T>> buffer(n);
@@ -807,13 +811,22 @@ private:
     // Each run by its packs; places of equal packs not all complete wait for their keys.
     std::vector<TRun> ties, deep;
     std::vector<int> unmade;
-    TPackedItems items;
+    TPackedItems longRun;
+    TPackedItem shortRun[kInsertionRun];
     for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
       const size_t n = Runs[r].Hi - Runs[r].Lo, lo = Runs[r].Lo;
-      items.resize(n);
+      // A short run (most are) is sorted where it is gathered, by insertion.
+      TPackedItem* items = shortRun;
+      if (n > kInsertionRun) {
+        longRun.resize(n);
+        items = longRun.data();
+      }
       for (size_t i = 0; i < n; ++i) items[i] = packs[static_cast<size_t>(Tied[k + i])];
       k += n;
-      MergeSortItems(items, packBefore);
+      if (n > kInsertionRun)
+        MergeSortItems(longRun, packBefore);
+      else
+        InsertionSortItems(items, n, packBefore);
       for (size_t i = 0; i < n; ++i) Part[lo + i] = items[i].Row();
       for (size_t a = 0, b; a < n; a = b) {
         bool complete = (items[a].At & TPackedItem::kCompleteBit) != 0;

@@ -347,6 +347,65 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
         }
 }
 
+// Texts breaking ties are packed a few units at a time: every length from 0 to 13, texts that
+// differ in any one unit (around the groups of four too), units at the edge of a byte (0xFE,
+// 0xFF, 0x100), surrogate pairs and texts equal in their first 12 units must order as one
+// stable sort by the number and then the text, both ways.
+TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
+  // Units of a byte go through the packs; wider ones (a surrogate too) are compared in full.
+  const std::vector<Char> narrow = {Char(u'a' - 1), Char(u'z'), Char(0xFE)},
+                          wide = {Char(0xFF), Char(0x100), Char(0xD83D), Char(0xFFFF)};
+  for (bool wideUnits : {false, true}) {
+    SCOPED_TRACE(wideUnits ? "wide units" : "units of a byte");
+    const std::vector<Char>& units = wideUnits ? wide : narrow;
+    const String base = u"abcdefghijklmn";
+    std::vector<String> texts;
+    for (size_t len = 0; len <= 13; ++len) {
+      const String t = base.substr(0, len);
+      texts.push_back(t);
+      for (size_t at = 0; at < len; ++at)
+        for (Char unit : units) {
+          String v = t;
+          v[at] = unit;
+          texts.push_back(v);
+        }
+    }
+    texts.push_back(base.substr(0, 12) + String(1, units[1]));
+    if (wideUnits) texts.push_back(base.substr(0, 3) + u"\U0001F600" + base.substr(0, 7));
+    const int n = 3000;
+    uint32_t seed = 17;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    std::vector<std::pair<String, String>> rows(static_cast<size_t>(n));
+    for (auto& [number, text] : rows) {
+      number = IntToStr(static_cast<int>(next() % 2));
+      text = texts[next() % texts.size()];
+    }
+    for (TSortDirection dir : {sdAscending, sdDescending}) {
+      SCOPED_TRACE(dir == sdAscending ? "up" : "down");
+      DEreDuzeroVaro g(nullptr);
+      g.SetColCount(4);
+      g.SetRowCount(n + 1);
+      for (int r = 0; r < n; ++r) {
+        g.SetCells(1, r + 1, rows[static_cast<size_t>(r)].first);
+        g.SetCells(2, r + 1, rows[static_cast<size_t>(r)].second);
+        g.SetCells(3, r + 1, IntToStr(r));
+      }
+      g.OnGetFormat = [](TObject*, int ACol, TSortStyle& S, String&, String&) { S = ACol == 2 ? ssAlphabetic : ssNumeric; };
+      g.IgnoreColumns()->Add(3);
+      g.Sort(1, dir);
+      std::vector<int> want(static_cast<size_t>(n));
+      std::iota(want.begin(), want.end(), 0);
+      std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+        const auto& x = rows[static_cast<size_t>(a)];
+        const auto& y = rows[static_cast<size_t>(b)];
+        const int c = x.first != y.first ? x.first.compare(y.first) : x.second.compare(y.second);
+        return dir == sdAscending ? c < 0 : c > 0;
+      });
+      for (int r = 0; r < n; ++r) ASSERT_EQ(g.Cells(3, r + 1), IntToStr(want[static_cast<size_t>(r)])) << "row " << r + 1;
+    }
+  }
+}
+
 // A sort column of few distinct numbers whose next column is numeric too: both columns' keys
 // may be read as scaled integers, and the rows then go into one bucket per first key after a
 // sort by the next column. The order must be that of one stable sort by every column's number
