@@ -61,9 +61,6 @@ struct TSortBufferAllocator : TLargeBlockAllocator<T> {
   void deallocate(T* P, size_t N) noexcept { TLargeBlockAllocator<T>::deallocate(P, Count(N)); }
 };
 
-// A stable merge sort: Before(x, y) is True when x must stand before y; items for which
-// neither is before the other keep their order. Whatever Before answers (an application's
-// comparison need not be consistent), the items end up rearranged, never lost or repeated.
 // Items[0..N-1] put in order by insertion, stably: the sort of a short list.
 template <typename T, typename B>
 void InsertionSortItems(T* Items, size_t N, const B& Before) {
@@ -76,6 +73,9 @@ void InsertionSortItems(T* Items, size_t N, const B& Before) {
 }
 // The runs of items that MergeSortItems sorts by insertion before it merges them.
 constexpr size_t kInsertionRun = 16;
+// A stable merge sort: Before(x, y) is True when x must stand before y; items for which
+// neither is before the other keep their order. Whatever Before answers (an application's
+// comparison need not be consistent), the items end up rearranged, never lost or repeated.
 template <typename T, typename A, typename B>
 void MergeSortItems(std::vector<T, A>& Items, const B& Before) {
   const size_t n = Items.size();
