@@ -629,18 +629,42 @@ bool DEreDuzeroVaro::TSortColumn::ReadOrderedKeys(std::span<const int> Rows, boo
   return OrderKeys(Rows.size(), Descending, Out, Integers, TKeyScan{places, largest, exact});
 }
 
-void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out,
-                                                      bool& Integers, bool& Read, const TSortColumn& Other,
-                                                      bool OtherDescending, uint64_t* OtherOut, bool& OtherRead) const {
-  RCV_INVARIANT(Other.FKeys == FKeys && Other.FStart == FStart, "both columns are read for the same rows of one sort");
-  TKeyScan scan, otherScan;
-  String scratch, otherScratch;
+template <bool kThird>
+void DEreDuzeroVaro::TSortColumn::WalkKeyPairs(std::span<const int> Rows, uint64_t* Out, TKeyScan& Scan,
+                                               const TSortColumn& Other, uint64_t* OtherOut, TKeyScan& OtherScan,
+                                               TSortColumn* Third, TPack* ThirdOut, bool& Narrow) const {
+  String scratch, otherScratch, thirdScratch;
   WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
     bool kept = false;
     const TCellReader::TRowTexts straight = Reader.Straight(Row, Stored);
-    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, scan);
-    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, otherScan);
+    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, Scan);
+    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, OtherScan);
+    if constexpr (kThird) {
+      const String& text = Reader.Text(*Third, Row, Stored, straight, thirdScratch, kept);
+      const size_t row = static_cast<size_t>(Rows[K]);
+      // A text made for the visit is the row's key at once: another read might differ.
+      if (!kept) Third->MakeKeyFrom(row, text);
+      TPack& pack = ThirdOut[K];
+      bool complete = false;
+      Narrow = PackText(text, pack.K0, pack.K1, complete) && Narrow;
+      pack.At = static_cast<uint32_t>(row) | (complete ? TPack::kCompleteBit : 0);
+    }
   });
+}
+
+void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out,
+                                                      bool& Integers, bool& Read, const TSortColumn& Other,
+                                                      bool OtherDescending, uint64_t* OtherOut, bool& OtherRead,
+                                                      TSortColumn* Third, TPack* ThirdOut, bool* ThirdNarrow) const {
+  RCV_INVARIANT(Other.FKeys == FKeys && Other.FStart == FStart, "both columns are read for the same rows of one sort");
+  RCV_INVARIANT(Third == nullptr || (Third->FKeys == FKeys && Third->FStart == FStart && Third->PlainTexts() &&
+                                     ThirdOut != nullptr && ThirdNarrow != nullptr),
+                "a third column read beside them holds plain texts of the same rows");
+  TKeyScan scan, otherScan;
+  bool narrow = true;
+  if (Third != nullptr) WalkKeyPairs<true>(Rows, Out, scan, Other, OtherOut, otherScan, Third, ThirdOut, narrow);
+  else WalkKeyPairs<false>(Rows, Out, scan, Other, OtherOut, otherScan, nullptr, nullptr, narrow);
+  if (ThirdNarrow != nullptr) *ThirdNarrow = narrow;
   bool otherIntegers = false;
   Read = OrderKeys(Rows.size(), Descending, Out, Integers, scan);
   OtherRead = OrderKeys(Rows.size(), OtherDescending, OtherOut, otherIntegers, otherScan);

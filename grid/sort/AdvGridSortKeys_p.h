@@ -295,11 +295,24 @@ public:
   // integers' (Integers): they spread over fewer bits than a double's, which a radix sort
   // passes over fewer times. False when a key is not a number (it orders with nothing).
   bool ReadOrderedKeys(std::span<const int> Rows, bool Descending, uint64_t* Out, bool& Integers) const;
+  // 96 bits of a text or collation key's first units beside its row (an offset from Start);
+  // 16 bytes.
+  struct TPack {
+    uint64_t K0;
+    uint32_t K1;
+    uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
+    static constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
+    int Row() const { return static_cast<int>(At & ~kCompleteBit); }
+  };
   // ReadOrderedKeys of this column into Out and of Other (a column of the same rows) into
   // OtherOut, in one walk of the store that finds each row's record once for both cells.
-  // Answers each column's ReadOrderedKeys (Read, OtherRead).
+  // Answers each column's ReadOrderedKeys (Read, OtherRead). With Third (a column of
+  // PlainTexts of the same rows), its texts are packed in the same walk, as PackText packs
+  // them, into ThirdOut[k] for Rows[k], and a text made for the visit is its row's key at once;
+  // ThirdNarrow is false when a unit took more than 8 bits (the packs then mean nothing).
   void ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out, bool& Integers, bool& Read,
-                           const TSortColumn& Other, bool OtherDescending, uint64_t* OtherOut, bool& OtherRead) const;
+                           const TSortColumn& Other, bool OtherDescending, uint64_t* OtherOut, bool& OtherRead,
+                           TSortColumn* Third = nullptr, TPack* ThirdOut = nullptr, bool* ThirdNarrow = nullptr) const;
   // The texts the comparison reads of rows Rows (offsets from Start, ascending): Visit(k, Text,
   // Stored) for Rows[k], Stored when Text is the one kept in the store (not made for the
   // visit). The stored rows are found a block at a time in one walk of the store.
@@ -475,6 +488,11 @@ private:
     Scan.Places = std::max(Scan.Places, p);
     Scan.Largest = std::max(Scan.Largest, std::fabs(v));
   }
+  // The walk of ReadOrderedKeyPairs, with or without its third column (kThird), so that the
+  // walk of two columns carries no test for a third.
+  template <bool kThird>
+  void WalkKeyPairs(std::span<const int> Rows, uint64_t* Out, TKeyScan& Scan, const TSortColumn& Other,
+                    uint64_t* OtherOut, TKeyScan& OtherScan, TSortColumn* Third, TPack* ThirdOut, bool& Narrow) const;
   // ScanKey's key of a text that is no plain decimal (or of a column whose keys are not read
   // as such): Places 0 for an integer below 2^50, -1 for any other.
   double OtherKey(size_t I, const String& Text, int& Places) const;

@@ -305,6 +305,9 @@ public:
 
 private:
   using TKeyBits = std::vector<uint64_t, TSortBufferAllocator<uint64_t>>;
+  // A text or collation key's first units packed beside its row.
+  using TPackedItem = TSortColumn::TPack;
+  using TPackedItems = std::vector<TPackedItem, TSortBufferAllocator<TPackedItem>>;
   // What one sort's parts share: the first column, the direction and the comparison count.
   struct TPartSort {
     TSortColumn& First;
@@ -371,17 +374,21 @@ private:
     const size_t n = Part.size();
     TSortColumn* const next = FewKeysNext(n);
     TKeyBits tie;
-    bool read = false;
-    if (next != nullptr && LooksFew(Part, P)) {
+    TPackedItems third;
+    bool read = false, nextTiesMany = false;
+    if (next != nullptr && LooksFew(Part, P, *next, nextTiesMany)) {
       tie.resize(n);
-      bool tieRead = false;
+      bool tieRead = false, narrow = false;
+      TSortColumn* const thirdColumn = nextTiesMany ? FewKeysThird() : nullptr;
+      if (thirdColumn != nullptr) third.resize(n);
       P.First.ReadOrderedKeyPairs(Part, P.Descending, Bits, Integers, read, *next, LinkDescending(1, P),
-                                  tie.data(), tieRead);
+                                  tie.data(), tieRead, thirdColumn, third.data(), &narrow);
       if (!tieRead) tie.clear();
+      if (!narrow) third.clear();
     } else {
       read = P.First.ReadOrderedKeys(Part, P.Descending, Bits, Integers);
     }
-    ByFewKeys = read && Integers && SortByFewKeys(Part, std::span<const uint64_t>(Bits, n), tie, P);
+    ByFewKeys = read && Integers && SortByFewKeys(Part, std::span<const uint64_t>(Bits, n), tie, third, P);
     return read;
   }
   // The column after the first where SortByFewKeys may sort a part of N rows by it (numbers
@@ -397,10 +404,15 @@ private:
   // those of rows spread evenly over it are integers within a range of less than half the
   // rows. A guess only (SortByFewKeys decides by every key), which costs a few rows' reads.
   // A coarse sample is read first, so that keys which are plainly not few cost few reads.
-  bool LooksFew(const std::vector<int>& Part, const TPartSort& P) {
+  // NextTiesMany: whether the Next column (link 1) looks likely to leave many of the rows of
+  // one first key tied as well: its sampled integer keys span no more than eight times the
+  // rows a first key has on average.
+  bool LooksFew(const std::vector<int>& Part, const TPartSort& P, const TSortColumn& Next, bool& NextTiesMany) {
     const size_t n = Part.size();
+    NextTiesMany = false;
     std::vector<int> sample;
     std::vector<uint64_t> bits;
+    uint64_t span = 0;
     for (const size_t count : {size_t(64), size_t(1024)}) {
       const size_t step = std::max<size_t>(1, n / count);
       sample.clear();
@@ -409,9 +421,24 @@ private:
       bool integers = false;
       if (!P.First.ReadOrderedKeys(sample, P.Descending, bits.data(), integers) || !integers) return false;
       const auto [least, most] = std::minmax_element(bits.begin(), bits.end());
-      if (*most - *least >= n / 2) return false;
+      span = *most - *least;
+      if (span >= n / 2) return false;
+    }
+    bool integers = false;
+    if (Next.ReadOrderedKeys(sample, LinkDescending(1, P), bits.data(), integers) && integers) {
+      const auto [least, most] = std::minmax_element(bits.begin(), bits.end());
+      NextTiesMany = (*most - *least) / 8 < n / (span + 1);
     }
     return true;
+  }
+  // The column after the next that SortByFewKeys may read in the same walk as the first two
+  // (plain texts packed straight from the cells, as SortRunsByTextPacks reads them), else
+  // nullptr.
+  TSortColumn* FewKeysThird() {
+    if (FLinks.size() < 3 || !FKeys.ShowsStored()) return nullptr;
+    TSortColumn& third = Column(FLinks[2]);
+    if (!third.Dense() || !third.PlainTexts() || third.PlacesBlanks() || third.AllMade()) return nullptr;
+    return &third;
   }
   // The first column's keys (Bits, of Part's rows in row order) as integers within a range of
   // at most half the rows, so that most rows are tied, and the next column's numbers read
@@ -421,8 +448,11 @@ private:
   // of the first keys or a gathering of the tied rows. False, with nothing done, where this
   // does not apply.
   // Tie: the next column's keys of Part's rows where they were read with the first column's
-  // (ReadOrderedKeys's), else empty.
-  bool SortByFewKeys(std::vector<int>& Part, std::span<const uint64_t> Bits, TKeyBits& Tie, const TPartSort& P) {
+  // (ReadOrderedKeys's), else empty. Third: the packs of the column after it (FewKeysThird's)
+  // of Part's rows where they were read with them, else empty; they then sort the runs still
+  // tied by the next column without a walk of their own.
+  bool SortByFewKeys(std::vector<int>& Part, std::span<const uint64_t> Bits, TKeyBits& Tie, const TPackedItems& Third,
+                     const TPartSort& P) {
     const size_t n = Part.size();
     TSortColumn* const next = FewKeysNext(n);
     if (next == nullptr) return false;
@@ -454,31 +484,44 @@ private:
     }
     for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
     std::vector<uint32_t> at(start.begin(), start.end() - 1);
-    // The rows into their buckets in the next column's order, each with its key there.
+    // The rows into their buckets in the next column's order, each with its key (and its
+    // third column's pack) there.
     std::vector<int> order(n);
     constexpr size_t kAhead = 16;
-    for (size_t j = 0; j < n; ++j) {
-      if (j + kAhead < n) __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
-      const uint32_t k = byTie.Places[j];
-      const uint32_t place = at[bucket[k]]++;
-      order[place] = Part[k];
-      tie[place] = byTie.Bits[j];
+    TPackedItems placed;
+    if (Third.empty()) {
+      for (size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n) __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
+        const uint32_t k = byTie.Places[j];
+        const uint32_t place = at[bucket[k]]++;
+        order[place] = Part[k];
+        tie[place] = byTie.Bits[j];
+      }
+    } else {
+      placed.resize(n);
+      for (size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n) {
+          __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
+          __builtin_prefetch(&Third[byTie.Places[j + kAhead]]);
+        }
+        const uint32_t k = byTie.Places[j];
+        const uint32_t place = at[bucket[k]]++;
+        order[place] = Part[k];
+        tie[place] = byTie.Bits[j];
+        placed[place] = Third[k];
+      }
     }
     Part.swap(order);
     std::vector<TRun> runs;
     for (size_t b = 0; b < buckets; ++b) AddTiedKeys(runs, start[b], tie.data() + start[b], start[b + 1] - start[b]);
-    SortTiesFrom(Part, P, std::move(runs), 2);
+    if (placed.empty() || runs.empty()) {
+      SortTiesFrom(Part, P, std::move(runs), 2);
+      return true;
+    }
+    runs = SortRunsByPacks(Part, runs, 2, P, [&](size_t Place, size_t) -> const TPackedItem& { return placed[Place]; });
+    SortTiesFrom(Part, P, std::move(runs), 3);
     return true;
   }
-  // 96 bits of a text or collation key's first units beside the row; 16 bytes an item.
-  struct TPackedItem {
-    uint64_t K0;
-    uint32_t K1;
-    uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
-    static constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
-    int Row() const { return static_cast<int>(At & ~kCompleteBit); }
-  };
-  using TPackedItems = std::vector<TPackedItem, TSortBufferAllocator<TPackedItem>>;
   static TPackedItem PackedItem(const TSortColumn& Column, int Row, int UnitBits) {
     TPackedItem item{};
     bool complete = false;
@@ -801,6 +844,18 @@ private:
       item.At = static_cast<uint32_t>(row) | (complete ? TPackedItem::kCompleteBit : 0);
     });
     if (!narrow) return std::nullopt;
+    return SortRunsByPacks(Part, Runs, Link, P,
+                           [&](size_t, size_t K) -> const TPackedItem& { return packs[static_cast<size_t>(Tied[K])]; });
+  }
+  // Each run (equal by the columns before link Link, a column of PlainTexts) in order by the
+  // packs of its rows' texts, PackAt(place, k) for the row at Part[place], the k-th of the runs'
+  // rows one after another; rows whose packs are equal and not all complete are ordered by
+  // their keys in full. Answers the runs still tied.
+  template <typename TPackAt>
+  std::vector<TRun> SortRunsByPacks(std::vector<int>& Part, const std::vector<TRun>& Runs, size_t Link,
+                                    const TPartSort& P, const TPackAt& PackAt) {
+    TSortColumn& column = *FLinks[Link].Keys;
+    const bool descending = LinkDescending(Link, P);
     auto samePack = [](const TPackedItem& A, const TPackedItem& B) { return A.K0 == B.K0 && A.K1 == B.K1; };
     auto packBefore = [&](const TPackedItem& A, const TPackedItem& B) {
       ++P.Compares;
@@ -821,7 +876,7 @@ private:
         longRun.resize(n);
         items = longRun.data();
       }
-      for (size_t i = 0; i < n; ++i) items[i] = packs[static_cast<size_t>(Tied[k + i])];
+      for (size_t i = 0; i < n; ++i) items[i] = PackAt(lo + i, k + i);
       k += n;
       if (n > kInsertionRun)
         MergeSortItems(longRun, packBefore);

@@ -350,60 +350,74 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
 // Texts breaking ties are packed a few units at a time: every length from 0 to 13, texts that
 // differ in any one unit (around the groups of four too), units at the edge of a byte (0xFE,
 // 0xFF, 0x100), surrogate pairs and texts equal in their first 12 units must order as one
-// stable sort by the number and then the text, both ways.
+// stable sort by the numbers and then the text, both ways. With a second number of three
+// values between them, over enough rows, the texts are read in the same walk as both numbers.
 TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
   // Units of a byte go through the packs; wider ones (a surrogate too) are compared in full.
   const std::vector<Char> narrow = {Char(u'a' - 1), Char(u'z'), Char(0xFE)},
                           wide = {Char(0xFF), Char(0x100), Char(0xD83D), Char(0xFFFF)};
-  for (bool wideUnits : {false, true}) {
-    SCOPED_TRACE(wideUnits ? "wide units" : "units of a byte");
-    const std::vector<Char>& units = wideUnits ? wide : narrow;
-    const String base = u"abcdefghijklmn";
-    std::vector<String> texts;
-    for (size_t len = 0; len <= 13; ++len) {
-      const String t = base.substr(0, len);
-      texts.push_back(t);
-      for (size_t at = 0; at < len; ++at)
-        for (Char unit : units) {
-          String v = t;
-          v[at] = unit;
-          texts.push_back(v);
-        }
-    }
-    texts.push_back(base.substr(0, 12) + String(1, units[1]));
-    if (wideUnits) texts.push_back(base.substr(0, 3) + u"\U0001F600" + base.substr(0, 7));
-    const int n = 3000;
-    uint32_t seed = 17;
-    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    std::vector<std::pair<String, String>> rows(static_cast<size_t>(n));
-    for (auto& [number, text] : rows) {
-      number = IntToStr(static_cast<int>(next() % 2));
-      text = texts[next() % texts.size()];
-    }
-    for (TSortDirection dir : {sdAscending, sdDescending}) {
-      SCOPED_TRACE(dir == sdAscending ? "up" : "down");
-      DEreDuzeroVaro g(nullptr);
-      g.SetColCount(4);
-      g.SetRowCount(n + 1);
-      for (int r = 0; r < n; ++r) {
-        g.SetCells(1, r + 1, rows[static_cast<size_t>(r)].first);
-        g.SetCells(2, r + 1, rows[static_cast<size_t>(r)].second);
-        g.SetCells(3, r + 1, IntToStr(r));
+  for (bool between : {false, true})
+    for (bool wideUnits : {false, true}) {
+      SCOPED_TRACE(std::string(wideUnits ? "wide units" : "units of a byte") + (between ? ", a number between" : ""));
+      const std::vector<Char>& units = wideUnits ? wide : narrow;
+      const String base = u"abcdefghijklmn";
+      std::vector<String> texts;
+      for (size_t len = 0; len <= 13; ++len) {
+        const String t = base.substr(0, len);
+        texts.push_back(t);
+        for (size_t at = 0; at < len; ++at)
+          for (Char unit : units) {
+            String v = t;
+            v[at] = unit;
+            texts.push_back(v);
+          }
       }
-      g.OnGetFormat = [](TObject*, int ACol, TSortStyle& S, String&, String&) { S = ACol == 2 ? ssAlphabetic : ssNumeric; };
-      g.IgnoreColumns()->Add(3);
-      g.Sort(1, dir);
-      std::vector<int> want(static_cast<size_t>(n));
-      std::iota(want.begin(), want.end(), 0);
-      std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
-        const auto& x = rows[static_cast<size_t>(a)];
-        const auto& y = rows[static_cast<size_t>(b)];
-        const int c = x.first != y.first ? x.first.compare(y.first) : x.second.compare(y.second);
-        return dir == sdAscending ? c < 0 : c > 0;
-      });
-      for (int r = 0; r < n; ++r) ASSERT_EQ(g.Cells(3, r + 1), IntToStr(want[static_cast<size_t>(r)])) << "row " << r + 1;
+      texts.push_back(base.substr(0, 12) + String(1, units[1]));
+      if (wideUnits) texts.push_back(base.substr(0, 3) + u"\U0001F600" + base.substr(0, 7));
+      const int n = between ? 5000 : 3000;
+      uint32_t seed = 17;
+      auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+      struct TRow {
+        String Number, Second, Text;
+      };
+      std::vector<TRow> rows(static_cast<size_t>(n));
+      for (TRow& row : rows) {
+        row.Number = IntToStr(static_cast<int>(next() % 2));
+        row.Second = between ? IntToStr(static_cast<int>(next() % 3)) : u"";
+        row.Text = texts[next() % texts.size()];
+      }
+      const int textCol = between ? 3 : 2, rowCol = textCol + 1;
+      for (TSortDirection dir : {sdAscending, sdDescending}) {
+        SCOPED_TRACE(dir == sdAscending ? "up" : "down");
+        DEreDuzeroVaro g(nullptr);
+        g.SetColCount(rowCol + 1);
+        g.SetRowCount(n + 1);
+        for (int r = 0; r < n; ++r) {
+          const TRow& row = rows[static_cast<size_t>(r)];
+          g.SetCells(1, r + 1, row.Number);
+          if (between) g.SetCells(2, r + 1, row.Second);
+          g.SetCells(textCol, r + 1, row.Text);
+          g.SetCells(rowCol, r + 1, IntToStr(r));
+        }
+        g.OnGetFormat = [textCol](TObject*, int ACol, TSortStyle& S, String&, String&) {
+          S = ACol == textCol ? ssAlphabetic : ssNumeric;
+        };
+        g.IgnoreColumns()->Add(rowCol);
+        g.Sort(1, dir);
+        std::vector<int> want(static_cast<size_t>(n));
+        std::iota(want.begin(), want.end(), 0);
+        std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+          const TRow& x = rows[static_cast<size_t>(a)];
+          const TRow& y = rows[static_cast<size_t>(b)];
+          const int c = x.Number != y.Number   ? x.Number.compare(y.Number)
+                        : x.Second != y.Second ? x.Second.compare(y.Second)
+                                               : x.Text.compare(y.Text);
+          return dir == sdAscending ? c < 0 : c > 0;
+        });
+        for (int r = 0; r < n; ++r)
+          ASSERT_EQ(g.Cells(rowCol, r + 1), IntToStr(want[static_cast<size_t>(r)])) << "row " << r + 1;
+      }
     }
-  }
 }
 
 // A sort column of few distinct numbers whose next column is numeric too: both columns' keys
