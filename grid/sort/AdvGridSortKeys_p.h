@@ -302,6 +302,7 @@ public:
     uint32_t K1;
     uint32_t At;  // the row, and kCompleteBit when the pack holds the whole key
     static constexpr uint32_t kCompleteBit = uint32_t(1) << 31;
+    // int: an offset from Start, as the sort's index lists hold it
     int Row() const { return static_cast<int>(At & ~kCompleteBit); }
   };
   // ReadOrderedKeys of this column into Out and of Other (a column of the same rows) into
