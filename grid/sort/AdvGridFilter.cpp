@@ -69,10 +69,15 @@ int DirectMatch(const TPrepared& P, std::u16string_view Text) {
   size_t b, e;
   TrimmedRange(Text, b, e);
   const std::u16string_view v = Text.substr(b, e - b);
+  if (P.Kind == TPrepared::pkContains && !P.CaseSensitive) [[likely]] {
+    // The narrowing's case: the text is read once, for the pattern and for "|" and #0 together.
+    bool held;
+    const size_t at = FindUpperTextUnless(v, P.Literal, u'|', Char(0), held);
+    return held ? -1 : at != String::npos;
+  }
   if (FindEitherUnit(v, u'|', Char(0)) != String::npos) [[unlikely]]
     return -1;
-  if (P.Kind == TPrepared::pkContains) [[likely]]
-    return ContainsText(v.data(), v.size(), P.Literal.data(), P.Literal.size(), !P.CaseSensitive);
+  if (P.Kind == TPrepared::pkContains) return ContainsText(v.data(), v.size(), P.Literal.data(), P.Literal.size(), false);
   return MatchPlain(P, v.data(), v.size());
 }
 

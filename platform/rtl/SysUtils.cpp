@@ -345,8 +345,17 @@ bool SameUpperText(std::u16string_view Text, std::u16string_view UpperText) {
   return true;
 }
 
-size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub) {
+namespace {
+
+// FindUpperText's search; with Stop, a text that holds the unit A or B anywhere is not searched:
+// Held is set and npos returned.
+template <bool Stop>
+size_t FindUpperIn(std::u16string_view Text, std::u16string_view UpperSub, Char A, Char B, bool& Held) {
   const size_t n = Text.size(), m = UpperSub.size();
+  if (Stop && (n < 8 || m == 0 || m > n) && FindEitherUnit(Text, A, B) != String::npos) {
+    Held = true;
+    return String::npos;
+  }
   if (m == 0) return 0;
   if (m > n) return String::npos;
   // An ASCII unit is a place the text may hold the key where, with the letter's case bit set
@@ -367,11 +376,49 @@ size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub) {
   if (n >= 8) {
     // Eight places at a time: those where the unit folds to the key's first, or is wider.
     const TUnits8 f = Same8(fold), k = Same8(key), wide = Same8(0xFF80);
-    return ScanUnits8(t, n, last, [&](TUnits8 V) { return ((V | f) == k) | ((V & wide) != 0); }, at);
+    auto places = [&](TUnits8 V) { return ((V | f) == k) | ((V & wide) != 0); };
+    if constexpr (!Stop) {
+      return ScanUnits8(t, n, last, places, at);
+    } else {
+      // Every block is read for A and B, also past the place found; the places are tested
+      // until one holds the key.
+      const TUnits8 a = Same8(A), b = Same8(B);
+      size_t found = String::npos;
+      for (size_t i = 0; i < n; i += 8) {
+        const size_t from = std::min(i, n - 8);
+        const TUnits8 v = Units8(t + from);
+        if (Bits8((v == a) | (v == b)) != 0) {
+          Held = true;
+          return String::npos;
+        }
+        if (found != String::npos || i > last) continue;
+        for (uint32_t bits = Bits8(places(v)) & (0xFFu << (i - from)); bits != 0; bits &= bits - 1) {
+          const size_t place = from + static_cast<size_t>(__builtin_ctz(bits));
+          if (place > last) break;
+          if (at(place)) {
+            found = place;
+            break;
+          }
+        }
+      }
+      return found;
+    }
   }
   for (size_t i = 0; i <= last; ++i)
     if (at(i)) return i;
   return String::npos;
+}
+
+}  // namespace
+
+size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub) {
+  bool held = false;
+  return FindUpperIn<false>(Text, UpperSub, 0, 0, held);
+}
+
+size_t FindUpperTextUnless(std::u16string_view Text, std::u16string_view UpperSub, Char A, Char B, bool& Held) {
+  Held = false;
+  return FindUpperIn<true>(Text, UpperSub, A, B, Held);
 }
 
 bool ContainsText(const String& Text, const String& SubText) {

@@ -211,6 +211,9 @@ inline Char AnsiUpperChar(Char c) {
 // to be upper case already (AnsiUpperCase of the text sought).
 bool SameUpperText(std::u16string_view Text, std::u16string_view UpperText);
 size_t FindUpperText(std::u16string_view Text, std::u16string_view UpperSub);
+// FindUpperText in one read of the text, unless it holds the unit A or B anywhere: then Held is
+// set and npos returned.
+size_t FindUpperTextUnless(std::u16string_view Text, std::u16string_view UpperSub, Char A, Char B, bool& Held);
 // The first unit of Text that is A or B (npos: none).
 size_t FindEitherUnit(std::u16string_view Text, Char A, Char B);
 

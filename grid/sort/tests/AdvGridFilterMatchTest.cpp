@@ -15,7 +15,9 @@ namespace {
 const std::vector<String> kValues = {
     u"kamo", u"KAMO", u"xkamoy", u"ka", u"", u"  ka  ", u"mo ka", u"a*b", u"a?b", u"axb", u"abc", u"aXbYc",
     u"\u00C4pfel", u"\u00E4pfel", String(u"k\0a", 3), u"kak", u"moka", u"ka|mo", u" |kamo",
-    PackWideText(u"\u3042kamo"), PackWideText(u"\u3061")};  // the last packed as "|\\0a", no #0 in it
+    PackWideText(u"\u3042kamo"), PackWideText(u"\u3061"),  // the last packed as "|\\0a", no #0 in it
+    // Texts read eight units at a time: a "|" or #0 past the block a key is found in.
+    u"0123456789 kamo", u"xxkaxxxxxxxxxx|y", String(u"kamo kamo\0 kamo", 15), u"\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4ka"};
 
 // The rows (values) that a one-condition filter on column 1, reading the cells as Data, keeps.
 std::vector<String> Kept(const String& Condition, bool CaseSensitive, TFilterCells Data) {

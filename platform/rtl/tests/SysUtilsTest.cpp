@@ -177,6 +177,9 @@ TEST(Strings, UpperTextSearchAgreesWithTheUpperCasedCopy) {
     SCOPED_TRACE(S(text) + " / " + S(key));
     EXPECT_EQ(FindUpperText(text, key), c.Found);
     EXPECT_EQ(FindUpperText(text, key), AnsiUpperCase(text).find(key));
+    bool held = true;
+    EXPECT_EQ(FindUpperTextUnless(text, key, u'|', u'#', held), c.Found);
+    EXPECT_FALSE(held);
     EXPECT_EQ(SameUpperText(text, key), AnsiUpperCase(text) == key);
     EXPECT_EQ(ContainsText(text, key), AnsiUpperCase(text).find(AnsiUpperCase(key)) != String::npos);
     for (Char u : text) EXPECT_EQ(AnsiUpperChar(u), AnsiUpperCase(String(1, u))[0]);
@@ -188,6 +191,29 @@ TEST(Strings, UpperTextSearchAgreesWithTheUpperCasedCopy) {
   EXPECT_EQ(FindEitherUnit(u"abc|"sv, u'|', 0), 3u);
   EXPECT_EQ(FindEitherUnit(u"abcdefghijklmnopq"sv, u'|', 0), String::npos);
   EXPECT_EQ(FindEitherUnit(u""sv, u'|', 0), String::npos);
+}
+
+// The one-read search gives up on a text holding either unit wherever it lies: before the key,
+// after it (also past the block the key is found in), in the end block a longer text shares with
+// the block before, in a text shorter than a block and in one shorter than the key.
+TEST(Strings, UpperTextSearchUnlessGivesUpOnEitherUnit) {
+  using namespace std::string_view_literals;
+  const std::u16string_view cases[] = {
+      u"|Entry 009919"sv, u"Entry 9|"sv, u"Entry 0099199|"sv, u"Entry 0099199999999|"sv, u"Entry 00991\0x"sv,
+      u"0123456789a|"sv, u"9|"sv, u"|"sv, u"\0"sv, u"ab\0cdefgh99"sv, u"abcdefgh9|ijklmnop"sv,
+  };
+  for (std::u16string_view c : cases) {
+    const String text(c);
+    SCOPED_TRACE(S(text));
+    for (const String& key : {String(u"9"), String(u"99"), String(u"ENTRY 0099199999999X"), String()}) {
+      bool held = false;
+      EXPECT_EQ(FindUpperTextUnless(text, key, u'|', 0, held), String::npos);
+      EXPECT_TRUE(held);
+    }
+  }
+  bool held = true;
+  EXPECT_EQ(FindUpperTextUnless(u"Entry 0099199999999"sv, u"99"sv, u'|', 0, held), 8u);
+  EXPECT_FALSE(held);
 }
 
 TEST(Strings, ReplaceQuoteAndRepeat) {
