@@ -432,8 +432,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   const std::vector<std::pair<int, int>> runs = Runs(Rows);
   const int first = Rows.front();
   const int height = RowHeights(first);
-  bool evenHeights = true;
-  for (int r = first + 1; r < n && evenHeights; ++r) evenHeights = RowHeights(r) == height;
+  const bool evenHeights = RowsOfHeight(first + 1, n - 1, height);
   if (BlocksPay(runs, n)) {
     take();
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRowsAt(it->first, it->second);
@@ -595,8 +594,7 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   // rows move down over the places of the rows back in one walk of the cell store from the
   // end, and each place takes its row's cells.
   const int height = RowHeights(first);
-  bool evenHeights = true;
-  for (int r = first + 1; r < n + k && evenHeights; ++r) evenHeights = RowHeights(r) == height;
+  bool evenHeights = RowsOfHeight(first + 1, n + k - 1, height);
   for (size_t i = 0; i < rows.size() && evenHeights; ++i) evenHeights = rows[i].Height() == height;
   if (evenHeights) {
     OpenUpRows(target, n + k - 1, [&](size_t i) -> TCellRow& {

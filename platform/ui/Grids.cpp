@@ -148,6 +148,21 @@ int TCustomGrid::RowHeights(int Index) const {
   return FRowHeights[Index];
 }
 
+bool TCustomGrid::RowsOfHeight(int From, int To, int Height) const {
+  From = std::max(From, 0);
+  To = std::min(To, RowCount() - 1);
+  if (From > To) return true;
+  // Blocks of rows compared without a branch a row, which the compiler does several at a time.
+  const int* h = FRowHeights.data();
+  for (int r = From; r <= To;) {
+    const int end = std::min(To + 1, r + 256);
+    int differs = 0;
+    for (; r < end; ++r) differs |= h[r] ^ Height;
+    if (differs != 0) return false;
+  }
+  return true;
+}
+
 void TCustomGrid::SetColWidths(int Index, int Value) {
   if (ColWidths(Index) == Value) return;
   if (Value < 0) throw EInvalidGridOperation(u"Grid size must not be negative");

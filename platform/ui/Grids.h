@@ -186,6 +186,8 @@ public:
   void SetColWidths(int Index, int Value);
   int RowHeights(int Index) const;
   void SetRowHeights(int Index, int Value);
+  // Whether the rows From..To (inclusive, clamped to the grid) are all Height high.
+  bool RowsOfHeight(int From, int To, int Height) const;
   int GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(int Value);  // >= 0
   // Rescales the grid to a new screen density by M / D: its bounds, its own font (a parent's

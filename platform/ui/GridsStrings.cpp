@@ -132,9 +132,14 @@ public:
 
 private:
   static constexpr int Mask = (1 << PageShift) - 1;
+  // A row on the page entered last costs a comparison; a walk's steps take this way.
   void Enter(int ARow, bool Make) {
     const int no = ARow >> PageShift;
-    if (no == FNo && (FPage != nullptr || !Make)) return;
+    if (no != FNo || (FPage == nullptr && Make)) [[unlikely]]
+      EnterPage(no, Make);
+  }
+  [[gnu::noinline]] void EnterPage(int PageNo, bool Make) {
+    const int no = PageNo;
     auto& pages = FGrid.FPages;
     // A walk into the next page finds it beside the page it leaves: a search from the map's
     // root reads nodes that lie far apart in memory.

@@ -155,6 +155,26 @@ TEST(CustomGridCounts, FixedCountsStayBelowCountsAndSizesFollowTheDefaults) {
   EXPECT_EQ(grid.RowHeights(3), 11);
 }
 
+// Whether a range of rows is all of one height: rows past a block of 256, the one odd row at
+// either end, a range clamped to the grid, an empty range.
+TEST(CustomGridCounts, RowsOfHeightTellsARangeAllOfOneHeight) {
+  TStringGrid grid(nullptr);
+  grid.SetRowCount(600);
+  grid.SetDefaultRowHeight(20);
+  EXPECT_TRUE(grid.RowsOfHeight(0, 599, 20));
+  EXPECT_FALSE(grid.RowsOfHeight(0, 599, 21));
+  grid.SetRowHeights(513, 7);
+  const struct {
+    int From, To;
+    bool Even;
+  } cases[] = {{0, 599, false}, {0, 512, true}, {514, 599, true}, {513, 513, false}, {300, 513, false},
+               {513, 2000, false}, {-5, 512, true}, {514, 9999, true}, {10, 9, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.From) + ".." + std::to_string(c.To));
+    EXPECT_EQ(grid.RowsOfHeight(c.From, c.To, 20), c.Even);
+  }
+}
+
 TEST_F(GridFixture, GridLineWidthSpacesTheCellsAndCellRectIsEmptyOutOfView) {
   EXPECT_EQ(grid->CellRect(0, 0).Left, 2);  // inside the sunken border
   EXPECT_EQ(grid->CellRect(2, 1).Left, grid->CellRect(1, 1).Right + 1);
