@@ -35,7 +35,7 @@ struct Tool {
     Folder.Write("tool.ini", "[Information]\r\ndestination=Japan\r\n");
     SetSettingsFilePath(Folder.FileS("tool.ini"));
     // A start-up message (a picture the settings name but the folder lacks) is closed unread.
-    for (int i = 0; i < 4; ++i) WhenModal([](const String&) { CloseModal(); }, 5000);
+    for (int i = 0; i < 4; ++i) WhenModal([](const String&) { CloseModal(); });
     StartUp();
     TMainForm* m = MainForm;
     Caution1Form->Close();

@@ -239,14 +239,16 @@ void TFakeCommDevice::AddOverrun() {
   Send(std::string("\xFF\xFF", 2));  // a data byte makes the port look at its counters
 }
 
-std::string TFakeCommDevice::Receive(size_t n, int timeoutMs) {
+std::string TFakeCommDevice::Receive(size_t n) { return ReceiveFor(n, test_patience::kWait); }
+
+std::string TFakeCommDevice::ReceiveFor(size_t n, std::chrono::milliseconds Time) {
   int fd;
   {
     std::lock_guard lk(state_->mu);
     fd = state_->peerFd;
   }
   std::string out;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + Time;
   while (fd >= 0 && out.size() < n) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;

@@ -3,6 +3,7 @@
 // breaks, parity and framing errors, overruns, a driver that holds output, device loss and
 // forced failures of any call. While an instance lives, CreateFileW of its name reaches it.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,13 @@ public:
   void SendFramingError(uint8_t c);
   void SendBreak();
   void AddOverrun();
-  // Bytes the port has written; waits up to timeoutMs for n of them.
-  std::string Receive(size_t n, int timeoutMs = test_patience::kWaitMs);
+  // Bytes the port has written: n of them, fewer only when they did not come within the
+  // suite's patience (test_patience::kWait).
+  std::string Receive(size_t n);
+  // What the port writes within Time, up to n bytes: for a check that not all of it came (on a
+  // busy machine such a check can only pass wrongly, never fail wrongly), or a look between
+  // turns of the loop.
+  std::string ReceiveFor(size_t n, std::chrono::milliseconds Time);
   void Hangup();  // the device vanishes (as an unplugged adapter)
 
   // Modem lines (TIOCM_* bits).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "testing/Patience.h"
 
 namespace mftest {
 
@@ -162,11 +165,12 @@ inline std::string Run(const std::string& cmd, int* status) {
   return out;
 }
 
-// Runs Reader, a command that reads a file we wrote, as Run does, but stopped after Limit
-// seconds and run once more when it ran out: a reader crawls on a loaded machine, and one that
-// hangs must not hold the suite. When both runs ran out the status is 124 and the test fails
-// naming the command.
-inline std::string RunReader(const std::string& Reader, int* status, int Limit = 60) {
+// Runs Reader, a command that reads a file we wrote, as Run does, but stopped after the suite's
+// patience (test_patience::kWait) and run once more when it ran out: a reader crawls on a loaded
+// machine, and one that hangs must not hold the suite. When both runs ran out the status is 124
+// and the test fails naming the command.
+inline std::string RunReader(const std::string& Reader, int* status) {
+  const auto Limit = std::chrono::duration_cast<std::chrono::seconds>(test_patience::kWait).count();
   std::string quoted = "'";
   for (char c : Reader) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
-// Calls step(modal) with the active modal widget as soon as one appears (within 20 s).
+#include "testing/Patience.h"
+
+// Calls step(modal) with the active modal widget as soon as one appears (within the suite's
+// patience, test_patience::kWait).
 // The returned flag tells whether the step ran. The polling timer belongs to the application
 // and frees itself once it has run the step or given up.
 inline std::shared_ptr<bool> WhenModal(std::function<void(QWidget*)> step) {
@@ -20,7 +23,7 @@ inline std::shared_ptr<bool> WhenModal(std::function<void(QWidget*)> step) {
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
     QWidget* w = QApplication::activeModalWidget();
     bool shown = w && w->isVisible();
-    if (!shown && clock.elapsed() < 20000) {
+    if (!shown && clock.elapsed() < test_patience::kWaitMs) {
       timer->start(10);
       return;
     }

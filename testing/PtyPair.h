@@ -33,10 +33,14 @@ struct Pty {
     master = -1;
   }
   void Send(const std::string& s) const { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
-  // Reads until n bytes came or the time-out passed.
-  std::string Receive(size_t n, int timeoutMs = test_patience::kWaitMs) const {
+  // Reads until n bytes came; fewer only when they did not within the suite's patience
+  // (test_patience::kWait).
+  std::string Receive(size_t n) const { return ReceiveFor(n, test_patience::kWait); }
+  // Reads what comes within Time, up to n bytes: for a check that not all of it came (on a busy
+  // machine such a check can only pass wrongly, never fail wrongly).
+  std::string ReceiveFor(size_t n, std::chrono::milliseconds Time) const {
     std::string out;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + Time;
     while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
       pollfd p{master, POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;

@@ -69,9 +69,9 @@ void ReceiverSim::ClearLines() {
   FLineTimes.clear();
 }
 
-bool ReceiverSim::WaitForLines(size_t Count, int TimeoutMs) const {
+bool ReceiverSim::WaitForLines(size_t Count) const {
   std::unique_lock lk(FMutex);
-  return FCond.wait_for(lk, std::chrono::milliseconds(TimeoutMs), [&] { return FLines.size() >= Count; });
+  return FCond.wait_for(lk, test_patience::kWait, [&] { return FLines.size() >= Count; });
 }
 
 void ReceiverSim::Send(const std::string& Bytes) { Write(Bytes); }

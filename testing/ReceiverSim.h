@@ -32,8 +32,10 @@ public:
   std::vector<std::string> Lines() const;
   std::vector<int64_t> LineTimesNs() const;
   void ClearLines();
-  // Waits until at least Count lines arrived; False after TimeoutMs.
-  bool WaitForLines(size_t Count, int TimeoutMs = test_patience::kWaitMs) const;
+  // Waits until at least Count lines arrived; false only when they did not within the suite's
+  // patience (test_patience::kWait). A check that no line came lets the tool run a while and
+  // reads Lines().
+  bool WaitForLines(size_t Count) const;
 
   // Bytes written to the tool as they are.
   void Send(const std::string& Bytes);

@@ -401,7 +401,10 @@ void ProcessPendingEvents() {
   for (QWidget* w : QApplication::topLevelWidgets()) PaintHeld(w);
 }
 
-bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs) {
+namespace {
+
+// Processes events until Predicate holds or TimeoutMs passes; the last Predicate result.
+bool RunLoop(const std::function<bool()>& Predicate, qint64 TimeoutMs) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
@@ -417,19 +420,26 @@ bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs) {
   }
 }
 
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& Predicate) { return RunLoop(Predicate, test_patience::kWaitMs); }
+
+void LetLoopRun(std::chrono::milliseconds Time) {
+  RunLoop([] { return false; }, Time.count());
+}
+
 namespace {
 
-// Looks for a modal window every 10 ms until it shows or the time is up.
+// Looks for a modal window every 10 ms until it shows or the suite's patience is out.
 struct TModalWatch : std::enable_shared_from_this<TModalWatch> {
   std::function<void(const String&)> Step;
   QElapsedTimer Clock;
-  int TimeoutMs = 0;
   void Poll() {
     QWidget* w = QApplication::activeModalWidget();
     if (w != nullptr && w->isVisible()) {
       auto* box = qobject_cast<QMessageBox*>(w);
       Step(FromQString(box != nullptr ? box->text() : w->windowTitle()));
-    } else if (Clock.elapsed() < TimeoutMs) {
+    } else if (Clock.elapsed() < test_patience::kWaitMs) {
       QTimer::singleShot(10, [self = shared_from_this()] { self->Poll(); });
     }
   }
@@ -437,10 +447,9 @@ struct TModalWatch : std::enable_shared_from_this<TModalWatch> {
 
 }  // namespace
 
-void WhenModal(std::function<void(const String& Text)> Step, int TimeoutMs) {
+void WhenModal(std::function<void(const String& Text)> Step) {
   auto watch = std::make_shared<TModalWatch>();
   watch->Step = std::move(Step);
-  watch->TimeoutMs = TimeoutMs;
   watch->Clock.start();
   QTimer::singleShot(0, [watch] { watch->Poll(); });
 }

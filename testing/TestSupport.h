@@ -10,6 +10,7 @@
 // showing (visible, with its form shown): input to a hidden control throws. Input to a
 // window that a modal window blocks, or outside an open pop-up, goes where a user's would.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,9 +81,10 @@ TExceptionReport SetExceptionReport(TExceptionReport Report);
 
 // ---- Modal windows
 // Runs Step from inside the next modal loop, as soon as a modal window (a message box, or a
-// form shown modally) is up, within TimeoutMs. Step gets the window's text: a message
-// box's message, a form's caption. Returns at once; Step runs later, from a timer.
-void WhenModal(std::function<void(const String& Text)> Step, int TimeoutMs = test_patience::kWaitMs);
+// form shown modally) is up; Step does not run when none comes within the suite's patience
+// (test_patience::kWait). Step gets the window's text: a message box's message, a form's
+// caption. Returns at once; Step runs later, from a timer.
+void WhenModal(std::function<void(const String& Text)> Step);
 // Closes the active modal window as its close box would: a message box gives its escape
 // answer (its only button's when it has one), a modal form mrCancel.
 void CloseModal();
@@ -104,8 +106,13 @@ void AnswerPrintDialogToPdf(const String& FileName);
 // ---- Events
 // Handles every pending event, sent message, posted message and synchronised call, without idling.
 void ProcessPendingEvents();
-// Processes events until Predicate holds or TimeoutMs passes; returns the last Predicate result.
-bool WaitUntil(const std::function<bool()>& Predicate, int TimeoutMs = test_patience::kWaitMs);
+// Processes events until Predicate holds; returns the last Predicate result. It takes no bound:
+// only a failure waits out the suite's patience (test_patience::kWait), so no load fails it.
+bool WaitUntil(const std::function<bool()>& Predicate);
+// Lets the loop run (events, timers, posted and sent messages) for Time, for a check after it
+// that something did NOT happen meanwhile. On a busy machine the loop may get through less in
+// that time, so such a check can only pass wrongly there, never fail wrongly.
+void LetLoopRun(std::chrono::milliseconds Time);
 
 // ---- Clock and screens (TestSupportPopup.cpp)
 // Holds the platform's tick count (GetTickCount, GetTickCount64) at a fixed time while it
@@ -192,9 +199,10 @@ struct TPopupMenuView {
   std::vector<std::pair<String, TRect>> Items;
 };
 TPopupMenuView ActivePopupMenu();
-// Runs Step from inside the next pop-up menu the program shows, as soon as it is up, within
-// TimeoutMs (Step does not run when none comes). Returns at once; Step runs later, from a timer.
-void WhenPopupMenu(std::function<void()> Step, int TimeoutMs = test_patience::kWaitMs);
+// Runs Step from inside the next pop-up menu the program shows, as soon as it is up (Step does
+// not run when none comes within the suite's patience). Returns at once; Step runs later, from
+// a timer.
+void WhenPopupMenu(std::function<void()> Step);
 
 // ---- Drags (TestSupportDrag.cpp)
 // Runs Steps from inside the next drag the program starts (DoDragDrop), once it is under way;

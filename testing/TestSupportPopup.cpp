@@ -118,7 +118,7 @@ QWidget* TopWindowOf(TCustomForm* form) {
 
 void ActivateAndWait(QWidget* w) {
   w->activateWindow();
-  if (!WaitUntil([w] { return w->isActiveWindow(); }, 5000))
+  if (!WaitUntil([w] { return w->isActiveWindow(); }))
     throw EInvalidOperation(u"The window system did not activate the window");
 }
 
@@ -172,13 +172,13 @@ TPopupMenuView ActivePopupMenu() {
   return view;
 }
 
-void WhenPopupMenu(std::function<void()> Step, int TimeoutMs) {
+void WhenPopupMenu(std::function<void()> Step) {
   auto* timer = new QTimer;
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, Step = std::move(Step), TimeoutMs] {
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, Step = std::move(Step)] {
     const bool up = !ActivePopupMenu().Bounds.IsEmpty();
-    if (!up && clock->elapsed() < TimeoutMs) return;
+    if (!up && clock->elapsed() < test_patience::kWaitMs) return;
     timer->stop();
     timer->deleteLater();
     if (up) Step();

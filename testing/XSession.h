@@ -49,13 +49,36 @@ inline std::string Shell(const std::string& Command, int* Status = nullptr) {
   return out;
 }
 
-inline bool Eventually(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout = test_patience::kWait) {
-  auto end = std::chrono::steady_clock::now() + Timeout;
+// Waits until Predicate holds; false when it did not within the suite's patience
+// (test_patience::kWait), which only a failure reaches.
+inline bool Eventually(const std::function<bool()>& Predicate) {
+  auto end = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!Predicate()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(50ms);
   }
   return true;
+}
+
+// Does Try, then waits until Came holds, doing Try again each time Came has not come within
+// Step (a program busy elsewhere may have lost the keys Try pressed). Step only paces the
+// tries: the wait as a whole is the suite's patience. Try must be one that can be done again
+// whether or not an earlier one took (it opens, never switches); it returns false when it could
+// not be done (its window did not take the keyboard), which ends the wait. False when Came
+// never came.
+inline bool EventuallyTrying(const std::function<bool()>& Try, const std::function<bool()>& Came,
+                             std::chrono::milliseconds Step) {
+  const auto end = std::chrono::steady_clock::now() + test_patience::kWait;
+  for (;;) {
+    if (!Try()) return false;
+    for (const auto next = std::chrono::steady_clock::now() + Step;;) {
+      if (Came()) return true;
+      const auto now = std::chrono::steady_clock::now();
+      if (now > end) return false;
+      if (now > next) break;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
 }
 
 // What a step of a test waits for: a description to name it by when it never comes, and the
@@ -113,7 +136,11 @@ public:
   void Stop() {
     if (!Running()) return;
     ::kill(FPid, SIGTERM);
-    if (!Eventually([this] { return !Running(); }, 5s)) {
+    // A child that has not ended a while after SIGTERM is killed: a step of the test's end,
+    // which waits for nothing the test checks.
+    const auto killAt = std::chrono::steady_clock::now() + 5s;
+    while (Running() && std::chrono::steady_clock::now() < killAt) std::this_thread::sleep_for(50ms);
+    if (Running()) {
       ::kill(FPid, SIGKILL);
       ::waitpid(FPid, nullptr, 0);
     }
@@ -175,9 +202,9 @@ public:
     return Shell("DISPLAY=" + FDisplay + " xdotool " + Args + " 2>/dev/null", Status);
   }
   // The visible top-level window whose title matches Name, waiting for it.
-  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = test_patience::kWait) const {
+  std::optional<Box> Window(const std::string& Name) const {
     std::optional<Box> found;
-    Eventually([&] { return (found = WindowNow(Name)).has_value(); }, Timeout);
+    Eventually([&] { return (found = WindowNow(Name)).has_value(); });
     return found;
   }
   // The visible top-level window whose title matches Name, as it is now.
@@ -236,20 +263,18 @@ public:
   }
   // Waits until the keys go to the window Id (keys pressed then reach its program, and its
   // open pop-up); false when they did not come to.
-  bool HoldsKeyboard(const std::string& Id, std::chrono::milliseconds Timeout = KeyboardPatience) const {
-    return !Id.empty() && Eventually([&] { return KeyboardWindow() == Id; }, Timeout);
+  bool HoldsKeyboard(const std::string& Id) const {
+    return !Id.empty() && Eventually([&] { return KeyboardWindow() == Id; });
   }
   // Waits until the keys go to a visible window whose title matches Name: a window that shows
   // but has not yet taken the keyboard would let them go elsewhere.
-  bool KeyboardWith(const std::string& Name, std::chrono::milliseconds Timeout = KeyboardPatience) const {
-    return Eventually(
-        [&] {
-          const std::string keys = KeyboardWindow();
-          if (keys.empty()) return false;
-          const std::vector<std::string> ids = WindowIds(Name);
-          return std::find(ids.begin(), ids.end(), keys) != ids.end();
-        },
-        Timeout);
+  bool KeyboardWith(const std::string& Name) const {
+    return Eventually([&] {
+      const std::string keys = KeyboardWindow();
+      if (keys.empty()) return false;
+      const std::vector<std::string> ids = WindowIds(Name);
+      return std::find(ids.begin(), ids.end(), keys) != ids.end();
+    });
   }
   // Presses Keys once a window titled Name holds the keyboard; false, with nothing pressed,
   // when none took it.
@@ -306,8 +331,8 @@ public:
   }
   // Waits until what Step waits for came: empty then (or when it waits for nothing), else what
   // never came.
-  std::string Await(const Awaited& Step, std::chrono::milliseconds Timeout = Patience) const {
-    return !Step.Came || Eventually(Step.Came, Timeout) ? std::string() : Step.What;
+  std::string Await(const Awaited& Step) const {
+    return !Step.Came || Eventually(Step.Came) ? std::string() : Step.What;
   }
   // Clicks at (X, Y) for keys that follow, and waits until the window clicked holds the
   // keyboard: a program gives a window that did not have it the keyboard as it handles the
@@ -359,7 +384,7 @@ public:
     // xclip reads the file, then serves the clipboard from the background.
     Shell("DISPLAY=" + FDisplay + " xclip -selection clipboard -i '" + folder.File("offer.txt") +
           "' >/dev/null 2>&1");
-    return Eventually([&] { return ReadClipboard() == Text; }, Patience);
+    return Eventually([&] { return ReadClipboard() == Text; });
   }
   // Presses Keys, which copy, and returns the text the copy put on the clipboard; empty when
   // none came. The clipboard holds a marker first: on a loaded machine the program may take
@@ -375,13 +400,13 @@ public:
       if (!read || *read == Marker) return false;
       copied = *read;
       return true;
-    }, KeyboardPatience);
+    });
     return came ? copied : std::string();
   }
 
   // Waits until no visible window's title matches Name; false when one still shows.
-  bool Gone(const std::string& Name, std::chrono::milliseconds Timeout = Patience) const {
-    return Eventually([&] { return WindowIds(Name).empty(); }, Timeout);
+  bool Gone(const std::string& Name) const {
+    return Eventually([&] { return WindowIds(Name).empty(); });
   }
   // The title of the window Id as the window manager would show it; empty when it has none.
   std::string Title(const std::string& Id) const {
@@ -416,30 +441,24 @@ public:
   // Waits until a window titled as the window Id shows beside it that is not among Showing (its
   // program's pop-ups as they were before the step that opens one): a pop-up menu or list, or a
   // message. Its id, empty when none came.
-  std::string PopupOf(const std::string& Id, const std::vector<std::string>& Showing = {},
-                      std::chrono::milliseconds Timeout = Patience) const {
+  std::string PopupOf(const std::string& Id, const std::vector<std::string>& Showing = {}) const {
     std::string popup;
-    Eventually(
-        [&] {
-          for (const std::string& other : TitledAs(Id))
-            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) popup = other;
-          return !popup.empty();
-        },
-        Timeout);
+    Eventually([&] {
+      for (const std::string& other : TitledAs(Id))
+        if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) popup = other;
+      return !popup.empty();
+    });
     return popup;
   }
   // Waits until the windows titled as the window Id beside it are among Showing again: the
   // pop-ups and messages opened since have gone (and their holds on the pointer and the keys
   // with them). A balloon or a hint that was showing may go meanwhile.
-  bool PopupsGone(const std::string& Id, const std::vector<std::string>& Showing = {},
-                  std::chrono::milliseconds Timeout = Patience) const {
-    return Eventually(
-        [&] {
-          for (const std::string& other : TitledAs(Id))
-            if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) return false;
-          return true;
-        },
-        Timeout);
+  bool PopupsGone(const std::string& Id, const std::vector<std::string>& Showing = {}) const {
+    return Eventually([&] {
+      for (const std::string& other : TitledAs(Id))
+        if (std::find(Showing.begin(), Showing.end(), other) == Showing.end()) return false;
+      return true;
+    });
   }
 
   // Waits until the program of the window Id has handled the input given before, where nothing
@@ -457,10 +476,8 @@ public:
 
   // How long the program may take to show what a step waits for (a window, a pop-up, pixels,
   // the clipboard, a file) on a loaded machine: only a failure waits this long. The suite's one
-  // bound for every wait.
+  // bound for every wait, which every wait here and Eventually keep to.
   static constexpr std::chrono::milliseconds Patience = test_patience::kWait;
-  // How long a window may take to get the keyboard on a loaded machine.
-  static constexpr std::chrono::milliseconds KeyboardPatience = Patience;
 
 private:
   Child FServer;
@@ -488,7 +505,7 @@ private:
     ::close(fds[1]);
     // The server writes its display number once it listens.
     std::string number;
-    auto end = std::chrono::steady_clock::now() + 30s;
+    auto end = std::chrono::steady_clock::now() + Patience;
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos && FServer.Running()) {
       char c;
@@ -503,13 +520,11 @@ private:
     }
     const std::string display = ":" + number.substr(0, number.find('\n'));
     // It counts once a client gets through to it.
-    const bool takes = Eventually(
-        [&] {
-          int status = -1;
-          Shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
-          return status == 0 || !FServer.Running();
-        },
-        30s);
+    const bool takes = Eventually([&] {
+      int status = -1;
+      Shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
+      return status == 0 || !FServer.Running();
+    });
     if (takes && FServer.Running()) FDisplay = display;
     else FServer.Stop();
   }

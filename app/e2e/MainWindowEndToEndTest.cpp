@@ -41,16 +41,13 @@ std::string WithoutCR(std::string S) {
   return S;
 }
 
-// How long a step may take on a loaded machine before it counts as not happening: every wait
-// ends as soon as what it waits for is there, so only a failure waits this long.
-constexpr auto Patience = test_patience::kWait;
-constexpr int PatienceMs = test_patience::kWaitMs;
 // The main window's title at start.
 const std::string Main = "セッティング";
 
 using e2e::Box;
 using e2e::Child;
 using e2e::Eventually;
+using e2e::EventuallyTrying;
 using e2e::Screen;
 using e2e::XServer;
 
@@ -86,9 +83,7 @@ protected:
   void StartTool() { X.Launch(Tool, (Folder / "rcv910x-tool").string(), Folder.string()); }
 
   std::string Xdo(const std::string& Args, int* Status = nullptr) { return X.Xdo(Args, Status); }
-  std::optional<Box> Window(const std::string& Name, std::chrono::milliseconds Timeout = Patience) {
-    return X.Window(Name, Timeout);
-  }
+  std::optional<Box> Window(const std::string& Name) { return X.Window(Name); }
   void Click(int X_, int Y_, int Button = 1) { X.Click(X_, Y_, Button); }
   void Key(const std::string& Keys) { X.Key(Keys); }
   // Presses Keys once the window titled Name holds the keyboard (a key pressed before that,
@@ -116,8 +111,7 @@ protected:
         [&] {
           b = Shot().Find(Window, R, G, B);
           return !b.Empty();
-        },
-        Patience);
+        });
     return b;
   }
   // The start-up notice, shown above the main window: "O K" gives the main window free.
@@ -128,7 +122,7 @@ protected:
     ASSERT_TRUE(main) << "the main window did not show";
     MainId = X.WindowIds(Main).at(0);
     Click(notice->Left + 225, notice->Top + 200);  // "O K", centred near the notice's foot
-    ASSERT_TRUE(Eventually([&] { return !Xdo("search --onlyvisible --name 'Place of destination'").size(); }, Patience))
+    ASSERT_TRUE(Eventually([&] { return !Xdo("search --onlyvisible --name 'Place of destination'").size(); }))
         << "the notice stayed after its O K";
   }
 
@@ -147,7 +141,7 @@ protected:
     ASSERT_TRUE(KeyToMain("Down Return")) << "the main window did not take the keyboard";
     // The port button, then the receiver is asked for its IDs.
     Click(barX + 658, barY + 20);
-    ASSERT_TRUE(Sim->WaitForLines(1, PatienceMs)) << "the port button did not open the port";
+    ASSERT_TRUE(Sim->WaitForLines(1)) << "the port button did not open the port";
     EXPECT_EQ(Sim->Lines()[0], "ID ALL /R");
   }
   // Connected as above, then on the air monitor's page: a click on the page tabs gives them the
@@ -179,7 +173,7 @@ protected:
             if (now.empty() || now == last) return false;
             last = now;
             return true;
-          }, Patience))
+          }))
         return false;
     return true;
   }
@@ -194,10 +188,9 @@ protected:
         [&] {
           Key("ctrl+c");
           return (text = WithoutCR(Clipboard())).find("----") != std::string::npos;
-        },
-        Patience);
+        });
     Key("Return");
-    Eventually([&] { return Xdo("search --onlyvisible --name '" + Title + "'").empty(); }, Patience);
+    Eventually([&] { return Xdo("search --onlyvisible --name '" + Title + "'").empty(); });
     return text;
   }
   // The settings of SetUp with other lines for its port section and its application title.
@@ -224,7 +217,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   ASSERT_FALSE(memo.Empty()) << "the control page did not show";
   // "RSSI　確認" on the functions page, right of the monitor.
   Click(memo.Left + 512, memo.Top + 251);
-  ASSERT_TRUE(Sim->WaitForLines(2, PatienceMs)) << "the RSSI button sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(2)) << "the RSSI button sent nothing";
   EXPECT_EQ(Sim->Lines()[1], "RS");
 
   // The command line below the monitor: click, replace its text, Enter.
@@ -232,7 +225,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   ASSERT_TRUE(KeyToMain("ctrl+a"));
   Xdo("type --delay 80 VE");
   Key("Return");
-  ASSERT_TRUE(Sim->WaitForLines(3, PatienceMs)) << "Enter in the command line sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(3)) << "Enter in the command line sent nothing";
   EXPECT_EQ(Sim->Lines()[2], "VE");
 
   // One right click on the status bar, which has no menu of its own: the window's menu shows
@@ -247,8 +240,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
         if (!KeyToMain("Down Return")) return false;
         Key("F4");
         return (copied = WithoutCR(Clipboard())) == monitor;
-      },
-      Patience);
+      });
   EXPECT_EQ(copied, monitor);
 
   // F2: the port setup window; its Cancel closes it.
@@ -256,7 +248,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorConnectsQueriesTypesACommandCopiesTheMonito
   auto setup = Window("COM port setup dialog");
   ASSERT_TRUE(setup) << "F2 did not open the port setup window";
   Click(setup->Left + 296 + 47, setup->Bottom - 344 + 304 + 13);  // "Cancel" at (296, 304, 95, 27)
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'COM port setup dialog'").empty(); }, Patience))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'COM port setup dialog'").empty(); }))
       << "Cancel did not close the port setup window";
 
   EXPECT_EQ(Sim->Lines(), (std::vector<std::string>{"ID ALL /R", "RS", "VE"}));
@@ -277,20 +269,20 @@ TEST_F(MainWindowEndToEnd, EnterSendsTheCommandTypedNotTheEarlierLineItCompletes
   ASSERT_TRUE(KeyToMain("ctrl+a"));
   Xdo("type --delay 80 'MD 11/W'");
   Key("Return");
-  ASSERT_TRUE(Sim->WaitForLines(2, PatienceMs)) << "Enter in the command line sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(2)) << "Enter in the command line sent nothing";
   EXPECT_EQ(Sim->Lines()[1], "MD 11/W");
 
   Key("ctrl+a");
   Xdo("type --delay 80 MD");
   Key("Return");
-  ASSERT_TRUE(Sim->WaitForLines(3, PatienceMs)) << "Enter in the command line sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(3)) << "Enter in the command line sent nothing";
   EXPECT_EQ(Sim->Lines()[2], "MD");
 
   Key("ctrl+a");
   Xdo("type --delay 80 MD");
   Key("End");
   Key("Return");
-  ASSERT_TRUE(Sim->WaitForLines(4, PatienceMs)) << "Enter in the command line sent nothing";
+  ASSERT_TRUE(Sim->WaitForLines(4)) << "Enter in the command line sent nothing";
   EXPECT_EQ(Sim->Lines()[3], "MD 11/W");
   EXPECT_EQ(Sim->Lines().size(), 4u);
   EXPECT_TRUE(Tool.Running());
@@ -309,7 +301,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   ASSERT_TRUE(KeyToMain("Down Down Down Return"));
   ASSERT_TRUE(Window("Version Box")) << "the Help menu did not open the version box";
   ASSERT_TRUE(KeyTo("Version Box", "Escape")) << "the version box did not take the keyboard";
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Version Box'").empty(); }, Patience))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Version Box'").empty(); }))
       << "Esc did not close the version box";
 
   // Ctrl+O: the options window; its "設定の保存" saves the colours and the clipboard type and closes it.
@@ -317,7 +309,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   auto options = Window("Option");
   ASSERT_TRUE(options) << "Ctrl+O did not open the options window";
   Click(options->Left + 8 + 60, options->Top + 520 + 15);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name '^Option$'").empty(); }, Patience))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name '^Option$'").empty(); }))
       << "the save button did not close the options window";
   std::ifstream ini(Folder / "rcv910x-tool.ini");
   std::string text((std::istreambuf_iterator<char>(ini)), {});
@@ -329,7 +321,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   ASSERT_TRUE(viewer) << "Ctrl+I did not open the image viewer";
   EXPECT_EQ(viewer->Right - viewer->Left + 1, 892);
   Click(viewer->Left + 2 + 40, viewer->Top + 2 + 15);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Air monitor image viewer'").empty(); }, Patience))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Air monitor image viewer'").empty(); }))
       << "Exit did not close the image viewer";
 
   // "Hex変換" in the top bar (found by the port lamp): the conversion window; a decimal
@@ -345,7 +337,7 @@ TEST_F(MainWindowEndToEnd, ToolWindowsOpenFromTheMenusAndTheTopBarAndClose) {
   Xdo("type --delay 80 255");
   Key("Return");
   Click(conversion->Left + 162 + 50, conversion->Top + 134 + 16);
-  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Hex - Decimal conversion'").empty(); }, Patience))
+  EXPECT_TRUE(Eventually([&] { return Xdo("search --onlyvisible --name 'Hex - Decimal conversion'").empty(); }))
       << "OK did not close the conversion window";
   EXPECT_TRUE(Tool.Running());
 }
@@ -376,7 +368,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
       if (lines[i] == "RS" && ChannelAsked(lines[i - 1]) > 0) whole.insert(ChannelAsked(lines[i - 1]));
     return whole.size() == 10;
   };
-  ASSERT_TRUE(Eventually(askedWhole, Patience)) << "the start button did not ask every channel, CH Fn then RS";
+  ASSERT_TRUE(Eventually(askedWhole)) << "the start button did not ask every channel, CH Fn then RS";
   auto lines = Sim->Lines();
   ASSERT_GT(lines.size(), sent);
   for (size_t i = sent; i < lines.size(); ++i) {
@@ -396,7 +388,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
       }
     return changed > 2000;
   };
-  EXPECT_TRUE(Eventually(barsRose, Patience)) << "no bars rose in the graph";
+  EXPECT_TRUE(Eventually(barsRose)) << "no bars rose in the graph";
   Click(barX + 659, barY + 100);  // "ストップ"
 
   // Ctrl+G: the image type window, its "Ok", then the save dialog's Enter writes the graph as
@@ -417,8 +409,7 @@ TEST_F(MainWindowEndToEnd, AnOperatorScansTheChannelsAndTheGraphFillsWithBars) {
             return emf.size() > 88;
           }
         return false;
-      },
-      Patience))
+      }))
       << "no EMF file was written";
   if (emf.size() > 88) {
     EXPECT_EQ(emf.substr(40, 4), " EMF") << "the file is not an enhanced metafile";
@@ -458,7 +449,7 @@ TEST_F(MainWindowEndToEnd, TheThresholdLineShowsAcrossBarsOfItsOwnColour) {
     return columns;
   };
   int found = 0;
-  EXPECT_TRUE(Eventually([&] { return (found = crossed()) >= 20; }, Patience))
+  EXPECT_TRUE(Eventually([&] { return (found = crossed()) >= 20; }))
       << "the threshold line crosses the bars in " << found << " columns";
   Click(barX + 659, barY + 100);  // "ストップ"
   EXPECT_TRUE(Tool.Running());
@@ -480,7 +471,7 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
     auto lines = Sim->Lines();
     return std::count(lines.begin(), lines.end(), std::string("RS")) >= 3;
   };
-  ASSERT_TRUE(Eventually(sampled, Patience)) << "the time page's start button did not sample";
+  ASSERT_TRUE(Eventually(sampled)) << "the time page's start button did not sample";
   {
     auto lines = Sim->Lines();  // sampling asks one channel over and over (a scan changes channel)
     ASSERT_GE(lines.size(), 3u);
@@ -489,17 +480,17 @@ TEST_F(MainWindowEndToEnd, ClosingThePortStopsTheSamplingAndTheReopenedControlPa
 
   Click(barX + 40, barY + 52);  // back to the control page, the sampling running
   Click(barX + 658, barY + 20);  // the port button closes the port
-  ASSERT_TRUE(Eventually([&] { return Shot().Find(*main, 0, 0, 128).Empty(); }, Patience)) << "the port did not close";
+  ASSERT_TRUE(Eventually([&] { return Shot().Find(*main, 0, 0, 128).Empty(); })) << "the port did not close";
   ASSERT_TRUE(ToolSecondsPass(barX, barY, 2)) << "the tool's hour counter stood still";  // several sample periods
   EXPECT_EQ(Xdo("search --onlyvisible --name '.'"), windows) << "a window came up at the close";
   const size_t linesAtClose = Sim->Lines().size();
 
   Click(barX + 658, barY + 20);  // open again
-  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 1, PatienceMs)) << "the port did not open again";
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 1)) << "the port did not open again";
   Box memo = Landmark(*main, 0, 0, 128);
   ASSERT_FALSE(memo.Empty()) << "the control page did not show again";
   Click(memo.Left + 512, memo.Top + 251);  // "RSSI　確認"
-  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 2, PatienceMs)) << "the control page did not answer";
+  ASSERT_TRUE(Sim->WaitForLines(linesAtClose + 2)) << "the control page did not answer";
   auto lines = Sim->Lines();
   EXPECT_EQ(lines[linesAtClose], "ID ALL /R");
   EXPECT_EQ(lines[linesAtClose + 1], "RS");
@@ -562,7 +553,7 @@ TEST_F(MainWindowEndToEnd, EmptyingAChannelBoxWhileTypingBringsUpNoMessage) {
     return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
                        [&](const std::string& l) { return ChannelAsked(l) == Channel; });
   };
-  ASSERT_TRUE(Eventually([&] { return askedFrom(2); }, Patience)) << "the start button did not scan from channel 2";
+  ASSERT_TRUE(Eventually([&] { return askedFrom(2); })) << "the start button did not scan from channel 2";
   EXPECT_FALSE(askedFrom(1)) << "the scan asked for channel 1";
   Click(barX + 659, barY + 100);  // "ストップ"
   EXPECT_TRUE(Tool.Running());
@@ -618,7 +609,7 @@ TEST_F(MainWindowEndToEnd, AGraphSaveOntoAFullDiskIsNamedAndKeepsTheOldFile) {
       const std::string ids = Xdo("search --onlyvisible --name 'Save As'");
       return std::count(ids.begin(), ids.end(), '\n');
     };
-    ASSERT_TRUE(Eventually([&] { return prompts() >= 2; }, Patience)) << "no question before replacing the file";
+    ASSERT_TRUE(Eventually([&] { return prompts() >= 2; })) << "no question before replacing the file";
     std::string question;
     for (const std::string& id : X.WindowIds("Save As"))
       if (std::find(dialog.begin(), dialog.end(), id) == dialog.end()) question = id;
@@ -668,8 +659,7 @@ TEST_F(MainWindowEndToEnd, AGraphPictureHoldsTheTypeItsNameSays) {
           std::ifstream in(File, std::ios::binary);
           bytes.assign(std::istreambuf_iterator<char>(in), {});
           return bytes.size() >= Least;
-        },
-        Patience);
+        });
     return bytes;
   };
   ASSERT_NO_FATAL_FAILURE(save("scan1.emf", true));
@@ -744,20 +734,19 @@ TEST_F(MainWindowEndToEnd, ThePortSetupGivesALongPortPathWholeInItsHint) {
   // The hint's pale ground, below the box, found again after each rest of the mouse.
   Box hint;
   int step = 0;
-  Eventually(
+  // The mouse rests there until the hint shows; a pixel further brings it anew should it have
+  // come and gone between two looks.
+  EventuallyTrying(
       [&] {
         step = (step + 1) % 8;
         Xdo("mousemove " + std::to_string(left + 40 + step) + " " + std::to_string(top + 12));
-        // The mouse rests there until the hint shows; a pixel further brings it anew should it
-        // have come and gone between two looks.
-        return Eventually(
-            [&] {
-              hint = Shot().Find(Box{left - 10, top + 24, left + 600, top + 80}, 252, 252, 222);
-              return !hint.Empty();
-            },
-            5s);
+        return true;
       },
-      Patience);
+      [&] {
+        hint = Shot().Find(Box{left - 10, top + 24, left + 600, top + 80}, 252, 252, 222);
+        return !hint.Empty();
+      },
+      5s);
   ASSERT_FALSE(hint.Empty()) << "no hint showed over the port box";
   EXPECT_GT(hint.Right - hint.Left, 150 + 60) << "the hint is no wider than the box: the path is not whole";
   Click(setup->Left + 296 + 47, setup->Bottom - 344 + 304 + 13);  // "Cancel"

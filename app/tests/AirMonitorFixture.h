@@ -62,7 +62,7 @@ protected:
   void UntilAnswered(size_t Count) {
     ASSERT_TRUE(Until([&] { return Sim->Lines().size() >= Count; }));
     ASSERT_TRUE(Until([&] { return Sim->LastReplyDoneNs.load() >= Sim->LineTimesNs().back(); }));
-    WaitUntil([] { return false; }, 60);
+    LetLoopRun(std::chrono::milliseconds(60));
     ASSERT_TRUE(Until([&] { return M()->Link.RxCount == 0 && M()->Link.ParserState == 0; }));
   }
   double BarY(TBarSeries* Series, int Channel) { return Series->YValue(Channel); }

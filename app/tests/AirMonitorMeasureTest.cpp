@@ -102,14 +102,12 @@ TEST_F(AirMonitorTest, ScanRunsOnItsTimerAndEachLevelLandsOnItsChannel) {
   // on its channel (a reply later than its slot lands on the next one, as the scan is built)
   // and drawn: the bars follow the levels when a sweep ends, not as each level comes.
   const int32_t want[] = {0, -50, -75, -110};
-  ASSERT_TRUE(Until(
-      [&] {
-        if (Sim->Lines().size() < 20) return false;
-        for (int ch = 1; ch <= 3; ++ch)
-          if (M()->Levels[ch] != want[ch] || BarY(M()->Series1, ch) != want[ch]) return false;
-        return true;
-      },
-      120000));
+  ASSERT_TRUE(Until([&] {
+    if (Sim->Lines().size() < 20) return false;
+    for (int ch = 1; ch <= 3; ++ch)
+      if (M()->Levels[ch] != want[ch] || BarY(M()->Series1, ch) != want[ch]) return false;
+    return true;
+  }));
   Click(M()->AbColBitBtn15);
   ASSERT_FALSE(M()->VrTimer2->Enabled());
   EXPECT_EQ(M()->Levels[1], -50);
@@ -282,7 +280,7 @@ TEST_F(AirMonitorTest, MalformedAndOutOfRangeLevelRepliesAreDroppedByTheRecovery
     M()->Link.LastLevel = -99;
     M()->Memo2->Clear();
     Sim->Send(reply);
-    WaitUntil([] { return false; }, 80);
+    LetLoopRun(std::chrono::milliseconds(80));
     ASSERT_TRUE(Until([&] { return M()->Link.RxCount == 0; }));
     EXPECT_EQ(M()->Link.LastLevel, -99);
     EXPECT_EQ(M()->Memo2->Text(), u"");
@@ -386,7 +384,7 @@ TEST_F(AirMonitorTest, ClosingThePortStopsTheSamplingAndTheReopenedControlPageWo
   ASSERT_FALSE(M()->ComPort1->Connected());
   EXPECT_FALSE(M()->AbColBitBtn1->Checked());
   EXPECT_FALSE(M()->VrTimer3->Enabled());
-  WaitUntil([] { return false; }, 4 * M()->AbNumSpin2->ValueAsInt());  // several sample periods
+  LetLoopRun(std::chrono::milliseconds(4 * M()->AbNumSpin2->ValueAsInt()));  // several sample periods
   EXPECT_TRUE(Modals->Texts.empty()) << StringToUTF8(Modals->Texts.front());
 
   Sim->ClearLines();

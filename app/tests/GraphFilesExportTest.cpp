@@ -276,7 +276,7 @@ TEST_F(GraphExport, TheHelpMenuHandsTheFolderBesideTheExecutableToTheShell) {
   std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
   M()->HelpFolder1->Click();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (Dir.Read("opened.txt").empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   setenv("PATH", oldPath.c_str(), 1);

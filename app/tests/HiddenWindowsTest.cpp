@@ -200,8 +200,8 @@ TEST_F(HiddenWindowsTest, BinaryWindowEditsItsCodeRowAndSendsItAsOneLine) {
   EXPECT_EQ(current(), 1);
   Sim->ClearLines();
   Click(h->SendButton);
-  ProcessPendingEvents();
-  EXPECT_FALSE(Sim->WaitForLines(1, 300));
+  LetLoopRun(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Sim->Lines().empty());
 }
 
 TEST_F(HiddenWindowsTest, ConfirmationBoxAnswersWithItsButtons) {

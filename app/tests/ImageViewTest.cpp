@@ -45,7 +45,7 @@ protected:
       String path = UTF8ToString(File), folder = ExtractFileDir(path);
       AnswerFileDialog(folder + u"/");
       if (ActiveFileDialog().Folder != folder) PressModalButton(u"Open");
-      ASSERT_TRUE(WaitUntil([&] { return ActiveFileDialog().Folder == folder; }, 5000));
+      ASSERT_TRUE(WaitUntil([&] { return ActiveFileDialog().Folder == folder; }));
       AnswerFileDialog(ExtractFileName(path));
       if (StillUp()) PressModalButton(u"Open");
     });

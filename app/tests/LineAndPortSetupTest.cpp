@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "MainWindowFixture.h"
 #include "testing/CommFake.h"
@@ -33,7 +34,7 @@ protected:
   std::string Written(size_t Count) {
     std::string got;
     Until([&] {
-      got += Device.Receive(Count - got.size(), 5);
+      got += Device.ReceiveFor(Count - got.size(), std::chrono::milliseconds(5));
       return got.size() >= Count;
     });
     return got;
@@ -217,15 +218,21 @@ TEST_F(MainWindowTest, PortSetupGivesALongPortPathWholeInTheBoxsHint) {
     TComComboBox* box = ComSetDlg->ComComboBox1;
     EXPECT_EQ(box->Text(), path);
     EXPECT_TRUE(box->ShowHint());
-    // The mouse comes over the box and rests there (again, while the window is still being
-    // activated on a busy machine).
-    bool shown = false;
-    for (int i = 0; i < 5 && !shown; ++i) {
-      SimulateMouseMove(box, 10 + i, 8);
-      SimulateMouseMove(box, 20 + i, 10);
-      shown = WaitUntil([] { return ApplicationHintWindow() && ApplicationHintWindow()->Visible(); }, 3000);
-    }
-    ASSERT_TRUE(shown);
+    // The mouse comes over the box and rests there, and comes again a pixel further each time
+    // no hint showed for a while (the window may still be being activated on a busy machine).
+    int moves = 0;
+    auto comes = [&] {
+      SimulateMouseMove(box, 10 + moves % 8, 8);
+      SimulateMouseMove(box, 20 + moves % 8, 10);
+      ++moves;
+      return std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    };
+    auto again = comes();
+    ASSERT_TRUE(WaitUntil([&] {
+      if (ApplicationHintWindow() && ApplicationHintWindow()->Visible()) return true;
+      if (std::chrono::steady_clock::now() > again) again = comes();
+      return false;
+    }));
     EXPECT_EQ(ApplicationHintWindow()->Caption(), path);
     Application->CancelHint();
     TBitmap measure(1, 1);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "testing/Patience.h"
 #include "testing/ReceiverSim.h"
 #include "app/CommandLink.h"
 #include "platform/ui/AppEvnts.h"
@@ -40,9 +41,9 @@ struct LinkOverPort {
   }
   ~LinkOverPort() { Port.Close(); }
 
-  // Runs the message loop until Memo1 holds Text or 20 s pass.
+  // Runs the message loop until Memo1 holds Text (only a failure waits out the suite's patience).
   bool RunUntilMemo1(const String& Text) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + test_patience::kWait;
     while (Memo1.find(Text) == String::npos && std::chrono::steady_clock::now() < end) {
       Application->ProcessMessages();
       bool done = false;
@@ -53,7 +54,7 @@ struct LinkOverPort {
   // Runs the loop until every received character went through the reply machine, so
   // that a query kind set next applies to the next reply only.
   bool RunUntilAtRest() {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + test_patience::kWait;
     while ((Link.RxCount > 0 || Link.ParserState != 0) && std::chrono::steady_clock::now() < end) {
       Application->ProcessMessages();
       bool done = false;

@@ -37,8 +37,7 @@ void MainWindowTest::WatchModals() {
         l->Handling.push_back(Text);
         step(Text);
         l->Handling.pop_back();
-      },
-      60000);
+      });
 }
 
 void MainWindowTest::Start() {
@@ -82,9 +81,7 @@ void MainWindowTest::StartConnected() {
   Sim->ClearLines();
 }
 
-bool MainWindowTest::Until(const std::function<bool()>& Predicate, int TimeoutMs) {
-  return WaitUntil(Predicate, TimeoutMs);
-}
+bool MainWindowTest::Until(const std::function<bool()>& Predicate) { return WaitUntil(Predicate); }
 
 bool MainWindowTest::UntilMemo1Has(const String& Text) {
   return Until([&] { return M()->Memo1->Text().find(Text) != String::npos; });

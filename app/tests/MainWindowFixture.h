@@ -59,8 +59,8 @@ protected:
   void FreeWindows();
 
   void Click(TControl* Control);
-  // Runs the loop until Predicate holds (only a failure waits out the timeout).
-  bool Until(const std::function<bool()>& Predicate, int TimeoutMs = test_patience::kWaitMs);
+  // Runs the loop until Predicate holds (only a failure waits out the suite's patience).
+  bool Until(const std::function<bool()>& Predicate);
   // Runs the loop until Memo1 holds Text.
   bool UntilMemo1Has(const String& Text);
   // The lines the receiver got, waiting for at least Count of them.

@@ -158,7 +158,7 @@ TEST_F(AdvStyleIFTest, ThemeChangeFromAnotherWriterReachesTheNotifierThenTheRegi
   // A key added without values is no theme change.
   log.clear();
   std::thread([&] { CreateKey(key14 + u"\\Added"); }).join();
-  WaitUntil([&] { return !log.empty(); }, 300);
+  LetLoopRun(std::chrono::milliseconds(300));
   EXPECT_TRUE(log.empty());
 
   owner.reset();  // stops the watch and frees the notifier
@@ -227,8 +227,7 @@ TEST_F(AdvStyleIFTest, EachWatchHasItsOwnEventSoAChangeWakesOnlyTheWatchOfItsKey
       log.clear();
       std::thread([version, theme] { WriteTheme(version, theme); }).join();
       EXPECT_TRUE(WaitUntil([&] { return !log.empty(); }));
-      WaitUntil([&] { return log.size() > 1; }, 300);
-      ProcessPendingEvents();
+      LetLoopRun(std::chrono::milliseconds(300));
       EXPECT_EQ(log, std::vector<String>{version});
     }
     watch12.Stop();

@@ -63,14 +63,14 @@ protected:
   // The one pop-up open over Main, waited for.
   std::optional<Popup> OnePopup(const Box& Main) const {
     std::vector<Popup> popups;
-    if (!Eventually([&] { return (popups = Popups(Main)).size() == 1; }, e2e::XServer::Patience)) return std::nullopt;
+    if (!Eventually([&] { return (popups = Popups(Main)).size() == 1; })) return std::nullopt;
     return popups[0];
   }
   // The focused edit's text, selected and copied as a user would (waiting a while for Want).
   std::string Copied(const std::string& Want) const {
     Key("ctrl+a ctrl+c");
     std::string text;
-    Eventually([&] { return (text = X.Clipboard()) == Want; }, e2e::XServer::Patience);
+    Eventually([&] { return (text = X.Clipboard()) == Want; });
     return text;
   }
   // Clicks the button at the right end of the drop-down laid out at (Left, Top, Width, 24) in
@@ -99,13 +99,13 @@ TEST_F(DropDownsDemoEndToEnd, TheFrameworkDropDownOpensOnAClickAndTakesAChannelW
   EXPECT_GE(popup->Place.Right - popup->Place.Left + 1, 200) << "the list is narrower than the 200-pixel edit";
 
   KeyTo(*popup, "Down Return");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Enter did not close the pop-up";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Enter did not close the pop-up";
 
   // The edit's text, selected and copied as a user would.
   X.Click(main->Left + 120 + 80, editY);
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 2"; }, e2e::XServer::Patience)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 2"; })) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -122,12 +122,12 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownLooksUpATypedReceiver) {
   EXPECT_GT(popup->Place.Top, editY) << "the grid does not hang under the edit";
 
   KeyTo(*popup, "t r x 4 2 Return");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Enter did not close the grid";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Enter did not close the grid";
 
   X.Click(main->Left + 770 + 60, editY);
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "TRX420"; }, e2e::XServer::Patience)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "TRX420"; })) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -144,7 +144,7 @@ TEST_F(DropDownsDemoEndToEnd, EscapeClosesThePopUpAfterAClickOnItsHeaderBar) {
   // The header bar runs along the pop-up's top edge.
   X.Click(popup->Place.Left + 60, popup->Place.Top + 6);
   KeyTo(*popup, "Escape");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Escape after a header click left the pop-up open";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Escape after a header click left the pop-up open";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -183,7 +183,7 @@ TEST_F(DropDownsDemoEndToEnd, TheGridDropDownShowsTheFrequenciesAsWritten) {
   EXPECT_EQ(characters(69), 7) << "the second row's frequency is not 426.050";
 
   KeyTo(*popup, "Escape");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Escape did not close the grid";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Escape did not close the grid";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -203,11 +203,11 @@ TEST_F(DropDownsDemoEndToEnd, TypingIntoTheChannelGridDropDownOpensItNarrowedDow
   EXPECT_GT(list->Place.Top, editY) << "the list does not hang under the edit";
 
   KeyTo(*list, "1 Return");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Enter did not close the list";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Enter did not close the list";
   X.Click(main->Left + 770 + 60, editY);
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 21"; }, e2e::XServer::Patience)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 21"; })) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -228,9 +228,9 @@ TEST_F(DropDownsDemoEndToEnd, TheWheelOverTheClosedColourListStepsItsColour) {
     return std::string(rgb);
   };
   std::string seen;
-  ASSERT_TRUE(Eventually([&] { return (seen = swatch()) == "FF0000"; }, e2e::XServer::Patience)) << "the swatch is " << seen << ", not red";
+  ASSERT_TRUE(Eventually([&] { return (seen = swatch()) == "FF0000"; })) << "the swatch is " << seen << ", not red";
   X.Click(main->Left + 480 + 90, editY, 5);
-  EXPECT_TRUE(Eventually([&] { return (seen = swatch()) == "00FF00"; }, e2e::XServer::Patience)) << "the swatch is " << seen << ", not lime";
+  EXPECT_TRUE(Eventually([&] { return (seen = swatch()) == "00FF00"; })) << "the swatch is " << seen << ", not lime";
   EXPECT_TRUE(Popups(*main).empty()) << "the wheel opened the list";
   EXPECT_TRUE(Demo.Running());
 }
@@ -259,10 +259,10 @@ TEST_F(DropDownsDemoEndToEnd, EnterAfterTypingADetailCaptionReportsTheChoice) {
   X.Click(main->Left + 120 + 80, editY);
   Key("ctrl+a ctrl+c");
   std::string text;
-  ASSERT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 3"; }, e2e::XServer::Patience)) << "the edit holds '" << text << "'";
+  ASSERT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "Channel 3"; })) << "the edit holds '" << text << "'";
   EXPECT_EQ(statusInk(), 0) << "typing alone reported a choice";
   Key("End Return");
-  EXPECT_TRUE(Eventually([&] { return statusInk() > 0; }, e2e::XServer::Patience)) << "Enter did not report the typed channel";
+  EXPECT_TRUE(Eventually([&] { return statusInk() > 0; })) << "Enter did not report the typed channel";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -277,11 +277,11 @@ TEST_F(DropDownsDemoEndToEnd, ALetterTypedOverAChosenDetailCaptionCompletes) {
   const std::optional<Popup> list = OnePopup(*main);
   ASSERT_TRUE(list) << "the list did not open";
   KeyTo(*list, "Down Down Return");
-  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Enter did not close the list";
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Enter did not close the list";
   Key("c");
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "channel 1"; }, e2e::XServer::Patience)) << "the edit holds '" << text << "'";
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == "channel 1"; })) << "the edit holds '" << text << "'";
   EXPECT_TRUE(Demo.Running());
 }
 
@@ -330,7 +330,7 @@ TEST_F(DropDownsDemoEndToEnd, TheCalculatorKeepsAPointThatStartsANumber) {
   const std::optional<Popup> keypad = OnePopup(*main);
   ASSERT_TRUE(keypad) << "the keypad did not open";
   KeyTo(*keypad, "2 plus period 5 Return");
-  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); }, e2e::XServer::Patience)) << "Enter did not close the keypad";
+  ASSERT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "Enter did not close the keypad";
   EXPECT_EQ(shown("2.50"), "2.50");
   EXPECT_TRUE(Demo.Running());
 }
@@ -361,7 +361,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
   ASSERT_TRUE(memo) << "the button did not open the memo";
   X.Click(memo->Place.Left + 80, memo->Place.Top + 60);
   KeyTo(*memo, "ctrl+Home ctrl+v F4");
-  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); }, test_patience::kWait)) << "F4 did not close the memo";
+  EXPECT_TRUE(Eventually([&] { return Popups(*main).empty(); })) << "F4 did not close the memo";
   X.Click(main->Left + 120 + 80, main->Top + 90 + 12);
   Key("ctrl+a ctrl+c");
   std::string shown;
@@ -370,8 +370,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
         shown = X.Clipboard();
         return shown.size() > 3 && shown.size() < 200 && line.compare(0, shown.size() - 3, shown, 0, shown.size() - 3) == 0 &&
                shown.compare(shown.size() - 3, 3, "...") == 0;
-      },
-      test_patience::kWait))
+      }))
       << "the memo's edit shows '" << shown.substr(0, 200) << "'";
 
   // The framework drop-down at (120, 20, 200, 24) takes the whole line in place of its text.
@@ -380,7 +379,7 @@ TEST_F(DropDownsDemoEndToEnd, ALineOfAMillionCharactersIsPastedAndTheDemoAnswers
   Key("ctrl+a ctrl+v");
   Key("ctrl+a ctrl+c");
   std::string text;
-  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == line; }, test_patience::kWait))
+  EXPECT_TRUE(Eventually([&] { return (text = X.Clipboard()) == line; }))
       << "the framework drop-down holds " << text.size() << " characters";
   EXPECT_TRUE(Demo.Running());
 }

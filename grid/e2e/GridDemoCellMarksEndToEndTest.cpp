@@ -59,7 +59,7 @@ TEST_F(GridDemoCellMarksEndToEnd, MarkedCellsStayOnTheirCellsWhenGroupsContractA
     if (s.Rgb.empty()) return false;
     std::memcpy(sel, Px(s, Cell(2, 5).Right - 5, Cell(2, 5).Top + 4), 3);
     return std::memcmp(sel, Px(s, Cell(2, 7).Right - 5, Cell(2, 7).Top + 4), 3) != 0 && Marked(s, Cell(2, 3), sel);
-  }, e2e::XServer::Patience);
+  });
   ASSERT_FALSE(s.Rgb.empty());
   ASSERT_NE(std::memcmp(sel, Px(s, Cell(2, 7).Right - 5, Cell(2, 7).Top + 4), 3), 0) << "channel 5's level does not look marked";
   ASSERT_TRUE(Marked(s, Cell(2, 3), sel)) << "Ctrl+click did not add channel 3's level";
@@ -70,7 +70,7 @@ TEST_F(GridDemoCellMarksEndToEnd, MarkedCellsStayOnTheirCellsWhenGroupsContractA
   ASSERT_TRUE(Eventually([&] {
     s = Shot();
     return !s.Rgb.empty() && Marked(s, Cell(2, 7), sel) && Marked(s, Cell(2, 11), sel);
-  }, e2e::XServer::Patience)) << "the marks did not follow their rows into the groups";
+  })) << "the marks did not follow their rows into the groups";
 
   // The node glyph of the first group (Momentary, two channels and its summary below)
   // contracts it: the rows below move up by two, and the marks with them.
@@ -79,7 +79,7 @@ TEST_F(GridDemoCellMarksEndToEnd, MarkedCellsStayOnTheirCellsWhenGroupsContractA
   EXPECT_TRUE(Eventually([&] {
     s = Shot();
     return !s.Rgb.empty() && Marked(s, Cell(2, 5), sel) && Marked(s, Cell(2, 9), sel);
-  }, e2e::XServer::Patience)) << "the marks stayed on the screen rows when the group above contracted";
+  })) << "the marks stayed on the screen rows when the group above contracted";
   EXPECT_FALSE(Marked(s, Cell(2, 7), sel));
   EXPECT_FALSE(Marked(s, Cell(2, 11), sel));
 
@@ -89,7 +89,7 @@ TEST_F(GridDemoCellMarksEndToEnd, MarkedCellsStayOnTheirCellsWhenGroupsContractA
     s = Shot();
     return !s.Rgb.empty() && Marked(s, Cell(2, 7), sel) && Marked(s, Cell(2, 11), sel) &&
            !Marked(s, Cell(2, 5), sel) && !Marked(s, Cell(2, 9), sel);
-  }, e2e::XServer::Patience)) << "the marks did not come back with their rows";
+  })) << "the marks did not come back with their rows";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 
@@ -182,7 +182,7 @@ TEST_F(GridDemoCellMarksEndToEnd, RowsMarkedUnderAFilterStayMarkedWhenTheFilterG
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && Differs(s, Box{mode.Right - 12, mode.Top + 3, mode.Right - 3, mode.Bottom - 3});
-  }, e2e::XServer::Patience)) << "the headers show no filter buttons";
+  })) << "the headers show no filter buttons";
   // The mode's filter list opened by its button, entry Entry picked. The list is a child of the
   // demo's window: the keys reach it in their order, and the copy after them waits for its text.
   auto pickMode = [&](int Entry) {

@@ -42,19 +42,19 @@ TEST_F(GridDemoCellScrollEndToEnd, TheNotesScrollBarScrollsItsTextAndBack) {
   ASSERT_TRUE(Eventually([&] {
     first = Shot();
     return !first.Rgb.empty() && Differs(first, text) && Differs(first, bar);
-  }, e2e::XServer::Patience)) << "the note shows no text, or no bar";
+  })) << "the note shows no text, or no bar";
   // Two clicks on the down arrow at the bar's lower end: the text moves up.
   const int barX = cell.Right - 8;
   X.Click(barX, cell.Bottom - 3);
   X.Click(barX, cell.Bottom - 3);
-  ASSERT_TRUE(Eventually([&] { return !Same(first, Shot(), text); }, e2e::XServer::Patience)) << "the down arrow did not scroll the note";
+  ASSERT_TRUE(Eventually([&] { return !Same(first, Shot(), text); })) << "the down arrow did not scroll the note";
   // As many clicks on the up arrow at its upper end: the first lines are back.
   X.Click(barX, cell.Top + 3);
   X.Click(barX, cell.Top + 3);
-  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, e2e::XServer::Patience)) << "the up arrow did not scroll the note back";
+  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); })) << "the up arrow did not scroll the note back";
   // Another cell of the grid takes the bar away, and the note shows its text as it is scrolled.
   MoveTo(Cell(1, 8).Left + 10, Cell(1, 8).Top + 8);
-  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }, e2e::XServer::Patience));
+  EXPECT_TRUE(Eventually([&] { return Same(first, Shot(), text); }));
 }
 
 }  // namespace grid_demo_cell_scroll_e2e_test

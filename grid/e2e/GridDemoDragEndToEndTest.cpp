@@ -30,7 +30,7 @@ protected:
     if (!MenuCommand("alt+d", "c") || !MenuCommand("alt+d", "s") || !X.Window("^Second grid$")) return std::nullopt;
     X.Xdo("search --onlyvisible --name '^Second grid$' windowmove 100 600");
     std::optional<e2e::Box> second;
-    if (!e2e::Eventually([&] { return (second = X.WindowNow("^Second grid$")) && second->Top >= 590; }, e2e::XServer::Patience))
+    if (!e2e::Eventually([&] { return (second = X.WindowNow("^Second grid$")) && second->Top >= 590; }))
       return std::nullopt;
     return second;
   }
@@ -124,7 +124,7 @@ TEST_F(GridDemoDragEndToEnd, ARowDraggedWithinTheGridArrivesWhole) {
       ASSERT_TRUE(X.KeyboardWith("Save the grid as")) << "no save dialog";
       X.Xdo("type --delay 20 '" + File + "'");
       X.Key("Return");
-      e2e::Eventually([&] { return std::ifstream(File).good(); }, test_patience::kWait);
+      e2e::Eventually([&] { return std::ifstream(File).good(); });
     }
     ASSERT_TRUE(std::ifstream(File).good()) << "not written: " << File;
     ASSERT_TRUE(X.Gone("Save the grid as")) << "the save dialog stayed after writing " << File;

@@ -59,7 +59,7 @@ protected:
       X.Click(Main.Left + 25, Main.Top + 10);
       if (X.PopupOf(demo, before).empty()) continue;  // the click did not open the menu
       X.Click(Main.Left + 50, Main.Top + 35);
-      kinds = X.Window("^Editor kinds$", e2e::XServer::Patience);
+      kinds = X.Window("^Editor kinds$");
       break;
     }
     if (kinds && !X.KeyboardWith(KindsTitle)) return std::nullopt;
@@ -82,7 +82,7 @@ protected:
     if (!Eventually([&] {
           s = X.Shot(Folder.File(Shot));
           return !s.Rgb.empty() && (Open ? CurrentGround(s, Cell) < 0.2 : CurrentGround(s, Cell) > 0.5);
-        }, e2e::XServer::Patience))
+        }))
       return e2e::Screen{};
     return s;
   }
@@ -117,7 +117,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     if (s.Rgb.empty()) return false;
     before = Ink(s, cell);
     return before < static_cast<long>(3 * 255) * (cell.Right - cell.Left + 1) * (cell.Bottom - cell.Top + 1);
-  }, test_patience::kWait)) << "the date cell shows no text";
+  })) << "the date cell shows no text";
 
   // Clicked, the cell (current from the start) opens its editor: what the edit changes is
   // measured from here.
@@ -137,7 +137,7 @@ TEST_F(GridDemoEditingEndToEnd, ADateCellIsEditedWithThePickerByMouseAndKeyboard
     if (s.Rgb.empty()) return false;
     after = Ink(s, cell);
     return after != before;
-  }, e2e::XServer::Patience)) << "the edited date cell looks as before";
+  })) << "the edited date cell looks as before";
 }
 
 // A digit typed on the selected date cell opens its picker holding the digit in its first
@@ -158,7 +158,7 @@ TEST_F(GridDemoEditingEndToEnd, ADigitTypedOnADateCellStartsThePickersYear) {
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = X.Shot(Folder.File("after.ppm"));
     return !s.Rgb.empty() && Ink(s, cell) != before;
-  }, e2e::XServer::Patience)) << "the date typed into looks as before";
+  })) << "the date typed into looks as before";
 }
 
 // The "Date and time" column is 90 pixels wide, too narrow for the date and the time side by
@@ -184,14 +184,14 @@ TEST_F(GridDemoEditingEndToEnd, ANarrowDateAndTimeEditorShowsTheTimeTypedIntoIt)
   ASSERT_TRUE(Eventually([&] {
     dated = X.Shot(Folder.File("dated.ppm"));
     return !dated.Rgb.empty() && Ink(dated, cell) != Ink(opened, cell);
-  }, e2e::XServer::Patience)) << "the typed date does not show";
+  })) << "the typed date does not show";
   const long before = Ink(dated, below);
   X.Key("9 5");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = X.Shot(Folder.File("timed.ppm"));
     return !s.Rgb.empty() && Ink(s, below) != before;
-  }, e2e::XServer::Patience)) << "the time typed into does not show under the date";
+  })) << "the time typed into does not show under the date";
   X.Key("Return");
   EXPECT_FALSE(EditorShown(cell, false, "stored.ppm").Rgb.empty()) << "the editor stayed open after Enter";
   EXPECT_TRUE(Demo.Running());

@@ -67,7 +67,7 @@ TEST_F(GridDemoEndToEnd, TheGridIsDrawnTakesAClickAndAKeyAndTheProgramEndsWhenCl
         dark += p[0] + p[1] + p[2] < 3 * 128;
       }
     return dark > 1000;
-  }, test_patience::kWait)) << "the grid drew only " << dark << " dark pixels";
+  })) << "the grid drew only " << dark << " dark pixels";
 
   // A cell of the third column in the second row, then Down.
   ASSERT_TRUE(X.ClickForKeys(grid.Left + 40 + 64 + 64 + 30, grid.Top + 21 + 21 + 10))
@@ -80,7 +80,7 @@ TEST_F(GridDemoEndToEnd, TheGridIsDrawnTakesAClickAndAKeyAndTheProgramEndsWhenCl
   std::string ids = X.Xdo("search --onlyvisible --name '^String grid$'");
   ASSERT_FALSE(ids.empty());
   ASSERT_TRUE(RequestClose(X.Display(), std::strtoul(ids.c_str(), nullptr, 10)));
-  ASSERT_TRUE(Eventually([&] { return !Demo.Running(); }, test_patience::kWait)) << "the demo did not end when its window was closed";
+  ASSERT_TRUE(Eventually([&] { return !Demo.Running(); })) << "the demo did not end when its window was closed";
   EXPECT_EQ(Demo.ExitStatus(), 0);
 }
 

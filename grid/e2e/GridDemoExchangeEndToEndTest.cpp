@@ -21,8 +21,7 @@ namespace {
 class GridDemoExchangeEndToEnd : public grid_e2e::GridDemoScreen {
 protected:
   bool DialogShown(const std::string& Title) {
-    return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); },
-                      e2e::XServer::Patience);
+    return Eventually([&] { return !X.Xdo("search --onlyvisible --name '" + Title + "'").empty(); });
   }
   // Opens File through Exchange > Open and waits until the demo has read it: the dialog has
   // gone, and the Exchange menu, clicked, shows (the demo reads the file before it handles the
@@ -66,7 +65,7 @@ protected:
         EXPECT_TRUE(X.Gone(Title)) << "the dialog " << Title << " stayed after Escape";
       }
       UseDialog(ItemKey, Title, File);
-      written = Eventually([&] { return std::ifstream(File).good(); }, e2e::XServer::Patience);
+      written = Eventually([&] { return std::ifstream(File).good(); });
     }
     // Written whole: the file takes its name once its content is on the disk.
     EXPECT_TRUE(written) << "not written: " << File << "; its folder holds:\n"
@@ -93,11 +92,11 @@ protected:
   // keyboard: a key pressed before that (long on a loaded machine) goes to the blocked window.
   void CloseMessageByReturn(const std::string& Main, const std::string& What) {
     std::vector<std::string> ids;
-    ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; }, e2e::XServer::Patience)) << "no message for " << What;
+    ASSERT_TRUE(Eventually([&] { return (ids = DemoWindows()).size() == 2; })) << "no message for " << What;
     ASSERT_EQ(std::count(ids.begin(), ids.end(), Main), 1) << "the demo's window went with the message for " << What;
     const std::string message = ids[0] == Main ? ids[1] : ids[0];
     ASSERT_TRUE(X.KeyToWindow(message, "Return")) << "the message for " << What << " did not take the keyboard";
-    ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }, e2e::XServer::Patience))
+    ASSERT_TRUE(Eventually([&] { return DemoWindows().size() == 1; }))
         << "the message for " << What << " did not close";
   }
   std::string Python(const std::string& Script) {
@@ -130,7 +129,7 @@ TEST_F(GridDemoExchangeEndToEnd, SavesTheTableAsAWorkbook) {
 
   const std::string book = Folder.File("channels.xlsx");
   UseDialog("s", "Save the grid as", book);
-  ASSERT_TRUE(Eventually([&] { return std::ifstream(book).good(); }, e2e::XServer::Patience)) << "no workbook was written";
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(book).good(); })) << "no workbook was written";
   std::string out = Python("import openpyxl\nws = openpyxl.load_workbook('" + book +
                            "')['Channels']\nprint(ws['A1'].value, ws['B1'].value, ws['A2'].value, ws['D2'].value)\n"
                            "print(ws['B2'].value, ws['B2'].number_format, ws['B3'].value, ws['B3'].number_format, ws['C2'].value)\n");
@@ -247,7 +246,8 @@ TEST_F(GridDemoExchangeEndToEnd, SavesOpenAgainAsTheyWere) {
   const std::string cells = Folder.File("t.cells");
   SaveThrough("s", "Save the grid as", cells);
   UseDialog("o", "Open into the grid", cells);
-  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }, e2e::XServer::Patience)) << "the graphics differ after the cell stream was opened";
+  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }))
+      << "the graphics differ after the cell stream was opened";
 
   ShowFooterWithTotals();
   const std::string a = Folder.File("a.csv"), b = Folder.File("b.csv"), c = Folder.File("c.csv");
@@ -270,10 +270,10 @@ TEST_F(GridDemoExchangeEndToEnd, ALongLoadShowsItsProgressAndEscapeCancelsIt) {
   Python("import csv\nw = csv.writer(open('" + big + "', 'w', newline=''))\n"
          "for i in range(1000000): w.writerow([i, '426.%04d' % (i % 10000), -90 - i % 40, 'Toggle', 'note %d' % i])\n");
   UseDialog("o", "Open into the grid", big);
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }))
       << "no progress window while the file loads";
   ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }))
       << "the progress window stayed";
   EXPECT_TRUE(Session.Program.Running());
   const std::string kept = Folder.File("kept.csv");
@@ -306,10 +306,10 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
   ASSERT_NE(top, 0) << "the search panel did not show";
 
   UseDialog("o", "Open into the grid", big);
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }))
       << "no progress window while the file loads";
   ASSERT_TRUE(X.KeyTo("^Loading$", "Escape")) << "the progress window did not take the keyboard";
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }, test_patience::kWait))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Loading$'").empty(); }))
       << "the progress window stayed";
   // Until the table is back above the panel and the strip between them is the grid's white.
   auto strip = [&](const e2e::Screen& S) {
@@ -324,7 +324,7 @@ TEST_F(GridDemoExchangeEndToEnd, ACancelledLoadLeavesNothingAboveTheSearchPanel)
   Eventually([&] {
     s = Shot();
     return !s.Rgb.empty() && panelTop(s) == top && strip(s);
-  }, e2e::XServer::Patience);
+  });
   ASSERT_FALSE(s.Rgb.empty());
   EXPECT_EQ(panelTop(s), top) << "the panel is not where it was before the load";
   for (int y = top - 2; y < top; ++y)
@@ -365,12 +365,12 @@ TEST_F(GridDemoExchangeEndToEnd, AHugeClaimedSheetLeavesTheDemoUsable) {
   OpenThrough(huge);
   UseDialog("s", "Save the grid as", hugeCsv);
   // The window shows with the save's first step: a hundredth of the sheet's rows.
-  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
+  ASSERT_TRUE(Eventually([&] { return !X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }))
       << "no progress window while the sheet is saved";
   // Escape once the progress window holds the keyboard: pressed as it shows, it went elsewhere
   // on a loaded machine and the save ran on.
   ASSERT_TRUE(X.KeyTo("^Saving$", "Escape")) << "the progress window did not take the keyboard";
-  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }, 120s))
+  ASSERT_TRUE(Eventually([&] { return X.Xdo("search --onlyvisible --name '^Saving$'").empty(); }))
       << "the progress window stayed";
   // A cancelled save leaves the old file: the new one never takes its name.
   EXPECT_EQ(Python("print(open('" + hugeCsv + "').read())\n"), "old\n");
@@ -554,7 +554,7 @@ TEST_F(GridDemoExchangeEndToEnd, AWorkbooksColumnsEditByTheirCaptionsAndTheTable
   const std::string shown = Graphics(Shot());
   const std::string states = Folder.File("demo.columns"), book = Folder.File("t.xlsx");
   UseDialog("l", "Save the column states", states);
-  ASSERT_TRUE(Eventually([&] { return std::ifstream(states).good(); }, e2e::XServer::Patience)) << "no column states were written";
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(states).good(); })) << "no column states were written";
   SaveThrough("s", "Save the grid as", book);
 
   OpenThrough(other);
@@ -570,7 +570,7 @@ TEST_F(GridDemoExchangeEndToEnd, AWorkbooksColumnsEditByTheirCaptionsAndTheTable
   OpenThrough(book);
   UseDialog("m", "Load the column states", states);
   ASSERT_TRUE(X.Gone("Load the column states")) << "the column states' dialog stayed";
-  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }, e2e::XServer::Patience))
+  EXPECT_TRUE(Eventually([&] { return Graphics(Shot()) == shown; }))
       << "the check boxes, bars and stars differ after the workbook was opened";
   EXPECT_TRUE(Session.Program.Running());
 }
@@ -598,13 +598,13 @@ TEST_F(GridDemoExchangeEndToEnd, AReplaceOverAHighlightSavesPlainTexts) {
     if (s.Rgb.empty()) return false;
     plain = pixels(s);
     return true;
-  }, e2e::XServer::Patience));
+  }));
   X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
   e2e::Screen lit;
   EXPECT_TRUE(Eventually([&] {
     lit = Shot();
     return !lit.Rgb.empty() && pixels(lit) != plain;
-  }, e2e::XServer::Patience)) << "the highlight did not show";
+  })) << "the highlight did not show";
   // Find > Replace "Momentary" by "Push" (the fifth item of the menu three right of Exchange,
   // which opens with its first item chosen).
   auto main = X.Window("^String grid$");
@@ -656,12 +656,12 @@ TEST_F(GridDemoExchangeEndToEnd, AHighlightLeavesTheFootersAverage) {
     if (s.Rgb.empty()) return false;
     plain = levels(s);
     return true;
-  }, test_patience::kWait));
+  }));
   X.Click(GridLeft + 2 + 330 + 45, panelTop + 16);  // the highlight button
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && levels(s) != plain;
-  }, test_patience::kWait)) << "the highlight did not show";
+  })) << "the highlight did not show";
   EXPECT_EQ(footer(Folder.File("highlighted.xlsx")), before);
   EXPECT_TRUE(Session.Program.Running());
 }
@@ -678,7 +678,7 @@ TEST_F(GridDemoExchangeEndToEnd, AFilteredTableSavesItsBoxesAndNoteAsShownAndSor
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && Differs(s, e2e::Box{on.Right - 12, on.Top + 3, on.Right - 3, on.Bottom - 3});
-  }, e2e::XServer::Patience)) << "the headers show no filter buttons";
+  })) << "the headers show no filter buttons";
   // The list: "(All)", Momentary, One-shot, Switching, Toggle.
   X.Xdo("mousemove --sync " + std::to_string(mode.Right - 24) + " " + std::to_string(mode.Top + 8));
   X.Click(mode.Right - 8, mode.Top + 8);

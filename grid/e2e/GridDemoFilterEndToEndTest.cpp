@@ -57,7 +57,7 @@ protected:
     return MenuCommand("alt+m", "f") && e2e::Eventually([&] {
              e2e::Screen s = Shot();
              return !s.Rgb.empty() && Differs(s, button);
-           }, e2e::XServer::Patience);
+           });
   }
 
   // The channel (1 to 10) of a row read back, by its frequency.
@@ -152,7 +152,7 @@ protected:
         }
       }
       return bandTop >= 0 && bandBottom > bandTop + 8;
-    }, e2e::XServer::Patience);
+    });
     ASSERT_GT(bandBottom - bandTop, 8) << "no highlighted entry in the list of column " << C;
     const int itemHeight = bandBottom - bandTop;
     const int visible = (top + ListSize - 3 - bandTop) / itemHeight;

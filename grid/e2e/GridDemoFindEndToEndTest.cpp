@@ -50,19 +50,19 @@ TEST_F(GridDemoFindEndToEnd, TypingAndTheButtonsOfTheSearchPanelMoveTheCurrentCe
   // searches from the top, so the first "Toggle" becomes the current cell.
   X.Click(GridLeft + 2 + 25 + 40, panelTop + 16);
   X.Xdo("type --delay 80 toggle");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; }, e2e::XServer::Patience)) << "typing did not find row 2";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; })) << "typing did not find row 2";
 
   const int buttonY = panelTop + 5 + 11;
   X.Click(GridLeft + 2 + 140 + 45, buttonY);  // find next
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "find next did not move to row 6";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; })) << "find next did not move to row 6";
   X.Click(GridLeft + 2 + 140 + 45, buttonY);
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, e2e::XServer::Patience)) << "find next did not move to row 10";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; })) << "find next did not move to row 10";
   X.Click(GridLeft + 2 + 235 + 45, buttonY);  // find previous
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "find previous did not move to row 6";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; })) << "find previous did not move to row 6";
   // Enter in the edit steps on as the next button does: the clicks on the panel's buttons left
   // the keyboard in the edit.
   X.Key("Return");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, e2e::XServer::Patience)) << "Enter did not move to row 10";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; })) << "Enter did not move to row 10";
 
   ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
 }
@@ -74,11 +74,11 @@ TEST_F(GridDemoFindEndToEnd, CtrlFInTheGridShowsTheSearchPanel) {
   ASSERT_TRUE(X.ClickForKeys(first.Left + 10, first.Top + 8)) << "the grid did not take the keyboard";
   ASSERT_GT(ShowSearchPanel("ctrl+f"), 0) << "Ctrl+F did not show the search panel";
   X.Xdo("type --delay 80 toggle");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; }, e2e::XServer::Patience)) << "the typed text found no row 2";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; })) << "the typed text found no row 2";
   X.Click(first.Left + 10, first.Top + 8);
   X.Key("ctrl+f");
   X.Key("alt+n");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "Alt+N did not move to row 6";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; })) << "Alt+N did not move to row 6";
   ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
 }
 
@@ -90,18 +90,18 @@ TEST_F(GridDemoFindEndToEnd, CtrlFAndTheCaptionsAltLettersDriveTheSearchPanelFro
   X.Click(first.Left + 10, first.Top + 8);
   X.Key("ctrl+f");
   X.Xdo("type --delay 80 toggle");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; }, e2e::XServer::Patience)) << "Ctrl+F and typing did not find row 2";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 2; })) << "Ctrl+F and typing did not find row 2";
   // Alt+N runs "Find next", Alt+V "Find previous", from the edit and from the grid.
   X.Key("alt+n");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "Alt+N did not move to row 6";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; })) << "Alt+N did not move to row 6";
   X.Key("alt+n");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, e2e::XServer::Patience)) << "Alt+N did not move to row 10";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; })) << "Alt+N did not move to row 10";
   X.Key("alt+v");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; }, e2e::XServer::Patience)) << "Alt+V did not move to row 6";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 6; })) << "Alt+V did not move to row 6";
   const Box sixth = Cell(1, 6);
   X.Click(sixth.Left + 10, sixth.Top + 8);
   X.Key("alt+n");
-  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; }, e2e::XServer::Patience)) << "Alt+N in the grid did not move to row 10";
+  EXPECT_TRUE(Eventually([&] { return CurrentToggleRow() == 10; })) << "Alt+N in the grid did not move to row 10";
 
   ASSERT_TRUE(Session.Program.Running()) << "the demo ended (status " << Session.Program.ExitStatus() << ")";
 }

@@ -37,7 +37,7 @@ protected:
             return true;
           }
         return false;
-      }, e2e::XServer::Patience);
+      });
       break;
     }
     return changed;
@@ -60,7 +60,7 @@ protected:
     X.Xdo("keyup shift");
     X.Key("Escape ctrl+c");
     std::string copied;
-    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); }, e2e::XServer::Patience);
+    e2e::Eventually([&] { return (copied = X.Clipboard()) != "stale" && !copied.empty(); });
     std::vector<std::string> rows;
     std::istringstream lines(copied);
     for (std::string line; std::getline(lines, line);) {
@@ -95,13 +95,13 @@ TEST_F(GridDemoFooterEndToEnd, APasteGrowsTheRowsAboveTheFooter) {
   // The paste has landed before the copies below take the clipboard over.
   ASSERT_TRUE(Handled()) << "the demo did not handle Ctrl+V";
   std::vector<std::string> got;
-  EXPECT_TRUE(e2e::Eventually([&] { return (got = Rows(12)).size() == 12 && got[11] != " "; }, e2e::XServer::Patience));
+  EXPECT_TRUE(e2e::Eventually([&] { return (got = Rows(12)).size() == 12 && got[11] != " "; }));
   ASSERT_EQ(got.size(), 12u);
   EXPECT_EQ(got[8], "426.1250 -59");
   EXPECT_EQ(got[9], "426.1500 -41");
   EXPECT_EQ(got[10], "426.1625 -32");
   EXPECT_EQ(got[11], "426.1750 -23");
-  EXPECT_TRUE(e2e::Eventually([&] { return Strip(Shot(), caption) == captionShown; }, e2e::XServer::Patience))
+  EXPECT_TRUE(e2e::Eventually([&] { return Strip(Shot(), caption) == captionShown; }))
       << "the footer's caption changed";
   EXPECT_TRUE(Session.Program.Running());
 }

@@ -58,7 +58,7 @@ TEST_F(GridDemoLevelEndToEnd, ALevelOutOfRangeIsRefusedWithTheBalloonWithTheChec
     EXPECT_TRUE(Eventually([&] {
       e2e::Screen s = Shot();
       return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
-    }, e2e::XServer::Patience)) << "no balloon below the cell";
+    })) << "no balloon below the cell";
     X.Key("Escape");
     EXPECT_EQ(CopiedAt(cell), before);
   }
@@ -80,13 +80,13 @@ TEST_F(GridDemoLevelEndToEnd, ADecimalLevelIsRefusedAtTheDotAndAPastedWordWithTh
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, cell) - shut) > 3000;
-  }, test_patience::kWait)) << "no editor in the cell after F2";
+  })) << "no editor in the cell after F2";
   X.Key("ctrl+a");
   X.Key("minus 5 period 5");
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, below) - ground) > 20000;
-  }, e2e::XServer::Patience)) << "no balloon below the cell at the dot";
+  })) << "no balloon below the cell at the dot";
   X.Key("Return");
   EXPECT_EQ(CopiedAt(cell), "-5");
 
@@ -112,13 +112,13 @@ TEST_F(GridDemoLevelEndToEnd, AnEmptiedEditorAndAPastedOutOfRangeLevelLeaveTheLe
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) > 3000;
-  }, test_patience::kWait)) << "no editor in the cell after F2";
+  })) << "no editor in the cell after F2";
   X.Key("ctrl+a BackSpace Return");
   X.Key("Escape");
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && std::abs(Ink(s, other) - shut) <= 3000;
-  }, e2e::XServer::Patience)) << "the editor did not close on Escape, or the cell did not show its level again";
+  })) << "the editor did not close on Escape, or the cell did not show its level again";
   EXPECT_EQ(CopiedAt(other), "-104");
 
   LevelCheckOn();

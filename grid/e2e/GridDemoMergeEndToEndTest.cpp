@@ -64,7 +64,7 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen s = Shot();
     return !s.Rgb.empty() && !Same(Back(s, Cell(2, 1)), Back(s, Cell(2, 2)));
-  }, e2e::XServer::Patience)) << "the bands did not show";
+  })) << "the bands did not show";
   e2e::Screen s = Shot();
   for (int r = 1; r <= 4; ++r)
     EXPECT_TRUE(Same(Back(s, Cell(5, r)), Back(s, Cell(2, r))))
@@ -81,7 +81,7 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && LineBelow(t, 3, 5, ModeHidden) && !LineBelow(t, 3, 1, ModeHidden);
-  }, e2e::XServer::Patience)) << "the note column did not move left, or its area is cut into rows";
+  })) << "the note column did not move left, or its area is cut into rows";
   s = Shot();
   EXPECT_FALSE(LineBelow(s, 3, 2, ModeHidden)) << "the note is cut between rows 2 and 3";
   EXPECT_TRUE(LineBelow(s, 3, 3, ModeHidden)) << "the note reaches past row 3";
@@ -98,7 +98,7 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && LineBelow(t, 3, 1, ModeHidden) && LineBelow(t, 3, 8, ModeHidden) && LineBelow(t, 3, 9, ModeHidden);
-  }, e2e::XServer::Patience)) << "the note's area was not split by the sort";
+  })) << "the note's area was not split by the sort";
   s = Shot();
   for (int r = 1; r <= 9; ++r) EXPECT_TRUE(LineBelow(s, 3, r, ModeHidden)) << "rows " << r << " and " << r + 1;
   EXPECT_TRUE(Differs(s, Box{Cell(3, 10, ModeHidden).Left + 2, Cell(3, 10, ModeHidden).Top + 2,
@@ -115,7 +115,7 @@ TEST_F(GridDemoMergeEndToEnd, BandsReachTheCheckBoxesAndTheNoteStaysWholeBesideA
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && !LineBelow(t, 3, 1, ModeHidden) && !LineBelow(t, 3, 2, ModeHidden) && LineBelow(t, 3, 3, ModeHidden);
-  }, e2e::XServer::Patience)) << "the note did not cover channels 1 to 3 again";
+  })) << "the note did not cover channels 1 to 3 again";
   EXPECT_TRUE(X.Window("^String grid$")) << "the demo's window is gone";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
@@ -134,12 +134,12 @@ TEST_F(GridDemoMergeEndToEnd, AWheelTurnOntoTheNoteShowsTheWholeNoteAsTheCurrent
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && Rgb(Back(t, five)) != plain;
-  }, e2e::XServer::Patience)) << "the click did not make channel 5's note cell current";
+  })) << "the click did not make channel 5's note cell current";
   X.Click(five.CentreX(), five.CentreY(), 4);
   EXPECT_TRUE(Eventually([&] {
     e2e::Screen t = Shot();
     return !t.Rgb.empty() && Rgb(Back(t, low)) != plain && Rgb(Back(t, five)) == plain;
-  }, e2e::XServer::Patience)) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
+  })) << "after the turn the note shows " << Rgb(Back(Shot(), low)) << ", as before the turn";
 }
 
 }  // namespace grid_demo_merge_e2e_test

@@ -72,7 +72,7 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
   ASSERT_TRUE(Eventually([&] {
     s = Shot();
     return !s.Rgb.empty() && std::memcmp(Px(s, inRange.Left + 3, inRange.Top + 3), sel, 3) == 0;
-  }, e2e::XServer::Patience)) << "the Shift+click did not select (3, 8)";
+  })) << "the Shift+click did not select (3, 8)";
   b = s.Find(grid, sel[0], sel[1], sel[2]);
   EXPECT_LE(std::abs(b.Top - Cell(2, 7).Top), 2) << "the Shift+click range starts at the clicked cell";
   EXPECT_GE(b.Bottom, Cell(2, 9).Bottom - 2);
@@ -85,7 +85,7 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
   ASSERT_TRUE(Eventually([&] {
     before = Shot();
     return !before.Rgb.empty() && std::memcmp(Px(before, inRange.Left + 3, inRange.Top + 3), sel, 3) != 0;
-  }, e2e::XServer::Patience)) << "the click did not take the selection away";
+  })) << "the click did not take the selection away";
   const Box h3 = Cell(3, 0), h2 = Cell(2, 0);
   // Rows 5 to 9 of the old column 3 then stand where column 2 began.
   const int blockTop = Cell(3, 5).Top, blockH = 5 * RowHeight - 1;
@@ -122,7 +122,7 @@ TEST_F(GridDemoMouseEndToEnd, DragAndShiftClickSelectAHeaderMovesItsColumnAndADo
       }
     }
     return bestSame > 0.95 && best != 0;
-  }, e2e::XServer::Patience);
+  });
   EXPECT_GT(bestSame, 0.95) << "the third column was not found again";
   EXPECT_NE(best, 0) << "the double click did not size the column";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
@@ -157,8 +157,7 @@ TEST_F(GridDemoMouseEndToEnd, AHeadersDropDownButtonPopsUpItsMenu) {
   X.Xdo("click 1");
   // The menu covers the grid line between columns 3 and 4 along rows 1 to 3.
   const int lineX = Cell(3, 1).Right + 1, lineTop = Cell(3, 1).Top, lineH = 3 * RowHeight - 2;
-  ASSERT_TRUE(Eventually([&] { return Same(before, lineX, lineTop, Shot(), lineX, lineTop, 1, lineH) < 0.5; },
-                         e2e::XServer::Patience))
+  ASSERT_TRUE(Eventually([&] { return Same(before, lineX, lineTop, Shot(), lineX, lineTop, 1, lineH) < 0.5; }))
       << "no menu came up under the button";
   X.Key("Down");
   X.Key("Down");
@@ -170,7 +169,7 @@ TEST_F(GridDemoMouseEndToEnd, AHeadersDropDownButtonPopsUpItsMenu) {
     const e2e::Screen after = Shot();
     return !after.Rgb.empty() &&
            Same(before, Cell(3, 5).Left, blockTop, after, Cell(2, 5).Left, blockTop, ColWidth[3] - 1, blockH) > 0.95;
-  }, e2e::XServer::Patience)) << "the column was not hidden";
+  })) << "the column was not hidden";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 

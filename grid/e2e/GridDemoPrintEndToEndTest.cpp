@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -38,6 +39,21 @@ protected:
       }
     return dark;
   }
+  // One try of a Print menu item by its key (Item), for EventuallyTrying: a try after the first
+  // closes what a lost key left open (a menu, an editor) first. Keys tells whether the demo's
+  // window took the keyboard.
+  std::function<bool()> PrintItemTry(const std::string& Item, bool& Keys) const {
+    return [this, Item, &Keys, again = false]() mutable {
+      if (again) {
+        X.Key("Escape");
+        X.Key("Escape");
+      }
+      again = true;
+      if (!(Keys = X.KeyTo("^String grid$", "alt+p"))) return false;
+      X.Key(Item);
+      return true;
+    };
+  }
 };
 
 }  // namespace
@@ -48,25 +64,20 @@ TEST_F(GridDemoPrintEndToEnd, PreviewWindowDrawsThePrintout) {
 
   // Asked again when no preview came.
   std::optional<Box> preview;
-  for (int attempt = 0; attempt < 3 && !preview; ++attempt) {
-    if (attempt > 0) {  // close a menu or an editor a lost key left open
-      X.Key("Escape");
-      X.Key("Escape");
-    }
-    ASSERT_TRUE(X.KeyTo("^String grid$", "alt+p")) << "the demo's window did not take the keyboard";
-    X.Key("v");
-    preview = X.Window("^Print preview", 8s);
-  }
+  bool keys = true;
+  e2e::EventuallyTrying(PrintItemTry("v", keys), [&] { return (preview = X.WindowNow("^Print preview")).has_value(); },
+                        8s);
+  ASSERT_TRUE(keys) << "the demo's window did not take the keyboard";
   ASSERT_TRUE(preview) << "the preview window did not show";
   // The printout is one page (PrintToPdfPrintsEveryColumnOnAPage): so is the preview.
-  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", test_patience::kWait)) << "the preview has other pages than the printout";
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$")) << "the preview has other pages than the printout";
   const Box page{preview->Left + 8, preview->Top + 42, preview->Left + 537, preview->Top + 791};
   int first = 0;
-  EXPECT_TRUE(Eventually([&] { return (first = Dark(page)) > 500; }, test_patience::kWait)) << "the preview drew " << first;
+  EXPECT_TRUE(Eventually([&] { return (first = Dark(page)) > 500; })) << "the preview drew " << first;
   // Next page: the preview of a one-page table stays on its page, so the picture stays drawn.
   X.Click(preview->Left + 166, preview->Top + 21);
   EXPECT_GT(Dark(page), 500);
-  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$", test_patience::kWait));
+  EXPECT_TRUE(X.Window("^Print preview: page 1 of 1$"));
   // Every column is on the page: its right part, where Signal and Quality stand, has ink.
   const Box right{page.Left + (page.Right - page.Left) * 3 / 4, page.Top, page.Right - 30, page.Top + 200};
   EXPECT_GT(Dark(right), 50) << "the page's right part is empty";
@@ -83,13 +94,17 @@ TEST_F(GridDemoPrintEndToEnd, EscapeAndTheCloseButtonCloseThePreview) {
   // a click on the menu bar's empty end gives it the keys.
   auto open = [&]() -> std::optional<Box> {
     std::optional<Box> preview;
-    for (int attempt = 0; attempt < 3 && !preview; ++attempt) {
-      if (attempt > 0) X.Key("Escape");  // a menu a lost key left open
-      if (!X.ClickForKeys(main->Right - 10, main->Top + 8)) return std::nullopt;
-      X.Key("alt+p");
-      X.Key("v");
-      preview = X.Window("^Print preview: page", 8s);
-    }
+    bool again = false;
+    e2e::EventuallyTrying(
+        [&] {
+          if (again) X.Key("Escape");  // a menu a lost key left open
+          again = true;
+          if (!X.ClickForKeys(main->Right - 10, main->Top + 8)) return false;
+          X.Key("alt+p");
+          X.Key("v");
+          return true;
+        },
+        [&] { return (preview = X.WindowNow("^Print preview: page")).has_value(); }, 8s);
     return preview;
   };
   std::optional<Box> preview = open();
@@ -101,7 +116,7 @@ TEST_F(GridDemoPrintEndToEnd, EscapeAndTheCloseButtonCloseThePreview) {
   ASSERT_TRUE(preview) << "the preview did not open again";
   X.Click(preview->Left + 488, preview->Top + 21);
   EXPECT_TRUE(X.Gone("^Print preview")) << "the Close button left the preview open";
-  EXPECT_TRUE(X.Window("^String grid$", test_patience::kWait));
+  EXPECT_TRUE(X.Window("^String grid$"));
   EXPECT_TRUE(Session.Program.Running());
 }
 
@@ -112,23 +127,17 @@ TEST_F(GridDemoPrintEndToEnd, PrintToPdfPrintsEveryColumnOnAPage) {
   auto main = X.Window("^String grid$");
   ASSERT_TRUE(main) << "the demo's window did not show";
   const std::string pdf = Folder.File("channels.pdf");
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    if (attempt > 0) {
-      X.Key("Escape");
-      X.Key("Escape");
-    }
-    ASSERT_TRUE(X.KeyTo("^String grid$", "alt+p")) << "the demo's window did not take the keyboard";
-    X.Key("d");
-    shown = X.Window("^Print into a PDF file$", 8s).has_value();
-  }
+  bool keys = true;
+  const bool shown = e2e::EventuallyTrying(
+      PrintItemTry("d", keys), [&] { return X.WindowNow("^Print into a PDF file$").has_value(); }, 8s);
+  ASSERT_TRUE(keys) << "the demo's window did not take the keyboard";
   ASSERT_TRUE(shown) << "no save dialog";
   ASSERT_TRUE(X.KeyboardWith("^Print into a PDF file$")) << "the save dialog did not take the keyboard";
   X.Xdo("type --delay 20 '" + pdf + "'");
   X.Key("Return");
   // The PDF is there once pdfinfo reads it whole.
-  ASSERT_TRUE(Eventually([&] { return e2e::Shell("pdfinfo '" + pdf + "' 2>/dev/null").find("Pages:") != std::string::npos; },
-                         test_patience::kWait))
+  ASSERT_TRUE(
+      Eventually([&] { return e2e::Shell("pdfinfo '" + pdf + "' 2>/dev/null").find("Pages:") != std::string::npos; }))
       << "no PDF was written";
 
   const int pages = std::atoi(e2e::Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").c_str());

@@ -34,15 +34,10 @@ protected:
 }  // namespace
 
 TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredSideSelectsThatCell) {
-  // Sizing > Right to left (the menu's last item: Up from the first wraps to it).
-  bool switched = false;
-  for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
-    ASSERT_TRUE(MenuKeys("alt+s")) << "the demo's window did not take the keyboard";
-    X.Key("Up");
-    X.Key("Return");
-    switched = X.Window("^String grid - right to left", 3s).has_value();
-  }
-  ASSERT_TRUE(switched) << "the window's caption does not tell the right-to-left mode";
+  // Sizing > Right to left (the menu's last item: Up from the first wraps to it). The item
+  // switches the mode, so it is chosen once, when the menu shows, and never tried again.
+  ASSERT_TRUE(MenuCommand("alt+s", "Up Return")) << "the Sizing menu did not show or did not close";
+  ASSERT_TRUE(X.Window("^String grid - right to left")) << "the window's caption does not tell the right-to-left mode";
 
   // The header row mirrored: column 0's header (the row numbers' column) now ends at the
   // grid's right edge, and the data columns' header texts stand to its left.
@@ -50,7 +45,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     before = Shot();
     return !before.Rgb.empty() && Differs(before, Mirrored(1, 0));
-  }, test_patience::kWait)) << "the mirrored header shows no text";
+  })) << "the mirrored header shows no text";
 
   // A click in cell (3, 4) at its mirrored place makes it the current cell: it alone of its
   // row's scrollable cells changes, and the key Left then moves on to column 4, to its left.
@@ -60,7 +55,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     clicked = Shot();
     return !clicked.Rgb.empty() && Same(before, clicked, target) < 0.9;
-  }, test_patience::kWait)) << "the mirrored cell did not take the click";
+  })) << "the mirrored cell did not take the click";
   EXPECT_GT(Same(before, clicked, Mirrored(2, 4)), 0.98) << "the cell right of it changed as well";
   EXPECT_GT(Same(before, clicked, Mirrored(4, 4)), 0.98) << "the cell left of it changed as well";
 
@@ -68,7 +63,7 @@ TEST_F(GridDemoRightToLeftEndToEnd, TheMenuMirrorsTheGridAndAClickOnTheMirroredS
   ASSERT_TRUE(Eventually([&] {
     e2e::Screen moved = Shot();
     return !moved.Rgb.empty() && Same(clicked, moved, Mirrored(4, 4)) < 0.9 && Same(clicked, moved, target) < 0.9;
-  }, test_patience::kWait)) << "Left did not move the current cell to the column on its left";
+  })) << "Left did not move the current cell to the column on its left";
   ASSERT_TRUE(Demo.Running()) << "the demo ended (status " << Demo.ExitStatus() << ")";
 }
 

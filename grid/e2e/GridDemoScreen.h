@@ -45,7 +45,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Session.Start(GRID_DEMO)) << "no X server could be started (is Xvfb installed? see scripts/packages.txt)";
     // The demo may be slow to show on a loaded machine (many X servers of tests at once).
-    auto w = X.Window("^String grid$", std::chrono::seconds(40));
+    auto w = X.Window("^String grid$");
     ASSERT_TRUE(w) << "the demo's window did not show";
     Win = *w;
     DemoId = X.WindowIds("^String grid$").at(0);
@@ -67,7 +67,7 @@ protected:
         }
       }
       return false;
-    }, test_patience::kWait)) << "the grid was not found on the screen";
+    })) << "the grid was not found on the screen";
     // The scenarios' first keys go to the demo's window: it has them once it shows under the
     // pointer or has taken the focus, which a loaded machine can delay.
     ASSERT_TRUE(X.HoldsKeyboard(DemoId)) << "the demo's window did not take the keyboard";
@@ -139,7 +139,7 @@ protected:
     return e2e::Eventually([&] {
       e2e::Screen s = Shot();
       return !s.Rgb.empty() && s.Find(button, 0, 0, 0).Right >= button.Left;
-    }, e2e::XServer::Patience);
+    });
   }
   // Opens the search panel with the menu keys, or with the keys given to the window that has
   // the keyboard; the screen row of its top edge (0: it did not show).
@@ -161,7 +161,7 @@ protected:
           return true;
         }
       return false;
-    }, e2e::XServer::Patience);
+    });
     return panelTop;
   }
   // Screen rectangle of cell (C, R) with the widths given (the demo's unless changed).

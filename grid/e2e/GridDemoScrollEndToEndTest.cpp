@@ -39,7 +39,7 @@ protected:
       X.Key("alt+s");
       if (X.PopupOf(demo, before).empty()) continue;
       X.Key(Key);
-      return X.PopupsGone(demo, before) && Eventually(Done, e2e::XServer::Patience);
+      return X.PopupsGone(demo, before) && Eventually(Done);
     }
     return false;
   }
@@ -159,7 +159,7 @@ TEST_F(GridDemoScrollEndToEnd, DraggingTheThumbShowsTheRowHintAndTheGridScrollsT
         if (std::memcmp(&after.Rgb[i], &before.Rgb[i], 3) != 0) return true;
       }
     return false;
-  }, e2e::XServer::Patience)) << "the grid did not scroll on the release";
+  })) << "the grid did not scroll on the release";
   ASSERT_TRUE(Session.Program.Running());
 }
 

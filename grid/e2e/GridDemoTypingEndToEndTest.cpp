@@ -31,7 +31,7 @@ TEST_F(GridDemoTypingEndToEnd, TypedCharactersGoIntoTheSpinAndThePickList) {
   ASSERT_FALSE(typed.Rgb.empty());
   ASSERT_TRUE(KeyToDemo("minus 7 Return")) << "the demo's window did not take the keyboard";
   const e2e::Awaited modeOpen = ChangeIn("the mode's pick list open", typed, mode);
-  ASSERT_TRUE(e2e::Eventually(modeOpen.Came, e2e::XServer::Patience)) << modeOpen.What;
+  ASSERT_TRUE(e2e::Eventually(modeOpen.Came)) << modeOpen.What;
   X.Key("shift+t Return");
   X.Key("Escape");
   ASSERT_TRUE(Demo.Running()) << "the demo ended while editing (status " << Demo.ExitStatus() << ")";

@@ -26,7 +26,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(Session.Start(NEIGHBOUR_EDITORS)) << "no X server could be started (is Xvfb installed?)";
-    auto w = X.Window("^Neighbour editors$", std::chrono::seconds(40));
+    auto w = X.Window("^Neighbour editors$");
     ASSERT_TRUE(w) << "the test window did not show";
     Win = *w;
     ASSERT_TRUE(X.KeyboardWith("^Neighbour editors$")) << "the test window did not take the keyboard";

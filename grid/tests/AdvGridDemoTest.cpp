@@ -781,8 +781,12 @@ namespace {
 // (empty when none shows), which is closed.
 String OpenWithMessage(TGridDemoForm& Form, const String& File) {
   auto message = std::make_shared<String>();
-  std::function<void(int)> next = [message, &next](int Tries) {
-    WhenModal([message, &next, Tries](const String& Text) {
+  // The watch ends with this call: one still waiting then (no message came) leaves the windows
+  // of later steps alone.
+  auto open = std::make_shared<bool>(true);
+  std::function<void(int)> next = [message, open, &next](int Tries) {
+    WhenModal([message, open, &next, Tries](const String& Text) {
+      if (!*open) return;
       // The file dialog may still be up a moment after its answer.
       if (Text == u"Open into the grid") {
         if (Tries > 0) next(Tries - 1);
@@ -790,7 +794,7 @@ String OpenWithMessage(TGridDemoForm& Form, const String& File) {
       }
       *message = Text;
       CloseModal();
-    }, 3000);
+    });
   };
   WhenModal([&](const String&) {
     AnswerFileDialog(File);
@@ -798,6 +802,7 @@ String OpenWithMessage(TGridDemoForm& Form, const String& File) {
   });
   PickDemoItem(Form, u"E&xchange", u"&Open...");
   ProcessPendingEvents();
+  *open = false;
   return *message;
 }
 

@@ -318,7 +318,7 @@ TEST(AdvGrid, TimerTicksBlinkTaggedTextAndFollowTheHover) {
   g->SetEnableBlink(true);
   g->SetCells(2, 2, u"<BLINK>on air</BLINK>");
   bool phase = g->GridBlink();
-  ASSERT_TRUE(WaitUntil([&] { return g->TimerTicks() > 0; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return g->TimerTicks() > 0; }));
   EXPECT_NE(g->GridBlink(), phase);
   // Hovering: the cell under the mouse becomes current at the next tick.
   g->SetHovering(true);
@@ -328,7 +328,7 @@ TEST(AdvGrid, TimerTicksBlinkTaggedTextAndFollowTheHover) {
   SetCursorPos(at.X, at.Y);
   SimulateMouseMove(g, cell.Left + 5, cell.Top + 5);
   int ticks = g->TimerTicks();
-  ASSERT_TRUE(WaitUntil([&] { return g->TimerTicks() > ticks; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return g->TimerTicks() > ticks; }));
   EXPECT_EQ(g->Col(), 3);
   EXPECT_EQ(g->Row(), 4);
 }

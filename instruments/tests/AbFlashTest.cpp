@@ -36,10 +36,10 @@ public:
   }
 };
 
-// Waits without running anything on the GUI thread's behalf.
+// Waits, as long as the suite's patience, without running anything on the GUI thread's behalf.
 template <typename Pred>
-bool WaitWithoutPumping(Pred pred, int ms = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool WaitWithoutPumping(Pred pred) {
+  auto end = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -159,7 +159,7 @@ TEST(FlashTimer, ASecondClientAloneWakesTheGuiThreadAboutOncePerSecond) {
   auto t0 = std::chrono::steady_clock::now();
   RegisterFlashClient(&a, FlashSecondCode);
   uint64_t handed0 = FlashHandOvers();
-  ASSERT_TRUE(WaitUntil([&] { return a.Ticks.size() >= 3; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return a.Ticks.size() >= 3; }));
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   // Every hand-over brought a second tick (a 16 ms thread would have made ~190).
   EXPECT_LE(FlashHandOvers() - handed0, a.Ticks.size() + 2);
@@ -240,7 +240,7 @@ TEST(FlashTimer, AFailingTickReachesTheGuiThreadAndTheTimerTicksOn) {
     if (++calls == 1) throw Exception(u"tick failed");
   });
   bool thrown = false;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto end = std::chrono::steady_clock::now() + test_patience::kWait;
   while (calls < 3 && std::chrono::steady_clock::now() < end) {
     try {
       CheckSynchronize(20);

@@ -225,7 +225,7 @@ TEST(AbNumSpin, ArrowsStepAndRepeatWhileHeldWithTheLeftButton) {
   // The right button neither clicks nor repeats. Over the edit's arrows it brings up the
   // edit's context menu, as it does over the text; Escape closes it.
   SimulateMouseDown(up, mbRight, 3, 3);
-  WaitUntil([] { return false; }, 300);
+  LetLoopRun(std::chrono::milliseconds(300));
   SimulateMouseUp(up, mbRight, 3, 3);
   EXPECT_EQ(s->Value(), 1);
   EXPECT_EQ(FlashClient(up), nullptr);
@@ -234,7 +234,7 @@ TEST(AbNumSpin, ArrowsStepAndRepeatWhileHeldWithTheLeftButton) {
   s->SetStartDelay(100);
   s->SetInterval(50);
   SimulateMouseDown(up, mbLeft, 3, 3);
-  WaitUntil([&] { return s->Value() >= 5; }, 5000);
+  WaitUntil([&] { return s->Value() >= 5; });
   SimulateMouseUp(up, mbLeft, 3, 3);
   EXPECT_GE(s->Value(), 5);
   EXPECT_EQ(FlashClient(up), nullptr);

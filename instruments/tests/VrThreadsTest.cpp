@@ -12,9 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Handles GUI messages and thread hand-overs for a while.
-void PumpFor(int ms) { WaitUntil([] { return false; }, ms); }
-
 struct TickLog {
   std::atomic<int> count{0};
   std::atomic<bool> offMainThread{false};
@@ -61,12 +58,12 @@ TEST(VrTimer, DisablingOnlyIgnoresTicksAndReenablingRestarts) {
   timer.SetEnabled(false);
   EXPECT_TRUE(timer.Running()) << "the window timer keeps running";
   int before = log.count;
-  PumpFor(150);
+  LetLoopRun(std::chrono::milliseconds(150));
   EXPECT_EQ(log.count, before);
 
   // Writing the interval while disabled changes nothing yet.
   timer.SetInterval(30);
-  PumpFor(100);
+  LetLoopRun(std::chrono::milliseconds(100));
   EXPECT_EQ(log.count, before);
 
   timer.SetEnabled(true);
@@ -84,7 +81,7 @@ TEST(VrTimer, ZeroIntervalOrNoHandlerStopsForReal) {
   EXPECT_TRUE(timer.Allocated());
   EXPECT_FALSE(timer.Running());
   int before = log.count;
-  PumpFor(100);
+  LetLoopRun(std::chrono::milliseconds(100));
   EXPECT_EQ(log.count, before);
 }
 
@@ -108,9 +105,9 @@ TEST(VrTimer, ThreadTimerDisabledKeepsRunningButIgnoresTicks) {
   ASSERT_TRUE(WaitUntil([&] { return log.count >= 1; }));
   timer.SetEnabled(false);
   EXPECT_TRUE(timer.Running());
-  PumpFor(30);  // a tick already handed over may still land
+  LetLoopRun(std::chrono::milliseconds(30));  // a tick already handed over may still land
   int before = log.count;
-  PumpFor(100);
+  LetLoopRun(std::chrono::milliseconds(100));
   EXPECT_EQ(log.count, before);
 }
 
@@ -123,9 +120,9 @@ TEST(VrTimer, ThreadTimerKeepsItsPeriodAcrossPropertyWrites) {
     timer.SetInterval(100);
     // Until three ticks have come: a write that restarted the period would hold them all back.
     // The ticks' own time is the thread's; only a failure reaches the end.
-    const auto end = Clock::now() + std::chrono::seconds(30);
+    const auto end = Clock::now() + test_patience::kWait;
     for (bool flip = true; log.count < 3 && Clock::now() < end; flip = !flip) {
-      PumpFor(25);
+      LetLoopRun(std::chrono::milliseconds(25));
       if (priority) timer.SetPriority(flip ? tpHigher : tpNormal);
       else timer.SetInterval(flip ? 101 : 100);
     }
@@ -179,7 +176,7 @@ TEST(VrTimer, HandlerExceptionsAreReportedAndTheTimerGoesOn) {
     timer.SetInterval(15);
     EXPECT_TRUE(WaitUntil([&] { return reported >= 2 && calls >= 2; }));
     timer.SetInterval(0);
-    PumpFor(50);
+    LetLoopRun(std::chrono::milliseconds(50));
     Application->OnException = nullptr;
   }
 }

@@ -29,24 +29,21 @@
 #include "testing/TempFolder.h"
 #include "platform/ui/Forms.h"
 #include "testing/CommFake.h"
+#include "testing/Patience.h"
+#include "testing/TestSupport.h"
 #include "serial/CPort.h"
 
 namespace {
 
 // Runs the GUI thread's message loop (sent messages, synchronised calls, the loop's own
-// waits) until cond holds. The patience is one that only a failure reaches, also under
-// ThreadSanitizer on a machine busy with other work (make tsan).
-bool Pump(const std::function<bool()>& cond, int ms = 120000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+// waits) until cond holds. Only a failure waits out the suite's patience.
+bool Pump(const std::function<bool()>& cond) {
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     Application->ProcessMessages();
   }
   return true;
-}
-
-void PumpFor(int ms) {
-  Pump([] { return false; }, ms);
 }
 
 String Name(const std::string& s) { return UTF8ToString(s); }
@@ -217,7 +214,7 @@ TEST(ComPort, ReceivesFarMoreThanTheReceiveQueueHolds) {
       else std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
-  EXPECT_TRUE(Pump([&] { return received == total; }, 20000)) << received;
+  EXPECT_TRUE(Pump([&] { return received == total; })) << received;
   stop = true;
   peer.join();
   port.Close();
@@ -287,7 +284,7 @@ TEST(ComPort, ClosingWhileEventsAreInFlightNeitherHangsNorRunsHandlersAfterwards
   while (port.InputCount() == before) std::this_thread::yield();
   port.Close();
   closed = true;
-  PumpFor(100);
+  LetLoopRun(std::chrono::milliseconds(100));
   stop = true;
   feeder.join();
   EXPECT_EQ(afterClose, 0);
@@ -377,7 +374,7 @@ TEST(ComPort, AHandlerClosesFreesOrReopensItsOwnPort) {
       TComPort again(nullptr);
       again.SetPort(Name(pty.path));
       EXPECT_EQ(CodeOf([&] { again.Open(); }), 0);
-      PumpFor(20);
+      LetLoopRun(std::chrono::milliseconds(20));
       EXPECT_EQ(calls, a == MoveIt ? 2 : 1);
     }
   }
@@ -437,7 +434,7 @@ TEST(ComPort, BytesReceivedBeforeTheLineWentAreReadThenTheLossIsReportedOnce) {
   port.Open();
   pty.Send("OK\r");
   ASSERT_TRUE(Pump([&] { return !log.empty() && log.back() == "Error"; }));
-  PumpFor(50);
+  LetLoopRun(std::chrono::milliseconds(50));
   EXPECT_EQ(got, u"OK\r");
   EXPECT_EQ(log, (std::vector<std::string>{"RxChar", "Error"}));
   port.Close();
@@ -738,7 +735,7 @@ TEST(ComPort, ParityErrorsWithoutCheckingFireNothing) {
   // With checking on, the error event comes before the character's: once the character is
   // here, an error event would have been seen.
   ASSERT_TRUE(Pump([&] { return received.find(u'q') != String::npos; }));
-  PumpFor(50);
+  LetLoopRun(std::chrono::milliseconds(50));
   EXPECT_FALSE(fired);
   f.port.Close();
 }
@@ -781,7 +778,7 @@ TEST(ComPort, ALineErrorTakenByTheCountQueryIsStillReportedOnce) {
     int before = rxEvents;
     f.dev.Send("b");
     ASSERT_TRUE(Pump([&] { return rxEvents > before; }));
-    PumpFor(50);
+    LetLoopRun(std::chrono::milliseconds(50));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].Contains(c.Expected));
     f.port.Close();
@@ -819,13 +816,13 @@ TEST(ComPort, WaitForEvent) {
   // Only what happens during the wait is its event: the byte comes once the wait is in place.
   f.dev.ClearCalls();
   std::thread peer([&] {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
     while (!HasCall(f.dev, "WaitEvent") && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     f.dev.Send("x");
   });
   ev = {evRxChar};
-  f.port.WaitForEvent(ev, nullptr, 20000);
+  f.port.WaitForEvent(ev, nullptr, test_patience::kWaitMs);
   peer.join();
   EXPECT_TRUE(ev.Contains(evRxChar));
   f.port.Close();

@@ -386,7 +386,7 @@ TEST(AsgSpinEdit, AHeldArrowRepeatsAfter400MsThenEvery100Ms) {
   EXPECT_FALSE(timer->Enabled());
   // Nothing more once released, with the handler back.
   timer->SetOnTimer(tick);
-  WaitUntil([] { return false; }, 300);
+  LetLoopRun(std::chrono::milliseconds(300));
   EXPECT_EQ(f.spin->Value(), released);
 }
 

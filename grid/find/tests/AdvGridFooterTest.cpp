@@ -483,7 +483,7 @@ TEST_F(FooterTest, ThePanelFollowsTheGrid) {
     paints = 0;
     Act();
     // The panel's repaint is asked for while the grid paints: it comes on a later pass.
-    EXPECT_TRUE(WaitUntil([&] { return paints > 0; }, 3000)) << What;
+    EXPECT_TRUE(WaitUntil([&] { return paints > 0; })) << What;
   };
   repainted("current row", [&] { SimulateKeyStroke(&g, VK_DOWN); });
   EXPECT_EQ(g.Row(), 2);

@@ -383,7 +383,6 @@ TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets)
     asked.push_back(Dir);
     CanScroll = !refuse;
   };
-  auto pause = [](int Ms) { WaitUntil([] { return false; }, Ms); };
   // Rows 1 to 12 show whole; row 12 lies within the bottom band, row 1 within the top one.
   const int x = TTwoGrids::Centre(t.b, 2, 1).X, middle = TTwoGrids::Centre(t.b, 2, 6).Y;
   const int low = TTwoGrids::Centre(t.b, 2, 12).Y, high = TTwoGrids::Centre(t.b, 2, 1).Y;
@@ -399,25 +398,25 @@ TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets)
     held.Include(ssLeft);
     // Without Active the band does nothing.
     SimulateMouseMove(t.b, x, low, held);
-    pause(500);
+    LetLoopRun(std::chrono::milliseconds(500));
     topWhenInactive = t.b->TopRow();
     o->SetActive(true);
     SimulateMouseMove(t.b, x, middle, held);
     SimulateMouseMove(t.b, x, low, held);
     topRightAway = t.b->TopRow();
-    WaitUntil([&] { return t.b->TopRow() >= 5; }, 5000);
+    WaitUntil([&] { return t.b->TopRow() >= 5; });
     topDown = t.b->TopRow();
     // Out of the band the steps stop; a refused step does not scroll.
     SimulateMouseMove(t.b, x, middle, held);
     refuse = true;
     SimulateMouseMove(t.b, x, low, held);
-    WaitUntil([&] { return asked.size() >= 8; }, 5000);
+    WaitUntil([&] { return asked.size() >= 8; });
     askedWhenRefused = asked.size();
     topRefused = t.b->TopRow();
     refuse = false;
     SimulateMouseMove(t.b, x, middle, held);
     SimulateMouseMove(t.b, x, high, held);
-    WaitUntil([&] { return t.b->TopRow() <= 2; }, 5000);
+    WaitUntil([&] { return t.b->TopRow() <= 2; });
     topUp = t.b->TopRow();
     SimulateMouseUp(t.b, mbLeft, x, middle);
   });
@@ -434,7 +433,7 @@ TEST(AdvGridDrag, HoldingADragNearAnEdgeScrollsAfterTheDelaysAsOnDragScrollLets)
   EXPECT_TRUE(asked.back().Contains(dsdUp));
   // The drop ends the scrolling.
   const int top = t.b->TopRow();
-  pause(200);
+  LetLoopRun(std::chrono::milliseconds(200));
   EXPECT_EQ(t.b->TopRow(), top);
   EXPECT_TRUE(t.b->DragScrollDirection().Empty());
 }

@@ -29,7 +29,7 @@ TEST(AdvGridPan, TheMarkerShowsWherePanningStartedAndHintsAreOffMeanwhile) {
     ASSERT_TRUE(g.WheelPanning());
     EXPECT_FALSE(g.ShowHint());
     // The pointer stays in the still zone: nothing scrolls, the marker stays drawn.
-    WaitUntil([] { return false; }, 60);
+    LetLoopRun(std::chrono::milliseconds(60));
     const auto panning = RenderControl(&g);
     EXPECT_GT(Differing(*plain, *panning, at.X, at.Y), 50) << "no marker";
     EXPECT_EQ(Differing(*plain, *panning, at.X + 40, at.Y), 0) << "drawn beyond its square";
@@ -52,9 +52,9 @@ TEST(AdvGridPan, TheMarkerStaysOverCellsScrollingUnderIt) {
   const TPoint at(100, 100);
   SimulateClick(&g, at.X, at.Y, mbMiddle);
   SimulateMouseMove(&g, at.X, at.Y + 40);
-  ASSERT_TRUE(WaitUntil([&] { return g.TopRow() > 5; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return g.TopRow() > 5; }));
   SimulateMouseMove(&g, at.X, at.Y);  // still again
-  WaitUntil([] { return false; }, 60);
+  LetLoopRun(std::chrono::milliseconds(60));
   const auto panning = RenderControl(&g);
   SimulateKeyStroke(&g, VK_SHIFT);
   const auto after = RenderControl(&g);

@@ -263,7 +263,7 @@ TEST(AdvGridKeys, TabAtTheEndAppendsARowOrLeavesTheGrid) {
     t.Go(5, 5);
     SimulateKeyStroke(t.grid, VK_TAB);
     EXPECT_EQ(t.Cell(), TPoint(1, 1));
-    EXPECT_TRUE(WaitUntil([&] { return next->Focused(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return next->Focused(); }));
   }
 }
 

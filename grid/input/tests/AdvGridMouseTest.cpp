@@ -469,7 +469,7 @@ TEST(AdvGridMouse, PanCursorPointsTheWayTheGridPans) {
     ASSERT_TRUE(t.g->WheelPanning());
     EXPECT_EQ(t.g->Cursor(), TCursor(8000));
     SimulateMouseMove(t.g, at.X + k.DX, at.Y + k.DY);
-    EXPECT_TRUE(WaitUntil([&] { return t.g->Cursor() == TCursor(k.Cursor); }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return t.g->Cursor() == TCursor(k.Cursor); }))
         << k.DX << "," << k.DY << ": cursor " << int(t.g->Cursor()) << ", wanted " << k.Cursor;
     // Any press ends panning and brings the cursor back.
     SimulateClick(t.g, at.X + k.DX, at.Y + k.DY);

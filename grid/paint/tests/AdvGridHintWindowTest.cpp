@@ -52,12 +52,12 @@ TEST(BalloonTipTest, WrapsAtItsWidthLimitAndShowsWithItsDelays) {
   EXPECT_EQ(tip.Top(), 200);
   auto shot = RenderControl(&tip);
   EXPECT_EQ(PixelColor(*shot, tip.Width() / 2, tip.Height() - 4), TColor(0x00FFFF));
-  EXPECT_TRUE(WaitUntil([&] { return !tip.Visible(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !tip.Visible(); }));
 
   tip.SetInitialDelay(30);
   tip.Popup(TPoint(10, 10));
   EXPECT_FALSE(tip.Visible());
-  EXPECT_TRUE(WaitUntil([&] { return tip.Visible(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return tip.Visible(); }));
   tip.Hide();
   EXPECT_FALSE(tip.Visible());
 }

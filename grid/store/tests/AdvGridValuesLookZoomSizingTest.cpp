@@ -58,7 +58,7 @@ TEST_F(PropsTest, HTMLHintsSwitchTheApplicationsHintWindow) {
   SimulateActivate(&f.form);
   SimulateMouseMove(&g, 20, 20);
   ASSERT_TRUE(
-      WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }, 5000));
+      WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }));
   EXPECT_EQ(ApplicationHintWindow()->ClassName(), u"THTMLHintWindow");
   Application->CancelHint();
   g.SetUseHTMLHints(false);
@@ -83,7 +83,7 @@ TEST_F(PropsTest, TaggedCellHintsShowInTheGridsOwnHintWindowWithUseInternalHintC
     const TRect r = g.CellRect(1, 1);
     SimulateMouseMove(&g, r.Left + 5, r.Top + 5);
     ASSERT_TRUE(
-        WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }, 5000));
+        WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }));
     EXPECT_EQ(ApplicationHintWindow()->ClassName(), k.Window) << StringToUTF8(k.Text) << ", internal " << k.Internal;
     EXPECT_EQ(ApplicationHintWindow()->Caption(), k.Text);
     Application->CancelHint();

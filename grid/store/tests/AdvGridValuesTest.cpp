@@ -417,7 +417,7 @@ void ExpectRepaintWhereTheRecordShows(const std::function<void(DEreDuzeroVaro&)>
         for (int x = r.Left + 1; x < r.Right - 1; ++x)
           if (PixelNear(*shown, x, y, clRed, 40)) return true;
       return false;
-    }, 3000));
+    }));
   }
 }
 

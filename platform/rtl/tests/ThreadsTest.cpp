@@ -18,10 +18,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Pumps the main thread's queue until Done() holds or a generous deadline passes.
+// Pumps the main thread's queue until Done() holds (only a failure waits out the suite's patience).
 template <typename Pred>
-bool PumpUntil(Pred Done, std::chrono::milliseconds limit = test_patience::kWait) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+bool PumpUntil(Pred Done) {
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!Done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     CheckSynchronize(10);
@@ -97,7 +97,7 @@ TEST(Threads, WakeMainThreadHookIsCalledForEveryHandOver) {
   });
   worker.Start();
   // Run the queue only when woken, as the GUI layer does.
-  auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (order.size() < 2 && std::chrono::steady_clock::now() < deadline)
     if (wake.WaitFor(100) == wrSignaled) CheckSynchronize(0);
   WakeMainThread = nullptr;

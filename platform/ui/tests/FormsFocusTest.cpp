@@ -56,7 +56,7 @@ struct TFocusForm {
     C = Add(Panel, "C", 5, 50);
     gLog.clear();
     Form.Show();
-    WaitUntil([&] { return Form.Active(); }, 5000);
+    WaitUntil([&] { return Form.Active(); });
   }
   TFocusBox* Add(TWinControl* parent, const char* name, int l, int t, int w = 60, int h = 30) {
     auto* c = new TFocusBox(&Form, name);

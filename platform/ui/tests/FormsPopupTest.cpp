@@ -99,7 +99,7 @@ struct PopupFixture {
   void Open() {
     popup.SetActiveControl(field);
     popup.Show();
-    EXPECT_TRUE(WaitUntil([&] { return popup.Active(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return popup.Active(); }));
     gLog.clear();
   }
 };
@@ -120,7 +120,7 @@ TEST(PopupForm, IsOwnedTopMostAndBorderlessAndTakesTheKeyboardWhenShown) {
   // Shown again later, it is still the same owned window.
   f.popup.Hide();
   // The owner has the activation back, as on Windows.
-  EXPECT_TRUE(WaitUntil([&] { return f.owner.Active(); }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return f.owner.Active(); }));
   f.Open();
   EXPECT_EQ(GetParent(f.popup.Handle()), f.owner.Handle());
 }
@@ -133,7 +133,7 @@ TEST(PopupForm, APressOutsideDeactivatesItBeforeThePressArrives) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"popup inactive", "hide", "button press"}));
   EXPECT_EQ(f.popup.LastOther, f.owner.Handle());
   EXPECT_FALSE(f.popup.Visible());
-  EXPECT_TRUE(WaitUntil([&] { return f.owner.Active(); }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return f.owner.Active(); }));
   // The same through a screen point (a press on whatever window shows there).
   f.Open();
   const TPoint p = f.owner.ClientToScreen(TPoint(150, 20));
@@ -182,7 +182,7 @@ TEST(PopupForm, AWindowItOwnsLeadsBackToItAndDoesNotCloseIt) {
   TOwnedDialog dialog(nullptr, &f.popup);
   dialog.SetBounds(200, 300, 150, 100);
   dialog.Show();
-  ASSERT_TRUE(WaitUntil([&] { return dialog.Active(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return dialog.Active(); }));
   EXPECT_EQ(f.popup.LastOther, dialog.Handle());
   EXPECT_EQ(GetParent(dialog.Handle()), f.popup.Handle());
   EXPECT_TRUE(f.popup.Visible());

@@ -59,20 +59,20 @@ TEST(ScrollingWinControl, RangesFollowTheChildrenAndBarsShowOnlyWhenNeeded) {
   EXPECT_EQ(f.panel->Top(), 0);
   // A child grown wider than the room left brings the other bar, and both bars then take room.
   f.panel->SetWidth(260);
-  ASSERT_TRUE(WaitUntil([&] { return f.H()->IsScrollBarVisible(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return f.H()->IsScrollBarVisible(); }));
   EXPECT_EQ(f.H()->Range(), 260);
   EXPECT_EQ(f.box->ClientRect(), Rect(0, 0, 200 - bar, 100 - f.H()->Size()));
   // A scrolled child that shrinks scrolls the content back into the range.
   f.V()->SetPosition(100);
   f.panel->SetBounds(f.panel->Left(), f.panel->Top(), 100, 50);
-  ASSERT_TRUE(WaitUntil([&] { return !f.V()->IsScrollBarVisible(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return !f.V()->IsScrollBarVisible(); }));
   EXPECT_EQ(f.V()->Position(), 0);
   EXPECT_EQ(f.panel->Top(), 0);
   // A graphic child counts as well.
   auto* shape = new TShape(&f.form);
   shape->SetParent(f.box);
   shape->SetBounds(10, 400, 20, 20);
-  ASSERT_TRUE(WaitUntil([&] { return f.V()->Range() == 400 + 20 + 10; }, 2000));  // Margin 10
+  ASSERT_TRUE(WaitUntil([&] { return f.V()->Range() == 400 + 20 + 10; }));  // Margin 10
   EXPECT_TRUE(f.V()->IsScrollBarVisible());
   // Without AutoScroll the range is the one set, and setting it turns AutoScroll off.
   f.V()->SetRange(1000);

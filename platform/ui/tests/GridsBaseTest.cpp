@@ -67,14 +67,14 @@ TEST_F(GridFixture, RangeDragStretchesTheSelectionAndScrollsBeyondTheCells) {
   EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 3, 2}));
   // Below the grid, the selection runs on down.
   SimulateMouseMove(grid, to.X, grid->ClientHeight() + 15, {ssLeft});
-  ASSERT_TRUE(WaitUntil([&] { return grid->TopRow() > 3; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return grid->TopRow() > 3; }));
   SimulateMouseUp(grid, mbLeft, to.X, grid->ClientHeight() + 15);
   EXPECT_EQ(grid->GridState(), gsNormal);
   int row = grid->Row(), top = grid->TopRow();
   EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 3, row}));
   EXPECT_GE(row, top + grid->VisibleRowCount() - 1);
   ProcessPendingEvents();
-  WaitUntil([] { return false; }, 200);  // the release stopped it
+  LetLoopRun(std::chrono::milliseconds(200));  // the release stopped it
   EXPECT_EQ(grid->Row(), row);
   EXPECT_EQ(grid->TopRow(), top);
 

@@ -56,7 +56,7 @@ protected:
   // Rests the mouse on the control until a hint window shows; the window, or nullptr.
   THintWindow* Hover(TControl* c, int x = 20, int y = 10) {
     SimulateMouseMove(c, x, y);
-    WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); }, 5000);
+    WaitUntil([] { return ApplicationHintWindow() != nullptr && ApplicationHintWindow()->Visible(); });
     THintWindow* w = ApplicationHintWindow();
     return w != nullptr && w->Visible() ? w : nullptr;
   }

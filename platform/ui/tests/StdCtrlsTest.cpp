@@ -471,7 +471,7 @@ TEST(Memo, AppendedLinesKeepTheBarsAsSetWithOnePostedCallEach) {
       Application->ProcessMessages();
     }
     EXPECT_LE(calls, 100) << c.Bars;
-    EXPECT_TRUE(WaitUntil([&] { return native->document()->blockCount() == 101; }, 1000)) << c.Bars;
+    EXPECT_TRUE(WaitUntil([&] { return native->document()->blockCount() == 101; })) << c.Bars;
     EXPECT_EQ(native->verticalScrollBar()->isVisibleTo(native), c.Vertical) << c.Bars;
     EXPECT_EQ(native->horizontalScrollBar()->isVisibleTo(native), c.Horizontal) << c.Bars;
     EXPECT_GT(native->verticalScrollBar()->maximum(), 50) << c.Bars;

@@ -305,7 +305,7 @@ TEST(TestSupport, TypingReachesANativeWidgetThroughTheControlsKeyHandling) {
   EXPECT_EQ(edit->Typed(), QStringLiteral("AbcQ"));
 }
 
-TEST(TestSupport, WaitUntilRunsTheLoopUntilTheConditionOrTheDeadline) {
+TEST(TestSupport, WaitUntilRunsTheLoopUntilTheConditionAndLetLoopRunForItsTime) {
   bool fired = false;
   QTimer::singleShot(30, [&] { fired = true; });
   EXPECT_TRUE(WaitUntil([&] { return fired; }));
@@ -317,6 +317,9 @@ TEST(TestSupport, WaitUntilRunsTheLoopUntilTheConditionOrTheDeadline) {
   PostMessage(h, 1124, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return got == 1; }));
   DeallocateHWnd(h);
-  // A condition that never holds gives false once the deadline has passed.
-  EXPECT_FALSE(WaitUntil([] { return false; }, 50));
+  // LetLoopRun runs the loop for the whole of its time: a timer due within it has fired.
+  fired = false;
+  QTimer::singleShot(30, [&] { fired = true; });
+  LetLoopRun(std::chrono::milliseconds(100));
+  EXPECT_TRUE(fired);
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinUserSent_p.h"
+#include "testing/TestSupport.h"
 
 // Whether the address checker is built in (it keeps freed memory from reuse for a while).
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,10 +35,10 @@
 
 namespace {
 
-// Pumps Qt until cond holds or a generous deadline passes.
+// Pumps Qt until cond holds (only a failure waits out the suite's patience).
 template <typename F>
-bool PumpUntil(F cond, int ms = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool PumpUntil(F cond) {
+  auto end = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!cond() && std::chrono::steady_clock::now() < end) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -83,7 +84,7 @@ TEST(WinUser, ReplyMessageReleasesTheSenderBeforeTheHandlerEnds) {
     EXPECT_EQ(ReplyMessage(7), 1);
     EXPECT_EQ(ReplyMessage(8), 0);  // only once
     // The handler goes on while the worker is already free.
-    releasedDuringHandler = PumpUntil([&] { return returned.load(); }, 5000);
+    releasedDuringHandler = PumpUntil([&] { return returned.load(); });
     m.Result = 99;  // too late: the sender has its answer
   });
   std::atomic<LRESULT> result{-1};
@@ -266,7 +267,7 @@ TEST(WinUser, WindowTimerDeliversWmTimerUntilKilled) {
   EXPECT_TRUE(KillTimer(wnd, 5));
   EXPECT_FALSE(KillTimer(wnd, 5));
   size_t n = ids.size();
-  PumpUntil([] { return false; }, 60);
+  LetLoopRun(std::chrono::milliseconds(60));
   EXPECT_EQ(ids.size(), n);
   DeallocateHWnd(wnd);
 }

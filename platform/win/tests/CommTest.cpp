@@ -30,6 +30,7 @@
 #include "platform/win/Comm.h"
 #include "testing/CommFake.h"
 #include "testing/Patience.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -71,13 +72,17 @@ struct Port {
     buf.resize(got);
     return buf;
   }
-  // Waits up to timeoutMs for one of the mask's events; 0 on time-out.
-  DWORD WaitEvents(DWORD mask, DWORD timeoutMs = test_patience::kWaitMs) {
+  // Waits for one of the mask's events; 0 when none came within the suite's patience.
+  DWORD WaitEvents(DWORD mask) { return EventsFor(mask, test_patience::kWait); }
+  // The mask's events that come within Time, 0 when none does: for a check that none comes (on
+  // a busy machine such a check can only pass wrongly, never fail wrongly), or one look of a
+  // wait that gathers several.
+  DWORD EventsFor(DWORD mask, std::chrono::milliseconds Time) {
     EXPECT_TRUE(SetCommMask(h, mask));
     DWORD got = 0;
     if (!WaitCommEvent(h, &got, &ov)) {
       EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
-      if (WaitForSingleObject(ov.hEvent, timeoutMs) != WAIT_OBJECT_0) SetCommMask(h, 0);
+      if (WaitForSingleObject(ov.hEvent, static_cast<DWORD>(Time.count())) != WAIT_OBJECT_0) SetCommMask(h, 0);
       DWORD n;
       GetOverlappedResult(h, &ov, &n, TRUE);
     }
@@ -92,8 +97,8 @@ struct Port {
 };
 
 template <typename F>
-bool WaitFor(F cond, int ms = 120000) {  // the limit only ends a hang
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool WaitFor(F cond) {  // the suite's patience only ends a hang
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -146,7 +151,7 @@ TEST(CommPty, QueuedBytesStayInOrderAcrossReadsAndGrowth) {
 TEST(CommPty, EventsForReceivedBytesAndDrainedOutput) {
   Pty pty;
   Port port(pty.path);
-  EXPECT_EQ(port.WaitEvents(EV_RXCHAR | EV_TXEMPTY, 50), 0u);
+  EXPECT_EQ(port.EventsFor(EV_RXCHAR | EV_TXEMPTY, std::chrono::milliseconds(50)), 0u);
   // The timed-out wait cleared the mask, and a byte that arrives under an empty mask raises
   // nothing: set the mask again before sending.
   ASSERT_TRUE(SetCommMask(port.h, EV_RXCHAR | EV_TXEMPTY));
@@ -155,7 +160,7 @@ TEST(CommPty, EventsForReceivedBytesAndDrainedOutput) {
   port.Write("abc");
   EXPECT_EQ(port.WaitEvents(EV_RXCHAR | EV_TXEMPTY), EV_TXEMPTY);
   // Once per drain: no second TX-empty without another write.
-  EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);
+  EXPECT_EQ(port.EventsFor(EV_TXEMPTY, std::chrono::milliseconds(50)), 0u);
 }
 
 // A thread waiting for one of a port's operations serves the device itself, beside the
@@ -208,7 +213,7 @@ TEST(CommPty, StreamsBothWaysArriveWholeWhileWaitersServeTheDevice) {
 
   // Port to peer, one write the peer drains while the writer waits.
   std::string out;
-  std::thread drain([&] { out = pty.Receive(kSize, 10000); });
+  std::thread drain([&] { out = pty.Receive(kSize); });
   auto [ok, n] = port.Write(pattern);
   drain.join();
   EXPECT_TRUE(ok);
@@ -229,14 +234,14 @@ TEST(CommPty, AWriteTheWriterWaitsForRaisesTxEmptyWhenDrained) {
   ASSERT_TRUE(SetCommMask(port.h, EV_TXEMPTY));
   const std::string data(200 * 1024, 'w');
   std::string out;
-  std::thread drain([&] { out = pty.Receive(data.size(), 10000); });
+  std::thread drain([&] { out = pty.Receive(data.size()); });
   auto [ok, n] = port.Write(data);
   drain.join();
   EXPECT_TRUE(ok);
   EXPECT_EQ(n, data.size());
   EXPECT_EQ(out.size(), data.size());
   EXPECT_EQ(port.WaitEvents(EV_TXEMPTY), EV_TXEMPTY);
-  EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);  // once
+  EXPECT_EQ(port.EventsFor(EV_TXEMPTY, std::chrono::milliseconds(50)), 0u);  // once
 }
 
 // Output queued while another thread waits on the port (an event thread), with nobody waiting
@@ -266,7 +271,7 @@ TEST(CommPty, OutputMovesWhileAnotherThreadWaitsOnThePort) {
   ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   BOOL started = WriteFile(port.h, data.data(), DWORD(data.size()), nullptr, &ov);
   ASSERT_TRUE(started || GetLastError() == ERROR_IO_PENDING);
-  EXPECT_EQ(pty.Receive(data.size(), 120000).size(), data.size());
+  EXPECT_EQ(pty.Receive(data.size()).size(), data.size());
   DWORD n = 0;
   EXPECT_TRUE(WaitFor([&] { return GetOverlappedResult(port.h, &ov, &n, FALSE) != 0; }));
   EXPECT_EQ(n, data.size());
@@ -379,16 +384,16 @@ TEST(CommPty, XoffFromThePeerHoldsOutputUntilXon) {
     ssize_t r = ::read(pty.master, pkt, sizeof pkt);
     stopped = stopped || (r > 0 && (pkt[0] & TIOCPKT_STOP));
     return stopped;
-  }, 20000));
+  }));
   ASSERT_EQ(::ioctl(pty.master, TIOCPKT, &off), 0);
   port.Timeouts(MAXDWORD, 0, 0, 0, 0);
   std::string big(64 * 1024, 'y');
   BOOL started = WriteFile(port.h, big.data(), DWORD(big.size()), nullptr, &port.ov);
   EXPECT_FALSE(started);
-  EXPECT_LT(pty.Receive(big.size(), 200).size(), big.size());
+  EXPECT_LT(pty.ReceiveFor(big.size(), std::chrono::milliseconds(200)).size(), big.size());
   pty.Send("\x11");
   std::string rest;
-  std::thread reader([&] { rest = pty.Receive(big.size(), 10000); });
+  std::thread reader([&] { rest = pty.Receive(big.size()); });
   auto [ok, n] = port.Finish(started);
   reader.join();
   EXPECT_TRUE(ok);
@@ -402,14 +407,14 @@ TEST(CommPty, EscapeXoffSuspendsOutput) {
   port.Timeouts(MAXDWORD, 0, 0, 0, 0);
   std::string big(64 * 1024, 'z');
   BOOL started = WriteFile(port.h, big.data(), DWORD(big.size()), nullptr, &port.ov);
-  EXPECT_LT(pty.Receive(big.size(), 200).size(), big.size());
+  EXPECT_LT(pty.ReceiveFor(big.size(), std::chrono::milliseconds(200)).size(), big.size());
   COMSTAT st;
   DWORD e;
   ASSERT_TRUE(ClearCommError(port.h, &e, &st));
   EXPECT_TRUE(st.fXoffHold);
   EXPECT_GT(st.cbOutQue, 0u);
   ASSERT_TRUE(EscapeCommFunction(port.h, SETXON));
-  std::thread reader([&] { pty.Receive(big.size(), 10000); });
+  std::thread reader([&] { pty.Receive(big.size()); });
   EXPECT_TRUE(port.Finish(started).first);
   reader.join();
 }
@@ -519,8 +524,8 @@ TEST(CommEvents, ManualAndAutoResetAndWaitAny) {
 
 // ---- Waits served by the GUI thread's loop ------------------------------------------------------
 
-bool RunLoopUntil(const std::function<bool()>& cond, int ms = 120000) {  // the limit only ends a hang
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool RunLoopUntil(const std::function<bool()>& cond) {  // the suite's patience only ends a hang
+  auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -542,15 +547,15 @@ TEST(CommLoopWait, ReadyRunsOnTheLoopWhileTheEventIsSignalled) {
     if (calls == 4) UnregisterLoopWait(w);
   });
   ASSERT_NE(w, nullptr);
-  RunLoopUntil([] { return false; }, 20);
+  LetLoopRun(std::chrono::milliseconds(20));
   EXPECT_EQ(calls, 0);
   std::thread([&] { SetEvent(e); }).join();
   ASSERT_TRUE(RunLoopUntil([&] { return calls == 3; }));
-  RunLoopUntil([] { return false; }, 20);
+  LetLoopRun(std::chrono::milliseconds(20));
   EXPECT_EQ(calls, 3);  // reset: no more calls
   SetEvent(e);
   ASSERT_TRUE(RunLoopUntil([&] { return calls == 4; }));
-  RunLoopUntil([] { return false; }, 20);
+  LetLoopRun(std::chrono::milliseconds(20));
   EXPECT_EQ(calls, 4);  // unregistered by its own call, though still signalled
   EXPECT_TRUE(onGui);
   EXPECT_FALSE(UnregisterLoopWait(w));
@@ -578,7 +583,7 @@ TEST(CommLoopWait, APortsInputIsTakenByTheLoopWhileItWaits) {
   });
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
-  RunLoopUntil([] { return false; }, 20);  // the loop now watches the device
+  LetLoopRun(std::chrono::milliseconds(20));  // the loop now watches the device
   pty.Send("abc");
   // What is checked here is that nothing happens while the loop does not turn: no thread of
   // the port's serves the wait behind it. A span is the only way to look for that; a loaded
@@ -619,7 +624,7 @@ TEST(CommLoopWait, HandlesClosedInReadyFailTheCallsAfter) {
   });
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(WaitCommEvent(port.h, &mask, &port.ov));
-  RunLoopUntil([] { return false; }, 20);
+  LetLoopRun(std::chrono::milliseconds(20));
   pty.Send("abc");
   ASSERT_TRUE(RunLoopUntil([&] { return calls > 0; }));
   EXPECT_EQ(calls, 1);
@@ -856,7 +861,7 @@ TEST(CommParties, APortClosedFromALoopHandlerEndsTheOtherParties) {
   ASSERT_FALSE(ReadFile(h, buf, sizeof buf, nullptr, &rov));
   std::atomic<bool> readerDone{false}, callerDone{false};
   std::thread reader([&] {
-    WaitForSingleObject(rov.hEvent, 5000);
+    WaitForSingleObject(rov.hEvent, test_patience::kWaitMs);
     readerDone = true;
   });
   std::thread caller([&] {
@@ -865,7 +870,7 @@ TEST(CommParties, APortClosedFromALoopHandlerEndsTheOtherParties) {
     while (ClearCommError(h, &e, &st)) std::this_thread::sleep_for(std::chrono::microseconds(200));
     callerDone = true;
   });
-  RunLoopUntil([] { return false; }, 20);
+  LetLoopRun(std::chrono::milliseconds(20));
   pty.Send("x");
   ASSERT_TRUE(RunLoopUntil([&] { return closed; }));
   EXPECT_TRUE(RunLoopUntil([&] { return readerDone && callerDone; }));
@@ -923,7 +928,7 @@ TEST(CommFake, LineErrorsBreaksAndOverrunsAreMarkedAndCleared) {
     c.send();
     DWORD seen = 0;
     ASSERT_TRUE(WaitFor([&] {
-      seen |= port.WaitEvents(EV_ERR | EV_BREAK | EV_RXCHAR, 100);
+      seen |= port.EventsFor(EV_ERR | EV_BREAK | EV_RXCHAR, std::chrono::milliseconds(100));
       return (seen & c.events) == c.events;
     }));
     DWORD errors = 0;
@@ -1026,7 +1031,9 @@ TEST(CommFake, AParityErrorCountedAsItsByteIsReadIsStillAParityError) {
     ASSERT_TRUE(SetCommMask(port.h, EV_ERR | EV_RXCHAR));
     ASSERT_TRUE(line.Send(std::string("\xFF\x00q", 3)));
     DWORD seen = 0;
-    ASSERT_TRUE(WaitFor([&] { return (seen |= port.WaitEvents(EV_ERR | EV_RXCHAR, 100)) == (EV_ERR | EV_RXCHAR); }));
+    ASSERT_TRUE(WaitFor([&] {
+      return (seen |= port.EventsFor(EV_ERR | EV_RXCHAR, std::chrono::milliseconds(100))) == (EV_ERR | EV_RXCHAR);
+    }));
     DWORD errors = 0;
     COMSTAT st;
     ASSERT_TRUE(ClearCommError(port.h, &errors, &st));
@@ -1068,7 +1075,8 @@ TEST(CommFake, MarksAmongDataInOneReadAreDecodedInPlace) {
       ASSERT_TRUE(SetCommMask(port.h, all));
       ASSERT_TRUE(line.Send(c.wire));
       DWORD seen = 0;
-      EXPECT_TRUE(WaitFor([&] { return (seen |= port.WaitEvents(all, 100)) == c.events; })) << seen;
+      EXPECT_TRUE(WaitFor([&] { return (seen |= port.EventsFor(all, std::chrono::milliseconds(100))) == c.events; }))
+          << seen;
       DWORD errors = 0;
       COMSTAT st;
       ASSERT_TRUE(ClearCommError(port.h, &errors, &st));
@@ -1156,7 +1164,7 @@ TEST(CommFake, ALineChangeEndsAWaitWithItsEventAndANotifyingDeviceIsNotPolled) {
     ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 0), DWORD(WAIT_TIMEOUT)) << "the wait ended with no change";
     EXPECT_EQ(got, 0u);
     dev.SetModemInputs(TIOCM_DSR);
-    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(port.ov.hEvent, test_patience::kWaitMs), WAIT_OBJECT_0);
     DWORD n = 0;
     EXPECT_TRUE(GetOverlappedResult(port.h, &port.ov, &n, TRUE));
     EXPECT_EQ(got, DWORD(EV_DSR));
@@ -1168,7 +1176,7 @@ TEST(CommFake, TxEmptyWaitsUntilTheDriverHasSentEverything) {
   Port port("fakeTx");
   dev.SetOutQueue(10);
   ASSERT_TRUE(port.Write("0123456789").first);
-  EXPECT_EQ(port.WaitEvents(EV_TXEMPTY, 50), 0u);
+  EXPECT_EQ(port.EventsFor(EV_TXEMPTY, std::chrono::milliseconds(50)), 0u);
   ASSERT_TRUE(SetCommMask(port.h, EV_TXEMPTY));  // the timed-out wait cleared it
   dev.SetOutQueue(0);
   EXPECT_EQ(port.WaitEvents(EV_TXEMPTY), EV_TXEMPTY);
@@ -1184,7 +1192,7 @@ TEST(CommFake, DsrFlowHoldsOutputWhileDsrIsOff) {
   ASSERT_TRUE(SetCommState(port.h, &d));
   BOOL started = WriteFile(port.h, "ab", 2, nullptr, &port.ov);
   EXPECT_FALSE(started);
-  EXPECT_EQ(dev.Receive(2, 100), "");
+  EXPECT_EQ(dev.ReceiveFor(2, std::chrono::milliseconds(100)), "");
   dev.SetModemInputs(TIOCM_DSR);
   EXPECT_EQ(dev.Receive(2), "ab");
   EXPECT_TRUE(port.Finish(started).first);

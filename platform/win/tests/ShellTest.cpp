@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/win/Shell.h"
+#include "testing/Patience.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ protected:
   }
   // Waits for the detached opener to write its line.
   std::string Opened() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + test_patience::kWait;
     while (std::chrono::steady_clock::now() < deadline) {
       std::ifstream in(log_);
       std::stringstream ss;
