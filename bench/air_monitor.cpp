@@ -20,6 +20,7 @@
 #include "app/StartUp.h"
 #include "testing/TempFolder.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Timers.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -34,9 +35,15 @@ struct Tool {
   Tool() {
     Folder.Write("tool.ini", "[Information]\r\ndestination=Japan\r\n");
     SetSettingsFilePath(Folder.FileS("tool.ini"));
-    // A start-up message (a picture the settings name but the folder lacks) is closed unread.
-    for (int i = 0; i < 4; ++i) WhenModal([](const String&) { CloseModal(); });
+    // A start-up message (a picture the settings name but the folder lacks) is closed unread,
+    // by a timer that runs while the tool starts and no longer, so that nothing polls beside
+    // the benchmarks.
+    TTimer closer(nullptr);
+    closer.SetInterval(10);
+    closer.SetOnTimer([](TObject*) { CloseModal(); });
+    closer.SetEnabled(true);
     StartUp();
+    closer.SetEnabled(false);
     TMainForm* m = MainForm;
     Caution1Form->Close();
     m->SetEnabled(true);

@@ -8,7 +8,13 @@
 
 namespace test_patience {
 
-inline constexpr std::chrono::milliseconds kWait{60000};
+// A build with a sanitizer runs several times slower (ThreadSanitizer most of all): the one
+// patience is longer there, as a failing wait is the only one that reaches it.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::milliseconds kWait{300000};
+#else
+inline constexpr std::chrono::milliseconds kWait{120000};
+#endif
 inline constexpr int kWaitMs = static_cast<int>(kWait.count());
 
 }  // namespace test_patience
