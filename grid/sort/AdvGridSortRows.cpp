@@ -830,7 +830,6 @@ private:
   std::optional<std::vector<TRun>> SortRunsByTextPacks(std::vector<int>& Part, const std::vector<TRun>& Runs,
                                                        const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
     TSortColumn& column = *FLinks[Link].Keys;
-    const bool descending = LinkDescending(Link, P);
     const std::vector<int> inOrder = column.InRowOrder(Tied);
     TPackedItems packs(static_cast<size_t>(column.Count()));
     bool narrow = true;
