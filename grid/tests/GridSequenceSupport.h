@@ -10,6 +10,52 @@
 // cannot tell apart, where hidden rows stand after a move, a grouping's rows) it checks what
 // must hold and takes the grid's answer. The unit tests run it with fixed seeds; the fuzz
 // target fuzz_gridsequence lets the fuzzer's input choose the steps.
+//
+// The steps, and what the model computes. The steps are what a user does: edits through the
+// in-place editor and each way of leaving it, the other editor kinds and the combo's pick, a
+// header edit attempt, hiding and showing rows and columns, inserting, removing, moving and
+// swapping rows and columns, merging and splitting, header-click sorts (a third click unsorts) and
+// the unsort, undo and redo, clipboard copy, cut and paste (also of text from elsewhere, its lines
+// ending in LF, CR LF or CR, and in the grid's own cell format), filters (also one that leaves no
+// data row), groups, nodes (some steps run while one is contracted), the floating footer, Find's
+// highlighting, round trips through the files and a file read into the grid that holds cells,
+// every clear (a rectangle, rows, columns, their data cells, the selection), disjunct row marks
+// (one by one or by Ctrl+A, under filters and hidden rows, then rows hidden, filtered, sorted,
+// moved, inserted and removed while marked, then the marked rows removed, cleared, cut, copied or
+// hidden), Replace (also while a highlight is on), ColumnSum, and presses on a covered cell of an
+// area (a right press with SelectOnRightClick, a double click that edits the area, a click on a
+// "cell://" link to it); with plain and hostile cell texts (delimiters, quotes, line breaks of
+// each kind, TAB, control characters).
+//
+// The model computes: a sort's order, the unsort (every row, hidden ones too, back where it stood
+// when the sort's cross-reference was taken; hidden rows stay hidden), which rows a filter hides,
+// the merged areas after every structure change, the areas a later sort merges again once a sort
+// split them outside the merged column (where two of them reach over the same cells, the one split
+// first), what an area shows while its base row is hidden, what each editor kind stores (the item
+// a list combo's keys pick, the date the picker's Up steps to), what undo and redo write back and
+// whether anything can be undone or redone at all (CanUndo, CanRedo), the row order after an
+// ungroup, the events OnComboChange and OnClickSort in their order, what a paste and each file
+// format carry, what a clear empties and which areas it splits, which rows carry marks, what
+// Replace changes and counts, what ColumnSum adds up, and that the current cell is never a covered
+// cell.
+//
+// Left open (checked for what must hold, the grid's answer taken): the order of rows a sort's
+// comparison cannot decide, where a text that does not convert entirely lands among the numbers of
+// a column sorted as numbers, where hidden rows stand after a move, the current cell inside an
+// area based in the node column while the grid holds a node, or in the footer's row, whose base
+// cannot be current, the rows of a grouping, the unsort's order once rows were inserted or removed
+// after its cross-reference was taken, whose entries then no longer say where a row stood, or once
+// an order taken from the grid since told rows of the same texts apart, which texts alone cannot
+// do; then too whether a later sort merges again an area a sort split over such rows. Where a
+// state is costly to follow (grouped; such an unsort with rows hidden, which may move them too) it
+// shows everything again and compares whole.
+//
+// MendedBehaviour (on by default, in the random run and the fuzz target; the kept sequences found
+// with it off run with it off) makes the model expect the sound behaviour where the grid was
+// mended (a highlight changes only what the screen shows, marks go with their rows, the unsort's
+// cross-reference follows rows inserted and removed while a sort after such rows takes it anew, a
+// clear over an area splits it, the editable combo tells typed text): off, the model leaves those
+// results open.
 
 #include <cstdint>
 #include <memory>

@@ -86,6 +86,16 @@ TEST(GridEditingFlow, EnterInTheTextEditorStoresAndMovesOnWithAdvanceOnEnter) {
   EXPECT_EQ(g.grid->Cells(1, 1), u"y");
 }
 
+// How editors open and are left. The character that opens an editor is posted to it as WM_CHAR and
+// typed there by the platform (a pick list searches its items by it); it replaces the value, so a
+// memo starts empty and a unit edit on a text without a listed unit shows that text whole.
+// EditingDone posts "GridEditDone", which the grid's WndProc answers with OnEditCellDone.
+//
+// A special editor (a spin, combo, button, date or drop-down editor) that loses the focus to a
+// control outside the grid validates the value it stored at once, one undo step
+// (TGridEditorLink::EditorLeft); a press on a cell leaves that to the cell gate, so that a refused
+// value keeps its cell. The refusal balloon goes when another cell becomes current.
+
 // The character typed on a cell opens its editor and is its first character; Enter stores it.
 TEST(GridEditingFlow, TheCharacterThatOpensASpecialEditorIsTypedIntoIt) {
   struct TCase {
@@ -281,6 +291,11 @@ TEST(GridEditingFlow, EditCellDoneFollowsTheEditForTheEditedCell) {
   EXPECT_FALSE(g.grid->Options().Contains(goEditing));
   EXPECT_EQ(g.grid->Cells(1, 1), u"q");
 }
+
+// OnRowUpdate (the row-changed event) fires wherever the current row may change: a write of Row, a
+// move of the current cell to another row, and a sort (QSort, the header click): one that leaves
+// the current row in place reports that row as both old and new, as it now holds other data; with
+// Navigation.MoveRowOnSort the row follows its data and the Row write reports the move.
 
 TEST(GridEditingFlow, KeyAndMouseMovesFireRowUpdateOncePerRowChange) {
   TFlowGrid g;
@@ -617,12 +632,6 @@ TEST(GridEditingFlow, EnterOpensTheSameEditorKindInTheNextCellRightOrDown) {
   EXPECT_EQ(reports, 0);
 }
 
-// An editor the user did not change stores nothing, however its edit ends: Enter, Tab, a click
-// on another cell, a click on another control, or, with DirectEdit, a click that opened it
-// and one that goes on to the next cell. Each text below is one its editor cannot hold as it
-// stands (it would store its own reading of it). The same after a text edit of another cell,
-// which has the cell show an editor's changes as they happen: the editor's own change as it
-// closes (a spin showing its limit) is no change of the user's.
 // A cell whose text is no date (a number, a time alone, a word) opens the date picker on today.
 TEST(GridEditingFlow, TheDatePickerOpensOnTodayOverATextThatIsNoDate) {
   for (const char16_t* text : {u"10", u"1", u"n/a"}) {
@@ -641,6 +650,19 @@ TEST(GridEditingFlow, TheDatePickerOpensOnTodayOverATextThatIsNoDate) {
   }
 }
 
+// An editor the user did not change stores nothing, however its edit ends: Enter, Tab, a click
+// on another cell, a click on another control, or, with DirectEdit, a click that opened it
+// and one that goes on to the next cell. Each text below is one its editor cannot hold as it
+// stands (it would store its own reading of it). The same after a text edit of another cell,
+// which has the cell show an editor's changes as they happen: the editor's own change as it
+// closes (a spin showing its limit) is no change of the user's.
+//
+// Why: what an editor shows may be only its reading of the cell ("n/a" in a spin shows 0, a text
+// that is no date shows today), so the grid keeps what it was shown with (KindEditorValue) and
+// compares; any text change after the editor is shown counts as the user's. A changed editor
+// stores as ever, and with a cell checker a refused value gives back the old text or the handler's
+// own correction, never the checker's
+// (GridEditing.ARefusedValueLeavesNothingOfTheCellCheckerInTheCell).
 TEST(GridEditingFlow, AnEditorLeftUnchangedKeepsTheCellAsItWas) {
   enum TEnd { eEnter, eTab, eClick, eDirectClick, eFocusLoss };
   struct TKind {

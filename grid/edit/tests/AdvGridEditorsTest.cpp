@@ -171,6 +171,10 @@ TEST(GridSpin, EnterValidatesRefusalKeepsTheCellTextEscapePutsTheCacheBack) {
   EXPECT_EQ(f.grid->Cells(1, 1), u"7");
 }
 
+// The spin editor refuses a character its kind cannot take with the grid's refusal balloon, and
+// the characters typed on after it until the text changes or the caret moves; a pasted text that
+// would leave no number of the kind is refused whole.
+
 // A key the integer spin cannot take keeps what was typed before it and says so with the
 // grid's refusal balloon; the digits typed after it do not join into another number. A pasted
 // text the spin cannot hold is refused whole.
@@ -389,6 +393,15 @@ TEST(GridCombo, WheelStepsThroughTheItemsAndStopsAtTheEnds) {
   const std::vector<std::pair<int, String>> expected{{1, u"B"}, {0, u"A"}};
   EXPECT_EQ(changes, expected);
 }
+
+// The combo list calls (ClearComboString ... SetComboIndex) act on the one combo editor that every
+// combo cell shares (GridEditingFlow.ComboListCallsFillTheOneComboAndMapCellTexts). The combo
+// editor reports each pick (a typed letter, Down, Enter or a click in its list, the wheel) once
+// through OnComboChange/OnComboObjectChange, and each change of the text typed into its edit part
+// (the item that text is, else -1 with the text), and its list opening and closing through
+// OnComboDropDown/OnComboCloseUp; as the list closes before the pick made in it arrives, the
+// close-up's own work (the change, MouseActions.DirectComboClose, which stores the item and ends
+// the edit, then OnComboCloseUp) runs from a message the editor posts itself.
 
 // Each way a user picks an item of the list editor tells the application, in order: the list
 // opening, the change of item, the list closing. With DirectComboClose a pick in the open list

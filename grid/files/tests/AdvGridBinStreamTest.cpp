@@ -1,6 +1,29 @@
 // The binary cell stream: exact bytes of the records, value tags, a round trip of cells with
 // properties and objects, placement of blocks, an independent reader written in Python from
 // the format's description, and damaged streams.
+//
+// What the stream writes and how a read places it, which the tests below pin. Records of named,
+// typed values are written and read directly (no generic persistence layer), 80-bit floats
+// converted in code, colour names from platform/ui/GraphicsColorNames.cpp; every length is checked
+// against what remains. A file is read through a window of its bytes that moves along
+// (TFileReadStream), a memory stream in place; a record as the writer puts it is matched whole,
+// any other piece by piece with the same errors.
+//
+// A whole-grid stream (FullGrid) of more than 2^22 cells, fewer than half of them held, writes
+// only the cells that hold something, and its first and last cell: its reader clears the grid and
+// puts each cell at its own place, so the cost of a save (and of the demo's copy of the table
+// before an Open) follows the cells held (ForEachHeldCell), not the grid's counts; a grid whose
+// display hooks (OnGetDisplText) may show texts no cell holds writes every cell.
+//
+// A covered cell of a merged area is written with its own text and read back into its own slot. A
+// block's columns are the columns shown (a hidden column's cells are not written;
+// ForEachHeldShownCell), and a block read lands in the columns the reading grid shows. A merged
+// area is written as the part of it the block holds: its spans count the columns and rows written
+// (not its hidden columns nor what lies outside the block) and its first cell written is its base
+// (a single cell left is no area), so that a reader covers no cell the area did not. A read leaves
+// every area whole: an area it brings cut (by the grid's edge where a block lands, or by a hidden
+// column the writer left out) or an area of the grid it overwrote in part is split, each cell
+// keeping its own text, also when the read fails part way.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -200,6 +200,14 @@ TEST(GridHtml, PicturesGoToTheImagesFolderAsJpeg) {
   }
 }
 
+// The XML record list (AdvGridXml.cpp) is written in its declared encoding, characters it lacks as
+// character references, and read through platform/exchange, each field placed in the column its
+// name gives: "FIELDn" in column n, other names in the order the records give them. A FieldDescr
+// name that is no XML element name, such as "my field", is written as "FIELDn" for its column, so
+// the field reads back into its column under that name. A cell holding a character XML 1.0 cannot
+// hold, even as a reference (a control other than TAB, LF and CR, a lone surrogate), refuses the
+// save, naming the cell, before the old file is touched (GridFileSafety).
+
 TEST(GridXml, WritesInItsEncodingAndReadsBack) {
   TGridForm f;
   TempFolder t;
@@ -696,6 +704,11 @@ TEST(GridDatabase, TableAndQueryFromSqlite) {
   EXPECT_THROW(g->LoadFromMDBTable(t.FileS("d.db"), u"x\"; DROP TABLE \"ch list"), EExchangeError);
 }
 
+// The HTML copy (CopyToClipBoardAsHTML) puts the table's HTML as UTF-8 under "HTML Format" and as
+// the text, without the version and offset header of the other system's HTML clipboard format
+// (BuildClipboardHtml): on this system "HTML Format" goes to the window system's clipboard as
+// text/html, whose readers take plain HTML and would show such a header as text.
+
 TEST(GridHtml, CopyAsHtmlPutsUtf8HtmlAndItsTextOnTheClipboard) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
@@ -789,6 +802,13 @@ TEST(GridDatabase, WorkbookAndDatabaseLoadsReportProgress) {
     EXPECT_EQ(calls, 1) << i;
   }
 }
+
+// A load (not an insert) clears the cells it reads into first, as CSV, the text grid file, its
+// stream, XML, workbooks and database queries do: before the grid is sized to the file, so that no
+// old cell stays beyond the new counts to come back when the grid grows later (a query without
+// records gives the field names and no row). Rows of the old table hidden by hand or by a filter
+// are shown first (the filter goes), so that none comes back among the file's rows later
+// (ClearDataRows).
 
 // Every whole-table load leaves only the file's table: no row or column of the old table stays
 // beyond the new counts, so the rows and columns the grid grows by later are empty, also in
@@ -892,6 +912,13 @@ TEST(GridLoads, RowsAWholeTableLoadDropsComeBackEmptyInTheFixedColumnToo) {
       for (int col = 0; col < 3; ++col) EXPECT_EQ(g->Cells(col, r), u"") << c.Name << ": cell " << col << ", " << r;
   }
 }
+
+// With a hidden column a load reads each field into the column the grid's own writer took it from
+// (LoadedFieldCol): CSV and XML written with SaveHiddenCells number the stored columns, without it
+// the columns shown, and a workbook (whose writer always writes the columns shown) and a database
+// query fill the columns shown; the clear before a load (ClearDataRows) takes every stored column
+// from the first one read, the hidden ones and the last one behind them too, so no old text stays
+// beside the file's table. A grid without hidden columns reads every file as before.
 
 // A load into a grid with a hidden column puts each field back into the column it was saved
 // from: with SaveHiddenCells the file holds every stored column, without it (and always in a

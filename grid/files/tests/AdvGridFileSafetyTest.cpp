@@ -352,6 +352,18 @@ public:
 
 }  // namespace
 
+// Saves by the cells held. A save range of more than 2^22 cells, fewer than half of them held,
+// with no hook that may give a text to a cell holding none (SaveByHeldCells), is saved by the
+// cells it holds (HeldSaveColumns, row by row): the text grid file writes the same file; an XML
+// record holds the fields of the cells held (the empty fields of the other cells are left out even
+// with ExportEmptyCells); a workbook's writer is given TSheetRows::Next, and an .ods writes the
+// runs of empty cells and rows as repeats. A CSV file asks the held cells alone and writes the
+// empty fields between them as runs (the same bytes). What such a save costs follows the rows, the
+// columns and the cells held. Aligned and fixed-width text, HTML and documents are built whole in
+// memory and hold every cell: CheckWholeSaveCells (AdvGridFileLimits_p.h) refuses a range of more
+// than 2^24 cells before anything is built. Every save reports its rows through FireFileProgress,
+// so that a handler's exception (the demo's Cancel) ends it before the file is replaced.
+
 // A grid sized like the huge sheet a small workbook claims, holding three cells, saves as the
 // cells it holds in every format that writes cells by their place, and each file reads back
 // with them.

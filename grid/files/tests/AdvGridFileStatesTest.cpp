@@ -128,6 +128,21 @@ TEST(GridFileStates, AnXmlFileOpenedUnderAFloatingFooterKeepsEveryRecord) {
   for (const std::string& d : TableDiffs(other.grid, 10)) ADD_FAILURE() << "shorter table: " << d;
 }
 
+// The footer rows are not data. The save range (SaveEndRow) ends above them, fixed cells saved or
+// not, and so do aligned text, HTML and documents; only a workbook writes the grid's rows to its
+// last, as other programs show them, with the text of each footer row's first cell after an
+// invisible mark (U+2060): a grid reading the sheet back under a shown footer leaves those rows
+// out (TakeFooterRows), one without a footer reads them as data rows without the mark, so that a
+// workbook going round under a footer keeps its rows.
+//
+// Every reader sizes the grid through SetDataRowCount and writes below DataRows() (clearing with
+// ClearDataRows), so the file's rows go above the footer rows and a shown footer row moves down
+// with its texts and calculations; the totals follow the load (CellsChanged, RecalcFooterAll).
+// SetDataRowCount empties the data rows it drops and the rows it adds in every stored column,
+// fixed and hidden ones too, so that a load that keeps the fixed column (fixed cells not saved)
+// brings none of its old labels back when the grid grows later (GridLoads, in
+// AdvGridExchangeTest.cpp).
+
 // Every reader puts every row of its file (one saved without a footer) above a shown footer
 // row, which keeps its label and the total of the rows read; SQLite's rows go under the field
 // names.

@@ -574,6 +574,26 @@ TEST(GridCSV, RandomCellsWrittenByPythonAndByTheGridComeBackExactly) {
   }
 }
 
+// How the reader finds the delimiter. The grid reads each cell of its own CSV file back exactly,
+// line breaks and quotes included, whatever Delimiter wrote it: the writer quotes a field that
+// holds any character the reader may take for the delimiter (, ; # TAB | @ * - + &), and the
+// reader with Delimiter #0 takes the candidate that splits the first hundred records (or 64 KB)
+// alike into more than one field, counting outside quotes and over whole records: "," when it does
+// (other programs leave "-" and the other candidates unquoted, as in "2026-12-13,-60") unless ";"
+// or TAB splits them alike into more fields (a file whose numbers have a decimal comma, as in
+// "426,025;-60;5"), else the one giving the most fields; a split whose quoted fields all close
+// before a delimiter wins over one that does not, "," wins among equals, a "-" or "+" that begins
+// every record is a sign, and a file no candidate splits alike is one column.
+//
+// A file another program wrote without quoting the candidates (Python's csv module quotes only the
+// delimiter, quotes and line breaks) reads split at a candidate that every record holds alike when
+// no "," does: a file of one column whose every record holds one ";" or "-" cannot be told from
+// one of two columns, and needs its Delimiter set. Another program (a spreadsheet, Python's csv
+// module) reads each field as written, except that a CR LF inside a field enclosed for a delimiter
+// or a line break (not for quotes or another candidate) reads as character 11, the format's line
+// break inside a field (PythonReadsWhatTheGridWritesAndTheGridReadsWhatPythonWrites,
+// RandomCellsWrittenByPythonAndByTheGridComeBackExactly).
+
 TEST(GridCSV, ReaderDetectsTheDelimiterAndKeepsUnterminatedFields) {
   TempFolder tmp;
   struct Case {

@@ -17,6 +17,28 @@
 // leaves a merged area merged. A database is the last way: the model's table written into an
 // SQLite file by the test and read back as a table and as a query. The grid's tests run it over
 // a fixed table of grids, the fuzz targets fuzz_roundtrip_<family> over any bytes.
+//
+// Each way in detail. A round trip reads the grid back into a new grid, one holding cells and one
+// under a floating or fixed footer, comparing every cell and the footer's count of the rows read.
+// With a highlight on, each save (but a workbook's, whose zip records its time) and copy must give
+// the bytes a twin grid without it gives, and so must calculations and the footer, a filter,
+// grouping, a sort, find and replace (fuzz_roundtrip_highlight runs those checks alone).
+//
+// The clipboard's paste must write the block (each cell's own text, hidden rows and columns and
+// the footer left out, a cell's CR LF as LF) over the cells from the selection, grow the rows
+// above a footer that keeps its texts, and leave every other cell, also where the paste's region
+// holds read-only cells (they keep their texts), a merged area (it stays merged and shows the
+// value pasted at its base; the fields on its covered cells are their own texts) or, with the
+// smart clipboard, a selection whose read-only top-left cell takes none of the one value that
+// fills the others; the text other programs put there has every row ended by LF, CR or CR LF, the
+// last one too.
+//
+// The database way writes the model's table into an SQLite file itself (sqlite3's C API; its first
+// row the field names, the others records) and reads it with LoadFromMDBTable and with
+// LoadFromMDBSQL (a query naming the fields as the model does) into each target grid: the field
+// names in a header row, the records below, a table of no record giving no data row, and nothing
+// of the old table left or back when the grid grows. fuzz_roundtrip_written checks that the
+// written-only formats (HTML, aligned and fixed-width text) do not hold the footer.
 
 #include <algorithm>
 #include <cstdio>

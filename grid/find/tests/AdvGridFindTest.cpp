@@ -1,4 +1,12 @@
 // Highlighting and marking of cell texts, find with its parameters, replace and the key search.
+//
+// The walk behind Find, FindFirst, FindNext and Replace is FindCell. A hit under contracted nodes
+// opens them; a search kept to one row or column continues from its last hit inside that row or
+// column; with fnAutoGoto the current cell goes to where the hit shows, and only as far as it can
+// towards a hit in a fixed cell or in a row or column still hidden; with hidden rows or columns
+// searched the walk counts stored rows and columns, its answer, FindRow, FindCol and
+// LastSearchCell too, and the current row or column and the selection it keeps to are taken where
+// they are stored, the hidden ones between the selection's ends included.
 
 #include <gtest/gtest.h>
 

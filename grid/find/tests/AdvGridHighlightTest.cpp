@@ -1,6 +1,24 @@
 // A highlight is the grid's look only: whatever reads a cell's value reads the same with a
 // highlight on as without, taking it off leaves every cell as it was in any state, and the
 // highlight stays painted over whatever text the cell holds.
+//
+// How highlights are kept. Each Hilight.../Mark... call and each removal is kept in the find state
+// as an entry (tag, text, letter case, the real columns and real rows its cells were on when it
+// was put on, or every column or row for the column, row and grid forms, and whether it keeps to
+// the cells that are data cells when painted, as the forms without DoFixed do). The entries follow
+// their rows and columns as the undo history does (RealRowsMoved, and every column move, swap,
+// insertion and removal: HilightsMoved), so a highlight stays with its cells through sorts, moves,
+// swaps, insertions, filters, hidden and contracted rows, and an entry whose cells all went goes
+// (the search panel's column highlight goes with its column too); a file read into the grid drops
+// every entry, as it drops the undo history (a file inserted below the rows keeps them).
+//
+// The painter puts the entries that cover a cell where it shows now over its display text
+// (ApplyHilights, HilightedCells), a removal taking its tag off the cells it covers, and the same
+// word put on a cell again (same tag and letter-case rule) painted once. No cell's text ever holds
+// the tags, so Cells, saves, copies, calculations, filters, grouping, sorts, find, replace and the
+// undo history read the same with a highlight on as without, and a removal leaves every cell as it
+// was whatever happened meanwhile. A removal drops the entries it covers whole, so a search's
+// highlight put on and taken off leaves none.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,35 @@
 // Clipboard copy, cut and paste: the text format, the cell stream between two grids, and the
 // smart fill of a selection.
+//
+// What a paste reads and where it writes, which the tests below pin. Pasted text is read record by
+// record with the CSV files' reader (files/AdvGridCsvReader_p.h, TAB as the delimiter): LF, CR LF
+// and CR end a line outside quotes, a trailing line end adds no row, a field that begins with a
+// paired quote holds TABs, line breaks and doubled quotes, and an unpaired quote is text. The copy
+// quotes a cell holding a TAB, a line break or a leading quote (its CR LF pairs become LF, a lone
+// CR stays), so that it pastes back whole.
+//
+// A cut (CutToClipboard of the save range, as CutSelectionToClipboard of the selection) is a
+// clear: it ends with CellsChanged naming the stored columns it cleared, so the footer's totals
+// and the change notifiers follow it. A cut of the cell format takes the block's records and
+// splits the areas it holds or cuts first, so each cell's own text is cleared.
+//
+// A paste (text, the grid's own copy, a cell-format block) writes the data rows only: it stops
+// above the footer rows, or grows the rows above them through SetDataRowCount as the file readers
+// do (fixed footer rows keep their cells: the rows a data row count adds or takes go in above
+// them, as a floating footer's row moves itself); a cell-format block, a whole grid's stream too,
+// is written from the paste's cell (or a drop's) and leaves the cells around it (LoadBlockAsStep),
+// where a file's load reads a whole grid's stream as the new table; with no data row shown (a
+// filter that kept none, every row hidden) the selection paste writes nothing and grows nothing.
+//
+// A text field, or a cell-format block's cell, landing on a covered cell of a merged area is kept
+// as that cell's own text (as the copy and the cell stream carry it), so the area stays merged and
+// shows the value pasted at its base; a value equal to the cell's text records no undo step; a
+// one-value fill of a selection whose top-left cell takes no paste fills the other cells with the
+// value pasted. In a grid being edited a cell-format block passes over the cells that take no
+// paste (read-only, refused by OnCanEditCell), which keep their texts and properties, as a text
+// paste does; a grid that is not edited takes the block whole. The rows a paste, cut, replace or
+// toggle changed are marked modified by real row (SetRowModified keeps the marks by real row, as
+// the painter reads them).
 #include <gtest/gtest.h>
 
 #include <iterator>

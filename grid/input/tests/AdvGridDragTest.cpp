@@ -1,5 +1,21 @@
 // Drag and drop of the string grid: drops from other programs, drags between two grids and
 // within one, the drag start's dead zone and the floating cell snapshot.
+//
+// What a drop does. A drop a handler refuses reports no effect (RefuseDrop), so the source keeps
+// its cells. With OleInsertRows the rows of a dropped block (text or the cell stream) go in as new
+// rows at the drop row before it is written (MakeRoomForDrop), so no row is written over; rows
+// inserted above the rows of a drag within the grid move its selection along, so that
+// OleRemoveRows removes the rows that were moved, and the rows dropped below them move up as they
+// go, with the selection on them. A drag takes the text a copy of the same selection gives
+// (SelectedText: the copy's cell texts, a merged area's text once), so a drop and a paste fill the
+// same cells.
+//
+// While anything is dragged over the grid, the drop target's drag-over, leave and drop feed
+// DragOver, and so does a control dragged inside the program (the grid is a TControlDrag): with
+// DragScrollOptions.Active, a point within a margin of an edge starts a timer that scrolls that
+// way (first after InitialDelay, then every RepeatDelay), each step announced by OnDragScroll,
+// which may turn or refuse it; then OnDragOver decides whether the grid takes a control dragged
+// there (OnDragDrop gets it).
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -519,6 +519,18 @@ TEST_F(NodesTest, ANodeOnTheShownRestOfAnAreaWhoseBaseRowIsHidden) {
   EXPECT_EQ(Shown(), u"r1 r2 r4 r5 r6 r7 r8 r9");
 }
 
+// What a contracted node's rows do when rows around it change. Contracting a node hides its span
+// in the hidden-row store and folds contracted sub-nodes into it (a set span counts real rows,
+// those hidden by hand among them); expanding shows the real rows between the node and its next
+// displayed row. A clear or a removal of a node's row (a cut of rows among them) takes the node
+// away first, as Clear does, so its contracted rows show again and keep their cells; a swap or a
+// move of rows over a contracted node (SwapRows, MoveRow) takes the node's rows along with it (the
+// nodes are expanded, the rows moved as blocks and the nodes contracted again). A sort (every
+// form, the header click too) moves a contracted node's row and takes the rows hidden below it (up
+// to the next shown row) along: they stay under it in their order and the node stays contracted,
+// the other hidden rows keep their real rows (FoldedRunsFollow); the unsort puts them back with
+// the rest (NodesSort).
+
 // Clearing, removing, swapping or moving rows over a contracted node never leaves its rows
 // hidden with nothing to show them again: a clear or a removal of the node's row takes the node
 // away first (its rows show again and keep their cells, as Clear does), a swap or a move takes

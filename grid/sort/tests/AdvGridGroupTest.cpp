@@ -1,5 +1,28 @@
 // The string grid's grouping: header and summary rows, the grouped column taken out and put
 // back, merged headers, sub-groups and ExpandOne.
+//
+// What grouping keeps and gives back. The header texts go to the column shown first beside the
+// node column at the grouping; Group notes that stored column (FGroupTextCol), and UnGroup, the
+// header merges and the group count read the texts there, whatever columns are hidden or shown
+// meanwhile.
+//
+// An area over the grouped column and others, split as the column goes, is merged again by UnGroup
+// where its cells stand together as they were and no covered cell was written meanwhile
+// (FGroupAreas): an area of shown rows and one of hidden rows alone alike, in the rows where they
+// stand at the ungroup, all shown or all hidden (a hidden one is merged in the hidden rows, and
+// shows whole when they come back).
+//
+// UnGroup takes away the header rows the grouping and sub-grouping added, known by their node
+// graphics (FGroupHeaders), and no other: a node row of the user's is a data row to the grouping
+// and stays, with its cells. The hidden rows' notes of areas over the grouped column are parked by
+// real row while grouped (FGroupNotes) and given back where the area's shown rest stands as it
+// did. A grouping whose sort is refused (rows merged over rows) raises and leaves the grid
+// ungrouped.
+//
+// The rows hidden at the grouping keep their cells of the grouped column aside by real row
+// (FGroupParked, following their rows through RealRowsMoved as the undo history does) and get them
+// back at UnGroup, whether they were shown again meanwhile or not; a row hidden while grouped
+// takes the value of the group it stands in, as the shown rows do.
 #include <gtest/gtest.h>
 
 #include <vector>

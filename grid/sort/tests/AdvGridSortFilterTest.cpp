@@ -1,4 +1,25 @@
 // Filtering: levels of hidden rows, narrowing while typing and picks of the filter drop-down.
+//
+// What a filter does with the rows it leaves. Filters read their conditions once per ApplyFilter
+// (TPreparedFilter); a plain pattern is matched in place on the trimmed text, case ignored unit by
+// unit without an upper-cased copy (FindUpperText, SameUpperText in platform/rtl/SysUtils.h; only
+// a wildcard pattern over text past ASCII goes through one upper-cased copy), any other through
+// the condition language (AdvGridFilterMatch). A whole-row condition (fcRow, and NarrowDown over
+// column -1) tests the texts the row shows: every shown column, none hidden.
+//
+// A filter that leaves no data row takes the base grid's fixed rows down with the rows (the base
+// grid needs a row below its fixed ones); the grid's FixedRows still answers the header rows the
+// filter left, so they stay fixed (not editable, pasted into, cut or removed, and not tested by a
+// further level) until the rows come back. Hiding every data row (HideRows), removing it or a load
+// of a file that holds the header rows alone takes them down the same way, and FixedRows answers
+// the header rows asked for (FFixedRowsMin) all the same; they are laid out again once rows stand
+// below them (NoteHeaderRows). With no fixed row, a level whose condition every shown row fails
+// hides none (the grid keeps a row) and still counts as a level. A row added at the end while the
+// footer row shows over the header (no data row left) goes in below the header.
+//
+// A header's filter list of a column of numbers lists them by value (AdvGridDropList). FilterRow
+// hides a failing row as HideRow does, on no filter level: the row stays hidden when the filters
+// go (RemoveAllFilters, FilterActive off), until it is shown by hand.
 #include <gtest/gtest.h>
 
 #include <functional>

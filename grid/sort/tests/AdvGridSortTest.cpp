@@ -272,6 +272,23 @@ TEST(AdvGridSort, TiesAreBrokenRightwardsExceptByIgnoredColumns) {
   EXPECT_EQ(Column(g, 2), (std::vector<String>{u"2", u"1", u"2", u"1"}));
 }
 
+// How a sort orders ties, which the tests below pin. Rows are sorted through their indexes with
+// each compared cell's key made once (AdvGridSortKeys_p.h; a column's texts and collation keys lie
+// one after another in its key store, large blocks for a long column, which stay mapped for the
+// next sort): numbers by a stable radix sort of their bits, texts by a stable merge sort of packed
+// keys. Rows equal on the sort column are then ordered by the next columns, column by column over
+// the runs still tied, the same ways: each column's keys made once for the tied rows in row order
+// (numbers read with the stored rows found a block at a time in one walk of the store), each run
+// sorted by them. Numbers by their ordered bits: many rows tied in runs that are not short by one
+// radix sort of all of them, each row then going back into its run, shorter runs each by merging;
+// texts, read in the same walk, by their packed keys, made in row order.
+//
+// A sort column of few distinct integers followed by a numeric column is read with it in one walk,
+// with a third column of plain texts where a sample says many rows will still tie, and all rows
+// are sorted by the second column and then dealt stably into one bucket per first key. A column
+// compared through the application's events or in a style that varies from row to row sorts each
+// run by itself and the columns after it by merging.
+
 TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
   // Few distinct values per column, so that most rows tie on the sort column and many on the
   // next one; zero and minus zero are the same number. Every pair of neighbours must be in
@@ -846,6 +863,25 @@ TEST(AdvGridSort, AnInconsistentCustomComparisonStillKeepsEveryRow) {
   std::sort(seen.begin(), seen.end());
   for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i + 1);
 }
+
+// Merged areas and sorting. An area merged over several of the sorted rows (those between the
+// fixed rows and the footers; areas of the header rows never move) would be torn apart. Without
+// SortSettings.AutoColumnMerge such a sort (and QUnSort) is refused before anything moves, and a
+// header click that meets the refusal beeps and changes no setting; with it the areas are split
+// first, each cell keeping its own text (the area's text stays with its base row), and the columns
+// of MergedColumns are merged again after the sort.
+//
+// The split areas of other columns are remembered by their cells' records and texts (FSplitAreas),
+// but for the shown rest of an area whose base row is hidden (that area is gone, as its hidden
+// rows forget it), and merged again by a later sort that puts their rows together in their order
+// among the rows it sorts (none is merged into a header or footer row) with no hidden row between
+// them, unless a covered cell was written since (the area is forgotten then, as merging would hide
+// it); they are merged again in the order they were split, so that of two reaching over the same
+// cells (one merged by hand over cells of another a sort split before) the older comes back and
+// the newer waits; a record that leaves the grid takes its areas along.
+//
+// The sort column and the SortIndexes follow columns inserted and removed; one left past the last
+// column (a load of fewer columns keeps the sort settings) names no column and is dropped then.
 
 TEST(AdvGridSort, RowsMergedOverSeveralRowsRefuseTheSort) {
   DEreDuzeroVaro g{nullptr};
@@ -1495,6 +1531,14 @@ TEST(AdvGridSort, LongAndManyCollationKeysOrderAsTheKeysDo) {
   for (int r = 1; r < n; ++r) ASSERT_LE(LocaleCompareStr(many.Cells(1, r), many.Cells(1, r + 1)), 0) << r;
 }
 namespace {
+
+// The unsort. The sort cross-reference follows rows inserted and removed (a new row stands before
+// the row it went in before; grouping's own rows leave it as it was), so that an unsort right
+// after them (also the header's third click) puts the rows back as they stood, the hidden rows
+// too; the next sort makes it anew. After an unsort the cross-reference names the rows as they
+// then stand, so a second unsort moves nothing. UnSortedRowIndex gives the shown row that now
+// holds the row that stood at the given row before the sort, and -1 while that row is hidden (as
+// DisplRowOfReal does).
 
 // The unsort puts every row back where it stood before the first sort, whatever moved it
 // between the sorts: a swap, a move (by code or by the user's drag), a grouping undone.

@@ -581,6 +581,83 @@ TEST(AdvGridHidden, HiddenRowsKeepTheirCellsAcrossColumnEdits) {
   EXPECT_NE(g->Colors(2, 4), clRed);
 }
 
+// Merged areas over hidden rows: the cases the tests below pin.
+//
+// An area merged over several rows spans only its shown rows: when some of its rows leave
+// (CutRowMerges), it is merged again over those that stay, and each leaving row notes the area in
+// its TGridItem (TAreaNote) with the record of the area's first shown cell. Every cell keeps its
+// own text meanwhile: a base row that leaves takes the area's text along (it is read by real row,
+// saved and sorted as its own), and the rows that stay are the area's shown rest: they show the
+// area's text, look and cell graphic, read from the hidden base row (AreaBaseAside; the colour and
+// font attributes read and write the area's record there, ShownRecord), an edit there changes that
+// text, and a save or a copy of the shown rows writes it where the rest begins, as the screen
+// shows it (GetSaveCellText; the rest's covered cells write their own texts, as under any area).
+//
+// Rows coming back (RejoinRowsBack, its step RejoinRowMerges) make the area whole again when the
+// rows that stayed are still that area, the same rows (known by that record) merged as they were;
+// otherwise (a sort, a removal, a split meanwhile) every row stays a cell of its own.
+//
+// A sort makes the hidden rows forget every area whose first shown cell lies in the rows it sorts
+// (it moves that cell's row, and the merged columns may base a new area at the same cell), and
+// splits what shows of such an area in one row of several cells (what shows over several rows is
+// split and remembered as any area, and merged again where the sort leaves those rows together);
+// only a record that some hidden row's note still names stands for such an area, so an area merged
+// by hand over a cell whose notes were taken back meanwhile moves whole with its row.
+//
+// A record that leaves the grid clears the notes that name it (RecordLeaving); swapped columns
+// take the notes of an area of one column along (a wider area's are forgotten), and a moved column
+// takes them to where the move puts each column, a hidden one too. A column change (a swap, a
+// move, a removal, an insertion) that tears an area the hidden rows hold whole (its rows hidden
+// together, or one hidden row with it) splits it in their records too, each cell keeping its own
+// text, as it splits a shown one (SplitTornAreas): left merged there, the pieces of two areas
+// could line up as one when the row comes back.
+//
+// An area whose rows all left together stays merged in the store; rows of it that come back
+// without the others are cut from it as a hide of the others would have cut it
+// (CutAreasBackInPart): they are its shown rest, the rows still hidden note the area, and it is
+// whole again once all are back.
+//
+// A row that is none of an area's rows shown between its rows (one hidden when the area was
+// merged) cuts the area there at once, as it cuts a shown area, whether the area's rows show, show
+// in part or are all hidden (CutMergesAround, CutNotedAreasAround, CutAreasBackInPart): each part
+// that no shown row parts goes on as an area of its own (rows hidden when it was merged still lie
+// inside a part), merged over its rows that show and noted by its rows still hidden, which know it
+// by its first shown cell or, with none shown, by its first row's record; every cell keeps its own
+// text, and a part of one cell is a cell of its own. A cell back in an area that is still not
+// whole goes on as a cell of its own (SplitPartialRowMerges).
+//
+// An area merged while rows between its rows were hidden does not count those rows among its own:
+// wherever the store looks for an area's rows (whether it is whole, which rows are its shown rest,
+// which hidden row notes it) it skips them (AreaMemberRow), an area hidden whole among them too
+// (its rows' records look like the outer area's own at their offsets, so it is skipped from its
+// base to its last row, and an outer area's base is the one whose rows, walked down, reach the row
+// asked about), so such an area stays one while all its rows are hidden and comes back as it was,
+// and so does the area among its hidden rows.
+//
+// The rest of an area cut before that leaves whole (its rows left one by one) is split and noted
+// like the others, by the record its hidden rows know it by: the rows that come back first, none
+// of the area's being shown, are merged as what is shown of the area (one cell back alone too: it
+// shows the area's text while the base row is hidden), and the area is whole again once all its
+// rows are back, in whatever order they come.
+//
+// A split of what shows of the area (SplitCells on any shown cell of it, also a single one that
+// looks unmerged) makes the hidden rows forget it at once: its shown cells show their own texts,
+// and its rows come back as cells of their own; the hidden-row bookkeeping itself splits through
+// TBaseGrid::SplitCells.
+//
+// The unsort, which moves hidden rows too, splits an area none of whose rows shows where it puts
+// its rows apart (its rows, and those hidden between them when it was merged, no longer standing
+// together in their order), and the hidden rows forget the areas they left whose rows it puts
+// apart, what shows of such an area (its rest in the footer's row, which the sort before leaves
+// merged) going apart too (SplitNotedAreasIf).
+//
+// A row moved or swapped away from an area's hidden base row (the shown rest, or part of it, also
+// where the shown rest is one row tall) splits the area (SplitNotedAreasAcross); so does a move
+// that shifts shown rows of an area past its hidden rows (the shown rows between the move's two
+// places shift while hidden rows keep their real rows; SplitNotedAreasIf), while an area whose
+// rows are all hidden has none that shift and stays whole; an area whose base row is its only
+// shown row goes with that row, and its hidden rows come back as cells of their own.
+
 // An area merged over rows 1 to 3 of column 2 spans only its shown rows while some are hidden:
 // its shown rows show the area's text (kept in its base row, hidden or not), the row
 // below the area shows its own cell, and the rows shown again make the area whole again, each

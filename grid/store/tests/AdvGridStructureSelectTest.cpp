@@ -1,5 +1,28 @@
 // The string grid's selection interface: marked rows and columns with their events and
 // errors, listed cells, the selection as text and the row states.
+//
+// What the selection's marks follow. Disjunct cell marks are (display column, display row) pairs
+// that follow their cells when rows or columns are inserted, removed, sorted or grouped; the
+// disjunct row, column and cell selections and the enabled-rows list live with them
+// (AdvGridStructureSelect.cpp).
+//
+// Row marks are kept by real row in either mode and follow their rows with the rest kept by real
+// row (RealRowsMoved: insertion, removal, sorts, swaps, moves), so a filter, a hidden row or a
+// contracted node leaves them on their rows; RowSelect, SetRowSelect and SelectedRow name a row by
+// its display row unless RowSelectPersistent (by its real row then), and without it the marks of
+// hidden rows wait uncounted. A mouse release copies the selection into the row marks only after a
+// press on a data row: a click on a header (a sorting one too) or a footer leaves the marks as
+// they are. A removal lists the marked rows (SelectedRow) in ascending order; until then they are
+// listed in marking order. The modified marks are kept by real row too and follow their rows
+// through insertion, removal, sorts, swaps and moves (ModifiedRowsMoved).
+//
+// Column marks are kept by real column and follow their columns through hiding, insertion and
+// removal; ColSelectCount and SelectedColCount count the marks of the shown columns (those
+// ColSelect reads), a hidden column's mark waiting uncounted; clearing or cutting the marked
+// columns clears each at its real column, and removal by the selection rectangle
+// (RemoveSelectedCols, RemoveUnSelectedCols) takes shown columns only, as removal by marks does: a
+// hidden column stays; a smaller RowCount or ColCount drops the marks and row states of what it
+// cut, so rows and columns a larger count adds start unmarked.
 #include <gtest/gtest.h>
 
 #include <algorithm>

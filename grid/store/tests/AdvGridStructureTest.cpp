@@ -454,6 +454,31 @@ concept BlockRowOperations = requires(G& g) {
 static_assert(BlockRowOperations<TStringGrid>);
 static_assert(!BlockRowOperations<DEreDuzeroVaro>);
 
+// The current cell in merged areas rests on base cells only; the cases below and in AdvGridMouse,
+// BaseGridFixture, AdvGridKeys and GridEditingFlow pin it.
+//
+// Keys and the wheel step over an area and land on its base (BaseGridNav.cpp). A press on a
+// covered cell selects the base, a double click and a Shift press stretching a range too; a cell
+// of an area is fixed as its base is (IsFixed), so a left or right press on the part of an area
+// based in a data row that reaches into the footer's row selects the base as well; a right press
+// with SelectOnRightClick lands in the base cell as a left press does, also inside the selection.
+// Col, Row, FocusCell and undo onto a covered cell make the area's base current (CurrentCellFor),
+// with range selection on too.
+//
+// A change that leaves a covered cell under the current cell (a merge around it, rows or columns
+// inserted, removed, moved, swapped, hidden or shown, a sort, a file read, a selection set whose
+// corner is a covered cell) moves it to the base: SettleCurrentCell runs after MergeCells, where a
+// change settles its areas (CheckMergedAreas), after column hides and shows, when the last node or
+// the footer's row goes (their column and row cannot be selected), after SetSelection and a press,
+// and at the end of the outermost update (EndUpdate), which defers it while one runs.
+//
+// A range keeps its anchor: the selection holds the current cell's area whole (WidenSelection, the
+// class library grid's hook on Selection; the string grid stops it at the last normal row, so that
+// an area reaching into the footer rows never stretches a selection, Ctrl+A's too, into them), so
+// that a range stretched onto an area, or widened to one by a copy, still reaches the cells it
+// did. F2 and a typed first character on a current cell left inside an area move it to the base
+// first, so the edit is the area's.
+
 // A change of the areas or of the cells under the current cell never leaves a covered cell of
 // a merged area current: the area's base becomes current.
 TEST(AdvGridStructure, TheCurrentCellLeftOnACoveredCellMovesToItsAreasBase) {

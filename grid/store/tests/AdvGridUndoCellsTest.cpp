@@ -1,6 +1,23 @@
 // The undo history writes into the cell a change was made in, wherever rows and columns have
 // gone since: rows hidden, filtered, sorted, inserted, removed, moved or swapped, columns
 // hidden or inserted. A change whose cell is gone is never written into another cell.
+//
+// How an item finds its cell. An item names its cell by real column and real row (RegisterChange
+// takes the display row and keeps the real row it shows; OnUndo/OnRedo get real indexes), so undo
+// and redo write into the cell the change was made in wherever it is now: rows hidden by hand, by
+// a filter or a contracted node keep their real rows (a hidden cell takes its text in the
+// hidden-row store, a covered cell or the first shown cell of an area whose base row is hidden
+// takes it as its own text, not the area's, and the current cell moves only to a shown one), and
+// the grid tells the history where its rows and columns go (RowsMoved/ColsMoved) when a sort,
+// grouping, MoveRow or SwapRows/SwapColumns reorders them and when rows or columns are inserted or
+// removed.
+//
+// When a recorded cell is removed, a column is moved (MoveColumn) or a sort moves one column's
+// cells only (SingleColumn), the steps can no longer be placed and the history is dropped: undo
+// never writes into another cell. A change recorded on a covered cell of a merged area is its
+// area's (TBaseGrid::ChangeCell, as the grid's own edits record); that case and the history's own
+// rules are in AdvGridUndoRedo. Linked to another grid, the history leaves the first grid (its
+// UndoRedo becomes nil) and is dropped, as it is when its grid is freed.
 #include <gtest/gtest.h>
 
 #include <functional>

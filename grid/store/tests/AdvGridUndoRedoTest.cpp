@@ -1,5 +1,9 @@
 // The undo history of a grid's cell texts: single changes, runs, the history limit and the
 // links to the grid.
+//
+// The history's rules: a change after an undo drops the undone items; MaxLevel drops whole steps
+// (never a run still open, a step that can be redone or the one just recorded); runs without
+// changes leave nothing; Level stays within 0..Items()->Count().
 #include <gtest/gtest.h>
 
 #include <memory>
