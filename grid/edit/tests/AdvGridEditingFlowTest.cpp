@@ -94,7 +94,9 @@ TEST(GridEditingFlow, EnterInTheTextEditorStoresAndMovesOnWithAdvanceOnEnter) {
 // A special editor (a spin, combo, button, date or drop-down editor) that loses the focus to a
 // control outside the grid validates the value it stored at once, one undo step
 // (TGridEditorLink::EditorLeft); a press on a cell leaves that to the cell gate, so that a refused
-// value keeps its cell. The refusal balloon goes when another cell becomes current.
+// value keeps its cell (GridDateEditors.APickerLeftForAnotherControlIsOneUndoStep, the
+// GridEditing tests of a refused value). The refusal balloon goes when another cell becomes
+// current (GridEditing.ARefusedValueShowsTheInvalidEntryBalloonAtTheEditor).
 
 // The character typed on a cell opens its editor and is its first character; Enter stores it.
 TEST(GridEditingFlow, TheCharacterThatOpensASpecialEditorIsTypedIntoIt) {
