@@ -7,7 +7,6 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/input/AdvGridMouseState_p.h"
-#include "grid/store/AdvGridHiddenAreas_p.h"
 #include "grid/store/AdvGridMergedColumns_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "grid/paint/AdvGridHintWindow.h"
@@ -692,22 +691,8 @@ void DEreDuzeroVaro::ColumnMoved(int FromIndex, int ToIndex) {
 void DEreDuzeroVaro::RowMoved(int FromIndex, int ToIndex) {
   TMouseState& ms = MouseState();
   if (IsFooterRowIndex(FromIndex) || IsFooterRowIndex(ToIndex)) return;
-  // An area over several rows that the moved row belongs to, or lands inside, is split first.
-  // The shown rows from one place to the other shift while hidden rows keep their real rows,
-  // so an area of partly hidden rows reaching in among them is split too (the moved row that
-  // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
-  // An area whose rows are all hidden has no row among those that shift: it stays whole.
-  if (FromIndex != ToIndex) {
-    const TRealRow first = RealRowIndex(TDisplRow(std::min(FromIndex, ToIndex)));
-    const TRealRow last = RealRowIndex(TDisplRow(std::max(FromIndex, ToIndex)));
-    THiddenAreas(*this).SplitNotedAreasIf(
-        [=, this](TRealRow Top, int Height) {
-          return Top <= last && first < Top + Height && DisplRowIndex(Top + Height) > DisplRowIndex(Top);
-        },
-        true);
-  }
-  for (int r : {FromIndex, ToIndex})
-    SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
+  // The areas the move tears apart are split first.
+  RowMoving(FromIndex, ToIndex);
   {
     TValueScope quiet(OnRowMoved, nullptr);
     TBaseGrid::RowMoved(FromIndex, ToIndex);

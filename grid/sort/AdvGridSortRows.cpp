@@ -1167,14 +1167,7 @@ void DEreDuzeroVaro::PlaceHiddenRowsUnsorted() {
   // merged) goes apart too. The area's shown rows end where their entries say, as the hidden
   // ones do (the shown rows take the places left in their entries' order).
   auto unsorted = [&](int R) { return R >= 0 && R < total ? FSortRowXRef->Items(R) : R; };
-  THiddenAreas(*this).SplitNotedAreasIf(
-      [&](TRealRow Area, int Height) {
-        const int Top = Area.Value();
-        for (int i = 1; i < Height; ++i)
-          if (unsorted(Top + i) != unsorted(Top) + i) return true;
-        return false;
-      },
-      false);
+  THiddenAreas(*this).RowsMoving(unsorted, false);
   // An area none of whose rows shows (it stays merged in the store) goes apart when its rows
   // no longer stand together in their order, each cell keeping its own text, as the sort
   // splits the areas of shown rows. Rows hidden when it was merged lie between its rows

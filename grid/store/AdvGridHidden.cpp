@@ -753,17 +753,7 @@ void DEreDuzeroVaro::MoveColumn(int FromIndex, int ToIndex) {
   for (TGridCoord& c : FDisjunctCells) c.X = MovedIndex(c.X, FromIndex, ToIndex);
   // The hidden rows' notes follow their areas' columns; an area the move tore apart (its
   // columns no longer side by side) is forgotten.
-  for (TGridItem& h : HiddenRows()) {
-    std::vector<TAreaNote>* notes = h.Areas();
-    if (notes == nullptr) continue;
-    std::erase_if(*notes, [&](TAreaNote& n) {
-      const TRealCol first = MovedIndex(n.Col, from, to);
-      for (int c = 1; c <= n.SpanX; ++c)
-        if (MovedIndex(n.Col + c, from, to) != first + c) return true;
-      n.Col = first;
-      return false;
-    });
-  }
+  THiddenAreas(*this).ColumnsMoving([from = from.Value(), to = to.Value()](int C) { return MovedIndex(C, from, to); });
   CellControlsUpdate(false);
 }
 
@@ -773,11 +763,7 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   if (MoveRowsWithNodes(TDisplRow(FromIndex), TDisplRow(ToIndex), false)) return;
   // The row lists and the controls follow real rows, as ints; the disjunct marks stand at
   // display rows, as ints.
-  auto where = [&](int R) {
-    const TRealRow real(R);
-    if (IsHiddenRow(R)) return R;
-    return RealRowIndex(MovedIndex(DisplRowIndex(real), TDisplRow(FromIndex), TDisplRow(ToIndex))).Value();
-  };
+  auto where = [&](int R) { return RealRowAfterMove(R, FromIndex, ToIndex); };
   if (RealRowsFollowed()) RealRowsMoved(where);
   ModifiedRowsMoved(where);
   TCustomGrid::MoveRow(FromIndex, ToIndex);
@@ -787,6 +773,23 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   }
   for (TGridCoord& c : FDisjunctCells) c.Y = MovedIndex(c.Y, FromIndex, ToIndex);
   CellControlsUpdate(false);
+}
+
+int DEreDuzeroVaro::RealRowAfterMove(int R, int FromIndex, int ToIndex) {
+  if (IsHiddenRow(R)) return R;
+  return RealRowIndex(MovedIndex(DisplRowIndex(TRealRow(R)), TDisplRow(FromIndex), TDisplRow(ToIndex))).Value();
+}
+
+void DEreDuzeroVaro::RowMoving(int FromIndex, int ToIndex) {
+  // An area over several rows that the moved row belongs to, or lands inside, is split first.
+  // The shown rows from one place to the other shift while hidden rows keep their real rows,
+  // so an area of partly hidden rows reaching in among them is split too (the moved row that
+  // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
+  // An area whose rows are all hidden has no row among those that shift: it stays whole.
+  if (FromIndex != ToIndex)
+    THiddenAreas(*this).RowsMoving([=, this](int R) { return RealRowAfterMove(R, FromIndex, ToIndex); }, true);
+  for (int r : {FromIndex, ToIndex})
+    SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
 }
 
 // ===========================================================================

@@ -149,9 +149,6 @@ void DEreDuzeroVaro::SplitCells(int ACol, int ARow) {
   TBaseGrid::SplitCells(ACol, ARow);
 }
 
-void DEreDuzeroVaro::THiddenAreas::SplitNotedAreasAcross(TRealRow Real) {
-  SplitNotedAreasIf([Real](TRealRow Top, int Height) { return Top < Real && Real < Top + Height; }, false);
-}
 
 // The three hooks below take the base cell at real column BCol, display row BRow, as the cell
 // store names it.
@@ -300,6 +297,37 @@ void DEreDuzeroVaro::THiddenAreas::SplitNotedRestsLeaving(std::span<const int> R
   }
 }
 
+// ===========================================================================
+// The door for rows and columns changing places
+
+void DEreDuzeroVaro::THiddenAreas::RowsMoving(const std::function<int(int)>& Where, bool RowsGoWhole) {
+  if (G.FAreaNoteRecords.empty()) return;
+  // An area is torn where one of its rows does not land right below the one above it.
+  SplitNotedAreasIf(
+      [&Where](TRealRow Top, int Height) {
+        const int top = Top.Value(), to = Where(top);  // for the map's ints
+        for (int i = 1; i < Height; ++i)
+          if (Where(top + i) != to + i) return true;
+        return false;
+      },
+      RowsGoWhole);
+}
+
+void DEreDuzeroVaro::THiddenAreas::ColumnsMoving(const std::function<int(int)>& Where) {
+  for (TGridItem& h : G.HiddenRows()) {
+    std::vector<TAreaNote>* notes = h.Areas();
+    if (notes == nullptr) continue;
+    std::erase_if(*notes, [&Where](TAreaNote& n) {
+      const int col = n.Col.Value(), first = Where(col);  // for the map's ints
+      if (first < 0) return true;
+      for (int c = 1; c <= n.SpanX; ++c)
+        if (Where(col + c) != first + c) return true;
+      n.Col = TRealCol(first);
+      return false;
+    });
+  }
+}
+
 void DEreDuzeroVaro::THiddenAreas::ForgetAreaNotes(TObject* Props) {
   if (G.FAreaNoteRecords.empty() || !G.FAreaNoteRecords.contains(Props)) return;
   G.FAreaNoteRecords.erase(Props);
@@ -365,17 +393,6 @@ TCellProperties* DEreDuzeroVaro::THiddenAreas::AreaRecordAside(TRealCol BCol, TD
   if (!G.AreaTextsAside()) return nullptr;
   const TGridItem* base = THiddenAreas(*this).AreaBaseAside(BCol, BRow);
   return base != nullptr ? dynamic_cast<TCellProperties*>(base->Object(BCol.Value())) : nullptr;
-}
-
-void DEreDuzeroVaro::THiddenAreas::MoveHiddenAreaNotes(TRealCol From, int Delta) {
-  const TRealCol gone = Delta < 0 ? From - Delta : From;  // first column past the removed ones
-  for (TGridItem& h : G.HiddenRows()) {
-    std::vector<TAreaNote>* notes = h.Areas();
-    if (notes == nullptr) continue;
-    std::erase_if(*notes, [&](const TAreaNote& n) { return n.Col < gone && n.Col + n.SpanX >= From; });
-    for (TAreaNote& n : *notes)
-      if (n.Col >= gone) n.Col += Delta;
-  }
 }
 
 void DEreDuzeroVaro::THiddenAreas::RejoinRowsBack(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals,
@@ -547,62 +564,68 @@ void DEreDuzeroVaro::THiddenAreas::CutMergesAround(const std::vector<int>& Gaps,
   }
 }
 
+// A noted area (by its record, column, extra columns, top and height) with its notes and the
+// real rows holding them, hidden or back.
+struct DEreDuzeroVaro::THiddenAreas::TNotedArea {
+  TAreaNote Area;
+  TRealRow Top{0};
+  std::vector<std::pair<TRealRow, TAreaNote*>> Notes;
+};
+
 void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<TRealRow>& Reals, TGridItems& Back) {
-  if (G.FAreaNoteRecords.empty() || Back.empty()) return;
+  if (G.FAreaNoteRecords.empty() || Back.empty() || !RowsBackCutAnArea(Reals, Back)) return;
+  for (TNotedArea& a : NotedAreas(Reals, Back)) CutNotedArea(a, Reals);
+}
+
+bool DEreDuzeroVaro::THiddenAreas::RowsBackCutAnArea(const std::vector<TRealRow>& Reals, const TGridItems& Back) {
   // A row back cuts an area where it lies inside it and notes none of it. Where no row back
   // does (a filter's rows going back to theirs), the notes are not gathered by area: the areas'
   // spans alone (a note of an area forgotten since names none) are swept along the rows back.
-  {
-    struct TSpan {
-      TRealRow Top, End;
-      TRealCol Col;
-      int SpanX;
-      const TObject* Kept;
-      auto Key() const { return std::tie(Top, End, Col, SpanX, Kept); }
-    };
-    std::vector<TSpan> spans;
-    auto add = [&spans](TRealRow Real, const std::vector<TAreaNote>* Notes) {
-      if (Notes == nullptr) return;
-      for (const TAreaNote& n : *Notes)
-        if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
-    };
-    for (size_t i = 0; i < Back.size(); ++i) add(Reals[i], Back[i].Areas());
-    const auto fromHidden = static_cast<std::ptrdiff_t>(spans.size());
-    for (const TGridItem& h : G.HiddenRows()) add(h.Idx(), h.Areas());
-    // Both parts come by real row, mostly in order already: each is sorted only where it is
-    // not, then the two are merged.
-    auto byKey = [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); };
-    const auto mid = spans.begin() + fromHidden;
-    if (!std::is_sorted(spans.begin(), mid, byKey)) std::sort(spans.begin(), mid, byKey);
-    if (!std::is_sorted(mid, spans.end(), byKey)) std::sort(mid, spans.end(), byKey);
-    std::inplace_merge(spans.begin(), mid, spans.end(), byKey);
-    spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
-                spans.end());
-    // The ends of the areas above each row back (Reals ascend) that reach past it.
-    std::priority_queue<TRealRow, std::vector<TRealRow>, std::greater<>> around;
-    size_t next = 0;
-    bool cuts = false;
-    for (size_t i = 0; i < Reals.size() && !cuts; ++i) {
-      const TRealRow r = Reals[i];
-      for (; next < spans.size() && spans[next].Top < r; ++next) around.push(spans[next].End);
-      while (!around.empty() && around.top() <= r) around.pop();
-      size_t own = 0;
-      if (const std::vector<TAreaNote>* notes = Back[i].Areas())
-        own = static_cast<size_t>(std::count_if(notes->begin(), notes->end(), [](const TAreaNote& N) {
-          return N.Kept != nullptr && N.Offset > 0 && N.Offset < N.Height;
-        }));
-      cuts = around.size() > own;
-    }
-    if (!cuts) return;
-  }
-  // Each noted area (by its record, column, extra columns, top and height) with its notes and
-  // the real rows holding them, hidden or back.
-  struct TNoted {
-    TAreaNote Area;
-    TRealRow Top{0};
-    std::vector<std::pair<TRealRow, TAreaNote*>> Notes;
+  struct TSpan {
+    TRealRow Top, End;
+    TRealCol Col;
+    int SpanX;
+    const TObject* Kept;
+    auto Key() const { return std::tie(Top, End, Col, SpanX, Kept); }
   };
-  std::vector<TNoted> noted;
+  std::vector<TSpan> spans;
+  auto add = [&spans](TRealRow Real, const std::vector<TAreaNote>* Notes) {
+    if (Notes == nullptr) return;
+    for (const TAreaNote& n : *Notes)
+      if (n.Kept != nullptr && n.Height > 1) spans.push_back({Real - n.Offset, Real - n.Offset + n.Height, n.Col, n.SpanX, n.Kept});
+  };
+  for (size_t i = 0; i < Back.size(); ++i) add(Reals[i], Back[i].Areas());
+  const auto fromHidden = static_cast<std::ptrdiff_t>(spans.size());
+  for (const TGridItem& h : G.HiddenRows()) add(h.Idx(), h.Areas());
+  // Both parts come by real row, mostly in order already: each is sorted only where it is
+  // not, then the two are merged.
+  auto byKey = [](const TSpan& A, const TSpan& B) { return A.Key() < B.Key(); };
+  const auto mid = spans.begin() + fromHidden;
+  if (!std::is_sorted(spans.begin(), mid, byKey)) std::sort(spans.begin(), mid, byKey);
+  if (!std::is_sorted(mid, spans.end(), byKey)) std::sort(mid, spans.end(), byKey);
+  std::inplace_merge(spans.begin(), mid, spans.end(), byKey);
+  spans.erase(std::unique(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Key() == B.Key(); }),
+              spans.end());
+  // The ends of the areas above each row back (Reals ascend) that reach past it.
+  std::priority_queue<TRealRow, std::vector<TRealRow>, std::greater<>> around;
+  size_t next = 0;
+  for (size_t i = 0; i < Reals.size(); ++i) {
+    const TRealRow r = Reals[i];
+    for (; next < spans.size() && spans[next].Top < r; ++next) around.push(spans[next].End);
+    while (!around.empty() && around.top() <= r) around.pop();
+    size_t own = 0;
+    if (const std::vector<TAreaNote>* notes = Back[i].Areas())
+      own = static_cast<size_t>(std::count_if(notes->begin(), notes->end(), [](const TAreaNote& N) {
+        return N.Kept != nullptr && N.Offset > 0 && N.Offset < N.Height;
+      }));
+    if (around.size() > own) return true;
+  }
+  return false;
+}
+
+std::vector<DEreDuzeroVaro::THiddenAreas::TNotedArea> DEreDuzeroVaro::THiddenAreas::NotedAreas(
+    const std::vector<TRealRow>& Reals, TGridItems& Back) {
+  std::vector<TNotedArea> noted;
   std::map<std::tuple<std::uintptr_t, TRealCol, int, TRealRow, int>, size_t> place;
   auto gather = [&](TRealRow Real, std::vector<TAreaNote>* Notes) {
     if (Notes == nullptr) return;
@@ -611,244 +634,285 @@ void DEreDuzeroVaro::THiddenAreas::CutNotedAreasAround(const std::vector<TRealRo
       const TRealRow top = Real - n.Offset;
       const auto key = std::make_tuple(reinterpret_cast<std::uintptr_t>(n.Kept), n.Col, n.SpanX, top, n.Height);
       const auto [it, fresh] = place.try_emplace(key, noted.size());
-      if (fresh) noted.push_back(TNoted{n, top, {}});
+      if (fresh) noted.push_back(TNotedArea{n, top, {}});
       noted[it->second].Notes.emplace_back(Real, &n);
     }
   };
   for (size_t i = 0; i < Back.size(); ++i) gather(Reals[i], Back[i].Areas());
   for (TGridItem& h : G.HiddenRows()) gather(h.Idx(), h.Areas());
-  // A cell's record by real column and real row, the rows back already in the cell store.
-  auto record = [this](TRealCol ACol, TRealRow Real) { return G.GetGridObjectByRealRow(ACol.Value(), Real.Value()); };
-  for (TNoted& a : noted) {
-    const TRealCol col = a.Area.Col;
-    const TRealRow end = a.Top + a.Area.Height;
-    // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
-    const auto from = std::upper_bound(Reals.begin(), Reals.end(), a.Top);
-    const auto to = std::lower_bound(from, Reals.end(), end);
-    if (from == to) continue;
-    std::set<TRealRow> noting;
-    for (const auto& n : a.Notes) noting.insert(n.first);
-    std::vector<TRealRow> cuts;
-    for (auto r = from; r != to; ++r)
-      if (!noting.contains(*r)) cuts.push_back(*r);
-    if (cuts.empty()) continue;
-    // The area's rows: those noting it and its shown rest (the rows in it shown before).
-    std::vector<TRealRow> rows;
-    bool restFound = false, restFits = true;
-    const TRealRow past(G.TotalRowCount());
-    for (TRealRow r = std::max(a.Top, TRealRow(0)); r < end && r < past; ++r) {
-      if (noting.contains(r)) {
-        rows.push_back(r);
-      } else if (!std::binary_search(Reals.begin(), Reals.end(), r) && G.HiddenRowOf(r) == nullptr) {
-        if (!restFound) restFits = record(col, r) == a.Area.Kept;
-        restFound = true;
-        rows.push_back(r);
-      }
-    }
-    // Not what it was noted as (nobody should have changed it unnoticed): left as it is.
-    if (!restFits) continue;
-    // The parts between the rows back that cut it, each an area of its own.
-    std::vector<std::vector<TRealRow>> parts(1);
-    size_t c = 0;
-    for (TRealRow r : rows) {
-      bool parted = false;
-      while (c < cuts.size() && cuts[c] < r) parted = true, ++c;
-      if (parted && !parts.back().empty()) parts.emplace_back();
-      parts.back().push_back(r);
-    }
-    for (const std::vector<TRealRow>& part : parts) {
-      if (part.empty()) continue;
-      const TRealRow* firstShown = nullptr;
-      for (const TRealRow& r : part)
-        if (!noting.contains(r)) {
-          firstShown = &r;
-          break;
-        }
-      // One cell left is no area; a part without its own record to be known by is split.
-      TObject* kept =
-          part.size() == 1 && a.Area.SpanX == 0 ? nullptr : record(col, firstShown != nullptr ? *firstShown : part.front());
-      if (kept != nullptr) G.FAreaNoteRecords.insert(kept);
-      for (const auto& [real, note] : a.Notes) {
-        if (real < part.front() || real > part.back()) continue;
-        note->Offset = real - part.front();
-        note->Height = part.back() - part.front() + 1;
-        note->Kept = kept;
-      }
+  return noted;
+}
+
+void DEreDuzeroVaro::THiddenAreas::CutNotedArea(TNotedArea& A, const std::vector<TRealRow>& Reals) {
+  const TRealCol col = A.Area.Col;
+  const TRealRow end = A.Top + A.Area.Height;
+  // The rows back inside it (Reals ascend); most of them, where any, are its own rows.
+  const auto from = std::upper_bound(Reals.begin(), Reals.end(), A.Top);
+  const auto to = std::lower_bound(from, Reals.end(), end);
+  if (from == to) return;
+  std::set<TRealRow> noting;
+  for (const auto& n : A.Notes) noting.insert(n.first);
+  std::vector<TRealRow> cuts;
+  for (auto r = from; r != to; ++r)
+    if (!noting.contains(*r)) cuts.push_back(*r);
+  if (cuts.empty()) return;
+  // The area's rows: those noting it and its shown rest (the rows in it shown before).
+  std::vector<TRealRow> rows;
+  bool restFound = false, restFits = true;
+  const TRealRow past(G.TotalRowCount());
+  for (TRealRow r = std::max(A.Top, TRealRow(0)); r < end && r < past; ++r) {
+    if (noting.contains(r)) {
+      rows.push_back(r);
+    } else if (!std::binary_search(Reals.begin(), Reals.end(), r) && G.HiddenRowOf(r) == nullptr) {
+      if (!restFound) restFits = G.GetGridObjectByRealRow(col.Value(), r.Value()) == A.Area.Kept;
+      restFound = true;
+      rows.push_back(r);
     }
   }
+  // Not what it was noted as (nobody should have changed it unnoticed): left as it is.
+  if (!restFits) return;
+  // The parts between the rows back that cut it, each an area of its own.
+  std::vector<std::vector<TRealRow>> parts(1);
+  size_t c = 0;
+  for (TRealRow r : rows) {
+    bool parted = false;
+    while (c < cuts.size() && cuts[c] < r) parted = true, ++c;
+    if (parted && !parts.back().empty()) parts.emplace_back();
+    parts.back().push_back(r);
+  }
+  for (const std::vector<TRealRow>& part : parts)
+    if (!part.empty()) NotePart(A, part, noting);
 }
+
+void DEreDuzeroVaro::THiddenAreas::NotePart(TNotedArea& A, const std::vector<TRealRow>& Part,
+                                            const std::set<TRealRow>& Noting) {
+  const TRealRow* firstShown = nullptr;
+  for (const TRealRow& r : Part)
+    if (!Noting.contains(r)) {
+      firstShown = &r;
+      break;
+    }
+  // One cell left is no area; a part without its own record to be known by is split. A cell's
+  // record by real column and real row, the rows back already in the cell store.
+  TObject* kept = Part.size() == 1 && A.Area.SpanX == 0
+                      ? nullptr
+                      : G.GetGridObjectByRealRow(A.Area.Col.Value(), (firstShown != nullptr ? *firstShown : Part.front()).Value());
+  if (kept != nullptr) G.FAreaNoteRecords.insert(kept);
+  for (const auto& [real, note] : A.Notes) {
+    if (real < Part.front() || real > Part.back()) continue;
+    note->Offset = real - Part.front();
+    note->Height = Part.back() - Part.front() + 1;
+    note->Kept = kept;
+  }
+}
+
+// The rows back of one CutAreasBackInPart and what its steps share: the store does not change
+// until the areas are cut, so its hidden rows are counted once.
+struct DEreDuzeroVaro::THiddenAreas::TRowsBack {
+  DEreDuzeroVaro& G;
+  int Cols, Hidden;
+  std::vector<TRealRow> Real;     // the real row of each row back, at its place among Shown
+  std::vector<TRealRow> Back;     // the same, ascending and distinct
+  std::vector<TRealRow> Cutting;  // ascending: rows back that cut an area hidden whole
+
+  // A cell's record by real column and real row, shown or hidden (one search of the store).
+  TCellProperties* Record(TRealCol ACol, TRealRow Row) const {
+    const int c = ACol.Value();  // the index into the cells
+    if (c < 0 || Row < TRealRow(0) || c >= Cols) return nullptr;
+    const size_t at = static_cast<size_t>(G.HiddenLowerBound(Row));
+    if (at < G.FGridItems.size() && G.FGridItems[at].Idx() == Row) {
+      const TGridItem& h = G.FGridItems[at];
+      return c < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(c)) : nullptr;
+    }
+    // A shown row's display row, for the cell store: its real row less the hidden rows below it.
+    const int d = Row.Value() - static_cast<int>(at);
+    return d < G.RowCount() ? dynamic_cast<TCellProperties*>(G.GridObjects(c, d)) : nullptr;
+  }
+  // An area merged while rows between its rows were hidden skips them, and so it does a row of
+  // them shown while the area was hidden (it is cut around): between an area's rows lie the
+  // rows not back, and those back that cut.
+  TRealRow Member(TRealCol BCol, TRealRow Row, int From, int To) const {
+    auto record = [this](TRealCol ACol, TRealRow R) { return Record(ACol, R); };
+    auto between = [this](TRealRow R) {
+      return !std::binary_search(Back.begin(), Back.end(), R) || std::binary_search(Cutting.begin(), Cutting.end(), R);
+    };
+    return AreaMemberRow(record, between, BCol, Row, From, To, G.AllRowCount());
+  }
+};
+
+// The lists CutAreaBackInPart works with, kept from one area to the next.
+struct DEreDuzeroVaro::THiddenAreas::TAreaRows {
+  std::vector<TRealRow> Members, Shown, ShownRun;
+  std::vector<std::pair<size_t, size_t>> Runs;  // [first, end) in Members
+};
 
 void DEreDuzeroVaro::THiddenAreas::CutAreasBackInPart(const std::vector<int>& Shown) {
   // With every row back, an area may still be cut by a row shown while it was hidden. A grid
   // that never held a merged area has none to cut.
   if (!G.HasCellProps() || !G.MergesHeld()) return;
-  const int cols = G.AllColCount();
-  // A cell's record by real column and real row, shown or hidden (one search of the store).
-  auto record = [&](TRealCol ACol, TRealRow Real) -> TCellProperties* {
-    const int c = ACol.Value();  // the index into the cells
-    if (c < 0 || Real < TRealRow(0) || c >= cols) return nullptr;
-    const size_t at = static_cast<size_t>(G.HiddenLowerBound(Real));
-    if (at < G.FGridItems.size() && G.FGridItems[at].Idx() == Real) {
-      const TGridItem& h = G.FGridItems[at];
-      return c < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(c)) : nullptr;
-    }
-    // A shown row's display row, for the cell store: its real row less the hidden rows below it.
-    const int d = Real.Value() - static_cast<int>(at);
-    return d < G.RowCount() ? dynamic_cast<TCellProperties*>(G.GridObjects(c, d)) : nullptr;
-  };
-  const int hidden = G.NumHiddenRows();  // the store does not change until the areas are cut below
+  TRowsBack rows{G, G.AllColCount(), G.NumHiddenRows(), {}, {}, {}};
+  NoteRealRowsBack(Shown, rows);
+  // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
+  // and made distinct once gathered).
+  std::vector<std::pair<TRealCol, TRealRow>> bases;
+  AreasHiddenWholeCut(rows, bases);
+  AreasOfRowsBack(Shown, rows, bases);
+  if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
+  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+  TAreaRows area;
+  for (const std::pair<TRealCol, TRealRow>& base : bases) CutAreaBackInPart(rows, base.first, base.second, area);
+}
+
+void DEreDuzeroVaro::THiddenAreas::NoteRealRowsBack(const std::vector<int>& Shown, TRowsBack& Rows) {
   // The real rows of the rows back, each Shown's at its place, in one walk along the store
   // where they ascend (as they come).
-  std::vector<TRealRow> shownReal;
+  std::vector<TRealRow>& shownReal = Rows.Real;
   shownReal.reserve(Shown.size());
   if (std::adjacent_find(Shown.begin(), Shown.end(), std::greater_equal<>()) == Shown.end()) {
     // Store row lo lies before display row d exactly when its real row less lo is d or less.
     for (size_t i = 0, lo = 0; i < Shown.size(); ++i) {
-      while (lo < static_cast<size_t>(hidden) && G.FGridItems[lo].Idx().Value() - static_cast<int>(lo) <= Shown[i]) ++lo;
+      while (lo < static_cast<size_t>(Rows.Hidden) && G.FGridItems[lo].Idx().Value() - static_cast<int>(lo) <= Shown[i]) ++lo;
       shownReal.emplace_back(Shown[i] + static_cast<int>(lo));  // the display row plus the hidden rows before it
     }
   } else {
     for (int d : Shown) shownReal.push_back(G.RealRowIndex(TDisplRow(d)));
   }
-  // An area merged while rows between its rows were hidden skips them, and so it does a row
-  // of them shown while the area was hidden (it is cut around below).
-  std::vector<TRealRow> back(shownReal);  // ascending
+  std::vector<TRealRow>& back = Rows.Back;
+  back = shownReal;
   if (!std::is_sorted(back.begin(), back.end())) std::sort(back.begin(), back.end());
   back.erase(std::unique(back.begin(), back.end()), back.end());
-  std::vector<TRealRow> cutting;  // ascending
-  // A row back is shown: between an area's rows lie the rows not back, and those back that cut.
-  auto between = [&](TRealRow Real) {
-    return !std::binary_search(back.begin(), back.end(), Real) || std::binary_search(cutting.begin(), cutting.end(), Real);
-  };
-  auto member = [&](TRealCol BCol, TRealRow Real, int From, int To) {
-    return AreaMemberRow(record, between, BCol, Real, From, To, G.AllRowCount());
-  };
-  // The bases, by real row, of the areas over several rows that the rows back lie in (sorted
-  // and made distinct once gathered).
-  std::vector<std::pair<TRealCol, TRealRow>> bases;
+}
+
+void DEreDuzeroVaro::THiddenAreas::AreasHiddenWholeCut(TRowsBack& Rows, std::vector<std::pair<TRealCol, TRealRow>>& Bases) {
   // A row back between the rows of an area all of whose rows are hidden cuts it at once: the
   // area's first row below it (past rows hidden when it was merged) names it. The store is
   // walked alongside the rows back (ascending): at is the place of the first row below each.
+  const std::vector<TRealRow>& back = Rows.Back;
+  const size_t hidden = static_cast<size_t>(Rows.Hidden);
   for (size_t i = 0, at = 0; i < back.size(); ++i) {
     const TRealRow real = back[i];
-    while (at < static_cast<size_t>(hidden) && G.FGridItems[at].Idx() < real) ++at;
+    while (at < hidden && G.FGridItems[at].Idx() < real) ++at;
     if (at == 0 || G.FGridItems[at - 1].Idx() != real - 1) continue;
-    if (at == static_cast<size_t>(hidden) || G.FGridItems[at].Idx() != real + 1) continue;
-    cutting.push_back(real);
+    if (at == hidden || G.FGridItems[at].Idx() != real + 1) continue;
+    Rows.Cutting.push_back(real);
     bool found = false, merged = false;
     // The hidden rows below it, one after another, up to the first that holds a merged cell.
-    for (size_t k = at; k < static_cast<size_t>(hidden) && !merged; ++k) {
+    for (size_t k = at; k < hidden && !merged; ++k) {
       const TGridItem* h = &G.FGridItems[k];
       if (h->Idx() != real + 1 + static_cast<int>(k - at)) break;
       // c: the index into the row's cells, its real column.
-      ForEachRowObject(h->Cells(), 0, std::min(cols, h->Width()) - 1, [&](int c, TObject* Obj) {
+      ForEachRowObject(h->Cells(), 0, std::min(Rows.Cols, h->Width()) - 1, [&](int c, TObject* Obj) {
         const auto* p = dynamic_cast<const TCellProperties*>(Obj);
         if (p == nullptr || (p->IsBaseCell() && p->CellSpanY() <= 0) || p->CellSpanY() < 0) return;
         merged = true;
         if (p->IsBaseCell() || p->CellSpanY() == 0) return;
         const TRealCol bcol(c - std::max(0, p->CellSpanX()));
-        if (const TRealRow top = member(bcol, h->Idx(), p->CellSpanY(), 0); top >= TRealRow(0) && top < real) {
-          bases.emplace_back(bcol, top);
+        if (const TRealRow top = Rows.Member(bcol, h->Idx(), p->CellSpanY(), 0); top >= TRealRow(0) && top < real) {
+          Bases.emplace_back(bcol, top);
           found = true;
         }
       });
     }
-    if (!found) cutting.pop_back();
+    if (!found) Rows.Cutting.pop_back();
   }
+}
+
+void DEreDuzeroVaro::THiddenAreas::AreasOfRowsBack(const std::vector<int>& Shown, const TRowsBack& Rows,
+                                                   std::vector<std::pair<TRealCol, TRealRow>>& Bases) {
   for (size_t i = 0; i < Shown.size(); ++i) {
     const int r = Shown[i];  // the cell store's row
     const TCellRow* row = r < G.RowCount() ? G.StoredRow(r) : nullptr;
     if (row == nullptr) continue;
-    const TRealRow real = shownReal[i];
+    const TRealRow real = Rows.Real[i];
     // c: the index into the row's cells, its real column.
-    ForEachRowObject(*row, 0, cols - 1, [&](int c, TObject* Obj) {
+    ForEachRowObject(*row, 0, Rows.Cols - 1, [&](int c, TObject* Obj) {
       const auto* p = dynamic_cast<const TCellProperties*>(Obj);
       if (p == nullptr) return;
       if (p->IsBaseCell()) {
-        if (p->CellSpanY() > 0) bases.emplace_back(TRealCol(c), real);
+        if (p->CellSpanY() > 0) Bases.emplace_back(TRealCol(c), real);
       } else if (p->CellSpanY() >= 0) {
         const TRealCol bcol(c - std::max(0, p->CellSpanX()));
-        const TRealRow top = p->CellSpanY() > 0 ? member(bcol, real, p->CellSpanY(), 0) : real;
-        if (top >= TRealRow(0)) bases.emplace_back(bcol, top);
+        const TRealRow top = p->CellSpanY() > 0 ? Rows.Member(bcol, real, p->CellSpanY(), 0) : real;
+        if (top >= TRealRow(0)) Bases.emplace_back(bcol, top);
       }
     });
   }
-  if (!std::is_sorted(bases.begin(), bases.end())) std::sort(bases.begin(), bases.end());
-  bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-  std::vector<TRealRow> members, shown, shownRun;
-  std::vector<std::pair<size_t, size_t>> runs;  // [first, end) in members
-  for (const std::pair<TRealCol, TRealRow>& base : bases) {
-    const TRealCol col = base.first;  // plain names, so that lambdas may take them
-    const TRealRow top = base.second;
-    TCellProperties* b = record(col, top);
-    if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) continue;
-    const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
-    if ((col + spanX).Value() >= cols) continue;
-    // Only an area whole in its rows, some shown and some hidden, is cut here; others are
-    // split below.
-    members.assign(1, top);
-    shown.clear();
-    bool whole = true;
-    for (int y = 0; y < height && whole; ++y) {
-      if (y > 0) {
-        const TRealRow next = member(col, members.back(), y - 1, y);
-        if (!(whole = next >= TRealRow(0))) break;
-        members.push_back(next);
-      }
-      const TRealRow real = members.back();
-      if (G.HiddenRowOf(real) == nullptr) shown.push_back(real);
-      for (int x = 0; x <= spanX && whole; ++x) {
-        if (x == 0 && y == 0) continue;
-        const TCellProperties* c = record(col + x, real);
-        whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
-      }
+}
+
+void DEreDuzeroVaro::THiddenAreas::CutAreaBackInPart(const TRowsBack& Rows, TRealCol Col, TRealRow Top, TAreaRows& Area) {
+  TCellProperties* b = Rows.Record(Col, Top);
+  if (b == nullptr || !b->IsBaseCell() || b->CellSpanY() <= 0) return;
+  const int spanX = std::max(0, b->CellSpanX()), height = b->CellSpanY() + 1;
+  if ((Col + spanX).Value() >= Rows.Cols) return;
+  // Only an area whole in its rows, some shown and some hidden, is cut here; others are
+  // split below.
+  std::vector<TRealRow>& members = Area.Members;
+  std::vector<TRealRow>& shown = Area.Shown;
+  members.assign(1, Top);
+  shown.clear();
+  bool whole = true;
+  for (int y = 0; y < height && whole; ++y) {
+    if (y > 0) {
+      const TRealRow next = Rows.Member(Col, members.back(), y - 1, y);
+      if (!(whole = next >= TRealRow(0))) break;
+      members.push_back(next);
     }
-    if (!whole) continue;
-    // Every cell of the area's rows a cell of its own, keeping its text and record.
-    auto unmerge = [&] {
-      for (TRealRow real : members)
-        for (int x = 0; x <= spanX; ++x) record(col + x, real)->Unmerge();
-    };
-    // A row between its rows shown while the area was hidden cuts it around, as a row shown
-    // into a shown area does: each run of its rows that no shown row parts (rows hidden when it
-    // was merged still lie between them) goes on as an area of its own, every cell keeping its
-    // text. A run back whole is merged; one back in part is cut as below, its shown rows
-    // showing it and its hidden rows noting it; one still hidden is noted by its first row.
-    auto shownBetween = [this](TRealRow Above, TRealRow Below) {
-      for (TRealRow real = Above + 1; real < Below; ++real)
-        if (G.HiddenRowOf(real) == nullptr) return true;
-      return false;
-    };
-    runs.clear();
-    for (size_t i = 0; i < members.size();) {
-      size_t j = i + 1;
-      while (j < members.size() && !shownBetween(members[j - 1], members[j])) ++j;
-      runs.emplace_back(i, j);
-      i = j;
+    const TRealRow real = members.back();
+    if (G.HiddenRowOf(real) == nullptr) shown.push_back(real);
+    for (int x = 0; x <= spanX && whole; ++x) {
+      if (x == 0 && y == 0) continue;
+      const TCellProperties* c = Rows.Record(Col + x, real);
+      whole = c != nullptr && !c->IsBaseCell() && c->CellSpanX() == x && c->CellSpanY() == y;
     }
-    if (runs.size() == 1 && (shown.empty() || static_cast<int>(shown.size()) == height)) continue;
-    unmerge();
-    for (const auto& [first, end] : runs) {
-      const int count = static_cast<int>(end - first);
-      const TRealRow runTop = members[first];
-      shownRun.clear();
+  }
+  if (!whole) return;
+  // A row between its rows shown while the area was hidden cuts it around, as a row shown
+  // into a shown area does: each run of its rows that no shown row parts (rows hidden when it
+  // was merged still lie between them) goes on as an area of its own, every cell keeping its
+  // text.
+  auto shownBetween = [this](TRealRow Above, TRealRow Below) {
+    for (TRealRow real = Above + 1; real < Below; ++real)
+      if (G.HiddenRowOf(real) == nullptr) return true;
+    return false;
+  };
+  Area.Runs.clear();
+  for (size_t i = 0; i < members.size();) {
+    size_t j = i + 1;
+    while (j < members.size() && !shownBetween(members[j - 1], members[j])) ++j;
+    Area.Runs.emplace_back(i, j);
+    i = j;
+  }
+  if (Area.Runs.size() == 1 && (shown.empty() || static_cast<int>(shown.size()) == height)) return;
+  // Every cell of the area's rows a cell of its own, keeping its text and record.
+  for (TRealRow real : members)
+    for (int x = 0; x <= spanX; ++x) Rows.Record(Col + x, real)->Unmerge();
+  MergeRunsBack(Rows, Col, spanX, Area);
+}
+
+void DEreDuzeroVaro::THiddenAreas::MergeRunsBack(const TRowsBack& Rows, TRealCol Col, int SpanX, TAreaRows& Area) {
+  // A run back whole is merged; one back in part is cut as a hide cuts an area, its shown rows
+  // showing it and its hidden rows noting it; one still hidden is noted by its first row.
+  const std::vector<TRealRow>& members = Area.Members;
+  std::vector<TRealRow>& shownRun = Area.ShownRun;
+  for (const auto& [first, end] : Area.Runs) {
+    const int count = static_cast<int>(end - first);
+    const TRealRow runTop = members[first];
+    shownRun.clear();
+    for (size_t k = first; k < end; ++k)
+      if (G.HiddenRowOf(members[k]) == nullptr) shownRun.push_back(members[k]);
+    if (count == 1 && SpanX == 0) continue;
+    const int showing = static_cast<int>(shownRun.size());
+    if (showing < count) {
+      // The notes count the rows between too, as a hide that cuts an area does.
+      const int extent = members[end - 1] - runTop + 1;
+      TObject* kept = Rows.Record(Col, shownRun.empty() ? runTop : shownRun.front());
       for (size_t k = first; k < end; ++k)
-        if (G.HiddenRowOf(members[k]) == nullptr) shownRun.push_back(members[k]);
-      if (count == 1 && spanX == 0) continue;
-      const int showing = static_cast<int>(shownRun.size());
-      if (showing < count) {
-        // The notes count the rows between too, as a hide that cuts an area does.
-        const int extent = members[end - 1] - runTop + 1;
-        TObject* kept = record(col, shownRun.empty() ? runTop : shownRun.front());
-        for (size_t k = first; k < end; ++k)
-          if (TGridItem* h = G.HiddenRowOf(members[k]))
-            h->AddArea(TAreaNote{col, spanX, members[k] - runTop, extent, kept});
-        G.FAreaNoteRecords.insert(kept);
-        G.SetAreaTextsAside(true);
-      }
-      if (showing > 1 || (showing == 1 && spanX > 0))
-        G.MergeCells(col.Value(), G.DisplRowIndex(shownRun.front()).Value(), spanX + 1, showing);
+        if (TGridItem* h = G.HiddenRowOf(members[k])) h->AddArea(TAreaNote{Col, SpanX, members[k] - runTop, extent, kept});
+      G.FAreaNoteRecords.insert(kept);
+      G.SetAreaTextsAside(true);
     }
+    if (showing > 1 || (showing == 1 && SpanX > 0))
+      G.MergeCells(Col.Value(), G.DisplRowIndex(shownRun.front()).Value(), SpanX + 1, showing);
   }
 }
 

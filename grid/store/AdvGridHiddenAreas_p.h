@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -38,6 +39,22 @@ public:
   // cells are in the grid again): the steps below, then SplitPartialRowMerges.
   void RejoinRowsBack(const std::vector<int>& Shown, const std::vector<TRealRow>& Reals, TGridItems& Back);
 
+  // ---- The door for rows and columns changing places: the grid's structure primitives call
+  // it (insert, swap and move of rows, the unsort; insert, removal, swap and move of columns),
+  // so that every change of places reaches the areas the hidden rows note.
+  // Before rows change places, Where(R) being the real row that real row R takes (a row the
+  // change leaves in place answers R): each area of partly hidden rows whose rows the change
+  // does not keep together in their order is split, as a whole area would be, each cell
+  // keeping its own text (its hidden base row the area's). With RowsGoWhole (rows that take
+  // their cells along: a swap, a move), one whose base row is its only shown row keeps that
+  // row merged and only its hidden rows leave it.
+  void RowsMoving(const std::function<int(int)>& Where, bool RowsGoWhole);  // ints: real rows, as the row lists' maps take them
+  // After columns changed places, Where(C) being the real column that real column C took (-1
+  // for one removed): the hidden rows' notes follow their areas' columns; the note of an area
+  // whose columns no longer stand side by side in their order (torn apart, or one removed) is
+  // dropped.
+  void ColumnsMoving(const std::function<int(int)>& Where);  // ints: real columns, as the column changes' maps take them
+
   // ---- What the grid's other areas call
   // After rows came back at display rows Shown: a cell of theirs in an area that is still not
   // whole among the shown rows goes on as a cell of its own.
@@ -49,22 +66,9 @@ public:
   // from its member Real at offset From: rows hidden when the area was merged lie between its
   // rows without being members. -1 when the area has no such member.
   TRealRow HiddenAreaMemberRow(TRealCol BCol, TRealRow Real, int From, int To);  // From, To: offsets in the area
-  // Columns From.. moved by Delta (real columns removed from From when negative): the hidden
-  // rows' notes follow their areas; an area that lost or gained columns is forgotten.
-  void MoveHiddenAreaNotes(TRealCol From, int Delta);
   // The hidden rows' notes of the area whose shown rows Props knows forget it (the area is
   // split: its rows come back as cells of their own).
   void ForgetAreaNotes(TObject* Props);
-  // Rows inserted before real row Real (a row removed, moved or swapped away there) lie inside
-  // each area of partly hidden rows whose rows run on both sides of it: such an area is split,
-  // as a whole area would be, each cell keeping its own text (its hidden base row the area's).
-  // Its shown rest may be an area of one row; one whose base row is its only shown row goes
-  // whole with that row.
-  void SplitNotedAreasAcross(TRealRow Real);
-  // The same for each noted area whose real top row and height Reaches says: with
-  // BaseRowGoesWhole, one whose base row is its only shown row keeps that row merged and only
-  // its hidden rows leave it.
-  void SplitNotedAreasIf(const std::function<bool(TRealRow Top, int Height)>& Reaches, bool BaseRowGoesWhole);
   // While an area's base row is hidden, what is shown of the area (its first shown cell at
   // real column BCol, display row BRow, spanning the area's shown rows) reads and writes the
   // area's text in that row.
@@ -73,6 +77,8 @@ public:
   TCellProperties* AreaRecordAside(TRealCol BCol, TDisplRow BRow);
 
 private:
+  // RowsMoving's step: splits each noted area whose real top row and height Reaches says.
+  void SplitNotedAreasIf(const std::function<bool(TRealRow Top, int Height)>& Reaches, bool BaseRowGoesWhole);
   // The steps of CutRowMerges: the areas Rows leave in part are split and noted; then the shown
   // rest of an area cut before (known by the record its hidden rows note) that Rows take whole
   // is split, each of its rows noted as a row of the area.
@@ -95,6 +101,27 @@ private:
   // back are its shown rest, the rows still hidden note it), so that it is whole again once
   // its rows are all back.
   void CutAreasBackInPart(const std::vector<int>& Shown);
+
+  // The steps of CutNotedAreasAround: whether any row back cuts an area it does not note
+  // (most often none does); the noted areas gathered with their notes, hidden or back; each
+  // one the rows back cut split into its parts, and each part noted as an area of its own.
+  struct TNotedArea;
+  bool RowsBackCutAnArea(const std::vector<TRealRow>& Reals, const TGridItems& Back);
+  std::vector<TNotedArea> NotedAreas(const std::vector<TRealRow>& Reals, TGridItems& Back);
+  void CutNotedArea(TNotedArea& A, const std::vector<TRealRow>& Reals);
+  void NotePart(TNotedArea& A, const std::vector<TRealRow>& Part, const std::set<TRealRow>& Noting);
+  // The steps of CutAreasBackInPart, over what they share (TRowsBack): the real rows back
+  // noted; the bases gathered of the areas hidden whole that a row back cuts, and of the areas
+  // the rows back lie in; each such area cut (Area: its working lists, kept for the next one),
+  // and the runs of its rows merged or noted again.
+  struct TRowsBack;
+  struct TAreaRows;
+  void NoteRealRowsBack(const std::vector<int>& Shown, TRowsBack& Rows);
+  void AreasHiddenWholeCut(TRowsBack& Rows, std::vector<std::pair<TRealCol, TRealRow>>& Bases);
+  void AreasOfRowsBack(const std::vector<int>& Shown, const TRowsBack& Rows,
+                       std::vector<std::pair<TRealCol, TRealRow>>& Bases);
+  void CutAreaBackInPart(const TRowsBack& Rows, TRealCol Col, TRealRow Top, TAreaRows& Area);
+  void MergeRunsBack(const TRowsBack& Rows, TRealCol Col, int SpanX, TAreaRows& Area);
 
   DEreDuzeroVaro& G;
 };

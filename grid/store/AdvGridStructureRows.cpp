@@ -334,7 +334,7 @@ void DEreDuzeroVaro::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (FSelectionHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
   const int real = RealRowsOf({RowIndex}).front();
   // Rows inserted strictly inside an area split it first; an area from the rows on moves down whole.
-  THiddenAreas(*this).SplitNotedAreasAcross(TRealRow(real));
+  THiddenAreas(*this).RowsMoving([real, RCount](int R) { return R >= real ? R + RCount : R; }, false);
   SplitTornAreas(true, RowIndex, RowIndex, [RowIndex, RCount](int R) { return R < RowIndex ? R : R + RCount; });
   SortXRefRowsInserted(TRealRow(real), RCount);
   InsertRowsAt(RowIndex, RCount);
@@ -449,7 +449,7 @@ void DEreDuzeroVaro::RemoveCols(int ColIndex, int CCount) {
     const size_t from = static_cast<size_t>(ColIndex), to = std::min(static_cast<size_t>(last) + 1, Cells.size());
     if (from < to) Cells.erase(Cells.begin() + from, Cells.begin() + to);
   });
-  THiddenAreas(*this).MoveHiddenAreaNotes(TRealCol(ColIndex), -CCount);
+  THiddenAreas(*this).ColumnsMoving(where);
   for (int c = ColIndex; c < HideableCols; ++c) {
     const int from = c + CCount;
     FVisibleCol[c] = from < HideableCols ? FVisibleCol[from] : true;
@@ -504,7 +504,7 @@ void DEreDuzeroVaro::InsertCols(int ColIndex, int CCount) {
   EditHiddenColumns([&](std::vector<TCell>& Cells) {
     if (static_cast<size_t>(ColIndex) <= Cells.size()) Cells.insert(Cells.begin() + ColIndex, CCount, TCell());
   });
-  THiddenAreas(*this).MoveHiddenAreaNotes(TRealCol(ColIndex), CCount);
+  THiddenAreas(*this).ColumnsMoving(where);
   for (int c = HideableCols - 1; c >= ColIndex + CCount; --c) {
     FVisibleCol[c] = FVisibleCol[c - CCount];
     FAllColWidths[c] = FAllColWidths[c - CCount];

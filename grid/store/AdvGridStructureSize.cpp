@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
@@ -139,15 +140,7 @@ void DEreDuzeroVaro::SwapColumns(int ACol1, int ACol2) {
   });
   // The hidden rows' notes of the areas they left follow an area of one column; a wider one
   // the swap tore apart is forgotten.
-  const TRealCol col1(ACol1), col2(ACol2);
-  for (TGridItem& h : HiddenRows()) {
-    std::vector<TAreaNote>* notes = h.Areas();
-    if (notes == nullptr) continue;
-    auto in = [](const TAreaNote& N, TRealCol ACol) { return ACol >= N.Col && ACol <= N.Col + N.SpanX; };
-    std::erase_if(*notes, [&](const TAreaNote& n) { return n.SpanX > 0 && (in(n, col1) || in(n, col2)); });
-    for (TAreaNote& n : *notes)
-      if (n.Col == col1 || n.Col == col2) n.Col = n.Col == col1 ? col2 : col1;
-  }
+  THiddenAreas(*this).ColumnsMoving(swapped);
   if (!IsHiddenColumn(ACol1) && !IsHiddenColumn(ACol2)) {
     const int d1 = DisplColIndex(ACol1), d2 = DisplColIndex(ACol2);
     // The disjunct cell marks (by display column) go with their cells.
@@ -193,10 +186,11 @@ void DEreDuzeroVaro::SwapRows(int ARow1, int ARow2) {
   auto swapped = [=](int R) { return R == ARow1 ? ARow2 : R == ARow2 ? ARow1 : R; };
   // While an area's base row is hidden, its shown rest is an area of its own, perhaps one row
   // tall: the hidden rows' notes know the whole area. An area whose base row is its only shown
-  // row goes with that row, and its hidden rows leave it.
-  for (int r : {ARow1, ARow2}) {
-    const TRealRow real = RealRowIndex(TDisplRow(r));
-    THiddenAreas(*this).SplitNotedAreasIf([real](TRealRow Top, int Height) { return Top <= real && real < Top + Height; }, true);
+  // row goes with that row, and its hidden rows leave it. Each row takes the other's place
+  // in turn: the areas it reaches are split before those the other one reaches.
+  for (const auto& [from, to] : {std::pair(ARow1, ARow2), std::pair(ARow2, ARow1)}) {
+    const int real = RealRowIndex(from), place = RealRowIndex(to);  // real rows, as the door's map takes them
+    THiddenAreas(*this).RowsMoving([real, place](int R) { return R == real ? place : R; }, true);
   }
   for (int r : {ARow1, ARow2}) SplitTornAreas(true, r, r, swapped);
   // The stored rows change places whole: texts and records, also those of columns past a
