@@ -253,6 +253,8 @@ void DEreDuzeroVaro::EndMovePicture() {
   DragDropState().FMoveForm = nullptr;
 }
 
+// Kept whole: one drag from the press to its end, its steps in order: the press checked, the
+// picture of the cells shown, the drag run, and the cells it moved away cleared.
 bool DEreDuzeroVaro::OleDragFromMouse(TPoint Down, int X, int Y) {
   if (std::abs(X - Down.X) <= 3 && std::abs(Y - Down.Y) < 4) return false;
   TDragDropSettings* dd = DragDropSettings();

@@ -391,6 +391,7 @@ void CutXmlLess(DEreDuzeroVaro& G) {
     }
 }
 
+// Kept whole: a table, one entry per file and clipboard format with the options that change its bytes.
 std::vector<TFormat> Formats() {
   std::vector<TFormat> f;
   using TSave = std::function<void(DEreDuzeroVaro&, const String&)>;

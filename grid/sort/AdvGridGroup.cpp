@@ -406,6 +406,8 @@ void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
   NoteSplitRecords();
 }
 
+// Kept whole: its steps share the notes the grouping took of each area; they are to be cut apart
+// with the grouping's helpers.
 void DEreDuzeroVaro::MergeGroupAreasBack() {
   if (!FSortState) return;
   std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
