@@ -692,11 +692,10 @@ void DEreDuzeroVaro::THiddenAreas::NotePart(TNotedArea& A, const std::vector<TRe
       firstShown = &r;
       break;
     }
-  // One cell left is no area; a part without its own record to be known by is split. A cell's
-  // record by real column and real row, the rows back already in the cell store.
-  TObject* kept = Part.size() == 1 && A.Area.SpanX == 0
-                      ? nullptr
-                      : G.GetGridObjectByRealRow(A.Area.Col.Value(), (firstShown != nullptr ? *firstShown : Part.front()).Value());
+  // One cell left is no area; a part without its own record to be known by is split. The
+  // record is read by real column and real row, the rows back already in the cell store.
+  const TRealRow knownBy = firstShown != nullptr ? *firstShown : Part.front();
+  TObject* kept = Part.size() == 1 && A.Area.SpanX == 0 ? nullptr : G.GetGridObjectByRealRow(A.Area.Col.Value(), knownBy.Value());
   if (kept != nullptr) G.FAreaNoteRecords.insert(kept);
   for (const auto& [real, note] : A.Notes) {
     if (real < Part.front() || real > Part.back()) continue;
