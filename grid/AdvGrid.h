@@ -327,8 +327,8 @@ public:
   void UnHideRowList();
   // Moves a display column (row) with its cells, size and embedded cell controls; a row's
   // marks and modified mark go with it.
-  void MoveColumn(int FromIndex, int ToIndex);
-  void MoveRow(int FromIndex, int ToIndex);
+  void MoveColumn(int FromIndex, int ToIndex) override;
+  void MoveRow(int FromIndex, int ToIndex) override;
   // Makes a display cell visible, centring it when it was out of view.
   void ScrollInView(int ColIndex, int RowIndex);
   // Parks the selection outside the grid so that none shows, and brings it back.

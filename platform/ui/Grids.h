@@ -236,9 +236,10 @@ public:
 
   // ---- Moving. A column (row) moves to ToIndex with its size (in a string grid with its
   // cells and objects); those between shift by one. The current cell and the anchor stay on
-  // the cells they were on. An index outside the count raises EInvalidGridOperation.
-  void MoveColumn(int FromIndex, int ToIndex);
-  void MoveRow(int FromIndex, int ToIndex);
+  // the cells they were on. An index outside the count raises EInvalidGridOperation. Virtual,
+  // so that a move by the mouse reaches what a derived grid keeps beside its cells.
+  virtual void MoveColumn(int FromIndex, int ToIndex);
+  virtual void MoveRow(int FromIndex, int ToIndex);
   // ---- Rows in blocks, in one pass whatever the count. InsertRowsAt adds Count rows of the
   // default height before ARow (0..RowCount); the rows from ARow on move down with their sizes
   // (in a string grid with every stored cell from ARow on). DeleteRowsAt removes Count rows

@@ -15,6 +15,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -405,6 +406,38 @@ TEST(AdvGridMouse, DraggingAHeaderMovesItsColumn) {
   SimulateMouseUp(t.g, mbLeft, to.Left + 20, to.Top + 5);
   ProcessPendingEvents();
   EXPECT_EQ(t.g->Cells(2, 0), u"2");
+}
+
+// A column or row dragged by its header takes along what the grid keeps beside its cells (a
+// control placed in a cell stays over its cell), whether the enhanced move or the plain one
+// moves it.
+TEST(AdvGridMouse, ADraggedColumnOrRowTakesItsCellControlAlong) {
+  for (bool enhanced : {true, false}) {
+    SCOPED_TRACE(enhanced ? "enhanced" : "plain");
+    TMouseGrid t;
+    t.g->SetOptions(t.g->Options() + TGridOptions{goColMoving, goRowMoving});
+    t.g->SetEnhRowColMove(enhanced);
+    auto* control = new TEdit(&t.form);
+    t.g->SetCellControls(2, 2, control);
+    ProcessPendingEvents();
+    auto drag = [&](TPoint From, TPoint To) {
+      SimulateMouseDown(t.g, mbLeft, From.X, From.Y);
+      SimulateMouseMove(t.g, From.X + 4, From.Y + 4, TShiftState{ssLeft});
+      SimulateMouseMove(t.g, To.X, To.Y, TShiftState{ssLeft});
+      SimulateMouseUp(t.g, mbLeft, To.X, To.Y);
+      ProcessPendingEvents();
+    };
+    drag(TPoint(t.Cell(2, 0).Left + 20, t.Cell(2, 0).Top + 5), TPoint(t.Cell(4, 0).Left + 20, t.Cell(4, 0).Top + 5));
+    ASSERT_EQ(t.g->Cells(4, 1), u"2,1") << "the column moved";
+    EXPECT_EQ(t.g->CellControls(4, 2), control);
+    EXPECT_EQ(t.g->CellControls(2, 2), nullptr);
+    EXPECT_EQ(control->Left(), t.Cell(4, 2).Left - 1);
+    drag(TPoint(t.Cell(0, 2).Left + 4, t.Cell(0, 2).Top + 3), TPoint(t.Cell(0, 5).Left + 6, t.Cell(0, 5).Top + 8));
+    ASSERT_EQ(t.g->Cells(4, 5), u"2,2") << "the row moved";
+    EXPECT_EQ(t.g->CellControls(4, 5), control);
+    EXPECT_EQ(control->Top(), t.Cell(4, 5).Top - 1);
+    EXPECT_EQ(control->Left(), t.Cell(4, 5).Left - 1);
+  }
 }
 
 TEST(AdvGridMouse, EnhancedMoveFloatsTheCellsOrTheHeaderUnderTheMouse) {
