@@ -7,7 +7,9 @@ The manifest (written by the top CMakeLists.txt, cmake/FileScopeNames.cmake) hol
 source: "<target> <source> [<name>,<name>...|-] [apart]", the names being those a SEPARATE entry
 of the target gives for that source ("-" for none), "apart" marking a source compiled outside
 the units for another reason. A file-scope name is one the source alone sees: a static function
-or variable, a constant at namespace scope, or anything declared in an anonymous namespace.
+or variable, a constant at namespace scope, or anything declared in an anonymous namespace; a
+name declared inside a named namespace is that namespace's (a test's helpers in a namespace of
+the test's own meet no other source's).
 Two sources of one target that define the same such name meet in one unit of the unity build
 (cmake/Project.cmake), where they clash or, worse, overload silently; and a helper written twice
 is one concept in two places. Such a name is written once, in a header both include, or the
@@ -254,45 +256,53 @@ def file_scope(path):
         toks = list(tokens(strip(f.read())))
     names = set()
     directives = set()
-    # Each open brace at namespace scope: "anon", "ns" or "other".
+    # Each open brace at namespace scope: "anon", "ns" or "other"; and the name of each named
+    # namespace ("" for the others), which qualifies the names declared in it.
     stack = []
+    spaces = []
     decl = []
     i = 0
     while i < len(toks):
         t = toks[i]
         at_namespace_scope = all(kind != "other" for kind in stack)
         anonymous = "anon" in stack
+        scope = "".join(n + "::" for n in spaces if n)
         if t == "}":
             if stack:
                 stack.pop()
+                spaces.pop()
             decl = []
             i += 1
             continue
         if not at_namespace_scope:
             if t == "{":
                 stack.append("other")
+                spaces.append("")
             i += 1
             continue
         if t == ";":
             if decl[:2] == ["using", "namespace"] and all(kind == "anon" for kind in stack):
                 directives.add("".join(decl[2:]))
-            names.update(as_list(declared_name(decl, anonymous)))
+            names.update(scope + n for n in as_list(declared_name(decl, anonymous)))
             decl = []
             i += 1
             continue
         if t == "{":
             head = drop_templates(decl)
             if head[:1] == ["namespace"]:
-                stack.append("anon" if len(head) == 1 or head[1:] == ["inline"] else "ns")
+                named = not (len(head) == 1 or head[1:] == ["inline"])
+                stack.append("ns" if named else "anon")
+                spaces.append("".join(t for t in head[1:] if t != "inline") if named else "")
                 decl = []
                 i += 1
                 continue
             if head[:1] == ["extern"] and head[1:] == ["@"]:
                 stack.append("ns")  # extern "C" { ... }
+                spaces.append("")
                 decl = []
                 i += 1
                 continue
-            names.update(as_list(declared_name(decl, anonymous)))
+            names.update(scope + n for n in as_list(declared_name(decl, anonymous)))
             # A body, a class body or an initialiser: skipped whole. After a function's body
             # the declaration ends; after an initialiser or a class body a ";" follows.
             j = skip_group(toks, i, "{", "}")
@@ -307,6 +317,11 @@ def file_scope(path):
         decl.append(t)
         i += 1
     return names, directives
+
+
+def bare(name):
+    """A name without its namespace, as a SEPARATE entry lists it."""
+    return name.rsplit("::", 1)[-1]
 
 
 def main():
@@ -347,14 +362,14 @@ def main():
                               f"{', '.join(rel)}, whose units hold sources without it")
         clashing = {name: paths for name, paths in where.items() if len(paths) > 1}
         for name, paths in sorted(clashing.items()):
-            unlisted = [p for p in paths if not any(p == q and name in listed for q, listed in files)]
+            unlisted = [p for p in paths if not any(p == q and bare(name) in listed for q, listed in files)]
             # A clash is kept apart when all its sources but one are separate and name it.
             if len(unlisted) > 1:
                 rel = [os.path.relpath(p, base) for p in paths]
                 errors.append(f"{target}: '{name}' is a file-scope name of {', '.join(rel)}")
         for path, listed in files:
             for name in sorted(listed):
-                if name not in clashing or path not in clashing[name]:
+                if not any(bare(n) == name and path in paths for n, paths in clashing.items()):
                     errors.append(f"{target}: {os.path.relpath(path, base)} is separate for '{name}', "
                                   "which no other source of the target defines")
     if errors:

@@ -8,7 +8,7 @@
 
 namespace {
 
-int ToInt(double V) {
+int CheckedInt(double V) {
   if (!(V >= INT32_MIN && V <= INT32_MAX)) throw EIntOverflow(u"Integer overflow");
   return static_cast<int>(V);
 }
@@ -33,7 +33,7 @@ Char ConversionOf(const String& Fmt) {
 
 // The point at Angle (radians, clockwise from 12 o'clock) on an ellipse around (Cx, Cy).
 TPoint PointAtAngle(int Cx, int Cy, double Rx, double Ry, double Angle) {
-  return TPoint{AddChecked(Cx, ToInt(Round(Rx * std::sin(Angle)))), SubChecked(Cy, ToInt(Round(Ry * std::cos(Angle))))};
+  return TPoint{AddChecked(Cx, CheckedInt(Round(Rx * std::sin(Angle)))), SubChecked(Cy, CheckedInt(Round(Ry * std::cos(Angle))))};
 }
 
 }  // namespace
@@ -49,16 +49,16 @@ void DrawCellProgressBar(TCanvas* Canvas, TRect R, TColor DoneColor, TColor Done
   String Text;
   int Percent;
   if (Fmt.empty()) {
-    Percent = ToInt(Round(Value));
+    Percent = CheckedInt(Round(Value));
     Text = IntToStr(Percent) + u"%";
   } else {
     const Char Conv = ConversionOf(Fmt);
     if (Conv == u'd' || Conv == u'u' || Conv == u'D' || Conv == u'U')
-      Text = Format(Fmt, {ToInt(Round(Value))});
+      Text = Format(Fmt, {CheckedInt(Round(Value))});
     else
       Text = Format(Fmt, {Value});
     if (Max == Min) throw EZeroDivide(u"Floating point division by zero");
-    Percent = ToInt(Round((Value - Min) * 100.0 / (static_cast<double>(Max) - Min)));
+    Percent = CheckedInt(Round((Value - Min) * 100.0 / (static_cast<double>(Max) - Min)));
   }
   if (Percent < 0) Percent = 0;
   if (Percent > 100) Percent = 100;
@@ -66,7 +66,7 @@ void DrawCellProgressBar(TCanvas* Canvas, TRect R, TColor DoneColor, TColor Done
 
   const int W = SubChecked(R.Right, R.Left), H = SubChecked(R.Bottom, R.Top);
   TRect D = R;
-  D.Right = AddChecked(R.Left, ToInt(Round(static_cast<double>(W) * Percent / 100)));
+  D.Right = AddChecked(R.Left, CheckedInt(Round(static_cast<double>(W) * Percent / 100)));
   const TSize Ext = Canvas->TextExtent(Text);
   const int TH = FlipText ? -Ext.cy : Ext.cy;
   const int TX = AddChecked(R.Left, SubChecked(W, Ext.cx) / 2);
@@ -140,7 +140,7 @@ TRect BarPart(const TRect& R, bool Vertical, int Inset, int Start, int Len) {
   return TRect(AddChecked(R.Left, Start), AddChecked(R.Top, Inset), AddChecked(AddChecked(R.Left, Start), Len), SubChecked(R.Bottom, Inset));
 }
 
-int RoundInt(double V) { return ToInt(Round(V)); }
+int RoundInt(double V) { return CheckedInt(Round(V)); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "MainWindowFixture.h"
 #include "testing/MetafileTestSupport.h"
 
-namespace {
+namespace graph_files_test {
 
 const std::string CRLF = "\r\n";
 
@@ -109,8 +109,6 @@ std::string TimeFile(const std::string& Status, const std::string& Value) {
   return "[Model Name]\r\nName=Main\r\nNumber=0\r\n\r\n[User Text]\r\nText1=t1\r\nText2=t2\r\n\r\n[Status]\r\n" + Status +
          "\r\n[RSSI Level]\r\nValue=" + Value + "\r\n\r\n";
 }
-
-}  // namespace
 
 TEST_F(GraphFiles, FrequencyGraphIsWrittenAsTheTableSaysAndReadsBackElsewhere) {
   ToAirMonitor();
@@ -425,3 +423,5 @@ TEST_F(GraphFiles, ATimeGraphFromPointTenSavesAndLoadsBackInPlace) {
   Menu('L');
   EXPECT_TRUE(M()->Samples == loaded);
 }
+
+}  // namespace graph_files_test

@@ -7,7 +7,7 @@
 #include "dropdowns/AdvTimePickerDropDown.h"
 #include "platform/rtl/SysUtils.h"
 
-namespace {
+namespace adv_time_picker_drop_down_test {
 
 struct PickerFixture : TDropDownHost<TAdvTimePickerDropDown> {
   int timeChanges = 0;
@@ -294,4 +294,5 @@ TEST(AdvTimePickerDropDown, TimePickerBelowTheClockKeepsClockAndTextInStep) {
   EXPECT_FALSE(picker->Visible());
   f.dd->HideDropDown(true);
 }
-}  // namespace
+
+}  // namespace adv_time_picker_drop_down_test

@@ -12,7 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "testing/TestSupport.h"
 
-namespace {
+namespace adv_watch_test {
 
 // Exposes the timer steps so that the test drives them.
 class TTestWatch : public TAdvWatch {
@@ -461,4 +461,4 @@ TEST(AdvWatch, DamagedOrGiantBackgroundPictureDrawsNoPicture) {
   TPicture::UnregisterFileFormat(u"rawclockpicture");
 }
 
-}  // namespace
+}  // namespace adv_watch_test

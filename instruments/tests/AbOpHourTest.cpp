@@ -10,7 +10,7 @@
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 
-namespace {
+namespace ab_op_hour_test {
 void Tick(TAbOpHourCounter* c) { c->Perform(WM_FLASHTICK, 0, 0); }
 String Shown(TAbOpHourCounter* c) { return c->TimeText(c->Hours(), c->Minutes(), c->Seconds()); }
 int LimeCount(TBitmap& b) {
@@ -19,7 +19,6 @@ int LimeCount(TBitmap& b) {
     for (int x = 0; x < b.Width(); ++x) n += PixelColor(b, x, y) == clLime;
   return n;
 }
-}  // namespace
 
 TEST(AbOpHourCounter, RendersTheTimeInsideItsBevels) {
   TTestForm f;
@@ -200,3 +199,5 @@ TEST(AbSettings, ObjectsStoreChangesAndRejectOutOfRangeValues) {
   ini.SetFileName(u"C:\\data\\x.ini");
   EXPECT_EQ(ini.Path(), AppDir() + u"x.ini");
 }
+
+}  // namespace ab_op_hour_test

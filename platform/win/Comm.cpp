@@ -121,7 +121,7 @@ private:
 
 // Lookup for a call that needs the object only while it runs.
 template <typename T>
-THandleRef<T> Find(HANDLE h) {
+THandleRef<T> LookupForCall(HANDLE h) {
   const TPinned& p = tPinned;
   if (h != nullptr && p.Closed == G().Closed.load(std::memory_order_acquire)) {
     for (const THandleObject* o : p.Object)
@@ -144,7 +144,7 @@ BOOL Fail(DWORD code) {
 [[gnu::tls_model("initial-exec")]] thread_local int tServingWaitFd = -1;
 
 void Signal(HANDLE h) {
-  if (auto e = Find<TEventObject>(h)) {
+  if (auto e = LookupForCall<TEventObject>(h)) {
     std::lock_guard lk(G().EventMutex);
     e->signalled.store(true, std::memory_order_release);
     if (G().CondWaiters > 0) G().EventCond.notify_all();
@@ -157,7 +157,7 @@ void Signal(HANDLE h) {
 }
 
 void Unsignal(HANDLE h) {
-  if (auto e = Find<TEventObject>(h)) {
+  if (auto e = LookupForCall<TEventObject>(h)) {
     std::lock_guard lk(G().EventMutex);
     e->signalled.store(false, std::memory_order_relaxed);
   }
@@ -802,7 +802,7 @@ inline void TCommPort::RoomAgain() {
 inline void TCommPort::Begin(OVERLAPPED* ov) {
   ov->Internal = ERROR_IO_PENDING;
   ov->InternalHigh = 0;
-  if (auto e = Find<TEventObject>(ov->hEvent)) {
+  if (auto e = LookupForCall<TEventObject>(ov->hEvent)) {
     std::lock_guard lk(G().EventMutex);
     e->signalled.store(false, std::memory_order_relaxed);
     if (e->portSerial != Serial) {
@@ -1289,7 +1289,7 @@ BOOL OnPort(TCommPort& port, TCommCall call, F&& f) {
 
 template <typename F>
 BOOL WithPort(HANDLE h, TCommCall call, F&& f) {
-  auto port = Find<TCommPort>(h);
+  auto port = LookupForCall<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
   return OnPort(*port, call, std::forward<F>(f));
 }
@@ -1307,13 +1307,13 @@ HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
 }
 
 BOOL SetEvent(HANDLE h) {
-  if (!Find<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
+  if (!LookupForCall<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
   Signal(h);
   return TRUE;
 }
 
 BOOL ResetEvent(HANDLE h) {
-  if (!Find<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
+  if (!LookupForCall<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
   Unsignal(h);
   return TRUE;
 }
@@ -1399,7 +1399,7 @@ DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
   // The common case of a blocking call whose operation is already over: one event, set.
   if (count == 1) {
-    if (auto e = Find<TEventObject>(handles[0])) {
+    if (auto e = LookupForCall<TEventObject>(handles[0])) {
       std::lock_guard lk(G().EventMutex);
       if (Signalled(*e) == 0) return WAIT_OBJECT_0;
     }
@@ -1498,7 +1498,7 @@ BOOL SetupComm(HANDLE h, DWORD in, DWORD out) {
 }
 
 BOOL GetCommState(HANDLE h, DCB* dcb) {
-  auto port = Find<TCommPort>(h);
+  auto port = LookupForCall<TCommPort>(h);
   if (!port || !dcb) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *dcb = port->dcb_;
@@ -1511,7 +1511,7 @@ BOOL SetCommState(HANDLE h, const DCB* dcb) {
 }
 
 BOOL GetCommTimeouts(HANDLE h, COMMTIMEOUTS* t) {
-  auto port = Find<TCommPort>(h);
+  auto port = LookupForCall<TCommPort>(h);
   if (!port || !t) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *t = port->to_;
@@ -1527,7 +1527,7 @@ BOOL SetCommTimeouts(HANDLE h, const COMMTIMEOUTS* t) {
 }
 
 BOOL GetCommMask(HANDLE h, DWORD* mask) {
-  auto port = Find<TCommPort>(h);
+  auto port = LookupForCall<TCommPort>(h);
   if (!port || !mask) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
   std::lock_guard lk(port->mu_);
   *mask = port->mask_;
@@ -1544,7 +1544,7 @@ BOOL WaitCommEvent(HANDLE h, DWORD* mask, OVERLAPPED* ov) {
 
 BOOL GetOverlappedResult(HANDLE h, OVERLAPPED* ov, DWORD* transferred, BOOL wait) {
   if (!ov) return Fail(ERROR_INVALID_PARAMETER);
-  auto port = Find<TCommPort>(h);
+  auto port = LookupForCall<TCommPort>(h);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
   auto result = [&](TCommPort&) {
     if (ov->Internal == ERROR_IO_PENDING) return Fail(ERROR_IO_INCOMPLETE);

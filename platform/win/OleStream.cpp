@@ -22,14 +22,14 @@ std::mutex& TableLock() {
   static std::mutex m;
   return m;
 }
-std::unordered_map<const void*, std::unique_ptr<TGlobalBlock>>& Table() {
+std::unordered_map<const void*, std::unique_ptr<TGlobalBlock>>& GlobalBlocks() {
   static std::unordered_map<const void*, std::unique_ptr<TGlobalBlock>> t;
   return t;
 }
 
-TGlobalBlock* Find(HGLOBAL Mem) {
-  auto it = Table().find(Mem);
-  return it == Table().end() ? nullptr : it->second.get();
+TGlobalBlock* FindBlock(HGLOBAL Mem) {
+  auto it = GlobalBlocks().find(Mem);
+  return it == GlobalBlocks().end() ? nullptr : it->second.get();
 }
 
 uint8_t kEmptyBlock = 0;
@@ -52,13 +52,13 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T Bytes) {
   }
   std::lock_guard<std::mutex> lock(TableLock());
   HGLOBAL handle = block.get();
-  Table().emplace(handle, std::move(block));
+  GlobalBlocks().emplace(handle, std::move(block));
   return handle;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL Mem, SIZE_T Bytes, UINT) {
   std::lock_guard<std::mutex> lock(TableLock());
-  TGlobalBlock* b = Find(Mem);
+  TGlobalBlock* b = FindBlock(Mem);
   // A locked block keeps its address: its holder may be using it.
   if (b == nullptr || b->locks > 0 || Bytes > kMaxBlock) return nullptr;
   try {
@@ -73,7 +73,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL Mem, SIZE_T Bytes, UINT) {
 
 void* GlobalLock(HGLOBAL Mem) {
   std::lock_guard<std::mutex> lock(TableLock());
-  TGlobalBlock* b = Find(Mem);
+  TGlobalBlock* b = FindBlock(Mem);
   if (b == nullptr) return nullptr;
   ++b->locks;
   return b->bytes.empty() ? &kEmptyBlock : b->bytes.data();
@@ -81,7 +81,7 @@ void* GlobalLock(HGLOBAL Mem) {
 
 BOOL GlobalUnlock(HGLOBAL Mem) {
   std::lock_guard<std::mutex> lock(TableLock());
-  TGlobalBlock* b = Find(Mem);
+  TGlobalBlock* b = FindBlock(Mem);
   if (b == nullptr || b->locks == 0) return FALSE;
   --b->locks;
   return b->locks > 0 ? TRUE : FALSE;
@@ -89,15 +89,15 @@ BOOL GlobalUnlock(HGLOBAL Mem) {
 
 SIZE_T GlobalSize(HGLOBAL Mem) {
   std::lock_guard<std::mutex> lock(TableLock());
-  TGlobalBlock* b = Find(Mem);
+  TGlobalBlock* b = FindBlock(Mem);
   return b == nullptr ? 0 : b->bytes.size();
 }
 
 HGLOBAL GlobalFree(HGLOBAL Mem) {
   std::lock_guard<std::mutex> lock(TableLock());
-  auto it = Table().find(Mem);
-  if (it == Table().end()) return Mem;
-  Table().erase(it);
+  auto it = GlobalBlocks().find(Mem);
+  if (it == GlobalBlocks().end()) return Mem;
+  GlobalBlocks().erase(it);
   return nullptr;
 }
 
@@ -249,7 +249,7 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL Mem, BOOL DeleteOnRelease, IStream** Strea
     data->size = 0;
   } else {
     std::lock_guard<std::mutex> lock(TableLock());
-    TGlobalBlock* b = Find(Mem);
+    TGlobalBlock* b = FindBlock(Mem);
     if (b == nullptr) return E_INVALIDARG;
     data->size = b->bytes.size();
   }

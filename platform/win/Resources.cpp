@@ -54,7 +54,7 @@ struct TResourceTable {
   std::map<std::pair<TResourceKey, TResourceKey>, TResourceData> Entries;
 };
 
-TResourceTable& Table() {
+TResourceTable& ResourceTable() {
   static TResourceTable table;
   return table;
 }
@@ -66,24 +66,24 @@ const HMODULE HInstance = reinterpret_cast<HMODULE>(&gProgram);
 bool RegisterResource(LPCWSTR Type, LPCWSTR Name, const void* Data, DWORD Size) {
   TResourceKey type, name;
   if (!KeyOf(Type, type) || !KeyOf(Name, name) || (Data == nullptr && Size != 0)) return false;
-  std::lock_guard<std::mutex> lock(Table().Lock);
-  Table().Entries[{std::move(type), std::move(name)}] = TResourceData{Data, Size};
+  std::lock_guard<std::mutex> lock(ResourceTable().Lock);
+  ResourceTable().Entries[{std::move(type), std::move(name)}] = TResourceData{Data, Size};
   return true;
 }
 
 void UnregisterResource(LPCWSTR Type, LPCWSTR Name) {
   TResourceKey type, name;
   if (!KeyOf(Type, type) || !KeyOf(Name, name)) return;
-  std::lock_guard<std::mutex> lock(Table().Lock);
-  Table().Entries.erase({std::move(type), std::move(name)});
+  std::lock_guard<std::mutex> lock(ResourceTable().Lock);
+  ResourceTable().Entries.erase({std::move(type), std::move(name)});
 }
 
 HRSRC FindResourceW(HMODULE, LPCWSTR Name, LPCWSTR Type) {
   TResourceKey type, name;
   if (KeyOf(Type, type) && KeyOf(Name, name)) {
-    std::lock_guard<std::mutex> lock(Table().Lock);
-    auto it = Table().Entries.find({std::move(type), std::move(name)});
-    if (it != Table().Entries.end()) return reinterpret_cast<HRSRC>(&it->second);
+    std::lock_guard<std::mutex> lock(ResourceTable().Lock);
+    auto it = ResourceTable().Entries.find({std::move(type), std::move(name)});
+    if (it != ResourceTable().Entries.end()) return reinterpret_cast<HRSRC>(&it->second);
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;

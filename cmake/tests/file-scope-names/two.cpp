@@ -3,19 +3,22 @@
 
 namespace own_inner {}
 namespace outer {
-// A using-directive inside a namespace of the source's own reaches no other source.
+// A using-directive inside a namespace of the source's own reaches no other source, and the
+// names declared in it meet none of another source's file scope (one.cpp's Alone and kLimit).
 using namespace own_inner;
 namespace {
+int Alone(int X) { return X; }
+}  // namespace
+constexpr int kLimit = 1;
+}  // namespace outer
+
+namespace {
+struct TShared : TOne {};
   template <class T>
   bool IsDigit(T c) {
     return c >= '0' && c <= '9';
   }
   auto kBrace = [] { return '{'; };
-}  // namespace
-}  // namespace outer
-
-namespace {
-struct TShared : TOne {};
 }  // namespace
 
 static int

@@ -14,7 +14,7 @@
 #include "grid/tests/CellEditorTestSupport.h"
 #include "testing/TestSupport.h"
 
-namespace {
+namespace asg_date_time_picker_test {
 
 struct TPickerForm {
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
@@ -172,4 +172,4 @@ TEST(AsgDateTimePicker, TypedFieldsTheCalendarAndLeavingKeysReachTheEditorInOrde
   EXPECT_EQ(p->Date(), EncodeDate(2024, 12, 17));
 }
 
-}  // namespace
+}  // namespace asg_date_time_picker_test

@@ -8,7 +8,7 @@
 #include "grid/edit/asgcheck.h"
 #include "platform/rtl/SysUtils.h"
 
-namespace {
+namespace asgcheck_test {
 
 // Upper-cases on correction, brackets on marking, and logs the range calls.
 class TUpperChecker : public DEreDuzeroVaroCheck {
@@ -62,4 +62,4 @@ TEST(CellCheck, ADerivedCheckerIsReachedThroughTheBaseAndFreedByItsOwner) {
   EXPECT_EQ(owner.ComponentCount(), 1);
 }
 
-}  // namespace
+}  // namespace asgcheck_test

@@ -10,7 +10,7 @@
 #include "testing/TestSupport.h"
 #include "platform/win/Messages.h"
 
-namespace {
+namespace chart_test {
 
 constexpr TColor cBack = 0xF0F0F0;
 constexpr TColor cMain = 0xA6CAF0;
@@ -59,8 +59,6 @@ struct FreqChart {
     return bmp;
   }
 };
-
-}  // namespace
 
 TEST(Chart, BarsShowTheirPointColoursBetweenFloorAndValue) {
   FreqChart f;
@@ -278,3 +276,5 @@ TEST(Chart, AfterDrawPaintsOnTheCanvasOfTheDrawingWithThePlotRectangle) {
   EXPECT_GT(seen.Top, flat.Top);
   EXPECT_EQ(bmp->Canvas()->Pixels((seen.Left + seen.Right) / 2, yLine), clRed);
 }
+
+}  // namespace chart_test

@@ -12,7 +12,7 @@
 #include "testing/MemorySurface.h"
 #include "testing/TempFolder.h"
 
-namespace {
+namespace gdi_plus_test {
 
 constexpr ARGB kBlack = 0xFF000000;
 constexpr ARGB kRed = 0xFFFF0000;
@@ -50,8 +50,6 @@ void ExpectRect(const RECT& r, int l, int t, int rt, int b) {
   EXPECT_EQ(r.Right, rt);
   EXPECT_EQ(r.Bottom, b);
 }
-
-}  // namespace
 
 TEST(GdiPlus, StatusesAndConstantsKeepGdiPlusOrdinals) {
   EXPECT_EQ(Ok, 0);
@@ -485,10 +483,8 @@ TEST(GdiPlus, InsetPenDrawsInsideTheRectangle) {
   }
 }
 
-namespace {
 int Red(COLORREF c) { return int(c & 0xFF); }
 int Blue(COLORREF c) { return int((c >> 16) & 0xFF); }
-}  // namespace
 
 TEST(GdiPlus, PathGradientOnARectangleHasRectangularContours) {
   TSurface s(41, 21);
@@ -663,8 +659,6 @@ TEST(GdiPlus, PathGradientColoursFollowTheRayFromTheCentre) {
   GdipDeletePath(p);
 }
 
-namespace {
-
 struct TFont {
   GpFontFamily* family = nullptr;
   GpFont* font = nullptr;
@@ -684,8 +678,6 @@ GpRectF Measure(GpGraphics* g, const char16_t* text, const GpFont* font, GpRectF
   EXPECT_EQ(GdipMeasureString(g, text, -1, font, &layout, format, &box, nullptr, lines), Ok);
   return box;
 }
-
-}  // namespace
 
 TEST(GdiPlus, FontFamiliesAndFonts) {
   GpFontFamily* f = nullptr;
@@ -1075,3 +1067,5 @@ TEST(GdiPlus, TextOutlinesInPaths) {
   EXPECT_EQ(GdipAddPathString(p, u"L", -1, nullptr, 0, 20, &at, nullptr), InvalidParameter);
   GdipDeletePath(p);
 }
+
+}  // namespace gdi_plus_test

@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "testing/TempFolder.h"
 
-namespace {
+namespace sys_utils_file_test {
 
 std::string S(const String& s) { return StringToUTF8(s); }
 
@@ -20,8 +20,6 @@ protected:
   TempFolder tmp_;
   String dir_ = UTF8ToString(tmp_.Path());
 };
-
-}  // namespace
 
 TEST(FileNames, SplitAndChange) {
   struct Case {
@@ -114,3 +112,5 @@ TEST(OSErrors, MessagesCarryTheCodeAndText) {
     EXPECT_EQ(S(e.Message()), "System Error.  Code: 2.\n" + S(SysErrorMessage(ENOENT)));
   }
 }
+
+}  // namespace sys_utils_file_test

@@ -5,7 +5,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
-namespace {
+namespace sys_utils_format_test {
 
 std::string S(const String& s) { return StringToUTF8(s); }
 
@@ -15,8 +15,6 @@ TFormatSettings Comma() {
   fs.ThousandSeparator = u'.';
   return fs;
 }
-
-}  // namespace
 
 TEST(FloatText, FloatToStrUsesFifteenDigitsAndGeneralForm) {
   struct Case {
@@ -184,3 +182,5 @@ TEST(FormatText, BadSpecifiersAndArgumentsRaise) {
     EXPECT_EQ(S(e.Message()), "Format '%d' invalid or incompatible with argument");
   }
 }
+
+}  // namespace sys_utils_format_test

@@ -6,11 +6,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
-namespace {
+namespace sys_utils_test {
 
 std::string S(const String& s) { return StringToUTF8(s); }
-
-}  // namespace
 
 TEST(IntegerText, ToTextAndHex) {
   EXPECT_EQ(S(IntToStr(0)), "0");
@@ -230,3 +228,5 @@ TEST(Strings, ReplaceQuoteAndRepeat) {
   EXPECT_EQ(S(StringOfChar(u'-', 3)), "---");
   EXPECT_EQ(S(StringOfChar(u'-', -1)), "");
 }
+
+}  // namespace sys_utils_test

@@ -19,7 +19,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "StdCtrlsTestSupport.h"
 
-namespace {
+namespace demo_form_test {
 
 const String kText = u"ｺﾝﾄﾛｰﾙ";
 const String kOther = u"ｱｲｳｴｵｶ";
@@ -181,4 +181,4 @@ TEST_F(DemoForm, FontsHaveTheGlyphsAndTheWholeFormRenders) {
   }
 }
 
-}  // namespace
+}  // namespace demo_form_test

@@ -15,7 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "testing/TestSupport.h"
 
-namespace {
+namespace edit_messages_test {
 
 // An edit that records the messages it gets and can refuse clipboard messages.
 class TProbeEdit : public TEdit {
@@ -312,4 +312,4 @@ TEST(HintWindow, ShowsFramedOnTopAndSizesFromItsCorner) {
   EXPECT_FALSE(hint.Visible());
 }
 
-}  // namespace
+}  // namespace edit_messages_test

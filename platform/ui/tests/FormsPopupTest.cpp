@@ -12,7 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "testing/TestSupport.h"
 
-namespace {
+namespace forms_popup_test {
 
 std::vector<std::string> gLog;
 
@@ -256,4 +256,4 @@ TEST(PopupForm, ATestClockHoldsTheTickCountForTimeRules) {
   EXPECT_GT(GetTickCount() - deactivated, 250u);
 }
 
-}  // namespace
+}  // namespace forms_popup_test

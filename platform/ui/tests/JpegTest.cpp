@@ -7,7 +7,7 @@
 
 #include "platform/ui/Jpeg.h"
 
-namespace {
+namespace jpeg_test {
 
 std::unique_ptr<TBitmap> Gradient(int w, int h) {
   auto b = std::make_unique<TBitmap>(w, h);
@@ -27,8 +27,6 @@ std::string Bytes(TJPEGImage& j) {
   j.SaveToStream(&m);
   return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
 }
-
-}  // namespace
 
 TEST(Jpeg, RoundTripsABitmapAsBaseline) {
   auto src = Gradient(40, 30);
@@ -91,3 +89,5 @@ TEST(Jpeg, BadDataRaisesAndKeepsTheImage) {
   TMemoryStream m;
   EXPECT_THROW(empty.SaveToStream(&m), EInvalidGraphicOperation);
 }
+
+}  // namespace jpeg_test

@@ -12,9 +12,13 @@
 #include "platform/ui/Metafile_p.h"
 #include "testing/MetafileTestSupport.h"
 
-using namespace metafile;
+namespace metafile_core_test {
 
-namespace {
+using namespace metafile;
+// The reader's character sets, not the facade's constants of the same names and values.
+using metafile::ANSI_CHARSET;
+using metafile::DEFAULT_CHARSET;
+using metafile::SHIFTJIS_CHARSET;
 
 constexpr int W = 200, H = 100;
 
@@ -80,8 +84,6 @@ std::string TextOf(const Picture& pic) {
     if (op.Kind == OpKind::TextOut) all += QString::fromUtf16(op.Text.data(), qsizetype(op.Text.size())).toStdString();
   return all;
 }
-
-}  // namespace
 
 TEST(MetafileCore, ReplayMatchesDirectPaintingThroughBothFormats) {
   QImage direct(W, H, QImage::Format_RGB32);
@@ -380,8 +382,6 @@ TEST(MetafileCore, WmfFromAFontWithoutCharsetKeepsEveryCharacter) {
   EXPECT_EQ(charsets, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
 }
 
-namespace {
-
 // An enhanced metafile of 100 x 100 pixels on the usual reference device, with Records after
 // its header and an end record after them.
 std::string EmfOf(const std::string& Records) {
@@ -436,8 +436,6 @@ double SameShare(const QImage& A, const QImage& B, int Tolerance) {
     }
   return double(same) / (int64_t(A.width()) * A.height());
 }
-
-}  // namespace
 
 // Logical coordinates land where the mapping mode, the window and viewport (set, scaled, saved
 // and restored) and the world transform (set, multiplied, reset) put them, in the file read and
@@ -579,3 +577,5 @@ TEST(MetafileCore, PicturesOfAnotherProgramPlayAsThatProgramRendersThem) {
     EXPECT_EQ(texts, u"RCV\u53d7\u4fe1");
   }
 }
+
+}  // namespace metafile_core_test

@@ -16,7 +16,7 @@
 #include "platform/ui/tests/StdCtrlsTestSupport.h"
 #include "testing/TempFolder.h"
 
-namespace {
+namespace rich_edit_test {
 
 void Load(TCustomRichEdit* e, const std::string& bytes) {
   TMemoryStream s;
@@ -89,8 +89,6 @@ protected:
   TForm* Form = nullptr;
   TRichEdit* Edit = nullptr;
 };
-
-}  // namespace
 
 TEST_F(RichEdit, ReadsHandWrittenMarkup) {
   struct Case {
@@ -504,3 +502,5 @@ TEST_F(RichEdit, AFormatOnPartOfTheTextChangesThatPartAloneAndKeepsItsRuns) {
       }
     }
 }
+
+}  // namespace rich_edit_test
