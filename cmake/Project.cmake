@@ -2,7 +2,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 
 # project_library(<name> <dir> DEPS <targets...> [QT] [AREAS <subfolders...>] [SEPARATE <files...>]
-#                 [READERS_LAST <header>] [APART <header> [NOT_APART <files...>]])
+#                 [READERS_LAST <header>] [APART <header>])
 # A static library of every .cpp in <dir> and in its area subfolders; an interface target while
 # the folder has no code.
 # QT: a platform layer built on Qt (and libjpeg, libutil), which stay private, so that the
@@ -14,10 +14,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/FileScopeNames.cmake)
 # APART <header>: the sources that read <header> are compiled in units of their own, as the
 # object library <name>_apart whose objects the library holds (project_apart_sources), so that
 # a build of them with other flags can stand in for them at a link (the checked builds, see
-# project_checked_library). NOT_APART names readers (relative to <dir>) that stay in the
-# library's units, such as one that another target already builds with those flags.
+# project_checked_library).
 function(project_library name dir)
-  cmake_parse_arguments(ARG "QT" "READERS_LAST;APART" "DEPS;AREAS;SEPARATE;NOT_APART" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "READERS_LAST;APART" "DEPS;AREAS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(area ${ARG_AREAS})
     file(GLOB area_srcs CONFIGURE_DEPENDS "${dir}/${area}/*.cpp")
@@ -28,20 +27,7 @@ function(project_library name dir)
   endif()
   set(apart "")
   if(ARG_APART)
-    set(all ${srcs})
     project_apart_sources(srcs apart "${ARG_APART}" "${dir}")
-    foreach(file ${ARG_NOT_APART})
-      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${dir}" NORMALIZE)
-      if(NOT file IN_LIST apart)
-        message(FATAL_ERROR "NOT_APART ${file}: not a source of ${name} that reads ${ARG_APART}")
-      endif()
-      list(REMOVE_ITEM apart "${file}")
-    endforeach()
-    # The others keep their order.
-    set(srcs ${all})
-    if(apart)
-      list(REMOVE_ITEM srcs ${apart})
-    endif()
   endif()
   set(private "")
   if(ARG_QT)

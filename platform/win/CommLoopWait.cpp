@@ -13,8 +13,7 @@
 #include "platform/win/CommHandles_p.h"
 #include "platform/win/WinUser_p.h"
 
-using namespace comm_detail;
-
+namespace comm_detail {
 namespace {
 
 // A wait served by the GUI thread's loop: one watch on its wake-up descriptor, written when the
@@ -126,9 +125,12 @@ struct TLoopWaitObject : THandleObject, std::enable_shared_from_this<TLoopWaitOb
 
 }  // namespace
 
-void comm_detail::EndLoopWait(THandleObject& wait) { static_cast<TLoopWaitObject&>(wait).End(); }
+void EndLoopWait(THandleObject& wait) { static_cast<TLoopWaitObject&>(wait).End(); }
+
+}  // namespace comm_detail
 
 HANDLE RegisterLoopWait(HANDLE event, std::function<void()> ready) {
+  using namespace comm_detail;
   auto e = Lookup<TEventObject>(event);
   if (!e || !ready) {
     SetLastError(e ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -153,6 +155,7 @@ HANDLE RegisterLoopWait(HANDLE event, std::function<void()> ready) {
 }
 
 BOOL UnregisterLoopWait(HANDLE wait) {
+  using namespace comm_detail;
   auto w = Lookup<TLoopWaitObject>(wait);
   if (!w) {
     SetLastError(ERROR_INVALID_HANDLE);
