@@ -398,13 +398,11 @@ private:
   std::thread io_;
 };
 
-// The members follow in the order of the class. Each is defined inline, as it was in the class
-// body: the engine is compiled as position-independent code, where GCC inlines no plain
-// (interposable) function into its callers.
+// The members follow in the order of the class.
 
 // ---- The port's life ----------------------------------------------------------------------------
 
-inline TCommPort::TCommPort(std::unique_ptr<TCommBackend> be)
+TCommPort::TCommPort(std::unique_ptr<TCommBackend> be)
     : THandleObject(kKind), be_(std::move(be)), marks_(be_->MarksErrors()) {
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   TCommBackend::Counters c;
@@ -413,13 +411,13 @@ inline TCommPort::TCommPort(std::unique_ptr<TCommBackend> be)
   io_ = std::thread([this] { Run(); });
 }
 
-inline TCommPort::~TCommPort() {
+TCommPort::~TCommPort() {
   if (io_.joinable()) Stop();
   if (wake_ >= 0) ::close(wake_);
 }
 
 // Ends the I/O thread and the modem watch; pending operations complete as aborted.
-inline void TCommPort::Stop() {
+void TCommPort::Stop() {
   RCV_INVARIANT(std::this_thread::get_id() != io_.get_id(), "a port is never closed from its own I/O thread");
   {
     std::lock_guard lk(mu_);
@@ -434,16 +432,16 @@ inline void TCommPort::Stop() {
   }
 }
 
-inline uint64_t TCommPort::NextSerial() {
+uint64_t TCommPort::NextSerial() {
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1) + 1;
 }
 
 // ---- Callers of the port's calls ("a call looks itself") ----------------------------------------
 
-inline int TCommPort::Injected(TCommCall c) { return be_->Injected(c); }
+int TCommPort::Injected(TCommCall c) { return be_->Injected(c); }
 
-inline BOOL TCommPort::SetupComm(DWORD in, DWORD out) {
+BOOL TCommPort::SetupComm(DWORD in, DWORD out) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   inSize_ = in;
   outSize_ = out;
@@ -451,7 +449,7 @@ inline BOOL TCommPort::SetupComm(DWORD in, DWORD out) {
   return TRUE;
 }
 
-inline BOOL TCommPort::SetState(const DCB& d) {
+BOOL TCommPort::SetState(const DCB& d) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   bool ok = d.ByteSize >= 5 && d.ByteSize <= 8 && d.Parity <= SPACEPARITY && d.StopBits <= TWOSTOPBITS &&
             d.BaudRate > 0 && !(d.StopBits == ONE5STOPBITS && d.ByteSize != 5) &&
@@ -469,7 +467,7 @@ inline BOOL TCommPort::SetState(const DCB& d) {
   return TRUE;
 }
 
-inline BOOL TCommPort::SetMask(DWORD m) {
+BOOL TCommPort::SetMask(DWORD m) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   bool polling = NeedModemPoll();
   if (polling) ReadModem(true);  // changes seen so far still count
@@ -486,7 +484,7 @@ inline BOOL TCommPort::SetMask(DWORD m) {
   return TRUE;
 }
 
-inline BOOL TCommPort::WaitEvent(DWORD* evMask, OVERLAPPED* ov) {
+BOOL TCommPort::WaitEvent(DWORD* evMask, OVERLAPPED* ov) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (!ov || !evMask) return Fail(ERROR_INVALID_PARAMETER);
   // Events recorded before the device went away are still reported, the loss after them.
@@ -513,7 +511,7 @@ inline BOOL TCommPort::WaitEvent(DWORD* evMask, OVERLAPPED* ov) {
   return Fail(ERROR_IO_PENDING);
 }
 
-inline BOOL TCommPort::ClearError(DWORD* errors, COMSTAT* st) {
+BOOL TCommPort::ClearError(DWORD* errors, COMSTAT* st) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (LookAtDevice()) {
     Pull();
@@ -543,7 +541,7 @@ inline BOOL TCommPort::ClearError(DWORD* errors, COMSTAT* st) {
   return TRUE;
 }
 
-inline BOOL TCommPort::ModemStatus(DWORD* st) {
+BOOL TCommPort::ModemStatus(DWORD* st) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_) return Fail(lost_);
   int bits = 0;
@@ -552,7 +550,7 @@ inline BOOL TCommPort::ModemStatus(DWORD* st) {
   return TRUE;
 }
 
-inline BOOL TCommPort::Escape(DWORD fn) {
+BOOL TCommPort::Escape(DWORD fn) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_) return Fail(lost_);
   int e = 0;
@@ -578,7 +576,7 @@ inline BOOL TCommPort::Escape(DWORD fn) {
   return TRUE;
 }
 
-inline BOOL TCommPort::Purge(DWORD flags) {
+BOOL TCommPort::Purge(DWORD flags) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (flags & PURGE_TXABORT) AbortWrites(ERROR_OPERATION_ABORTED);
   if (flags & PURGE_RXABORT) AbortReads(ERROR_OPERATION_ABORTED);
@@ -599,7 +597,7 @@ inline BOOL TCommPort::Purge(DWORD flags) {
   return TRUE;
 }
 
-inline BOOL TCommPort::TransmitChar(uint8_t c) {
+BOOL TCommPort::TransmitChar(uint8_t c) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_) return Fail(lost_);
   if (prio_ >= 0) return Fail(ERROR_BUSY);
@@ -611,7 +609,7 @@ inline BOOL TCommPort::TransmitChar(uint8_t c) {
   return TRUE;
 }
 
-inline BOOL TCommPort::Read(void* buf, DWORD n, DWORD* read, OVERLAPPED* ov) {
+BOOL TCommPort::Read(void* buf, DWORD n, DWORD* read, OVERLAPPED* ov) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (!ov) return Fail(ERROR_INVALID_PARAMETER);
   // Bytes received before the device went away can still be read.
@@ -657,7 +655,7 @@ inline BOOL TCommPort::Read(void* buf, DWORD n, DWORD* read, OVERLAPPED* ov) {
   return Fail(ERROR_IO_PENDING);
 }
 
-inline BOOL TCommPort::Write(const void* buf, DWORD n, DWORD* written, OVERLAPPED* ov) {
+BOOL TCommPort::Write(const void* buf, DWORD n, DWORD* written, OVERLAPPED* ov) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (!ov) return Fail(ERROR_INVALID_PARAMETER);
   if (lost_) return Fail(lost_);
@@ -691,7 +689,7 @@ inline BOOL TCommPort::Write(const void* buf, DWORD n, DWORD* written, OVERLAPPE
 // The GUI thread's loop takes this port's input from now on (its wait's wake-up descriptor),
 // or no longer (-1): the I/O thread polls for input again.
 // Called again at the end of each of the loop's turns: the next look goes to the device.
-inline void TCommPort::SetLoopServing(int fd) {
+void TCommPort::SetLoopServing(int fd) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   lookedDry_ = false;
   if (loopFd_ == fd) return;
@@ -701,11 +699,11 @@ inline void TCommPort::SetLoopServing(int fd) {
   Wake();
 }
 
-inline int TCommPort::LoopServing() const { return loopFd_; }
+int TCommPort::LoopServing() const { return loopFd_; }
 
 // The GUI thread's loop found the device readable: its input is taken; only a wake that
 // brought nothing to read is asked what it was (a hang-up or an error).
-inline void TCommPort::ServeReadable() {
+void TCommPort::ServeReadable() {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   RCV_INVARIANT(tParty == TCommParty::Loop, "only the loop serves the readiness its watch reports");
   if (stopping_) return;
@@ -724,15 +722,15 @@ inline void TCommPort::ServeReadable() {
 // A thread begins or ends waiting for one of this port's operations while serving its device
 // (WaitServingPort): meanwhile the I/O thread leaves input and output to it, so that the
 // device's readiness wakes one thread only. Called without the port's lock.
-inline void TCommPort::BeginWaiter() { waiters_.fetch_add(1); }
+void TCommPort::BeginWaiter() { waiters_.fetch_add(1); }
 
-inline void TCommPort::EndWaiter() {
+void TCommPort::EndWaiter() {
   if (waiters_.fetch_sub(1) == 1 && leftOut_.load()) WakeIo();
 }
 
 // Serve for a thread that waits for one of this port's operations: the I/O thread, woken
 // by the same readiness, still does everything else (time-outs, transmit-empty, lines).
-inline void TCommPort::ServeForWaiter(short revents) {
+void TCommPort::ServeForWaiter(short revents) {
   RCV_INVARIANT(tParty == TCommParty::Waiter && waiters_.load() > 0,
                 "a waiter serves the device only between BeginWaiter and EndWaiter");
   const bool sending = !writes_.empty() || prio_ >= 0;
@@ -746,7 +744,7 @@ inline void TCommPort::ServeForWaiter(short revents) {
 // ---- Whoever polls the device -------------------------------------------------------------------
 
 // What to poll the device for now; false when it is not to be polled (gone, closing).
-inline bool TCommPort::DevicePoll(pollfd& p) {
+bool TCommPort::DevicePoll(pollfd& p) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_ || stopping_ || be_->Fd() < 0) return false;
   short ev = 0;
@@ -757,7 +755,7 @@ inline bool TCommPort::DevicePoll(pollfd& p) {
 }
 
 // Takes what the device's poll reported: output moved on, input read, loss noticed.
-inline void TCommPort::Serve(short revents) {
+void TCommPort::Serve(short revents) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (stopping_) return;
   RCV_INVARIANT(!(revents & POLLIN) || tParty != TCommParty::IoThread || loopFd_ < 0,
@@ -771,7 +769,7 @@ inline void TCommPort::Serve(short revents) {
 
 // Wakes whoever polls the device to look at the port's state again: the I/O thread, and
 // the threads that serve the device while they wait, which took over part of its polling.
-inline void TCommPort::Wake() {
+void TCommPort::Wake() {
   WakeIo();
   if (waiters_.load() == 0) return;
   std::lock_guard lk(G().EventMutex);
@@ -780,26 +778,26 @@ inline void TCommPort::Wake() {
     if (fd != tServingWaitFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
 }
 
-inline void TCommPort::WakeIo() {
+void TCommPort::WakeIo() {
   uint64_t one = 1;
   if (::write(wake_, &one, sizeof one) < 0) { /* counter saturated: a wake is pending anyway */ }
 }
 
 // False once after the loop read the driver to its end in this turn (ServeReadable).
-inline bool TCommPort::LookAtDevice() {
+bool TCommPort::LookAtDevice() {
   if (!lookedDry_) return true;
   lookedDry_ = false;
   return false;
 }
 
 // The full receive queue has room again: whoever takes input polls the device again.
-inline void TCommPort::RoomAgain() {
+void TCommPort::RoomAgain() {
   Wake();
   const uint64_t one = 1;
   if (loopFd_ >= 0 && ::write(loopFd_, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
 }
 
-inline void TCommPort::Begin(OVERLAPPED* ov) {
+void TCommPort::Begin(OVERLAPPED* ov) {
   ov->Internal = ERROR_IO_PENDING;
   ov->InternalHigh = 0;
   if (auto e = LookupForCall<TEventObject>(ov->hEvent)) {
@@ -816,29 +814,29 @@ inline void TCommPort::Begin(OVERLAPPED* ov) {
   }
 }
 
-inline void TCommPort::Complete(OVERLAPPED* ov, DWORD status, size_t bytes) {
+void TCommPort::Complete(OVERLAPPED* ov, DWORD status, size_t bytes) {
   ov->Internal = status;
   ov->InternalHigh = bytes;
   Signal(ov->hEvent);
 }
 
 // Fails an operation begun in this call because the device is gone.
-inline BOOL TCommPort::FailStarted(OVERLAPPED* ov) {
+BOOL TCommPort::FailStarted(OVERLAPPED* ov) {
   Complete(ov, static_cast<DWORD>(lost_), 0);
   return Fail(static_cast<DWORD>(lost_));
 }
 
-inline void TCommPort::AbortReads(DWORD code) {
+void TCommPort::AbortReads(DWORD code) {
   for (auto& r : reads_) Complete(r.ov, code, r.got);
   reads_.clear();
 }
 
-inline void TCommPort::AbortWrites(DWORD code) {
+void TCommPort::AbortWrites(DWORD code) {
   for (auto& w : writes_) Complete(w.ov, code, w.off);
   writes_.clear();
 }
 
-inline void TCommPort::AbortAll(DWORD code) {
+void TCommPort::AbortAll(DWORD code) {
   AbortReads(code);
   AbortWrites(code);
   if (waitOv_) {
@@ -850,9 +848,9 @@ inline void TCommPort::AbortAll(DWORD code) {
 
 // Records events; a pending wait completes at the end of the step (CheckWait), so that
 // events found together are reported together.
-inline void TCommPort::Raise(DWORD ev) { history_ |= ev & mask_; }
+void TCommPort::Raise(DWORD ev) { history_ |= ev & mask_; }
 
-inline void TCommPort::CheckWait() {
+void TCommPort::CheckWait() {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (waitOv_ && (history_ & mask_)) {
     *waitMask_ = history_ & mask_;
@@ -866,7 +864,7 @@ inline void TCommPort::CheckWait() {
 // The device went away. What was received is still delivered: pending reads complete
 // with the queued bytes and a pending wait with the events recorded; everything else
 // fails from now on with the code.
-inline void TCommPort::Lose(int code) {
+void TCommPort::Lose(int code) {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_) return;
   lost_ = code;
@@ -885,7 +883,7 @@ inline void TCommPort::Lose(int code) {
 
 // ---- The modem lines ----------------------------------------------------------------------------
 
-inline int TCommPort::GetLines(int& bits) {
+int TCommPort::GetLines(int& bits) {
   if (modemOk_) {
     int e = be_->GetModemLines(bits);
     if (e != ENOTTY && e != EINVAL) return e;
@@ -895,7 +893,7 @@ inline int TCommPort::GetLines(int& bits) {
   return 0;
 }
 
-inline int TCommPort::ChangeLines(int set, int clear) {
+int TCommPort::ChangeLines(int set, int clear) {
   if (modemOk_) {
     int e = be_->ChangeModemLines(set, clear);
     if (e != ENOTTY && e != EINVAL) return e;
@@ -905,13 +903,13 @@ inline int TCommPort::ChangeLines(int set, int clear) {
   return 0;
 }
 
-inline DWORD TCommPort::ModemNow() {
+DWORD TCommPort::ModemNow() {
   int bits = 0;
   return GetLines(bits) == 0 ? ModemBitsToStatus(bits) : lastModem_;
 }
 
 // Polls the modem inputs; raises line events on changes.
-inline void TCommPort::ReadModem(bool raise) {
+void TCommPort::ReadModem(bool raise) {
   if (lost_) return;
   DWORD now = ModemNow();
   DWORD diff = now ^ lastModem_;
@@ -923,19 +921,19 @@ inline void TCommPort::ReadModem(bool raise) {
   if (diff & MS_RING_ON) Raise(EV_RING);
 }
 
-inline bool TCommPort::NeedModemPoll() const {
+bool TCommPort::NeedModemPoll() const {
   return modemOk_ && !lost_ && ((mask_ & kModemEvents) || dcb_.fOutxDsrFlow || dcb_.fDsrSensitivity);
 }
 
-inline bool TCommPort::OutputHeld() { return dcb_.fOutxDsrFlow && !(ModemNow() & MS_DSR_ON); }
+bool TCommPort::OutputHeld() { return dcb_.fOutxDsrFlow && !(ModemNow() & MS_DSR_ON); }
 
 // ---- Input and output ---------------------------------------------------------------------------
 
-inline size_t TCommPort::RxCapacity() const { return std::max<size_t>(inSize_, 16384); }
+size_t TCommPort::RxCapacity() const { return std::max<size_t>(inSize_, 16384); }
 
 // Reads the driver's error counters: overruns become line errors at once; parity errors
 // wait in parityPending_ for their marked bytes.
-inline void TCommPort::PollCounters() {
+void TCommPort::PollCounters() {
   if (!countersOk_) return;
   TCommBackend::Counters c;
   if (be_->GetCounters(c) != 0) {
@@ -950,7 +948,7 @@ inline void TCommPort::PollCounters() {
   counters_ = c;
 }
 
-inline void TCommPort::Data(uint8_t c, bool& any) {
+void TCommPort::Data(uint8_t c, bool& any) {
   if (dcb_.fNull && c == 0) return;
   if (dcb_.fDsrSensitivity && !(lastModem_ & MS_DSR_ON)) return;
   rxq_.Append(&c, 1);
@@ -959,7 +957,7 @@ inline void TCommPort::Data(uint8_t c, bool& any) {
 }
 
 // A run of data bytes with no error mark among them, queued in one piece.
-inline void TCommPort::DataRun(const uint8_t* p, size_t n, bool& any) {
+void TCommPort::DataRun(const uint8_t* p, size_t n, bool& any) {
   if (n == 0) return;
   if (dcb_.fDsrSensitivity && !(lastModem_ & MS_DSR_ON)) return;
   if (dcb_.fNull && std::memchr(p, 0, n)) {
@@ -972,7 +970,7 @@ inline void TCommPort::DataRun(const uint8_t* p, size_t n, bool& any) {
 }
 
 // Decodes the driver's error marks in bytes read; plain data between them goes in runs.
-inline void TCommPort::Decode(const uint8_t* buf, long r, bool& any) {
+void TCommPort::Decode(const uint8_t* buf, long r, bool& any) {
   for (long i = 0; i < r;) {
     if (mark_ == 0) {  // plain data up to the next mark's FF
       const auto* ff = static_cast<const uint8_t*>(std::memchr(buf + i, 0xFF, static_cast<size_t>(r - i)));
@@ -1030,7 +1028,7 @@ private:
 
 // Reads what the device has into the receive queue, decoding error marks. True when the
 // device gave bytes or was found gone.
-inline bool TCommPort::Pull() {
+bool TCommPort::Pull() {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_ || stopping_) return false;
   TDeviceUse use(*this);
@@ -1070,7 +1068,7 @@ inline bool TCommPort::Pull() {
   return polled || gone;
 }
 
-inline void TCommPort::ServeReads() {
+void TCommPort::ServeReads() {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   while (!reads_.empty()) {
     TPendingRead& r = reads_.front();
@@ -1092,7 +1090,7 @@ inline void TCommPort::ServeReads() {
 }
 
 // Moves queued output into the device.
-inline void TCommPort::Push() {
+void TCommPort::Push() {
   RCV_INVARIANT(mu_.HeldHere(), "the port's calls run with its lock held");
   if (lost_) return;
   TDeviceUse use(*this);
@@ -1118,7 +1116,7 @@ inline void TCommPort::Push() {
 }
 
 // Raises EV_TXEMPTY once when all output has left after a write; true while still draining.
-inline bool TCommPort::CheckTxEmpty() {
+bool TCommPort::CheckTxEmpty() {
   if (!txArmed_ || lost_ || !writes_.empty() || prio_ >= 0) return false;
   int q = 0;
   if (be_->OutQueue(q) == 0 && q > 0) return true;
@@ -1130,7 +1128,7 @@ inline bool TCommPort::CheckTxEmpty() {
 
 // ---- The I/O thread ("I/O thread polls") and its modem watch ------------------------------------
 
-inline void TCommPort::Run() {
+void TCommPort::Run() {
   tParty = TCommParty::IoThread;
   std::unique_lock lk(mu_);
   while (!stopping_) {
@@ -1173,7 +1171,7 @@ inline void TCommPort::Run() {
 }
 
 // Completes operations whose time-outs have passed; returns the next deadline.
-inline Clock::time_point TCommPort::Expire() {
+Clock::time_point TCommPort::Expire() {
   auto now = Clock::now();
   auto next = kNever;
   for (auto it = writes_.begin(); it != writes_.end();) {
@@ -1202,7 +1200,7 @@ inline Clock::time_point TCommPort::Expire() {
 
 // The device events the I/O thread leaves to other threads now. Marks what it left to
 // waiters, so that the last of them to end wakes it (EndWaiter).
-inline short TCommPort::LeftToOthers() {
+short TCommPort::LeftToOthers() {
   leftOut_.store(true);
   if (waiters_.load() > 0) return POLLIN | POLLOUT;
   leftOut_.store(false);
@@ -1212,14 +1210,14 @@ inline short TCommPort::LeftToOthers() {
 // Where the device tells of line changes, a thread sleeps in that wait and the I/O thread
 // only looks now and then, for a change that came as the wait began; otherwise the lines
 // are polled every few milliseconds.
-inline int TCommPort::ModemPollMs() const { return modemNotify_ ? 1000 : 10; }
+int TCommPort::ModemPollMs() const { return modemNotify_ ? 1000 : 10; }
 
-inline void TCommPort::StartModemWatch() {
+void TCommPort::StartModemWatch() {
   if (!modemNotify_ || modemWatch_.joinable()) return;
   modemWatch_ = std::thread([this] { WatchModem(); });
 }
 
-inline void TCommPort::WatchModem() {
+void TCommPort::WatchModem() {
   for (;;) {
     const int e = be_->WaitModemChange();
     std::lock_guard lk(mu_);
