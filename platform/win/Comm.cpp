@@ -1,6 +1,6 @@
-// Port handles, events and the per-port I/O engine behind the communications calls. The
-// waits the GUI thread's loop serves are in CommLoopWait.cpp; what the two share is declared in
-// CommHandles_p.h.
+// Port handles and the per-port I/O engine behind the communications calls. The events and the
+// waits on them are in CommEvents.cpp, the waits the GUI thread's loop serves in
+// CommLoopWait.cpp; what they share is declared in CommHandles_p.h.
 
 #include "platform/win/Comm.h"
 
@@ -45,9 +45,9 @@ struct TLookupCache {
 };
 [[gnu::tls_model("initial-exec")]] thread_local TLookupCache tLookups;
 
-[[gnu::tls_model("initial-exec")]] thread_local TPinned tPinned;
-
 }  // namespace
+
+constinit thread_local TPinned comm_detail::tPinned;
 
 TCommGlobals& comm_detail::G() {
   static TCommGlobals* g = new TCommGlobals;
@@ -103,73 +103,9 @@ void comm_detail::DrainWake(int fd) {
 
 namespace {
 
-// An object looked up by its handle, kept alive while this lives: by a reference of its own,
-// or by the turn that pinned it.
-template <typename T>
-class THandleRef {
-public:
-  THandleRef(std::shared_ptr<T> held) : FHeld(std::move(held)), FAt(FHeld.get()) {}
-  explicit THandleRef(T* pinned) : FAt(pinned) {}
-  T* operator->() const { return FAt; }
-  T& operator*() const { return *FAt; }
-  explicit operator bool() const { return FAt != nullptr; }
-
-private:
-  std::shared_ptr<T> FHeld;
-  T* FAt = nullptr;
-};
-
-// Lookup for a call that needs the object only while it runs.
-template <typename T>
-THandleRef<T> LookupForCall(HANDLE h) {
-  const TPinned& p = tPinned;
-  if (h != nullptr && p.Closed == G().Closed.load(std::memory_order_acquire)) {
-    for (const THandleObject* o : p.Object)
-      if (o == h && o->Kind == T::kKind) return THandleRef<T>(static_cast<T*>(const_cast<THandleObject*>(o)));
-  }
-  return Lookup<T>(h);
-}
-
 BOOL Fail(DWORD code) {
   tLastError = code;
   return FALSE;
-}
-
-// ---- Events: one process-wide lock and condition serve every wait ------------------------------
-
-// The loop wait whose device this thread is serving right now: it looks at the event itself
-// afterwards, so its own descriptor needs no wake-up.
-[[gnu::tls_model("initial-exec")]] thread_local int tServingLoopFd = -1;
-// Likewise the wake-up descriptor of this thread's wait in poll (WaitServingPort).
-[[gnu::tls_model("initial-exec")]] thread_local int tServingWaitFd = -1;
-
-void Signal(HANDLE h) {
-  if (auto e = LookupForCall<TEventObject>(h)) {
-    std::lock_guard lk(G().EventMutex);
-    e->signalled.store(true, std::memory_order_release);
-    if (G().CondWaiters > 0) G().EventCond.notify_all();
-    const uint64_t one = 1;
-    for (int fd : G().PollWaiters)
-      if (fd != tServingWaitFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
-    for (int fd : e->loopFds)
-      if (fd != tServingLoopFd && ::write(fd, &one, sizeof one) < 0) { /* a wake is pending anyway */ }
-  }
-}
-
-void Unsignal(HANDLE h) {
-  if (auto e = LookupForCall<TEventObject>(h)) {
-    std::lock_guard lk(G().EventMutex);
-    e->signalled.store(false, std::memory_order_relaxed);
-  }
-}
-
-
-using Clock = std::chrono::steady_clock;
-constexpr Clock::time_point kNever = Clock::time_point::max();
-
-Clock::time_point After(uint64_t ms) {
-  if (ms > 100ull * 365 * 24 * 3600 * 1000) return kNever;
-  return Clock::now() + std::chrono::milliseconds(ms);
 }
 
 // ---- The port --------------------------------------------------------------------------------
@@ -1258,6 +1194,22 @@ void ReleaseFromLoop(TCommPort& port, int loopFd) {
   if (port.LoopServing() == loopFd) port.SetLoopServing(-1);
 }
 
+void BeginWaitOn(TCommPort& port) { port.BeginWaiter(); }
+
+void EndWaitOn(TCommPort& port) { port.EndWaiter(); }
+
+bool PollForWaiter(TCommPort& port, pollfd& p) {
+  std::lock_guard plk(port.mu_);
+  return port.DevicePoll(p);
+}
+
+// The waiter's look at the device runs as a waiter's party.
+void ServeForWaiter(TCommPort& port, short revents) {
+  TValueScope party(tParty, TCommParty::Waiter);
+  std::lock_guard plk(port.mu_);
+  port.ServeForWaiter(revents);
+}
+
 }  // namespace comm_detail
 
 comm_detail::TPinScope::TPinScope(const TEventObject* event, const TCommPort* port) : FOld(tPinned) {
@@ -1296,137 +1248,6 @@ BOOL WithPort(HANDLE h, TCommCall call, F&& f) {
 
 DWORD GetLastError() { return tLastError; }
 void SetLastError(DWORD code) { tLastError = code; }
-
-HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
-  auto e = std::make_shared<TEventObject>();
-  e->manual = manualReset;
-  e->signalled.store(initialState, std::memory_order_relaxed);
-  return Register(e);
-}
-
-BOOL SetEvent(HANDLE h) {
-  if (!LookupForCall<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
-  Signal(h);
-  return TRUE;
-}
-
-BOOL ResetEvent(HANDLE h) {
-  if (!LookupForCall<TEventObject>(h)) return Fail(ERROR_INVALID_HANDLE);
-  Unsignal(h);
-  return TRUE;
-}
-
-DWORD WaitForSingleObject(HANDLE h, DWORD ms) { return WaitForMultipleObjects(1, &h, FALSE, ms); }
-
-namespace {
-
-// The calling thread's wake-up descriptor for waits in poll; closed when the thread ends.
-int PollWaiterFd() {
-  struct TFd {
-    int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    ~TFd() {
-      if (fd >= 0) ::close(fd);
-    }
-  };
-  thread_local TFd t;
-  return t.fd;
-}
-
-// 0 when the event was signalled (and is taken, if automatic), or -1.
-int Signalled(TEventObject& e) {
-  if (!e.signalled.load(std::memory_order_relaxed)) return -1;
-  if (!e.manual) e.signalled.store(false, std::memory_order_relaxed);
-  return 0;
-}
-
-// The first of the events that was signalled (and is taken, if automatic), or -1.
-int Signalled(std::vector<std::shared_ptr<TEventObject>>& evs, BOOL waitAll) {
-  if (waitAll) {
-    if (!std::all_of(evs.begin(), evs.end(), [](auto& e) { return e->signalled.load(std::memory_order_relaxed); }))
-      return -1;
-    for (auto& e : evs)
-      if (!e->manual) e->signalled.store(false, std::memory_order_relaxed);
-    return 0;
-  }
-  for (size_t i = 0; i < evs.size(); ++i)
-    if (Signalled(*evs[i]) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-// Waits for one of the events while serving the device of the port one of them belongs to:
-// input that completes the port's operation is taken here, on the waiting thread, as soon
-// as the device has it. Called and returns with EventMutex held.
-DWORD WaitServingPort(std::unique_lock<std::mutex>& lk, std::vector<std::shared_ptr<TEventObject>>& evs,
-                      const std::shared_ptr<TCommPort>& port, Clock::time_point deadline) {
-  const int wfd = PollWaiterFd();
-  auto& waiters = G().PollWaiters;
-  waiters.push_back(wfd);
-  TScopeGuard unregister([&] { waiters.erase(std::find(waiters.begin(), waiters.end(), wfd)); });
-  port->BeginWaiter();
-  TScopeGuard endServe([&] { port->EndWaiter(); });
-  TValueScope serving(tServingWaitFd, wfd);
-  TValueScope party(tParty, TCommParty::Waiter);
-  for (;;) {
-    if (int i = Signalled(evs, FALSE); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
-    int timeout = -1;
-    if (deadline != kNever) {
-      auto now = Clock::now();
-      if (now >= deadline) return WAIT_TIMEOUT;
-      timeout = static_cast<int>(
-          std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count(), 60000));
-    }
-    lk.unlock();
-    pollfd fds[2] = {{wfd, POLLIN, 0}, {-1, 0, 0}};
-    nfds_t n = 1;
-    {
-      std::lock_guard plk(port->mu_);
-      if (port->DevicePoll(fds[1])) n = 2;
-    }
-    ::poll(fds, n, timeout);
-    if (fds[0].revents & POLLIN) DrainWake(wfd);
-    if (n == 2 && fds[1].revents) {
-      std::lock_guard plk(port->mu_);
-      port->ServeForWaiter(fds[1].revents);
-    }
-    lk.lock();
-  }
-}
-
-}  // namespace
-
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms) {
-  // The common case of a blocking call whose operation is already over: one event, set.
-  if (count == 1) {
-    if (auto e = LookupForCall<TEventObject>(handles[0])) {
-      std::lock_guard lk(G().EventMutex);
-      if (Signalled(*e) == 0) return WAIT_OBJECT_0;
-    }
-  }
-  std::vector<std::shared_ptr<TEventObject>> evs;
-  for (DWORD i = 0; i < count; ++i) {
-    auto e = Lookup<TEventObject>(handles[i]);
-    if (!e) {
-      tLastError = ERROR_INVALID_HANDLE;
-      return WAIT_FAILED;
-    }
-    evs.push_back(std::move(e));
-  }
-  auto deadline = ms == INFINITE ? kNever : After(ms);
-  std::unique_lock lk(G().EventMutex);
-  if (int i = Signalled(evs, waitAll); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
-  if (!waitAll) {
-    for (auto& e : evs)
-      if (auto port = e->port.lock()) return WaitServingPort(lk, evs, port, deadline);
-  }
-  ++G().CondWaiters;
-  TScopeGuard counted([] { --G().CondWaiters; });
-  for (;;) {
-    if (int i = Signalled(evs, waitAll); i >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
-    if (deadline == kNever) G().EventCond.wait(lk);
-    else if (Clock::now() >= deadline) return WAIT_TIMEOUT;
-    else G().EventCond.wait_until(lk, deadline);
-  }
-}
 
 BOOL CloseHandle(HANDLE h) {
   std::shared_ptr<THandleObject> obj;

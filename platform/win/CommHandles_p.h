@@ -1,9 +1,12 @@
 #pragma once
-// What the port engine's two sources share (private to the engine): the handle table, the
-// events, and the calls through which a loop wait (CommLoopWait.cpp) takes a port's input
-// from the port (Comm.cpp).
+// What the port engine's sources share (private to the engine): the handle table, the events
+// (CommEvents.cpp), and the calls through which a loop wait (CommLoopWait.cpp) or a waiting
+// thread takes a port's input from the port (Comm.cpp).
+
+#include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -66,6 +69,36 @@ struct TPinned {
   uint64_t Closed = 0;
 };
 
+// This thread's pinned handles (TPinScope).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local TPinned tPinned;
+
+// An object looked up by its handle, kept alive while this lives: by a reference of its own,
+// or by the turn that pinned it.
+template <typename T>
+class THandleRef {
+public:
+  THandleRef(std::shared_ptr<T> held) : FHeld(std::move(held)), FAt(FHeld.get()) {}
+  explicit THandleRef(T* pinned) : FAt(pinned) {}
+  T* operator->() const { return FAt; }
+  T& operator*() const { return *FAt; }
+  explicit operator bool() const { return FAt != nullptr; }
+
+private:
+  std::shared_ptr<T> FHeld;
+  T* FAt = nullptr;
+};
+
+// Lookup for a call that needs the object only while it runs.
+template <typename T>
+THandleRef<T> LookupForCall(HANDLE h) {
+  const TPinned& p = tPinned;
+  if (h != nullptr && p.Closed == G().Closed.load(std::memory_order_acquire)) {
+    for (const THandleObject* o : p.Object)
+      if (o == h && o->Kind == T::kKind) return THandleRef<T>(static_cast<T*>(const_cast<THandleObject*>(o)));
+  }
+  return Lookup<T>(h);
+}
+
 // Pins the objects for a scope; the caller keeps them alive for longer. Nested turns pin their
 // own and put the outer turn's back.
 class TCommPort;
@@ -103,6 +136,25 @@ struct TEventObject : THandleObject {
 // Takes every wake-up an eventfd holds: one read returns and clears its whole count.
 void DrainWake(int fd);
 
+using Clock = std::chrono::steady_clock;
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+// The time ms milliseconds from now; kNever for a time-out of a century or more.
+inline Clock::time_point After(uint64_t ms) {
+  if (ms > 100ull * 365 * 24 * 3600 * 1000) return kNever;
+  return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+// ---- Events (CommEvents.cpp): one process-wide lock and condition serve every wait ----
+
+// Sets the event h and wakes whoever waits on it (SetEvent, an operation's completion).
+void Signal(HANDLE h);
+// The loop wait whose device this thread is serving right now (ServeForLoop): it looks at the
+// event itself afterwards, so its own descriptor needs no wake-up.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local int tServingLoopFd;
+// Likewise the wake-up descriptor of this thread's wait in poll (WaitServingPort).
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local int tServingWaitFd;
+
 // ---- The port's side of a loop wait (Comm.cpp); each takes the port's lock ----
 
 // The loop wait with wake-up descriptor loopFd reads the port's device, which has input (or
@@ -113,6 +165,16 @@ void ServeForLoop(TCommPort& port, int loopFd);
 bool WatchForLoop(TCommPort& port, int loopFd, int& deviceFd);
 // Hands the port's input back to its I/O thread, unless another loop wait took it meanwhile.
 void ReleaseFromLoop(TCommPort& port, int loopFd);
+
+// ---- The port's side of a thread that waits on one of its events (Comm.cpp) ----
+
+// The thread begins or ends waiting (without the port's lock).
+void BeginWaitOn(TCommPort& port);
+void EndWaitOn(TCommPort& port);
+// What the waiting thread polls the port's device for; false when it is not to be polled.
+bool PollForWaiter(TCommPort& port, pollfd& p);
+// The waiting thread serves what the device's poll reported.
+void ServeForWaiter(TCommPort& port, short revents);
 
 // ---- The loop wait's side (CommLoopWait.cpp) ----
 
