@@ -12,6 +12,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/find/AdvGridFindState_p.h"
+#include "grid/find/AdvGridHilights_p.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -41,84 +42,99 @@ String DEreDuzeroVaro::UnMarkText(const String& S) { return UnhighlightHtmlText(
 // their counts become. Col is a real column, Row a display row.
 // Col is a real column, Row a display row.
 void DEreDuzeroVaro::HilightInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+  THilights(*this).PutHilight(kHilight, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col),
+                              TDisplRow(Row));
 }
 // Col is a real column.
 void DEreDuzeroVaro::HilightInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
+  THilights(*this).PutHilight(kHilight, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col),
+                              kEveryHilightRow);
 }
 // Row is a display row.
 void DEreDuzeroVaro::HilightInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
+  THilights(*this).PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row),
+                              kEveryHilightCol, TDisplRow(Row));
 }
 void DEreDuzeroVaro::HilightInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
-             kEveryHilightRow);
+  THilights(*this).PutHilight(kHilight, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow,
+                              kEveryHilightCol, kEveryHilightRow);
 }
 // Col is a real column, Row a display row.
 void DEreDuzeroVaro::UnHilightInCell(int Col, int Row) {
-  PutHilight(kHilight, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+  THilights(*this).PutHilight(kHilight, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col),
+                              TDisplRow(Row));
 }
 // Col is a real column.
 void DEreDuzeroVaro::UnHilightInCol(bool DoFixed, int Col) {
-  PutHilight(kHilight, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
+  THilights(*this).PutHilight(kHilight, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col),
+                              kEveryHilightRow);
 }
 // Row is a display row.
 void DEreDuzeroVaro::UnHilightInRow(bool DoFixed, int Row) {
-  PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
+  THilights(*this).PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol,
+                              TDisplRow(Row));
 }
 void DEreDuzeroVaro::UnHilightInGrid(bool DoFixed) {
-  PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
-             kEveryHilightRow);
+  THilights(*this).PutHilight(kHilight, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
+                              kEveryHilightRow);
 }
 // Col is a real column, Row a display row.
 void DEreDuzeroVaro::MarkInCell(bool DoCase, int Col, int Row, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+  THilights(*this).PutHilight(kMark, HiText, DoCase, false, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col),
+                              TDisplRow(Row));
 }
 // Col is a real column.
 void DEreDuzeroVaro::MarkInCol(bool DoFixed, bool DoCase, int Col, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
+  THilights(*this).PutHilight(kMark, HiText, DoCase, false, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col),
+                              kEveryHilightRow);
 }
 // Row is a display row.
 void DEreDuzeroVaro::MarkInRow(bool DoFixed, bool DoCase, int Row, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
+  THilights(*this).PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, TDisplRow(Row),
+                              kEveryHilightCol, TDisplRow(Row));
 }
 void DEreDuzeroVaro::MarkInGrid(bool DoFixed, bool DoCase, const String& HiText) {
-  PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
-             kEveryHilightRow);
+  THilights(*this).PutHilight(kMark, HiText, DoCase, false, !DoFixed, kFirstHilightCol, kFirstHilightRow,
+                              kEveryHilightCol, kEveryHilightRow);
 }
 // Col is a real column, Row a display row.
 void DEreDuzeroVaro::UnMarkInCell(int Col, int Row) {
-  PutHilight(kMark, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col), TDisplRow(Row));
+  THilights(*this).PutHilight(kMark, {}, false, true, false, TRealCol(Col), TDisplRow(Row), TRealCol(Col),
+                              TDisplRow(Row));
 }
 // Col is a real column.
 void DEreDuzeroVaro::UnMarkInCol(bool DoFixed, int Col) {
-  PutHilight(kMark, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col), kEveryHilightRow);
+  THilights(*this).PutHilight(kMark, {}, false, true, !DoFixed, TRealCol(Col), kFirstHilightRow, TRealCol(Col),
+                              kEveryHilightRow);
 }
 // Row is a display row.
 void DEreDuzeroVaro::UnMarkInRow(bool DoFixed, int Row) {
-  PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol, TDisplRow(Row));
+  THilights(*this).PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, TDisplRow(Row), kEveryHilightCol,
+                              TDisplRow(Row));
 }
 void DEreDuzeroVaro::UnMarkInGrid(bool DoFixed) {
-  PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol, kEveryHilightRow);
+  THilights(*this).PutHilight(kMark, {}, false, true, !DoFixed, kFirstHilightCol, kFirstHilightRow, kEveryHilightCol,
+                              kEveryHilightRow);
 }
 
 // FromCol..ToCol real columns, FromRow..ToRow display rows.
 void DEreDuzeroVaro::HilightInRange(const String& AText, const String& ATag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
-  PutHilight(ATag, AText, DoCase, false, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol),
-             TDisplRow(ToRow));
+  THilights(*this).PutHilight(ATag, AText, DoCase, false, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol),
+                              TDisplRow(ToRow));
 }
 
 // FromCol..ToCol real columns, FromRow..ToRow display rows.
 void DEreDuzeroVaro::UnHilightInRange(const String& ATag, int FromCol, int FromRow, int ToCol, int ToRow) {
-  PutHilight(ATag, {}, false, true, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol), TDisplRow(ToRow));
+  THilights(*this).PutHilight(ATag, {}, false, true, false, TRealCol(FromCol), TDisplRow(FromRow), TRealCol(ToCol),
+                              TDisplRow(ToRow));
 }
 
 // Real columns FromCol..ToCol, display rows FromRow..ToRow: the entry keeps the real rows they
 // show now (the cells that are there; a hidden row between them is none of the range's).
-void DEreDuzeroVaro::PutHilight(const String& Tag, const String& Text, bool DoCase, bool Remove, bool DataOnly,
-                                TRealCol FromCol, TDisplRow FromRow, TRealCol ToCol, TDisplRow ToRow) {
+void DEreDuzeroVaro::THilights::PutHilight(const String& Tag, const String& Text, bool DoCase, bool Remove,
+                                           bool DataOnly, TRealCol FromCol, TDisplRow FromRow, TRealCol ToCol,
+                                           TDisplRow ToRow) {
   THilight h{.Tag = Tag,
              .Text = Text,
              .DoCase = DoCase,
@@ -129,13 +145,13 @@ void DEreDuzeroVaro::PutHilight(const String& Tag, const String& Text, bool DoCa
              .Cols = {},
              .Rows = {}};
   if (!h.AllCols)
-    for (TRealCol c = std::max(kFirstHilightCol, FromCol), last = std::min(ToCol, TRealCol(TotalColCount() - 1));
+    for (TRealCol c = std::max(kFirstHilightCol, FromCol), last = std::min(ToCol, TRealCol(G.TotalColCount() - 1));
          c <= last; ++c)
       h.Cols.push_back(c);
   if (!h.AllRows)
-    for (TDisplRow r = std::max(kFirstHilightRow, FromRow), last = std::min(ToRow, TDisplRow(RowCount() - 1));
+    for (TDisplRow r = std::max(kFirstHilightRow, FromRow), last = std::min(ToRow, TDisplRow(G.RowCount() - 1));
          r <= last; ++r)
-      h.Rows.push_back(RealRowIndex(r));
+      h.Rows.push_back(G.RealRowIndex(r));
   if ((!h.AllCols && h.Cols.empty()) || (!h.AllRows && h.Rows.empty())) return;
   AddHilight(std::move(h));
 }
@@ -172,9 +188,9 @@ bool DEreDuzeroVaro::THilight::Meets(const THilight& H) const {
 // A removal drops the earlier entries of its tag it covers whole, and is kept only while an
 // earlier highlight of its tag may still show in its cells: so the entries stay as few as the
 // highlights that show (a search's highlight put on and taken off leaves none).
-void DEreDuzeroVaro::AddHilight(THilight H) {
+void DEreDuzeroVaro::THilights::AddHilight(THilight H) {
   if (!H.Remove && H.Text.empty()) return;
-  std::vector<THilight>& list = FindState().Hilights;
+  std::vector<THilight>& list = G.FindState().Hilights;
   const size_t before = list.size();
   if (!H.Remove) {
     list.push_back(std::move(H));
@@ -191,8 +207,8 @@ void DEreDuzeroVaro::AddHilight(THilight H) {
       else list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  FHilightsOn = !list.empty();
-  if (list.size() != before || !list.empty()) Invalidate();
+  G.FHilightsOn = !list.empty();
+  if (list.size() != before || !list.empty()) G.Invalidate();
 }
 
 void DEreDuzeroVaro::DropHilights() {
@@ -235,17 +251,17 @@ void DEreDuzeroVaro::HilightsMoved(bool Rows, const std::function<int(int)>& Whe
 // ACol real column, ARow display row.
 String DEreDuzeroVaro::HilightedCells(int ACol, int ARow) {
   String s = GetFormattedCell(ACol, ARow);
-  if (FHilightsOn) ApplyHilights(TRealCol(ACol), DisplColIndex(TRealCol(ACol)), TDisplRow(ARow), s);
+  if (FHilightsOn) THilights(*this).ApplyHilights(TRealCol(ACol), DisplColIndex(TRealCol(ACol)), TDisplRow(ARow), s);
   return s;
 }
 
 // The entries name real rows.
-void DEreDuzeroVaro::ApplyHilights(TRealCol RCol, TDisplCol DCol, TDisplRow ARow, String& Text) {
-  const bool data = DCol >= TDisplCol(FixedCols()) && DCol < TDisplCol(ColCount() - FixedRightCols()) &&
-                    ARow >= TDisplRow(FixedRows()) && ARow < TDisplRow(RowCount() - FixedFooters());
-  const TRealRow realRow = RealRowIndex(ARow);
+void DEreDuzeroVaro::THilights::ApplyHilights(TRealCol RCol, TDisplCol DCol, TDisplRow ARow, String& Text) {
+  const bool data = DCol >= TDisplCol(G.FixedCols()) && DCol < TDisplCol(G.ColCount() - G.FixedRightCols()) &&
+                    ARow >= TDisplRow(G.FixedRows()) && ARow < TDisplRow(G.RowCount() - G.FixedFooters());
+  const TRealRow realRow = G.RealRowIndex(ARow);
   std::vector<const THilight*> shown;
-  for (const THilight& e : AreaStateRead(FFindState).Hilights) {
+  for (const THilight& e : AreaStateRead(G.FFindState).Hilights) {
     if (!e.Covers(RCol, realRow) || (e.DataOnly && !data)) continue;
     if (e.Remove) {
       std::erase_if(shown, [&](const THilight* h) { return SameText(h->Tag, e.Tag); });

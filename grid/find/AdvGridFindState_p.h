@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/find/AdvGridHilights_p.h"
 
 struct DEreDuzeroVaro::TFindState {
   // The parameters and the text (upper-cased unless case matters) of the search in progress.

@@ -11,6 +11,7 @@
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
 #include "grid/AdvGridHelpers_p.h"
+#include "grid/find/AdvGridHilights_p.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinUser.h"
 
@@ -303,7 +304,7 @@ TColor DEreDuzeroVaro::PaintSelectedTextLook(const TCellPaint& P) {
 void DEreDuzeroVaro::GetTextToPaint(const TCellPaint& P, TTextPaint& X) {
   X.Text = GetFormattedCell(P.RCol.Value(), P.ARow.Value());
   // Highlights and marks are painted over the text; the cell keeps its own.
-  if (FHilightsOn) ApplyHilights(P.RCol, P.ACol, P.ARow, X.Text);
+  if (FHilightsOn) THilights(*this).ApplyHilights(P.RCol, P.ACol, P.ARow, X.Text);
   X.Kind = ClassifyCellText(X.Text, EnableHTML());
   if (X.Kind == 3) {
     X.Text = GetPrintCellText(P.RCol.Value(), P.ARow.Value());
