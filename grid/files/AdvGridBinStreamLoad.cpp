@@ -11,6 +11,7 @@
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/files/AdvGridBinStream_p.h"
 #include "grid/files/AdvGridFileLimits_p.h"
+#include "grid/input/AdvGridPasteSteps_p.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
 #include "platform/rtl/FileReadStream.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -303,7 +304,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     THiddenAreas(*this).SplitPartialRowMerges(rows);
     CheckMergedAreas();
   });
-  L.Paste = StreamPasteAsksCells();
+  L.Paste = TPasteSteps(*this).StreamPasteAsksCells();
   L.Rd.Read(L.Rec.Head);
   ReadBinGridSizes(L);
   while (L.Rd.Left() >= 2) {
@@ -332,7 +333,7 @@ void DEreDuzeroVaro::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
 void DEreDuzeroVaro::ReadBinGridSizes(TBinLoad& L) {
   const binstream::TRecord& head = L.Rec.Head;
   const auto* fullv = head.Get(4, binstream::TValue::kBool);
-  L.Full = fullv && fullv->Int && !StreamAsBlock();
+  L.Full = fullv && fullv->Int && !TPasteSteps(*this).StreamAsBlock();
   // A full-grid stream lists the width and height of each of its columns and rows; those lists
   // are checked before the grid is sized, so that the counts never exceed what the stream holds.
   if (!L.Full) return;
@@ -377,7 +378,7 @@ bool DEreDuzeroVaro::LoadBinCellText(TBinLoad& L, const TPoint& Point, const TFi
   }
   if (L.First) {
     const auto* text = cell.Get(2, binstream::TValue::kString);
-    NoteFirstPastedValue(text ? text->Text : L.Empty);
+    TPasteSteps(*this).NoteFirstPastedValue(text ? text->Text : L.Empty);
   }
   if (L.First && full)
     ApplyBinGridSizes(L, std::clamp<int64_t>(col, 0, GridMaxColCount), std::clamp<int64_t>(row, 0, GridMaxRowCount));

@@ -8,6 +8,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/files/AdvGridCsvReader_p.h"
 #include "grid/input/AdvGridClipboardState_p.h"
+#include "grid/input/AdvGridPasteSteps_p.h"
 #include "grid/AdvGridHelpers_p.h"
 #include "grid/store/AdvGridSeries_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
@@ -36,19 +37,19 @@ void DEreDuzeroVaro::TAreaStateDelete::operator()(TClipboardState* P) const { de
 
 TPoint DEreDuzeroVaro::ClipTopLeft() const { return AreaStateRead(FClipboardState).FClipTopLeft; }
 DEreDuzeroVaro::TClipOperation DEreDuzeroVaro::ClipLastOp() const { return AreaStateRead(FClipboardState).FClipLastOp; }
-bool DEreDuzeroVaro::StreamAsBlock() const { return AreaStateRead(FClipboardState).FStreamAsBlock; }
+bool DEreDuzeroVaro::TPasteSteps::StreamAsBlock() const { return AreaStateRead(G.FClipboardState).FStreamAsBlock; }
 
 // In a grid being edited, a read-only cell, or one the application refuses to edit, keeps its
 // own text and look under a pasted block, as under a pasted text; a grid that is not edited
 // takes the block whole, as it always has. Asked once per block: a grid that takes the block
 // whole asks no cell.
-bool DEreDuzeroVaro::StreamPasteAsksCells() {
-  if (!AreaStateRead(FClipboardState).FStreamPaste || FNavigation->AllowClipboardAlways()) return false;
-  return Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
+bool DEreDuzeroVaro::TPasteSteps::StreamPasteAsksCells() {
+  if (!AreaStateRead(G.FClipboardState).FStreamPaste || G.FNavigation->AllowClipboardAlways()) return false;
+  return G.Options().Contains(goEditing) || G.FMouseActions->RangeSelectAndEdit() || G.FEditDisable;
 }
 
-void DEreDuzeroVaro::NoteFirstPastedValue(const String& Value) {
-  if (AreaStateRead(FClipboardState).FStreamPaste) ClipboardState().FFirstValue = Value;
+void DEreDuzeroVaro::TPasteSteps::NoteFirstPastedValue(const String& Value) {
+  if (AreaStateRead(G.FClipboardState).FStreamPaste) G.ClipboardState().FFirstValue = Value;
 }
 
 void DEreDuzeroVaro::CellsPasted(TPoint TopLeft, const TRect& R, TClipOperation Op) {
