@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/AdvGrid.h"
+#include "grid/sort/AdvGridGroupAreas_p.h"
 #include "grid/sort/AdvGridSortState_p.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -88,7 +89,7 @@ void DEreDuzeroVaro::Group(int Colindex) {
       if (c.X == DisplColIndex(kc).Value()) c.X = ParkedMark;
   state.FGroupParked.clear();
   for (const TGridItem& h : HiddenRows()) state.FGroupParked.emplace(h.Idx(), TCell{h.Text(k), h.Object(k)});
-  NoteGroupAreas(kc);
+  TGroupAreas(*this).NoteGroupAreas(kc);
   state.FGroupListed.clear();
   for (int i = 0; i < MergedColumns()->Count(); ++i)
     if (MergedColumns()->Items(i) == k) state.FGroupListed.push_back(i);
@@ -330,43 +331,58 @@ void DEreDuzeroVaro::UnGroup() {
   }
   FGroupColumn = -1;
   FGroupTextCol = TRealCol(-1);
-  MergeGroupAreasBack();
+  TGroupAreas(*this).MergeGroupAreasBack();
   Invalidate();
 }
 
-void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
+// ===========================================================================
+// The areas grouping splits and UnGroup merges again (TGroupAreas)
+
+void DEreDuzeroVaro::TGroupAreas::NoteGroupAreas(TRealCol Col) {
   // k: an int for the stores' walks, the hidden rows' cells and the area notes, all int-keyed.
   const int k = Col.Value();
-  TSortState& state = SortState();
-  state.FGroupAreas.clear();
+  G.SortState().FGroupAreas.clear();
+  NoteShownAreas(k);
+  NoteHiddenAreas(k);
+  G.SortState().FGroupNotes.clear();
+  NoteHiddenAreaNotes(k);
+  G.NoteSplitRecords();
+}
+
+void DEreDuzeroVaro::TGroupAreas::NoteShownAreas(int k) {
   // The bases left of column k and in it, found by their records.
   std::vector<std::pair<TPoint, TCellProperties*>> bases;
-  if (MergesHeld())
-    ForEachObject(TGridRect{0, 0, k, RowCount() - 1}, [&](int ACol, int ARow, TObject* Obj) {
+  if (G.MergesHeld())
+    G.ForEachObject(TGridRect{0, 0, k, G.RowCount() - 1}, [&](int ACol, int ARow, TObject* Obj) {
       auto* p = dynamic_cast<TCellProperties*>(Obj);
       if (p != nullptr && p->IsBaseCell() && p->CellSpanX() > 0 && ACol + p->CellSpanX() >= k)
         bases.emplace_back(TPoint{ACol, ARow}, p);
     });
+  TSortState& state = G.SortState();
   for (const auto& [b, p] : bases) {
-    TSortState::TSplitArea a{TRealCol(b.X), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
-    for (int y = b.Y; y <= b.Y + a.SpanY && y < RowCount(); ++y)
+    TSplitArea a{TRealCol(b.X), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+    for (int y = b.Y; y <= b.Y + a.SpanY && y < G.RowCount(); ++y)
       for (int x = b.X; x <= b.X + a.SpanX; ++x) {
         // The grouped column's cells go with it: UnGroup makes them anew.
-        a.Cells.push_back(x == k ? nullptr : GridObjects(x, y));
-        a.Texts.push_back(GridCells(x, y));
+        a.Cells.push_back(x == k ? nullptr : G.GridObjects(x, y));
+        a.Texts.push_back(G.GridCells(x, y));
       }
     state.FGroupAreas.push_back(std::move(a));
   }
-  // The areas of hidden rows too (an area merged over hidden rows alone, which the rows hold
-  // whole): taking column k out of the rows splits them as well, and UnGroup merges them again
-  // in the rows, hidden still or shown.
-  const TGridItems& hidden = HiddenRows();
-  for (size_t i = 0; i < hidden.size() && MergesHeld(); ++i) {
+}
+
+// The areas of hidden rows too (an area merged over hidden rows alone, which the rows hold
+// whole): taking column k out of the rows splits them as well, and UnGroup merges them again
+// in the rows, hidden still or shown.
+void DEreDuzeroVaro::TGroupAreas::NoteHiddenAreas(int k) {
+  TSortState& state = G.SortState();
+  const TGridItems& hidden = G.HiddenRows();
+  for (size_t i = 0; i < hidden.size() && G.MergesHeld(); ++i) {
     const TGridItem& h = hidden[i];
     for (int c = 0; c <= k && c < h.Width(); ++c) {
       auto* p = dynamic_cast<TCellProperties*>(h.Object(c));
       if (p == nullptr || !p->IsBaseCell() || p->CellSpanX() <= 0 || c + p->CellSpanX() < k) continue;
-      TSortState::TSplitArea a{TRealCol(c), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
+      TSplitArea a{TRealCol(c), p->CellSpanX(), std::max(0, p->CellSpanY()), {}, {}};
       // Its rows: rows hidden when it was merged may lie between them, members of none.
       std::vector<const TGridItem*> rows{&h};
       for (size_t j = i + 1; j < hidden.size() && static_cast<int>(rows.size()) <= a.SpanY; ++j) {
@@ -384,172 +400,175 @@ void DEreDuzeroVaro::NoteGroupAreas(TRealCol Col) {
       state.FGroupAreas.push_back(std::move(a));
     }
   }
-  // The hidden rows' notes of areas over column k: RemoveCols drops them.
-  state.FGroupNotes.clear();
-  for (TGridItem& h : HiddenRows()) {
+}
+
+// The hidden rows' notes of areas over column k: RemoveCols drops them.
+void DEreDuzeroVaro::TGroupAreas::NoteHiddenAreaNotes(int k) {
+  TSortState& state = G.SortState();
+  for (TGridItem& h : G.HiddenRows()) {
     const std::vector<TAreaNote>* notes = h.Areas();
     if (notes == nullptr) continue;
     for (const TAreaNote& n : *notes) {
       if (n.Col.Value() > k || n.Col.Value() + n.SpanX < k) continue;
-      TSortState::TParkedNote p{n, nullptr};
+      TParkedNote p{n, nullptr};
       // A shown rest whose first cell lies in column k: found again by the cell beside it.
       if (n.Col.Value() == k && n.Kept != nullptr)
-        for (int r = 0; r < RowCount(); ++r)
-          if (GridObjects(k, r) == n.Kept) {
+        for (int r = 0; r < G.RowCount(); ++r)
+          if (G.GridObjects(k, r) == n.Kept) {
             p.Note.Kept = nullptr;
-            if (n.SpanX > 0) p.Beside = GridObjects(k + 1, r);
+            if (n.SpanX > 0) p.Beside = G.GridObjects(k + 1, r);
             break;
           }
       if (p.Note.Kept != nullptr || p.Beside != nullptr) state.FGroupNotes[h.Idx()].push_back(p);
     }
   }
-  NoteSplitRecords();
 }
 
-// Kept whole: its steps share the notes the grouping took of each area; they are to be cut apart
-// with the grouping's helpers.
-void DEreDuzeroVaro::MergeGroupAreasBack() {
-  if (!FSortState) return;
-  std::vector<TSortState::TSplitArea> areas = std::move(FSortState->FGroupAreas);
-  FSortState->FGroupAreas.clear();
-  NoteSplitRecords();
-  // Where a record stands: its display row, or the hidden row holding it.
-  struct TAt {
-    int Row = -1;
-    TGridItem* Hidden = nullptr;
-  };
-  TGridItems& hidden = HiddenRows();
-  // Where the records of a column stand, gathered once for each column asked about (the rows
-  // do not move here; merging changes no record's place).
-  std::map<int, std::unordered_map<TObject*, TAt>> placed;
-  // The row holding Record in column ACol: anywhere for an area's first row, else right below
-  // the row above (in the hidden rows, past rows hidden between that hold none of the area).
-  auto find = [&](int ACol, TObject* Record, const TAt* Above) {
-    if (Above == nullptr) {
-      auto [at, fresh] = placed.try_emplace(ACol);
-      if (fresh) {
-        for (int r = 0; r < RowCount(); ++r)
-          if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, TAt{r, nullptr});
-        for (TGridItem& h : hidden)
-          if (TObject* o = h.Object(ACol)) at->second.emplace(o, TAt{-1, &h});
-      }
-      const auto it = at->second.find(Record);
-      if (it != at->second.end()) return it->second;
-    } else if (Above->Hidden == nullptr) {
-      const int r = Above->Row + 1;
-      if (r < RowCount() && GridObjects(ACol, r) == Record &&
-          RealRowIndex(TDisplRow(r)) == RealRowIndex(TDisplRow(Above->Row)) + 1)
-        return TAt{r, nullptr};
-    } else {
-      const size_t from = static_cast<size_t>(Above->Hidden - hidden.data());
-      for (size_t j = from + 1; j < hidden.size() && hidden[j].Idx() - Above->Hidden->Idx() == static_cast<int>(j - from); ++j)
-        if (hidden[j].Object(ACol) == Record) return TAt{-1, &hidden[j]};
-    }
-    return TAt{};
-  };
-  for (const TSortState::TSplitArea& a : areas) {
+void DEreDuzeroVaro::TGroupAreas::MergeGroupAreasBack() {
+  if (!G.FSortState) return;
+  std::vector<TSplitArea> areas = std::move(G.FSortState->FGroupAreas);
+  G.FSortState->FGroupAreas.clear();
+  G.NoteSplitRecords();
+  for (const TSplitArea& a : areas) {
     const int w = a.SpanX + 1;
     // col: an int, as the lookups, the hidden rows' cells and MergeCells take it.
     const int col = a.Col.Value();
-    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || col + a.SpanX >= AllColCount()) continue;
-    // Each of the area's rows, found by its first cell outside the grouped column (the records
-    // travel with their rows): its rows all shown, one below the other, or all hidden, with no
-    // shown row between them.
-    std::vector<TAt> rows;
-    for (int y = 0; y <= a.SpanY; ++y) {
-      const auto begin = a.Cells.begin() + y * w, end = begin + w;
-      const auto cell = std::find_if(begin, end, [](TObject* p) { return p != nullptr; });
-      if (cell == end) break;
-      const TAt at = find(col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
-      if (at.Row < 0 && at.Hidden == nullptr) break;
-      rows.push_back(at);
+    if (a.Cells.size() != static_cast<size_t>(w * (a.SpanY + 1)) || col + a.SpanX >= G.AllColCount()) continue;
+    const std::vector<TAt> rows = AreaRows(a);
+    if (static_cast<int>(rows.size()) != a.SpanY + 1 || !StandsAsLeft(a, rows)) continue;
+    if (rows.front().Hidden == nullptr) G.MergeCells(col, rows.front().Row, w, a.SpanY + 1);
+    else MergeHiddenArea(a, rows);
+  }
+  const std::map<TRealRow, std::vector<TParkedNote>> notes = std::move(G.FSortState->FGroupNotes);
+  G.FSortState->FGroupNotes.clear();
+  GiveNotesBack(notes);
+}
+
+std::vector<DEreDuzeroVaro::TGroupAreas::TAt> DEreDuzeroVaro::TGroupAreas::AreaRows(const TSplitArea& A) {
+  const int w = A.SpanX + 1;
+  const int col = A.Col.Value();  // an int, as the lookups take it
+  std::vector<TAt> rows;
+  for (int y = 0; y <= A.SpanY; ++y) {
+    const auto begin = A.Cells.begin() + y * w, end = begin + w;
+    const auto cell = std::find_if(begin, end, [](TObject* p) { return p != nullptr; });
+    if (cell == end) break;
+    const TAt at = FindRecord(col + static_cast<int>(cell - begin), *cell, rows.empty() ? nullptr : &rows.back());
+    if (at.Row < 0 && at.Hidden == nullptr) break;
+    rows.push_back(at);
+  }
+  return rows;
+}
+
+bool DEreDuzeroVaro::TGroupAreas::StandsAsLeft(const TSplitArea& A, const std::vector<TAt>& Rows) {
+  const int col = A.Col.Value();  // an int, as the cell reads take it
+  size_t i = 0;
+  for (int y = 0; y <= A.SpanY; ++y)
+    for (int x = col; x <= col + A.SpanX; ++x, ++i) {
+      const TAt& at = Rows[static_cast<size_t>(y)];
+      TCellProperties* p = RecordAt(x, at);
+      if (A.Cells[i] != nullptr && p != A.Cells[i]) return false;
+      if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) return false;
+      if (i > 0 && TextAt(x, at) != A.Texts[i]) return false;
     }
-    if (static_cast<int>(rows.size()) != a.SpanY + 1) continue;
-    auto record = [&](int x, const TAt& At) {
-      return dynamic_cast<TCellProperties*>(At.Hidden != nullptr ? At.Hidden->Object(x) : GridObjects(x, At.Row));
-    };
-    auto text = [&](int x, const TAt& At) { return At.Hidden != nullptr ? At.Hidden->Text(x) : GridCells(x, At.Row); };
-    // Merged again only as grouping left it: its cells in no other area, the covered ones
-    // holding the texts they had (merging would hide what was written there).
-    bool whole = true;
-    size_t i = 0;
-    for (int y = 0; y <= a.SpanY && whole; ++y)
-      for (int x = col; x <= col + a.SpanX && whole; ++x, ++i) {
-        TCellProperties* p = record(x, rows[static_cast<size_t>(y)]);
-        if (a.Cells[i] != nullptr && p != a.Cells[i]) whole = false;
-        else if (p != nullptr && (!p->IsBaseCell() || p->CellSpanX() > 0 || p->CellSpanY() > 0)) whole = false;
-        else if (i > 0 && text(x, rows[static_cast<size_t>(y)]) != a.Texts[i]) whole = false;
+  return true;
+}
+
+void DEreDuzeroVaro::TGroupAreas::MergeHiddenArea(const TSplitArea& A, const std::vector<TAt>& Rows) {
+  const int col = A.Col.Value();  // an int, as the hidden rows' cells take it
+  for (int y = 0; y <= A.SpanY; ++y) {
+    TGridItem& h = *Rows[static_cast<size_t>(y)].Hidden;
+    for (int x = 0; x <= A.SpanX; ++x) {
+      TCellProperties* p = RecordAt(col + x, Rows[static_cast<size_t>(y)]);
+      if (p == nullptr) {
+        p = G.NewRecord(col + x, G.DisplRowIndex(h.Idx()).Value());
+        G.SetHiddenCell(h, TRealCol(col + x), h.Text(col + x), p);
       }
-    if (!whole) continue;
-    if (rows.front().Hidden == nullptr) {
-      MergeCells(col, rows.front().Row, w, a.SpanY + 1);
-      continue;
-    }
-    // In the hidden rows, cell by cell as a merge marks them (the grouped column's cells given
-    // a record where they have none).
-    for (int y = 0; y <= a.SpanY; ++y) {
-      TGridItem& h = *rows[static_cast<size_t>(y)].Hidden;
-      for (int x = 0; x <= a.SpanX; ++x) {
-        TCellProperties* p = record(col + x, rows[static_cast<size_t>(y)]);
-        if (p == nullptr) {
-          p = NewRecord(col + x, DisplRowIndex(h.Idx()).Value());
-          SetHiddenCell(h, TRealCol(col + x), h.Text(col + x), p);
-        }
-        const bool base = x == 0 && y == 0;
-        p->SetIsBaseCell(base);
-        p->SetCellSpanX(base ? a.SpanX : x);
-        p->SetCellSpanY(base ? a.SpanY : y);
-      }
+      const bool base = x == 0 && y == 0;
+      p->SetIsBaseCell(base);
+      p->SetCellSpanX(base ? A.SpanX : x);
+      p->SetCellSpanY(base ? A.SpanY : y);
     }
   }
-  // The hidden rows still hidden take their notes back where the area's shown rest stands as
-  // it did (merged again over its columns, or its first record in a hidden row when none of it
-  // shows), so that the area is whole again once they come back.
-  std::map<TRealRow, std::vector<TSortState::TParkedNote>> notes = std::move(FSortState->FGroupNotes);
-  FSortState->FGroupNotes.clear();
-  // The shown rows' and the hidden rows' records of a column, each gathered once (the rows do
-  // not change here).
-  std::map<int, std::unordered_map<TObject*, int>> shownIn;
-  std::map<int, std::unordered_set<TObject*>> hiddenIn;
-  auto shownRow = [&](int ACol, TObject* Record) {
-    auto [at, fresh] = shownIn.try_emplace(ACol);
-    if (fresh)
-      for (int r = 0; r < RowCount(); ++r)
-        if (TObject* o = GridObjects(ACol, r)) at->second.emplace(o, r);
-    const auto it = at->second.find(Record);
-    return it != at->second.end() ? it->second : -1;
-  };
-  auto heldHidden = [&](int ACol, TObject* Record) {
-    auto [held, fresh] = hiddenIn.try_emplace(ACol);
-    if (fresh)
-      for (const TGridItem& other : hidden)
-        if (TObject* o = other.Object(ACol)) held->second.insert(o);
-    return held->second.contains(Record);
-  };
-  for (auto& [real, list] : notes) {
-    TGridItem* h = HiddenRowOf(real);
+}
+
+// A note goes back where the area's shown rest stands as it did (merged again over its
+// columns, or its first record in a hidden row when none of it shows).
+void DEreDuzeroVaro::TGroupAreas::GiveNotesBack(const std::map<TRealRow, std::vector<TParkedNote>>& Notes) {
+  for (const auto& [real, list] : Notes) {
+    TGridItem* h = G.HiddenRowOf(real);
     if (h == nullptr) continue;
-    for (const TSortState::TParkedNote& parked : list) {
+    for (const TParkedNote& parked : list) {
       TAreaNote n = parked.Note;
       const int col = n.Col.Value();
-      if (col + n.SpanX >= AllColCount()) continue;
+      if (col + n.SpanX >= G.AllColCount()) continue;
       if (n.Kept == nullptr) {
-        const int r = shownRow(col + 1, parked.Beside);
-        if (r >= 0) n.Kept = GridObjects(col, r);
+        const int r = ShownRow(col + 1, parked.Beside);
+        if (r >= 0) n.Kept = G.GridObjects(col, r);
       }
       if (n.Kept == nullptr) continue;
       bool stands = false;
-      if (shownRow(col, n.Kept) >= 0) {
+      if (ShownRow(col, n.Kept) >= 0) {
         const auto* p = dynamic_cast<const TCellProperties*>(n.Kept);
         stands = p != nullptr && p->IsBaseCell() && std::max(0, p->CellSpanX()) == n.SpanX;
       } else {
-        stands = heldHidden(col, n.Kept);
+        stands = HeldHidden(col, n.Kept);
       }
       if (!stands) continue;
       h->AddArea(n);
-      FAreaNoteRecords.insert(n.Kept);
+      G.FAreaNoteRecords.insert(n.Kept);
     }
   }
+}
+
+DEreDuzeroVaro::TGroupAreas::TAt DEreDuzeroVaro::TGroupAreas::FindRecord(int ACol, TObject* Record, const TAt* Above) {
+  TGridItems& hidden = G.HiddenRows();
+  if (Above == nullptr) {
+    auto [at, fresh] = FPlaced.try_emplace(ACol);
+    if (fresh) {
+      for (int r = 0; r < G.RowCount(); ++r)
+        if (TObject* o = G.GridObjects(ACol, r)) at->second.emplace(o, TAt{r, nullptr});
+      for (TGridItem& h : hidden)
+        if (TObject* o = h.Object(ACol)) at->second.emplace(o, TAt{-1, &h});
+    }
+    const auto it = at->second.find(Record);
+    if (it != at->second.end()) return it->second;
+  } else if (Above->Hidden == nullptr) {
+    const int r = Above->Row + 1;
+    if (r < G.RowCount() && G.GridObjects(ACol, r) == Record &&
+        G.RealRowIndex(TDisplRow(r)) == G.RealRowIndex(TDisplRow(Above->Row)) + 1)
+      return TAt{r, nullptr};
+  } else {
+    const size_t from = static_cast<size_t>(Above->Hidden - hidden.data());
+    for (size_t j = from + 1; j < hidden.size() && hidden[j].Idx() - Above->Hidden->Idx() == static_cast<int>(j - from);
+         ++j)
+      if (hidden[j].Object(ACol) == Record) return TAt{-1, &hidden[j]};
+  }
+  return TAt{};
+}
+
+TCellProperties* DEreDuzeroVaro::TGroupAreas::RecordAt(int ACol, const TAt& At) {
+  return dynamic_cast<TCellProperties*>(At.Hidden != nullptr ? At.Hidden->Object(ACol) : G.GridObjects(ACol, At.Row));
+}
+
+String DEreDuzeroVaro::TGroupAreas::TextAt(int ACol, const TAt& At) {
+  return At.Hidden != nullptr ? At.Hidden->Text(ACol) : G.GridCells(ACol, At.Row);
+}
+
+int DEreDuzeroVaro::TGroupAreas::ShownRow(int ACol, TObject* Record) {
+  auto [at, fresh] = FShownIn.try_emplace(ACol);
+  if (fresh)
+    for (int r = 0; r < G.RowCount(); ++r)
+      if (TObject* o = G.GridObjects(ACol, r)) at->second.emplace(o, r);
+  const auto it = at->second.find(Record);
+  return it != at->second.end() ? it->second : -1;
+}
+
+bool DEreDuzeroVaro::TGroupAreas::HeldHidden(int ACol, TObject* Record) {
+  auto [held, fresh] = FHiddenIn.try_emplace(ACol);
+  if (fresh)
+    for (const TGridItem& other : G.HiddenRows())
+      if (TObject* o = other.Object(ACol)) held->second.insert(o);
+  return held->second.contains(Record);
 }
 
 // ===========================================================================
