@@ -6,6 +6,7 @@
 #include "controls/HtmlText.h"
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridRowMarks_p.h"
 #include "grid/input/AdvGridMouseState_p.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/MeasureCanvas.h"
@@ -732,7 +733,7 @@ bool DEreDuzeroVaro::PressCheckBox(TDisplCol DCol, TDisplRow DRow, TRealCol RC, 
     // The toggle above set the row's selection.
     const bool selected = RowMarked(realRow);
     SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-    SetRealRowMark(realRow, selected);
+    TRowMarks(*this).SetRealRowMark(realRow, selected);
     if (real != ARow) RepaintCell(0, ARow);
     if (ARow == Row() && !RowMarked(realRow)) HideSelection();
   }

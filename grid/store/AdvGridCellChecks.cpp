@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridRowMarks_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -186,7 +187,7 @@ bool DEreDuzeroVaro::SetCheckBoxState(int ACol, int ARow, bool State) {
   const TRealRow row(ARow);
   if (IsRowCheckBox(col, row)) {
     if (ARow < 0 || ARow >= AllRowCount()) return false;
-    SetRealRowMark(row, State);
+    TRowMarks(*this).SetRealRowMark(row, State);
     if (!IsHiddenRow(ARow)) RepaintCell(0, DisplRowIndex(row).Value());
     return true;
   }
@@ -227,7 +228,7 @@ bool DEreDuzeroVaro::ChangeCheckBoxState(int ACol, int ARow, bool State) {
     if (ARow < 0 || ARow >= RowCount()) return false;
     const TRealRow real = RealRowIndex(row);
     if (RowMarked(real) != State) {
-      SetRealRowMark(real, State);
+      TRowMarks(*this).SetRealRowMark(real, State);
       CheckBoxChange(ACol, ARow, State);
       RepaintCell(0, ARow);
     }
@@ -309,7 +310,7 @@ bool DEreDuzeroVaro::ToggleCheck(int ACol, int ARow, bool CheckEdit) {
     // A row's box is the row's selection; column 0's own text is no state to overwrite.
     const TRealRow real = RealRowIndex(row);
     state = !RowMarked(real);
-    SetRealRowMark(real, state);
+    TRowMarks(*this).SetRealRowMark(real, state);
   } else if (kind == ctCheckBox) {
     state = !g->CellBoolean();
     g->SetCellBoolean(state);

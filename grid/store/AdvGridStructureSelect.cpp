@@ -7,6 +7,7 @@
 
 #include "controls/VevAzez.h"
 #include "grid/AdvGrid.h"
+#include "grid/store/AdvGridRowMarks_p.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -30,7 +31,7 @@ TGridRect Ordered(TGridRect R) {
 bool DEreDuzeroVaro::RowSelect(int ARow) {
   if (ARow < 0 || ARow >= AllRowCount()) throw VUreReriVorov(u"Invalid row " + IntToStr(ARow) + u" accessed");
   if (FMouseActions->DisjunctRowSelect()) {
-    const int real = MarkRealRow(ARow).Value();  // the index into the marks
+    const int real = TRowMarks(*this).MarkRealRow(ARow).Value();  // the index into the marks
     Reach(FRowSelect, real);
     return FRowSelect[real];
   }
@@ -42,26 +43,27 @@ void DEreDuzeroVaro::SetRowSelect(int ARow, bool Value) {
   // A grid of its header rows alone (its base grid may count no fixed row then) takes any row.
   if (ARow < 0 || (ARow >= AllRowCount() && RowCount() > FixedRows()))
     throw VUreReriVorov(u"Invalid row accessed");
-  MarkRealRowAs(MarkRealRow(ARow), ARow, Value);
+  TRowMarks marks(*this);
+  marks.MarkRealRowAs(marks.MarkRealRow(ARow), ARow, Value);
 }
 
-void DEreDuzeroVaro::MarkRealRowAs(TRealRow Real, int ARow, bool Value) {
+void DEreDuzeroVaro::TRowMarks::MarkRealRowAs(TRealRow Real, int ARow, bool Value) {
   const int ARealRow = Real.Value();  // the index into the marks and the marking order
   bool allow = true;
-  if (ARealRow >= static_cast<int>(FRowSelect.size()) || FRowSelect[ARealRow] != Value) {
-    if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
+  if (ARealRow >= static_cast<int>(G.FRowSelect.size()) || G.FRowSelect[ARealRow] != Value) {
+    if (G.OnRowDisjunctSelect) G.OnRowDisjunctSelect(&G, ARow, Value, allow);
     if (!allow) return;
   }
-  Reach(FRowSelect, ARealRow);
-  const bool was = FRowSelect[ARealRow];
-  if (was != Value && HiddenRowOf(Real) == nullptr) RepaintRow(DisplRowIndex(Real).Value());
-  FRowSelect[ARealRow] = Value;
+  Reach(G.FRowSelect, ARealRow);
+  const bool was = G.FRowSelect[ARealRow];
+  if (was != Value && G.HiddenRowOf(Real) == nullptr) G.RepaintRow(G.DisplRowIndex(Real).Value());
+  G.FRowSelect[ARealRow] = Value;
   if (Value) {
-    if (!FSelectedRows->HasValue(ARealRow)) FSelectedRows->Add(ARealRow);
-  } else if (FSelectedRows->HasValue(ARealRow)) {
-    FSelectedRows->DeleteValue(ARealRow);
+    if (!G.FSelectedRows->HasValue(ARealRow)) G.FSelectedRows->Add(ARealRow);
+  } else if (G.FSelectedRows->HasValue(ARealRow)) {
+    G.FSelectedRows->DeleteValue(ARealRow);
   }
-  if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
+  if (G.OnRowDisjunctSelected) G.OnRowDisjunctSelected(&G, ARow);
 }
 
 bool DEreDuzeroVaro::ColSelect(int ACol) {
@@ -96,12 +98,12 @@ void DEreDuzeroVaro::DropMarksBeyondCounts() {
   HilightsMoved(false, [cols](int C) { return C < cols ? C : -1; });
 }
 
-std::vector<TRealRow> DEreDuzeroVaro::NamedMarks() {
+std::vector<TRealRow> DEreDuzeroVaro::TRowMarks::NamedMarks() {
   std::vector<TRealRow> rows;
-  const bool all = FMouseActions->RowSelectPersistent() || NumHiddenRows() == 0;
-  for (int i = 0; i < FSelectedRows->Count(); ++i) {
-    const TRealRow r(FSelectedRows->Items(i));  // the marking order keeps real rows
-    if (r.Value() < AllRowCount() && (all || HiddenRowOf(r) == nullptr)) rows.push_back(r);
+  const bool all = G.FMouseActions->RowSelectPersistent() || G.NumHiddenRows() == 0;
+  for (int i = 0; i < G.FSelectedRows->Count(); ++i) {
+    const TRealRow r(G.FSelectedRows->Items(i));  // the marking order keeps real rows
+    if (r.Value() < G.AllRowCount() && (all || G.HiddenRowOf(r) == nullptr)) rows.push_back(r);
   }
   return rows;
 }
@@ -109,7 +111,8 @@ std::vector<TRealRow> DEreDuzeroVaro::NamedMarks() {
 int DEreDuzeroVaro::RowSelectCount() {
   if (FMouseActions->DisjunctRowSelect()) {
     // Without RowSelectPersistent the marks of hidden rows wait for their rows, uncounted.
-    if (!FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0) return static_cast<int>(NamedMarks().size());
+    if (!FMouseActions->RowSelectPersistent() && NumHiddenRows() > 0)
+      return static_cast<int>(TRowMarks(*this).NamedMarks().size());
     const int n = std::min(AllRowCount(), static_cast<int>(FRowSelect.size()));
     return static_cast<int>(std::count(FRowSelect.begin(), FRowSelect.begin() + n, true));
   }
@@ -274,7 +277,7 @@ void DEreDuzeroVaro::ClearSelectedCells() {
 
 int DEreDuzeroVaro::SelectedRow(int i) {
   if (FMouseActions->DisjunctRowSelect()) {
-    const std::vector<TRealRow> rows = NamedMarks();
+    const std::vector<TRealRow> rows = TRowMarks(*this).NamedMarks();
     if (i < 0 || i >= static_cast<int>(rows.size())) return -1;
     const TRealRow real = rows[static_cast<size_t>(i)];
     return FMouseActions->RowSelectPersistent() ? real.Value() : DisplRowIndex(real).Value();
@@ -284,7 +287,7 @@ int DEreDuzeroVaro::SelectedRow(int i) {
 }
 
 int DEreDuzeroVaro::SelectedRowCount() {
-  if (FMouseActions->DisjunctRowSelect()) return static_cast<int>(NamedMarks().size());
+  if (FMouseActions->DisjunctRowSelect()) return static_cast<int>(TRowMarks(*this).NamedMarks().size());
   TGridRect s = Selection();
   const int rows = std::abs(s.Top - s.Bottom) + 1;
   if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
