@@ -1233,8 +1233,10 @@ private:
   // Rows on their way into or out of the store; kept empty, its room reused from pass to pass.
   TGridItems FHiddenPassing;
   TGridItems& HiddenRows() { return FGridItems; }
-  // Every real row: those shown, those stored and those passing.
-  size_t RealRowsHeld() const { return static_cast<size_t>(RowCount()) + FGridItems.size() + FHiddenPassing.size(); }
+  // The store's own steps (places in the store, rows taken out, put in and shown again, the
+  // cell marks travelling with them): grid/store/AdvGridHiddenStore_p.h, made over the grid
+  // for each call.
+  class THiddenStore;
   TGridItem* HiddenRowOf(TRealRow RealRow);
   // Writes a cell of a hidden row (widening it as needed; a negative column raises EListError).
   // Writes from code through AllCells and the check boxes also mark the column total stale.
@@ -1248,10 +1250,6 @@ private:
   // The views HiddenRowItems gave out, by real row.
   class THiddenRowStrings;
   std::map<TRealRow, std::unique_ptr<TStrings>> FHiddenRowViews;
-  // The store position of the first row whose real index is RealRow or more.
-  int HiddenLowerBound(TRealRow RealRow) const;  // a store position
-  // Moves a display row (texts, records, height) to another, leaving the source empty.
-  void CopyDisplRow(TDisplRow From, TDisplRow To);
   // Hides the display rows (ascending, distinct) as rows of filter level Level, or by hand
   // (HiddenByHand: level 0, taken off by no filter; HiddenByNode: the same, folded under a
   // contracted node), in one pass.
@@ -1281,34 +1279,14 @@ private:
   // cell's own (nullptr without one, unless Make, which makes it).
   TCellProperties* ShownRecord(TRealCol ACol, TDisplRow ARow, bool Make);
   // ---- end of areas merged over hidden rows ----
-  // Shows the rows at the store positions (ascending) again, each at the display row its
-  // real index gives among the rows then shown, in one pass.
-  void ShowItems(const std::vector<int>& Positions);
-  // Inserts a few rows (ascending real index, outside the store) into the store one by one.
-  void InsertHiddenRows(TGridItems& Rows);
-  // Moves the rows at the store positions (ascending) out of the store into Taken, in order.
-  void TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken);
   // After rows were hidden or shown: the fixed minimum, the normal row count, a repaint.
   void RowsChanged();
-  // The disjunct cell marks by real row, before rows are hidden or shown (Showing: the store
-  // positions of the rows coming back, whose kept marks join the list).
-  struct TCellMark {
-    TDisplCol Col;
-    TRealRow Row;
-  };
-  std::vector<TCellMark> CellMarksByRealRow(const std::vector<int>& Showing = {});
-  // After rows were hidden or shown: each mark back on its row's display row, or kept by its
-  // hidden row.
-  void PlaceCellMarks(const std::vector<TCellMark>& Marks);
   // Empties the disjunct cell list, with the marks hidden rows keep.
   void ClearCellMarks();
   bool FHiddenCellMarks = false;
   TGridRect FOldSelection{};
   bool FSelectionHidden = false;
   int FLastReportedRow = -1;
-  // Runs Change, which hides or shows columns, with the open edit ended first, then keeps the
-  // current cell and the selection's anchor on the real columns they were on.
-  void ChangeShownCols(const std::function<void()>& Change);
   // ==== end of hidden columns and rows: state ====
   // ==== Looks: state (AdvGridLooks.cpp) ====
   bool FURLShow = false, FURLShowInText = false, FURLFull = false;

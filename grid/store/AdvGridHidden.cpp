@@ -17,6 +17,7 @@
 
 #include "grid/AdvGrid.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridHiddenStore_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -73,12 +74,6 @@ std::vector<int> DEreDuzeroVaro::ShownRealCols(int FirstDispl, int LastDispl) co
   return cols;
 }
 
-int DEreDuzeroVaro::HiddenLowerBound(TRealRow RealRow) const {
-  const auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), RealRow,
-                                   [](const TGridItem& h, TRealRow r) { return h.Idx() < r; });
-  return static_cast<int>(it - FGridItems.begin());
-}
-
 TRealRow DEreDuzeroVaro::RealRowIndex(TDisplRow ADispl) {
   // Row i of the store (ascending real indexes h) lies before display row ARow exactly when
   // h - i <= ARow, and h - i never decreases along the store: the real row is ARow plus the
@@ -94,7 +89,7 @@ TRealRow DEreDuzeroVaro::RealRowIndex(TDisplRow ADispl) {
 }
 
 TDisplRow DEreDuzeroVaro::DisplRowIndex(TRealRow AReal) {
-  return TDisplRow(AReal.Value() - HiddenLowerBound(AReal));
+  return TDisplRow(AReal.Value() - THiddenStore(*this).HiddenLowerBound(AReal));
 }
 
 bool DEreDuzeroVaro::IsHiddenColumn(int Colindex) const {
@@ -106,7 +101,7 @@ bool DEreDuzeroVaro::IsHiddenColumn(int Colindex) const {
 bool DEreDuzeroVaro::IsHiddenRow(int Rowindex) { return HiddenRowOf(TRealRow(Rowindex)) != nullptr; }
 
 DEreDuzeroVaro::TGridItem* DEreDuzeroVaro::HiddenRowOf(TRealRow RealRow) {
-  const size_t i = static_cast<size_t>(HiddenLowerBound(RealRow));
+  const size_t i = static_cast<size_t>(THiddenStore(*this).HiddenLowerBound(RealRow));
   return i < FGridItems.size() && FGridItems[i].Idx() == RealRow ? &FGridItems[i] : nullptr;
 }
 
@@ -213,7 +208,7 @@ TStrings* DEreDuzeroVaro::HiddenRowItems(int RealRow) {
 
 // FromCol, ToCol: real columns.
 void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
-  ChangeShownCols([&] {
+  THiddenStore(*this).ChangeShownCols([&] {
     // c indexes the flags and the kept widths by real column; d the base grid's widths.
     for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
       if (!FVisibleCol[c] || c >= ColCount() + FNumHidden || ColCount() <= 1) continue;
@@ -229,7 +224,7 @@ void DEreDuzeroVaro::HideColumns(int FromCol, int ToCol) {
 
 // FromCol, ToCol: real columns.
 void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
-  ChangeShownCols([&] {
+  THiddenStore(*this).ChangeShownCols([&] {
     // c indexes the flags and the kept widths by real column; d the base grid's widths.
     for (int c = std::max(FromCol, 0); c <= std::min(ToCol, MaxHideableCol); ++c) {
       if (FVisibleCol[c]) continue;
@@ -243,24 +238,28 @@ void DEreDuzeroVaro::UnHideColumns(int FromCol, int ToCol) {
   });
 }
 
-void DEreDuzeroVaro::ChangeShownCols(const std::function<void()>& Change) {
-  EndEditBeforeCellsMove();
-  SetEditorMode(false);
+void DEreDuzeroVaro::THiddenStore::ChangeShownCols(const std::function<void()>& Change) {
+  G.EndEditBeforeCellsMove();
+  G.SetEditorMode(false);
   // The current cell and the anchor are kept by real column: the display columns shift under
   // them. A hidden one's place goes to the shown column right of it (left of it at the end).
-  const bool placed = !FSelectionHidden && Col() >= FixedCols() && Col() < ColCount() && Row() >= 0;
-  const TRealCol current = RealColIndex(TDisplCol(Col())), anchor = RealColIndex(TDisplCol(SelectionAnchor().X));
+  const bool placed = !G.FSelectionHidden && G.Col() >= G.FixedCols() && G.Col() < G.ColCount() && G.Row() >= 0;
+  const TRealCol current = G.RealColIndex(TDisplCol(G.Col())),
+                 anchor = G.RealColIndex(TDisplCol(G.SelectionAnchor().X));
   Change();
-  if (placed && FixedCols() < ColCount()) {
+  if (placed && G.FixedCols() < G.ColCount()) {
     // The shown place of a real column, met with the base grid's int selection.
-    auto shown = [this](TRealCol Real) { return std::clamp(DisplColIndex(Real).Value(), FixedCols(), ColCount() - 1); };
+    auto shown = [this](TRealCol Real) {
+      return std::clamp(G.DisplColIndex(Real).Value(), G.FixedCols(), G.ColCount() - 1);
+    };
     const int col = shown(current), from = shown(anchor);
-    if (col != Col() || from != SelectionAnchor().X) SetSelection(TGridRect{from, SelectionAnchor().Y, col, Row()});
+    if (col != G.Col() || from != G.SelectionAnchor().X)
+      G.SetSelection(TGridRect{from, G.SelectionAnchor().Y, col, G.Row()});
   }
   // A column shown or hidden may leave a covered cell under the current cell.
-  SettleCurrentCell();
-  Invalidate();
-  CellControlsUpdate(false);
+  G.SettleCurrentCell();
+  G.Invalidate();
+  G.CellControlsUpdate(false);
 }
 
 // ===========================================================================
@@ -285,11 +284,11 @@ void ShowCellControls(const std::pmr::vector<TObject*>& Objects, bool Visible) {
 
 }  // namespace
 
-void DEreDuzeroVaro::CopyDisplRow(TDisplRow From, TDisplRow To) {
+void DEreDuzeroVaro::THiddenStore::CopyDisplRow(TDisplRow From, TDisplRow To) {
   if (From == To) return;
   const int from = From.Value(), to = To.Value();  // for the base grid's int rows
-  PutRowCells(to, TakeRowCells(from));
-  SetRowHeights(to, RowHeights(from));
+  G.PutRowCells(to, G.TakeRowCells(from));
+  G.SetRowHeights(to, G.RowHeights(from));
 }
 
 namespace {
@@ -345,31 +344,31 @@ void Reserve(TStore& Items, size_t Needed, size_t AllRows) {
 
 }  // namespace
 
-void DEreDuzeroVaro::InsertHiddenRows(TGridItems& Rows) {
+void DEreDuzeroVaro::THiddenStore::InsertHiddenRows(TGridItems& Rows) {
   for (TGridItem& h : Rows) {
     const size_t at = static_cast<size_t>(HiddenLowerBound(h.Idx()));
-    FGridItems.insert(FGridItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(h));
-    CheckStoreOrder(FGridItems, at, at + 1);
+    G.FGridItems.insert(G.FGridItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(h));
+    CheckStoreOrder(G.FGridItems, at, at + 1);
   }
 }
 
-void DEreDuzeroVaro::TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken) {
+void DEreDuzeroVaro::THiddenStore::TakeHiddenRows(const std::vector<int>& Positions, TGridItems& Taken) {
   if (Positions.empty()) return;
   TGridItems& taken = Taken;
   Reserve(taken, taken.size() + Positions.size(), RealRowsHeld());
   // The rows taken go out and the others close up, in one pass from the first position on.
   size_t to = static_cast<size_t>(Positions.front()), k = 0;
-  for (size_t i = to; i < FGridItems.size(); ++i) {
+  for (size_t i = to; i < G.FGridItems.size(); ++i) {
     if (k < Positions.size() && static_cast<size_t>(Positions[k]) == i) {
-      taken.push_back(std::move(FGridItems[i]));
+      taken.push_back(std::move(G.FGridItems[i]));
       ++k;
     } else {
-      if (to != i) FGridItems[to] = std::move(FGridItems[i]);
+      if (to != i) G.FGridItems[to] = std::move(G.FGridItems[i]);
       ++to;
     }
   }
-  FGridItems.erase(FGridItems.begin() + static_cast<std::ptrdiff_t>(to), FGridItems.end());
-  CheckStoreOrder(FGridItems, static_cast<size_t>(Positions.front()), FGridItems.size());
+  G.FGridItems.erase(G.FGridItems.begin() + static_cast<std::ptrdiff_t>(to), G.FGridItems.end());
+  CheckStoreOrder(G.FGridItems, static_cast<size_t>(Positions.front()), G.FGridItems.size());
 }
 
 // ===========================================================================
@@ -382,7 +381,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   if (k == 0 || k >= n) return;  // no row would be left
   EndEditBeforeCellsMove();
   // The disjunct cell marks go with their rows.
-  const std::vector<TCellMark> marks = CellMarksByRealRow();
+  const std::vector<THiddenStore::TCellMark> marks = THiddenStore(*this).CellMarksByRealRow();
   // Areas merged over rows that partly stay shown keep only those rows.
   std::vector<std::pair<int, TAreaNote>> notes;
   std::vector<std::array<int, 4>> remerge;
@@ -405,7 +404,7 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
   }
   TGridItems& rows = append ? FGridItems : FHiddenPassing;
   TScopeGuard passed([this] { FHiddenPassing.clear(); });
-  Reserve(rows, rows.size() + Rows.size() + (merge ? hidden : 0), RealRowsHeld());
+  Reserve(rows, rows.size() + Rows.size() + (merge ? hidden : 0), THiddenStore(*this).RealRowsHeld());
   size_t h = 0;
   // A row's entry: its real index (walking the store alongside), height, level and width.
   auto enter = [&](int d, TCellRow&& Cells, int Height) {
@@ -467,11 +466,11 @@ void DEreDuzeroVaro::HideDisplRows(std::span<const int> Rows, int Level) {
     std::swap(FGridItems, FHiddenPassing);
     CheckStoreOrder(FGridItems, 0, FGridItems.size());
   } else {
-    InsertHiddenRows(rows);
+    THiddenStore(*this).InsertHiddenRows(rows);
   }
   for (const auto& [col, top, spanX, count] : remerge) MergeCells(col, top, spanX + 1, count);
   CheckMergedAreas();
-  PlaceCellMarks(marks);
+  THiddenStore(*this).PlaceCellMarks(marks);
   RowsChanged();
 }
 
@@ -484,7 +483,7 @@ void DEreDuzeroVaro::HideRealRows(TRealRow FromRow, TRealRow ToRow, int Level) {
   if (FromRow > ToRow) return;
   // The shown rows of the range, as display rows (ints, as HideDisplRows takes them).
   std::vector<int> rows;
-  int pos = HiddenLowerBound(FromRow);
+  int pos = THiddenStore(*this).HiddenLowerBound(FromRow);
   const int hidden = NumHiddenRows();
   for (TRealRow r = FromRow; r <= ToRow; ++r) {
     if (pos < hidden && FGridItems[static_cast<size_t>(pos)].Idx() == r) ++pos;
@@ -522,18 +521,21 @@ void DEreDuzeroVaro::HideRowList(TIntList* RowList) {
 // ===========================================================================
 // Rows: showing
 
-void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
+void DEreDuzeroVaro::THiddenStore::ShowItems(const std::vector<int>& Positions) {
   if (Positions.empty()) return;
-  EndEditBeforeCellsMove();
+  // The grid in a local, which no call can change: the walks below read it row by row.
+  DEreDuzeroVaro& g = G;
+  g.EndEditBeforeCellsMove();
   // Each row's display row: its real index less the rows staying hidden below it (ints, for the
   // base grid's row moves).
   std::vector<int> target;
   target.reserve(Positions.size());
+  const TGridItem* stored = g.FGridItems.data();  // the store, which the two walks below only read
   int kept = 0;
   size_t j = 0;
   for (int i = 0; j < Positions.size(); ++i) {
     if (Positions[j] == i) {
-      target.push_back(FGridItems[static_cast<size_t>(i)].Idx().Value() - kept);
+      target.push_back(stored[i].Idx().Value() - kept);
       ++j;
     } else {
       ++kept;
@@ -541,16 +543,16 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   }
   std::vector<TRealRow> reals;
   reals.reserve(Positions.size());
-  for (int p : Positions) reals.push_back(FGridItems[static_cast<size_t>(p)].Idx());
+  for (int p : Positions) reals.push_back(stored[p].Idx());
   // The disjunct cell marks follow their rows; those the rows kept while hidden come back.
   const std::vector<TCellMark> marks = CellMarksByRealRow(Positions);
-  TGridItems& rows = FHiddenPassing;
-  TScopeGuard passed([this] { FHiddenPassing.clear(); });
+  TGridItems& rows = g.FHiddenPassing;
+  TScopeGuard passed([&g] { g.FHiddenPassing.clear(); });
   // Every stored row coming back (a filter taken off, all rows shown) hands the store over
   // whole: no row is moved, and no fresh room is written.
-  if (Positions.size() == FGridItems.size()) std::swap(FGridItems, FHiddenPassing);
+  if (Positions.size() == g.FGridItems.size()) std::swap(g.FGridItems, g.FHiddenPassing);
   else TakeHiddenRows(Positions, rows);
-  const int n = RowCount(), k = static_cast<int>(rows.size());
+  const int n = g.RowCount(), k = static_cast<int>(rows.size());
   // Indexes beyond the grid (rows taken away meanwhile) go to the end, in order.
   for (int i = k - 1; i >= 0; --i) {
     const int limit = i == k - 1 ? n + k - 1 : target[static_cast<size_t>(i) + 1] - 1;
@@ -559,28 +561,28 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
   for (int i = 0; i < k; ++i)
     target[static_cast<size_t>(i)] = std::max(target[static_cast<size_t>(i)], i == 0 ? 0 : target[static_cast<size_t>(i) - 1] + 1);
   // A row the user did not merge never comes back inside an area.
-  if (MergesHeld()) {
+  if (g.MergesHeld()) {
     std::vector<int> gaps(target.size());
     for (size_t i = 0; i < target.size(); ++i) gaps[i] = target[i] - static_cast<int>(i);
-    THiddenAreas(*this).CutMergesAround(gaps, rows);
+    THiddenAreas(g).CutMergesAround(gaps, rows);
   }
   // A row's cells go back whole into an empty display row, with its height and controls.
-  auto restore = [this](TGridItem& Row, int DisplRow) {  // a base grid row
-    if (FNumCellControls > 0) ShowCellControls(Row.Cells().Objects, true);
-    PutRowCells(DisplRow, std::move(Row.Cells()));
-    SetRowHeights(DisplRow, Row.Height());
+  auto restore = [&g](TGridItem& Row, int DisplRow) {  // a base grid row
+    if (g.FNumCellControls > 0) ShowCellControls(Row.Cells().Objects, true);
+    g.PutRowCells(DisplRow, std::move(Row.Cells()));
+    g.SetRowHeights(DisplRow, Row.Height());
   };
   // The areas merged over several rows that the rows left take them back.
   auto rejoin = [&] {
-    THiddenAreas(*this).RejoinRowsBack(target, reals, rows);
-    CheckMergedAreas();
+    THiddenAreas(g).RejoinRowsBack(target, reals, rows);
+    g.CheckMergedAreas();
   };
   const std::vector<std::pair<int, int>> runs = Runs(target);
   if (BlocksPay(runs, n + k)) {
     // Each run goes back as one block at its place, the lowest first.
     size_t i = 0;
     for (const auto& [first, length] : runs) {
-      InsertRowsAt(first, length);
+      g.InsertRowsAt(first, length);
       for (int m = 0; m < length; ++m, ++i) restore(rows[i], first + m);
     }
     rejoin();
@@ -588,20 +590,20 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     return;
   }
   // The rows go below the others, then every row from the first target on takes its place.
-  InsertRowsAt(n, k);
+  g.InsertRowsAt(n, k);
   const int first = target.front();
   // Rows all of one height, those back too, keep their heights where they stand: the shown
   // rows move down over the places of the rows back in one walk of the cell store from the
   // end, and each place takes its row's cells.
-  const int height = RowHeights(first);
-  bool evenHeights = RowsOfHeight(first + 1, n + k - 1, height);
+  const int height = g.RowHeights(first);
+  bool evenHeights = g.RowsOfHeight(first + 1, n + k - 1, height);
   for (size_t i = 0; i < rows.size() && evenHeights; ++i) evenHeights = rows[i].Height() == height;
   if (evenHeights) {
-    OpenUpRows(target, n + k - 1, [&](size_t i) -> TCellRow& {
-      if (FNumCellControls > 0) ShowCellControls(rows[i].Cells().Objects, true);
+    g.OpenUpRows(target, n + k - 1, [&](size_t i) -> TCellRow& {
+      if (g.FNumCellControls > 0) ShowCellControls(rows[i].Cells().Objects, true);
       return rows[i].Cells();
     });
-    Invalidate();
+    g.Invalidate();
     rejoin();
     PlaceCellMarks(marks);
     return;
@@ -615,19 +617,21 @@ void DEreDuzeroVaro::ShowItems(const std::vector<int>& Positions) {
     if (t < target.size() && target[t] == p) order.push_back(n + static_cast<int>(t++));
     else order.push_back(src++);
   }
-  PermuteRows(first, order);
+  g.PermuteRows(first, order);
   rejoin();
   PlaceCellMarks(marks);
 }
 
-std::vector<DEreDuzeroVaro::TCellMark> DEreDuzeroVaro::CellMarksByRealRow(const std::vector<int>& Showing) {
+std::vector<DEreDuzeroVaro::THiddenStore::TCellMark> DEreDuzeroVaro::THiddenStore::CellMarksByRealRow(
+    const std::vector<int>& Showing) {
   std::vector<TCellMark> marks;
-  if (FDisjunctCells.empty() && !FHiddenCellMarks) return marks;
-  marks.reserve(FDisjunctCells.size());
+  if (G.FDisjunctCells.empty() && !G.FHiddenCellMarks) return marks;
+  marks.reserve(G.FDisjunctCells.size());
   // The list's marks stand at display column X, display row Y.
-  for (const TGridCoord& c : FDisjunctCells) marks.push_back(TCellMark{TDisplCol(c.X), RealRowIndex(TDisplRow(c.Y))});
+  for (const TGridCoord& c : G.FDisjunctCells)
+    marks.push_back(TCellMark{TDisplCol(c.X), G.RealRowIndex(TDisplRow(c.Y))});
   for (int p : Showing) {
-    TGridItem& row = FGridItems[static_cast<size_t>(p)];
+    TGridItem& row = G.FGridItems[static_cast<size_t>(p)];
     if (const std::vector<TDisplCol>* cols = row.Marks()) {
       for (TDisplCol c : *cols) marks.push_back(TCellMark{c, row.Idx()});
       row.ClearMarks();
@@ -636,15 +640,15 @@ std::vector<DEreDuzeroVaro::TCellMark> DEreDuzeroVaro::CellMarksByRealRow(const 
   return marks;
 }
 
-void DEreDuzeroVaro::PlaceCellMarks(const std::vector<TCellMark>& Marks) {
+void DEreDuzeroVaro::THiddenStore::PlaceCellMarks(const std::vector<TCellMark>& Marks) {
   if (Marks.empty()) return;
-  FDisjunctCells.clear();
+  G.FDisjunctCells.clear();
   for (const TCellMark& m : Marks) {
-    if (TGridItem* row = HiddenRowOf(m.Row)) {
+    if (TGridItem* row = G.HiddenRowOf(m.Row)) {
       row->AddMark(m.Col);
-      FHiddenCellMarks = true;
+      G.FHiddenCellMarks = true;
     } else {
-      FDisjunctCells.push_back(TGridCoord{m.Col.Value(), DisplRowIndex(m.Row).Value()});
+      G.FDisjunctCells.push_back(TGridCoord{m.Col.Value(), G.DisplRowIndex(m.Row).Value()});
     }
   }
 }
@@ -666,25 +670,27 @@ void DEreDuzeroVaro::UnHideRows(int FromRow, int ToRow) {
   // Every hidden row of the range comes back, whether or not its first row is one of them.
   const TRealRow from(FromRow), to(ToRow);
   std::vector<int> positions;
-  for (int i = HiddenLowerBound(from); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= to; ++i)
+  for (int i = THiddenStore(*this).HiddenLowerBound(from);
+       i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= to; ++i)
     positions.push_back(i);
   if (positions.empty()) return;
   const bool modified = FShowModified->Enabled();
   FShowModified->SetEnabled(false);
   TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
-  ShowItems(positions);
+  THiddenStore(*this).ShowItems(positions);
   RowsChanged();
 }
 
 void DEreDuzeroVaro::UnHideFoldedRows(TRealRow FromRow, TRealRow ToRow) {
   std::vector<int> positions;
-  for (int i = HiddenLowerBound(FromRow); i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
+  for (int i = THiddenStore(*this).HiddenLowerBound(FromRow);
+       i < NumHiddenRows() && FGridItems[static_cast<size_t>(i)].Idx() <= ToRow; ++i)
     if (FGridItems[static_cast<size_t>(i)].Folded()) positions.push_back(i);
   if (positions.empty()) return;
   const bool modified = FShowModified->Enabled();
   FShowModified->SetEnabled(false);
   TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
-  ShowItems(positions);
+  THiddenStore(*this).ShowItems(positions);
   RowsChanged();
 }
 
@@ -695,7 +701,7 @@ void DEreDuzeroVaro::UnHideRowsAll() {
   TScopeGuard restore([this, modified] { FShowModified->SetEnabled(modified); });
   std::vector<int> positions(FGridItems.size());
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
-  ShowItems(positions);
+  THiddenStore(*this).ShowItems(positions);
   RowsChanged();
 }
 
@@ -708,7 +714,7 @@ void DEreDuzeroVaro::UnHideRowList() {
   for (size_t i = 0; i < FGridItems.size(); ++i)
     if (FGridItems[i].Filtered() && (FFilterLevel < 2 || FGridItems[i].Level() == level))
       positions.push_back(static_cast<int>(i));
-  ShowItems(positions);
+  THiddenStore(*this).ShowItems(positions);
   RowsChanged();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridHiddenStore_p.h"
 
 namespace {
 
@@ -718,7 +719,7 @@ struct DEreDuzeroVaro::THiddenAreas::TRowsBack {
   TCellProperties* Record(TRealCol ACol, TRealRow Row) const {
     const int c = ACol.Value();  // the index into the cells
     if (c < 0 || Row < TRealRow(0) || c >= Cols) return nullptr;
-    const size_t at = static_cast<size_t>(G.HiddenLowerBound(Row));
+    const size_t at = static_cast<size_t>(THiddenStore(G).HiddenLowerBound(Row));
     if (at < G.FGridItems.size() && G.FGridItems[at].Idx() == Row) {
       const TGridItem& h = G.FGridItems[at];
       return c < h.Width() ? dynamic_cast<TCellProperties*>(h.Object(c)) : nullptr;

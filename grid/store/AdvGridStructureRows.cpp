@@ -13,6 +13,7 @@
 #include "grid/AdvGrid.h"
 #include "grid/sort/AdvGridSortState_p.h"
 #include "grid/store/AdvGridHiddenAreas_p.h"
+#include "grid/store/AdvGridHiddenStore_p.h"
 #include "grid/store/AdvGridUndoRedo.h"
 #include "platform/rtl/Invariant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -159,7 +160,7 @@ void DEreDuzeroVaro::RemoveDisplRows(const std::vector<int>& RemovedRows, bool F
         ++k;
         continue;
       }
-      CopyDisplRow(TDisplRow(from), TDisplRow(to++));
+      THiddenStore(*this).CopyDisplRow(TDisplRow(from), TDisplRow(to++));
     }
     DeleteRowsAt(RowCount() - static_cast<int>(Rows.size()), static_cast<int>(Rows.size()));
   }
