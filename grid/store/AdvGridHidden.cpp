@@ -742,6 +742,12 @@ TIdx MovedIndex(TIdx I, TIdx From, TIdx To) {
   if (To > From && I > From && I <= To) return I - 1;
   return I;
 }
+// The real row that real row R takes once display row FromIndex moved to ToIndex (a hidden row
+// keeps its own). Ints: the row lists' maps take real rows, the base grid's move display rows.
+int RealRowAfterMove(DEreDuzeroVaro& G, int R, int FromIndex, int ToIndex) {
+  if (G.IsHiddenRow(R)) return R;
+  return G.RealRowIndex(MovedIndex(G.DisplRowIndex(TRealRow(R)), TDisplRow(FromIndex), TDisplRow(ToIndex))).Value();
+}
 }  // namespace
 
 // FromIndex, ToIndex: display columns.
@@ -769,7 +775,7 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   if (MoveRowsWithNodes(TDisplRow(FromIndex), TDisplRow(ToIndex), false)) return;
   // The row lists and the controls follow real rows, as ints; the disjunct marks stand at
   // display rows, as ints.
-  auto where = [&](int R) { return RealRowAfterMove(R, FromIndex, ToIndex); };
+  auto where = [&](int R) { return RealRowAfterMove(*this, R, FromIndex, ToIndex); };
   if (RealRowsFollowed()) RealRowsMoved(where);
   ModifiedRowsMoved(where);
   TCustomGrid::MoveRow(FromIndex, ToIndex);
@@ -781,11 +787,6 @@ void DEreDuzeroVaro::MoveRow(int FromIndex, int ToIndex) {
   CellControlsUpdate(false);
 }
 
-int DEreDuzeroVaro::RealRowAfterMove(int R, int FromIndex, int ToIndex) {
-  if (IsHiddenRow(R)) return R;
-  return RealRowIndex(MovedIndex(DisplRowIndex(TRealRow(R)), TDisplRow(FromIndex), TDisplRow(ToIndex))).Value();
-}
-
 void DEreDuzeroVaro::RowMoving(int FromIndex, int ToIndex) {
   // An area over several rows that the moved row belongs to, or lands inside, is split first.
   // The shown rows from one place to the other shift while hidden rows keep their real rows,
@@ -793,7 +794,7 @@ void DEreDuzeroVaro::RowMoving(int FromIndex, int ToIndex) {
   // shows the rest of an area whose base row stays hidden, or a row shifted past such a base).
   // An area whose rows are all hidden has no row among those that shift: it stays whole.
   if (FromIndex != ToIndex)
-    THiddenAreas(*this).RowsMoving([=, this](int R) { return RealRowAfterMove(R, FromIndex, ToIndex); }, true);
+    THiddenAreas(*this).RowsMoving([=, this](int R) { return RealRowAfterMove(*this, R, FromIndex, ToIndex); }, true);
   for (int r : {FromIndex, ToIndex})
     SplitTornAreas(true, r, r, [=](int R) { return MovedColumnIndex(R, FromIndex, ToIndex); });
 }
