@@ -224,10 +224,6 @@ std::string RunSeed(TForm& Form, uint32_t Seed) {
   return {};
 }
 
-}  // namespace large_sort_test
-
-using namespace large_sort_test;
-
 TEST(GridLargeSort, HeaderSortsOfLargeGridsOrderEveryRowAsTheModelDoes) {
   TForm form(nullptr);
   form.SetBounds(40, 40, 760, 560);
@@ -236,3 +232,5 @@ TEST(GridLargeSort, HeaderSortsOfLargeGridsOrderEveryRowAsTheModelDoes) {
     EXPECT_EQ(RunSeed(form, seed), "") << "seed " << seed;
   }
 }
+
+}  // namespace large_sort_test
