@@ -33,7 +33,7 @@ enum TKind { kFewIntegers, kDecimals, kManyIntegers, kWords, kKinds };
 
 struct TColumnPlan {
   TKind Kind;
-  std::vector<String> Pool;  // the texts the column draws from (many integers: none)
+  std::vector<String> Pool;  // the texts the column draws from (many integers: the range, once)
 };
 
 // Narrow: values close together (the next column's keys spanning little, as the bulk paths
