@@ -542,21 +542,23 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   TSlotCursor from(*this), into(*this), ahead(*this);
   int to = Rows.front();
   size_t next = 0;
-  uint32_t lastTaken = 0;
   std::vector<uint32_t> emptied;
   emptied.reserve(Rows.size());
   for (int r = Rows.front(); r <= Last; ++r) {
     uint32_t* slot = from.Find(r);
     const uint32_t handle = slot != nullptr ? *slot : 0;
     if (next < Rows.size() && Rows[next] == r) {
-      // Where the taken rows' records lie far apart (after a sort), the record of a row taken
-      // a few rows on is asked of memory now; records near each other the processor reads
-      // ahead by itself.
+      // The record of a row taken a few rows on is asked of memory now, both lines it may
+      // span, for the write that empties it. Records far apart (after a sort) need it, and so
+      // do records near each other with uneven gaps (the rows an earlier filter level kept):
+      // the processor's own reading ahead loses them at every gap.
       constexpr size_t Ahead = 8;
-      const bool apart = handle - lastTaken + 64u > 128u;
-      lastTaken = handle;
-      if (apart && next + Ahead < Rows.size())
-        if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) __builtin_prefetch(&Record(*far));
+      if (next + Ahead < Rows.size())
+        if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) {
+          const char* record = reinterpret_cast<const char*>(&Record(*far));
+          __builtin_prefetch(record, 1);
+          __builtin_prefetch(record + sizeof(TCellRow) - 1, 1);
+        }
       ++next;
       GiveRow(slot, r, Taken, emptied);
       continue;
