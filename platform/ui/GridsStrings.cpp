@@ -542,6 +542,9 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
   TSlotCursor from(*this), into(*this), ahead(*this);
   int to = Rows.front();
   size_t next = 0;
+  // The record taken last, and how many taken rows on end came one or two records after the last.
+  uint32_t lastTaken = 0;
+  size_t shortSteps = 0;
   std::vector<uint32_t> emptied;
   emptied.reserve(Rows.size());
   for (int r = Rows.front(); r <= Last; ++r) {
@@ -551,9 +554,12 @@ void TStringGrid::CloseUpRows(std::span<const int> Rows, int Last,
       // The record of a row taken a few rows on is asked of memory now, both lines it may
       // span, for the write that empties it. Records far apart (after a sort) need it, and so
       // do records near each other with uneven gaps (the rows an earlier filter level kept):
-      // the processor's own reading ahead loses them at every gap.
+      // the processor's own reading ahead loses them at every gap. Records taken one after
+      // another, or every other one, it follows by itself once they have come so for a while.
       constexpr size_t Ahead = 8;
-      if (next + Ahead < Rows.size())
+      shortSteps = handle - lastTaken - 1u <= 1u ? shortSteps + 1 : 0;
+      lastTaken = handle;
+      if (shortSteps < Ahead && next + Ahead < Rows.size())
         if (const uint32_t* far = ahead.Find(Rows[next + Ahead]); far != nullptr && *far != 0) {
           const char* record = reinterpret_cast<const char*>(&Record(*far));
           __builtin_prefetch(record, 1);
