@@ -14,6 +14,9 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "grid/AdvGrid.h"
 
@@ -357,7 +360,16 @@ public:
   // Pack for a text of PlainTexts with 8 bits a unit, straight from Text: eight units in K0
   // and four in K1, from the top byte down. False when a unit packed takes more (the units
   // past them are compared in full where packs are equal).
-  static bool PackText(std::u16string_view Text, uint64_t& K0, uint32_t& K1, bool& Complete) {
+  static bool PackText(const String& Text, uint64_t& K0, uint32_t& K1, bool& Complete) {
+    Complete = Text.size() <= 12;
+#if defined(__SSE2__)
+    // Eight units at once where the text's storage holds them: a long text's own, a short
+    // one's where it is kept in the string object itself.
+    const Char* const units = Text.data();
+    const size_t size = Text.size();
+    const uintptr_t inObject = reinterpret_cast<uintptr_t>(units) - reinterpret_cast<uintptr_t>(&Text);
+    if (size >= 8 || inObject + 8 * sizeof(Char) <= sizeof(String)) return PackEight(units, size, K0, K1);
+#endif
     const size_t n = std::min<size_t>(Text.size(), 12), high = std::min<size_t>(n, 8);
     uint64_t k0 = 0;
     uint32_t k1 = 0, wide = 0;
@@ -373,9 +385,36 @@ public:
     }
     K0 = k0;
     K1 = k1;
-    Complete = Text.size() <= 12;
     return (wide >> 8) == 0;
   }
+#if defined(__SSE2__)
+  // PackText for a text of Size units of which the first eight are readable (units past its
+  // end read there are masked off): units 8 to 11 are read as the four ending at the text's
+  // end where it ends before unit 12, so that nothing past a long text's storage is read.
+  static bool PackEight(const Char* Units, size_t Size, uint64_t& K0, uint32_t& K1) {
+    bool wide = false, wideTail = false;
+    K0 = __builtin_bswap64(
+        PackedBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Units)), std::min<size_t>(Size, 8), wide));
+    K1 = 0;
+    if (Size > 8) {
+      __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Units + (Size >= 12 ? 8 : Size - 4)));
+      if (Size < 12) four = _mm_srl_epi64(four, _mm_cvtsi32_si128(static_cast<int>(16 * (12 - Size))));
+      K1 = __builtin_bswap32(static_cast<uint32_t>(PackedBytes(four, std::min<size_t>(Size, 12) - 8, wideTail)));
+    }
+    return !wide && !wideTail;
+  }
+  // The first N (at most 8) of Units, each one up, as bytes from the lowest on, the others 0;
+  // Wide when one of them takes more than 8 bits (a unit of 0xFFFF included).
+  [[gnu::always_inline]] static uint64_t PackedBytes(__m128i Units, size_t N, bool& Wide) {
+    const __m128i up = _mm_adds_epu16(Units, _mm_set1_epi16(1));
+    const uint32_t narrow =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(up, 8), _mm_setzero_si128())));
+    const uint32_t lanes = (uint32_t(1) << (2 * N)) - 1;
+    Wide = (narrow & lanes) != lanes;
+    const uint64_t bytes = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(up, up)));
+    return N >= 8 ? bytes : bytes & ((uint64_t(1) << (8 * N)) - 1);
+  }
+#endif
   // Makes row I's key from Text, its cell's text, now.
   void MakeKeyFrom(size_t I, const String& Text) { MakeKey(I, Text); }
   // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
