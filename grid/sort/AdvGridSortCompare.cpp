@@ -634,11 +634,16 @@ void DEreDuzeroVaro::TSortColumn::WalkKeyPairs(std::span<const int> Rows, uint64
                                                const TSortColumn& Other, uint64_t* OtherOut, TKeyScan& OtherScan,
                                                TSortColumn* Third, TPack* ThirdOut, bool& Narrow) const {
   String scratch, otherScratch, thirdScratch;
-  WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader) {
+  // The scans kept in locals and the row's work inlined into the walk's loop, so that they
+  // stay in registers from row to row.
+  TKeyScan scan = Scan, otherScan = OtherScan;
+  bool narrow = Narrow;
+  WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored,
+                           const TCellReader& Reader) __attribute__((always_inline)) {
     bool kept = false;
     const TCellReader::TRowTexts straight = Reader.Straight(Row, Stored);
-    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, Scan);
-    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, OtherScan);
+    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, scan);
+    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, otherScan);
     if constexpr (kThird) {
       const String& text = Reader.Text(*Third, Row, Stored, straight, thirdScratch, kept);
       const size_t row = static_cast<size_t>(Rows[K]);
@@ -646,10 +651,13 @@ void DEreDuzeroVaro::TSortColumn::WalkKeyPairs(std::span<const int> Rows, uint64
       if (!kept) Third->MakeKeyFrom(row, text);
       TPack& pack = ThirdOut[K];
       bool complete = false;
-      Narrow = PackText(text, pack.K0, pack.K1, complete) && Narrow;
+      narrow = PackText(text, pack.K0, pack.K1, complete) && narrow;
       pack.At = static_cast<uint32_t>(row) | (complete ? TPack::kCompleteBit : 0);
     }
   });
+  Scan = scan;
+  OtherScan = otherScan;
+  Narrow = narrow;
 }
 
 void DEreDuzeroVaro::TSortColumn::ReadOrderedKeyPairs(std::span<const int> Rows, bool Descending, uint64_t* Out,

@@ -495,7 +495,7 @@ private:
   // Each(k, Row, Stored, Reader) for Rows[k] (ascending offsets from Start), Row the store's
   // int row and Stored its record: the records are found a block at a time in one walk.
   template <typename TEach>
-  void WalkStoredRows(std::span<const int> Rows, const TEach& Each) const {
+  [[gnu::always_inline]] void WalkStoredRows(std::span<const int> Rows, const TEach& Each) const {
     constexpr size_t kBlock = 256;
     int rows[kBlock];
     const TStringGrid::TCellRow* stored[kBlock];
