@@ -488,37 +488,55 @@ private:
     // third column's pack) there.
     std::vector<int> order(n);
     constexpr size_t kAhead = 16;
+    // Part's rows are distinct and in row order: where they follow one another (a whole
+    // range, as a sort of every row has them), a row is the first plus its place, which
+    // spares a random read a row.
+    const bool contiguous = static_cast<size_t>(Part.back() - Part.front()) == n - 1;
+    const int firstRow = Part.front();
     TPackedItems placed;
+    if (!Third.empty()) placed.resize(n);
+    // The deal, made once for each way of finding a row and with or without packs, so that
+    // its loop tests neither.
+    auto deal = [&]<bool kThird>(const auto& RowOf) {
+      auto put = [&](size_t j) __attribute__((always_inline)) {
+        const uint32_t k = byTie.Places[j];
+        const uint32_t place = at[bucket[k]]++;
+        order[place] = RowOf(k);
+        tie[place] = byTie.Bits[j];
+        if constexpr (kThird) placed[place] = Third[k];
+      };
+      size_t j = 0;
+      for (; j + kAhead < n; ++j) {
+        __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
+        if constexpr (kThird) __builtin_prefetch(&Third[byTie.Places[j + kAhead]]);
+        put(j);
+      }
+      for (; j < n; ++j) put(j);
+    };
+    auto following = [firstRow](uint32_t K) { return firstRow + static_cast<int>(K); };
+    auto listed = [&Part](uint32_t K) { return Part[K]; };
     if (Third.empty()) {
-      for (size_t j = 0; j < n; ++j) {
-        if (j + kAhead < n) __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
-        const uint32_t k = byTie.Places[j];
-        const uint32_t place = at[bucket[k]]++;
-        order[place] = Part[k];
-        tie[place] = byTie.Bits[j];
-      }
+      if (contiguous) deal.template operator()<false>(following);
+      else deal.template operator()<false>(listed);
     } else {
-      placed.resize(n);
-      for (size_t j = 0; j < n; ++j) {
-        if (j + kAhead < n) {
-          __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
-          __builtin_prefetch(&Third[byTie.Places[j + kAhead]]);
-        }
-        const uint32_t k = byTie.Places[j];
-        const uint32_t place = at[bucket[k]]++;
-        order[place] = Part[k];
-        tie[place] = byTie.Bits[j];
-        placed[place] = Third[k];
-      }
+      if (contiguous) deal.template operator()<true>(following);
+      else deal.template operator()<true>(listed);
     }
     Part.swap(order);
-    std::vector<TRun> runs;
-    for (size_t b = 0; b < buckets; ++b) AddTiedKeys(runs, start[b], tie.data() + start[b], start[b + 1] - start[b]);
-    if (placed.empty() || runs.empty()) {
+    // The runs of equal next keys within each first key's bucket.
+    auto eachTiedRun = [&](const auto& Each) {
+      auto same = [&](size_t A, size_t B) { return tie[A] == tie[B]; };
+      for (size_t b = 0; b < buckets; ++b) EachTie(start[b], start[b + 1], same, Each);
+    };
+    if (placed.empty()) {
+      std::vector<TRun> runs;
+      eachTiedRun([&](size_t Lo, size_t Hi) { runs.push_back({Lo, Hi}); });
       SortTiesFrom(Part, P, std::move(runs), 2);
       return true;
     }
-    runs = SortRunsByPacks(Part, runs, 2, P, [&](size_t Place, size_t) -> const TPackedItem& { return placed[Place]; });
+    // The packs sort each run as it is found, without a list of the runs.
+    std::vector<TRun> runs =
+        SortRunsByPacks(Part, eachTiedRun, 2, P, [&](size_t Place, size_t) -> const TPackedItem& { return placed[Place]; });
     SortTiesFrom(Part, P, std::move(runs), 3);
     return true;
   }
@@ -771,14 +789,20 @@ private:
   // for a and b from From to To-1).
   template <typename TSame>
   static void AddTies(std::vector<TRun>& Ties, size_t Base, size_t From, size_t To, const TSame& Same) {
+    EachTie(From, To, Same, [&](size_t Lo, size_t Hi) { Ties.push_back({Base + Lo, Base + Hi}); });
+  }
+  // Each(lo, hi) for each run lo..hi-1 of two places or more from From to To-1 whose
+  // neighbours are Same (Same(a, b) for a and b from From to To-1).
+  template <typename TSame, typename TEach>
+  static void EachTie(size_t From, size_t To, const TSame& Same, const TEach& Each) {
     if (To < From + 2) return;
     size_t lo = From;
     for (size_t k = From + 1; k < To; ++k)
       if (!Same(k - 1, k)) {
-        if (k - lo >= 2) Ties.push_back({Base + lo, Base + k});
+        if (k - lo >= 2) Each(lo, k);
         lo = k;
       }
-    if (To - lo >= 2) Ties.push_back({Base + lo, Base + To});
+    if (To - lo >= 2) Each(lo, To);
   }
   // AddTies for places Base..Base + N-1 by their keys Keys[0..N-1].
   static void AddTiedKeys(std::vector<TRun>& Ties, size_t Base, const uint64_t* Keys, size_t N) {
@@ -843,16 +867,20 @@ private:
       item.At = static_cast<uint32_t>(row) | (complete ? TPackedItem::kCompleteBit : 0);
     });
     if (!narrow) return std::nullopt;
-    return SortRunsByPacks(Part, Runs, Link, P,
+    auto eachRun = [&](const auto& Each) {
+      for (const TRun& r : Runs) Each(r.Lo, r.Hi);
+    };
+    return SortRunsByPacks(Part, eachRun, Link, P,
                            [&](size_t, size_t K) -> const TPackedItem& { return packs[static_cast<size_t>(Tied[K])]; });
   }
-  // Each run (equal by the columns before link Link, a column of PlainTexts) in order by the
-  // packs of its rows' texts, PackAt(place, k) for the row at Part[place], the k-th of the runs'
-  // rows one after another; rows whose packs are equal and not all complete are ordered by
-  // their keys in full. Answers the runs still tied.
-  template <typename TPackAt>
-  std::vector<TRun> SortRunsByPacks(std::vector<int>& Part, const std::vector<TRun>& Runs, size_t Link,
-                                    const TPartSort& P, const TPackAt& PackAt) {
+  // Each run (equal by the columns before link Link, a column of PlainTexts; EachRun(f) calls
+  // f(lo, hi) for each, in the order of their places) in order by the packs of its rows' texts,
+  // PackAt(place, k) for the row at Part[place], the k-th of the runs' rows one after another;
+  // rows whose packs are equal and not all complete are ordered by their keys in full. Answers
+  // the runs still tied.
+  template <typename TEachRun, typename TPackAt>
+  std::vector<TRun> SortRunsByPacks(std::vector<int>& Part, const TEachRun& EachRun, size_t Link, const TPartSort& P,
+                                    const TPackAt& PackAt) {
     TSortColumn& column = *FLinks[Link].Keys;
     const bool descending = LinkDescending(Link, P);
     auto samePack = [](const TPackedItem& A, const TPackedItem& B) { return A.K0 == B.K0 && A.K1 == B.K1; };
@@ -867,8 +895,9 @@ private:
     std::vector<int> unmade;
     TPackedItems longRun;
     TPackedItem shortRun[kInsertionRun];
-    for (size_t r = 0, k = 0; r < Runs.size(); ++r) {
-      const size_t n = Runs[r].Hi - Runs[r].Lo, lo = Runs[r].Lo;
+    size_t k = 0;
+    EachRun([&](size_t lo, size_t hi) __attribute__((always_inline)) {
+      const size_t n = hi - lo;
       // A short run (most are) is sorted where it is gathered, by insertion.
       TPackedItem* items = shortRun;
       if (n > kInsertionRun) {
@@ -893,7 +922,7 @@ private:
         deep.push_back({lo + a, lo + b});
         for (size_t i = a; i < b; ++i) unmade.push_back(items[i].Row());
       }
-    }
+    });
     if (deep.empty()) return ties;
     // Equal packs decide nothing: those rows are ordered by their keys in full.
     column.MakeRows(unmade);
