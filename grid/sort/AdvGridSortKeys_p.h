@@ -523,8 +523,9 @@ private:
     if (!FPlainNumbers || !ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p))
       v = OtherKey(static_cast<size_t>(Rows[K]), Text, p);
     Out[K] = std::bit_cast<uint64_t>(v);
-    if (!Scan.Exact) return;
-    Scan.Exact = p >= 0;
+    // The most places and the largest magnitude count only while every key is exact (OrderKeys
+    // reads nothing else otherwise): they are kept without a test.
+    Scan.Exact = Scan.Exact & (p >= 0);
     Scan.Places = std::max(Scan.Places, p);
     Scan.Largest = std::max(Scan.Largest, std::fabs(v));
   }

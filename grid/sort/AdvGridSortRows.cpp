@@ -896,9 +896,30 @@ private:
     TPackedItems longRun;
     TPackedItem shortRun[kInsertionRun];
     size_t k = 0;
+    // Places Lo and Lo + 1 of equal packs: a tie, or rows that wait for their keys.
+    auto samePair = [&](size_t Lo, const TPackedItem& A, const TPackedItem& B) {
+      if (A.At & B.At & TPackedItem::kCompleteBit) {
+        ties.push_back({Lo, Lo + 2});
+        return;
+      }
+      deep.push_back({Lo, Lo + 2});
+      unmade.push_back(A.Row());
+      unmade.push_back(B.Row());
+    };
     EachRun([&](size_t lo, size_t hi) __attribute__((always_inline)) {
       const size_t n = hi - lo;
-      // A short run (most are) is sorted where it is gathered, by insertion.
+      // A pair (most runs are), as the sort by insertion below orders it, with its one
+      // comparison.
+      if (n == 2) {
+        TPackedItem a = PackAt(lo, k), b = PackAt(lo + 1, k + 1);
+        k += 2;
+        if (packBefore(b, a)) std::swap(a, b);
+        Part[lo] = a.Row();
+        Part[lo + 1] = b.Row();
+        if (samePack(a, b)) samePair(lo, a, b);
+        return;
+      }
+      // A short run is sorted where it is gathered, by insertion.
       TPackedItem* items = shortRun;
       if (n > kInsertionRun) {
         longRun.resize(n);

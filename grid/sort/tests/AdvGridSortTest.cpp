@@ -367,15 +367,18 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
 // Texts breaking ties are packed a few units at a time: every length from 0 to 13, texts that
 // differ in any one unit (around the groups of four too), units at the edge of a byte (0xFE,
 // 0xFF, 0x100), surrogate pairs and texts equal in their first 12 units must order as one
-// stable sort by the numbers and then the text, both ways. With a second number of three
-// values between them, over enough rows, the texts are read in the same walk as both numbers.
+// stable sort by the numbers and then the text, both ways. With a second number between them,
+// over enough rows, the texts are read in the same walk as both numbers: of three values, the
+// rows both numbers leave tied are long runs; of 1,500, most are pairs and triples.
 TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
   // Units of a byte go through the packs; wider ones (a surrogate too) are compared in full.
   const std::vector<Char> narrow = {Char(u'a' - 1), Char(u'z'), Char(0xFE)},
                           wide = {Char(0xFF), Char(0x100), Char(0xD83D), Char(0xFFFF)};
-  for (bool between : {false, true})
+  for (int seconds : {0, 3, 1500})
     for (bool wideUnits : {false, true}) {
-      SCOPED_TRACE(std::string(wideUnits ? "wide units" : "units of a byte") + (between ? ", a number between" : ""));
+      const bool between = seconds != 0;
+      SCOPED_TRACE(std::string(wideUnits ? "wide units" : "units of a byte") + ", " + std::to_string(seconds) +
+                   " numbers between");
       const std::vector<Char>& units = wideUnits ? wide : narrow;
       const String base = u"abcdefghijklmn";
       std::vector<String> texts;
@@ -400,7 +403,7 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
       std::vector<TRow> rows(static_cast<size_t>(n));
       for (TRow& row : rows) {
         row.Number = IntToStr(static_cast<int>(next() % 2));
-        row.Second = between ? IntToStr(static_cast<int>(next() % 3)) : u"";
+        row.Second = between ? IntToStr(static_cast<int>(next() % static_cast<uint32_t>(seconds))) : u"";
         row.Text = texts[next() % texts.size()];
       }
       const int textCol = between ? 3 : 2, rowCol = textCol + 1;
@@ -427,7 +430,7 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
           const TRow& x = rows[static_cast<size_t>(a)];
           const TRow& y = rows[static_cast<size_t>(b)];
           const int c = x.Number != y.Number   ? x.Number.compare(y.Number)
-                        : x.Second != y.Second ? x.Second.compare(y.Second)
+                        : x.Second != y.Second ? (StrToInt(x.Second) < StrToInt(y.Second) ? -1 : 1)
                                                : x.Text.compare(y.Text);
           return dir == sdAscending ? c < 0 : c > 0;
         });
