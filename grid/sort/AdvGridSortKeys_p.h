@@ -387,6 +387,15 @@ public:
     K1 = k1;
     return (wide >> 8) == 0;
   }
+  // Makes row I's key from Text, its cell's text, now.
+  void MakeKeyFrom(size_t I, const String& Text) { MakeKey(I, Text); }
+  // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
+  int CompareKeys(size_t A, size_t B) const {
+    const int c = FKind == ckText ? Text(A).compare(Text(B)) : Wide(A).compare(Wide(B));
+    return (c > 0) - (c < 0);
+  }
+
+private:
 #if defined(__SSE2__)
   // PackText for a text of Size units of which the first eight are readable (units past its
   // end read there are masked off): units 8 to 11 are read as the four ending at the text's
@@ -415,15 +424,6 @@ public:
     return N >= 8 ? bytes : bytes & ((uint64_t(1) << (8 * N)) - 1);
   }
 #endif
-  // Makes row I's key from Text, its cell's text, now.
-  void MakeKeyFrom(size_t I, const String& Text) { MakeKey(I, Text); }
-  // The order of two texts or collation keys (-1, 0, 1), without the placing of blanks.
-  int CompareKeys(size_t A, size_t B) const {
-    const int c = FKind == ckText ? Text(A).compare(Text(B)) : Wide(A).compare(Wide(B));
-    return (c > 0) - (c < 0);
-  }
-
-private:
   enum TKind : uint8_t { ckNumber, ckText, ckWide, ckGeneral };
   enum : uint8_t { sMade = 1, sEmpty = 2 };
   // The keys live in pages made on first use (1,024 rows, or 64 for a sparse column), so that
