@@ -789,12 +789,19 @@ private:
   // for a and b from From to To-1).
   template <typename TSame>
   static void AddTies(std::vector<TRun>& Ties, size_t Base, size_t From, size_t To, const TSame& Same) {
-    EachTie(From, To, Same, [&](size_t Lo, size_t Hi) { Ties.push_back({Base + Lo, Base + Hi}); });
+    if (To < From + 2) return;
+    size_t lo = From;
+    for (size_t k = From + 1; k < To; ++k)
+      if (!Same(k - 1, k)) {
+        if (k - lo >= 2) Ties.push_back({Base + lo, Base + k});
+        lo = k;
+      }
+    if (To - lo >= 2) Ties.push_back({Base + lo, Base + To});
   }
-  // Each(lo, hi) for each run lo..hi-1 of two places or more from From to To-1 whose
-  // neighbours are Same (Same(a, b) for a and b from From to To-1).
+  // AddTies as a walk: Each(lo, hi) for each run lo..hi-1 it would append (Base 0), where a
+  // list of the runs is not wanted.
   template <typename TSame, typename TEach>
-  static void EachTie(size_t From, size_t To, const TSame& Same, const TEach& Each) {
+  [[gnu::always_inline]] static void EachTie(size_t From, size_t To, const TSame& Same, const TEach& Each) {
     if (To < From + 2) return;
     size_t lo = From;
     for (size_t k = From + 1; k < To; ++k)
