@@ -634,29 +634,52 @@ void DEreDuzeroVaro::TSortColumn::WalkKeyPairs(std::span<const int> Rows, uint64
                                                const TSortColumn& Other, uint64_t* OtherOut, TKeyScan& OtherScan,
                                                TSortColumn* Third, TPack* ThirdOut, bool& Narrow) const {
   String scratch, otherScratch, thirdScratch;
-  // The scans kept in locals and the row's work inlined into the walk's loop, so that they
-  // stay in registers from row to row.
-  TKeyScan scan = Scan, otherScan = OtherScan;
+  // What each row asks, asked once: where the columns' texts stand in a row's, and how their
+  // keys are read. The tallies are locals and the row's work is inlined into the walk's loop,
+  // so that they stay in registers from row to row.
+  const size_t col = static_cast<size_t>(FCol.Value()), otherCol = static_cast<size_t>(Other.FCol.Value()),
+               thirdCol = kThird ? static_cast<size_t>(Third->FCol.Value()) : 0;
+  const size_t reach = std::max({col, otherCol, thirdCol});
+  const bool plain = FPlainNumbers, otherPlain = Other.FPlainNumbers;
+  TKeyTally tally, otherTally;
   bool narrow = Narrow;
+  struct TRowCells {
+    const String *Text, *Other, *Third;
+  };
+  // The cells of a row that are not all among its stored texts as they stand (a row holding
+  // an object or no record, a display text that may differ): out of line, as they are rare. A
+  // third column's text made for the visit is its row's key at once: another read might differ.
+  auto asked = [&](int Row, const TStringGrid::TCellRow* Stored, const TCellReader& Reader,
+                   const TCellReader::TRowTexts& Straight) __attribute__((noinline)) {
+    bool kept = false;
+    TRowCells cells{&Reader.Text(*this, Row, Stored, Straight, scratch, kept),
+                    &Reader.Text(Other, Row, Stored, Straight, otherScratch, kept), nullptr};
+    if constexpr (kThird) {
+      cells.Third = &Reader.Text(*Third, Row, Stored, Straight, thirdScratch, kept);
+      if (!kept) Third->MakeKeyFrom(static_cast<size_t>((TDisplRow(Row) - FStart)), *cells.Third);
+    }
+    return cells;
+  };
   WalkStoredRows(Rows, [&](size_t K, int Row, const TStringGrid::TCellRow* Stored,
                            const TCellReader& Reader) __attribute__((always_inline)) {
-    bool kept = false;
     const TCellReader::TRowTexts straight = Reader.Straight(Row, Stored);
-    ScanKey(Rows, K, Reader.Text(*this, Row, Stored, straight, scratch, kept), Out, scan);
-    Other.ScanKey(Rows, K, Reader.Text(Other, Row, Stored, straight, otherScratch, kept), OtherOut, otherScan);
+    TRowCells cells;
+    if (reach < straight.Count) [[likely]]
+      cells = {straight.Texts + col, straight.Texts + otherCol, kThird ? straight.Texts + thirdCol : nullptr};
+    else
+      cells = asked(Row, Stored, Reader, straight);
+    const size_t row = static_cast<size_t>(Rows[K]);
+    ScanKey(plain, row, *cells.Text, Out[K], tally);
+    Other.ScanKey(otherPlain, row, *cells.Other, OtherOut[K], otherTally);
     if constexpr (kThird) {
-      const String& text = Reader.Text(*Third, Row, Stored, straight, thirdScratch, kept);
-      const size_t row = static_cast<size_t>(Rows[K]);
-      // A text made for the visit is the row's key at once: another read might differ.
-      if (!kept) Third->MakeKeyFrom(row, text);
       TPack& pack = ThirdOut[K];
       bool complete = false;
-      narrow = PackText(text, pack.K0, pack.K1, complete) && narrow;
+      narrow = PackText(*cells.Third, pack.K0, pack.K1, complete) && narrow;
       pack.At = static_cast<uint32_t>(row) | (complete ? TPack::kCompleteBit : 0);
     }
   });
-  Scan = scan;
-  OtherScan = otherScan;
+  Scan = tally.Scan();
+  OtherScan = otherTally.Scan();
   Narrow = narrow;
 }
 

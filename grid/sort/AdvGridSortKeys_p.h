@@ -514,23 +514,34 @@ private:
     double Largest = 0;
     bool Exact = true;
   };
-  // The key of row Rows[K] read from Text into Out[K] as a double's bits, noted in Scan: inline,
-  // as a sort reads every row's; a text other than a plain decimal is read out of line.
-  [[gnu::always_inline]] void ScanKey(std::span<const int> Rows, size_t K, const String& Text, uint64_t* Out,
-                                      TKeyScan& Scan) const {
+  // TKeyScan as the walk of ReadOrderedKeyPairs gathers it, in fewer steps a key: each key's
+  // places as a bit (bit 1 + Places, bit 0 for a key that is no exact decimal) and the largest
+  // magnitude.
+  struct TKeyTally {
+    uint32_t Places = 0;
+    double Largest = 0;
+    TKeyScan Scan() const {
+      return {std::max(0, static_cast<int>(std::bit_width(Places >> 1)) - 1), Largest, (Places & 1) == 0};
+    }
+  };
+  // The key of row I read from Text into Out as a double's bits, noted in Tally: inline, as a
+  // sort reads every row's; a text other than a plain decimal is read out of line. Plain:
+  // FPlainNumbers, asked once for the walk.
+  [[gnu::always_inline]] void ScanKey(bool Plain, size_t I, const String& Text, uint64_t& Out,
+                                      TKeyTally& Tally) const {
     double v = 0;
     int p = -1;
-    if (!FPlainNumbers || !ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p))
-      v = OtherKey(static_cast<size_t>(Rows[K]), Text, p);
-    Out[K] = std::bit_cast<uint64_t>(v);
+    if (!Plain || !ReadPlainDecimal(Text.data(), Text.data() + Text.size(), v, p)) [[unlikely]]
+      v = OtherKey(I, Text, p);
+    Out = std::bit_cast<uint64_t>(v);
     // The most places and the largest magnitude count only while every key is exact (OrderKeys
     // reads nothing else otherwise): they are kept without a test.
-    Scan.Exact = Scan.Exact & (p >= 0);
-    Scan.Places = std::max(Scan.Places, p);
-    Scan.Largest = std::max(Scan.Largest, std::fabs(v));
+    Tally.Places |= uint32_t(1) << (p + 1);
+    Tally.Largest = std::max(Tally.Largest, std::fabs(v));
   }
   // The walk of ReadOrderedKeyPairs, with or without its third column (kThird), so that the
-  // walk of two columns carries no test for a third.
+  // walk of two columns carries no test for a third; Scan and OtherScan: what it learns of
+  // each column's keys.
   template <bool kThird>
   void WalkKeyPairs(std::span<const int> Rows, uint64_t* Out, TKeyScan& Scan, const TSortColumn& Other,
                     uint64_t* OtherOut, TKeyScan& OtherScan, TSortColumn* Third, TPack* ThirdOut, bool& Narrow) const;

@@ -444,12 +444,14 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
 // may be read as scaled integers, and the rows then go into one bucket per first key after a
 // sort by the next column. The order must be that of one stable sort by every column's number
 // (the general conversion's; no number counts 0, minus zero is zero), whichever way the keys
-// were read: integers, doubles (a decimal of too many places, an exponent with a fraction),
-// few first keys or many, 16-bit radix digits or 8.
+// were read: integers (scaled by the most places among them: 3.125 and 3.13 would tie at one
+// place fewer), doubles (a decimal of too many places, an exponent with a fraction), few first
+// keys or many, 16-bit radix digits or 8.
 TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
   const std::vector<const char16_t*> few = {u"3",  u"-1.5", u"0",   u"-0",  u"12", u"", u"x",
                                             u"1e2", u" 7",  u"+3", u"2.50", u"2.5", u"12abc"};
-  const std::vector<const char16_t*> decimals = {u"0.1", u"0.10", u"-0.25", u"7", u"", u"abc", u"-2", u"3.125", u"-0.0"};
+  const std::vector<const char16_t*> decimals = {u"0.1", u"0.10", u"-0.25", u"7",    u"",
+                                                 u"abc", u"-2",  u"3.125", u"-0.0", u"3.13"};
   const std::vector<const char16_t*> inexact = {u"0.1", u"1e-1", u"0.10000000000000001", u"-0.25", u"3.14159",
                                                 u"", u"2.5e-3", u"-2"};
   const std::vector<const char16_t*> huge = {u"123456789012.5", u"0.000001", u"-3", u"0", u"123456789012.5"};
