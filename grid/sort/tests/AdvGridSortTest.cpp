@@ -445,15 +445,16 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
 // sort by the next column. The order must be that of one stable sort by every column's number
 // (the general conversion's; no number counts 0, minus zero is zero), whichever way the keys
 // were read: integers (scaled by the most places among them: 3.125 and 3.13 would tie at one
-// place fewer), doubles (a decimal of too many places, an exponent with a fraction), few first
-// keys or many, 16-bit radix digits or 8.
+// place fewer), doubles (a decimal of too many places, an exponent with a fraction, 1.5e-7 that
+// would tie with 0 scaled as the decimals are), few first keys or many, 16-bit radix digits or
+// 8. The grids of 70,000 rows take the walk that reads the first two columns together.
 TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
   const std::vector<const char16_t*> few = {u"3",  u"-1.5", u"0",   u"-0",  u"12", u"", u"x",
                                             u"1e2", u" 7",  u"+3", u"2.50", u"2.5", u"12abc"};
   const std::vector<const char16_t*> decimals = {u"0.1", u"0.10", u"-0.25", u"7",    u"",
                                                  u"abc", u"-2",  u"3.125", u"-0.0", u"3.13"};
   const std::vector<const char16_t*> inexact = {u"0.1", u"1e-1", u"0.10000000000000001", u"-0.25", u"3.14159",
-                                                u"", u"2.5e-3", u"-2"};
+                                                u"", u"2.5e-3", u"-2", u"1.5e-7"};
   const std::vector<const char16_t*> huge = {u"123456789012.5", u"0.000001", u"-3", u"0", u"123456789012.5"};
   struct TCase {
     const char* Name;
@@ -466,6 +467,7 @@ TEST(AdvGridSort, FewDistinctNumbersAndTheirTiesSortAsOneSortByEveryColumn) {
       {"integers", few, decimals, 5000},
       {"integers, 16-bit digits", few, decimals, 70000},
       {"next column in doubles", few, inexact, 5000},
+      {"next column in doubles, 16-bit digits", few, inexact, 70000},
       {"first column in doubles", huge, decimals, 5000},
       {"many first keys", few, decimals, 5000, true},
       {"few first keys but one far off", few, decimals, 5000, false, true},
