@@ -451,7 +451,7 @@ private:
   // (ReadOrderedKeys's), else empty. Third: the packs of the column after it (FewKeysThird's)
   // of Part's rows where they were read with them, else empty; they then sort the runs still
   // tied by the next column without a walk of their own.
-  bool SortByFewKeys(std::vector<int>& Part, std::span<const uint64_t> Bits, TKeyBits& Tie, const TPackedItems& Third,
+  bool SortByFewKeys(std::vector<int>& Part, std::span<const uint64_t> Bits, TKeyBits& Tie, TPackedItems& Third,
                      const TPartSort& P) {
     const size_t n = Part.size();
     TSortColumn* const next = FewKeysNext(n);
@@ -464,57 +464,21 @@ private:
       tie.resize(n);
       if (!next->ReadOrderedKeys(Part, LinkDescending(1, P), tie.data(), integers)) return false;
     }
-    TNumberOrder byTie;
-    std::vector<uint32_t, TSortBufferAllocator<uint32_t>> bucket;
-    if (!CountSortBits(byTie, tie, bucket))
-      RadixSortBits(
-          byTie, n,
-          [&](size_t k, uint64_t& B) {
-            B = tie[k];
-            return true;
-          },
-          bucket);
-    // Each row's bucket, and where each bucket starts.
-    const uint64_t low = *least;
-    const size_t buckets = static_cast<size_t>(*most - low) + 1;
-    std::vector<uint32_t> start(buckets + 1);
-    for (size_t k = 0; k < n; ++k) {
-      bucket[k] = static_cast<uint32_t>(Bits[k] - low);
-      ++start[bucket[k] + 1];
-    }
-    for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-    std::vector<uint32_t> at(start.begin(), start.end() - 1);
-    // The rows into their buckets in the next column's order, each with its key (and its
-    // third column's pack) there.
+    TFewKeys few(Bits, *least, static_cast<size_t>(*most - *least) + 1);
     std::vector<int> order(n);
-    constexpr size_t kAhead = 16;
     // Part's rows are distinct and in row order: where they follow one another (a whole
     // range, as a sort of every row has them), a row is the first plus its place, which
     // spares a random read a row.
     const bool contiguous = static_cast<size_t>(Part.back() - Part.front()) == n - 1;
     const int firstRow = Part.front();
-    TPackedItems placed;
-    if (!Third.empty()) placed.resize(n);
-    // The deal, made once for each way of finding a row and with or without packs, so that
-    // its loop tests neither.
-    auto deal = [&]<bool kThird>(const auto& RowOf) {
-      auto put = [&](size_t j) __attribute__((always_inline)) {
-        const uint32_t k = byTie.Places[j];
-        const uint32_t place = at[bucket[k]]++;
-        order[place] = RowOf(k);
-        tie[place] = byTie.Bits[j];
-        if constexpr (kThird) placed[place] = Third[k];
-      };
-      size_t j = 0;
-      for (; j + kAhead < n; ++j) {
-        __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
-        if constexpr (kThird) __builtin_prefetch(&Third[byTie.Places[j + kAhead]]);
-        put(j);
-      }
-      for (; j < n; ++j) put(j);
-    };
     auto following = [firstRow](uint32_t K) { return firstRow + static_cast<int>(K); };
     auto listed = [&Part](uint32_t K) { return Part[K]; };
+    // Made once for each way of finding a row and with or without packs, so that the deal's
+    // loops test neither.
+    auto deal = [&]<bool kThird>(const auto& RowOf) {
+      if (!DealCarried<kThird>(few, tie, Third, order, RowOf, Part.back()))
+        DealGathered<kThird>(few, tie, Third, order, RowOf);
+    };
     if (Third.empty()) {
       if (contiguous) deal.template operator()<false>(following);
       else deal.template operator()<false>(listed);
@@ -526,9 +490,9 @@ private:
     // The runs of equal next keys within each first key's bucket.
     auto eachTiedRun = [&](const auto& Each) {
       auto same = [&](size_t A, size_t B) { return tie[A] == tie[B]; };
-      for (size_t b = 0; b < buckets; ++b) EachTie(start[b], start[b + 1], same, Each);
+      for (size_t b = 0; b < few.Buckets; ++b) EachTie(few.Start[b], few.Start[b + 1], same, Each);
     };
-    if (placed.empty()) {
+    if (Third.empty()) {
       std::vector<TRun> runs;
       eachTiedRun([&](size_t Lo, size_t Hi) { runs.push_back({Lo, Hi}); });
       SortTiesFrom(Part, P, std::move(runs), 2);
@@ -536,9 +500,159 @@ private:
     }
     // The packs sort each run as it is found, without a list of the runs.
     std::vector<TRun> runs =
-        SortRunsByPacks(Part, eachTiedRun, 2, P, [&](size_t Place, size_t) -> const TPackedItem& { return placed[Place]; });
+        SortRunsByPacks(Part, eachTiedRun, 2, P, [&](size_t Place, size_t) -> const TPackedItem& { return Third[Place]; });
     SortTiesFrom(Part, P, std::move(runs), 3);
     return true;
+  }
+  // SortByFewKeys's first keys: Bits, each less Low one of Buckets buckets, and where each
+  // bucket's places start (Start[Buckets] is the count), filled by the deal; and the deal's
+  // buffers, which live until the runs are sorted.
+  struct TFewKeys {
+    TFewKeys(std::span<const uint64_t> ABits, uint64_t ALow, size_t ABuckets)
+        : Bits(ABits), Low(ALow), Buckets(ABuckets), Start(ABuckets + 1) {}
+    std::span<const uint64_t> Bits;
+    uint64_t Low;
+    size_t Buckets;
+    std::vector<uint32_t> Start;
+    TNumberOrder ByTie;
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>> Spare;
+    TPackedItems SparePacks;
+    uint32_t Bucket(size_t K) const { return static_cast<uint32_t>(Bits[K] - Low); }
+    // Start made the places where each bucket starts from the buckets' counts at Start[b + 1].
+    void Sum() {
+      for (size_t b = 0; b < Buckets; ++b) Start[b + 1] += Start[b];
+    }
+  };
+  // SortByFewKeys's deal where the next keys (Tie) lie within twice the rows of each other and
+  // each row's bucket fits beside it in 32 bits (its place's, or its pack's row and complete
+  // bit): the counting sort by the next keys carries each row's bucket along (with its place,
+  // or with its pack), so that the deal by the first keys reads everything in a row instead of
+  // gathering each row's bucket and pack through its place. Order, Tie and Third end in the
+  // order by the first keys, then the next (Order's rows by RowOf(place), or those of the
+  // packs). False, with nothing done, elsewhere.
+  template <bool kThird, typename TRowOf>
+  static bool DealCarried(TFewKeys& Few, TKeyBits& Tie, TPackedItems& Third, std::vector<int>& Order,
+                          const TRowOf& RowOf, int LastRow) {
+    const size_t n = Tie.size();
+    // The bits below a row's bucket: its place's, or its row's in the pack.
+    const int low = kThird ? std::bit_width(static_cast<uint32_t>(LastRow)) : std::bit_width(n - 1);
+    if (low + std::bit_width(Few.Buckets - 1) > (kThird ? 31 : 32)) return false;
+    const auto [least, most] = std::minmax_element(Tie.begin(), Tie.end());
+    if (*most - *least >= 2 * uint64_t(n)) return false;
+    const uint64_t first = *least;
+    const uint32_t lowMask = (uint32_t(1) << low) - 1;
+    // Where each next key's places start, and each first key's bucket.
+    std::vector<uint32_t> at(static_cast<size_t>(*most - first) + 1);
+    for (size_t k = 0; k < n; ++k) {
+      ++at[static_cast<size_t>(Tie[k] - first)];
+      ++Few.Start[Few.Bucket(k) + 1];
+    }
+    uint32_t sum = 0;
+    for (uint32_t& c : at) sum += std::exchange(c, sum);
+    Few.Sum();
+    // The rows in the next keys' order, each with its bucket: with its place, or with its
+    // pack, in three parts. Those are buffers of the sizes the gathered deal and the sorts of
+    // other columns take: large blocks freed are kept for a request of their size, and one of
+    // another size would cut a larger block kept for the next sort, which then maps (and
+    // faults in) a fresh one.
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& carried = Few.Spare;
+    TKeyBits& k0 = Few.ByTie.Bits;
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& k1 = Few.ByTie.Places;
+    if constexpr (kThird) {
+      k0.resize(n);
+      k1.resize(n);
+    }
+    carried.resize(n);
+    auto put = [&](size_t k) __attribute__((always_inline)) {
+      const uint32_t to = at[static_cast<size_t>(Tie[k] - first)]++;
+      if constexpr (kThird) {
+        k0[to] = Third[k].K0;
+        k1[to] = Third[k].K1;
+        carried[to] = Third[k].At | Few.Bucket(k) << low;
+      } else {
+        carried[to] = static_cast<uint32_t>(k) | Few.Bucket(k) << low;
+      }
+    };
+    // Each write lands at random: its lines are asked for a few rows ahead.
+    constexpr size_t kAhead = 16;
+    size_t k = 0;
+    for (; k + kAhead < n; ++k) {
+      const uint32_t ahead = at[static_cast<size_t>(Tie[k + kAhead] - first)];
+      __builtin_prefetch(&carried[ahead], 1);
+      if constexpr (kThird) {
+        __builtin_prefetch(&k0[ahead], 1);
+        __builtin_prefetch(&k1[ahead], 1);
+      }
+      put(k);
+    }
+    for (; k < n; ++k) put(k);
+    // Each into its bucket, the next keys read off their counts (at[v] is now where key v's
+    // places end).
+    std::vector<uint32_t> head(Few.Start.begin(), Few.Start.end() - 1);
+    for (size_t v = 0, j = 0; v < at.size(); ++v) {
+      const uint64_t key = first + v;
+      for (const size_t end = at[v]; j < end; ++j) {
+        if constexpr (kThird) {
+          const uint32_t c = carried[j];
+          const uint32_t place = head[(c & ~TPackedItem::kCompleteBit) >> low]++;
+          const TPackedItem pack{k0[j], k1[j], c & (lowMask | TPackedItem::kCompleteBit)};
+          Order[place] = pack.Row();
+          Third[place] = pack;
+          Tie[place] = key;
+        } else {
+          const uint32_t c = carried[j];
+          const uint32_t place = head[c >> low]++;
+          Order[place] = RowOf(c & lowMask);
+          Tie[place] = key;
+        }
+      }
+    }
+    return true;
+  }
+  // SortByFewKeys's deal elsewhere (DealCarried's outcome): the rows' places are put in the
+  // next keys' order by a sort of their own, and the deal gathers each row's bucket and pack
+  // through them.
+  template <bool kThird, typename TRowOf>
+  static void DealGathered(TFewKeys& Few, TKeyBits& Tie, TPackedItems& Third, std::vector<int>& Order,
+                           const TRowOf& RowOf) {
+    const size_t n = Tie.size();
+    TNumberOrder& byTie = Few.ByTie;
+    std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& bucket = Few.Spare;
+    if (!CountSortBits(byTie, Tie, bucket))
+      RadixSortBits(
+          byTie, n,
+          [&](size_t k, uint64_t& B) {
+            B = Tie[k];
+            return true;
+          },
+          bucket);
+    // Each row's bucket, and where each bucket starts.
+    for (size_t k = 0; k < n; ++k) {
+      bucket[k] = Few.Bucket(k);
+      ++Few.Start[bucket[k] + 1];
+    }
+    Few.Sum();
+    std::vector<uint32_t> at(Few.Start.begin(), Few.Start.end() - 1);
+    // The rows into their buckets in the next column's order, each with its key (and its
+    // third column's pack) there.
+    constexpr size_t kAhead = 16;
+    TPackedItems& placed = Few.SparePacks;
+    if constexpr (kThird) placed.resize(n);
+    auto put = [&](size_t j) __attribute__((always_inline)) {
+      const uint32_t k = byTie.Places[j];
+      const uint32_t place = at[bucket[k]]++;
+      Order[place] = RowOf(k);
+      Tie[place] = byTie.Bits[j];
+      if constexpr (kThird) placed[place] = Third[k];
+    };
+    size_t j = 0;
+    for (; j + kAhead < n; ++j) {
+      __builtin_prefetch(&bucket[byTie.Places[j + kAhead]]);
+      if constexpr (kThird) __builtin_prefetch(&Third[byTie.Places[j + kAhead]]);
+      put(j);
+    }
+    for (; j < n; ++j) put(j);
+    if constexpr (kThird) Third.swap(placed);
   }
   static TPackedItem PackedItem(const TSortColumn& Column, int Row, int UnitBits) {
     TPackedItem item{};
