@@ -529,7 +529,8 @@ private:
   // or with its pack), so that the deal by the first keys reads everything in a row instead of
   // gathering each row's bucket and pack through its place. Order, Tie and Third end in the
   // order by the first keys, then the next (Order's rows by RowOf(place), or those of the
-  // packs). False, with nothing done, elsewhere.
+  // packs; Tie numbering the next keys in their order instead of holding them). False, with
+  // nothing done, elsewhere.
   template <bool kThird, typename TRowOf>
   static bool DealCarried(TFewKeys& Few, TKeyBits& Tie, TPackedItems& Third, std::vector<int>& Order,
                           const TRowOf& RowOf, int LastRow) {
@@ -586,25 +587,28 @@ private:
       put(k);
     }
     for (; k < n; ++k) put(k);
-    // Each into its bucket, the next keys read off their counts (at[v] is now where key v's
-    // places end).
+    // The place where each next key's rows start, as a bit (at[v] is now where key v's end):
+    // the deal numbers the keys from them, in a loop without a branch, and Tie takes those
+    // numbers, whose equality is all that is read of it afterwards.
+    std::vector<uint64_t> starts(n / 64 + 1);
+    for (size_t v = 0, from = 0; v < at.size(); from = at[v++])
+      starts[from / 64] |= uint64_t(at[v] > from) << (from % 64);
+    // Each into its bucket.
     std::vector<uint32_t> head(Few.Start.begin(), Few.Start.end() - 1);
-    for (size_t v = 0, j = 0; v < at.size(); ++v) {
-      const uint64_t key = first + v;
-      for (const size_t end = at[v]; j < end; ++j) {
-        if constexpr (kThird) {
-          const uint32_t c = carried[j];
-          const uint32_t place = head[(c & ~TPackedItem::kCompleteBit) >> low]++;
-          const TPackedItem pack{k0[j], k1[j], c & (lowMask | TPackedItem::kCompleteBit)};
-          Order[place] = pack.Row();
-          Third[place] = pack;
-          Tie[place] = key;
-        } else {
-          const uint32_t c = carried[j];
-          const uint32_t place = head[c >> low]++;
-          Order[place] = RowOf(c & lowMask);
-          Tie[place] = key;
-        }
+    uint64_t key = 0;
+    for (size_t j = 0; j < n; ++j) {
+      key += (starts[j / 64] >> (j % 64)) & 1;
+      const uint32_t c = carried[j];
+      if constexpr (kThird) {
+        const uint32_t place = head[(c & ~TPackedItem::kCompleteBit) >> low]++;
+        const TPackedItem pack{k0[j], k1[j], c & (lowMask | TPackedItem::kCompleteBit)};
+        Order[place] = pack.Row();
+        Third[place] = pack;
+        Tie[place] = key;
+      } else {
+        const uint32_t place = head[c >> low]++;
+        Order[place] = RowOf(c & lowMask);
+        Tie[place] = key;
       }
     }
     return true;
