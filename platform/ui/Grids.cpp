@@ -299,52 +299,62 @@ void TCustomGrid::DeleteRowsAt(int ARow, int Count) {
 void TCustomGrid::DeleteRow(int ARow) { DeleteItem(false, ARow); }
 
 int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
-  // A long order's cycles are walked by several walkers at once, so that the memory each step
-  // waits for is asked for together: each walker starts at a place no walk has reached and
-  // marks its places until it meets a marked one, which is always a walker's start. The
-  // walkers' segments of one cycle close a cycle among the walkers (each met start names the
-  // next walker), so the order's cycles are the cycles of that small map.
-  constexpr size_t kWalkers = 16;
+  // The cycles are walked by several walkers at once, so that the memory each step waits for
+  // is asked for together. Each block of kGap places has one start, at an offset drawn from
+  // the block's number (so that an order made by arithmetic, a stride, finds starts in all its
+  // cycles), marked before any walk. A walker leaves a start and marks its places until it
+  // meets a marked one, which is always a start (the segments between starts are disjoint);
+  // then it takes the next start not walked yet, so that kWalkers walks are under way until
+  // the starts run out. The segments of one cycle close a cycle among its starts (each met
+  // start names the next), so the cycles through starts are the cycles of that map; the
+  // cycles through no start, short ones, are walked last from the places still unmarked.
+  constexpr size_t kGap = 128, kWalkers = 32;
   const size_t n = Order.size();
+  const size_t starts = (n + kGap - 1) / kGap;
+  auto startOf = [n](size_t s) {
+    return std::min<size_t>(n - 1, s * kGap + static_cast<size_t>((s * 0x9E3779B97F4A7C15ull) >> 40) % kGap);
+  };
   std::vector<uint8_t> seen(n, 0);
-  size_t cycles = 0, scan = 0;
-  size_t at[kWalkers], begin[kWalkers], met[kWalkers];
-  while (true) {
-    size_t walkers = 0;
-    for (; scan < n && walkers < kWalkers; ++scan)
-      if (!seen[scan]) {
-        seen[scan] = 1;
-        begin[walkers] = at[walkers] = scan;
-        ++walkers;
-      }
-    if (walkers == 0) break;
-    // Every walker steps until it meets a marked place (a start, its own or another's).
-    size_t going = walkers;
-    bool walking[kWalkers];
-    std::fill(walking, walking + walkers, true);
-    while (going > 0)
-      for (size_t w = 0; w < walkers; ++w) {
-        if (!walking[w]) continue;
-        const size_t to = static_cast<size_t>(Order[at[w]] - Start);
-        if (seen[to]) {
-          met[w] = to;
-          walking[w] = false;
-          --going;
-          continue;
-        }
+  for (size_t s = 0; s < starts; ++s) seen[startOf(s)] = 1;
+  std::vector<uint32_t> next(starts);
+  size_t at[kWalkers], from[kWalkers];
+  size_t walking = 0, taken = 0;
+  for (; walking < kWalkers && taken < starts; ++walking, ++taken) {
+    from[walking] = taken;
+    at[walking] = startOf(taken);
+  }
+  while (walking > 0)
+    for (size_t w = 0; w < walking;) {
+      const size_t to = static_cast<size_t>(Order[at[w]] - Start);
+      if (!seen[to]) {
         seen[to] = 1;
         at[w] = to;
+        ++w;
+        continue;
       }
-    // The map from each walker to the walker whose start it met, and its cycles.
-    size_t next[kWalkers];
-    for (size_t w = 0; w < walkers; ++w)
-      next[w] = static_cast<size_t>(std::find(begin, begin + walkers, met[w]) - begin);
-    bool counted[kWalkers] = {};
-    for (size_t w = 0; w < walkers; ++w) {
-      if (counted[w]) continue;
-      ++cycles;
-      for (size_t v = w; !counted[v]; v = next[v]) counted[v] = true;
+      next[from[w]] = static_cast<uint32_t>(to / kGap);
+      if (taken < starts) {
+        from[w] = taken;
+        at[w] = startOf(taken);
+        ++taken;
+        ++w;
+      } else {  // the last walker takes this one's place
+        --walking;
+        from[w] = from[walking];
+        at[w] = at[walking];
+      }
     }
+  size_t cycles = 0;
+  std::vector<uint8_t> counted(starts, 0);
+  for (size_t s = 0; s < starts; ++s) {
+    if (counted[s]) continue;
+    ++cycles;
+    for (size_t v = s; !counted[v]; v = next[v]) counted[v] = 1;
+  }
+  for (size_t p = 0; p < n; ++p) {
+    if (seen[p]) continue;
+    ++cycles;
+    for (size_t v = p; !seen[v]; v = static_cast<size_t>(Order[v] - Start)) seen[v] = 1;
   }
   return static_cast<int>(n - cycles);
 }

@@ -633,8 +633,11 @@ TEST(StringGridStore, OrderExchangesAreTheLengthLessTheCycles) {
     for (int k = 0; k < N; ++k) o[static_cast<size_t>(k)] = To(k);
     return o;
   };
-  std::vector<int> shuffled = order(5000, [](int k) { return k; });
-  for (size_t k = shuffled.size() - 1; k > 0; --k) std::swap(shuffled[k], shuffled[next() % (k + 1)]);
+  auto shuffle = [&next](std::vector<int> o) {
+    for (size_t k = o.size() - 1; k > 0; --k) std::swap(o[k], o[next() % (k + 1)]);
+    return o;
+  };
+  const std::vector<int> shuffled = shuffle(order(5000, [](int k) { return k; }));
   const std::vector<std::vector<int>> orders = {
       {},
       {0},
@@ -644,6 +647,10 @@ TEST(StringGridStore, OrderExchangesAreTheLengthLessTheCycles) {
       order(999, [](int k) { return k % 3 == 2 ? k - 2 : k + 1; }),  // cycles of three
       order(100, [](int k) { return k < 50 ? (k + 1) % 50 : k; }),   // one cycle, then fixed places
       shuffled,
+      shuffle(order(300000, [](int k) { return k; })),  // many walks taking turns
+      order(1000, [](int k) { return k % 2 == 0 ? k : k % 4 == 1 ? k + 2 : k - 2; }),  // pairs of odd places, even places fixed
+      order(129, [](int k) { return k == 0 ? 0 : k % 128 + 1; }),  // a fixed first place and one cycle of the other 128
+      order(100000, [](int k) { return static_cast<int>(k * 999983ll % 100000); }),  // a stride through the places
   };
   for (int start : {0, 3})
     for (const std::vector<int>& o : orders) {
