@@ -49,8 +49,9 @@ constinit TKept Kept[KeepSlots] = {};
 constinit std::size_t KeptBytes = 0;
 std::mutex KeptLock;
 
-// A kept block of the size asked for, else the smallest larger one with its tail given back
-// (a grid of another shape reuses the pages of the one before).
+// A kept block of the size asked for, else the head of the smallest larger one, whose tail
+// stays kept (a grid of another shape reuses the pages of the one before, and the sort that
+// follows finds the rest).
 void* TakeKept(std::size_t Size) {
   std::lock_guard<std::mutex> hold(KeptLock);
   TKept* best = nullptr;
@@ -61,22 +62,38 @@ void* TakeKept(std::size_t Size) {
     }
   if (best == nullptr) return nullptr;
   void* block = best->Block;
-  if (best->Size > Size) munmap(static_cast<char*>(block) + Size, best->Size - Size);
-  best->Block = nullptr;
-  KeptBytes -= best->Size;
+  if (best->Size > Size) {
+    best->Block = static_cast<char*>(block) + Size;
+    best->Size -= Size;
+  } else {
+    best->Block = nullptr;
+  }
+  KeptBytes -= Size;
   return block;
 }
 
+// Keeps Block, joined with the kept blocks it borders, so that blocks cut from one are whole
+// again once all are freed.
 bool Keep(void* Block, std::size_t Size) {
   std::lock_guard<std::mutex> hold(KeptLock);
   if (KeptBytes + Size > KeepBytes()) return false;
-  for (TKept& k : Kept)
-    if (k.Block == nullptr) {
-      k = {Block, Size};
-      KeptBytes += Size;
-      return true;
+  char* start = static_cast<char*>(Block);
+  char* end = start + Size;
+  TKept* free = nullptr;
+  for (TKept& k : Kept) {
+    char* at = static_cast<char*>(k.Block);
+    if (at != nullptr && (at == end || at + k.Size == start)) {
+      if (at == end) end += k.Size;
+      else start = at;
+      KeptBytes -= k.Size;
+      k.Block = nullptr;
     }
-  return false;
+    if (k.Block == nullptr && free == nullptr) free = &k;
+  }
+  if (free == nullptr) return false;
+  *free = {start, static_cast<std::size_t>(end - start)};
+  KeptBytes += free->Size;
+  return true;
 }
 
 void* MapAligned(std::size_t Size) {

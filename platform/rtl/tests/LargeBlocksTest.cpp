@@ -61,6 +61,30 @@ TEST(LargeBlocks, ABlockMadeAgainAfterOneWasFreedCostsNoPageFaultsAndIsCounted) 
   EXPECT_EQ(LargeBlocksInUse(), before);
 }
 
+TEST(LargeBlocks, BlocksCutFromAFreedOneServeEitherSizeAgainWithoutPageFaults) {
+  // A sort of one column takes one block where a sort of another takes two of half its size,
+  // one after the other: the two halves come from the freed block's pages, and the whole
+  // block from theirs once both are freed. (Larger than the blocks the other tests leave kept,
+  // which could serve it otherwise.)
+  const std::size_t half = std::size_t(112) << 20;
+  void* whole = LargeBlockAlloc(2 * half);
+  std::memset(whole, 1, 2 * half);
+  LargeBlockFree(whole, 2 * half);
+  const long faults = ThreadPageFaults();
+  void* first = LargeBlockAlloc(half);
+  void* second = LargeBlockAlloc(half);
+  std::memset(first, 2, half);
+  std::memset(second, 3, half);
+  EXPECT_LE(ThreadPageFaults() - faults, 2);
+  LargeBlockFree(first, half);
+  LargeBlockFree(second, half);
+  const long wholeFaults = ThreadPageFaults();
+  whole = LargeBlockAlloc(2 * half);
+  std::memset(whole, 4, 2 * half);
+  EXPECT_LE(ThreadPageFaults() - wholeFaults, 1);
+  LargeBlockFree(whole, 2 * half);
+}
+
 TEST(LargeBlocks, BlocksOfAGridOfSomeHundredMiBAreAllMadeAgainWithoutPageFaults) {
   // Six blocks of 16 MiB, as a big grid's cell pool takes them, freed together and asked for
   // again: every one comes back with its pages, not only the first few.
