@@ -551,39 +551,24 @@ private:
     uint32_t sum = 0;
     for (uint32_t& c : at) sum += std::exchange(c, sum);
     Few.Sum();
-    // The rows in the next keys' order, each with its bucket: with its place, or with its
-    // pack, in three parts. Those are buffers of the sizes the gathered deal and the sorts of
-    // other columns take: large blocks freed are kept for a request of their size, and one of
-    // another size would cut a larger block kept for the next sort, which then maps (and
-    // faults in) a fresh one.
+    // The rows in the next keys' order, each with its bucket: with its place, or in its pack
+    // (one item, so that each random write asks one line of memory).
     std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& carried = Few.Spare;
-    TKeyBits& k0 = Few.ByTie.Bits;
-    std::vector<uint32_t, TSortBufferAllocator<uint32_t>>& k1 = Few.ByTie.Places;
-    if constexpr (kThird) {
-      k0.resize(n);
-      k1.resize(n);
-    }
-    carried.resize(n);
+    TPackedItems& moved = Few.SparePacks;
+    if constexpr (kThird) moved.resize(n);
+    else carried.resize(n);
     auto put = [&](size_t k) __attribute__((always_inline)) {
       const uint32_t to = at[static_cast<size_t>(Tie[k] - first)]++;
-      if constexpr (kThird) {
-        k0[to] = Third[k].K0;
-        k1[to] = Third[k].K1;
-        carried[to] = Third[k].At | Few.Bucket(k) << low;
-      } else {
-        carried[to] = static_cast<uint32_t>(k) | Few.Bucket(k) << low;
-      }
+      if constexpr (kThird) moved[to] = {Third[k].K0, Third[k].K1, Third[k].At | Few.Bucket(k) << low};
+      else carried[to] = static_cast<uint32_t>(k) | Few.Bucket(k) << low;
     };
-    // Each write lands at random: its lines are asked for a few rows ahead.
+    // Each write lands at random: its line is asked for a few rows ahead.
     constexpr size_t kAhead = 16;
     size_t k = 0;
     for (; k + kAhead < n; ++k) {
       const uint32_t ahead = at[static_cast<size_t>(Tie[k + kAhead] - first)];
-      __builtin_prefetch(&carried[ahead], 1);
-      if constexpr (kThird) {
-        __builtin_prefetch(&k0[ahead], 1);
-        __builtin_prefetch(&k1[ahead], 1);
-      }
+      if constexpr (kThird) __builtin_prefetch(&moved[ahead], 1);
+      else __builtin_prefetch(&carried[ahead], 1);
       put(k);
     }
     for (; k < n; ++k) put(k);
@@ -598,14 +583,16 @@ private:
     uint64_t key = 0;
     for (size_t j = 0; j < n; ++j) {
       key += (starts[j / 64] >> (j % 64)) & 1;
-      const uint32_t c = carried[j];
       if constexpr (kThird) {
+        const TPackedItem m = moved[j];
+        const uint32_t c = m.At;
         const uint32_t place = head[(c & ~TPackedItem::kCompleteBit) >> low]++;
-        const TPackedItem pack{k0[j], k1[j], c & (lowMask | TPackedItem::kCompleteBit)};
+        const TPackedItem pack{m.K0, m.K1, c & (lowMask | TPackedItem::kCompleteBit)};
         Order[place] = pack.Row();
         Third[place] = pack;
         Tie[place] = key;
       } else {
+        const uint32_t c = carried[j];
         const uint32_t place = head[c >> low]++;
         Order[place] = RowOf(c & lowMask);
         Tie[place] = key;
