@@ -708,8 +708,7 @@ private:
           runs = std::move(*sorted);
           continue;
         }
-      if (column.Dense() && column.PlainTexts() && !column.PlacesBlanks() && !column.AllMade() && FKeys.ShowsStored() &&
-          tied.size() >= static_cast<size_t>(column.Count()) / 64)
+      if (column.Dense() && column.PlainTexts() && !column.PlacesBlanks() && !column.AllMade() && FKeys.ShowsStored())
         if (std::optional<std::vector<TRun>> sorted = SortRunsByTextPacks(Part, runs, tied, link, P)) {
           runs = std::move(*sorted);
           continue;
@@ -957,23 +956,37 @@ private:
     }
     return ties;
   }
-  // SortRunsByTexts for a column of PlainTexts without IgnoreBlanks and with no key made, over
-  // many tied rows (Tied: the runs' rows one after another): each row's first units are packed
-  // straight from its cell, 8 bits a unit, in one walk of the store, and its text is not kept.
-  // Only rows whose packs are equal and not complete have their keys made, and are compared by
-  // them: the order of SortRunsByTexts for less than a copy of every text. Nothing, with
-  // nothing moved, when a unit packed takes more than 8 bits.
+  // SortRunsByTexts for a column of PlainTexts without IgnoreBlanks and with no key made (Tied:
+  // the runs' rows one after another): each row's first units are packed straight from its
+  // cell, 8 bits a unit, in one walk of the store, and its text is not kept. Only rows whose
+  // packs are equal and not complete have their keys made, and are compared by them: the order
+  // of SortRunsByTexts for less than a copy of every text, and for a few rows scattered over a
+  // long column less than a page of keys made for each. Nothing, with nothing moved, when a
+  // unit packed takes more than 8 bits.
   std::optional<std::vector<TRun>> SortRunsByTextPacks(std::vector<int>& Part, const std::vector<TRun>& Runs,
                                                        const std::vector<int>& Tied, size_t Link, const TPartSort& P) {
     TSortColumn& column = *FLinks[Link].Keys;
-    const std::vector<int> inOrder = column.InRowOrder(Tied);
-    TPackedItems packs(static_cast<size_t>(column.Count()));
+    // Many rows' packs lie at their rows, found by a walk that marks them; a few rows' lie in
+    // Tied's order, each row read in row order beside its place there (row << 32 | place).
+    const bool few = Tied.size() < static_cast<size_t>(column.Count()) / 64;
+    std::vector<int> inOrder;
+    std::vector<uint64_t> rowPlaces;
+    if (few) {
+      rowPlaces.resize(Tied.size());
+      for (size_t k = 0; k < Tied.size(); ++k) rowPlaces[k] = uint64_t(static_cast<uint32_t>(Tied[k])) << 32 | k;
+      std::sort(rowPlaces.begin(), rowPlaces.end());
+      inOrder.resize(Tied.size());
+      for (size_t k = 0; k < Tied.size(); ++k) inOrder[k] = static_cast<int>(rowPlaces[k] >> 32);
+    } else {
+      inOrder = column.InRowOrder(Tied);
+    }
+    TPackedItems packs(few ? Tied.size() : static_cast<size_t>(column.Count()));
     bool narrow = true;
     column.ReadTexts(inOrder, [&](size_t K, const String& Text, bool Stored) {
       const int row = inOrder[K];
       // A text made for the visit is the row's key at once: another read might differ.
       if (!Stored) column.MakeKeyFrom(static_cast<size_t>(row), Text);
-      TPackedItem& item = packs[static_cast<size_t>(row)];
+      TPackedItem& item = packs[few ? static_cast<uint32_t>(rowPlaces[K]) : static_cast<size_t>(row)];
       bool complete = false;
       narrow = narrow && TSortColumn::PackText(Text, item.K0, item.K1, complete);
       item.At = static_cast<uint32_t>(row) | (complete ? TPackedItem::kCompleteBit : 0);
@@ -982,8 +995,9 @@ private:
     auto eachRun = [&](const auto& Each) {
       for (const TRun& r : Runs) Each(r.Lo, r.Hi);
     };
-    return SortRunsByPacks(Part, eachRun, Link, P,
-                           [&](size_t, size_t K) -> const TPackedItem& { return packs[static_cast<size_t>(Tied[K])]; });
+    return SortRunsByPacks(Part, eachRun, Link, P, [&](size_t, size_t K) -> const TPackedItem& {
+      return packs[few ? K : static_cast<size_t>(Tied[K])];
+    });
   }
   // Each run (equal by the columns before link Link, a column of PlainTexts; EachRun(f) calls
   // f(lo, hi) for each, in the order of their places) in order by the packs of its rows' texts,

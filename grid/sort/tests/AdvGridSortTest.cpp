@@ -369,14 +369,16 @@ TEST(AdvGridSort, ManyTiesAreOrderedByTheNextColumnsAsOneSortByAllOfThem) {
 // 0xFF, 0x100), surrogate pairs and texts equal in their first 12 units must order as one
 // stable sort by the numbers and then the text, both ways. With a second number between them,
 // over enough rows, the texts are read in the same walk as both numbers: of three values, the
-// rows both numbers leave tied are long runs; of 1,500, most are pairs and triples.
+// rows both numbers leave tied are long runs; of 1,500, most are pairs and triples. In the last
+// case (-1) the second number ties only a few rows scattered over 40,000, whose texts mostly
+// share their first 12 units.
 TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
   // Units of a byte go through the packs; wider ones (a surrogate too) are compared in full.
   const std::vector<Char> narrow = {Char(u'a' - 1), Char(u'z'), Char(0xFE)},
                           wide = {Char(0xFF), Char(0x100), Char(0xD83D), Char(0xFFFF)};
-  for (int seconds : {0, 3, 1500})
+  for (int seconds : {0, 3, 1500, -1})
     for (bool wideUnits : {false, true}) {
-      const bool between = seconds != 0;
+      const bool between = seconds != 0, scattered = seconds < 0;
       SCOPED_TRACE(std::string(wideUnits ? "wide units" : "units of a byte") + ", " + std::to_string(seconds) +
                    " numbers between");
       const std::vector<Char>& units = wideUnits ? wide : narrow;
@@ -394,17 +396,23 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
       }
       texts.push_back(base.substr(0, 12) + String(1, units[1]));
       if (wideUnits) texts.push_back(base.substr(0, 3) + u"\U0001F600" + base.substr(0, 7));
-      const int n = between ? 5000 : 3000;
+      const int n = scattered ? 40000 : between ? 5000 : 3000;
       uint32_t seed = 17;
       auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
       struct TRow {
         String Number, Second, Text;
       };
       std::vector<TRow> rows(static_cast<size_t>(n));
-      for (TRow& row : rows) {
+      for (size_t r = 0; r < rows.size(); ++r) {
+        TRow& row = rows[r];
         row.Number = IntToStr(static_cast<int>(next() % 2));
         row.Second = between ? IntToStr(static_cast<int>(next() % static_cast<uint32_t>(seconds))) : u"";
         row.Text = texts[next() % texts.size()];
+        if (scattered) {
+          const bool tied = next() % 100 == 0;
+          row.Second = IntToStr(tied ? static_cast<int>(next() % 30) : 1000 + 37 * static_cast<int>(r));
+          if (tied) row.Text = texts[texts.size() - 1 - next() % 12];
+        }
       }
       const int textCol = between ? 3 : 2, rowCol = textCol + 1;
       for (TSortDirection dir : {sdAscending, sdDescending}) {
