@@ -115,10 +115,10 @@ std::string Compare(DEreDuzeroVaro& G, const Rows& Cells, const std::vector<bool
 }
 
 // The seeds that run in every test run (among them grids that take the few-keys buckets with
-// and without the third column read in the first walk); GRID_LARGE_SORT_SEEDS="first count"
-// runs those instead.
+// and without the third column read in the first walk, and, 22, one whose words order a few
+// scattered rows); GRID_LARGE_SORT_SEEDS="first count" runs those instead.
 std::vector<uint32_t> Seeds() {
-  std::vector<uint32_t> seeds = {1, 5, 9, 11, 20, 24};
+  std::vector<uint32_t> seeds = {1, 5, 9, 11, 20, 22, 24};
   if (const char* s = std::getenv("GRID_LARGE_SORT_SEEDS"); s != nullptr) {
     uint32_t first = 1, count = 6;
     std::istringstream(s) >> first >> count;
@@ -141,8 +141,11 @@ std::string RunSeed(TForm& Form, uint32_t Seed) {
   const std::string grid = std::to_string(n) + " rows, " + std::to_string(cols) + " columns: ";
   std::vector<TColumnPlan> plans;
   // Half the grids lay out the columns the bulk paths look for: few integers, then numbers
-  // tying many rows again, then words; the rest at random.
-  const bool chain = R() % 2 == 0;
+  // tying many rows again, then words; the rest at random. The grids of seeds 6 mod 8 take
+  // that layout with numbers spread over 64 times the rows after the few integers, so that
+  // only a few rows, scattered over the grid, are left for the words to order.
+  const bool fewLeftTied = Seed % 8 == 6;
+  const bool chain = R() % 2 == 0 || fewLeftTied;
   for (int c = 0; c < cols; ++c) {
     TKind kind = static_cast<TKind>(R() % kKinds);
     if (chain && c == 1) kind = kFewIntegers;
@@ -150,6 +153,7 @@ std::string RunSeed(TForm& Form, uint32_t Seed) {
     if (chain && c == 3) kind = kWords;
     plans.push_back(PlanColumn(R, n, kind, chain && (c == 1 || c == 2)));
   }
+  if (fewLeftTied) plans[2] = {kManyIntegers, {IntToStr(64 * n)}};
   Rows cells(static_cast<size_t>(n + 1));
   for (int c = 0; c < cols; ++c) cells[0].push_back(u"H" + IntToStr(c));
   for (int r = 1; r <= n; ++r) {

@@ -406,9 +406,11 @@ TEST(AdvGridSort, TiedTextsOrderByEveryUnitWhateverTheirLength) {
       for (size_t r = 0; r < rows.size(); ++r) {
         TRow& row = rows[r];
         row.Number = IntToStr(static_cast<int>(next() % 2));
-        row.Second = between ? IntToStr(static_cast<int>(next() % static_cast<uint32_t>(seconds))) : u"";
+        if (between && !scattered) row.Second = IntToStr(static_cast<int>(next() % static_cast<uint32_t>(seconds)));
         row.Text = texts[next() % texts.size()];
         if (scattered) {
+          // One row in a hundred takes one of 30 second numbers, and a text from the last
+          // twelve; the others a number of their own, spread far apart.
           const bool tied = next() % 100 == 0;
           row.Second = IntToStr(tied ? static_cast<int>(next() % 30) : 1000 + 37 * static_cast<int>(r));
           if (tied) row.Text = texts[texts.size() - 1 - next() % 12];
