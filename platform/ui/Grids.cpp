@@ -308,6 +308,9 @@ int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
   // the starts run out. The segments of one cycle close a cycle among its starts (each met
   // start names the next), so the cycles through starts are the cycles of that map; the
   // cycles through no start, short ones, are walked last from the places still unmarked.
+  // A walker stands on a place whose mark and entry it has asked memory for and looks at them
+  // only on its next turn, after the other walkers' steps: each step reads what has arrived
+  // meanwhile instead of waiting for a read that the step before it started.
   constexpr size_t kGap = 128, kWalkers = 32;
   const size_t n = Order.size();
   const size_t starts = (n + kGap - 1) / kGap;
@@ -317,25 +320,33 @@ int TCustomGrid::OrderExchanges(int Start, const std::vector<int>& Order) {
   std::vector<uint8_t> seen(n, 0);
   for (size_t s = 0; s < starts; ++s) seen[startOf(s)] = 1;
   std::vector<uint32_t> next(starts);
+  const int* const order = Order.data();
+  // A walker to place Place: its mark and its entry asked for.
+  auto stepTo = [&](size_t& At, size_t Place) {
+    At = Place;
+    __builtin_prefetch(&order[Place]);
+    __builtin_prefetch(&seen[Place]);
+  };
   size_t at[kWalkers], from[kWalkers];
   size_t walking = 0, taken = 0;
-  for (; walking < kWalkers && taken < starts; ++walking, ++taken) {
-    from[walking] = taken;
-    at[walking] = startOf(taken);
-  }
+  // A walker leaving start S stands on the place its entry names.
+  auto leave = [&](size_t W, size_t S) {
+    from[W] = S;
+    stepTo(at[W], static_cast<size_t>(order[startOf(S)] - Start));
+  };
+  for (; walking < kWalkers && taken < starts; ++walking, ++taken) leave(walking, taken);
   while (walking > 0)
     for (size_t w = 0; w < walking;) {
-      const size_t to = static_cast<size_t>(Order[at[w]] - Start);
-      if (!seen[to]) {
-        seen[to] = 1;
-        at[w] = to;
+      const size_t place = at[w];
+      if (!seen[place]) {
+        seen[place] = 1;
+        stepTo(at[w], static_cast<size_t>(order[place] - Start));
         ++w;
         continue;
       }
-      next[from[w]] = static_cast<uint32_t>(to / kGap);
+      next[from[w]] = static_cast<uint32_t>(place / kGap);
       if (taken < starts) {
-        from[w] = taken;
-        at[w] = startOf(taken);
+        leave(w, taken);
         ++taken;
         ++w;
       } else {  // the last walker takes this one's place
