@@ -771,17 +771,35 @@ int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
   for (int k = 0; k < n; ++k)
     if (const uint32_t* rows = pages[static_cast<size_t>(((Start + k) >> PageShift) - firstNo)])
       was[static_cast<size_t>(k)] = rows[(Start + k) & mask];
-  for (int k = 0; k < n; ++k) {
-    const uint32_t handle = was[static_cast<size_t>(Order[static_cast<size_t>(k)] - Start)];
+  // Page by page, each handle read where the order names it: the reads land anywhere, so the
+  // loop holds only the reads and writes, and asks for the handle kAhead places on.
+  constexpr int kAhead = 24;
+  const int* const order = Order.data();
+  const uint32_t* const handles = was.data();
+  for (int k = 0; k < n;) {
+    const int end = std::min(n, ((((Start + k) >> PageShift) + 1) << PageShift) - Start);
     uint32_t*& rows = pages[static_cast<size_t>(((Start + k) >> PageShift) - firstNo)];
     if (rows == nullptr) {
-      if (handle == 0) continue;
       // A page not stored is made only for a handle that lands in it.
+      bool any = false;
+      for (int j = k; j < end && !any; ++j) any = handles[order[j] - Start] != 0;
+      if (!any) {
+        k = end;
+        continue;
+      }
       std::unique_ptr<TCellPage>& made = FPages[(Start + k) >> PageShift];
       if (!made) made = std::make_unique<TCellPage>();
       rows = made->Rows;
     }
-    rows[(Start + k) & mask] = handle;
+    uint32_t* const slots = rows;
+    const int ahead = std::min(end, n - kAhead);
+    int j = k;
+    for (; j < ahead; ++j) {
+      __builtin_prefetch(&handles[order[j + kAhead] - Start]);
+      slots[(Start + j) & mask] = handles[order[j] - Start];
+    }
+    for (; j < end; ++j) slots[(Start + j) & mask] = handles[order[j] - Start];
+    k = end;
   }
   return OrderExchanges(Start, Order);
 }

@@ -580,6 +580,20 @@ TEST(StringGridStore, PermuteRowsMovesStoredRowsAndHeightsAcrossPages) {
   EXPECT_EQ(grid.RowHeights(start + 9), 33);
 }
 
+TEST(StringGridStore, PermuteRowsCarriesRowsIntoPagesThatHeldNone) {
+  // Only the first page holds rows; a reversed range takes them to the third, past a page
+  // that neither held nor takes any.
+  TStringGrid grid(nullptr);
+  grid.SetColCount(2);
+  grid.SetRowCount(1000);
+  for (int r = 10; r < 20; ++r) grid.SetCells(1, r, IntToStr(r));
+  std::vector<int> order;
+  for (int k = 599; k >= 0; --k) order.push_back(k);
+  grid.PermuteRows(0, order);
+  for (int r = 0; r < 1000; ++r) EXPECT_EQ(grid.Cells(1, r), r >= 580 && r < 590 ? IntToStr(599 - r) : String()) << r;
+  EXPECT_EQ(grid.StoredCellCount(), 10u);
+}
+
 TEST(StringGridStore, PermuteRowsPlacesEveryRowWhateverTheOrdersShape) {
   // Sparse rows (every third one empty) over several pages, permuted by orders of each shape:
   // rows closing up over empty ones, a random shuffle, and free places filled first with an
