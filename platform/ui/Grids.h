@@ -45,6 +45,7 @@
 // draw at MirrorRect(ARect) and turn it on again. Outside Paint the canvas is never mirrored.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -668,6 +669,42 @@ private:
   struct TCellPage {
     uint32_t Rows[1 << PageShift] = {};
   };
+  // The pages by number, in leaves of 512 pages made as a page is (a leaf covers 131,072
+  // rows): a page is found by two reads close together, where a search of an ordered map
+  // reads a dozen nodes far apart in memory, and a store sparse over many rows (cells written
+  // far beyond the rows counted) costs a leaf a region, not a slot a page.
+  class TPageTable {
+  public:
+    // The page numbered No (from 0), nullptr when none is stored.
+    TCellPage* Find(int No) const {
+      const size_t leaf = static_cast<size_t>(No) >> LeafShift;  // a negative number finds none
+      return leaf < FLeaves.size() && FLeaves[leaf] ? (*FLeaves[leaf])[static_cast<size_t>(No) & LeafMask].get()
+                                                    : nullptr;
+    }
+    // The page numbered No (from 0), made when none is stored.
+    TCellPage& Make(int No);
+    void Clear() { FLeaves.clear(); }
+    // Visit(No, Page) for each stored page numbered From to To, in order of their numbers; a
+    // page Visit makes among those not reached yet is visited too.
+    template <typename TVisit>
+    void ForEach(int From, int To, const TVisit& Visit) const {
+      for (int no = std::max(From, 0); no <= To;) {
+        const size_t leaf = static_cast<size_t>(no) >> LeafShift;
+        if (leaf >= FLeaves.size()) return;
+        const int last = std::min(To, static_cast<int>(((leaf + 1) << LeafShift) - 1));
+        if (const TLeaf* pages = FLeaves[leaf].get())
+          for (; no <= last; ++no)
+            if (TCellPage* page = (*pages)[static_cast<size_t>(no) & LeafMask].get()) Visit(no, *page);
+        no = last + 1;
+      }
+    }
+
+  private:
+    static constexpr int LeafShift = 9;
+    static constexpr size_t LeafMask = (size_t(1) << LeafShift) - 1;
+    using TLeaf = std::array<std::unique_ptr<TCellPage>, size_t(1) << LeafShift>;
+    std::vector<std::unique_ptr<TLeaf>> FLeaves;
+  };
   // The row records, in chunks that never move, so that a record found stays valid while
   // others are made; a freed record waits, emptied, in FFreeRows for the next row made.
   static constexpr int ChunkShift = 8;  // 256 records (18 KiB): below the heap's own mappings
@@ -735,12 +772,11 @@ private:
   std::vector<std::unique_ptr<TRowChunk>> FChunks;   // the row records; handle h is record h - 1
   std::vector<TCellRow*> FChunkRows;                 // each chunk's first record (never moves)
   std::vector<uint32_t> FFreeRows;                   // handles of freed, empty records
-  std::map<int, std::unique_ptr<TCellPage>> FPages;  // page number -> page
+  TPageTable FPages;                                 // page number -> page
   mutable int FLastPageNo = -1;                     // the page found last
   mutable TCellPage* FLastPage = nullptr;
   mutable int FNextPageNo = -1;                     // the page a walk through it enters next
   mutable TCellPage* FNextPage = nullptr;           // (nullptr: none stored when it was found)
-  mutable std::map<int, std::unique_ptr<TCellPage>>::const_iterator FNextAt;  // its entry, while FNextPage is set
   mutable int FLastRowAsked = -2;                   // the row FindRow was asked for last
   mutable int FLastMove = 0;                        // and the move to it (1, -1; 0: none of one row)
   mutable int FAheadSkip = 0;  // rows a walk goes on without asking ahead (records found in order)

@@ -139,28 +139,23 @@ private:
       EnterPage(no, Make);
   }
   [[gnu::noinline]] void EnterPage(int PageNo, bool Make) {
-    const int no = PageNo;
-    auto& pages = FGrid.FPages;
-    // A walk into the next page finds it beside the page it leaves: a search from the map's
-    // root reads nodes that lie far apart in memory.
-    auto it = pages.end();
-    if (FPage != nullptr && no == FNo + 1)
-      if (auto next = std::next(FAt); next != pages.end() && next->first == no) it = next;
-    if (it == pages.end()) it = Make ? pages.try_emplace(no).first : pages.find(no);
-    FNo = no;
-    FPage = nullptr;
-    if (it != pages.end()) {
-      if (!it->second) it->second = std::make_unique<TCellPage>();
-      FPage = it->second.get();
-      FAt = it;
-      CheckPage(no, FPage, size_t(1) << PageShift);
-    }
+    FNo = PageNo;
+    FPage = Make ? &FGrid.FPages.Make(PageNo) : FGrid.FPages.Find(PageNo);
+    if (FPage != nullptr) CheckPage(PageNo, FPage, size_t(1) << PageShift);
   }
   TStringGrid& FGrid;
   int FNo = -1;
   TCellPage* FPage = nullptr;
-  std::map<int, std::unique_ptr<TCellPage>>::iterator FAt;  // FPage's entry, while FPage is set
 };
+
+TStringGrid::TCellPage& TStringGrid::TPageTable::Make(int No) {
+  const size_t leaf = static_cast<size_t>(No) >> LeafShift;
+  if (leaf >= FLeaves.size()) FLeaves.resize(leaf + 1);
+  if (!FLeaves[leaf]) FLeaves[leaf] = std::make_unique<TLeaf>();
+  std::unique_ptr<TCellPage>& page = (*FLeaves[leaf])[static_cast<size_t>(No) & LeafMask];
+  if (!page) page = std::make_unique<TCellPage>();
+  return *page;
+}
 
 uint32_t TStringGrid::NewRecord() {
   if (!FFreeRows.empty()) {
@@ -196,21 +191,16 @@ const TStringGrid::TCellRow* TStringGrid::FindRowMoving(int ARow, int last) cons
     FLastMove = move;
   }
   if (pageNo != FLastPageNo) {
-    // A walk entering the page found as its next one has it, and finds the one after it beside
-    // it in the map: a search from the map's root reads nodes that lie far apart in memory.
-    auto it = pageNo == FNextPageNo && FNextPage != nullptr ? FNextAt : FPages.find(pageNo);
-    if (it == FPages.end()) return nullptr;
-    CheckPage(pageNo, it->second.get(), size_t(1) << PageShift);
+    TCellPage* const page = pageNo == FNextPageNo && FNextPage != nullptr ? FNextPage : FPages.Find(pageNo);
+    if (page == nullptr) return nullptr;
+    CheckPage(pageNo, page, size_t(1) << PageShift);
     FLastPageNo = pageNo;
-    FLastPage = it->second.get();
+    FLastPage = page;
     // The page a walk enters next, so that it reads ahead across the border.
     FNextPageNo = -1;
     FNextPage = nullptr;
-    if (move != 0) {
-      auto next = move > 0 ? std::next(it) : it == FPages.begin() ? FPages.end() : std::prev(it);
-      if (next != FPages.end() && next->first == pageNo + move)
-        FNextPageNo = pageNo + move, FNextPage = next->second.get(), FNextAt = next;
-    }
+    if (move != 0)
+      if (TCellPage* next = FPages.Find(pageNo + move)) FNextPageNo = pageNo + move, FNextPage = next;
   }
   const uint32_t handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
   if (step != 0) {
@@ -229,8 +219,7 @@ void TStringGrid::StoredRows(std::span<const int> Rows, const TCellRow** Out) co
     const int row = Rows[k];
     if ((row >> PageShift) != no) {
       no = row >> PageShift;
-      auto it = FPages.find(no);
-      page = it != FPages.end() ? it->second.get() : nullptr;
+      page = FPages.Find(no);
       if (page != nullptr) CheckPage(no, page, size_t(1) << PageShift);
     }
     const uint32_t handle = page != nullptr ? page->Rows[row & ((1 << PageShift) - 1)] : 0;
@@ -291,11 +280,10 @@ void TStringGrid::FetchAhead(int ARow, int Step, uint32_t Handle) const {
 TStringGrid::TCellRow& TStringGrid::MakeRow(int ARow) {
   int pageNo = ARow >> PageShift;
   if (pageNo != FLastPageNo) {
-    auto& page = FPages[pageNo];
-    if (!page) page = std::make_unique<TCellPage>();
-    CheckPage(pageNo, page.get(), size_t(1) << PageShift);
+    TCellPage& page = FPages.Make(pageNo);
+    CheckPage(pageNo, &page, size_t(1) << PageShift);
     FLastPageNo = pageNo;
-    FLastPage = page.get();
+    FLastPage = &page;
   }
   uint32_t& handle = FLastPage->Rows[ARow & ((1 << PageShift) - 1)];
   if (handle == 0) handle = NewRecord();
@@ -305,17 +293,17 @@ TStringGrid::TCellRow& TStringGrid::MakeRow(int ARow) {
 std::vector<std::pair<int, uint32_t>> TStringGrid::TakeHandles(int ARow1, int ARow2) {
   std::vector<std::pair<int, uint32_t>> taken;
   if (ARow2 < ARow1) return taken;
-  for (auto it = FPages.lower_bound(ARow1 >> PageShift); it != FPages.end() && it->first <= (ARow2 >> PageShift); ++it) {
-    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-    const int first = it->first << PageShift;
+  FPages.ForEach(ARow1 >> PageShift, ARow2 >> PageShift, [&](int No, TCellPage& Page) {
+    CheckPage(No, &Page, size_t(1) << PageShift);
+    const int first = No << PageShift;
     const int from = static_cast<int>(std::max<int64_t>(int64_t(ARow1) - first, 0));
     const int to = static_cast<int>(std::min<int64_t>(int64_t(ARow2) - first, (1 << PageShift) - 1));
     for (int i = from; i <= to; ++i)
-      if (uint32_t& handle = it->second->Rows[i]; handle != 0) {
+      if (uint32_t& handle = Page.Rows[i]; handle != 0) {
         taken.emplace_back(first + i, handle);
         handle = 0;
       }
-  }
+  });
   return taken;
 }
 
@@ -386,18 +374,18 @@ void TStringGrid::PutCell(TCellRow& Row, int ACol, const TCell& Cell) {
 
 void TStringGrid::ForEachRow(int ARow1, int ARow2, const std::function<void(int ARow, TCellRow& Row)>& Visit) {
   if (ARow2 < ARow1) return;
-  for (auto it = FPages.lower_bound(ARow1 >> PageShift); it != FPages.end() && it->first <= (ARow2 >> PageShift); ++it) {
-    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-    const int first = it->first << PageShift;
+  FPages.ForEach(ARow1 >> PageShift, ARow2 >> PageShift, [&](int No, const TCellPage& Page) {
+    CheckPage(No, &Page, size_t(1) << PageShift);
+    const int first = No << PageShift;
     // Only the page's rows inside the range are looked at: a call for one row costs one row.
     const int from = static_cast<int>(std::max<int64_t>(int64_t(ARow1) - first, 0));
     const int to = static_cast<int>(std::min<int64_t>(int64_t(ARow2) - first, (1 << PageShift) - 1));
     for (int i = from; i <= to; ++i) {
-      const uint32_t handle = it->second->Rows[i];
+      const uint32_t handle = Page.Rows[i];
       if (handle == 0 || Record(handle).Empty()) continue;
       Visit(first + i, Record(handle));
     }
-  }
+  });
 }
 
 String TStringGrid::Cells(int ACol, int ARow) const {
@@ -476,7 +464,7 @@ void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
 }
 
 void TStringGrid::ClearCells() {
-  FPages.clear();
+  FPages.Clear();
   FChunks.clear();
   FChunkRows.clear();
   FFreeRows.clear();
@@ -489,8 +477,8 @@ void TStringGrid::ClearCells() {
 
 size_t TStringGrid::StoredCellCount() const {
   size_t n = 0;
-  for (const auto& [no, page] : FPages)
-    for (const uint32_t handle : page->Rows) {
+  FPages.ForEach(0, std::numeric_limits<int>::max() >> PageShift, [&](int, const TCellPage& Page) {
+    for (const uint32_t handle : Page.Rows) {
       if (handle == 0) continue;
       const TCellRow& row = Record(handle);
       size_t both = std::max(row.Texts.size(), row.Objects.size());
@@ -499,6 +487,7 @@ size_t TStringGrid::StoredCellCount() const {
           ++n;
       if (row.Far) n += row.Far->size();
     }
+  });
   return n;
 }
 
@@ -762,10 +751,10 @@ int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
   // Each page's handle slots by the page's place in the range (nullptr for a page not stored).
   const int firstNo = Start >> PageShift;
   std::vector<uint32_t*> pages(static_cast<size_t>(((Start + n - 1) >> PageShift) - firstNo + 1), nullptr);
-  for (auto it = FPages.lower_bound(firstNo); it != FPages.end() && it->first - firstNo < static_cast<int>(pages.size()); ++it) {
-    CheckPage(it->first, it->second.get(), size_t(1) << PageShift);
-    pages[static_cast<size_t>(it->first - firstNo)] = it->second->Rows;
-  }
+  FPages.ForEach(firstNo, firstNo + static_cast<int>(pages.size()) - 1, [&](int No, TCellPage& Page) {
+    CheckPage(No, &Page, size_t(1) << PageShift);
+    pages[static_cast<size_t>(No - firstNo)] = Page.Rows;
+  });
   constexpr int mask = (1 << PageShift) - 1;
   std::vector<uint32_t, TLargeBlockAllocator<uint32_t>> was(static_cast<size_t>(n), 0);
   for (int k = 0; k < n; ++k)
@@ -787,9 +776,7 @@ int TStringGrid::RowsPermuted(int Start, const std::vector<int>& Order) {
         k = end;
         continue;
       }
-      std::unique_ptr<TCellPage>& made = FPages[(Start + k) >> PageShift];
-      if (!made) made = std::make_unique<TCellPage>();
-      rows = made->Rows;
+      rows = FPages.Make((Start + k) >> PageShift).Rows;
     }
     uint32_t* const slots = rows;
     const int ahead = std::min(end, n - kAhead);

@@ -580,6 +580,25 @@ TEST(StringGridStore, PermuteRowsMovesStoredRowsAndHeightsAcrossPages) {
   EXPECT_EQ(grid.RowHeights(start + 9), 33);
 }
 
+TEST(StringGridStore, CellsFarApartAreFoundCountedAndMovedInOrder) {
+  // Rows in the first page, beyond the first region of pages and far beyond the rows counted.
+  TStringGrid grid(nullptr);
+  grid.SetColCount(2);
+  grid.SetRowCount(400000);
+  const int rows[] = {5, 300000, 2000000000};
+  for (const int r : rows) grid.SetCells(1, r, IntToStr(r));
+  EXPECT_EQ(grid.StoredCellCount(), 3u);
+  grid.InsertRowsAt(0, 1);  // every stored row moves down by one
+  for (const int r : rows) {
+    EXPECT_EQ(grid.Cells(1, r), String()) << r;
+    EXPECT_EQ(grid.Cells(1, r + 1), IntToStr(r)) << r;
+  }
+  EXPECT_EQ(grid.StoredCellCount(), 3u);
+  grid.ClearCells();
+  EXPECT_EQ(grid.StoredCellCount(), 0u);
+  EXPECT_EQ(grid.Cells(1, 300001), String());
+}
+
 TEST(StringGridStore, PermuteRowsCarriesRowsIntoPagesThatHeldNone) {
   // Only the first page holds rows; a reversed range takes them to the third, past a page
   // that neither held nor takes any.
