@@ -149,6 +149,9 @@ private:
 };
 
 TStringGrid::TCellPage& TStringGrid::TPageTable::Make(int No) {
+  // Checked before the table grows to reach it: a negative number would ask for leaves
+  // beyond any memory.
+  RCV_INVARIANT(No >= 0, "cell pages are numbered from 0");
   const size_t leaf = static_cast<size_t>(No) >> LeafShift;
   if (leaf >= FLeaves.size()) FLeaves.resize(leaf + 1);
   if (!FLeaves[leaf]) FLeaves[leaf] = std::make_unique<TLeaf>();
