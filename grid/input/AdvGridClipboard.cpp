@@ -124,6 +124,10 @@ void DEreDuzeroVaro::CopyRectToClipboard(const TRect& R, bool SelectedOnly) {
   ClipboardState().FClipTopLeft = TPoint{R.Left, R.Top};
   ExportNotification(esExportStart, -1);
   TMouseActions* ma = FMouseActions.get();
+  // Each row is announced once as the text is measured, as part of the grid or the whole of it,
+  // and again as it is written.
+  const bool part = R.Top > FixedRows() || R.Bottom < RowCount() - FixedFooters() - 1;
+  for (int r = R.Top; r <= R.Bottom; ++r) ExportNotification(part ? esExportSelRow : esExportNewRow, r);
   String text;
   // R holds display cells.
   for (TDisplRow r(R.Top); r <= TDisplRow(R.Bottom); ++r) {

@@ -83,6 +83,38 @@ TEST(GridClipboard, TextFormatOfCopiedBlocks) {
   EXPECT_EQ(rows, 1);
 }
 
+// A copy announces each row twice to the export hook: once as the text is measured (as part of the
+// grid when the block leaves data rows out, else as a row of the whole), once as it is written.
+TEST(GridClipboard, ACopyAnnouncesEachRowAsMeasuredAndAsWritten) {
+  struct TWatchedGrid : DEreDuzeroVaro {
+    using DEreDuzeroVaro::DEreDuzeroVaro;
+    std::string Seen;
+    void ExportNotification(TGridExportState AState, int ARow) override {
+      static const char* names[] = {"start", "new", "done", "sel", "fail", "next"};
+      Seen += names[AState] + (ARow >= 0 ? std::to_string(ARow) : std::string()) + " ";
+    }
+  };
+  TForm form(nullptr);
+  auto* g = new TWatchedGrid(&form);
+  Plain(g, 2, 4);
+  g->SetFixedRows(1);
+  g->CopyToClipBoard();  // the whole grid, its fixed row too
+  EXPECT_EQ(g->Seen, "start new0 new1 new2 new3 new0 new1 new2 new3 done ");
+  struct Case {
+    TGridRect Block;
+    const char* Seen;
+  } cases[] = {
+      {{0, 2, 1, 3}, "start sel2 sel3 new2 new3 done "},  // the first data row left out
+      {{0, 1, 1, 2}, "start sel1 sel2 new1 new2 done "},  // the last one left out
+  };
+  for (const Case& c : cases) {
+    g->Seen.clear();
+    g->SetSelection(c.Block);
+    g->CopySelectionToClipboard();
+    EXPECT_EQ(g->Seen, c.Seen);
+  }
+}
+
 TEST(GridClipboard, CellStreamCarriesPropertiesBetweenGrids) {
   TGridForm f;
   DEreDuzeroVaro* g = f.grid;
